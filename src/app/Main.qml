@@ -1,0 +1,11 @@
+import QtQuick
+import QtQuick.Controls
+
+ApplicationWindow {
+    width: 1100
+    height: 720
+    minimumWidth: 720
+    minimumHeight: 480
+    visible: true
+    title: "Kovs"
+}

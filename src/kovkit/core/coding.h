@@ -1,0 +1,557 @@
+#pragma once
+
+// The one JSON coding of every record the client exchanges or stores.
+//
+// A record lists its fields once, in a specialisation of Fields<T>:
+//
+//     template <> struct Fields<User> {
+//         static inline const auto list = std::tuple{
+//             required("id", &User::id),
+//             required("createdAt", &User::createdAt),
+//         };
+//     };
+//
+// and decode<T>() / encode() work from that list. Fields are read in list order and the first failing
+// field ends the record, so a default may be computed from fields read earlier:
+//
+//     lenient("updatedAt", &Item::updatedAt, [](const Item &item) { return item.createdAt; })
+//
+// Enumerations declare their wire texts once in EnumTraits<E>; see the comment there.
+
+#include "core/decodingerror.h"
+#include "core/isodate.h"
+#include "core/jsonvalue.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace kov {
+
+template <class T>
+struct Coder; // How one type reads from and writes to a QJsonValue.
+
+template <class T>
+struct Fields; // The field list of a record.
+
+template <class T>
+concept Record = requires
+{
+    Fields<T>::list;
+};
+
+template <class T>
+concept Codable = requires(const QJsonValue &json, const T &value)
+{
+    {
+        Coder<T>::decode(json)
+        } -> std::convertible_to<T>;
+    {
+        Coder<T>::encode(value)
+        } -> std::convertible_to<QJsonValue>;
+};
+
+template <class T>
+T decode(const QJsonValue &json)
+{
+    return Coder<T>::decode(json);
+}
+
+template <class T>
+QJsonValue encode(const T &value)
+{
+    return Coder<T>::encode(value);
+}
+
+namespace Coding {
+
+// Parses JSON text, scalars at the top level included. Throws DecodingError for text that is not JSON.
+QJsonValue parseJson(const QByteArray &bytes);
+
+// Compact JSON with the keys of every object in ascending order (QJsonObject keeps them sorted).
+QByteArray toJsonBytes(const QJsonValue &value);
+
+template <class T>
+T decodeBytes(const QByteArray &bytes)
+{
+    return Coder<T>::decode(parseJson(bytes));
+}
+
+template <class T>
+QByteArray encodeBytes(const T &value)
+{
+    return toJsonBytes(Coder<T>::encode(value));
+}
+
+} // namespace Coding
+
+// ----------------------------------------------------------------------------------------------------
+// Enumerations
+//
+//     enum class MessageRole { user, assistant, unknown };
+//     template <> struct EnumTraits<MessageRole> {
+//         static constexpr std::array cases{WireCase{MessageRole::user, "user"}, …};
+//         static constexpr MessageRole fallback = MessageRole::unknown; // leave out: strict
+//     };
+//
+// Closed with a fallback: a text that is no wire text decodes as the fallback, which encodes as its own
+// wire text. Strict (no fallback): such a text fails. A binary enumeration ("all" or else selected) is a
+// closed one whose fallback is `selected`. An open enumeration wraps its case type in Open<E>: the case
+// type has a last case `other` that is not among the wire cases, and the unknown text is kept.
+// ----------------------------------------------------------------------------------------------------
+
+template <class E>
+struct WireCase
+{
+    E value;
+    std::string_view text;
+};
+
+template <class E>
+struct EnumTraits;
+
+template <class E>
+concept WireEnum = std::is_enum_v<E> && requires
+{
+    EnumTraits<E>::cases;
+};
+
+template <class E>
+concept EnumWithFallback = WireEnum<E> && requires
+{
+    EnumTraits<E>::fallback;
+};
+
+// The case whose wire text is exactly `text` (case-sensitive, untrimmed), or nothing.
+template <WireEnum E>
+std::optional<E> enumFromWireText(QStringView text)
+{
+    for (const auto &c : EnumTraits<E>::cases)
+        if (text == QLatin1String(c.text.data(), qsizetype(c.text.size())))
+            return c.value;
+    return std::nullopt;
+}
+
+template <WireEnum E>
+QString wireText(E value)
+{
+    for (const auto &c : EnumTraits<E>::cases)
+        if (c.value == value)
+            return QString::fromLatin1(c.text.data(), qsizetype(c.text.size()));
+    return {};
+}
+
+template <WireEnum E>
+struct Coder<E>
+{
+    static E decode(const QJsonValue &json)
+    {
+        if (!json.isString())
+            throw DecodingError::typeMismatch(QStringLiteral("a text"), json);
+        const QString text = json.toString();
+        if (const auto value = enumFromWireText<E>(text))
+            return *value;
+        if constexpr (EnumWithFallback<E>)
+            return EnumTraits<E>::fallback;
+        else
+            throw DecodingError::corruptedData(QStringLiteral("Unknown value \"%1\".").arg(text));
+    }
+    static QJsonValue encode(E value) { return wireText(value); }
+};
+
+// An open text enumeration: one of the known cases of E, or `other` carrying a text it does not know.
+template <WireEnum E>
+class Open
+{
+public:
+    Open()
+        : m_case(EnumTraits<E>::cases.front().value)
+    {}
+    Open(E knownCase)
+        : m_case(knownCase)
+    {} // NOLINT: a known case reads naturally where a value is expected
+
+    // Never fails: a known wire text gives its case, any other text (the empty one too) gives `other`.
+    static Open fromRawValue(const QString &text)
+    {
+        if (const auto known = enumFromWireText<E>(text))
+            return Open(*known);
+        Open value(E::other);
+        value.m_other = text;
+        return value;
+    }
+
+    E value() const { return m_case; }
+    bool isOther() const { return m_case == E::other; }
+    QString rawValue() const { return isOther() ? m_other : wireText(m_case); }
+
+    friend bool operator==(const Open &, const Open &) = default;
+    friend bool operator==(const Open &a, E b) { return a.m_case == b; }
+    friend size_t qHash(const Open &value, size_t seed = 0)
+    {
+        return value.isOther() ? qHash(value.m_other, seed ^ (EnumTraits<E>::cases.size() + 1))
+                               : qHash(static_cast<int>(value.m_case), seed);
+    }
+
+private:
+    E m_case;
+    QString m_other;
+};
+
+template <WireEnum E>
+struct Coder<Open<E>>
+{
+    static Open<E> decode(const QJsonValue &json)
+    {
+        if (!json.isString())
+            throw DecodingError::typeMismatch(QStringLiteral("a text"), json);
+        return Open<E>::fromRawValue(json.toString());
+    }
+    static QJsonValue encode(const Open<E> &value) { return value.rawValue(); }
+};
+
+// ----------------------------------------------------------------------------------------------------
+// Scalars and containers
+// ----------------------------------------------------------------------------------------------------
+
+template <>
+struct Coder<QString>
+{
+    static QString decode(const QJsonValue &json);
+    static QJsonValue encode(const QString &value) { return value; }
+};
+
+template <>
+struct Coder<bool>
+{
+    static bool decode(const QJsonValue &json);
+    static QJsonValue encode(bool value) { return value; }
+};
+
+template <>
+struct Coder<qint64>
+{
+    static qint64 decode(const QJsonValue &json);
+    static QJsonValue encode(qint64 value) { return value; }
+};
+
+template <>
+struct Coder<int>
+{
+    static int decode(const QJsonValue &json);
+    static QJsonValue encode(int value) { return value; }
+};
+
+template <>
+struct Coder<double>
+{
+    static double decode(const QJsonValue &json);
+    static QJsonValue encode(double value);
+};
+
+template <>
+struct Coder<QDateTime>
+{
+    static QDateTime decode(const QJsonValue &json);
+    static QJsonValue encode(const QDateTime &value) { return Coding::formatDate(value); }
+};
+
+template <>
+struct Coder<JSONValue>
+{
+    static constexpr bool acceptsNull = true; // null is a value of its own, not a missing one
+    static JSONValue decode(const QJsonValue &json) { return JSONValue::fromJson(json); }
+    static QJsonValue encode(const JSONValue &value) { return value.toJson(); }
+};
+
+template <Codable T>
+struct Coder<QList<T>>
+{
+    static QList<T> decode(const QJsonValue &json)
+    {
+        if (!json.isArray())
+            throw DecodingError::typeMismatch(QStringLiteral("a list"), json);
+        const QJsonArray array = json.toArray();
+        QList<T> out;
+        out.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            try {
+                out.append(Coder<T>::decode(array.at(i)));
+            } catch (DecodingError &error) {
+                error.prependPath(QString::number(i));
+                throw;
+            }
+        }
+        return out;
+    }
+    static QJsonValue encode(const QList<T> &values)
+    {
+        QJsonArray array;
+        for (const T &value : values)
+            array.append(Coder<T>::encode(value));
+        return array;
+    }
+};
+
+template <Codable T>
+struct Coder<QMap<QString, T>>
+{
+    static QMap<QString, T> decode(const QJsonValue &json)
+    {
+        if (!json.isObject())
+            throw DecodingError::typeMismatch(QStringLiteral("an object"), json);
+        const QJsonObject object = json.toObject();
+        QMap<QString, T> out;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            try {
+                out.insert(it.key(), Coder<T>::decode(it.value()));
+            } catch (DecodingError &error) {
+                error.prependPath(it.key());
+                throw;
+            }
+        }
+        return out;
+    }
+    static QJsonValue encode(const QMap<QString, T> &values)
+    {
+        QJsonObject object;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            object.insert(it.key(), Coder<T>::encode(it.value()));
+        return object;
+    }
+};
+
+// Reads every element that decodes and skips the rest, keeping the good ones in order.
+template <Codable T>
+QList<T> decodeLossyElements(const QJsonArray &array)
+{
+    QList<T> out;
+    out.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        try {
+            out.append(Coder<T>::decode(element));
+        } catch (const DecodingError &) {
+        }
+    }
+    return out;
+}
+
+// A list read by the lossy rule as a value of its own: it must be a list, but bad elements are skipped.
+template <Codable T>
+struct LossyArray
+{
+    QList<T> elements;
+    friend bool operator==(const LossyArray &, const LossyArray &) = default;
+};
+
+template <Codable T>
+struct Coder<LossyArray<T>>
+{
+    static LossyArray<T> decode(const QJsonValue &json)
+    {
+        if (!json.isArray())
+            throw DecodingError::typeMismatch(QStringLiteral("a list"), json);
+        return {decodeLossyElements<T>(json.toArray())};
+    }
+    static QJsonValue encode(const LossyArray<T> &value) { return Coder<QList<T>>::encode(value.elements); }
+};
+
+// ----------------------------------------------------------------------------------------------------
+// Record fields
+// ----------------------------------------------------------------------------------------------------
+
+enum class ReadMode {
+    required,  // absent, null or a bad value fails the record
+    optional,  // absent or null gives nothing; a bad value fails the record
+    defaulted, // absent or null gives the default; a bad value fails the record
+    lenient,   // absent, null or a bad value gives the default; never fails the record
+    lossy,     // a list: absent, null or not a list gives empty; bad elements are skipped
+};
+
+namespace detail {
+
+template <class T>
+struct IsOptional : std::false_type
+{
+    using Inner = T;
+};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type
+{
+    using Inner = T;
+};
+
+template <class T>
+struct IsList : std::false_type
+{};
+template <class T>
+struct IsList<QList<T>> : std::true_type
+{
+    using Element = T;
+};
+
+// The type that is actually read: the inside of an optional member.
+template <class M>
+using ValueType = typename IsOptional<M>::Inner;
+
+template <class M>
+constexpr bool acceptsNull()
+{
+    if constexpr (requires { Coder<M>::acceptsNull; })
+        return Coder<M>::acceptsNull;
+    else
+        return false;
+}
+
+template <class V>
+V decodeAt(const QJsonValue &json, QLatin1String key)
+{
+    try {
+        return Coder<V>::decode(json);
+    } catch (DecodingError &error) {
+        error.prependPath(QString(key));
+        throw;
+    }
+}
+
+struct NoDefault
+{};
+
+} // namespace detail
+
+template <class T, class M, ReadMode mode, class Default = detail::NoDefault>
+struct Field
+{
+    QLatin1String key;
+    M T::*member;
+    Default fallback{};
+
+    using Value = detail::ValueType<M>;
+
+    M makeDefault(const T &partial) const
+    {
+        if constexpr (std::is_same_v<Default, detail::NoDefault>)
+            return M{};
+        else if constexpr (std::is_invocable_v<const Default &, const T &>)
+            return M(fallback(partial));
+        else
+            return M(fallback);
+    }
+
+    void decodeInto(const QJsonObject &object, T &out) const
+    {
+        const QJsonValue json = object.value(key);
+        const bool missing = json.isUndefined() || json.isNull();
+        M &target = out.*member;
+
+        if constexpr (mode == ReadMode::required) {
+            if (json.isUndefined() || (json.isNull() && !detail::acceptsNull<M>())) {
+                DecodingError error = json.isUndefined() ? DecodingError::missingKey(QString(key))
+                                                         : DecodingError::missingValue(QString(key));
+                error.prependPath(QString(key));
+                throw error;
+            }
+            target = detail::decodeAt<M>(json, key);
+        } else if constexpr (mode == ReadMode::optional) {
+            static_assert(detail::IsOptional<M>::value, "an optional field needs a std::optional member");
+            if (missing)
+                target = std::nullopt;
+            else
+                target = detail::decodeAt<Value>(json, key);
+        } else if constexpr (mode == ReadMode::defaulted) {
+            target = missing ? makeDefault(out) : M(detail::decodeAt<Value>(json, key));
+        } else if constexpr (mode == ReadMode::lenient) {
+            if (missing) {
+                target = makeDefault(out);
+                return;
+            }
+            try {
+                target = M(Coder<Value>::decode(json));
+            } catch (const DecodingError &) {
+                target = makeDefault(out);
+            }
+        } else {
+            static_assert(detail::IsList<M>::value, "a lossy field needs a QList member");
+            target = json.isArray() ? decodeLossyElements<typename detail::IsList<M>::Element>(json.toArray()) : M{};
+        }
+    }
+
+    void encodeInto(const T &in, QJsonObject &object) const
+    {
+        const M &value = in.*member;
+        if constexpr (detail::IsOptional<M>::value) {
+            if (value)
+                object.insert(key, Coder<Value>::encode(*value));
+        } else {
+            object.insert(key, Coder<M>::encode(value));
+        }
+    }
+};
+
+template <class T, class M>
+auto required(const char *key, M T::*member)
+{
+    return Field<T, M, ReadMode::required>{QLatin1String(key), member};
+}
+
+template <class T, class M>
+auto optional(const char *key, std::optional<M> T::*member)
+{
+    return Field<T, std::optional<M>, ReadMode::optional>{QLatin1String(key), member};
+}
+
+// A default value, or a function of the record read so far.
+template <class T, class M, class D = detail::NoDefault>
+auto defaulted(const char *key, M T::*member, D fallback = {})
+{
+    return Field<T, M, ReadMode::defaulted, D>{QLatin1String(key), member, std::move(fallback)};
+}
+
+// Without a default: an optional gives nothing, a list empty, a text empty, a number zero, false.
+template <class T, class M, class D = detail::NoDefault>
+auto lenient(const char *key, M T::*member, D fallback = {})
+{
+    return Field<T, M, ReadMode::lenient, D>{QLatin1String(key), member, std::move(fallback)};
+}
+
+template <class T, class M>
+auto lossy(const char *key, QList<M> T::*member)
+{
+    return Field<T, QList<M>, ReadMode::lossy>{QLatin1String(key), member};
+}
+
+template <Record T>
+struct Coder<T>
+{
+    static T decode(const QJsonValue &json)
+    {
+        if (!json.isObject())
+            throw DecodingError::typeMismatch(QStringLiteral("an object"), json);
+        const QJsonObject object = json.toObject();
+        T out{};
+        std::apply([&](const auto &...field) { (field.decodeInto(object, out), ...); }, Fields<T>::list);
+        return out;
+    }
+
+    static QJsonValue encode(const T &value)
+    {
+        QJsonObject object;
+        std::apply([&](const auto &...field) { (field.encodeInto(value, object), ...); }, Fields<T>::list);
+        return object;
+    }
+};
+
+} // namespace kov

@@ -1,0 +1,310 @@
+#include "core/coding.h"
+#include "fixtures.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using kov::test::json;
+
+namespace kov {
+
+enum class Color { red, green, unknown };
+template <>
+struct EnumTraits<Color>
+{
+    static constexpr std::array cases{WireCase{Color::red, "red"}, WireCase{Color::green, "green"},
+                                      WireCase{Color::unknown, "unknown"}};
+    static constexpr Color fallback = Color::unknown;
+};
+
+enum class Strict { on, off };
+template <>
+struct EnumTraits<Strict>
+{
+    static constexpr std::array cases{WireCase{Strict::on, "on"}, WireCase{Strict::off, "off"}};
+};
+
+enum class Reach { all, selected };
+template <>
+struct EnumTraits<Reach>
+{
+    static constexpr std::array cases{WireCase{Reach::all, "all"}, WireCase{Reach::selected, "selected"}};
+    static constexpr Reach fallback = Reach::selected;
+};
+
+enum class ShadeCase { done, pending, other };
+template <>
+struct EnumTraits<ShadeCase>
+{
+    static constexpr std::array cases{WireCase{ShadeCase::done, "done"}, WireCase{ShadeCase::pending, "pending"}};
+};
+using Shade = Open<ShadeCase>;
+
+struct Inner
+{
+    QString name;
+    qint64 count = 0;
+    friend bool operator==(const Inner &, const Inner &) = default;
+};
+template <>
+struct Fields<Inner>
+{
+    static inline const auto list = std::tuple{required("name", &Inner::name), required("count", &Inner::count)};
+};
+
+struct Sample
+{
+    QString id;
+    std::optional<QString> note;
+    QList<Inner> items;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    bool flag = false;
+    Color color = Color::red;
+    std::optional<Inner> extra;
+    QList<Inner> lossyItems;
+    std::optional<QList<qint64>> numbers;
+    Strict strict = Strict::on;
+    Reach reach = Reach::all;
+    Shade shade;
+    JSONValue payload;
+    friend bool operator==(const Sample &, const Sample &) = default;
+};
+template <>
+struct Fields<Sample>
+{
+    static inline const auto list = std::tuple{
+        required("id", &Sample::id),
+        optional("note", &Sample::note),
+        defaulted("items", &Sample::items),
+        required("createdAt", &Sample::createdAt),
+        lenient("updatedAt", &Sample::updatedAt, [](const Sample &s) { return s.createdAt; }),
+        lenient("flag", &Sample::flag),
+        lenient("color", &Sample::color, Color::green),
+        lenient("extra", &Sample::extra),
+        lossy("lossyItems", &Sample::lossyItems),
+        optional("numbers", &Sample::numbers),
+        defaulted("strict", &Sample::strict, Strict::off),
+        defaulted("reach", &Sample::reach, Reach::all),
+        defaulted("shade", &Sample::shade, Shade(ShadeCase::pending)),
+        required("payload", &Sample::payload),
+    };
+};
+
+} // namespace kov
+
+using namespace kov;
+
+Q_DECLARE_METATYPE(DecodingError::Kind)
+
+namespace {
+
+// The smallest object that decodes; each row changes one key.
+QJsonObject minimalSample()
+{
+    return json(R"({"id":"s1","createdAt":"2026-10-01T08:05:09.250Z","payload":null})").toObject();
+}
+
+QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
+{
+    if (value.isEmpty())
+        object.remove(key);
+    else
+        object.insert(key, json(value));
+    return object;
+}
+
+} // namespace
+
+class TestCoding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failures_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value"); // empty: the key is removed
+        QTest::addColumn<DecodingError::Kind>("kind");
+        QTest::addColumn<QString>("path");
+
+        using K = DecodingError::Kind;
+        QTest::newRow("required absent") << u"id"_s << QByteArray() << K::missingKey << u"id"_s;
+        QTest::newRow("required null") << u"id"_s << QByteArray("null") << K::missingValue << u"id"_s;
+        QTest::newRow("required wrong kind") << u"id"_s << QByteArray("5") << K::typeMismatch << u"id"_s;
+        QTest::newRow("required date bad text")
+            << u"createdAt"_s << QByteArray(R"("2026-10-01")") << K::corruptedData << u"createdAt"_s;
+        QTest::newRow("required date number") << u"createdAt"_s << QByteArray("5") << K::typeMismatch << u"createdAt"_s;
+        QTest::newRow("required json value absent") << u"payload"_s << QByteArray() << K::missingKey << u"payload"_s;
+        QTest::newRow("optional wrong kind") << u"note"_s << QByteArray("true") << K::typeMismatch << u"note"_s;
+        QTest::newRow("defaulted list not a list")
+            << u"items"_s << QByteArray(R"("none")") << K::typeMismatch << u"items"_s;
+        QTest::newRow("defaulted list nested failure")
+            << u"items"_s << QByteArray(R"([{"name":"a","count":1},{"name":"b"}])") << K::missingKey
+            << u"items.1.count"_s;
+        QTest::newRow("optional list bad element")
+            << u"numbers"_s << QByteArray(R"([1,2.5])") << K::corruptedData << u"numbers.1"_s;
+        QTest::newRow("strict enum unknown text")
+            << u"strict"_s << QByteArray(R"("maybe")") << K::corruptedData << u"strict"_s;
+        QTest::newRow("closed enum wrong kind") << u"reach"_s << QByteArray("1") << K::typeMismatch << u"reach"_s;
+        QTest::newRow("open enum wrong kind") << u"shade"_s << QByteArray("{}") << K::typeMismatch << u"shade"_s;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(DecodingError::Kind, kind);
+        QFETCH(QString, path);
+        try {
+            decode<Sample>(with(minimalSample(), key, value));
+            QFAIL("decoding should have failed");
+        } catch (const DecodingError &error) {
+            QCOMPARE(error.kind(), kind);
+            QCOMPARE(error.codingPathText(), path);
+        }
+    }
+
+    void notAnObjectFails()
+    {
+        for (const QByteArray text : {"[]", "null", "\"x\"", "1"})
+            QVERIFY_THROWS_EXCEPTION(DecodingError, decode<Sample>(json(text)));
+    }
+
+    void defaultsAndLenience_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("expected"); // the re-encoded field, or empty when it is left out
+
+        QTest::newRow("optional absent") << u"note"_s << QByteArray() << QByteArray();
+        QTest::newRow("optional null") << u"note"_s << QByteArray("null") << QByteArray();
+        QTest::newRow("defaulted list absent") << u"items"_s << QByteArray() << QByteArray("[]");
+        QTest::newRow("defaulted list null") << u"items"_s << QByteArray("null") << QByteArray("[]");
+        QTest::newRow("dependent default absent")
+            << u"updatedAt"_s << QByteArray() << QByteArray(R"("2026-10-01T08:05:09.250Z")");
+        QTest::newRow("dependent default on bad value")
+            << u"updatedAt"_s << QByteArray(R"("yesterday")") << QByteArray(R"("2026-10-01T08:05:09.250Z")");
+        QTest::newRow("dependent default not used")
+            << u"updatedAt"_s << QByteArray(R"("2026-10-02T00:00:00Z")") << QByteArray(R"("2026-10-02T00:00:00.000Z")");
+        QTest::newRow("lenient bool wrong kind") << u"flag"_s << QByteArray(R"("yes")") << QByteArray("false");
+        QTest::newRow("lenient bool kept") << u"flag"_s << QByteArray("true") << QByteArray("true");
+        QTest::newRow("lenient enum wrong kind") << u"color"_s << QByteArray("3") << QByteArray(R"("green")");
+        QTest::newRow("lenient enum unknown text is fallback, not default")
+            << u"color"_s << QByteArray(R"("purple")") << QByteArray(R"("unknown")");
+        QTest::newRow("lenient record nested failure") << u"extra"_s << QByteArray(R"({"name":"x"})") << QByteArray();
+        QTest::newRow("lenient record good")
+            << u"extra"_s << QByteArray(R"({"name":"x","count":2})") << QByteArray(R"({"count":2,"name":"x"})");
+        QTest::newRow("lossy skips bad elements")
+            << u"lossyItems"_s << QByteArray(R"([{"name":"a","count":1},42,{},null,{"name":"b","count":2}])")
+            << QByteArray(R"([{"count":1,"name":"a"},{"count":2,"name":"b"}])");
+        QTest::newRow("lossy not a list") << u"lossyItems"_s << QByteArray(R"({"name":"a"})") << QByteArray("[]");
+        QTest::newRow("lossy all bad") << u"lossyItems"_s << QByteArray(R"([1,2])") << QByteArray("[]");
+        QTest::newRow("optional list present empty") << u"numbers"_s << QByteArray("[]") << QByteArray("[]");
+        QTest::newRow("whole double is an integer") << u"numbers"_s << QByteArray("[3.0]") << QByteArray("[3]");
+        QTest::newRow("strict enum absent gives default") << u"strict"_s << QByteArray() << QByteArray(R"("off")");
+        QTest::newRow("binary enum: all") << u"reach"_s << QByteArray(R"("all")") << QByteArray(R"("all")");
+        QTest::newRow("binary enum: other text is selected")
+            << u"reach"_s << QByteArray(R"("some")") << QByteArray(R"("selected")");
+        QTest::newRow("open enum keeps unknown text")
+            << u"shade"_s << QByteArray(R"("Done")") << QByteArray(R"("Done")");
+        QTest::newRow("open enum keeps empty text") << u"shade"_s << QByteArray(R"("")") << QByteArray(R"("")");
+        QTest::newRow("open enum default") << u"shade"_s << QByteArray() << QByteArray(R"("pending")");
+        QTest::newRow("json value null is a value") << u"payload"_s << QByteArray("null") << QByteArray("null");
+    }
+
+    void defaultsAndLenience()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        const Sample sample = decode<Sample>(with(minimalSample(), key, value));
+        const QJsonObject encoded = encode(sample).toObject();
+        if (expected.isEmpty())
+            QVERIFY2(!encoded.contains(key), qPrintable(key));
+        else
+            QCOMPARE(Coding::toJsonBytes(encoded.value(key)), expected);
+        QCOMPARE(decode<Sample>(encoded), sample); // what is written reads back the same
+    }
+
+    void openEnumeration()
+    {
+        const Shade done = Shade::fromRawValue(u"done"_s);
+        QCOMPARE(done.value(), ShadeCase::done);
+        QVERIFY(done == ShadeCase::done);
+        const Shade capital = Shade::fromRawValue(u"Done"_s);
+        QVERIFY(capital.isOther());
+        QVERIFY(capital != done);
+        QCOMPARE(capital, Shade::fromRawValue(u"Done"_s));
+        QVERIFY(Shade::fromRawValue(u"x"_s) != Shade::fromRawValue(u"y"_s));
+        QCOMPARE(qHash(capital, 7), qHash(Shade::fromRawValue(u"Done"_s), 7));
+        QCOMPARE(wireText(Color::green), u"green"_s);
+        QCOMPARE(enumFromWireText<Color>(u"unknown"), std::optional(Color::unknown));
+        QCOMPARE(enumFromWireText<Color>(u"Green"), std::nullopt);
+    }
+
+    void lossyArrayValueForm()
+    {
+        using Items = LossyArray<Inner>;
+        QCOMPARE(decode<Items>(json(R"([{"name":"a","count":1},"x"])")).elements, (QList<Inner>{{u"a"_s, 1}}));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, decode<Items>(json(R"({"name":"a"})")));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, decode<Items>(json(R"("x")")));
+    }
+
+    void encodingShape()
+    {
+        Sample sample;
+        sample.id = u"b"_s;
+        sample.createdAt = *Coding::parseDate(u"2026-10-01T00:00:00Z");
+        sample.updatedAt = sample.createdAt;
+        sample.payload = JSONValue::object({{u"b"_s, JSONValue::integer(1)}, {u"a"_s, JSONValue::null()}});
+        QCOMPARE(Coding::encodeBytes(sample),
+                 QByteArray(R"({"color":"red","createdAt":"2026-10-01T00:00:00.000Z","flag":false,"id":"b","items":[],)"
+                            R"("lossyItems":[],"payload":{"a":null,"b":1},"reach":"all","shade":"done",)"
+                            R"("strict":"on","updatedAt":"2026-10-01T00:00:00.000Z"})"));
+    }
+
+    void integers_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("smallest") << QByteArray("-9223372036854775808") << true << std::numeric_limits<qint64>::min();
+        QTest::newRow("past 2^53") << QByteArray("9007199254740993") << true << qint64(9007199254740993);
+        QTest::newRow("whole double") << QByteArray("4.0") << true << qint64(4);
+        QTest::newRow("fraction") << QByteArray("4.5") << false << qint64(0);
+        QTest::newRow("too large") << QByteArray("1e30") << false << qint64(0);
+        QTest::newRow("text") << QByteArray(R"("4")") << false << qint64(0);
+        QTest::newRow("bool") << QByteArray("true") << false << qint64(0);
+    }
+
+    void integers()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, value);
+        try {
+            const qint64 decoded = decode<qint64>(json(text));
+            QVERIFY(ok);
+            QCOMPARE(decoded, value);
+            QCOMPARE(decode<qint64>(Coding::parseJson(Coding::encodeBytes(decoded))), value);
+        } catch (const DecodingError &) {
+            QVERIFY(!ok);
+        }
+    }
+
+    void scalarsAtTopLevel()
+    {
+        QCOMPARE(Coding::encodeBytes(u"a/b"_s).size() > 0, true);
+        QCOMPARE(decode<QString>(Coding::parseJson(R"("x")")), u"x"_s);
+        QCOMPARE(Coding::toJsonBytes(QJsonValue(true)), QByteArray("true"));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, Coding::parseJson("1,2"));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, Coding::parseJson("{"));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, Coding::parseJson(""));
+        QVERIFY_THROWS_EXCEPTION(EncodingError, encode(std::numeric_limits<double>::quiet_NaN()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoding)
+#include "tst_coding.moc"
