@@ -4,7 +4,7 @@ using namespace Qt::StringLiterals;
 
 namespace kov::ApprovalLinks {
 
-std::optional<QUrl> httpsURL(const QString& text)
+std::optional<QUrl> httpsURL(const QString &text)
 {
     // QString::trimmed() tests QChar::isSpace, which covers the Unicode
     // separators (no-break space, line and paragraph separators, NEL) too.

@@ -10,6 +10,6 @@ namespace kov::ApprovalLinks {
 // Accepts only an absolute https address with a host, after trimming Unicode
 // white space and line breaks at both ends. Addresses sent by the service pass
 // through here before they are shown as links or loaded as images.
-std::optional<QUrl> httpsURL(const QString& text);
+std::optional<QUrl> httpsURL(const QString &text);
 
 } // namespace kov::ApprovalLinks

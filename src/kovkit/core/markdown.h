@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kov {
+
+// A stretch of characters that share one set of inline attributes.
+struct StyledRun
+{
+    QString text;
+    bool emphasis = false;
+    bool strong = false;
+    bool code = false;
+    bool strikethrough = false;
+    // Set only for addresses that may be opened (https, http, mailto).
+    QString link = {};
+
+    bool hasSameStyle(const StyledRun &other) const;
+
+    friend bool operator==(const StyledRun &, const StyledRun &) = default;
+};
+
+// Text split into runs; neighbouring runs always differ in style and no run is empty.
+struct StyledText
+{
+    QList<StyledRun> runs;
+
+    // The whole text as one unstyled run (no runs for an empty text).
+    static StyledText plain(const QString &text);
+
+    QString plainText() const;
+    bool isEmpty() const { return runs.isEmpty(); }
+
+    // Adds a run, merging it into the last one when the styles agree.
+    void append(const StyledRun &run);
+
+    friend bool operator==(const StyledText &, const StyledText &) = default;
+};
+
+namespace Markdown {
+
+// Interprets inline Markdown only (emphasis, strong, code spans, strikethrough,
+// links, autolinks, escapes). Block markers stay as typed and white space is
+// kept exactly. Never fails: on any trouble the input comes back as plain text.
+StyledText attributed(const QString &text);
+
+// True for the schemes a link may open: https, http and mailto.
+bool isOpenableAddress(const QString &address);
+
+// Rich text for a Qt Quick Text item with `textFormat: Text.RichText`. All
+// text is escaped; line breaks, runs of blanks and tabs survive. A link whose
+// address may not be opened is written as its plain label.
+QString toHtml(const StyledText &text);
+
+} // namespace Markdown
+
+} // namespace kov
