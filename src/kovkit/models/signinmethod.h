@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/coding.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace kov {
+
+// One sign-in method attached to the account. The provider stays text, so a provider this client does
+// not know is still listed rather than failing the account.
+struct SignInMethod
+{
+    QString id;
+    QString provider;
+    QString label;
+    QDateTime createdAt;
+    std::optional<QDateTime> lastUsedAt;
+    friend bool operator==(const SignInMethod &, const SignInMethod &) = default;
+};
+template <>
+struct Fields<SignInMethod>
+{
+    static inline const auto list = std::tuple{
+        required("id", &SignInMethod::id),
+        required("provider", &SignInMethod::provider),
+        required("label", &SignInMethod::label),
+        required("createdAt", &SignInMethod::createdAt),
+        optional("lastUsedAt", &SignInMethod::lastUsedAt),
+    };
+};
+
+} // namespace kov
