@@ -1,0 +1,211 @@
+#pragma once
+
+// What routines did (occurrences: one run each, due or started as a test) and the account's activity
+// feed.
+
+#include "core/coding.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kov {
+
+// awaitingApproval came after unknown; its wire text is snake case, unlike the others.
+enum class OccurrenceStatus {
+    scheduled,
+    dispatched,
+    running,
+    completed,
+    failed,
+    skipped,
+    cancelled,
+    unknown,
+    awaitingApproval
+};
+template <>
+struct EnumTraits<OccurrenceStatus>
+{
+    static constexpr std::array cases{
+        WireCase{OccurrenceStatus::scheduled, "scheduled"},
+        WireCase{OccurrenceStatus::dispatched, "dispatched"},
+        WireCase{OccurrenceStatus::running, "running"},
+        WireCase{OccurrenceStatus::completed, "completed"},
+        WireCase{OccurrenceStatus::failed, "failed"},
+        WireCase{OccurrenceStatus::skipped, "skipped"},
+        WireCase{OccurrenceStatus::cancelled, "cancelled"},
+        WireCase{OccurrenceStatus::unknown, "unknown"},
+        WireCase{OccurrenceStatus::awaitingApproval, "awaiting_approval"},
+    };
+    static constexpr OccurrenceStatus fallback = OccurrenceStatus::unknown;
+};
+
+QString label(OccurrenceStatus status);
+
+// The run is under way (it can be stopped, or waits for the user).
+constexpr bool isActive(OccurrenceStatus status)
+{
+    switch (status) {
+    case OccurrenceStatus::dispatched:
+    case OccurrenceStatus::running:
+    case OccurrenceStatus::awaitingApproval: return true;
+    default: return false;
+    }
+}
+
+// The run has ended one way or another and will not change again.
+constexpr bool isTerminal(OccurrenceStatus status)
+{
+    switch (status) {
+    case OccurrenceStatus::completed:
+    case OccurrenceStatus::failed:
+    case OccurrenceStatus::skipped:
+    case OccurrenceStatus::cancelled: return true;
+    default: return false;
+    }
+}
+
+enum class SkipReasonCase { overlap, missedOutage, paused, budgetExhausted, routineDeleted, other };
+template <>
+struct EnumTraits<SkipReasonCase>
+{
+    static constexpr std::array cases{
+        WireCase{SkipReasonCase::overlap, "overlap"}, WireCase{SkipReasonCase::missedOutage, "missed_outage"},
+        WireCase{SkipReasonCase::paused, "paused"}, WireCase{SkipReasonCase::budgetExhausted, "budget_exhausted"},
+        WireCase{SkipReasonCase::routineDeleted, "routine_deleted"}};
+};
+// A reason this client does not know is kept and written back unchanged.
+using SkipReason = Open<SkipReasonCase>;
+
+// The sentence under a skipped run; "Skipped." for a reason this client does not know.
+QString explanation(const SkipReason &reason);
+
+// One run of a routine.
+struct Occurrence
+{
+    QString id;
+    QString routineId;
+    QString key;
+    qint64 revision = 1;
+    QDateTime scheduledAt;
+    std::optional<QDateTime> dispatchedAt;
+    std::optional<QString> runId;
+    bool isTest = false;
+    OccurrenceStatus status = OccurrenceStatus::unknown;
+    std::optional<SkipReason> skipReason;
+    std::optional<QString> failureCategory;
+    std::optional<QDateTime> resumesAt; // after a skip for the daily budget: when work can resume
+    friend bool operator==(const Occurrence &, const Occurrence &) = default;
+};
+template <>
+struct Fields<Occurrence>
+{
+    static inline const auto list = std::tuple{
+        required("id", &Occurrence::id),
+        required("routineId", &Occurrence::routineId),
+        defaulted("key", &Occurrence::key),
+        defaulted("revision", &Occurrence::revision, qint64(1)),
+        required("scheduledAt", &Occurrence::scheduledAt),
+        lenient("dispatchedAt", &Occurrence::dispatchedAt),
+        optional("runId", &Occurrence::runId),
+        defaulted("isTest", &Occurrence::isTest),
+        defaulted("status", &Occurrence::status, OccurrenceStatus::unknown),
+        lenient("skipReason", &Occurrence::skipReason),
+        optional("failureCategory", &Occurrence::failureCategory),
+        lenient("resumesAt", &Occurrence::resumesAt),
+    };
+};
+
+// One page of a routine's occurrences, newest first; `hasMore` offers the older page. One occurrence
+// that does not read fails the page.
+struct OccurrencePage
+{
+    QList<Occurrence> occurrences;
+    bool hasMore = false;
+    friend bool operator==(const OccurrencePage &, const OccurrencePage &) = default;
+};
+template <>
+struct Fields<OccurrencePage>
+{
+    static inline const auto list = std::tuple{
+        defaulted("occurrences", &OccurrencePage::occurrences),
+        defaulted("hasMore", &OccurrencePage::hasMore),
+    };
+};
+
+enum class ActivityKind {
+    routineCompleted,
+    routineFailed,
+    approvalRequired,
+    routineSkipped,
+    routinePaused,
+    modelRetired,
+    unknown
+};
+template <>
+struct EnumTraits<ActivityKind>
+{
+    static constexpr std::array cases{
+        WireCase{ActivityKind::routineCompleted, "routine_completed"},
+        WireCase{ActivityKind::routineFailed, "routine_failed"},
+        WireCase{ActivityKind::approvalRequired, "approval_required"},
+        WireCase{ActivityKind::routineSkipped, "routine_skipped"},
+        WireCase{ActivityKind::routinePaused, "routine_paused"},
+        WireCase{ActivityKind::modelRetired, "model_retired"},
+        WireCase{ActivityKind::unknown, "unknown"},
+    };
+    static constexpr ActivityKind fallback = ActivityKind::unknown;
+};
+
+QString label(ActivityKind kind);
+
+// One entry of the account's activity feed.
+struct ActivityItem
+{
+    QString id;
+    ActivityKind kind = ActivityKind::unknown;
+    std::optional<QString> routineId;
+    std::optional<QString> occurrenceId;
+    std::optional<QString> runId;
+    std::optional<QString> approvalId;
+    QString kovId;
+    QString title; // shown as the service wrote it
+    QDateTime createdAt;
+    std::optional<QDateTime> readAt; // nothing: unread on the service
+    friend bool operator==(const ActivityItem &, const ActivityItem &) = default;
+};
+template <>
+struct Fields<ActivityItem>
+{
+    static inline const auto list = std::tuple{
+        required("id", &ActivityItem::id),
+        defaulted("kind", &ActivityItem::kind, ActivityKind::unknown),
+        optional("routineId", &ActivityItem::routineId),
+        optional("occurrenceId", &ActivityItem::occurrenceId),
+        optional("runId", &ActivityItem::runId),
+        optional("approvalId", &ActivityItem::approvalId),
+        defaulted("kovId", &ActivityItem::kovId),
+        defaulted("title", &ActivityItem::title),
+        required("createdAt", &ActivityItem::createdAt),
+        lenient("readAt", &ActivityItem::readAt),
+    };
+};
+
+struct ActivityPage
+{
+    QList<ActivityItem> items;
+    bool hasMore = false;
+    friend bool operator==(const ActivityPage &, const ActivityPage &) = default;
+};
+template <>
+struct Fields<ActivityPage>
+{
+    static inline const auto list = std::tuple{
+        defaulted("items", &ActivityPage::items),
+        defaulted("hasMore", &ActivityPage::hasMore),
+    };
+};
+
+} // namespace kov

@@ -1,0 +1,56 @@
+#pragma once
+
+// One tool call of a reply, as the work log shows it.
+
+#include "core/coding.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kov {
+
+// The waiting state is written "awaiting_approval" here, as for runs; actions write "awaitingApproval".
+enum class ToolCallStatus { running, succeeded, failed, declined, awaitingApproval, unknown };
+template <>
+struct EnumTraits<ToolCallStatus>
+{
+    static constexpr std::array cases{
+        WireCase{ToolCallStatus::running, "running"},
+        WireCase{ToolCallStatus::succeeded, "succeeded"},
+        WireCase{ToolCallStatus::failed, "failed"},
+        WireCase{ToolCallStatus::declined, "declined"},
+        WireCase{ToolCallStatus::awaitingApproval, "awaiting_approval"},
+        WireCase{ToolCallStatus::unknown, "unknown"},
+    };
+    static constexpr ToolCallStatus fallback = ToolCallStatus::unknown;
+};
+
+struct ToolCallSummary
+{
+    QString id;
+    QString tool; // for an MCP tool, its qualified name
+    std::optional<QString> accountLabel;
+    std::optional<QString> target;
+    ToolCallStatus status = ToolCallStatus::unknown;
+    std::optional<QString> summary;
+    std::optional<QString> actionId;   // the Action of a write
+    std::optional<QString> approvalId; // the Approval the call needs or needed
+    friend bool operator==(const ToolCallSummary &, const ToolCallSummary &) = default;
+};
+template <>
+struct Fields<ToolCallSummary>
+{
+    static inline const auto list = std::tuple{
+        required("id", &ToolCallSummary::id),
+        required("tool", &ToolCallSummary::tool),
+        optional("accountLabel", &ToolCallSummary::accountLabel),
+        optional("target", &ToolCallSummary::target),
+        required("status", &ToolCallSummary::status),
+        optional("summary", &ToolCallSummary::summary),
+        optional("actionId", &ToolCallSummary::actionId),
+        optional("approvalId", &ToolCallSummary::approvalId),
+    };
+};
+
+} // namespace kov

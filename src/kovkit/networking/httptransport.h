@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/async.h"
+#include "networking/http.h"
+
+#include <QPointer>
+
+class QNetworkAccessManager;
+
+namespace kov {
+
+// The one seam between the client's requests and the network. A transport sends the request it is given,
+// once and unchanged, and hands back whatever HTTP answer came, whatever its status: every rule about
+// statuses, retries and headers lives above it.
+//
+// send() fails with
+// - CancelledError when `cancel` is cancelled (before or during the send);
+// - TransportError when the send failed below HTTP (kind timedOut when the request's own time limit ran
+//   out; kind cancelled when something else stopped the load);
+// - APIError::invalidResponse() when the answer is no HTTP answer (another scheme than http or https).
+class HTTPTransport
+{
+public:
+    virtual ~HTTPTransport() = default;
+    virtual QCoro::Task<HTTPResponse> send(HTTPRequest request, CancelToken cancel) = 0;
+};
+
+// The transport over Qt's network access manager.
+//
+// - The time limit of a request is kept by our own timer on the injected sleep (so it is never confused
+//   with a cancel, and tests can run it on a fake clock): the whole exchange must end within it.
+// - Only http and https addresses are loaded; anything else fails as invalidResponse without loading
+//   (the manager would serve file: addresses from disk).
+// - Redirects are followed only when they keep the scheme at least as safe (never https to http) and,
+//   for a request that carries "Authorization", only within the origin of the request, so the token never
+//   reaches another host. A redirect that is not followed comes back as the 3xx answer itself.
+// - Nothing is cached.
+class NetworkTransport : public HTTPTransport
+{
+public:
+    // `manager` is not owned and must outlive the transport; it lives on the transport's thread.
+    explicit NetworkTransport(QNetworkAccessManager *manager, Sleep sleep = realSleep());
+
+    QCoro::Task<HTTPResponse> send(HTTPRequest request, CancelToken cancel) override;
+
+private:
+    QPointer<QNetworkAccessManager> m_manager;
+    Sleep m_sleep;
+};
+
+} // namespace kov
