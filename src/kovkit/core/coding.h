@@ -533,6 +533,47 @@ auto lossy(const char *key, QList<M> T::*member)
     return Field<T, QList<M>, ReadMode::lossy>{QLatin1String(key), member};
 }
 
+// ----------------------------------------------------------------------------------------------------
+// Field decorators: a field whose writing the read modes cannot say on their own
+// ----------------------------------------------------------------------------------------------------
+
+// An optional field that is written as null when it holds nothing (the service reads null as "clear").
+template <class F>
+struct NullWhenAbsentField : F
+{
+    void encodeInto(const auto &in, QJsonObject &object) const
+    {
+        if (in.*(F::member))
+            F::encodeInto(in, object);
+        else
+            object.insert(F::key, QJsonValue::Null);
+    }
+};
+
+template <class F>
+auto writtenAsNull(F field)
+{
+    return NullWhenAbsentField<F>{field};
+}
+
+// A field that is written only when `when(record)` holds; reading is unchanged.
+template <class F, class P>
+struct WrittenWhenField : F
+{
+    P when;
+    void encodeInto(const auto &in, QJsonObject &object) const
+    {
+        if (when(in))
+            F::encodeInto(in, object);
+    }
+};
+
+template <class F, class P>
+auto writtenWhen(F field, P when)
+{
+    return WrittenWhenField<F, P>{field, when};
+}
+
 template <Record T>
 struct Coder<T>
 {

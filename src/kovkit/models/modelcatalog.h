@@ -196,7 +196,7 @@ struct ModelInfo
     std::optional<qint64> contextWindow;
     std::optional<qint64> maxOutputTokens;
     ModelSpeed speed = ModelSpeedCase::medium;
-    qint64 relativeCost = minRelativeCost; // 1...5
+    qint64 relativeCost = minRelativeCost; // 1...5 when read; the texts clamp a hand-made value too
     std::optional<ModelPrice> price;
     ModelStatus status = ModelStatusCase::available;
     std::optional<QDateTime> deprecatedAt;

@@ -19,47 +19,6 @@
 namespace kov {
 
 // ----------------------------------------------------------------------------------------------------
-// Field kinds whose writing the read modes cannot say on their own
-// ----------------------------------------------------------------------------------------------------
-
-// An optional field that is written as null when it holds nothing (the service reads null as "clear").
-template <class F>
-struct NullWhenAbsentField : F
-{
-    void encodeInto(const auto &in, QJsonObject &object) const
-    {
-        if (in.*(F::member))
-            F::encodeInto(in, object);
-        else
-            object.insert(F::key, QJsonValue::Null);
-    }
-};
-
-template <class F>
-auto writtenAsNull(F field)
-{
-    return NullWhenAbsentField<F>{field};
-}
-
-// A field that is written only when `when(record)` holds; reading is unchanged.
-template <class F, class P>
-struct WrittenWhenField : F
-{
-    P when;
-    void encodeInto(const auto &in, QJsonObject &object) const
-    {
-        if (when(in))
-            F::encodeInto(in, object);
-    }
-};
-
-template <class F, class P>
-auto writtenWhen(F field, P when)
-{
-    return WrittenWhenField<F, P>{field, when};
-}
-
-// ----------------------------------------------------------------------------------------------------
 // Schedules
 // ----------------------------------------------------------------------------------------------------
 
@@ -229,8 +188,8 @@ struct Routine
     std::optional<QDateTime> nextRunAt;
     qint64 consecutiveFailures = 0;
     std::optional<PausedReason> pausedReason;
-    QDateTime createdAt;
-    QDateTime updatedAt;
+    QDateTime createdAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); // what a missing date reads as
+    QDateTime updatedAt = createdAt;
     friend bool operator==(const Routine &, const Routine &) = default;
 
     const QString &name() const { return definition.name; }
