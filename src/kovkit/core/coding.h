@@ -16,6 +16,10 @@
 //
 //     lenient("updatedAt", &Item::updatedAt, [](const Item &item) { return item.createdAt; })
 //
+// A field is anything with decodeInto(const QJsonObject &, T &) and encodeInto(const T &, QJsonObject &):
+// the modes below cover nearly every field, decorators (writtenAsNull, writtenWhen) change how one is
+// written, and a record with a rule of its own lists a small field type of its own beside the others.
+//
 // Enumerations declare their wire texts once in EnumTraits<E>; see the comment there.
 
 #include "core/decodingerror.h"
