@@ -18,7 +18,8 @@ KovUnread Coder<KovUnread>::decode(const QJsonValue &json)
     } catch (const DecodingError &) {
     }
     if (!count) {
-        DecodingError error = DecodingError::missingKey(u"count"_s);
+        // Absent, null or not an integer alike: a missing "count", the key alone as its text.
+        DecodingError error(DecodingError::Kind::missingKey, u"count"_s);
         error.prependPath(u"count"_s);
         throw error;
     }

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -168,13 +170,20 @@ QString usd(double amount)
 {
     if (!std::isfinite(amount) || amount <= 0)
         return u"$0.00"_s;
-    // QString::number always writes "." and no grouping, like printf in the C locale.
+    // printf's rounding in the C locale: "." and no grouping, and a value exactly halfway rounds to even
+    // (0.125 gives "0.12"), which QString::number would round up.
+    const auto fixed = [amount](int decimals) {
+        std::array<char, 400> buffer{}; // enough for the largest double in fixed notation
+        const auto result =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount, std::chars_format::fixed, decimals);
+        return u"$"_s + QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+    };
     if (amount >= 0.1)
-        return u"$"_s + QString::number(amount, 'f', 2);
+        return fixed(2);
     if (amount >= 0.01)
-        return u"$"_s + QString::number(amount, 'f', 3);
+        return fixed(3);
     if (amount >= 0.0001)
-        return u"$"_s + QString::number(amount, 'f', 4);
+        return fixed(4);
     return u"less than $0.0001"_s;
 }
 

@@ -338,6 +338,8 @@ private slots:
             QVERIFY2(expected.isEmpty(), error.what());
             QCOMPARE(error.kind(), kind);
             QCOMPARE(error.codingPathText(), path);
+            if (record == u"KovUnread" && kind == DecodingError::Kind::missingKey)
+                QCOMPARE(error.debugText(), u"count"_s);
         }
     }
 

@@ -304,6 +304,8 @@ private slots:
         QTest::newRow("0.1") << 0.1 << u"$0.10"_s;
         QTest::newRow("rounded") << 12.3456 << u"$12.35"_s;
         QTest::newRow("no grouping") << 1234.5 << u"$1234.50"_s;
+        QTest::newRow("exact half rounds to even") << 0.125 << u"$0.12"_s;
+        QTest::newRow("exact half, three decimals") << 0.0625 << u"$0.062"_s;
         QTest::newRow("just below 0.1") << 0.0999 << u"$0.100"_s;
         QTest::newRow("0.01") << 0.01 << u"$0.010"_s;
         QTest::newRow("0.005") << 0.005 << u"$0.0050"_s;
