@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QtGlobal>
@@ -56,6 +58,16 @@ T runTask(QCoro::Task<T> task)
         std::rethrow_exception(outcome.error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome.value);
+}
+
+// Lets the work that ended tasks left queued (a cancelled timer firing, replies deleted later) run, so
+// that no coroutine is still parked when a test ends. Waits for no real time.
+inline void drainEventLoop()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 // The error a task ended with, as E; nothing when it ended otherwise (a value or another error).

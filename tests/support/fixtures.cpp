@@ -27,4 +27,13 @@ QJsonValue json(const QByteArray &text)
     }
 }
 
+QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
+{
+    if (value.isEmpty())
+        object.remove(key);
+    else
+        object.insert(key, json(value));
+    return object;
+}
+
 } // namespace kov::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -11,5 +12,8 @@ QByteArray fixtureBytes(const QString &name);
 
 // Parses a JSON text (a scalar at the top level too); fails the running test on bad JSON.
 QJsonValue json(const QByteArray &text);
+
+// `object` with `key` set to the JSON `value`, or removed when `value` is empty.
+QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value);
 
 } // namespace kov::test

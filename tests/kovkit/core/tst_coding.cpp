@@ -5,6 +5,7 @@
 
 using namespace Qt::StringLiterals;
 using kov::test::json;
+using kov::test::with;
 
 namespace kov {
 
@@ -103,15 +104,6 @@ namespace {
 QJsonObject minimalSample()
 {
     return json(R"({"id":"s1","createdAt":"2026-10-01T08:05:09.250Z","payload":null})").toObject();
-}
-
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 } // namespace

@@ -9,6 +9,7 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 Q_DECLARE_METATYPE(DecodingError::Kind)
 
@@ -18,16 +19,6 @@ namespace {
 QJsonObject minimalKov()
 {
     return json(fixtureBytes(u"models/kov-minimal.json"_s)).toObject();
-}
-
-// Sets `key` to the JSON `value`, or removes it when `value` is empty.
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 QJsonObject merged(QJsonObject object, const QJsonObject &changes)

@@ -11,6 +11,7 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 Q_DECLARE_METATYPE(ApprovalStatus)
 Q_DECLARE_METATYPE(ActionStatus)
@@ -22,16 +23,6 @@ namespace {
 QJsonObject fixtureObject(const QString &name)
 {
     return json(fixtureBytes(u"models/"_s + name)).toObject();
-}
-
-// Sets `key` to the JSON `value`, or removes it when `value` is empty.
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 QDateTime utc(const char *text)

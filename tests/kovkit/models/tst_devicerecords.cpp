@@ -9,20 +9,12 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 Q_DECLARE_METATYPE(DevicePlatform)
 Q_DECLARE_METATYPE(PushEnvironment)
 
 namespace {
-
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
-}
 
 void fieldColumns()
 {

@@ -13,6 +13,7 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 Q_DECLARE_METATYPE(FileStatus)
 Q_DECLARE_METATYPE(ExtractionStatus)
@@ -22,15 +23,6 @@ namespace {
 QJsonObject minimalFile()
 {
     return json(fixtureBytes(u"models/file-minimal.json"_s)).toObject();
-}
-
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 template <class T>

@@ -9,6 +9,7 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 Q_DECLARE_METATYPE(ConnectionStatus)
 Q_DECLARE_METATYPE(GitHubOperation)
@@ -19,16 +20,6 @@ namespace {
 QJsonObject fixtureObject(const QString &name)
 {
     return json(fixtureBytes(u"models/"_s + name)).toObject();
-}
-
-// Sets `key` to the JSON `value`, or removes it when `value` is empty.
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 QDateTime utc(const char *text)

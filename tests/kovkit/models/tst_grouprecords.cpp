@@ -10,6 +10,7 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 Q_DECLARE_METATYPE(GroupStatus)
 Q_DECLARE_METATYPE(GroupStatusTone)
@@ -26,15 +27,6 @@ QDateTime date(const char *text)
 QJsonObject minimalGroup()
 {
     return json(fixtureBytes(u"models/group-minimal.json"_s)).toObject();
-}
-
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 // Knows the lead and one member; any other id is unknown.

@@ -10,21 +10,13 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 namespace {
 
 QJsonObject minimalObject()
 {
     return json(fixtureBytes(u"models/message-minimal.json"_s)).toObject();
-}
-
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 } // namespace

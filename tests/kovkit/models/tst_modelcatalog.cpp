@@ -9,22 +9,13 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 namespace {
 
 QDateTime utc(const char *text)
 {
     return *Coding::parseDate(QString::fromLatin1(text));
-}
-
-// Sets `key` to the JSON `value`, or removes it when `value` is empty.
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 ModelInfo modelWithCost(qint64 cost)

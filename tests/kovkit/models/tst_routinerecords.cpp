@@ -10,6 +10,7 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 Q_DECLARE_METATYPE(OccurrenceStatus)
 Q_DECLARE_METATYPE(ActivityKind)
@@ -24,15 +25,6 @@ QDateTime utc(const char *text)
 QJsonObject fixtureObject(const char *name)
 {
     return json(fixtureBytes(u"models/"_s + QString::fromLatin1(name))).toObject();
-}
-
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 // The columns of a field table: the key, its JSON value (empty: the key is removed) and what is expected:

@@ -13,21 +13,13 @@ using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
+using kov::test::with;
 
 namespace {
 
 QDateTime utc(const char *text)
 {
     return *Coding::parseDate(QString::fromLatin1(text));
-}
-
-QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value)
-{
-    if (value.isEmpty())
-        object.remove(key);
-    else
-        object.insert(key, json(value));
-    return object;
 }
 
 McpUsageItem item(const char *id, const char *name, qint64 calls, qint64 durationMs)
