@@ -1,0 +1,306 @@
+#include "networking/eventstream.h"
+
+#include "networking/apiclient.h"
+#include "networking/apierror.h"
+
+#include <QHostAddress>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+// ---- EventChannel --------------------------------------------------------------------------------------
+
+struct EventChannel::State
+{
+    QQueue<EventEnvelope> buffer;
+    bool terminated = false;
+    std::exception_ptr error;
+    std::function<void()> onTermination;
+    std::coroutine_handle<> waiter;
+    bool wakeScheduled = false;
+};
+
+// Suspends next() until the channel wakes it, always from the event loop: a yield, a finish or a cancel
+// never runs the consumer's code inside the caller.
+struct EventChannel::Wake
+{
+    State *state;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+EventChannel::EventChannel()
+    : m_state(std::make_shared<State>())
+{}
+
+EventChannel &EventChannel::operator=(EventChannel &&other) noexcept
+{
+    if (this != &other) {
+        if (m_state)
+            terminate(m_state);
+        m_state = std::move(other.m_state);
+    }
+    return *this;
+}
+
+EventChannel::~EventChannel()
+{
+    if (m_state)
+        terminate(m_state);
+}
+
+EventChannel::Producer EventChannel::producer() const
+{
+    return Producer(m_state);
+}
+
+void EventChannel::setOnTermination(std::function<void()> handler)
+{
+    if (m_state->terminated) {
+        if (handler)
+            handler();
+        return;
+    }
+    m_state->onTermination = std::move(handler);
+}
+
+bool EventChannel::isTerminated() const
+{
+    return m_state->terminated;
+}
+
+void EventChannel::terminate(const std::shared_ptr<State> &state)
+{
+    if (state->terminated)
+        return;
+    state->terminated = true;
+    if (const std::function<void()> handler = std::exchange(state->onTermination, {}))
+        handler();
+    scheduleWake(state);
+}
+
+void EventChannel::scheduleWake(const std::shared_ptr<State> &state)
+{
+    if (state->wakeScheduled || !state->waiter)
+        return;
+    state->wakeScheduled = true;
+    QTimer::singleShot(0, [weak = std::weak_ptr<State>(state)] {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state)
+            return;
+        state->wakeScheduled = false;
+        if (const std::coroutine_handle<> waiter = std::exchange(state->waiter, {}))
+            waiter.resume();
+    });
+}
+
+QCoro::Task<std::optional<EventEnvelope>> EventChannel::next(CancelToken cancel)
+{
+    // The frame keeps the state: the consumer may let go of the channel while it waits here.
+    const std::shared_ptr<State> state = m_state;
+    const CancelRegistration registration = cancel.onCancel([weak = std::weak_ptr<State>(state)] {
+        if (const std::shared_ptr<State> state = weak.lock())
+            scheduleWake(state);
+    });
+    while (true) {
+        if (cancel.isCancelled()) {
+            state->buffer.clear();
+            terminate(state);
+            throw CancelledError();
+        }
+        if (!state->buffer.isEmpty())
+            co_return state->buffer.dequeue();
+        if (state->terminated) {
+            if (const std::exception_ptr error = std::exchange(state->error, {}))
+                std::rethrow_exception(error);
+            co_return std::nullopt;
+        }
+        Q_ASSERT(!state->waiter);
+        co_await Wake{state.get()};
+    }
+}
+
+EventChannel::Producer::Producer(std::shared_ptr<State> state)
+    : m_state(std::move(state))
+{}
+
+void EventChannel::Producer::yield(EventEnvelope envelope) const
+{
+    if (m_state->terminated)
+        return;
+    m_state->buffer.enqueue(std::move(envelope));
+    scheduleWake(m_state);
+}
+
+void EventChannel::Producer::finish() const
+{
+    terminate(m_state);
+}
+
+void EventChannel::Producer::finish(std::exception_ptr error) const
+{
+    if (m_state->terminated)
+        return;
+    m_state->error = std::move(error);
+    terminate(m_state);
+}
+
+bool EventChannel::Producer::isTerminated() const
+{
+    return m_state->terminated;
+}
+
+// ---- EventStream ---------------------------------------------------------------------------------------
+
+namespace {
+
+// One per call of events(): the call's connection, shared by the producer and the termination handler, so
+// that whichever of the two comes second closes it.
+struct ConnectionBox
+{
+    CancelSource producer;
+    std::shared_ptr<WebSocketConnection> connection;
+    bool cancelled = false;
+
+    void set(std::shared_ptr<WebSocketConnection> newConnection)
+    {
+        if (cancelled) {
+            newConnection->cancel();
+            return;
+        }
+        connection = std::move(newConnection);
+    }
+
+    void terminate()
+    {
+        producer.cancel();
+        cancelled = true;
+        if (connection)
+            connection->cancel();
+    }
+};
+
+APIError unauthorizedHandshake()
+{
+    return APIError::server(APIErrorCode::unauthorized, u"Unauthorized"_s, std::nullopt, std::nullopt, 401,
+                            std::nullopt);
+}
+
+// Started by events() and let go: QCoro keeps the coroutine alive until it ends. Everything it needs is
+// held by value, so the EventStream may go first.
+QCoro::Task<> produce(QUrl url, std::shared_ptr<WebSocketConnector> connector, EventStream::TokenProvider tokenProvider,
+                      Now now, std::shared_ptr<ConnectionBox> box, EventChannel::Producer out)
+{
+    std::shared_ptr<WebSocketConnection> connection;
+    try {
+        QNetworkRequest request(url);
+        request.setTransferTimeout(60'000);
+        // Asked anew on every call: a refreshed token serves the next attempt.
+        const std::optional<QString> token = tokenProvider ? co_await tokenProvider() : std::nullopt;
+        if (token) {
+            if (!EventStream::mayCarryToken(url)) {
+                out.finish(std::make_exception_ptr(APIError::network(u"The sign-in token is sent only over https."_s)));
+                co_return;
+            }
+            request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        }
+        connection = connector->connect(request);
+        box->set(connection);
+    } catch (...) {
+        out.finish(std::current_exception());
+        co_return;
+    }
+
+    const CancelToken cancelled = box->producer.token();
+    if (cancelled.isCancelled()) {
+        out.finish();
+        connection->cancel();
+        co_return;
+    }
+    const EventDecoder decoder(now);
+    while (true) {
+        WebSocketMessage message;
+        try {
+            // No token: the termination handler's cancel() of the connection ends a pending receive.
+            message = co_await connection->receive();
+        } catch (...) {
+            if (connection->upgradeStatusCode() == 401)
+                out.finish(std::make_exception_ptr(unauthorizedHandshake()));
+            else
+                out.finish(std::current_exception());
+            connection->cancel();
+            co_return;
+        }
+        if (const std::optional<EventEnvelope> envelope = decoder.decode(message.bytes());
+            envelope && envelope->isKnown())
+            out.yield(*envelope);
+        if (cancelled.isCancelled()) {
+            out.finish();
+            connection->cancel();
+            co_return;
+        }
+    }
+}
+
+} // namespace
+
+EventStream::EventStream(QUrl baseURL, std::shared_ptr<WebSocketConnector> connector, TokenProvider tokenProvider,
+                         Now now)
+    : m_baseURL(std::move(baseURL))
+    , m_connector(std::move(connector))
+    , m_tokenProvider(std::move(tokenProvider))
+    , m_now(std::move(now))
+{}
+
+QUrl EventStream::makeURL(const QUrl &baseURL, const QString &conversationId, std::optional<qint64> afterSequence)
+{
+    QUrl url = baseURL;
+    QString path = url.path(QUrl::FullyEncoded);
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    // The id is one path segment whatever it holds: "a/b" or "../x" cannot reach another endpoint.
+    url.setPath(path + u"v1/conversations/"_s + pathSegment(conversationId) + u"/events"_s, QUrl::TolerantMode);
+    if (url.scheme() == u"https"_s)
+        url.setScheme(u"wss"_s);
+    else if (url.scheme() == u"http"_s)
+        url.setScheme(u"ws"_s);
+    if (afterSequence)
+        url.setQuery(u"afterSequence="_s + QString::number(*afterSequence));
+    return url;
+}
+
+QUrl EventStream::makeURL(const QString &conversationId, std::optional<qint64> afterSequence) const
+{
+    return makeURL(m_baseURL, conversationId, afterSequence);
+}
+
+bool EventStream::mayCarryToken(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    if (scheme == u"wss"_s || scheme == u"https"_s)
+        return true;
+    if (scheme != u"ws"_s && scheme != u"http"_s)
+        return false;
+    const QString host = url.host();
+    return host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+EventChannel EventStream::events(QString conversationId, std::optional<qint64> afterSequence)
+{
+    const QUrl url = makeURL(conversationId, afterSequence);
+    auto box = std::make_shared<ConnectionBox>();
+    EventChannel channel;
+    // Installed before the producer starts, so that even a producer that ends at once finds it.
+    channel.setOnTermination([box] { box->terminate(); });
+    produce(url, m_connector, m_tokenProvider, m_now, box, channel.producer());
+    return channel;
+}
+
+} // namespace kov

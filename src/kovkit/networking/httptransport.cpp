@@ -1,0 +1,167 @@
+#include "networking/httptransport.h"
+
+#include "networking/apierror.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// What happened to one exchange besides its reply.
+struct Exchange
+{
+    bool timedOut = false;
+    std::optional<HTTPResponse> refusedRedirect;
+};
+
+bool isWebScheme(const QUrl &url)
+{
+    return url.scheme() == u"https"_s || url.scheme() == u"http"_s;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto defaultPort = [](const QUrl &url) { return url.scheme() == u"https"_s ? 443 : 80; };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+bool mayFollow(const QUrl &from, const QUrl &to, bool carriesCredentials)
+{
+    if (!isWebScheme(to) || to.host().isEmpty())
+        return false;
+    if (from.scheme() == u"https"_s && to.scheme() != u"https"_s)
+        return false;
+    return !carriesCredentials || sameOrigin(from, to);
+}
+
+// Errors below HTTP. A reply can carry a status and still have failed (the connection dropped in the
+// middle of the body); such an answer is incomplete and must not pass for one.
+bool failedBelowHttp(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError) ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
+// Qt's error texts may quote the whole address, and a signed address must not end up in a log.
+QString describeFailure(const QNetworkReply *reply, const QUrl &requested)
+{
+    QString text = reply->errorString();
+    for (const QUrl &url : {requested, reply->url()}) {
+        const QString origin =
+            url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+        text.replace(url.toString(QUrl::FullyEncoded), origin);
+        text.replace(url.toString(), origin);
+        text.replace(url.toDisplayString(), origin);
+    }
+    return text.isEmpty() ? u"Network error"_s : text;
+}
+
+QCoro::Task<> watchTimeLimit(Sleep sleep, std::chrono::milliseconds limit, CancelToken stop,
+                             QPointer<QNetworkReply> reply, std::shared_ptr<Exchange> exchange)
+{
+    try {
+        co_await sleep(limit, stop);
+    } catch (const CancelledError &) {
+        co_return; // the exchange ended first
+    }
+    if (reply && !reply->isFinished()) {
+        exchange->timedOut = true;
+        reply->abort();
+    }
+}
+
+} // namespace
+
+NetworkTransport::NetworkTransport(QNetworkAccessManager *manager, Sleep sleep)
+    : m_manager(manager)
+    , m_sleep(std::move(sleep))
+{}
+
+QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToken cancel)
+{
+    cancel.throwIfCancelled();
+    if (!isWebScheme(request.url) || request.url.host().isEmpty())
+        throw APIError::invalidResponse();
+    if (!m_manager)
+        throw TransportError(TransportError::Kind::failed, u"Network error"_s);
+
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    const bool carriesCredentials = headerValue(request.headers, "Authorization").has_value();
+
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        request.body ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
+                     : m_manager->sendCustomRequest(networkRequest, request.method));
+    const QPointer<QNetworkReply> guard(reply.get());
+    const auto exchange = std::make_shared<Exchange>();
+
+    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(),
+                     [guard, exchange, from = request.url, carriesCredentials](const QUrl &target) {
+                         if (!guard)
+                             return;
+                         if (mayFollow(from, from.resolved(target), carriesCredentials)) {
+                             emit guard->redirectAllowed();
+                             return;
+                         }
+                         exchange->refusedRedirect =
+                             HTTPResponse{guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                          guard->rawHeaderPairs(),
+                                          {}};
+                         QMetaObject::invokeMethod(
+                             guard.data(), [guard] { guard->abort(); }, Qt::QueuedConnection);
+                     });
+
+    // Cancelling only schedules the abort, so the cancelling code is never re-entered from here.
+    const CancelRegistration registration = cancel.onCancel([guard] {
+        if (guard)
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard] {
+                    if (guard)
+                        guard->abort();
+                },
+                Qt::QueuedConnection);
+    });
+
+    CancelSource stopTimer;
+    if (request.timeout > std::chrono::milliseconds::zero())
+        watchTimeLimit(m_sleep, request.timeout, stopTimer.token(), guard, exchange);
+
+    co_await reply.get();
+    stopTimer.cancel();
+
+    if (cancel.isCancelled())
+        throw CancelledError();
+    if (exchange->refusedRedirect)
+        co_return *exchange->refusedRedirect;
+    if (exchange->timedOut)
+        throw TransportError(TransportError::Kind::timedOut, u"The request timed out."_s);
+
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError)
+        throw TransportError(TransportError::Kind::cancelled, describeFailure(reply.get(), request.url));
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (failedBelowHttp(error) || !status.isValid())
+        throw TransportError(TransportError::Kind::failed, describeFailure(reply.get(), request.url));
+    co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
+}
+
+} // namespace kov

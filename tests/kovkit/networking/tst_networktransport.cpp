@@ -1,0 +1,272 @@
+#include "asynctest.h"
+#include "fakeclock.h"
+#include "loopbackpeer.h"
+#include "networking/apierror.h"
+#include "networking/httptransport.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using kov::test::errorOf;
+using kov::test::FakeClock;
+using kov::test::LoopbackPeer;
+using kov::test::runTask;
+using Answer = kov::test::LoopbackPeer::Answer;
+
+namespace kov {
+
+class TestNetworkTransport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QNetworkAccessManager m_manager;
+
+    static HTTPRequest get(const QUrl &url, HTTPHeaders headers = {})
+    {
+        HTTPRequest request;
+        request.url = url;
+        request.headers = std::move(headers);
+        request.timeout = 60s;
+        return request;
+    }
+
+    // Waits (on the event loop) until the peer has received `count` requests.
+    static bool waitForRequests(const LoopbackPeer &peer, qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return peer.requests().size() >= count; });
+    }
+
+private slots:
+    void cleanup() { kov::test::drainEventLoop(); }
+
+    void sendsTheRequestUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("pathAndQuery");
+        QTest::addColumn<std::optional<QByteArray>>("body");
+
+        QTest::newRow("GET with query") << QByteArray("GET") << u"/v1/kovs?a=%2B%2F%25&b"_s
+                                        << std::optional<QByteArray>();
+        QTest::newRow("POST JSON") << QByteArray("POST") << u"/v1/kovs"_s
+                                   << std::optional<QByteArray>(R"({"name":"A \u00e9","operationId":"x"})");
+        QTest::newRow("PUT bytes") << QByteArray("PUT") << u"/v1/uploads/u1/content"_s
+                                   << std::optional(QByteArray("\x00\x01\xff\r\n\r\nend", 10));
+        QTest::newRow("PATCH") << QByteArray("PATCH") << u"/v1/kovs/k%2F1"_s << std::optional<QByteArray>("{}");
+        QTest::newRow("DELETE") << QByteArray("DELETE") << u"/v1/files/f1"_s << std::optional<QByteArray>();
+        QTest::newRow("POST without body")
+            << QByteArray("POST") << u"/v1/kovs/k1/restore"_s << std::optional<QByteArray>();
+    }
+
+    void sendsTheRequestUnchanged()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, pathAndQuery);
+        QFETCH(std::optional<QByteArray>, body);
+
+        LoopbackPeer peer;
+        peer.enqueue(Answer::json(201, R"({"ok":true})", {{"X-Request-Id", "r-1"}}));
+        NetworkTransport transport(&m_manager);
+        HTTPRequest request = get(peer.url(pathAndQuery), {{"Accept", "application/json"}, {"X-Extra", "1"}});
+        request.method = method;
+        request.body = body;
+        if (body)
+            request.headers.emplaceBack("Content-Type", "application/octet-stream");
+
+        const HTTPResponse response = runTask(transport.send(request, {}));
+        QCOMPARE(response.status, 201);
+        QCOMPARE(response.body, QByteArray(R"({"ok":true})"));
+        QCOMPARE(response.header("x-request-id"), QByteArray("r-1"));
+
+        QCOMPARE(peer.requests().size(), 1);
+        const LoopbackPeer::Request &seen = peer.requests().first();
+        QCOMPARE(seen.method, method);
+        QCOMPARE(QString::fromLatin1(seen.target), pathAndQuery);
+        QCOMPARE(seen.body, body.value_or(QByteArray()));
+        QCOMPARE(seen.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(seen.header("X-Extra"), QByteArray("1"));
+        QCOMPARE(seen.header("Content-Type").has_value(), body.has_value());
+        QVERIFY(!seen.header("Authorization"));
+    }
+
+    void anyStatusIsAnAnswer()
+    {
+        LoopbackPeer peer;
+        peer.enqueue(Answer::http(500, "<html><body>Oops</body></html>", {{"Content-Type", "text/html"}}));
+        peer.enqueue(Answer::http(407, "proxy?"));
+        NetworkTransport transport(&m_manager);
+
+        const HTTPResponse response = runTask(transport.send(get(peer.url(u"/x"_s)), {}));
+        QCOMPARE(response.status, 500);
+        QCOMPARE(response.body, QByteArray("<html><body>Oops</body></html>"));
+        QCOMPARE(response.header("Content-Type"), QByteArray("text/html"));
+
+        const HTTPResponse other = runTask(transport.send(get(peer.url(u"/y"_s)), {}));
+        QCOMPARE(other.status, 407);
+    }
+
+    void otherSchemesAreNoHttpAnswer_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("file") << QUrl(u"file:///etc/hostname"_s);
+        QTest::newRow("data") << QUrl(u"data:text/plain,hello"_s);
+        QTest::newRow("ftp") << QUrl(u"ftp://127.0.0.1/x"_s);
+    }
+
+    void otherSchemesAreNoHttpAnswer()
+    {
+        QFETCH(QUrl, url);
+        NetworkTransport transport(&m_manager);
+        const auto error = errorOf<APIError>(transport.send(get(url), {}));
+        QVERIFY(error);
+        QCOMPARE(*error, APIError::invalidResponse());
+    }
+
+    void failuresBelowHttpAreTransportErrors_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("closed without answer") << Answer::close();
+        QTest::newRow("not HTTP") << Answer::raw("HELLO THERE\r\n\r\n");
+        QTest::newRow("body cut short") << Answer::raw(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":");
+    }
+
+    void failuresBelowHttpAreTransportErrors()
+    {
+        QFETCH(Answer, answer);
+        LoopbackPeer peer;
+        // Qt's HTTP layer sends a request again by itself (a few times) when the connection closes before a
+        // whole answer head arrived: it takes that for a stale kept-alive connection.
+        for (int i = 0; i < 10; ++i)
+            peer.enqueue(answer);
+        NetworkTransport transport(&m_manager);
+        const auto error = errorOf<TransportError>(transport.send(get(peer.url(u"/x"_s)), {}));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), TransportError::Kind::failed);
+        QVERIFY(!error->description().isEmpty());
+    }
+
+    void unreachableHostIsATransportError()
+    {
+        quint16 closedPort = 0;
+        {
+            QTcpServer server;
+            QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+            closedPort = server.serverPort();
+        }
+        NetworkTransport transport(&m_manager);
+        const auto error =
+            errorOf<TransportError>(transport.send(get(QUrl(u"http://127.0.0.1:%1/x"_s.arg(closedPort))), {}));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), TransportError::Kind::failed);
+    }
+
+    void timeLimitIsOurOwnAndNoCancel()
+    {
+        LoopbackPeer peer;
+        peer.enqueue(Answer::hold());
+        FakeClock clock;
+        NetworkTransport transport(&m_manager, clock.sleepFunction());
+        CancelSource source;
+
+        auto task = transport.send(get(peer.url(u"/slow"_s)), source.token());
+        QVERIFY(waitForRequests(peer, 1));
+        clock.advance(59s);
+        QCOMPARE(peer.heldCount(), 1);
+        clock.advance(1s);
+
+        const auto error = errorOf<TransportError>(std::move(task));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), TransportError::Kind::timedOut);
+        QVERIFY(!source.isCancelled());
+        QVERIFY(QTest::qWaitFor([&] { return peer.abandonedConnections() == 1; }));
+    }
+
+    void answerInTimeStopsTheTimer()
+    {
+        LoopbackPeer peer;
+        peer.enqueue(Answer::json(200, "{}"));
+        FakeClock clock;
+        NetworkTransport transport(&m_manager, clock.sleepFunction());
+        QCOMPARE(runTask(transport.send(get(peer.url(u"/quick"_s)), {})).status, 200);
+        QCOMPARE(clock.requestedSleeps(), QList<std::chrono::milliseconds>{60s});
+        QVERIFY(QTest::qWaitFor([&] { return clock.pendingSleeps() == 0; }));
+    }
+
+    void cancelWhileWaitingAbortsTheReply()
+    {
+        LoopbackPeer peer;
+        peer.enqueue(Answer::hold());
+        FakeClock clock;
+        NetworkTransport transport(&m_manager, clock.sleepFunction());
+        CancelSource source;
+
+        auto task = transport.send(get(peer.url(u"/held"_s)), source.token());
+        QVERIFY(waitForRequests(peer, 1));
+        source.cancel();
+        QVERIFY(errorOf<CancelledError>(std::move(task)));
+        QVERIFY(QTest::qWaitFor([&] { return peer.abandonedConnections() == 1; }));
+    }
+
+    void cancelBeforeSendingSendsNothing()
+    {
+        LoopbackPeer peer;
+        NetworkTransport transport(&m_manager);
+        CancelSource source;
+        source.cancel();
+        QVERIFY(errorOf<CancelledError>(transport.send(get(peer.url(u"/x"_s)), source.token())));
+        QCoreApplication::processEvents();
+        QVERIFY(peer.requests().isEmpty());
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("same origin, token") << true << true << true;
+        QTest::newRow("other origin, token") << false << true << false;
+        QTest::newRow("other origin, no token") << false << false << true;
+    }
+
+    void redirects()
+    {
+        QFETCH(bool, sameOrigin);
+        QFETCH(bool, withToken);
+        QFETCH(bool, followed);
+
+        LoopbackPeer first;
+        LoopbackPeer second; // another port: another origin
+        LoopbackPeer &target = sameOrigin ? first : second;
+        first.enqueue(Answer::http(302, {}, {{"Location", target.url(u"/moved"_s).toEncoded()}}));
+        target.enqueue(Answer::json(200, R"({"moved":true})"));
+
+        NetworkTransport transport(&m_manager);
+        HTTPHeaders headers{{"Accept", "application/json"}};
+        if (withToken)
+            headers.emplaceBack("Authorization", "Bearer secret");
+        const HTTPResponse response = runTask(transport.send(get(first.url(u"/start"_s), headers), {}));
+
+        if (followed) {
+            QCOMPARE(response.status, 200);
+            QCOMPARE(target.requests().last().path, QByteArray("/moved"));
+            QCOMPARE(target.requests().last().header("Authorization").has_value(), withToken);
+        } else {
+            QCOMPARE(response.status, 302);
+            QCOMPARE(response.header("Location"), target.url(u"/moved"_s).toEncoded());
+            QVERIFY(second.requests().isEmpty());
+        }
+        QCOMPARE(first.requests().first().path, QByteArray("/start"));
+    }
+};
+
+} // namespace kov
+
+Q_DECLARE_METATYPE(kov::test::LoopbackPeer::Answer)
+
+QTEST_GUILESS_MAIN(kov::TestNetworkTransport)
+#include "tst_networktransport.moc"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "fakeapi.h"
+#include "networking/api/readapi.h"
+
+namespace kov::test {
+
+class FakeReadAPI : public virtual ReadAPI, public FakeAPIBase
+{
+public:
+    QCoro::Task<ReadState> markRead(QString conversationId, qint64 sequence, CancelToken = {}) override
+    {
+        return reply<ReadState>(QStringLiteral("markRead"), {{QStringLiteral("conversationId"), conversationId},
+                                                             {QStringLiteral("sequence"), sequence}});
+    }
+};
+
+} // namespace kov::test

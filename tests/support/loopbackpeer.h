@@ -1,0 +1,81 @@
+#pragma once
+
+#include "networking/http.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <optional>
+
+namespace kov::test {
+
+// An HTTP/1.1 peer inside the test process, on 127.0.0.1 and a free port. It records every request
+// exactly as it arrived and replays scripted answers in order, one per request; it can also send broken
+// answers, close without answering, or hold a request unanswered until the test releases it (or the client
+// gives up). Every connection is closed after its answer.
+class LoopbackPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; // as on the request line: the path and, after "?", the raw query
+        QByteArray path;
+        std::optional<QByteArray> query; // the raw text after "?", when there is one
+        HTTPHeaders headers;
+        QByteArray body;
+
+        std::optional<QByteArray> header(QByteArrayView name) const { return headerValue(headers, name); }
+    };
+
+    struct Answer
+    {
+        enum class Kind { http, raw, close, hold };
+        Kind kind = Kind::http;
+        int status = 200;
+        HTTPHeaders headers;
+        QByteArray body;
+
+        static Answer json(int status, QByteArray body, HTTPHeaders headers = {});
+        static Answer http(int status, QByteArray body, HTTPHeaders headers = {});
+        static Answer raw(QByteArray bytes); // written as they are, then the connection closes
+        static Answer close();               // closes the connection without answering
+        static Answer hold();                // answers nothing until released
+    };
+
+    explicit LoopbackPeer(QObject *parent = nullptr);
+
+    quint16 port() const;
+    QUrl url(const QString &pathAndQuery = {}) const; // http://127.0.0.1:<port><pathAndQuery>
+
+    void enqueue(Answer answer);
+    const QList<Request> &requests() const { return m_requests; }
+
+    // Requests held now, and answering the oldest of them.
+    qsizetype heldCount() const;
+    void release(Answer answer);
+    // Connections that the client closed before it got its answer.
+    int abandonedConnections() const { return m_abandoned; }
+
+signals:
+    void requestReceived();
+
+private:
+    void accept();
+    void readFrom(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Answer &answer);
+
+    QTcpServer m_server;
+    QList<Answer> m_script;
+    QList<Request> m_requests;
+    QList<QPointer<QTcpSocket>> m_held;
+    int m_abandoned = 0;
+};
+
+} // namespace kov::test
