@@ -1,7 +1,7 @@
 #include "networking/eventstream.h"
 
-#include "networking/apiclient.h"
 #include "networking/apierror.h"
+#include "networking/requestpipeline.h"
 
 #include <QHostAddress>
 #include <QNetworkRequest>

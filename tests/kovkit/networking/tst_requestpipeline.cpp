@@ -1,7 +1,7 @@
 #include "asynctest.h"
 #include "fakeclock.h"
 #include "loopbackpeer.h"
-#include "networking/apiclient.h"
+#include "networking/requestpipeline.h"
 #include "recordingtransport.h"
 
 #include <QNetworkAccessManager>
@@ -121,7 +121,7 @@ struct Harness
     QList<std::optional<QString>> tokens{u"tok"_s}; // handed out in order; the last one stays
     int tokenCalls = 0;
     QList<int> delays;
-    APIClient client;
+    RequestPipeline client;
 };
 
 struct Outcome
@@ -156,7 +156,7 @@ std::optional<QByteArray> header(const HTTPRequest &request, QByteArrayView name
 
 } // namespace
 
-class TestAPIClient : public QObject
+class TestRequestPipeline : public QObject
 {
     Q_OBJECT
 
@@ -582,17 +582,17 @@ private slots:
     {
         QFETCH(int, attempt);
         QFETCH(qint64, milliseconds);
-        QCOMPARE(APIClient::standardRetryWait(attempt).count(), milliseconds);
+        QCOMPARE(RequestPipeline::standardRetryWait(attempt).count(), milliseconds);
     }
 
     void standardDelayWaitsBetweenAttempts()
     {
         FakeClock clock;
         const auto transport = std::make_shared<RecordingTransport>();
-        const APIClient client(
+        const RequestPipeline client(
             QUrl(u"https://api.example.com"_s), transport,
             []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, 3,
-            APIClient::standardRetryDelay(clock.sleepFunction()));
+            RequestPipeline::standardRetryDelay(clock.sleepFunction()));
         transport->answer(503);
         transport->answer(503);
         transport->answer(503);
@@ -616,10 +616,10 @@ private slots:
     {
         FakeClock clock;
         const auto transport = std::make_shared<RecordingTransport>();
-        const APIClient client(
+        const RequestPipeline client(
             QUrl(u"https://api.example.com"_s), transport,
             []() -> QCoro::Task<std::optional<QString>> { co_return u"t"_s; }, 3,
-            APIClient::standardRetryDelay(clock.sleepFunction()));
+            RequestPipeline::standardRetryDelay(clock.sleepFunction()));
         transport->answer(503);
         CancelSource source;
 
@@ -651,7 +651,7 @@ private slots:
         QNetworkAccessManager manager;
         LoopbackPeer peer;
         peer.enqueue(LoopbackPeer::Answer::json(200, pongBody));
-        const APIClient client(
+        const RequestPipeline client(
             peer.url(u"/api"_s), std::make_shared<NetworkTransport>(&manager),
             []() -> QCoro::Task<std::optional<QString>> { co_return u"loop-token"_s; }, 3);
 
@@ -680,7 +680,7 @@ private slots:
         peer.enqueue(LoopbackPeer::Answer::hold());
         FakeClock clock;
         QList<int> delays;
-        const APIClient client(
+        const RequestPipeline client(
             peer.url(), std::make_shared<NetworkTransport>(&manager, clock.sleepFunction()),
             []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, 2,
             [&delays](int attempt, CancelToken) -> QCoro::Task<> {
@@ -706,7 +706,7 @@ private slots:
         LoopbackPeer peer;
         peer.enqueue(LoopbackPeer::Answer::hold());
         FakeClock clock;
-        const APIClient client(
+        const RequestPipeline client(
             peer.url(), std::make_shared<NetworkTransport>(&manager, clock.sleepFunction()),
             []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, 3);
         CancelSource source;
@@ -725,7 +725,7 @@ private slots:
         LoopbackPeer peer;
         peer.enqueue(LoopbackPeer::Answer::json(429, R"({"error":{"code":"limit_reached","message":"Slow down."}})",
                                                 {{"Retry-After", "120"}}));
-        const APIClient client(
+        const RequestPipeline client(
             peer.url(), std::make_shared<NetworkTransport>(&manager),
             []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, 3);
         const Outcome result = outcomeOf(client.request<Pong>(u"GET"_s, u"/me"_s));
@@ -740,5 +740,5 @@ private slots:
 
 Q_DECLARE_METATYPE(kov::Scripted)
 
-QTEST_GUILESS_MAIN(kov::TestAPIClient)
-#include "tst_apiclient.moc"
+QTEST_GUILESS_MAIN(kov::TestRequestPipeline)
+#include "tst_requestpipeline.moc"

@@ -1,4 +1,4 @@
-#include "networking/apiclient.h"
+#include "networking/requestpipeline.h"
 
 #include <QHostAddress>
 
@@ -44,7 +44,7 @@ QString encodeQuery(const QList<QueryItem> &items)
 QCoro::Task<> waitStandardDelay(Sleep sleep, int attempt, CancelToken cancel)
 {
     try {
-        co_await sleep(APIClient::standardRetryWait(attempt), std::move(cancel));
+        co_await sleep(RequestPipeline::standardRetryWait(attempt), std::move(cancel));
     } catch (const CancelledError &) {
         // Quietly: the next send sees the cancel and ends the call.
     }
@@ -57,8 +57,8 @@ QString pathSegment(const QString &id)
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-APIClient::APIClient(QUrl baseURL, std::shared_ptr<HTTPTransport> transport, TokenProvider tokenProvider,
-                     int maxAttempts, RetryDelay retryDelay)
+RequestPipeline::RequestPipeline(QUrl baseURL, std::shared_ptr<HTTPTransport> transport, TokenProvider tokenProvider,
+                                 int maxAttempts, RetryDelay retryDelay)
     : m_baseURL(std::move(baseURL))
     , m_transport(std::move(transport))
     , m_tokenProvider(std::move(tokenProvider))
@@ -66,26 +66,26 @@ APIClient::APIClient(QUrl baseURL, std::shared_ptr<HTTPTransport> transport, Tok
     , m_retryDelay(retryDelay ? std::move(retryDelay) : standardRetryDelay(realSleep()))
 {}
 
-std::chrono::milliseconds APIClient::standardRetryWait(int attempt)
+std::chrono::milliseconds RequestPipeline::standardRetryWait(int attempt)
 {
     if (attempt < 0)
         return std::chrono::milliseconds::zero();
     return std::chrono::milliseconds(300 << std::min(attempt, 4));
 }
 
-APIClient::RetryDelay APIClient::standardRetryDelay(Sleep sleep)
+RequestPipeline::RetryDelay RequestPipeline::standardRetryDelay(Sleep sleep)
 {
     return [sleep = std::move(sleep)](int attempt, CancelToken cancel) {
         return waitStandardDelay(sleep, attempt, std::move(cancel));
     };
 }
 
-APIError APIClient::mapError(const QByteArray &body, int status, const HTTPHeaders &headers)
+APIError RequestPipeline::mapError(const QByteArray &body, int status, const HTTPHeaders &headers)
 {
     return kov::mapError(body, status, headers);
 }
 
-std::optional<QUrl> APIClient::requestURL(const QString &path, const QList<QueryItem> &query) const
+std::optional<QUrl> RequestPipeline::requestURL(const QString &path, const QList<QueryItem> &query) const
 {
     if (!path.startsWith(u'/'))
         return std::nullopt;
@@ -108,7 +108,7 @@ std::optional<QUrl> APIClient::requestURL(const QString &path, const QList<Query
     return url;
 }
 
-QCoro::Task<APIAnswer> APIClient::exchange(APIRequest call, CancelToken cancel) const
+QCoro::Task<APIAnswer> RequestPipeline::exchange(APIRequest call, CancelToken cancel) const
 {
     const std::optional<QUrl> url = requestURL(call.path, call.query);
     if (!url)
@@ -127,7 +127,7 @@ QCoro::Task<APIAnswer> APIClient::exchange(APIRequest call, CancelToken cancel) 
                             CancelledLoad::endsCall, std::move(cancel));
 }
 
-QCoro::Task<> APIClient::requestNoContent(APIRequest call, CancelToken cancel) const
+QCoro::Task<> RequestPipeline::requestNoContent(APIRequest call, CancelToken cancel) const
 {
     const bool isDelete = call.method == u"DELETE"_s;
     const APIAnswer answer = co_await exchange(std::move(call), std::move(cancel));
@@ -138,7 +138,7 @@ QCoro::Task<> APIClient::requestNoContent(APIRequest call, CancelToken cancel) c
     throw mapError(answer.response.body, answer.response.status, answer.response.headers);
 }
 
-QCoro::Task<QByteArray> APIClient::fetchSigned(QString address, CancelToken cancel) const
+QCoro::Task<QByteArray> RequestPipeline::fetchSigned(QString address, CancelToken cancel) const
 {
     const QUrl given(address, QUrl::StrictMode);
     if (address.trimmed().isEmpty() || !given.isValid())
@@ -158,8 +158,8 @@ QCoro::Task<QByteArray> APIClient::fetchSigned(QString address, CancelToken canc
     co_return answer.response.body;
 }
 
-QCoro::Task<APIAnswer> APIClient::send(HTTPRequest base, bool authenticated, int attempts, CancelledLoad cancelledLoad,
-                                       CancelToken cancel) const
+QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticated, int attempts,
+                                             CancelledLoad cancelledLoad, CancelToken cancel) const
 {
     bool afterLostAttempt = false;
     for (int attempt = 1;; ++attempt) {
