@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/async.h"
+#include "core/jsonvalue.h"
+#include "models/action.h"
+#include "models/approval.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace kov {
+
+// Writes that wait for the user's decision, and the actions that carry approved ones out. Every operation
+// a conformer leaves out fails with APIError::invalidResponse() before anything is sent.
+class ApprovalsAPI
+{
+public:
+    virtual ~ApprovalsAPI() = default;
+
+    virtual QCoro::Task<QList<Approval>> pendingApprovals(CancelToken cancel = {});
+    virtual QCoro::Task<Approval> approval(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<Approval> updateDraft(QString approvalId, qint64 expectedVersion,
+                                              QMap<QString, JSONValue> inputs, CancelToken cancel = {});
+    virtual QCoro::Task<Approval> decide(QString approvalId, qint64 expectedVersion, ApprovalDecision decision,
+                                         QString operationId, CancelToken cancel = {});
+    virtual QCoro::Task<Action> action(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<Action> reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
+                                          std::optional<QString> url, CancelToken cancel = {});
+};
+
+} // namespace kov

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/async.h"
+#include "models/files.h"
+#include "models/transfer.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kov {
+
+// Uploads, the workspace's files, their previews and downloads, and which files a Kov may read. Every
+// operation a conformer leaves out fails with APIError::invalidResponse() before anything is sent.
+class FilesAPI
+{
+public:
+    virtual ~FilesAPI() = default;
+
+    virtual QCoro::Task<UploadIntent> createUpload(QString operationId, QString fileName, QString mediaType,
+                                                   qint64 byteSize, QString sha256, CancelToken cancel = {});
+    // Sends `data` as it is, with `mediaType` as its content type.
+    virtual QCoro::Task<> uploadContent(QString uploadId, QString mediaType, QByteArray data, CancelToken cancel = {});
+    virtual QCoro::Task<File> finalizeUpload(QString uploadId, CancelToken cancel = {});
+    // No cursor: the first page; an empty cursor is sent as it is.
+    virtual QCoro::Task<FileList> listFiles(std::optional<QString> cursor, CancelToken cancel = {});
+    virtual QCoro::Task<File> file(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<DownloadLink> downloadLink(QString fileId, CancelToken cancel = {});
+    // The bytes behind a signed address, fetched without the session's credentials.
+    virtual QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken cancel = {});
+    virtual QCoro::Task<FilePreview> preview(QString fileId, CancelToken cancel = {});
+    virtual QCoro::Task<> deleteFile(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<QList<File>> kovFiles(QString kovId, CancelToken cancel = {});
+    virtual QCoro::Task<> grantFile(QString kovId, QString fileId, CancelToken cancel = {});
+    virtual QCoro::Task<> revokeFile(QString kovId, QString fileId, CancelToken cancel = {});
+};
+
+} // namespace kov

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/async.h"
+#include "models/activity.h"
+#include "models/device.h"
+#include "models/routine.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kov {
+
+// Routines of a Kov and their runs, the account's activity feed, this installation's push device and the
+// daily spend ceiling. Every operation a conformer leaves out fails with APIError::invalidResponse() before
+// anything is sent.
+class ScheduleAPI
+{
+public:
+    virtual ~ScheduleAPI() = default;
+
+    virtual QCoro::Task<QList<Routine>> routines(QString kovId, CancelToken cancel = {});
+    virtual QCoro::Task<Routine> createRoutine(QString kovId, QString operationId, RoutineDefinition definition,
+                                               CancelToken cancel = {});
+    virtual QCoro::Task<SchedulePreview> previewSchedule(Schedule schedule, CancelToken cancel = {});
+    virtual QCoro::Task<Routine> routine(QString id, CancelToken cancel = {});
+    // Fails with RoutineConflictError when the routine changed since `expectedRevision`.
+    virtual QCoro::Task<Routine> updateRoutine(QString id, qint64 expectedRevision, RoutineDefinition definition,
+                                               CancelToken cancel = {});
+    virtual QCoro::Task<Routine> pauseRoutine(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<Routine> resumeRoutine(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<Occurrence> testRoutine(QString id, QString operationId, CancelToken cancel = {});
+    // Fails with RoutineConflictError when the routine changed since `expectedRevision`.
+    virtual QCoro::Task<Routine> upgradeRoutineSkill(QString id, qint64 expectedRevision, qint64 skillRevision,
+                                                     CancelToken cancel = {});
+    virtual QCoro::Task<> deleteRoutine(QString id, CancelToken cancel = {});
+    // `before`: the cursor of the older page; nothing for the newest.
+    virtual QCoro::Task<OccurrencePage> occurrences(QString routineId, std::optional<QString> before,
+                                                    CancelToken cancel = {});
+    virtual QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {});
+    virtual QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<ActivityItem> markActivityRead(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<Device> registerDevice(QString installationId, DevicePlatform platform, QString apnsToken,
+                                               PushEnvironment environment, DevicePreferences preferences,
+                                               CancelToken cancel = {});
+    virtual QCoro::Task<Device> updateDevice(QString installationId, DevicePreferences preferences,
+                                             CancelToken cancel = {});
+    virtual QCoro::Task<> deleteDevice(QString installationId, CancelToken cancel = {});
+    virtual QCoro::Task<Budget> budget(CancelToken cancel = {});
+    virtual QCoro::Task<Budget> setBudget(qint64 dailySpendCeilingTokens, CancelToken cancel = {});
+};
+
+} // namespace kov

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "networking/api/connectionsapi.h"
+#include "networking/requestpipeline.h"
+
+namespace kov {
+
+// The service's GitHub connection endpoints, through the one pipeline.
+class ConnectionsEndpoints : public virtual ConnectionsAPI
+{
+public:
+    explicit ConnectionsEndpoints(const RequestPipeline &pipeline)
+        : m_pipeline(&pipeline)
+    {}
+
+    QCoro::Task<ConnectionStart> startGitHubConnection(QString operationId, QString returnScheme,
+                                                       CancelToken cancel = {}) override;
+    QCoro::Task<Connection> completeGitHubConnection(QString code, QString state, CancelToken cancel = {}) override;
+    QCoro::Task<QList<Connection>> connections(CancelToken cancel = {}) override;
+    QCoro::Task<Connection> connection(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<QList<Repository>> repositories(QString connectionId, CancelToken cancel = {}) override;
+    QCoro::Task<> disconnect(QString connectionId, CancelToken cancel = {}) override;
+    QCoro::Task<QList<KovConnectionGrant>> kovGrants(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<KovConnectionGrant> setGrant(QString kovId, QString connectionId, QList<QString> repositories,
+                                             QList<QString> operations, CancelToken cancel = {}) override;
+    QCoro::Task<> removeGrant(QString kovId, QString connectionId, CancelToken cancel = {}) override;
+    QCoro::Task<ConnectionAccess> connectionAccess(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<ConnectionAccess> setConnectionAccess(QString kovId, ConnectionAccessMode mode,
+                                                      CancelToken cancel = {}) override;
+
+private:
+    const RequestPipeline *m_pipeline;
+};
+
+} // namespace kov

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "networking/api/mcpapi.h"
+#include "networking/requestpipeline.h"
+
+namespace kov {
+
+// The service's MCP endpoints, through the one pipeline.
+class McpEndpoints : public virtual McpAPI
+{
+public:
+    explicit McpEndpoints(const RequestPipeline &pipeline)
+        : m_pipeline(&pipeline)
+    {}
+
+    QCoro::Task<McpDirectory> mcpDirectory(CancelToken cancel = {}) override;
+    QCoro::Task<McpConnection> createMcpConnection(QString operationId, std::optional<QString> directoryId,
+                                                   std::optional<QString> url, std::optional<QString> displayName,
+                                                   CancelToken cancel = {}) override;
+    QCoro::Task<ConnectionStart> startMcpAuth(QString connectionId, QString returnScheme,
+                                              CancelToken cancel = {}) override;
+    QCoro::Task<McpConnection> completeMcpAuth(QString connectionId, QString code, QString state,
+                                               CancelToken cancel = {}) override;
+    QCoro::Task<McpConnection> setMcpApiKey(QString connectionId, QString headerName, QString value,
+                                            CancelToken cancel = {}) override;
+    QCoro::Task<QList<McpConnection>> mcpConnections(CancelToken cancel = {}) override;
+    QCoro::Task<McpConnection> mcpConnection(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<McpConnection> refreshMcpConnection(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<McpConnection> reviewMcpConnection(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<> deleteMcpConnection(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<QList<KovMcpGrant>> kovMcpGrants(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<KovMcpGrant> setKovMcpGrant(QString kovId, QString connectionId, QList<McpGrantToolRequest> tools,
+                                            CancelToken cancel = {}) override;
+    QCoro::Task<> removeKovMcpGrant(QString kovId, QString connectionId, CancelToken cancel = {}) override;
+
+private:
+    const RequestPipeline *m_pipeline;
+};
+
+} // namespace kov

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "fakeapi.h"
+#include "networking/api/filesapi.h"
+
+namespace kov::test {
+
+// Bytes travel through the script and the call log as base64 text: the coder has no form for raw bytes.
+// Script a download with answerBytes("fetchSigned", bytes); an upload's "data" argument is logged the same way.
+class FakeFilesAPI : public virtual FilesAPI, public FakeAPIBase
+{
+public:
+    void answerBytes(const QString &operation, const QByteArray &bytes)
+    {
+        answer(operation, QString::fromLatin1(bytes.toBase64()));
+    }
+
+    QCoro::Task<UploadIntent> createUpload(QString operationId, QString fileName, QString mediaType, qint64 byteSize,
+                                           QString sha256, CancelToken = {}) override
+    {
+        return reply<UploadIntent>(QStringLiteral("createUpload"), {{QStringLiteral("operationId"), operationId},
+                                                                    {QStringLiteral("fileName"), fileName},
+                                                                    {QStringLiteral("mediaType"), mediaType},
+                                                                    {QStringLiteral("byteSize"), byteSize},
+                                                                    {QStringLiteral("sha256"), sha256}});
+    }
+    QCoro::Task<> uploadContent(QString uploadId, QString mediaType, QByteArray data, CancelToken = {}) override
+    {
+        return replyNothing(QStringLiteral("uploadContent"),
+                            {{QStringLiteral("uploadId"), uploadId},
+                             {QStringLiteral("mediaType"), mediaType},
+                             {QStringLiteral("data"), QString::fromLatin1(data.toBase64())}});
+    }
+    QCoro::Task<File> finalizeUpload(QString uploadId, CancelToken = {}) override
+    {
+        return reply<File>(QStringLiteral("finalizeUpload"), {{QStringLiteral("uploadId"), uploadId}});
+    }
+    QCoro::Task<FileList> listFiles(std::optional<QString> cursor, CancelToken = {}) override
+    {
+        return reply<FileList>(QStringLiteral("listFiles"),
+                               {{QStringLiteral("cursor"), cursor ? QJsonValue(*cursor) : QJsonValue()}});
+    }
+    QCoro::Task<File> file(QString id, CancelToken = {}) override
+    {
+        return reply<File>(QStringLiteral("file"), {{QStringLiteral("id"), id}});
+    }
+    QCoro::Task<DownloadLink> downloadLink(QString fileId, CancelToken = {}) override
+    {
+        return reply<DownloadLink>(QStringLiteral("downloadLink"), {{QStringLiteral("fileId"), fileId}});
+    }
+    QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken = {}) override
+    {
+        return fromBase64(reply<QString>(QStringLiteral("fetchSigned"), {{QStringLiteral("url"), url}}));
+    }
+    QCoro::Task<FilePreview> preview(QString fileId, CancelToken = {}) override
+    {
+        return reply<FilePreview>(QStringLiteral("preview"), {{QStringLiteral("fileId"), fileId}});
+    }
+    QCoro::Task<> deleteFile(QString id, CancelToken = {}) override
+    {
+        return replyNothing(QStringLiteral("deleteFile"), {{QStringLiteral("id"), id}});
+    }
+    QCoro::Task<QList<File>> kovFiles(QString kovId, CancelToken = {}) override
+    {
+        return reply<QList<File>>(QStringLiteral("kovFiles"), {{QStringLiteral("kovId"), kovId}});
+    }
+    QCoro::Task<> grantFile(QString kovId, QString fileId, CancelToken = {}) override
+    {
+        return replyNothing(QStringLiteral("grantFile"),
+                            {{QStringLiteral("kovId"), kovId}, {QStringLiteral("fileId"), fileId}});
+    }
+    QCoro::Task<> revokeFile(QString kovId, QString fileId, CancelToken = {}) override
+    {
+        return replyNothing(QStringLiteral("revokeFile"),
+                            {{QStringLiteral("kovId"), kovId}, {QStringLiteral("fileId"), fileId}});
+    }
+
+private:
+    static QCoro::Task<QByteArray> fromBase64(QCoro::Task<QString> base64)
+    {
+        const QString text = co_await std::move(base64);
+        co_return QByteArray::fromBase64(text.toLatin1());
+    }
+};
+
+} // namespace kov::test
