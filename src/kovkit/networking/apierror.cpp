@@ -32,6 +32,20 @@ APIError APIError::network(QString description)
     return error;
 }
 
+namespace {
+const QString insecureTransportDescription = QStringLiteral("The sign-in token is sent only over https.");
+}
+
+APIError APIError::insecureTransport()
+{
+    return network(insecureTransportDescription);
+}
+
+bool APIError::isInsecureTransport() const
+{
+    return m_kind == Kind::network && m_text == insecureTransportDescription;
+}
+
 APIError APIError::decoding(QString description)
 {
     APIError error(Kind::decoding);

@@ -74,6 +74,9 @@ public:
     static APIError network(QString description);
     static APIError decoding(QString description);
     static APIError invalidResponse();
+    // The configured service address is neither https nor http to this computer, so the session's token
+    // was not sent there; nothing was sent. A network error with a sentence of its own.
+    static APIError insecureTransport();
 
     Kind kind() const { return m_kind; }
 
@@ -86,6 +89,7 @@ public:
     QString description() const; // the text of a network or decoding error; empty otherwise
 
     bool isNetwork() const { return m_kind == Kind::network; }
+    bool isInsecureTransport() const;
     bool isUnauthorized() const;
     // An unauthorized answer that is no failed sign-in step: the session is over.
     bool isSessionExpiry() const;

@@ -78,7 +78,11 @@ QString APIError::userMessage() const
     switch (m_kind) {
     case Kind::decoding:
     case Kind::invalidResponse: return u"The server sent an unexpected response. Try again later."_s;
-    case Kind::network: return u"You appear to be offline. Check your connection and try again."_s;
+    case Kind::network:
+        if (isInsecureTransport())
+            return u"The app is set to reach the service without a secure connection (https), so it does not send "
+                   u"sign-in details there. Check the service address the app is configured with."_s;
+        return u"You appear to be offline. Check your connection and try again."_s;
     case Kind::server: break;
     }
     switch (m_code) {

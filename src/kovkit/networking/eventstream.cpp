@@ -206,7 +206,7 @@ QCoro::Task<> produce(QUrl url, std::shared_ptr<WebSocketConnector> connector, E
         const std::optional<QString> token = tokenProvider ? co_await tokenProvider() : std::nullopt;
         if (token) {
             if (!EventStream::mayCarryToken(url)) {
-                out.finish(std::make_exception_ptr(APIError::network(u"The sign-in token is sent only over https."_s)));
+                out.finish(std::make_exception_ptr(APIError::insecureTransport()));
                 co_return;
             }
             request.setRawHeader("Authorization", "Bearer " + token->toUtf8());

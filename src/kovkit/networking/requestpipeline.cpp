@@ -169,7 +169,7 @@ QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticate
             // Asked on every attempt, so that a refreshed token serves the next one.
             if (const std::optional<QString> token = co_await m_tokenProvider()) {
                 if (!mayCarryCredentials(request.url))
-                    throw APIError::network(u"The sign-in token is sent only over https."_s);
+                    throw APIError::insecureTransport();
                 request.headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
             }
         }

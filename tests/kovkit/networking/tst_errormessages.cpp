@@ -47,6 +47,10 @@ private slots:
 
         QTest::newRow("decoding") << APIError::decoding(u"key x"_s) << unexpected;
         QTest::newRow("invalid response") << APIError::invalidResponse() << unexpected;
+        QTest::newRow("token kept from an insecure address")
+            << APIError::insecureTransport()
+            << u"The app is set to reach the service without a secure connection (https), so it does not send "
+               u"sign-in details there. Check the service address the app is configured with."_s;
         QTest::newRow("network") << APIError::network(u"Host not found"_s)
                                  << u"You appear to be offline. Check your connection and try again."_s;
 

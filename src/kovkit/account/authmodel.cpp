@@ -1,0 +1,484 @@
+#include "account/authmodel.h"
+
+#include "core/async.h"
+#include "models/signin.h"
+#include "networking/api/kovapi.h"
+#include "networking/apierror.h"
+#include "storage/accountcachecleaner.h"
+#include "storage/sessionstore.h"
+
+#include <QCoro/QCoroSignal>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+bool isCancellation(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancelledError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Any unauthorized answer to a call made with the session means the token is dead. The sign-in failure
+// reasons (an "invalid_token" among them) describe failed sign-in steps, and the session calls here are
+// none: keeping the session after them would leave the user signed in with a token the service refuses.
+bool rejectsSession(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        return apiError.isUnauthorized();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<SignInProvider> providerNamed(const std::optional<QString> &name)
+{
+    return name ? enumFromWireText<SignInProvider>(*name) : std::nullopt;
+}
+
+QCoro::Task<> clearIgnoringErrors(std::shared_ptr<SessionStore> store)
+{
+    try {
+        co_await store->clear();
+    } catch (...) {
+        // Nothing to tell the user: the session is over in this run either way.
+    }
+}
+
+} // namespace
+
+const QString AuthModel::keyringUnavailableNotice =
+    u"Kovs could not reach your keyring, so you will need to sign in again next time."_s;
+
+AuthState AuthState::signedIn(Account account)
+{
+    AuthState state(Kind::signedIn);
+    state.m_account = std::move(account);
+    return state;
+}
+
+std::optional<Account> AuthState::account() const
+{
+    if (m_kind != Kind::signedIn)
+        return std::nullopt;
+    return m_account;
+}
+
+// ----------------------------------------------------------------------------------------------------
+
+AuthModel::AuthModel(std::shared_ptr<KovAPI> api, std::shared_ptr<SessionStore> sessionStore,
+                     std::shared_ptr<AccountCacheCleaner> cache, std::shared_ptr<SignInHintStore> hintStore, Now now,
+                     QObject *parent)
+    : QObject(parent)
+    , m_api(std::move(api))
+    , m_sessionStore(std::move(sessionStore))
+    , m_cache(std::move(cache))
+    , m_hintStore(std::move(hintStore))
+    , m_now(std::move(now))
+{
+    m_hint = m_hintStore->load();
+}
+
+AuthModel::~AuthModel() = default;
+
+// ----------------------------------------------------------------------------------------------------
+// Launch
+
+QCoro::Task<> AuthModel::restore()
+{
+    QPointer<AuthModel> self(this);
+    const auto sessionStore = m_sessionStore;
+    const auto api = m_api;
+    const quint64 generation = m_generation;
+
+    std::optional<StoredSession> stored;
+    try {
+        stored = co_await sessionStore->load();
+    } catch (...) {
+        // An unreadable store counts as no session.
+    }
+    if (!self || m_generation != generation)
+        co_return;
+
+    if (!stored) {
+        reconcileHintWithLocalData();
+        changeState(AuthState::signedOut());
+        co_return;
+    }
+
+    std::optional<MeResponse> me;
+    std::exception_ptr error;
+    try {
+        me = co_await api->me();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    // A sign-in that began meanwhile decides first; if it completed, its session stands.
+    co_await waitForSignInsToSettle();
+    if (!self || m_generation != generation)
+        co_return;
+
+    if (me) {
+        refreshHint(me->signInMethods);
+        m_cache->setLastAccountId(me->user.id);
+        const Account account{me->user.id, me->workspace.id};
+        changeState(AuthState::signedIn(account));
+        notifySignedIn(account);
+        co_return;
+    }
+    if (rejectsSession(error)) {
+        sessionExpired();
+        co_return;
+    }
+    // Offline, a server failure or an unreadable answer: open the account with its cached data.
+    m_cache->setLastAccountId(stored->userId);
+    const Account account{stored->userId, stored->workspaceId};
+    changeState(AuthState::signedIn(account));
+    notifySignedIn(account);
+}
+
+QCoro::Task<> AuthModel::waitForSignInsToSettle()
+{
+    QPointer<AuthModel> self(this);
+    while (self && m_signInsBeingAccepted > 0)
+        co_await qCoro(this, &AuthModel::signInSettled);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Signing in
+
+QCoro::Task<> AuthModel::signIn(QString provider, QString identityToken, std::optional<QString> nonce)
+{
+    if (m_isWorking)
+        co_return;
+    setIsWorking(true);
+    setErrorMessage({});
+    setInfoMessage({});
+    co_await doSignIn(std::move(provider), std::move(identityToken), std::move(nonce));
+}
+
+QCoro::Task<> AuthModel::doSignIn(QString provider, QString identityToken, std::optional<QString> nonce)
+{
+    QPointer<AuthModel> self(this);
+    const auto api = m_api;
+    const auto kind = providerNamed(provider);
+
+    std::optional<AuthResponse> response;
+    std::exception_ptr error;
+    try {
+        response = co_await api->exchange(provider, identityToken, nonce);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    if (response) {
+        try {
+            co_await accept(std::move(*response), provider, std::nullopt);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+    }
+    if (error && !isCancellation(error))
+        setErrorMessage(SignInMessages::message(error, kind));
+    setIsWorking(false);
+}
+
+QCoro::Task<> AuthModel::accept(AuthResponse response, std::optional<QString> provider, std::optional<QString> email)
+{
+    QPointer<AuthModel> self(this);
+    const auto sessionStore = m_sessionStore;
+    const StoredSession session{response.sessionToken, response.user.id, response.workspace.id};
+
+    ++m_signInsBeingAccepted;
+    SessionPersistence persistence = SessionPersistence::remembered;
+    std::exception_ptr error;
+    try {
+        persistence = co_await sessionStore->save(session);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) {
+        if (error)
+            std::rethrow_exception(error);
+        co_return;
+    }
+    --m_signInsBeingAccepted;
+
+    if (!error) {
+        // Only now that the new session is in place may another account's cached data go: a failed save
+        // leaves the previous account whole.
+        const std::optional<QString> lastAccount = m_cache->lastAccountId();
+        if (lastAccount && *lastAccount != response.user.id)
+            m_cache->removeAccount(*lastAccount);
+        recordSignIn(response.signInMethod, provider, email);
+        m_cache->setLastAccountId(response.user.id);
+        setKeyringNotice(persistence == SessionPersistence::thisRunOnly ? keyringUnavailableNotice : QString());
+        const Account account{response.user.id, response.workspace.id};
+        changeState(AuthState::signedIn(account));
+        notifySignedIn(account);
+    }
+    Q_EMIT signInSettled();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Ending a session
+
+void AuthModel::sessionExpired()
+{
+    if (m_state.kind() == AuthState::Kind::sessionExpired)
+        return;
+    clearStoredSession();
+    changeState(AuthState::sessionExpired());
+    setInfoMessage({});
+    setErrorMessage({});
+    setKeyringNotice({});
+    notifySignedOut();
+}
+
+void AuthModel::wipeLocalData()
+{
+    clearStoredSession();
+    m_cache->removeEverything();
+    changeState(AuthState::signedOut());
+    setErrorMessage({});
+    setInfoMessage({});
+    setKeyringNotice({});
+    notifySignedOut();
+}
+
+void AuthModel::clearStoredSession()
+{
+    // Runs on by itself; the store forgets the session at once, the keyring follows.
+    clearIgnoringErrors(m_sessionStore);
+}
+
+QCoro::Task<> AuthModel::signOut(bool forgetDevice)
+{
+    QPointer<AuthModel> self(this);
+    if (m_state.kind() == AuthState::Kind::signedIn) {
+        const auto api = m_api;
+        const auto before = beforeSignOut; // kept here: a coroutine lambda needs its object while it runs
+        if (before) {
+            try {
+                co_await before();
+            } catch (...) {
+            }
+            if (!self)
+                co_return;
+        }
+        const std::optional<QString> id = installationId ? installationId() : std::nullopt;
+        try {
+            co_await api->logout(id);
+        } catch (...) {
+            // The local sign-out goes ahead whatever the service said.
+        }
+        if (!self)
+            co_return;
+    }
+
+    wipeLocalData();
+    if (forgetDevice)
+        storeHint(std::nullopt);
+    else if (m_hint)
+        storeHint(m_hint->masked());
+}
+
+QCoro::Task<bool> AuthModel::deleteAccount()
+{
+    QPointer<AuthModel> self(this);
+    const auto api = m_api;
+    setIsWorking(true);
+
+    std::exception_ptr error;
+    try {
+        co_await api->deleteAccount();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return !error;
+
+    if (!error) {
+        // The device is unregistered only once the account is really gone; a failed deletion keeps it
+        // receiving the account's notifications.
+        if (onAccountDeleted)
+            onAccountDeleted();
+        wipeLocalData();
+        storeHint(std::nullopt);
+        setIsWorking(false);
+        co_return true;
+    }
+
+    if (rejectsSession(error))
+        sessionExpired();
+    if (!isCancellation(error))
+        setErrorMessage(userMessage(error));
+    setIsWorking(false);
+    co_return false;
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Hint
+
+void AuthModel::clearHint()
+{
+    storeHint(std::nullopt);
+}
+
+void AuthModel::clearMessages()
+{
+    setErrorMessage({});
+    setInfoMessage({});
+}
+
+void AuthModel::recordSignIn(const std::optional<SignInMethod> &method, const std::optional<QString> &provider,
+                             const std::optional<QString> &email)
+{
+    const std::optional<QString> name = method ? std::optional(method->provider) : provider;
+    if (!name || *name == u"dev"_s)
+        return;
+
+    SignInHint hint{*name, m_now(), std::nullopt, method ? std::optional(method->label) : std::nullopt};
+    if (*name == u"email"_s) {
+        const std::optional<QString> address =
+            email ? std::optional(EmailMask::normalize(*email)) : (m_hint ? m_hint->email : std::nullopt);
+        if (address) {
+            hint.email = address;
+            hint.maskedLabel = method ? method->label : EmailMask::mask(*address);
+        }
+    }
+    storeHint(hint);
+}
+
+void AuthModel::refreshHint(const QList<SignInMethod> &methods)
+{
+    const SignInMethod *latest = nullptr;
+    for (const SignInMethod &method : methods) {
+        if (method.lastUsedAt && (!latest || *method.lastUsedAt > *latest->lastUsedAt))
+            latest = &method; // a later one with the same date does not replace the first
+    }
+    if (!latest)
+        return;
+
+    SignInHint candidate{latest->provider, *latest->lastUsedAt, std::nullopt, latest->label};
+    if (latest->provider == u"email"_s && m_hint && m_hint->email && EmailMask::mask(*m_hint->email) == latest->label)
+        candidate.email = m_hint->email;
+    if (m_hint == candidate)
+        return;
+    storeHint(candidate);
+}
+
+void AuthModel::reconcileHintWithLocalData()
+{
+    if (m_hint && m_hint->email && m_cache->isEmpty())
+        storeHint(m_hint->masked());
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Hooks and properties
+
+void AuthModel::notifySignedIn(const Account &account)
+{
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, account, generation] {
+            if (generation != m_generation)
+                return; // the session changed again before this ran
+            if (onSignedIn)
+                onSignedIn(account);
+        },
+        Qt::QueuedConnection);
+}
+
+void AuthModel::notifySignedOut()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (onSignedOut)
+                onSignedOut();
+        },
+        Qt::QueuedConnection);
+}
+
+void AuthModel::changeState(const AuthState &state)
+{
+    ++m_generation;
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void AuthModel::setIsWorking(bool value)
+{
+    if (m_isWorking == value)
+        return;
+    m_isWorking = value;
+    Q_EMIT isWorkingChanged();
+}
+
+void AuthModel::setErrorMessage(const QString &text)
+{
+    if (m_errorMessage == text)
+        return;
+    m_errorMessage = text;
+    Q_EMIT errorMessageChanged();
+}
+
+void AuthModel::setInfoMessage(const QString &text)
+{
+    if (m_infoMessage == text)
+        return;
+    m_infoMessage = text;
+    Q_EMIT infoMessageChanged();
+}
+
+void AuthModel::setKeyringNotice(const QString &text)
+{
+    if (m_keyringNotice == text)
+        return;
+    m_keyringNotice = text;
+    Q_EMIT keyringNoticeChanged();
+}
+
+void AuthModel::setHint(const std::optional<SignInHint> &hint)
+{
+    if (m_hint == hint)
+        return;
+    m_hint = hint;
+    Q_EMIT hintChanged();
+}
+
+void AuthModel::storeHint(const std::optional<SignInHint> &hint)
+{
+    setHint(hint);
+    if (hint)
+        m_hintStore->save(*hint);
+    else
+        m_hintStore->clear();
+}
+
+} // namespace kov

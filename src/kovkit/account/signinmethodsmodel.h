@@ -1,0 +1,247 @@
+#pragma once
+
+// The sign-in methods of the signed-in account, for the settings: listed oldest first, which methods the
+// service offers and which the user may still add, and removing one (optionally signing out every other
+// device). Every failure becomes one sentence, or the session-expired hook.
+
+#include "account/nonce.h"
+#include "account/pkce.h"
+#include "app/capabilities.h"
+#include "core/clock.h"
+#include "models/signin.h"
+#include "models/signinmethod.h"
+#include "storage/pendingemailflowstore.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kov {
+
+class HTTPTransport;
+class KovAPI;
+class WebAuthenticator;
+
+namespace SignInMethodsTexts {
+
+inline const QString oneMethodFooter =
+    QStringLiteral("You need at least one sign-in method. Add another one before you remove this one.");
+inline const QString generalFooter =
+    QStringLiteral("Any of these signs you in to this account. If the account has an email address, it gets a "
+                   "notice when a method is added or removed.");
+inline const QString loading = QStringLiteral("Loading sign-in methods");
+inline const QString notLoaded = QStringLiteral("Sign-in methods could not be loaded.");
+inline const QString lastMethod =
+    QStringLiteral("You need at least one way to sign in. Add another method before you remove this one.");
+
+// "Removed Google." or "Removed Google. Other devices were signed out."
+QString removed(const QString &label, bool signOutEverywhere);
+// "Remove Google?"
+QString removeQuestion(const QString &label);
+// What removing a method means: an invite code cannot be added again, any other method can.
+QString removeExplanation(const QString &provider);
+// The button that adds a method: "Continue with Apple", "Add a Google account", "Add an email address".
+QString addTitle(SignInProvider provider);
+// The code step of a new e-mail method.
+QString codeStep(const QString &email);
+
+} // namespace SignInMethodsTexts
+
+// One row of the list.
+struct SignInMethodRow
+{
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString provider MEMBER provider CONSTANT)
+    Q_PROPERTY(QString knownProvider MEMBER knownProvider CONSTANT)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(QString removeQuestion MEMBER removeQuestion CONSTANT)
+    Q_PROPERTY(QString removeExplanation MEMBER removeExplanation CONSTANT)
+    Q_PROPERTY(QString removeAccessibleName MEMBER removeAccessibleName CONSTANT)
+
+public:
+    QString id;
+    QString provider;      // as the service sent it
+    QString knownProvider; // "apple", "google", "email", "invite"; empty for a provider this client does not know
+    QString label;
+    QString subtitle; // "Google · Last used 5 minutes ago"
+    QString removeQuestion;
+    QString removeExplanation;
+    QString removeAccessibleName; // "Remove Google"
+    friend bool operator==(const SignInMethodRow &, const SignInMethodRow &) = default;
+};
+
+// One method the user may add.
+struct AddableSignInMethod
+{
+    Q_GADGET
+    Q_PROPERTY(QString provider MEMBER provider CONSTANT)
+    Q_PROPERTY(QString buttonTitle MEMBER buttonTitle CONSTANT)
+
+public:
+    QString provider;
+    QString buttonTitle;
+    friend bool operator==(const AddableSignInMethod &, const AddableSignInMethod &) = default;
+};
+
+class SignInMethodsModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList methods READ methodRows NOTIFY methodsChanged)
+    Q_PROPERTY(bool hasConfig READ hasConfig NOTIFY configChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isAdding READ isAdding NOTIFY isAddingChanged)
+    Q_PROPERTY(QString removingId READ removingIdText NOTIFY removingIdChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(bool hasPendingEmail READ hasPendingEmail NOTIFY pendingEmailChanged)
+    Q_PROPERTY(QString pendingEmailAddress READ pendingEmailAddress NOTIFY pendingEmailChanged)
+    Q_PROPERTY(QString codeStepText READ codeStepText NOTIFY pendingEmailChanged)
+    Q_PROPERTY(QString emailAddress READ emailAddress WRITE setEmailAddress NOTIFY emailAddressChanged)
+    Q_PROPERTY(bool isAddingEmail READ isAddingEmail WRITE setIsAddingEmail NOTIFY isAddingEmailChanged)
+    Q_PROPERTY(bool appleAvailable READ appleAvailable CONSTANT)
+    Q_PROPERTY(QVariantList canAdd READ addableMethods NOTIFY canAddChanged)
+    Q_PROPERTY(bool canRemove READ canRemove NOTIFY canRemoveChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(QString footer READ footer NOTIFY footerChanged)
+    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY emptyListTextChanged)
+    Q_PROPERTY(bool canSendCode READ canSendCode NOTIFY canSendCodeChanged)
+
+public:
+    struct Services
+    {
+        std::shared_ptr<KovAPI> api;
+        std::shared_ptr<WebAuthenticator> authenticator; // for adding Google
+        std::shared_ptr<HTTPTransport> transport;        // for adding Google
+        std::function<QString()> makeVerifier = &PKCE::makeVerifier;
+        std::function<QString()> nonceGenerator = &Nonce::random;
+        std::function<QString()> googleRandom = &PKCE::makeVerifier;
+        Now now = systemNow;
+        // The session is over; called on a later turn of the event loop, since it tears the account down.
+        std::function<void()> onUnauthorized;
+    };
+
+    // `methods` is stored as given, unsorted.
+    SignInMethodsModel(Services services, QList<SignInMethod> methods, std::optional<AuthConfig> config,
+                       AppCapabilities capabilities, QObject *parent = nullptr);
+    ~SignInMethodsModel() override;
+
+    // Oldest first; equal dates by id.
+    static QList<SignInMethod> sorted(QList<SignInMethod> methods);
+
+    QList<SignInMethod> methods() const { return m_methods; }
+    QVariantList methodRows() const;
+    std::optional<AuthConfig> config() const { return m_config; }
+    bool hasConfig() const { return m_config.has_value(); }
+    bool isLoading() const { return m_isLoading; }
+    bool isAdding() const { return m_isAdding; }
+    std::optional<QString> removingId() const { return m_removingId; }
+    QString removingIdText() const { return m_removingId.value_or(QString()); }
+    // Empty when there is nothing to show.
+    QString errorMessage() const { return m_errorMessage; }
+    QString notice() const { return m_notice; }
+    std::optional<PendingEmailFlow> pendingEmail() const { return m_pendingEmail; }
+    bool hasPendingEmail() const { return m_pendingEmail.has_value(); }
+    QString pendingEmailAddress() const { return m_pendingEmail ? m_pendingEmail->email : QString(); }
+    QString codeStepText() const;
+    QString emailAddress() const { return m_emailAddress; }
+    void setEmailAddress(const QString &value);
+    bool isAddingEmail() const { return m_isAddingEmail; }
+    void setIsAddingEmail(bool value);
+    bool appleAvailable() const { return m_appleAvailable; }
+
+    // The providers that may be added now, Apple, Google, e-mail in that order: those the service offers;
+    // Apple only where this build offers it and the account has none yet; Google only with its settings;
+    // never invite codes. Empty without a configuration.
+    QList<SignInProvider> canAdd() const;
+    QVariantList addableMethods() const;
+    bool canRemove() const;
+    bool isBusy() const;
+    QString footer() const;
+    // The text of an empty list: loading, or could not be loaded; empty while methods are listed.
+    QString emptyListText() const;
+    // The enabled rule of "Send code".
+    bool canSendCode() const;
+
+    Q_INVOKABLE void clearMessages();
+
+    // Refreshes the list and the configuration; does nothing while a load runs. Does not clear messages.
+    Q_INVOKABLE void load();
+
+    // Removes a method; false when it was not removed (another removal runs, it is the last method, or the
+    // service refused).
+    QCoro::Task<bool> remove(SignInMethod method, bool signOutEverywhere);
+    // The method with this id as listed when called, if it still is.
+    Q_INVOKABLE void remove(const QString &id, bool signOutEverywhere);
+
+Q_SIGNALS:
+    void methodsChanged();
+    void configChanged();
+    void isLoadingChanged();
+    void isAddingChanged();
+    void removingIdChanged();
+    void errorMessageChanged();
+    void noticeChanged();
+    void pendingEmailChanged();
+    void emailAddressChanged();
+    void isAddingEmailChanged();
+    void canAddChanged();
+    void canRemoveChanged();
+    void isBusyChanged();
+    void footerChanged();
+    void emptyListTextChanged();
+    void canSendCodeChanged();
+
+private:
+    QCoro::Task<> doLoad();
+    // Lists the methods anew; any failure is dropped, without text or hook.
+    QCoro::Task<> reloadQuietly();
+    // A session expiry goes to the hook, without text; any other failure becomes errorMessage.
+    void fail(const std::exception &error, std::optional<SignInProvider> provider);
+    void fail(std::exception_ptr error, std::optional<SignInProvider> provider);
+
+    void setMethods(const QList<SignInMethod> &methods);
+    void setConfig(const std::optional<AuthConfig> &config);
+    void setIsLoading(bool value);
+    void setIsAdding(bool value);
+    void setRemovingId(const std::optional<QString> &id);
+    void setErrorMessage(const QString &text);
+    void setNotice(const QString &text);
+    void setPendingEmail(const std::optional<PendingEmailFlow> &flow);
+    void updateDerived();
+
+    Services m_services;
+    bool m_appleAvailable = false;
+
+    QList<SignInMethod> m_methods;
+    std::optional<AuthConfig> m_config;
+    bool m_isLoading = false;
+    bool m_isAdding = false;
+    std::optional<QString> m_removingId;
+    QString m_errorMessage;
+    QString m_notice;
+    std::optional<PendingEmailFlow> m_pendingEmail;
+    QString m_emailAddress;
+    bool m_isAddingEmail = false;
+
+    struct Derived
+    {
+        QList<SignInProvider> canAdd;
+        bool canRemove = false;
+        bool isBusy = false;
+        QString footer;
+        QString emptyListText;
+        bool canSendCode = false;
+    };
+    Derived m_derived;
+};
+
+} // namespace kov

@@ -1,0 +1,554 @@
+#include "account/signinmodel.h"
+
+#include "account/authmodel.h"
+#include "account/emailflowstarter.h"
+#include "account/emailsigninflow.h"
+#include "account/googlesignin.h"
+#include "account/webauthenticator.h"
+#include "networking/api/signinapi.h"
+#include "networking/apierror.h"
+#include "networking/httptransport.h"
+
+#include <QHostAddress>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+bool isSecureServiceAddress(const QUrl &address)
+{
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme == u"https")
+        return true;
+    if (scheme != u"http")
+        return false;
+    const QString host = address.host();
+    return host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+bool isInsecureServiceRefusal(const std::exception &error)
+{
+    const auto *apiError = dynamic_cast<const APIError *>(&error);
+    return apiError && apiError->isInsecureTransport();
+}
+
+QString SignInTexts::hintLine(const QString &method, const std::optional<QString> &maskedAddress)
+{
+    if (maskedAddress)
+        return u"Last signed in as "_s + *maskedAddress;
+    const auto provider = enumFromWireText<SignInProvider>(method);
+    return u"Last signed in with "_s + (provider ? title(*provider) : method);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Writes of the pending flow to its store, one at a time and in order. Only the newest value still to be
+// written matters, so a value that is overtaken before its turn is dropped. Shared with the running write,
+// which may outlive the model.
+
+struct SignInModel::FlowWrites : std::enable_shared_from_this<FlowWrites>
+{
+    std::shared_ptr<PendingEmailFlowStore> store;
+    std::optional<std::optional<PendingEmailFlow>> next;
+    bool running = false;
+
+    void write(std::optional<PendingEmailFlow> flow)
+    {
+        next = std::move(flow);
+        if (!running && store)
+            drain(shared_from_this());
+    }
+
+    static QCoro::Task<> drain(std::shared_ptr<FlowWrites> self)
+    {
+        self->running = true;
+        while (self->next) {
+            const std::optional<PendingEmailFlow> flow = std::move(*self->next);
+            self->next.reset();
+            try {
+                if (flow)
+                    co_await self->store->save(*flow);
+                else
+                    co_await self->store->clear();
+            } catch (...) {
+                // The store swallows its failures; nothing else can be done about one here.
+            }
+        }
+        self->running = false;
+    }
+};
+
+// ----------------------------------------------------------------------------------------------------
+
+SignInModel::SignInModel(AuthModel *auth, Services services, AppCapabilities capabilities, QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_services(std::move(services))
+    , m_appleAvailable(capabilities.appleSignIn)
+    , m_flowWrites(std::make_shared<FlowWrites>())
+{
+    m_flowWrites->store = m_services.flows;
+    if (!m_services.now)
+        m_services.now = systemNow;
+    if (m_auth) {
+        connect(m_auth, &AuthModel::hintChanged, this, &SignInModel::updateDerived);
+        connect(m_auth, &AuthModel::isWorkingChanged, this, &SignInModel::updateDerived);
+        connect(m_auth, &AuthModel::errorMessageChanged, this, &SignInModel::updateDerived);
+        connect(m_auth, &AuthModel::infoMessageChanged, this, &SignInModel::updateDerived);
+    }
+    m_derived = Derived{methods(),      lastUsed(),    hintLine(),      isBusy(),
+                        displayError(), displayInfo(), canStartEmail(), canRedeemInvite()};
+    restorePendingFlow();
+    refreshFromHint();
+}
+
+SignInModel::~SignInModel() = default;
+
+AuthModel *SignInModel::auth() const
+{
+    return m_auth.data();
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Setters: each notifies only when the value changes.
+
+void SignInModel::setEmailAddress(const QString &value)
+{
+    if (m_emailAddress == value)
+        return;
+    m_emailAddress = value;
+    emit emailAddressChanged();
+    updateDerived();
+}
+
+void SignInModel::setShowsEmailField(bool value)
+{
+    if (m_showsEmailField == value)
+        return;
+    m_showsEmailField = value;
+    emit showsEmailFieldChanged();
+}
+
+void SignInModel::setInviteCode(const QString &value)
+{
+    if (m_inviteCode == value)
+        return;
+    m_inviteCode = value;
+    emit inviteCodeChanged();
+    updateDerived();
+}
+
+void SignInModel::setShowsInviteField(bool value)
+{
+    if (m_showsInviteField == value)
+        return;
+    m_showsInviteField = value;
+    emit showsInviteFieldChanged();
+}
+
+void SignInModel::setConfig(const std::optional<AuthConfig> &config)
+{
+    if (m_config == config)
+        return;
+    m_config = config;
+    emit configChanged();
+    updateDerived();
+}
+
+void SignInModel::setConfigFailed(bool value)
+{
+    if (m_configFailed == value)
+        return;
+    m_configFailed = value;
+    emit configFailedChanged();
+}
+
+void SignInModel::setIsLoadingConfig(bool value)
+{
+    if (m_isLoadingConfig == value)
+        return;
+    m_isLoadingConfig = value;
+    emit isLoadingConfigChanged();
+}
+
+void SignInModel::setPending(const std::optional<PendingEmailFlow> &flow)
+{
+    ++m_flowVersion;
+    if (m_pending == flow)
+        return;
+    m_pending = flow;
+    emit pendingChanged();
+}
+
+void SignInModel::setPendingAndStore(const std::optional<PendingEmailFlow> &flow)
+{
+    setPending(flow);
+    writeStore(flow);
+}
+
+void SignInModel::writeStore(const std::optional<PendingEmailFlow> &flow)
+{
+    m_flowWrites->write(flow);
+}
+
+void SignInModel::setIsWorking(bool value)
+{
+    if (m_isWorking == value)
+        return;
+    m_isWorking = value;
+    emit isWorkingChanged();
+    updateDerived();
+}
+
+void SignInModel::setErrorMessage(const QString &text)
+{
+    if (m_errorMessage == text)
+        return;
+    m_errorMessage = text;
+    emit errorMessageChanged();
+    updateDerived();
+}
+
+void SignInModel::setInfoMessage(const QString &text)
+{
+    if (m_infoMessage == text)
+        return;
+    m_infoMessage = text;
+    emit infoMessageChanged();
+    updateDerived();
+}
+
+void SignInModel::updateDerived()
+{
+    const auto update = [this](auto &stored, auto value, void (SignInModel::*signal)()) {
+        if (stored == value)
+            return;
+        stored = std::move(value);
+        emit(this->*signal)();
+    };
+    update(m_derived.methods, methods(), &SignInModel::methodsChanged);
+    update(m_derived.lastUsed, lastUsed(), &SignInModel::lastUsedChanged);
+    update(m_derived.hintLine, hintLine(), &SignInModel::hintLineChanged);
+    update(m_derived.isBusy, isBusy(), &SignInModel::isBusyChanged);
+    update(m_derived.displayError, displayError(), &SignInModel::displayErrorChanged);
+    update(m_derived.displayInfo, displayInfo(), &SignInModel::displayInfoChanged);
+    update(m_derived.canStartEmail, canStartEmail(), &SignInModel::canStartEmailChanged);
+    update(m_derived.canRedeemInvite, canRedeemInvite(), &SignInModel::canRedeemInviteChanged);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Derived values
+
+bool SignInModel::offers(SignInProvider provider) const
+{
+    if (!m_config || !m_config->offers(provider))
+        return false;
+    return provider != SignInProvider::apple || m_appleAvailable;
+}
+
+QList<SignInProvider> SignInModel::methods() const
+{
+    if (!m_config)
+        return m_appleAvailable ? QList<SignInProvider>{SignInProvider::apple} : QList<SignInProvider>{};
+    QList<SignInProvider> list;
+    for (const SignInProvider provider : signInScreenOrder)
+        if (offers(provider))
+            list.append(provider);
+    if (const auto last = lastUsed(); last && list.removeOne(*last))
+        list.prepend(*last);
+    return list;
+}
+
+QVariantList SignInModel::methodOptions() const
+{
+    const auto last = lastUsed();
+    QVariantList options;
+    for (const SignInProvider provider : methods())
+        options.append(QVariant::fromValue(
+            SignInMethodOption{QString(wireText(provider)), buttonTitle(provider), provider == last}));
+    return options;
+}
+
+std::optional<SignInProvider> SignInModel::lastUsed() const
+{
+    const std::optional<SignInHint> hint = m_auth ? m_auth->hint() : std::nullopt;
+    const std::optional<SignInProvider> kind = hint ? hint->kind() : std::nullopt;
+    if (!kind)
+        return std::nullopt;
+    if (!m_config)
+        return (*kind == SignInProvider::apple && m_appleAvailable) ? kind : std::nullopt;
+    return offers(*kind) ? kind : std::nullopt;
+}
+
+QString SignInModel::lastUsedText() const
+{
+    const auto last = lastUsed();
+    return last ? QString(wireText(*last)) : QString();
+}
+
+QString SignInModel::hintLine() const
+{
+    const std::optional<SignInHint> hint = m_auth ? m_auth->hint() : std::nullopt;
+    return hint ? SignInTexts::hintLine(hint->method, hint->maskedAddress()) : QString();
+}
+
+bool SignInModel::isBusy() const
+{
+    return m_isWorking || (m_auth && m_auth->isWorking());
+}
+
+QString SignInModel::displayError() const
+{
+    if (!m_errorMessage.isEmpty() || !m_auth)
+        return m_errorMessage;
+    return m_auth->errorMessage();
+}
+
+QString SignInModel::displayInfo() const
+{
+    if (!m_infoMessage.isEmpty() || !m_auth)
+        return m_infoMessage;
+    return m_auth->infoMessage();
+}
+
+namespace {
+
+// Spaces and tabs only, as the screen's enabled rule has it.
+bool isBlankText(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+} // namespace
+
+bool SignInModel::canStartEmail() const
+{
+    return !isBlankText(m_emailAddress) && !isBusy();
+}
+
+bool SignInModel::canRedeemInvite() const
+{
+    return !m_inviteCode.trimmed().isEmpty() && !isBusy();
+}
+
+bool SignInModel::isCompleteCode(const QString &code)
+{
+    return EmailCode::isComplete(code);
+}
+
+QString SignInModel::codeStepText() const
+{
+    return m_pending ? EmailSignInTexts::codeStep(m_pending->email) : QString();
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Shared steps
+
+bool SignInModel::isIdle() const
+{
+    return !isBusy();
+}
+
+void SignInModel::clearAllMessages()
+{
+    setErrorMessage({});
+    setInfoMessage({});
+    if (m_auth)
+        m_auth->clearMessages();
+}
+
+bool SignInModel::refuseInsecureService()
+{
+    if (isSecureServiceAddress(m_services.serviceAddress))
+        return false;
+    setErrorMessage(SignInTexts::insecureService);
+    return true;
+}
+
+QString SignInModel::failureSentence(const std::exception &error, std::optional<SignInProvider> provider) const
+{
+    if (isInsecureServiceRefusal(error))
+        return SignInTexts::insecureService;
+    return SignInMessages::message(error, provider);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Configuration and hint
+
+void SignInModel::loadConfig()
+{
+    if (m_isLoadingConfig)
+        return;
+    doLoadConfig();
+}
+
+QCoro::Task<> SignInModel::doLoadConfig()
+{
+    QPointer<SignInModel> self(this);
+    setIsLoadingConfig(true);
+    std::optional<AuthConfig> answer;
+    if (isSecureServiceAddress(m_services.serviceAddress)) {
+        try {
+            answer = co_await m_services.api->authConfig();
+        } catch (...) {
+            // Dropped: an earlier configuration stays in force, and a failure shows only through configFailed.
+        }
+        if (!self)
+            co_return;
+    } else {
+        setErrorMessage(SignInTexts::insecureService);
+    }
+    if (answer) {
+        setConfig(answer);
+        setConfigFailed(false);
+    } else {
+        setConfigFailed(!m_config.has_value());
+    }
+    refreshFromHint();
+    setIsLoadingConfig(false);
+}
+
+void SignInModel::refreshFromHint()
+{
+    const std::optional<SignInHint> hint = m_auth ? m_auth->hint() : std::nullopt;
+    if (m_emailAddress.isEmpty() && hint && hint->email && !hint->email->isEmpty())
+        setEmailAddress(*hint->email);
+    const auto last = lastUsed();
+    if (last == SignInProvider::email)
+        setShowsEmailField(true);
+    if (last == SignInProvider::invite)
+        setShowsInviteField(true);
+}
+
+void SignInModel::reset()
+{
+    setEmailAddress({});
+    setShowsEmailField(false);
+    setInviteCode({});
+    setShowsInviteField(false);
+    setErrorMessage({});
+    setInfoMessage({});
+    refreshFromHint();
+}
+
+void SignInModel::notYou()
+{
+    if (m_auth)
+        m_auth->clearHint();
+    setEmailAddress({});
+    setShowsEmailField(false);
+    setInviteCode({});
+    setShowsInviteField(false);
+    setErrorMessage({});
+    setInfoMessage({});
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Google
+
+void SignInModel::signInWithGoogle()
+{
+    if (!isIdle())
+        return;
+    clearAllMessages();
+    if (!m_config || !m_config->google || !offers(SignInProvider::google)) {
+        setErrorMessage(SignInMessages::googleUnavailable);
+        return;
+    }
+    if (refuseInsecureService())
+        return;
+    doSignInWithGoogle(*m_config->google);
+}
+
+QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google)
+{
+    QPointer<SignInModel> self(this);
+    setIsWorking(true);
+    std::optional<GoogleCredential> credential;
+    QString error;
+    QString info;
+    try {
+        const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
+                                  m_services.googleRandom);
+        credential = co_await signIn.run();
+    } catch (const GoogleSignInError &failure) {
+        if (failure.kind() == GoogleSignInError::Kind::cancelled)
+            info = SignInMessages::cancelled;
+        else
+            error = failure.message();
+    } catch (const CancelledError &) {
+        // A cancelled sign-in shows nothing.
+    } catch (const std::exception &failure) {
+        error = failureSentence(failure, SignInProvider::google);
+    } catch (...) {
+        error = SignInMessages::message(std::current_exception(), SignInProvider::google);
+    }
+    if (!self)
+        co_return;
+    setIsWorking(false);
+    if (!credential) {
+        if (!error.isEmpty())
+            setErrorMessage(error);
+        if (!info.isEmpty())
+            setInfoMessage(info);
+        co_return;
+    }
+    // The session model's own isWorking keeps the screen busy through the exchange, and its failure shows
+    // through displayError.
+    if (m_auth)
+        co_await m_auth->signIn(u"google"_s, credential->idToken, credential->nonce);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Invite codes
+
+void SignInModel::redeemInvite()
+{
+    if (!isIdle())
+        return;
+    clearAllMessages();
+    if (!offers(SignInProvider::invite)) {
+        setErrorMessage(SignInMessages::inviteUnavailable);
+        return;
+    }
+    const std::optional<QString> code = InviteCode::canonical(m_inviteCode);
+    if (!code) {
+        setErrorMessage(SignInMessages::inviteMalformed);
+        return;
+    }
+    if (refuseInsecureService())
+        return;
+    doRedeemInvite(*code);
+}
+
+QCoro::Task<> SignInModel::doRedeemInvite(QString code)
+{
+    QPointer<SignInModel> self(this);
+    setIsWorking(true);
+    QString error;
+    bool accepted = false;
+    try {
+        AuthResponse response = co_await m_services.api->redeemInvite(code);
+        if (!self)
+            co_return;
+        if (m_auth) {
+            co_await m_auth->accept(std::move(response), u"invite"_s, std::nullopt);
+            accepted = true;
+        }
+    } catch (const CancelledError &) {
+    } catch (const std::exception &failure) {
+        error = failureSentence(failure, SignInProvider::invite);
+    } catch (...) {
+        error = SignInMessages::message(std::current_exception(), SignInProvider::invite);
+    }
+    if (!self)
+        co_return;
+    if (accepted)
+        setInviteCode({});
+    if (!error.isEmpty())
+        setErrorMessage(error);
+    setIsWorking(false);
+}
+
+} // namespace kov

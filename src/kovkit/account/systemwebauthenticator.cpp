@@ -1,0 +1,164 @@
+#include "account/systemwebauthenticator.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <coroutine>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+struct SystemWebAuthenticator::Wait
+{
+    QString scheme; // lower case
+    CallbackFilter belongs;
+    bool settled = false;
+    QUrl url;
+    std::exception_ptr error;
+    std::coroutine_handle<> waiter;
+    TaskHandle expiry;
+};
+
+namespace {
+
+struct WaitAwaiter
+{
+    bool ready;
+    std::coroutine_handle<> *slot;
+    bool await_ready() const noexcept { return ready; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { *slot = handle; }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+SystemWebAuthenticator::SystemWebAuthenticator(OpenURL openURL, Sleep sleep, std::chrono::milliseconds expiry,
+                                               QObject *parent)
+    : QObject(parent)
+    , m_openURL(std::move(openURL))
+    , m_sleep(std::move(sleep))
+    , m_expiry(expiry)
+{}
+
+SystemWebAuthenticator::~SystemWebAuthenticator()
+{
+    if (const auto wait = std::exchange(m_wait, {}))
+        settle(wait, std::make_exception_ptr(WebAuthError::failed(notFinishedText())));
+}
+
+QString SystemWebAuthenticator::notOpenedText()
+{
+    return u"The browser could not be opened."_s;
+}
+
+QString SystemWebAuthenticator::notFinishedText()
+{
+    return u"The browser sign-in did not finish."_s;
+}
+
+bool SystemWebAuthenticator::isWaiting() const
+{
+    return m_wait != nullptr;
+}
+
+QCoro::Task<QUrl> SystemWebAuthenticator::authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs,
+                                                       CancelToken cancel)
+{
+    cancel.throwIfCancelled();
+    // One sign-in page at a time: the earlier one is given up, so its caller does not wait for nothing.
+    if (m_wait)
+        settle(m_wait, std::make_exception_ptr(WebAuthError::cancelled()));
+
+    // Only web pages go to the browser: never a file, nor an address on the app's own scheme.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"https"_s && scheme != u"http"_s) ||
+        callbackScheme.isEmpty())
+        throw WebAuthError::failed(notOpenedText());
+
+    const auto wait = std::make_shared<Wait>();
+    wait->scheme = callbackScheme.toLower();
+    wait->belongs = std::move(belongs);
+    m_wait = wait;
+    if (!m_openURL || !m_openURL(url)) {
+        if (m_wait == wait)
+            m_wait.reset();
+        throw WebAuthError::failed(notOpenedText());
+    }
+    Q_EMIT waitingChanged();
+
+    const QPointer<SystemWebAuthenticator> self(this);
+    const std::weak_ptr<Wait> weak = wait;
+    wait->expiry =
+        TaskHandle::start([sleep = m_sleep, expiry = m_expiry, self, weak](CancelToken token) -> QCoro::Task<> {
+            co_await sleep(expiry, token);
+            const auto wait = weak.lock();
+            if (self && wait)
+                self->settle(wait, std::make_exception_ptr(WebAuthError::failed(notFinishedText())));
+        });
+    CancelRegistration registration = cancel.onCancel([self, weak] {
+        const auto wait = weak.lock();
+        if (self && wait)
+            self->settle(wait, std::make_exception_ptr(CancelledError()));
+    });
+
+    co_await WaitAwaiter{wait->settled, &wait->waiter};
+    // `this` may be gone by now: only locals from here on.
+    registration.reset();
+    wait->expiry.cancel();
+    if (wait->error)
+        std::rethrow_exception(wait->error);
+    co_return wait->url;
+}
+
+void SystemWebAuthenticator::cancel()
+{
+    if (m_wait)
+        settle(m_wait, std::make_exception_ptr(WebAuthError::cancelled()));
+}
+
+bool SystemWebAuthenticator::receive(const QUrl &url)
+{
+    const auto wait = m_wait;
+    if (!wait || wait->settled)
+        return false;
+    if (url.scheme().toLower() != wait->scheme)
+        return false;
+    if (wait->belongs && !wait->belongs(url))
+        return false;
+    settle(wait, url);
+    return true;
+}
+
+void SystemWebAuthenticator::settle(const std::shared_ptr<Wait> &wait, std::exception_ptr error)
+{
+    if (wait->settled)
+        return;
+    wait->error = std::move(error);
+    release(wait);
+}
+
+void SystemWebAuthenticator::settle(const std::shared_ptr<Wait> &wait, QUrl url)
+{
+    if (wait->settled)
+        return;
+    wait->url = std::move(url);
+    release(wait);
+}
+
+void SystemWebAuthenticator::release(const std::shared_ptr<Wait> &wait)
+{
+    wait->settled = true;
+    wait->expiry.cancel();
+    QTimer::singleShot(0, [wait] {
+        if (const std::coroutine_handle<> waiter = std::exchange(wait->waiter, {}))
+            waiter.resume();
+    });
+    if (m_wait == wait) {
+        m_wait.reset();
+        Q_EMIT waitingChanged();
+    }
+}
+
+} // namespace kov

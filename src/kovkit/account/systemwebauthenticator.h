@@ -1,0 +1,75 @@
+#pragma once
+
+#include "account/webauthenticator.h"
+#include "core/async.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace kov {
+
+// The browser sign-in of the desktop: opens the page in the user's browser (the app hands in how, since
+// opening a URL belongs to the GUI layer) and waits for the address on the callback scheme, which the
+// desktop delivers by starting the app with it; the instance channel hands it to receive().
+//
+// A Linux browser never tells the app that its tab was closed, so the wait ends in one of these ways:
+// - a received address on the scheme that the sign-in's filter accepts: that address;
+// - cancel() (the Cancel the waiting screen offers): WebAuthError::cancelled();
+// - the expiry: WebAuthError::failed("The browser sign-in did not finish.");
+// - a new sign-in started before this one ended: WebAuthError::cancelled();
+// - the caller's token cancelled: CancelledError.
+// An address that arrives while nothing waits, on another scheme, or refused by the filter is ignored.
+// The waiting task resumes on a later turn of the event loop, never inside the call that ended the wait.
+class SystemWebAuthenticator : public QObject, public WebAuthenticator
+{
+    Q_OBJECT
+    Q_PROPERTY(bool waiting READ isWaiting NOTIFY waitingChanged)
+
+public:
+    // Opens a URL in the browser; false when it could not.
+    using OpenURL = std::function<bool(const QUrl &)>;
+
+    // Long enough to type a password and pass a second factor; a sign-in page left open longer is
+    // abandoned.
+    static constexpr std::chrono::milliseconds defaultExpiry = std::chrono::minutes(10);
+
+    explicit SystemWebAuthenticator(OpenURL openURL, Sleep sleep = realSleep(),
+                                    std::chrono::milliseconds expiry = defaultExpiry, QObject *parent = nullptr);
+    ~SystemWebAuthenticator() override; // a waiting sign-in ends as not finished
+
+    // Fails with WebAuthError::failed("The browser could not be opened.") without waiting when the URL is
+    // not http or https, or the browser could not be opened.
+    QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs = {},
+                                   CancelToken cancel = {}) override;
+
+    bool isWaiting() const;
+
+    // Ends the waiting sign-in as cancelled by the user. Nothing when none waits.
+    Q_INVOKABLE void cancel();
+
+    // An address that reached the app on its URL scheme. True when it ended the waiting sign-in.
+    bool receive(const QUrl &url);
+
+    static QString notOpenedText();   // "The browser could not be opened."
+    static QString notFinishedText(); // "The browser sign-in did not finish."
+
+Q_SIGNALS:
+    void waitingChanged();
+
+private:
+    struct Wait;
+    void settle(const std::shared_ptr<Wait> &wait, std::exception_ptr error);
+    void settle(const std::shared_ptr<Wait> &wait, QUrl url);
+    void release(const std::shared_ptr<Wait> &wait);
+
+    OpenURL m_openURL;
+    Sleep m_sleep;
+    std::chrono::milliseconds m_expiry;
+    std::shared_ptr<Wait> m_wait;
+};
+
+} // namespace kov

@@ -1,0 +1,89 @@
+#include "storage/signinhintstore.h"
+
+#include <QMutexLocker>
+
+namespace kov {
+
+std::optional<SignInProvider> SignInHint::kind() const
+{
+    return enumFromWireText<SignInProvider>(method);
+}
+
+std::optional<QString> SignInHint::maskedAddress() const
+{
+    if (email && !email->isEmpty())
+        return EmailMask::mask(*email);
+    if (maskedLabel && maskedLabel->contains(u'@'))
+        return maskedLabel;
+    return std::nullopt;
+}
+
+SignInHint SignInHint::masked() const
+{
+    SignInHint out = *this;
+    if (email && !email->isEmpty())
+        out.maskedLabel = EmailMask::mask(*email);
+    out.email.reset();
+    return out;
+}
+
+// ----------------------------------------------------------------------------------------------------
+
+SettingsSignInHintStore::SettingsSignInHintStore(std::unique_ptr<QSettings> settings, QString key)
+    : m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
+    , m_key(std::move(key))
+{}
+
+std::optional<SignInHint> SettingsSignInHintStore::load()
+{
+    QMutexLocker locker(&m_lock);
+    const QVariant value = m_settings->value(m_key);
+    if (!value.isValid())
+        return std::nullopt;
+    try {
+        return Coding::decodeBytes<SignInHint>(value.toByteArray());
+    } catch (const DecodingError &) {
+        return std::nullopt; // left in place; the next save replaces it
+    }
+}
+
+void SettingsSignInHintStore::save(const SignInHint &hint)
+{
+    QMutexLocker locker(&m_lock);
+    try {
+        m_settings->setValue(m_key, Coding::encodeBytes(hint));
+    } catch (const EncodingError &) {
+    }
+}
+
+void SettingsSignInHintStore::clear()
+{
+    QMutexLocker locker(&m_lock);
+    m_settings->remove(m_key);
+}
+
+// ----------------------------------------------------------------------------------------------------
+
+InMemorySignInHintStore::InMemorySignInHintStore(std::optional<SignInHint> hint)
+    : m_hint(std::move(hint))
+{}
+
+std::optional<SignInHint> InMemorySignInHintStore::load()
+{
+    QMutexLocker locker(&m_lock);
+    return m_hint;
+}
+
+void InMemorySignInHintStore::save(const SignInHint &hint)
+{
+    QMutexLocker locker(&m_lock);
+    m_hint = hint;
+}
+
+void InMemorySignInHintStore::clear()
+{
+    QMutexLocker locker(&m_lock);
+    m_hint.reset();
+}
+
+} // namespace kov

@@ -1,0 +1,510 @@
+#include "account/signinmethodsmodel.h"
+#include "account/signinmodel.h"
+#include "asynctest.h"
+#include "fakeclock.h"
+#include "fakekovapi.h"
+#include "fakesigninapi.h"
+#include "networking/requestpipeline.h"
+#include "recordingtransport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace kov;
+using kov::test::FakeClock;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+Q_DECLARE_METATYPE(std::optional<kov::AuthConfig>)
+
+namespace {
+
+// The service: the session family and the sign-in family, each recorded by its own fake. An operation
+// named in `held` records its call at once and then waits until the clock moves one second.
+class FakeService final : public kov::test::FakeKovAPI, public kov::test::FakeSignInAPI
+{
+public:
+    explicit FakeService(Sleep sleep)
+        : m_sleep(std::move(sleep))
+    {}
+
+    kov::test::FakeKovAPI &session() { return *this; }
+    kov::test::FakeSignInAPI &signIn() { return *this; }
+
+    QSet<QString> held;
+
+    QCoro::Task<MeResponse> me(CancelToken cancel = {}) override { return hold(u"me"_s, FakeKovAPI::me(cancel)); }
+    QCoro::Task<> removeSignInMethod(QString id, bool signOutEverywhere, CancelToken cancel = {}) override
+    {
+        return holdNothing(u"removeSignInMethod"_s, FakeSignInAPI::removeSignInMethod(id, signOutEverywhere, cancel));
+    }
+
+private:
+    template <class T>
+    QCoro::Task<T> hold(QString operation, QCoro::Task<T> answer)
+    {
+        if (held.contains(operation))
+            co_await m_sleep(1s, {});
+        co_return co_await std::move(answer);
+    }
+    QCoro::Task<> holdNothing(QString operation, QCoro::Task<> answer)
+    {
+        if (held.contains(operation))
+            co_await m_sleep(1s, {});
+        co_await std::move(answer);
+    }
+
+    Sleep m_sleep;
+};
+
+const QDateTime start(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+
+using P = SignInProvider;
+
+SignInMethod method(const QString &id, const QString &provider, qint64 createdMinutesAgo = 60,
+                    const QString &label = {})
+{
+    return {id, provider, label.isEmpty() ? provider + u" account"_s : label, start.addSecs(-createdMinutesAgo * 60),
+            std::nullopt};
+}
+
+QStringList ids(const QList<SignInMethod> &methods)
+{
+    QStringList list;
+    for (const SignInMethod &m : methods)
+        list.append(m.id);
+    return list;
+}
+
+QStringList wire(const QList<SignInProvider> &providers)
+{
+    QStringList texts;
+    for (const SignInProvider provider : providers)
+        texts.append(QString(wireText(provider)));
+    return texts;
+}
+
+GoogleAuthConfig googleSettings()
+{
+    return {u"client-1"_s,
+            u"https://accounts.example.com/auth"_s,
+            u"https://oauth.example.com/token"_s,
+            u"kovapp:/oauth/google"_s,
+            {u"openid"_s}};
+}
+
+AuthConfig offering(QList<SignInProvider> methods, bool withGoogle = true)
+{
+    return {std::move(methods), withGoogle ? std::optional(googleSettings()) : std::nullopt};
+}
+
+const AuthConfig everything = offering({P::apple, P::google, P::email, P::invite});
+
+MeResponse me(QList<SignInMethod> methods)
+{
+    return {User{u"usr_1"_s, start}, Workspace{u"wsp_1"_s, u"usr_1"_s, start}, std::move(methods)};
+}
+
+APIError serverError(APIErrorCode code, std::optional<QString> reason = {})
+{
+    return APIError::server(code, u"Request failed."_s, std::nullopt, std::nullopt, 400, std::move(reason));
+}
+
+// The error the request pipeline gives when it will not send the session token to the service address.
+APIError pipelineRefusal()
+{
+    auto transport = std::make_shared<kov::test::RecordingTransport>();
+    RequestPipeline pipeline(QUrl(u"http://api.example.com"_s), transport,
+                             []() -> QCoro::Task<std::optional<QString>> { co_return u"token"_s; });
+    APIRequest request;
+    request.method = u"GET"_s;
+    request.path = u"/me"_s;
+    const auto error = kov::test::errorOf<APIError>(pipeline.requestNoContent(request));
+    return error.value_or(APIError::invalidResponse());
+}
+
+struct Harness
+{
+    FakeClock clock{start};
+    std::shared_ptr<FakeService> service = std::make_shared<FakeService>(clock.sleepFunction());
+    int unauthorized = 0;
+    std::unique_ptr<SignInMethodsModel> model;
+
+    explicit Harness(QList<SignInMethod> methods = {}, std::optional<AuthConfig> config = std::nullopt,
+                     AppCapabilities capabilities = AppCapabilities::current())
+    {
+        SignInMethodsModel::Services services;
+        services.api = service;
+        services.now = clock.nowFunction();
+        services.onUnauthorized = [this] { ++unauthorized; };
+        model = std::make_unique<SignInMethodsModel>(std::move(services), std::move(methods), std::move(config),
+                                                     capabilities);
+    }
+};
+
+} // namespace
+
+class TestSignInMethodsModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sorted_data()
+    {
+        QTest::addColumn<QList<SignInMethod>>("given");
+        QTest::addColumn<QStringList>("order");
+
+        QTest::newRow("oldest first") << QList{method(u"b"_s, u"google"_s, 10), method(u"a"_s, u"email"_s, 30)}
+                                      << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("equal dates by id")
+            << QList{method(u"sim_2"_s, u"google"_s), method(u"sim_10"_s, u"email"_s), method(u"sim_1"_s, u"apple"_s)}
+            << QStringList{u"sim_1"_s, u"sim_10"_s, u"sim_2"_s};
+        QTest::newRow("empty") << QList<SignInMethod>{} << QStringList{};
+    }
+    void sorted()
+    {
+        QFETCH(QList<SignInMethod>, given);
+        QFETCH(QStringList, order);
+        QCOMPARE(ids(SignInMethodsModel::sorted(given)), order);
+
+        // The list from the service is sorted; the one given at construction is kept as it is.
+        Harness h(given);
+        QCOMPARE(h.model->methods(), given);
+        h.service->session().answer(u"me"_s, me(given));
+        h.model->load();
+        QCOMPARE(ids(h.model->methods()), order);
+    }
+
+    void canAdd_data()
+    {
+        QTest::addColumn<std::optional<AuthConfig>>("config");
+        QTest::addColumn<bool>("appleAvailable");
+        QTest::addColumn<QList<SignInMethod>>("methods");
+        QTest::addColumn<QStringList>("addable");
+
+        const QList<SignInMethod> none;
+        QTest::newRow("no configuration") << std::optional<AuthConfig>() << true << none << QStringList{};
+        QTest::newRow("everything, Apple available")
+            << std::optional(everything) << true << none << QStringList{u"apple"_s, u"google"_s, u"email"_s};
+        QTest::newRow("everything, no Apple (Linux)")
+            << std::optional(everything) << false << none << QStringList{u"google"_s, u"email"_s};
+        QTest::newRow("an Apple method exists")
+            << std::optional(everything) << true << QList{method(u"m1"_s, u"apple"_s)}
+            << QStringList{u"google"_s, u"email"_s};
+        QTest::newRow("Google and e-mail stay addable")
+            << std::optional(everything) << false << QList{method(u"m1"_s, u"google"_s), method(u"m2"_s, u"email"_s)}
+            << QStringList{u"google"_s, u"email"_s};
+        QTest::newRow("Google without settings") << std::optional(offering({P::apple, P::google, P::email}, false))
+                                                 << true << none << QStringList{u"apple"_s, u"email"_s};
+        QTest::newRow("only invites offered") << std::optional(offering({P::invite})) << true << none << QStringList{};
+    }
+    void canAdd()
+    {
+        QFETCH(std::optional<AuthConfig>, config);
+        QFETCH(bool, appleAvailable);
+        QFETCH(QList<SignInMethod>, methods);
+        QFETCH(QStringList, addable);
+        Harness h(methods, config, AppCapabilities{appleAvailable, false});
+        QCOMPARE(wire(h.model->canAdd()), addable);
+        const QVariantList buttons = h.model->addableMethods();
+        QCOMPARE(buttons.size(), addable.size());
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            QCOMPARE(buttons[i].value<AddableSignInMethod>().provider, addable[i]);
+    }
+
+    void addTitles()
+    {
+        QCOMPARE(SignInMethodsTexts::addTitle(P::apple), u"Continue with Apple"_s);
+        QCOMPARE(SignInMethodsTexts::addTitle(P::google), u"Add a Google account"_s);
+        QCOMPARE(SignInMethodsTexts::addTitle(P::email), u"Add an email address"_s);
+    }
+
+    void existingAppleMethodOnLinux()
+    {
+        const QList<SignInMethod> methods{method(u"m1"_s, u"apple"_s, 60, u"Apple ID"_s),
+                                          method(u"m2"_s, u"google"_s, 30)};
+        Harness h(methods, everything, AppCapabilities::current());
+        QVERIFY(!h.model->appleAvailable());
+        QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s}));
+        QCOMPARE(h.model->methodRows()[0].value<SignInMethodRow>().knownProvider, u"apple"_s);
+        QVERIFY(!h.model->canAdd().contains(P::apple));
+        QVERIFY(h.model->canRemove());
+        QVERIFY(kov::test::runTask(h.model->remove(methods[0], false)));
+        QCOMPARE(ids(h.model->methods()), QStringList{u"m2"_s});
+        QCOMPARE(h.model->notice(), u"Removed Apple ID."_s);
+    }
+
+    void load()
+    {
+        Harness h;
+        QCOMPARE(h.model->emptyListText(), u"Sign-in methods could not be loaded."_s);
+        h.service->held.insert(u"me"_s);
+        h.service->session().answer(u"me"_s, me({method(u"m2"_s, u"google"_s, 10), method(u"m1"_s, u"email"_s, 20)}));
+        h.service->signIn().answer(u"authConfig"_s, everything);
+        h.model->load();
+        QVERIFY(h.model->isLoading());
+        QVERIFY(h.model->isBusy());
+        QCOMPARE(h.model->emptyListText(), u"Loading sign-in methods"_s);
+
+        h.model->load(); // while one runs: nothing more is sent
+        QCOMPARE(h.service->session().callCount(u"me"_s), 1);
+
+        h.clock.advance(1s);
+        QVERIFY(!h.model->isLoading());
+        QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s}));
+        QCOMPARE(h.model->config(), everything);
+        QVERIFY(h.model->emptyListText().isEmpty());
+        QCOMPARE(h.model->footer(), SignInMethodsTexts::generalFooter);
+        QCOMPARE(h.service->signIn().callCount(u"authConfig"_s), 1);
+    }
+
+    void loadFailure_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<int>("hookCalls");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("session expired") << std::make_exception_ptr(serverError(APIErrorCode::unauthorized)) << 1
+                                         << QString();
+        QTest::newRow("unauthorized with a sign-in reason")
+            << std::make_exception_ptr(serverError(APIErrorCode::unauthorized, u"invalid_token"_s)) << 0
+            << u"The sign-in could not be verified. Try again."_s;
+        QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s)) << 0
+                                 << u"You appear to be offline. Connect to the internet and try again."_s;
+        QTest::newRow("token refused for an insecure address")
+            << std::make_exception_ptr(pipelineRefusal()) << 0 << SignInTexts::insecureService;
+    }
+    void loadFailure()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(int, hookCalls);
+        QFETCH(QString, message);
+        const QList<SignInMethod> earlier{method(u"m1"_s, u"google"_s)};
+        Harness h(earlier);
+        try {
+            std::rethrow_exception(error);
+        } catch (const APIError &e) {
+            h.service->session().fail(u"me"_s, e);
+        }
+        h.service->signIn().answer(u"authConfig"_s, everything);
+        h.model->load();
+        kov::test::drainEventLoop();
+        QCOMPARE(h.unauthorized, hookCalls);
+        QCOMPARE(h.model->errorMessage(), message);
+        QCOMPARE(h.model->methods(), earlier);
+        QCOMPARE(h.model->config(), everything); // still fetched
+        QVERIFY(!h.model->isLoading());
+    }
+
+    void modelGoneWhileLoading()
+    {
+        Harness h;
+        h.service->held.insert(u"me"_s);
+        h.service->session().fail(u"me"_s, serverError(APIErrorCode::unauthorized));
+        h.model->load();
+        h.model.reset();
+        h.clock.advance(1s);
+        kov::test::drainEventLoop();
+        QCOMPARE(h.unauthorized, 0); // the account is gone already
+        QCOMPARE(h.service->signIn().callCount(u"authConfig"_s), 0);
+    }
+
+    void configFailureKeepsTheConfiguration()
+    {
+        Harness h({}, everything);
+        h.service->session().answer(u"me"_s, me({method(u"m1"_s, u"google"_s)}));
+        h.service->signIn().fail(u"authConfig"_s, APIError::network(u"down"_s));
+        h.model->load();
+        QCOMPARE(h.model->config(), everything);
+        QVERIFY(h.model->errorMessage().isEmpty());
+        QCOMPARE(h.model->footer(), SignInMethodsTexts::oneMethodFooter);
+    }
+
+    void loadKeepsMessages()
+    {
+        Harness h({method(u"m1"_s, u"google"_s)});
+        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false)));
+        const QString message = h.model->errorMessage();
+        QVERIFY(!message.isEmpty());
+        h.service->session().answer(u"me"_s, me({method(u"m1"_s, u"google"_s)}));
+        h.model->load();
+        QCOMPARE(h.model->errorMessage(), message);
+    }
+
+    void removeTheLastMethod()
+    {
+        Harness h({method(u"m1"_s, u"google"_s)});
+        QVERIFY(!h.model->canRemove());
+        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false)));
+        QCOMPARE(h.model->errorMessage(),
+                 u"You need at least one way to sign in. Add another method before you remove this one."_s);
+        QVERIFY(h.service->signIn().calls().isEmpty());
+        QCOMPARE(h.model->methods().size(), 1);
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<bool>("signOutEverywhere");
+        QTest::addColumn<QString>("notice");
+
+        QTest::newRow("this device only") << false << u"Removed ada@example.com."_s;
+        QTest::newRow("everywhere") << true << u"Removed ada@example.com. Other devices were signed out."_s;
+    }
+    void remove()
+    {
+        QFETCH(bool, signOutEverywhere);
+        QFETCH(QString, notice);
+        const QList<SignInMethod> methods{method(u"m1"_s, u"google"_s, 30),
+                                          method(u"m2"_s, u"email"_s, 20, u"ada@example.com"_s),
+                                          method(u"m3"_s, u"apple"_s, 10)};
+        Harness h(methods);
+        QSignalSpy changed(h.model.get(), &SignInMethodsModel::methodsChanged);
+        h.service->held.insert(u"removeSignInMethod"_s);
+        auto removal = h.model->remove(methods[1], signOutEverywhere);
+        QCOMPARE(h.model->removingId(), u"m2"_s);
+        QVERIFY(h.model->isBusy());
+
+        // A second removal meanwhile: refused, messages untouched.
+        QVERIFY(!kov::test::runTask(h.model->remove(methods[0], false)));
+        QCOMPARE(h.service->signIn().callCount(u"removeSignInMethod"_s), 1);
+
+        h.clock.advance(1s);
+        QVERIFY(kov::test::runTask(std::move(removal)));
+        const auto call = h.service->signIn().callsOf(u"removeSignInMethod"_s)[0].arguments;
+        QCOMPARE(call[u"id"_s].toString(), u"m2"_s);
+        QCOMPARE(call[u"signOutEverywhere"_s].toBool(), signOutEverywhere);
+        QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m3"_s}));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(h.model->notice(), notice);
+        QVERIFY(h.model->errorMessage().isEmpty());
+        QVERIFY(!h.model->removingId());
+        QVERIFY(!h.model->isBusy());
+    }
+
+    void removeRefused_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("hookCalls");
+        QTest::addColumn<bool>("reloaded");
+
+        QTest::newRow("last method")
+            << std::make_exception_ptr(serverError(APIErrorCode::conflict, u"last_method"_s))
+            << u"You need at least one way to sign in. Add another method before you remove this one."_s << 0 << true;
+        QTest::newRow("session expired") << std::make_exception_ptr(serverError(APIErrorCode::unauthorized))
+                                         << QString() << 1 << false;
+        QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s))
+                                 << u"You appear to be offline. Connect to the internet and try again."_s << 0 << false;
+        QTest::newRow("token refused for an insecure address")
+            << std::make_exception_ptr(pipelineRefusal()) << SignInTexts::insecureService << 0 << false;
+    }
+    void removeRefused()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, message);
+        QFETCH(int, hookCalls);
+        QFETCH(bool, reloaded);
+        const QList<SignInMethod> methods{method(u"m1"_s, u"google"_s, 30), method(u"m2"_s, u"email"_s, 20)};
+        Harness h(methods);
+        try {
+            std::rethrow_exception(error);
+        } catch (const APIError &e) {
+            h.service->signIn().fail(u"removeSignInMethod"_s, e);
+        }
+        // The quiet reload finds the service's list; its answer shows no text.
+        h.service->session().answer(u"me"_s, me({method(u"m1"_s, u"google"_s, 30)}));
+        QVERIFY(!kov::test::runTask(h.model->remove(methods[1], false)));
+        kov::test::drainEventLoop();
+        QCOMPARE(h.model->errorMessage(), message);
+        QCOMPARE(h.unauthorized, hookCalls);
+        QCOMPARE(h.service->session().callCount(u"me"_s), reloaded ? 1 : 0);
+        QCOMPARE(ids(h.model->methods()), (reloaded ? QStringList{u"m1"_s} : QStringList{u"m1"_s, u"m2"_s}));
+        QVERIFY(h.model->notice().isEmpty());
+        QVERIFY(!h.model->removingId());
+    }
+
+    void removeById()
+    {
+        const QList<SignInMethod> methods{method(u"m1"_s, u"google"_s, 30), method(u"m2"_s, u"email"_s, 20)};
+        Harness h(methods);
+        h.model->remove(u"gone"_s, true); // no longer listed: nothing happens
+        QVERIFY(h.service->signIn().calls().isEmpty());
+        QVERIFY(h.model->notice().isEmpty());
+        h.model->remove(u"m2"_s, true);
+        QCOMPARE(h.service->signIn().callsOf(u"removeSignInMethod"_s)[0].arguments[u"id"_s].toString(), u"m2"_s);
+        QCOMPARE(ids(h.model->methods()), QStringList{u"m1"_s});
+    }
+
+    void observation()
+    {
+        const QList<SignInMethod> methods{method(u"m1"_s, u"google"_s, 30), method(u"m2"_s, u"email"_s, 20)};
+        Harness h(methods, everything);
+        QSignalSpy methodsChanged(h.model.get(), &SignInMethodsModel::methodsChanged);
+        QSignalSpy configChanged(h.model.get(), &SignInMethodsModel::configChanged);
+        QSignalSpy canRemove(h.model.get(), &SignInMethodsModel::canRemoveChanged);
+        h.service->session().answer(u"me"_s, me(methods));
+        h.service->signIn().answer(u"authConfig"_s, everything);
+        h.model->load();
+        QCOMPARE(methodsChanged.count(), 0);
+        QCOMPARE(configChanged.count(), 0);
+
+        QVERIFY(kov::test::runTask(h.model->remove(methods[0], false)));
+        QCOMPARE(methodsChanged.count(), 1);
+        QCOMPARE(canRemove.count(), 1);
+
+        QSignalSpy address(h.model.get(), &SignInMethodsModel::emailAddressChanged);
+        QSignalSpy canSend(h.model.get(), &SignInMethodsModel::canSendCodeChanged);
+        h.model->setEmailAddress(u" \t"_s);
+        QCOMPARE(address.count(), 1);
+        QVERIFY(!h.model->canSendCode());
+        h.model->setEmailAddress(u"ada@example.com"_s);
+        h.model->setEmailAddress(u"ada@example.com"_s);
+        QCOMPARE(address.count(), 2);
+        QCOMPARE(canSend.count(), 1);
+        QVERIFY(h.model->canSendCode());
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<SignInMethod>("method");
+        QTest::addColumn<QString>("knownProvider");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("explanation");
+
+        const QString general = u"You will no longer be able to sign in with it. You can add it again later. Your "
+                                u"Kovs and history stay in your account."_s;
+        SignInMethod used = method(u"m1"_s, u"google"_s, 60, u"ada@gmail.com"_s);
+        used.lastUsedAt = start.addSecs(-5 * 60);
+        QTest::newRow("Google, used") << used << u"google"_s << u"Google · Last used 5 minutes ago"_s << general;
+        QTest::newRow("invite") << method(u"m2"_s, u"invite"_s, 60, u"KOVS-…-STUV"_s) << u"invite"_s
+                                << u"Invite code · Not used yet"_s
+                                << u"You will no longer be able to sign in with this invite code. It cannot be added "
+                                   u"again; the owner would have to send you a new one. Your Kovs and history stay "
+                                   u"in your account."_s;
+        QTest::newRow("unknown provider")
+            << method(u"m3"_s, u"passkey"_s, 60, u"Laptop"_s) << QString() << u"Passkey · Not used yet"_s << general;
+    }
+    void rows()
+    {
+        QFETCH(SignInMethod, method);
+        QFETCH(QString, knownProvider);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, explanation);
+        Harness h({method});
+        const auto row = h.model->methodRows().value(0).value<SignInMethodRow>();
+        QCOMPARE(row.id, method.id);
+        QCOMPARE(row.provider, method.provider);
+        QCOMPARE(row.knownProvider, knownProvider);
+        QCOMPARE(row.label, method.label);
+        QCOMPARE(row.subtitle, subtitle);
+        QCOMPARE(row.removeQuestion, u"Remove "_s + method.label + u'?');
+        QCOMPARE(row.removeExplanation, explanation);
+        QCOMPARE(row.removeAccessibleName, u"Remove "_s + method.label);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSignInMethodsModel)
+#include "tst_signinmethodsmodel.moc"
