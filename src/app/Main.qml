@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kovs
 
 ApplicationWindow {
     width: 1100
@@ -8,4 +9,9 @@ ApplicationWindow {
     minimumHeight: 480
     visible: true
     title: "Kovs"
+    color: Theme.canvas
+
+    RootView {
+        anchors.fill: parent
+    }
 }

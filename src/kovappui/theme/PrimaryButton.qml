@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kovs
+
+// The prominent button of forms and panels: white label on the ember fill, which dims when disabled.
+Button {
+    id: control
+
+    leftPadding: Theme.primaryPaddingH
+    rightPadding: Theme.primaryPaddingH
+    topPadding: Theme.primaryPaddingV
+    bottomPadding: Theme.primaryPaddingV
+    font.pointSize: Theme.calloutSize
+    font.weight: Font.DemiBold
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: Theme.onEmber
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+    }
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.controlRadius
+            color: Theme.ember
+            opacity: !control.enabled ? Theme.disabledOpacity : control.down ? Theme.pressedOpacity : 1
+        }
+
+        FocusRing {
+            visible: control.visualFocus
+        }
+    }
+}

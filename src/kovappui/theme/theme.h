@@ -1,0 +1,180 @@
+#pragma once
+
+#include "palette.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QJSEngine;
+class QQmlEngine;
+class QSettings;
+
+namespace kov {
+
+class PortalAppearance;
+
+// The design system's tokens for QML: colours for the current appearance, radii, spacings and the type
+// scale. The appearance follows the desktop's colour scheme unless the user chose one in the settings.
+class Theme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // "system", "light" or "dark"; stored under the "appearance" settings key.
+    Q_PROPERTY(QString appearanceSetting READ appearanceSettingText WRITE setAppearanceSettingText NOTIFY
+                   appearanceSettingChanged)
+    Q_PROPERTY(bool dark READ isDark NOTIFY appearanceChanged)
+
+    Q_PROPERTY(QColor canvas READ canvas NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor surface READ surface NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor inset READ inset NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor hairline READ hairline NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor text READ text NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor muted READ muted NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor ember READ ember NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor emberText READ emberText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor signal READ signal NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor pass READ pass NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor alert READ alert NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor onEmber READ onEmber NOTIFY appearanceChanged)
+
+    Q_PROPERTY(qreal lineWidth READ lineWidth CONSTANT)
+    Q_PROPERTY(qreal controlRadius READ controlRadius CONSTANT)
+    Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
+
+    Q_PROPERTY(qreal spacingTight READ spacingTight CONSTANT)
+    Q_PROPERTY(qreal spacingSmall READ spacingSmall CONSTANT)
+    Q_PROPERTY(qreal spacing READ spacing CONSTANT)
+    Q_PROPERTY(qreal spacingLarge READ spacingLarge CONSTANT)
+    Q_PROPERTY(qreal spacingXLarge READ spacingXLarge CONSTANT)
+
+    Q_PROPERTY(qreal fieldPaddingH READ fieldPaddingH CONSTANT)
+    Q_PROPERTY(qreal fieldPaddingV READ fieldPaddingV CONSTANT)
+    Q_PROPERTY(qreal primaryPaddingH READ primaryPaddingH CONSTANT)
+    Q_PROPERTY(qreal primaryPaddingV READ primaryPaddingV CONSTANT)
+    Q_PROPERTY(qreal secondaryPaddingH READ secondaryPaddingH CONSTANT)
+    Q_PROPERTY(qreal secondaryPaddingV READ secondaryPaddingV CONSTANT)
+    Q_PROPERTY(qreal cardPadding READ cardPadding CONSTANT)
+    Q_PROPERTY(qreal cardRowSpacing READ cardRowSpacing CONSTANT)
+    Q_PROPERTY(qreal sectionSpacing READ sectionSpacing CONSTANT)
+    Q_PROPERTY(qreal noteIndent READ noteIndent CONSTANT)
+    Q_PROPERTY(qreal disabledOpacity READ disabledOpacity CONSTANT)
+    Q_PROPERTY(qreal pressedOpacity READ pressedOpacity CONSTANT)
+
+    Q_PROPERTY(qreal displaySize READ displaySize NOTIFY fontsChanged)
+    Q_PROPERTY(qreal title3Size READ title3Size NOTIFY fontsChanged)
+    Q_PROPERTY(qreal bodySize READ bodySize NOTIFY fontsChanged)
+    Q_PROPERTY(qreal calloutSize READ calloutSize NOTIFY fontsChanged)
+    Q_PROPERTY(qreal footnoteSize READ footnoteSize NOTIFY fontsChanged)
+    Q_PROPERTY(qreal captionSize READ captionSize NOTIFY fontsChanged)
+    Q_PROPERTY(QString monoFamily READ monoFamily NOTIFY fontsChanged)
+
+public:
+    // A theme on its own: no settings file, no desktop; light until told otherwise. No default argument on
+    // purpose: Qt 6.4 constructs a default-constructible singleton itself and would never call create().
+    explicit Theme(QObject *parent);
+    ~Theme() override;
+
+    // The QML engine's instance: the one given to provideInstance() if any, else a theme that reads the
+    // user's choice from QSettings and follows the desktop.
+    static Theme *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    // Makes every engine created afterwards use `theme` (the scene renderer and tests, to fix the appearance).
+    static void provideInstance(Theme *theme);
+
+    // Reads the saved choice from `settings` and saves every later change there. Not owned.
+    void useSettings(QSettings *settings);
+    // Starts following the desktop's colour scheme through the settings portal.
+    void followDesktop();
+
+    void setDesktopAppearance(std::optional<Appearance> appearance);
+    std::optional<Appearance> desktopAppearance() const { return m_desktop; }
+
+    AppearanceSetting appearanceSetting() const { return m_setting; }
+    void setAppearanceSetting(AppearanceSetting setting);
+    QString appearanceSettingText() const { return kov::appearanceSettingText(m_setting); }
+    void setAppearanceSettingText(const QString &text) { setAppearanceSetting(appearanceSettingFromText(text)); }
+
+    Appearance appearance() const { return m_appearance; }
+    bool isDark() const { return m_appearance == Appearance::dark; }
+    QColor color(ColorToken token) const { return tokenColor(token, m_appearance); }
+
+    QColor canvas() const { return color(ColorToken::canvas); }
+    QColor surface() const { return color(ColorToken::surface); }
+    QColor inset() const { return color(ColorToken::inset); }
+    QColor hairline() const { return color(ColorToken::hairline); }
+    QColor text() const { return color(ColorToken::text); }
+    QColor muted() const { return color(ColorToken::muted); }
+    QColor ember() const { return color(ColorToken::ember); }
+    QColor emberText() const { return color(ColorToken::emberText); }
+    QColor signal() const { return color(ColorToken::signal); }
+    QColor pass() const { return color(ColorToken::pass); }
+    QColor alert() const { return color(ColorToken::alert); }
+    QColor onEmber() const { return color(ColorToken::onEmber); }
+
+    static constexpr qreal lineWidth() { return 1; }
+    static constexpr qreal controlRadius() { return 8; } // buttons and fields
+    static constexpr qreal cardRadius() { return 10; }   // cards, notices, confirmation boxes
+
+    static constexpr qreal spacingTight() { return 4; }
+    static constexpr qreal spacingSmall() { return 8; }
+    static constexpr qreal spacing() { return 12; }
+    static constexpr qreal spacingLarge() { return 16; }
+    static constexpr qreal spacingXLarge() { return 24; }
+
+    static constexpr qreal fieldPaddingH() { return 10; }
+    static constexpr qreal fieldPaddingV() { return 7; }
+    static constexpr qreal primaryPaddingH() { return 14; }
+    static constexpr qreal primaryPaddingV() { return 5; }
+    static constexpr qreal secondaryPaddingH() { return 12; }
+    static constexpr qreal secondaryPaddingV() { return 4; }
+    static constexpr qreal cardPadding() { return 12; }
+    static constexpr qreal cardRowSpacing() { return 10; }
+    static constexpr qreal sectionSpacing() { return 6; } // header, card and footer of a form section
+    static constexpr qreal noteIndent() { return 4; }     // section header and footer
+    static constexpr qreal disabledOpacity() { return 0.4; }
+    static constexpr qreal pressedOpacity() { return 0.8; }
+
+    qreal displaySize() const { return m_typeScale.display; }
+    qreal title3Size() const { return m_typeScale.title3; }
+    qreal bodySize() const { return m_typeScale.body; }
+    qreal calloutSize() const { return m_typeScale.callout; }
+    qreal footnoteSize() const { return m_typeScale.footnote; }
+    qreal captionSize() const { return m_typeScale.caption; }
+    QString monoFamily() const { return m_monoFamily; }
+    // Recomputes the type scale; follows the application font by default.
+    void setSystemFont(const QFont &font);
+
+    // The drawing of a symbol name; an unknown name gives the neutral placeholder.
+    Q_INVOKABLE QUrl icon(const QString &name) const;
+    Q_INVOKABLE QColor avatarColor(int index) const { return kov::avatarColor(index); }
+
+Q_SIGNALS:
+    void appearanceSettingChanged();
+    void appearanceChanged();
+    void fontsChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateAppearance();
+
+    AppearanceSetting m_setting = AppearanceSetting::system;
+    std::optional<Appearance> m_desktop;
+    Appearance m_appearance = Appearance::light;
+    TypeScale m_typeScale;
+    QString m_monoFamily;
+    QPointer<QSettings> m_settings;
+    PortalAppearance *m_portal = nullptr;
+
+    static QPointer<Theme> s_provided;
+};
+
+} // namespace kov

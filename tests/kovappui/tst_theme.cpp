@@ -1,0 +1,331 @@
+#include "theme/icons.h"
+#include "theme/palette.h"
+#include "theme/portalappearance.h"
+#include "theme/theme.h"
+
+#include <QDBusVariant>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+using OptionalAppearance = std::optional<Appearance>;
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tokens_data();
+    void tokens();
+    void avatarPalette_data();
+    void avatarPalette();
+    void colorSchemeValue_data();
+    void colorSchemeValue();
+    void portalIgnoresOtherSettings();
+    void resolution_data();
+    void resolution();
+    void settingText_data();
+    void settingText();
+    void savedChoiceOverridesDesktop();
+    void typeScale_data();
+    void typeScale();
+    void iconTable_data();
+    void iconTable();
+    void everyDrawingIsTintable();
+};
+
+void TestTheme::tokens_data()
+{
+    QTest::addColumn<ColorToken>("token");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<QString>("dark");
+
+    QTest::newRow("canvas") << ColorToken::canvas << u"canvas"_s << u"#f2f2ef"_s << u"#17171a"_s;
+    QTest::newRow("surface") << ColorToken::surface << u"surface"_s << u"#ffffff"_s << u"#1f1f23"_s;
+    QTest::newRow("inset") << ColorToken::inset << u"inset"_s << u"#f6f6f3"_s << u"#141417"_s;
+    QTest::newRow("hairline") << ColorToken::hairline << u"hairline"_s << u"#dadad5"_s << u"#33333a"_s;
+    QTest::newRow("text") << ColorToken::text << u"text"_s << u"#1b1b1e"_s << u"#ececee"_s;
+    QTest::newRow("muted") << ColorToken::muted << u"muted"_s << u"#6a6a72"_s << u"#8a8a93"_s;
+    QTest::newRow("ember") << ColorToken::ember << u"ember"_s << u"#d9681e"_s << u"#ee8a3c"_s;
+    QTest::newRow("emberText") << ColorToken::emberText << u"emberText"_s << u"#a84e0c"_s << u"#ee8a3c"_s;
+    QTest::newRow("signal") << ColorToken::signal << u"signal"_s << u"#17756c"_s << u"#4fc1b5"_s;
+    QTest::newRow("pass") << ColorToken::pass << u"pass"_s << u"#2e7d32"_s << u"#7bc67e"_s;
+    QTest::newRow("alert") << ColorToken::alert << u"alert"_s << u"#c62828"_s << u"#ef6b63"_s;
+    QTest::newRow("onEmber") << ColorToken::onEmber << u"onEmber"_s << u"#ffffff"_s << u"#ffffff"_s;
+}
+
+// Each token in both appearances, through the pure table and through the property QML reads.
+void TestTheme::tokens()
+{
+    QFETCH(ColorToken, token);
+    QFETCH(QString, property);
+    QFETCH(QString, light);
+    QFETCH(QString, dark);
+
+    QCOMPARE(tokenColor(token, Appearance::light).name(), light);
+    QCOMPARE(tokenColor(token, Appearance::dark).name(), dark);
+    QCOMPARE(tokenColor(token, Appearance::dark).alpha(), 255);
+
+    Theme theme(nullptr);
+    const QByteArray name = property.toLatin1();
+    QCOMPARE(theme.property(name.constData()).value<QColor>().name(), light);
+    theme.setAppearanceSetting(AppearanceSetting::dark);
+    QCOMPARE(theme.property(name.constData()).value<QColor>().name(), dark);
+}
+
+void TestTheme::avatarPalette_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("color");
+
+    QTest::newRow("first") << 0 << u"#e0675a"_s;
+    QTest::newRow("last") << 7 << u"#bf6fc4"_s;
+    QTest::newRow("wraps") << 8 << u"#e0675a"_s;
+    QTest::newRow("lowest bits") << 13 << u"#4f9ad6"_s;
+    QTest::newRow("negative stays inside") << -1 << u"#bf6fc4"_s;
+    QTest::newRow("large") << 2147483647 << u"#bf6fc4"_s;
+}
+
+void TestTheme::avatarPalette()
+{
+    QFETCH(int, index);
+    QFETCH(QString, color);
+    QCOMPARE(Theme(nullptr).avatarColor(index).name(), color);
+}
+
+void TestTheme::colorSchemeValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<OptionalAppearance>("expected");
+
+    const auto wrapped = [](const QVariant &v) { return QVariant::fromValue(QDBusVariant(v)); };
+    QTest::newRow("1 is dark") << QVariant(1u) << OptionalAppearance(Appearance::dark);
+    QTest::newRow("2 is light") << QVariant(2u) << OptionalAppearance(Appearance::light);
+    QTest::newRow("0 is no preference") << QVariant(0u) << OptionalAppearance();
+    QTest::newRow("unknown number") << QVariant(3u) << OptionalAppearance();
+    QTest::newRow("signed number") << QVariant(1) << OptionalAppearance(Appearance::dark);
+    QTest::newRow("wrapped once (SettingChanged)") << wrapped(2u) << OptionalAppearance(Appearance::light);
+    QTest::newRow("wrapped twice (Read)") << wrapped(wrapped(1u)) << OptionalAppearance(Appearance::dark);
+    QTest::newRow("text is not a scheme") << QVariant(u"1"_s) << OptionalAppearance();
+    QTest::newRow("boolean is not a scheme") << QVariant(true) << OptionalAppearance();
+    QTest::newRow("nothing") << QVariant() << OptionalAppearance();
+}
+
+void TestTheme::colorSchemeValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(OptionalAppearance, expected);
+    QCOMPARE(appearanceFromColorScheme(value), expected);
+}
+
+void TestTheme::portalIgnoresOtherSettings()
+{
+    PortalAppearance portal;
+    QSignalSpy changed(&portal, &PortalAppearance::appearanceChanged);
+
+    portal.handleSettingChanged(u"org.freedesktop.appearance"_s, u"accent-color"_s, QDBusVariant(1u));
+    portal.handleSettingChanged(u"org.gnome.desktop.interface"_s, u"color-scheme"_s, QDBusVariant(1u));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(portal.appearance(), OptionalAppearance());
+
+    portal.handleSettingChanged(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QDBusVariant(1u));
+    portal.handleSettingChanged(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QDBusVariant(1u));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(portal.appearance(), OptionalAppearance(Appearance::dark));
+
+    portal.handleSettingChanged(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QDBusVariant(0u));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(portal.appearance(), OptionalAppearance());
+}
+
+void TestTheme::resolution_data()
+{
+    QTest::addColumn<AppearanceSetting>("setting");
+    QTest::addColumn<OptionalAppearance>("desktop");
+    QTest::addColumn<Appearance>("expected");
+
+    QTest::newRow("system, desktop dark")
+        << AppearanceSetting::system << OptionalAppearance(Appearance::dark) << Appearance::dark;
+    QTest::newRow("system, desktop light")
+        << AppearanceSetting::system << OptionalAppearance(Appearance::light) << Appearance::light;
+    QTest::newRow("system, no preference") << AppearanceSetting::system << OptionalAppearance() << Appearance::light;
+    QTest::newRow("light beats dark desktop")
+        << AppearanceSetting::light << OptionalAppearance(Appearance::dark) << Appearance::light;
+    QTest::newRow("dark beats light desktop")
+        << AppearanceSetting::dark << OptionalAppearance(Appearance::light) << Appearance::dark;
+    QTest::newRow("dark without desktop") << AppearanceSetting::dark << OptionalAppearance() << Appearance::dark;
+}
+
+void TestTheme::resolution()
+{
+    QFETCH(AppearanceSetting, setting);
+    QFETCH(OptionalAppearance, desktop);
+    QFETCH(Appearance, expected);
+
+    QCOMPARE(resolveAppearance(setting, desktop), expected);
+
+    Theme theme(nullptr);
+    theme.setDesktopAppearance(desktop);
+    theme.setAppearanceSetting(setting);
+    QCOMPARE(theme.appearance(), expected);
+    QCOMPARE(theme.isDark(), expected == Appearance::dark);
+}
+
+void TestTheme::settingText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AppearanceSetting>("setting");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("system") << u"system"_s << AppearanceSetting::system << u"system"_s;
+    QTest::newRow("light") << u"light"_s << AppearanceSetting::light << u"light"_s;
+    QTest::newRow("dark") << u"dark"_s << AppearanceSetting::dark << u"dark"_s;
+    QTest::newRow("missing") << QString() << AppearanceSetting::system << u"system"_s;
+    QTest::newRow("other case") << u"Dark"_s << AppearanceSetting::system << u"system"_s;
+    QTest::newRow("unknown") << u"auto"_s << AppearanceSetting::system << u"system"_s;
+}
+
+void TestTheme::settingText()
+{
+    QFETCH(QString, text);
+    QFETCH(AppearanceSetting, setting);
+    QFETCH(QString, written);
+    QCOMPARE(appearanceSettingFromText(text), setting);
+    QCOMPARE(appearanceSettingText(setting), written);
+}
+
+// The user's choice is read from the settings file, beats the desktop, and is written back when changed.
+void TestTheme::savedChoiceOverridesDesktop()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings settings(dir.filePath(u"kovs.ini"_s), QSettings::IniFormat);
+    settings.setValue(u"appearance"_s, u"dark"_s);
+
+    Theme theme(nullptr);
+    theme.setDesktopAppearance(Appearance::light);
+    QSignalSpy appearanceChanged(&theme, &Theme::appearanceChanged);
+    QSignalSpy settingChanged(&theme, &Theme::appearanceSettingChanged);
+
+    theme.useSettings(&settings);
+    QCOMPARE(theme.appearanceSettingText(), u"dark"_s);
+    QVERIFY(theme.isDark());
+    QCOMPARE(appearanceChanged.count(), 1);
+
+    // The desktop changing does nothing while a choice is set.
+    theme.setDesktopAppearance(Appearance::dark);
+    theme.setDesktopAppearance(Appearance::light);
+    QCOMPARE(appearanceChanged.count(), 1);
+
+    theme.setProperty("appearanceSetting", u"system"_s);
+    QCOMPARE(settings.value(u"appearance"_s).toString(), u"system"_s);
+    QVERIFY(!theme.isDark());
+    QCOMPARE(appearanceChanged.count(), 2);
+    QCOMPARE(settingChanged.count(), 2);
+
+    // Following the desktop again; the same value twice changes nothing.
+    theme.setDesktopAppearance(Appearance::dark);
+    theme.setDesktopAppearance(Appearance::dark);
+    QVERIFY(theme.isDark());
+    QCOMPARE(appearanceChanged.count(), 3);
+
+    theme.setAppearanceSetting(AppearanceSetting::system);
+    QCOMPARE(settingChanged.count(), 2);
+}
+
+void TestTheme::typeScale_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<qreal>("body");
+    QTest::addColumn<qreal>("display");
+    QTest::addColumn<qreal>("footnote");
+
+    QFont points;
+    points.setPointSizeF(13);
+    QFont pixels;
+    pixels.setPixelSize(16);
+    QFont small;
+    small.setPointSizeF(8);
+    QFont huge;
+    huge.setPointSizeF(200);
+
+    QTest::newRow("points") << points << 13.0 << 34.0 << 10.5;
+    QTest::newRow("pixels") << pixels << 12.0 << 12.0 * 34 / 13 << 12.0 * 10.5 / 13;
+    QTest::newRow("small text keeps a floor") << small << 8.0 << 8.0 * 34 / 13 << 7.5;
+    QTest::newRow("absurd size is capped") << huge << 48.0 << 48.0 * 34 / 13 << 48.0 * 10.5 / 13;
+}
+
+void TestTheme::typeScale()
+{
+    QFETCH(QFont, font);
+    QFETCH(qreal, body);
+    QFETCH(qreal, display);
+    QFETCH(qreal, footnote);
+
+    const TypeScale scale = typeScaleFor(font);
+    QCOMPARE(scale.body, body);
+    QCOMPARE(scale.display, display);
+    QCOMPARE(scale.footnote, footnote);
+    QVERIFY(scale.caption <= scale.footnote && scale.footnote <= scale.callout && scale.callout <= scale.body);
+    QVERIFY(scale.body < scale.title3 && scale.title3 < scale.display);
+
+    Theme theme(nullptr);
+    QSignalSpy changed(&theme, &Theme::fontsChanged);
+    theme.setSystemFont(font);
+    QCOMPARE(theme.bodySize(), body);
+    theme.setSystemFont(font);
+    QVERIFY(changed.count() <= 1);
+}
+
+void TestTheme::iconTable_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("plain") << u"envelope"_s << u"envelope"_s;
+    QTest::newRow("dotted") << u"xmark.circle.fill"_s << u"xmark-circle-fill"_s;
+    QTest::newRow("outline and fill differ") << u"checkmark.circle"_s << u"checkmark-circle"_s;
+    QTest::newRow("unknown") << u"flag.checkered"_s << u"placeholder"_s;
+    QTest::newRow("empty") << QString() << u"placeholder"_s;
+    QTest::newRow("case matters") << u"Envelope"_s << u"placeholder"_s;
+    QTest::newRow("no path tricks") << u"../theme"_s << u"placeholder"_s;
+}
+
+void TestTheme::iconTable()
+{
+    QFETCH(QString, symbol);
+    QFETCH(QString, file);
+    QCOMPARE(iconFileName(symbol), file);
+    QCOMPARE(Theme(nullptr).icon(symbol), QUrl(u"qrc:/Kovs/theme/icons/"_s + file + u".svg"_s));
+}
+
+// Every symbol in the table has a bundled drawing that parses and takes its colour from the item.
+void TestTheme::everyDrawingIsTintable()
+{
+    QStringList symbols = knownIconSymbols();
+    symbols.append(u"placeholder-of-unknown"_s);
+    QVERIFY(symbols.size() > 40);
+    for (const QString &symbol : std::as_const(symbols)) {
+        QFile file(u":"_s + iconUrl(symbol).path());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(symbol));
+        const QByteArray svg = file.readAll();
+        QVERIFY2(svg.contains("currentColor"), qPrintable(symbol));
+        const QByteArray tinted = tintedSvg(svg, QColor(0x12, 0x34, 0x56));
+        QVERIFY2(!tinted.contains("currentColor") && tinted.contains("#123456"), qPrintable(symbol));
+        QSvgRenderer renderer(tinted);
+        QVERIFY2(renderer.isValid(), qPrintable(symbol));
+        QCOMPARE(renderer.defaultSize(), QSize(24, 24));
+    }
+}
+
+} // namespace kov
+
+QTEST_MAIN(kov::TestTheme)
+#include "tst_theme.moc"
