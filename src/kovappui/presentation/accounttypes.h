@@ -1,0 +1,79 @@
+#pragma once
+
+// The sign-in and session models of KovKit, made known to QML under their own names. KovKit has no QML
+// of its own, so the screens name these types through foreign registrations.
+
+#include "account/authmodel.h"
+#include "account/signinmethodsmodel.h"
+#include "account/signinmodel.h"
+#include "account/systemwebauthenticator.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace kov::qml {
+
+struct AuthModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::AuthModel)
+    QML_NAMED_ELEMENT(AuthModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct AuthStateForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::AuthState)
+    QML_NAMED_ELEMENT(AuthState)
+    QML_UNCREATABLE("Only its states are used, as AuthState.signedIn and so on.")
+};
+
+struct SignInModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SignInModel)
+    QML_NAMED_ELEMENT(SignInModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct SignInMethodsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SignInMethodsModel)
+    QML_NAMED_ELEMENT(SignInMethodsModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct SystemWebAuthenticatorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SystemWebAuthenticator)
+    QML_NAMED_ELEMENT(SystemWebAuthenticator)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct SignInMethodOptionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SignInMethodOption)
+    QML_VALUE_TYPE(signInMethodOption)
+    QML_UNCREATABLE("A value of the sign-in model.")
+};
+
+struct SignInMethodRowForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SignInMethodRow)
+    QML_VALUE_TYPE(signInMethodRow)
+    QML_UNCREATABLE("A value of the sign-in methods model.")
+};
+
+struct AddableSignInMethodForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::AddableSignInMethod)
+    QML_VALUE_TYPE(addableSignInMethod)
+    QML_UNCREATABLE("A value of the sign-in methods model.")
+};
+
+} // namespace kov::qml
