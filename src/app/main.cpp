@@ -1,5 +1,8 @@
+#include "app/appconfiguration.h"
+#include "app/appmodel.h"
 #include "app/instancechannel.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -18,11 +21,18 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(u"kovs"_s);
     QQuickStyle::setStyle(u"Basic"_s);
 
-    // A browser sign-in comes back as `kovs URL` (the desktop's handler of kovapp:): an instance that runs
-    // already takes the URL and this one ends. The running one holds the channel; the app model wires its
-    // urlReceived to the browser authenticator.
-    const QList<QUrl> startURLs = kov::InstanceChannel::urlsFromArguments(QCoreApplication::arguments(), u"kovapp"_s);
-    kov::InstanceChannel instances;
+    // The environment, then kovs.conf, then the development defaults. A value that cannot be used is
+    // named on the terminal, since the app would otherwise talk to another service than the one meant.
+    const kov::AppConfiguration configuration = kov::AppConfiguration::load(QCoreApplication::applicationDirPath());
+    for (const QString &warning : configuration.warnings)
+        qWarning("%s", qUtf8Printable(warning));
+
+    // A browser sign-in comes back as `kovs URL` (the desktop's handler of the callback scheme): an instance
+    // that runs already takes the URL and this one ends. The running one holds the channel; the app model
+    // takes the URLs it receives.
+    const QList<QUrl> startURLs =
+        kov::InstanceChannel::urlsFromArguments(QCoreApplication::arguments(), configuration.callbackScheme);
+    kov::InstanceChannel instances(kov::InstanceChannel::defaultServerName(), configuration.callbackScheme);
     if (!startURLs.isEmpty() && instances.forwardToRunning(startURLs))
         return 0;
     if (!instances.listen())
@@ -30,9 +40,13 @@ int main(int argc, char *argv[])
     for (const QUrl &url : startURLs)
         instances.deliver(url);
 
+    const std::unique_ptr<kov::AppModel> appModel = kov::AppModel::live(
+        configuration, [](const QUrl &url) { return QDesktopServices::openUrl(url); }, &instances);
+
     QQmlApplicationEngine engine;
     // Qt 6.4 places a module's files under qrc:/<URI>/, so the resource root is where imports are found.
     engine.addImportPath(u"qrc:/"_s);
+    engine.setInitialProperties({{u"app"_s, QVariant::fromValue(appModel.get())}});
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

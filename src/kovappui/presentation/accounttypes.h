@@ -8,6 +8,7 @@
 #include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
 
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov::qml {
@@ -18,14 +19,6 @@ struct AuthModelForeign
     QML_FOREIGN(kov::AuthModel)
     QML_NAMED_ELEMENT(AuthModel)
     QML_UNCREATABLE("Made by the app model.")
-};
-
-struct AuthStateForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::AuthState)
-    QML_NAMED_ELEMENT(AuthState)
-    QML_UNCREATABLE("Only its states are used, as AuthState.signedIn and so on.")
 };
 
 struct SignInModelForeign

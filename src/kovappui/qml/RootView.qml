@@ -1,8 +1,77 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Kovs
 
-// The window's content. The sign-in screens and the main view take their places here; until they
-// exist the window shows the empty canvas.
+// The window's content, chosen by the session state: "Loading" while the stored session is checked, the
+// sign-in screen while nobody is signed in (or the session expired), the main view while someone is. It
+// starts the launch check when it appears. The sign-in screen and the main view are made anew each time
+// they are shown, and go when they are not.
 Rectangle {
+    id: root
+
+    // Null only while the file is made without one (the screen check of every module file).
+    required property AppModel app
+
     color: Theme.canvas
+
+    Component.onCompleted: {
+        if (root.app)
+            root.app.start();
+    }
+
+    WindowScreen {
+        id: screen
+
+        auth: root.app ? root.app.auth : null
+    }
+
+    RowLayout {
+        objectName: "loadingView"
+        anchors.centerIn: parent
+        visible: screen.showsLoading
+        spacing: Theme.spacingSmall
+
+        BusyIndicator {
+            running: parent.visible
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
+            palette.dark: Theme.muted
+            Accessible.ignored: true
+        }
+
+        Text {
+            text: WindowPresentation.loading
+            color: Theme.muted
+            font.pointSize: Theme.calloutSize
+            textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    // Each screen is the one delegate of a list that holds the app model while the screen shows.
+    Repeater {
+        model: screen.showsSignIn ? [root.app] : []
+
+        SignInView {
+            required property AppModel modelData
+
+            objectName: "signInView"
+            anchors.fill: parent
+            model: modelData.signIn
+        }
+    }
+
+    Repeater {
+        model: screen.showsMain ? [root.app] : []
+
+        MainView {
+            required property AppModel modelData
+
+            objectName: "mainView"
+            anchors.fill: parent
+            app: modelData
+        }
+    }
 }

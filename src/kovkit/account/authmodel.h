@@ -73,6 +73,8 @@ class AuthModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(kov::AuthState::Kind state READ stateKind NOTIFY stateChanged)
+    // The sign-in screen says why it shows while the service's rejection of the session is the reason.
+    Q_PROPERTY(bool isSessionExpired READ isSessionExpired NOTIFY stateChanged)
     Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(QString infoMessage READ infoMessage NOTIFY infoMessageChanged)
@@ -90,6 +92,7 @@ public:
 
     AuthState state() const { return m_state; }
     AuthState::Kind stateKind() const { return m_state.kind(); }
+    bool isSessionExpired() const { return m_state.kind() == AuthState::Kind::sessionExpired; }
     std::optional<Account> account() const { return m_state.account(); }
     // True from the start of a sign-in exchange that passed its guard to its end, and during a deletion.
     bool isWorking() const { return m_isWorking; }

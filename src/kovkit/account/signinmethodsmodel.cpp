@@ -1,8 +1,13 @@
 #include "account/signinmethodsmodel.h"
 
+#include "account/emailflowstarter.h"
+#include "account/emailsigninflow.h"
+#include "account/googlesignin.h"
 #include "account/signinmodel.h"
+#include "account/webauthenticator.h"
 #include "networking/api/kovapi.h"
 #include "networking/apierror.h"
+#include "networking/httptransport.h"
 
 #include <QMetaObject>
 
@@ -48,6 +53,25 @@ QString SignInMethodsTexts::codeStep(const QString &email)
            u". Enter the six-digit code, or open the link in the email on this device."_s;
 }
 
+QString SignInMethodsTexts::symbol(const QString &provider)
+{
+    const auto kind = enumFromWireText<SignInProvider>(provider);
+    if (!kind)
+        return u"key"_s;
+    switch (*kind) {
+    case SignInProvider::apple: return u"apple.logo"_s;
+    case SignInProvider::google: return u"person.crop.circle"_s;
+    case SignInProvider::email: return u"envelope"_s;
+    case SignInProvider::invite: return u"ticket"_s;
+    }
+    return u"key"_s;
+}
+
+QString SignInMethodsTexts::added(const QString &label)
+{
+    return u"Added "_s + label + u'.';
+}
+
 // ----------------------------------------------------------------------------------------------------
 
 SignInMethodsModel::SignInMethodsModel(Services services, QList<SignInMethod> methods, std::optional<AuthConfig> config,
@@ -58,7 +82,7 @@ SignInMethodsModel::SignInMethodsModel(Services services, QList<SignInMethod> me
 {
     if (!m_services.now)
         m_services.now = systemNow;
-    m_derived = Derived{canAdd(), canRemove(), isBusy(), footer(), emptyListText(), canSendCode()};
+    m_derived = Derived{canAdd(), canRemove(), isBusy(), footer(), emptyListText(), canSendCode(), removeEnabled()};
     setMethods(methods);
     setConfig(config);
 }
@@ -178,6 +202,7 @@ void SignInMethodsModel::updateDerived()
     update(m_derived.footer, footer(), &SignInMethodsModel::footerChanged);
     update(m_derived.emptyListText, emptyListText(), &SignInMethodsModel::emptyListTextChanged);
     update(m_derived.canSendCode, canSendCode(), &SignInMethodsModel::canSendCodeChanged);
+    update(m_derived.removeEnabled, removeEnabled(), &SignInMethodsModel::removeEnabledChanged);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -198,6 +223,7 @@ QVariantList SignInMethodsModel::methodRows() const
             SignInMethodsTexts::removeQuestion(method.label),
             SignInMethodsTexts::removeExplanation(method.provider),
             u"Remove "_s + method.label,
+            SignInMethodsTexts::symbol(method.provider),
         }));
     }
     return rows;
@@ -245,6 +271,11 @@ bool SignInMethodsModel::canRemove() const
     return m_methods.size() > 1;
 }
 
+bool SignInMethodsModel::removeEnabled() const
+{
+    return canRemove() && !isBusy();
+}
+
 bool SignInMethodsModel::isBusy() const
 {
     return m_isAdding || m_removingId.has_value() || m_isLoading;
@@ -267,6 +298,11 @@ bool SignInMethodsModel::canSendCode() const
     const bool blank =
         std::all_of(m_emailAddress.cbegin(), m_emailAddress.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
     return !blank && !isBusy();
+}
+
+bool SignInMethodsModel::isCompleteCode(const QString &code)
+{
+    return EmailCode::isComplete(code);
 }
 
 QString SignInMethodsModel::codeStepText() const
@@ -410,6 +446,201 @@ QCoro::Task<bool> SignInMethodsModel::remove(SignInMethod method, bool signOutEv
     }
     setRemovingId(std::nullopt);
     co_return false;
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Adding a method
+
+QCoro::Task<> SignInMethodsModel::add(AddSignInMethodRequest request, SignInProvider provider)
+{
+    QPointer<SignInMethodsModel> self(this);
+    setIsAdding(true);
+    std::optional<SignInMethod> added;
+    std::exception_ptr failure;
+    try {
+        added = co_await m_services.api->addSignInMethod(std::move(request));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (added) {
+        QList<SignInMethod> methods = m_methods;
+        methods.removeIf([&added](const SignInMethod &entry) { return entry.id == added->id; });
+        methods.append(*added);
+        setMethods(sorted(std::move(methods)));
+        setNotice(SignInMethodsTexts::added(added->label));
+        if (provider == SignInProvider::email) {
+            setIsAddingEmail(false);
+            setPendingEmail(std::nullopt);
+            setEmailAddress({});
+        }
+        setIsAdding(false);
+        co_return;
+    }
+    std::optional<SignInFailureReason> reason;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError &error) {
+        reason = error.signInReason();
+    } catch (...) {
+    }
+    // The flow can no longer succeed: back to the address, to ask for a new e-mail.
+    if (provider == SignInProvider::email && reason && endsEmailFlow(*reason))
+        setPendingEmail(std::nullopt);
+    fail(failure, provider);
+    if (reason == SignInFailureReason::identityInUse) {
+        co_await reloadQuietly();
+        if (!self)
+            co_return;
+    }
+    setIsAdding(false);
+}
+
+void SignInMethodsModel::addGoogle()
+{
+    if (isBusy())
+        return;
+    clearMessages();
+    if (!m_config || !m_config->google || !m_config->offers(SignInProvider::google)) {
+        setErrorMessage(SignInMessages::googleUnavailable);
+        return;
+    }
+    doAddGoogle(*m_config->google);
+}
+
+QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google)
+{
+    QPointer<SignInMethodsModel> self(this);
+    setIsAdding(true);
+    std::optional<GoogleCredential> credential;
+    QString error;
+    QString notice;
+    try {
+        const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
+                                  m_services.googleRandom);
+        credential = co_await signIn.run();
+    } catch (const GoogleSignInError &failure) {
+        if (failure.kind() == GoogleSignInError::Kind::cancelled)
+            notice = SignInMethodsTexts::nothingAdded;
+        else
+            error = failure.message();
+    } catch (const CancelledError &) {
+        // A cancelled task shows nothing.
+    } catch (const std::exception &failure) {
+        // Google's own endpoints answered, not the service: an unauthorized answer here is no session expiry.
+        error = SignInMessages::message(failure, SignInProvider::google);
+    } catch (...) {
+        error = SignInMessages::message(std::current_exception(), SignInProvider::google);
+    }
+    if (!self)
+        co_return;
+    setIsAdding(false);
+    if (!credential) {
+        if (!error.isEmpty())
+            setErrorMessage(error);
+        if (!notice.isEmpty())
+            setNotice(notice);
+        co_return;
+    }
+    // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.
+    AddSignInMethodRequest request{
+        AddSignInMethodRequest::IdentityToken{SignInProvider::google, credential->idToken, credential->nonce}};
+    co_await add(std::move(request), SignInProvider::google);
+}
+
+void SignInMethodsModel::openEmailStep()
+{
+    ++m_emailStep;
+    clearMessages();
+    setIsAddingEmail(true);
+    setPendingEmail(std::nullopt);
+}
+
+void SignInMethodsModel::cancelEmailStep()
+{
+    ++m_emailStep;
+    setIsAddingEmail(false);
+    setPendingEmail(std::nullopt);
+    setEmailAddress({});
+    clearMessages();
+}
+
+void SignInMethodsModel::sendEmailCode()
+{
+    if (isBusy())
+        return;
+    clearMessages();
+    if (!EmailMask::looksValid(m_emailAddress)) {
+        setErrorMessage(SignInMessages::invalidEmail);
+        return;
+    }
+    doSendEmailCode(m_emailAddress);
+}
+
+QCoro::Task<> SignInMethodsModel::doSendEmailCode(QString email)
+{
+    QPointer<SignInMethodsModel> self(this);
+    const quint64 step = m_emailStep;
+    setIsAdding(true);
+    std::optional<PendingEmailFlow> flow;
+    std::exception_ptr failure;
+    try {
+        const EmailFlowStarter starter{m_services.api, m_services.makeVerifier};
+        flow = co_await starter.start(std::move(email), EmailFlowPurpose::link);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (flow) {
+        // Only while the step that asked is still open: a step the user cancelled must not come back with a
+        // flow that a later link could still complete.
+        if (m_emailStep == step && m_isAddingEmail)
+            setPendingEmail(flow);
+    } else {
+        fail(failure, SignInProvider::email);
+    }
+    setIsAdding(false);
+}
+
+void SignInMethodsModel::submitEmailCode(const QString &code)
+{
+    if (isBusy() || !m_pendingEmail)
+        return;
+    clearMessages();
+    // The ASCII digits only: a digit of another script goes out as its ASCII twin.
+    const std::optional<QString> digits = EmailCode::digits(code);
+    if (!digits) {
+        setErrorMessage(SignInMessages::invalidCode);
+        return;
+    }
+    finishEmail(*m_pendingEmail, std::nullopt, *digits);
+}
+
+void SignInMethodsModel::complete(const EmailLink &link)
+{
+    if (isBusy())
+        return;
+    clearMessages();
+    if (!m_pendingEmail || m_pendingEmail->flowId != link.flowId) {
+        setErrorMessage(SignInMethodsTexts::linkOfAnotherFlow);
+        return;
+    }
+    finishEmail(*m_pendingEmail, link.token, std::nullopt);
+}
+
+QCoro::Task<> SignInMethodsModel::finishEmail(PendingEmailFlow flow, std::optional<QString> token,
+                                              std::optional<QString> code)
+{
+    if (flow.expiresAt <= m_services.now()) {
+        setPendingEmail(std::nullopt);
+        setErrorMessage(signInFailureMessage(SignInFailureReason::flowExpired));
+        co_return;
+    }
+    AddSignInMethodRequest request{
+        AddSignInMethodRequest::Email{flow.flowId, flow.verifier, std::move(token), std::move(code)}};
+    co_await add(std::move(request), SignInProvider::email);
 }
 
 } // namespace kov

@@ -1,8 +1,12 @@
 #pragma once
 
 // The sign-in methods of the signed-in account, for the settings: listed oldest first, which methods the
-// service offers and which the user may still add, and removing one (optionally signing out every other
-// device). Every failure becomes one sentence, or the session-expired hook.
+// service offers and which the user may still add, removing one (optionally signing out every other
+// device) and adding one: Google in the browser, or an e-mail address confirmed by the six-digit code or
+// the link of the e-mail the service sends. Every failure becomes one sentence, or the session-expired hook.
+//
+// Sign in with Apple is never offered here: no Linux build can ask Apple for an identity token, so Apple is
+// not addable (an Apple method the account has already still lists and can be removed).
 
 #include "account/nonce.h"
 #include "account/pkce.h"
@@ -51,6 +55,15 @@ QString removeExplanation(const QString &provider);
 QString addTitle(SignInProvider provider);
 // The code step of a new e-mail method.
 QString codeStep(const QString &email);
+// The symbol of a method's row by its provider text: "apple.logo", "person.crop.circle", "envelope",
+// "ticket", and "key" for a provider this client does not know.
+QString symbol(const QString &provider);
+
+inline const QString nothingAdded = QStringLiteral("Nothing was added.");
+inline const QString linkOfAnotherFlow =
+    QStringLiteral("This link does not belong to the address you are adding here.");
+// "Added ada@example.com."
+QString added(const QString &label);
 
 } // namespace SignInMethodsTexts
 
@@ -66,6 +79,7 @@ struct SignInMethodRow
     Q_PROPERTY(QString removeQuestion MEMBER removeQuestion CONSTANT)
     Q_PROPERTY(QString removeExplanation MEMBER removeExplanation CONSTANT)
     Q_PROPERTY(QString removeAccessibleName MEMBER removeAccessibleName CONSTANT)
+    Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
 
 public:
     QString id;
@@ -76,6 +90,7 @@ public:
     QString removeQuestion;
     QString removeExplanation;
     QString removeAccessibleName; // "Remove Google"
+    QString symbol;               // "envelope"
     friend bool operator==(const SignInMethodRow &, const SignInMethodRow &) = default;
 };
 
@@ -110,6 +125,7 @@ class SignInMethodsModel : public QObject
     Q_PROPERTY(bool appleAvailable READ appleAvailable CONSTANT)
     Q_PROPERTY(QVariantList canAdd READ addableMethods NOTIFY canAddChanged)
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY canRemoveChanged)
+    Q_PROPERTY(bool removeEnabled READ removeEnabled NOTIFY removeEnabledChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
     Q_PROPERTY(QString footer READ footer NOTIFY footerChanged)
     Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY emptyListTextChanged)
@@ -164,12 +180,16 @@ public:
     QList<SignInProvider> canAdd() const;
     QVariantList addableMethods() const;
     bool canRemove() const;
+    // The enabled rule of every row's "Remove": more than one method, and nothing running.
+    bool removeEnabled() const;
     bool isBusy() const;
     QString footer() const;
     // The text of an empty list: loading, or could not be loaded; empty while methods are listed.
     QString emptyListText() const;
     // The enabled rule of "Send code".
     bool canSendCode() const;
+    // The enabled rule of "Add" in the code step (busy aside): exactly six digits, whatever else was typed.
+    Q_INVOKABLE static bool isCompleteCode(const QString &code);
 
     Q_INVOKABLE void clearMessages();
 
@@ -181,6 +201,22 @@ public:
     QCoro::Task<bool> remove(SignInMethod method, bool signOutEverywhere);
     // The method with this id as listed when called, if it still is.
     Q_INVOKABLE void remove(const QString &id, bool signOutEverywhere);
+
+    // Adding a method. Each operation returns at once; the work goes on in a task of its own and the outcome
+    // shows in the properties. addGoogle(), sendEmailCode(), submitEmailCode() and complete() do nothing
+    // while the model is busy.
+
+    // Google in the system browser, then the new method on the service.
+    Q_INVOKABLE void addGoogle();
+    // The e-mail step: address entry, then (after sendEmailCode()) the code step.
+    Q_INVOKABLE void openEmailStep();
+    Q_INVOKABLE void cancelEmailStep();
+    // Sends the e-mail with the code and the link for the typed address.
+    Q_INVOKABLE void sendEmailCode();
+    // Adds the address of the waiting flow with the code typed; blanks, dashes and letters are ignored.
+    Q_INVOKABLE void submitEmailCode(const QString &code);
+    // An e-mail link opened while a user is signed in; only the link of the flow waiting here is accepted.
+    void complete(const EmailLink &link);
 
 Q_SIGNALS:
     void methodsChanged();
@@ -199,6 +235,7 @@ Q_SIGNALS:
     void footerChanged();
     void emptyListTextChanged();
     void canSendCodeChanged();
+    void removeEnabledChanged();
 
 private:
     QCoro::Task<> doLoad();
@@ -207,6 +244,13 @@ private:
     // A session expiry goes to the hook, without text; any other failure becomes errorMessage.
     void fail(const std::exception &error, std::optional<SignInProvider> provider);
     void fail(std::exception_ptr error, std::optional<SignInProvider> provider);
+
+    QCoro::Task<> doAddGoogle(GoogleAuthConfig google);
+    QCoro::Task<> doSendEmailCode(QString email);
+    // Adds the flow's address with the link's token or the typed code, unless the flow has expired.
+    QCoro::Task<> finishEmail(PendingEmailFlow flow, std::optional<QString> token, std::optional<QString> code);
+    // The one call that adds a method, and its bookkeeping. The callers guard against running twice.
+    QCoro::Task<> add(AddSignInMethodRequest request, SignInProvider provider);
 
     void setMethods(const QList<SignInMethod> &methods);
     void setConfig(const std::optional<AuthConfig> &config);
@@ -231,6 +275,9 @@ private:
     std::optional<PendingEmailFlow> m_pendingEmail;
     QString m_emailAddress;
     bool m_isAddingEmail = false;
+    // Counts openings and cancellations of the e-mail step, so that an e-mail sent for a step the user has
+    // left meanwhile does not bring it back.
+    quint64 m_emailStep = 0;
 
     struct Derived
     {
@@ -240,6 +287,7 @@ private:
         QString footer;
         QString emptyListText;
         bool canSendCode = false;
+        bool removeEnabled = false;
     };
     Derived m_derived;
 };

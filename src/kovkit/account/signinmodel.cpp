@@ -227,8 +227,17 @@ void SignInModel::updateDerived()
         stored = std::move(value);
         emit(this->*signal)();
     };
-    update(m_derived.methods, methods(), &SignInModel::methodsChanged);
-    update(m_derived.lastUsed, lastUsed(), &SignInModel::lastUsedChanged);
+    // The listed options carry the last-used mark, so a new mark changes them even in the same order.
+    const QList<SignInProvider> listed = methods();
+    const std::optional<SignInProvider> last = lastUsed();
+    const bool lastChanged = m_derived.lastUsed != last;
+    const bool listChanged = m_derived.methods != listed;
+    m_derived.methods = listed;
+    m_derived.lastUsed = last;
+    if (listChanged || lastChanged)
+        emit methodsChanged();
+    if (lastChanged)
+        emit lastUsedChanged();
     update(m_derived.hintLine, hintLine(), &SignInModel::hintLineChanged);
     update(m_derived.isBusy, isBusy(), &SignInModel::isBusyChanged);
     update(m_derived.displayError, displayError(), &SignInModel::displayErrorChanged);

@@ -4,11 +4,13 @@
 #include "fakeclock.h"
 #include "fakekovapi.h"
 #include "fakesigninapi.h"
+#include "fakewebauthenticator.h"
 #include "networking/requestpipeline.h"
 #include "recordingtransport.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <chrono>
 
@@ -40,6 +42,15 @@ public:
     QCoro::Task<> removeSignInMethod(QString id, bool signOutEverywhere, CancelToken cancel = {}) override
     {
         return holdNothing(u"removeSignInMethod"_s, FakeSignInAPI::removeSignInMethod(id, signOutEverywhere, cancel));
+    }
+    QCoro::Task<SignInMethod> addSignInMethod(AddSignInMethodRequest request, CancelToken cancel = {}) override
+    {
+        return hold(u"addSignInMethod"_s, FakeSignInAPI::addSignInMethod(std::move(request), cancel));
+    }
+    QCoro::Task<EmailFlowStart> emailStart(QString email, QString verifierChallenge, EmailFlowPurpose purpose,
+                                           CancelToken cancel = {}) override
+    {
+        return hold(u"emailStart"_s, FakeSignInAPI::emailStart(email, verifierChallenge, purpose, cancel));
     }
 
 private:
@@ -130,7 +141,10 @@ struct Harness
 {
     FakeClock clock{start};
     std::shared_ptr<FakeService> service = std::make_shared<FakeService>(clock.sleepFunction());
+    std::shared_ptr<kov::test::FakeWebAuthenticator> browser = std::make_shared<kov::test::FakeWebAuthenticator>();
+    std::shared_ptr<kov::test::RecordingTransport> transport = std::make_shared<kov::test::RecordingTransport>();
     int unauthorized = 0;
+    int randoms = 0;
     std::unique_ptr<SignInMethodsModel> model;
 
     explicit Harness(QList<SignInMethod> methods = {}, std::optional<AuthConfig> config = std::nullopt,
@@ -138,12 +152,46 @@ struct Harness
     {
         SignInMethodsModel::Services services;
         services.api = service;
+        services.authenticator = browser;
+        services.transport = transport;
+        services.makeVerifier = [] { return u"verifier-1"_s; };
+        services.googleRandom = [this] { return u"random-"_s + QString::number(++randoms); };
         services.now = clock.nowFunction();
         services.onUnauthorized = [this] { ++unauthorized; };
         model = std::make_unique<SignInMethodsModel>(std::move(services), std::move(methods), std::move(config),
                                                      capabilities);
     }
+
+    // Google's page comes back with its own state and a code; the token endpoint answers an ID token.
+    void scriptGoogle(int tokenStatus = 200)
+    {
+        browser->answer([](const QUrl &opened) {
+            const QString state = QUrlQuery(opened).queryItemValue(u"state"_s, QUrl::FullyDecoded);
+            return QUrl(u"kovapp:/oauth/google?code=code-1&state="_s + state);
+        });
+        transport->answer(tokenStatus, R"({"id_token":"google-id-token"})");
+    }
+
+    // Opens the e-mail step and sends the e-mail for `address`; the flow expires in ten minutes.
+    void startEmail(const QString &address = u"Ada@Example.com "_s, const QString &flowId = u"flow-1"_s)
+    {
+        service->signIn().answer(u"emailStart"_s, EmailFlowStart{flowId, start.addSecs(600)});
+        model->openEmailStep();
+        model->setEmailAddress(address);
+        model->sendEmailCode();
+        QVERIFY(model->pendingEmail());
+    }
+
+    QJsonObject addRequest(qsizetype index = 0) const
+    {
+        return service->signIn().callsOf(u"addSignInMethod"_s).value(index).arguments[u"request"_s].toObject();
+    }
 };
+
+APIError reasoned(const char *reason)
+{
+    return serverError(APIErrorCode::conflict, QString::fromLatin1(reason));
+}
 
 } // namespace
 
@@ -366,6 +414,7 @@ private slots:
         auto removal = h.model->remove(methods[1], signOutEverywhere);
         QCOMPARE(h.model->removingId(), u"m2"_s);
         QVERIFY(h.model->isBusy());
+        QVERIFY(!h.model->removeEnabled());
 
         // A second removal meanwhile: refused, messages untouched.
         QVERIFY(!kov::test::runTask(h.model->remove(methods[0], false)));
@@ -382,6 +431,7 @@ private slots:
         QVERIFY(h.model->errorMessage().isEmpty());
         QVERIFY(!h.model->removingId());
         QVERIFY(!h.model->isBusy());
+        QVERIFY(h.model->removeEnabled());
     }
 
     void removeRefused_data()
@@ -473,19 +523,26 @@ private slots:
         QTest::addColumn<QString>("knownProvider");
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("symbol");
 
         const QString general = u"You will no longer be able to sign in with it. You can add it again later. Your "
                                 u"Kovs and history stay in your account."_s;
         SignInMethod used = method(u"m1"_s, u"google"_s, 60, u"ada@gmail.com"_s);
         used.lastUsedAt = start.addSecs(-5 * 60);
-        QTest::newRow("Google, used") << used << u"google"_s << u"Google · Last used 5 minutes ago"_s << general;
+        QTest::newRow("Google, used") << used << u"google"_s << u"Google · Last used 5 minutes ago"_s << general
+                                      << u"person.crop.circle"_s;
         QTest::newRow("invite") << method(u"m2"_s, u"invite"_s, 60, u"KOVS-…-STUV"_s) << u"invite"_s
                                 << u"Invite code · Not used yet"_s
                                 << u"You will no longer be able to sign in with this invite code. It cannot be added "
                                    u"again; the owner would have to send you a new one. Your Kovs and history stay "
-                                   u"in your account."_s;
-        QTest::newRow("unknown provider")
-            << method(u"m3"_s, u"passkey"_s, 60, u"Laptop"_s) << QString() << u"Passkey · Not used yet"_s << general;
+                                   u"in your account."_s
+                                << u"ticket"_s;
+        QTest::newRow("Apple") << method(u"m4"_s, u"apple"_s, 60, u"Apple ID"_s) << u"apple"_s
+                               << u"Apple · Not used yet"_s << general << u"apple.logo"_s;
+        QTest::newRow("e-mail") << method(u"m5"_s, u"email"_s, 60, u"ada@example.com"_s) << u"email"_s
+                                << u"Email · Not used yet"_s << general << u"envelope"_s;
+        QTest::newRow("unknown provider") << method(u"m3"_s, u"passkey"_s, 60, u"Laptop"_s) << QString()
+                                          << u"Passkey · Not used yet"_s << general << u"key"_s;
     }
     void rows()
     {
@@ -493,6 +550,7 @@ private slots:
         QFETCH(QString, knownProvider);
         QFETCH(QString, subtitle);
         QFETCH(QString, explanation);
+        QFETCH(QString, symbol);
         Harness h({method});
         const auto row = h.model->methodRows().value(0).value<SignInMethodRow>();
         QCOMPARE(row.id, method.id);
@@ -503,6 +561,421 @@ private slots:
         QCOMPARE(row.removeQuestion, u"Remove "_s + method.label + u'?');
         QCOMPARE(row.removeExplanation, explanation);
         QCOMPARE(row.removeAccessibleName, u"Remove "_s + method.label);
+        QCOMPARE(row.symbol, symbol);
+    }
+
+    // ------------------------------------------------------------------------------------------------
+    // Adding Google
+
+    void addGoogle()
+    {
+        const QList<SignInMethod> methods{method(u"m1"_s, u"email"_s, 60), method(u"m3"_s, u"invite"_s, 10)};
+        Harness h(methods, everything);
+        h.model->openEmailStep();
+        h.model->setEmailAddress(u"typed@example.com"_s);
+        h.scriptGoogle();
+        h.service->held.insert(u"addSignInMethod"_s);
+        h.service->signIn().answer(u"addSignInMethod"_s, method(u"m2"_s, u"google"_s, 30, u"ada@gmail.com"_s));
+        h.model->addGoogle();
+
+        // The browser step is over; the service call keeps the model busy.
+        QCOMPARE(h.browser->requests().size(), 1);
+        QVERIFY(h.model->isAdding());
+        QVERIFY(h.model->isBusy());
+        h.model->addGoogle(); // busy: nothing happens
+        QCOMPARE(h.browser->requests().size(), 1);
+
+        h.clock.advance(1s);
+        QVERIFY(!h.model->isAdding());
+        const QJsonObject request = h.addRequest();
+        QCOMPARE(request, (QJsonObject{{u"provider"_s, u"google"_s},
+                                       {u"identityToken"_s, u"google-id-token"_s},
+                                       {u"nonce"_s, u"random-2"_s}})); // state first, then the nonce
+        QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s, u"m3"_s}));
+        QCOMPARE(h.model->notice(), u"Added ada@gmail.com."_s);
+        QVERIFY(h.model->errorMessage().isEmpty());
+        // The e-mail step is left as it was.
+        QVERIFY(h.model->isAddingEmail());
+        QCOMPARE(h.model->emailAddress(), u"typed@example.com"_s);
+    }
+
+    void addGoogleFailure_data()
+    {
+        QTest::addColumn<std::exception_ptr>("browserError"); // empty: the browser step succeeds
+        QTest::addColumn<int>("tokenStatus");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("notice");
+
+        const std::exception_ptr none;
+        QTest::newRow("cancelled in the browser")
+            << std::make_exception_ptr(WebAuthError::cancelled()) << 200 << QString() << u"Nothing was added."_s;
+        QTest::newRow("browser failed") << std::make_exception_ptr(
+                                               WebAuthError::failed(u"The browser sign-in did not finish."_s))
+                                        << 200 << u"The browser sign-in did not finish. Try again."_s << QString();
+        QTest::newRow("token refused") << none << 400 << u"Google did not accept the sign-in. Try again."_s
+                                       << QString();
+        // Google's endpoint, not the service: no session expiry.
+        QTest::newRow("token endpoint unauthorized")
+            << none << 401 << u"Google did not accept the sign-in. Try again."_s << QString();
+        QTest::newRow("caller gave up") << std::make_exception_ptr(CancelledError()) << 200 << QString() << QString();
+    }
+    void addGoogleFailure()
+    {
+        QFETCH(std::exception_ptr, browserError);
+        QFETCH(int, tokenStatus);
+        QFETCH(QString, error);
+        QFETCH(QString, notice);
+        Harness h({method(u"m1"_s, u"email"_s)}, everything);
+        try {
+            if (browserError)
+                std::rethrow_exception(browserError);
+            h.scriptGoogle(tokenStatus);
+        } catch (const WebAuthError &e) {
+            h.browser->fail(e);
+        } catch (const CancelledError &e) {
+            h.browser->fail(e);
+        }
+        h.model->addGoogle();
+        kov::test::drainEventLoop();
+        QCOMPARE(h.model->errorMessage(), error);
+        QCOMPARE(h.model->notice(), notice);
+        QVERIFY(!h.model->isAdding());
+        QCOMPARE(h.unauthorized, 0);
+        QVERIFY(h.service->signIn().calls().isEmpty());
+    }
+
+    void addGoogleNotOffered_data()
+    {
+        QTest::addColumn<std::optional<AuthConfig>>("config");
+
+        QTest::newRow("no configuration") << std::optional<AuthConfig>();
+        QTest::newRow("listed without settings") << std::optional(offering({P::google, P::email}, false));
+        QTest::newRow("settings but not listed") << std::optional(offering({P::email}));
+    }
+    void addGoogleNotOffered()
+    {
+        QFETCH(std::optional<AuthConfig>, config);
+        Harness h({}, config);
+        h.model->addGoogle();
+        QCOMPARE(h.model->errorMessage(), u"Google sign-in is not available right now. Use another method."_s);
+        QVERIFY(h.browser->requests().isEmpty());
+        QVERIFY(!h.model->isAdding());
+    }
+
+    void addGoogleWhileLoading()
+    {
+        Harness h({}, everything);
+        h.service->held.insert(u"me"_s);
+        h.service->session().answer(u"me"_s, me({}));
+        h.model->load();
+        h.model->addGoogle();
+        QVERIFY(h.browser->requests().isEmpty());
+        h.clock.advance(1s);
+    }
+
+    // Every failure of the service's add, whichever way the method was proven.
+    void addRefused_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("hookCalls");
+        QTest::addColumn<bool>("reloaded");
+
+        QTest::newRow("identity in use")
+            << std::make_exception_ptr(reasoned("identity_in_use"))
+            << u"That sign-in already belongs to another account, so it cannot be added here. Nothing changed."_s << 0
+            << true;
+        QTest::newRow("token not verified")
+            << std::make_exception_ptr(serverError(APIErrorCode::unauthorized, u"invalid_token"_s))
+            << u"The sign-in could not be verified. Try again."_s << 0 << false;
+        QTest::newRow("session expired") << std::make_exception_ptr(serverError(APIErrorCode::unauthorized))
+                                         << QString() << 1 << false;
+        QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s))
+                                 << u"You appear to be offline. Connect to the internet and try again."_s << 0 << false;
+    }
+    void addRefused()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, message);
+        QFETCH(int, hookCalls);
+        QFETCH(bool, reloaded);
+        Harness h({method(u"m1"_s, u"email"_s)}, everything);
+        h.scriptGoogle();
+        try {
+            std::rethrow_exception(error);
+        } catch (const APIError &e) {
+            h.service->signIn().fail(u"addSignInMethod"_s, e);
+        }
+        // The quiet reload finds the service's list; its answer shows no text.
+        h.service->session().answer(u"me"_s, me({method(u"m1"_s, u"email"_s), method(u"m0"_s, u"invite"_s, 90)}));
+        h.model->addGoogle();
+        kov::test::drainEventLoop();
+        QCOMPARE(h.model->errorMessage(), message);
+        QVERIFY(h.model->notice().isEmpty());
+        QCOMPARE(h.unauthorized, hookCalls);
+        QCOMPARE(h.service->session().callCount(u"me"_s), reloaded ? 1 : 0);
+        QCOMPARE(ids(h.model->methods()), (reloaded ? QStringList{u"m0"_s, u"m1"_s} : QStringList{u"m1"_s}));
+        QVERIFY(!h.model->isAdding());
+    }
+
+    void addReplacesAListedMethod()
+    {
+        const QList<SignInMethod> methods{method(u"m1"_s, u"email"_s, 60), method(u"m2"_s, u"google"_s, 30)};
+        Harness h(methods, everything);
+        h.scriptGoogle();
+        h.service->signIn().answer(u"addSignInMethod"_s, method(u"m2"_s, u"google"_s, 30, u"renamed"_s));
+        h.model->addGoogle();
+        QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s}));
+        QCOMPARE(h.model->methods()[1].label, u"renamed"_s);
+        QCOMPARE(h.model->notice(), u"Added renamed."_s);
+    }
+
+    // ------------------------------------------------------------------------------------------------
+    // Adding an e-mail address
+
+    void emailStep()
+    {
+        Harness h({method(u"m1"_s, u"google"_s)}, everything);
+        h.model->setEmailAddress(u"kept"_s);
+        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false))); // leaves a message
+        h.model->openEmailStep();
+        QVERIFY(h.model->isAddingEmail());
+        QVERIFY(!h.model->pendingEmail());
+        QCOMPARE(h.model->emailAddress(), u"kept"_s);
+        QVERIFY(h.model->errorMessage().isEmpty());
+
+        // A blank or malformed address is refused here.
+        h.model->sendEmailCode();
+        QCOMPARE(h.model->errorMessage(), u"Enter a valid email address."_s);
+        QVERIFY(h.service->signIn().calls().isEmpty());
+
+        h.service->held.insert(u"emailStart"_s);
+        h.service->signIn().answer(u"emailStart"_s, EmailFlowStart{u"flow-1"_s, start.addSecs(600)});
+        h.model->setEmailAddress(u" Ada@Example.com"_s);
+        h.model->sendEmailCode();
+        QVERIFY(h.model->errorMessage().isEmpty());
+        QVERIFY(h.model->isAdding());
+        QVERIFY(!h.model->canSendCode());
+        h.clock.advance(1s);
+        QVERIFY(!h.model->isAdding());
+        const auto sent = h.service->signIn().callsOf(u"emailStart"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].arguments[u"email"_s].toString(), u"ada@example.com"_s);
+        QCOMPARE(sent[0].arguments[u"purpose"_s].toString(), u"link"_s);
+        QCOMPARE(h.model->pendingEmail(),
+                 (PendingEmailFlow{u"flow-1"_s, u"verifier-1"_s, u"ada@example.com"_s, start.addSecs(600)}));
+        QCOMPARE(h.model->codeStepText(), u"We sent a code to ada@example.com. Enter the six-digit code, or open the "
+                                          u"link in the email on this device."_s);
+        QVERIFY(h.model->notice().isEmpty());
+
+        h.model->cancelEmailStep();
+        QVERIFY(!h.model->isAddingEmail());
+        QVERIFY(!h.model->pendingEmail());
+        QVERIFY(h.model->emailAddress().isEmpty());
+    }
+
+    void failedEmailStartKeepsTheFlow()
+    {
+        Harness h({}, everything);
+        h.startEmail();
+        const auto flow = h.model->pendingEmail();
+        h.service->signIn().fail(u"emailStart"_s, APIError::network(u"down"_s));
+        h.model->setEmailAddress(u"ada@example.com"_s);
+        h.model->sendEmailCode();
+        QCOMPARE(h.model->errorMessage(), u"You appear to be offline. Connect to the internet and try again."_s);
+        QCOMPARE(h.model->pendingEmail(), flow);
+        QVERIFY(!h.model->isAdding());
+    }
+
+    void emailSentAfterTheStepWasLeft()
+    {
+        Harness h({}, everything);
+        h.service->held.insert(u"emailStart"_s);
+        h.service->signIn().answer(u"emailStart"_s, EmailFlowStart{u"flow-1"_s, start.addSecs(600)});
+        h.model->openEmailStep();
+        h.model->setEmailAddress(u"ada@example.com"_s);
+        h.model->sendEmailCode();
+        h.model->cancelEmailStep();
+        h.clock.advance(1s);
+        // The step stays closed, and no flow waits that a link could still complete.
+        QVERIFY(!h.model->isAddingEmail());
+        QVERIFY(!h.model->pendingEmail());
+        h.model->complete({u"flow-1"_s, u"token-1"_s});
+        QVERIFY(h.service->signIn().callsOf(u"addSignInMethod"_s).isEmpty());
+    }
+
+    void submitEmailCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent"); // empty: nothing is sent
+
+        QTest::newRow("six digits") << u"123456"_s << u"123456"_s;
+        QTest::newRow("with a blank") << u"123 456"_s << u"123456"_s;
+        QTest::newRow("with dashes and blanks") << u" 12-34-56 "_s << u"123456"_s;
+        QTest::newRow("Arabic-Indic digits") << u"١٢٣٤٥٦"_s << u"123456"_s;
+        QTest::newRow("five digits") << u"12345"_s << QString();
+        QTest::newRow("seven digits") << u"1234567"_s << QString();
+        QTest::newRow("a fraction counts as no digit") << u"12345½"_s << QString();
+    }
+    void submitEmailCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        Harness h({}, everything);
+        h.startEmail();
+        QCOMPARE(SignInMethodsModel::isCompleteCode(typed), !sent.isEmpty());
+        h.service->signIn().fail(u"addSignInMethod"_s, reasoned("wrong_code"));
+        h.model->submitEmailCode(typed);
+        const auto calls = h.service->signIn().callsOf(u"addSignInMethod"_s);
+        if (sent.isEmpty()) {
+            QVERIFY(calls.isEmpty());
+            QCOMPARE(h.model->errorMessage(), u"Enter the six-digit code from the email."_s);
+        } else {
+            QCOMPARE(h.addRequest(), (QJsonObject{{u"provider"_s, u"email"_s},
+                                                  {u"flowId"_s, u"flow-1"_s},
+                                                  {u"verifier"_s, u"verifier-1"_s},
+                                                  {u"code"_s, sent}}));
+        }
+        QVERIFY(h.model->pendingEmail());
+    }
+
+    void submitWithoutAFlow()
+    {
+        Harness h({method(u"m1"_s, u"google"_s)}, everything);
+        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false)));
+        const QString message = h.model->errorMessage();
+        h.model->openEmailStep();
+        QVERIFY(h.model->errorMessage().isEmpty());
+        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false)));
+        h.model->submitEmailCode(u"123456"_s);
+        QCOMPARE(h.model->errorMessage(), message); // not cleared
+        QVERIFY(h.service->signIn().calls().isEmpty());
+    }
+
+    // The end of the code step, by the service's answer to the typed code.
+    void finishEmail_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error"); // empty: added
+        QTest::addColumn<bool>("flowKept");
+        QTest::addColumn<bool>("stepOpen");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("notice");
+
+        const std::exception_ptr none;
+        QTest::newRow("added") << none << false << false << QString() << u"Added ada@example.com."_s;
+        QTest::newRow("wrong code") << std::make_exception_ptr(reasoned("wrong_code")) << true << true
+                                    << u"That code is not right. Check the email and try again."_s << QString();
+        QTest::newRow("flow used") << std::make_exception_ptr(reasoned("flow_used")) << false << true
+                                   << u"This code and link were already used. Ask for a new email."_s << QString();
+        QTest::newRow("flow expired") << std::make_exception_ptr(reasoned("flow_expired")) << false << true
+                                      << u"This code and link expired. Ask for a new email."_s << QString();
+        QTest::newRow("too many attempts") << std::make_exception_ptr(reasoned("too_many_attempts")) << false << true
+                                           << u"Too many wrong codes. Ask for a new email to try again."_s << QString();
+        QTest::newRow("identity in use")
+            << std::make_exception_ptr(reasoned("identity_in_use")) << true << true
+            << u"That sign-in already belongs to another account, so it cannot be added here. Nothing changed."_s
+            << QString();
+        QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s)) << true << true
+                                 << u"You appear to be offline. Connect to the internet and try again."_s << QString();
+    }
+    void finishEmail()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(bool, flowKept);
+        QFETCH(bool, stepOpen);
+        QFETCH(QString, message);
+        QFETCH(QString, notice);
+        Harness h({method(u"m1"_s, u"google"_s, 60)}, everything);
+        h.startEmail();
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const APIError &e) {
+                h.service->signIn().fail(u"addSignInMethod"_s, e);
+            }
+        } else {
+            h.service->signIn().answer(u"addSignInMethod"_s, method(u"m2"_s, u"email"_s, 0, u"ada@example.com"_s));
+        }
+        h.service->session().answer(u"me"_s, me({method(u"m1"_s, u"google"_s, 60)}));
+        h.model->submitEmailCode(u"123456"_s);
+        kov::test::drainEventLoop();
+        QCOMPARE(h.model->pendingEmail().has_value(), flowKept);
+        QCOMPARE(h.model->isAddingEmail(), stepOpen);
+        QCOMPARE(h.model->emailAddress().isEmpty(), !stepOpen);
+        QCOMPARE(h.model->errorMessage(), message);
+        QCOMPARE(h.model->notice(), notice);
+        QCOMPARE(ids(h.model->methods()), error ? QStringList{u"m1"_s} : (QStringList{u"m1"_s, u"m2"_s}));
+        QVERIFY(!h.model->isAdding());
+        QCOMPARE(h.unauthorized, 0);
+    }
+
+    void expiredFlow()
+    {
+        Harness h({}, everything);
+        h.startEmail();
+        h.clock.advance(600s); // exactly at the expiry: expired
+        h.model->submitEmailCode(u"123456"_s);
+        QCOMPARE(h.model->errorMessage(), u"This code and link expired. Ask for a new email."_s);
+        QVERIFY(!h.model->pendingEmail());
+        QVERIFY(h.model->isAddingEmail());
+        QVERIFY(h.service->signIn().callsOf(u"addSignInMethod"_s).isEmpty());
+    }
+
+    void completeLink_data()
+    {
+        QTest::addColumn<bool>("flowWaits");
+        QTest::addColumn<QString>("flowId");
+        QTest::addColumn<bool>("sent");
+
+        QTest::newRow("the waiting flow's link") << true << u"flow-1"_s << true;
+        QTest::newRow("another flow's link") << true << u"flow-2"_s << false;
+        QTest::newRow("no flow waits") << false << u"flow-1"_s << false;
+    }
+    void completeLink()
+    {
+        QFETCH(bool, flowWaits);
+        QFETCH(QString, flowId);
+        QFETCH(bool, sent);
+        Harness h({}, everything);
+        if (flowWaits)
+            h.startEmail();
+        const auto flow = h.model->pendingEmail();
+        h.service->signIn().answer(u"addSignInMethod"_s, method(u"m2"_s, u"email"_s, 0, u"ada@example.com"_s));
+        h.model->complete({flowId, u"token-1"_s});
+        if (sent) {
+            QCOMPARE(h.addRequest(), (QJsonObject{{u"provider"_s, u"email"_s},
+                                                  {u"flowId"_s, u"flow-1"_s},
+                                                  {u"verifier"_s, u"verifier-1"_s},
+                                                  {u"token"_s, u"token-1"_s}}));
+            QCOMPARE(h.model->notice(), u"Added ada@example.com."_s);
+            QVERIFY(!h.model->isAddingEmail());
+        } else {
+            QVERIFY(h.service->signIn().callsOf(u"addSignInMethod"_s).isEmpty());
+            QCOMPARE(h.model->errorMessage(), u"This link does not belong to the address you are adding here."_s);
+            QCOMPARE(h.model->pendingEmail(), flow); // the waiting flow stays
+        }
+    }
+
+    void emailOperationsWaitWhileBusy()
+    {
+        Harness h({method(u"m1"_s, u"google"_s)}, everything);
+        h.startEmail();
+        h.service->held.insert(u"addSignInMethod"_s);
+        h.service->signIn().fail(u"addSignInMethod"_s, reasoned("wrong_code"));
+        h.model->submitEmailCode(u"111111"_s);
+        QVERIFY(h.model->isAdding());
+
+        h.model->submitEmailCode(u"222222"_s);
+        h.model->complete({u"flow-1"_s, u"token-1"_s});
+        h.model->setEmailAddress(u"other@example.com"_s);
+        h.model->sendEmailCode();
+        h.model->addGoogle();
+        QCOMPARE(h.service->signIn().calls().size(), 2); // the e-mail start and the first code
+        QVERIFY(h.model->errorMessage().isEmpty());
+
+        h.clock.advance(1s);
+        QVERIFY(!h.model->isAdding());
+        QCOMPARE(h.model->errorMessage(), u"That code is not right. Check the email and try again."_s);
     }
 };
 

@@ -659,6 +659,35 @@ private slots:
         QVERIFY(h.model->hasConfig());
     }
 
+    // The screen lists the options with their "Last used" mark: losing the mark must reach it even when the
+    // order stays the same (Google leads the list with or without its hint).
+    void lastUsedMarkGoesWithTheHint_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QStringList>("before");
+
+        QTest::newRow("same order without the hint")
+            << u"google"_s << QStringList{u"google"_s, u"email"_s, u"invite"_s};
+        QTest::newRow("order changes") << u"invite"_s << QStringList{u"invite"_s, u"google"_s, u"email"_s};
+    }
+    void lastUsedMarkGoesWithTheHint()
+    {
+        QFETCH(QString, method);
+        QFETCH(QStringList, before);
+        Harness h({hint(method)});
+        h.loadConfig(everything);
+        QCOMPARE(wire(h.model->methods()), before);
+        QVERIFY(h.model->methodOptions().constFirst().value<SignInMethodOption>().isLastUsed);
+
+        QSignalSpy methods(h.model.get(), &SignInModel::methodsChanged);
+        QSignalSpy lastUsed(h.model.get(), &SignInModel::lastUsedChanged);
+        h.model->notYou();
+        QCOMPARE(methods.count(), 1);
+        QCOMPARE(lastUsed.count(), 1);
+        for (const QVariant &option : h.model->methodOptions())
+            QVERIFY(!option.value<SignInMethodOption>().isLastUsed);
+    }
+
     void settersNotifyOnlyOnChange()
     {
         Harness h;

@@ -1,0 +1,92 @@
+#pragma once
+
+// The side panels of the main window: a stack of panels, the last one shown, with Back to the one beneath
+// and Close for all of them. Each panel is a value of its kind with an id (which tells two panels apart)
+// and the title of its header.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace kov {
+
+class InspectorPanel
+{
+    Q_GADGET
+    Q_PROPERTY(kov::InspectorPanel::Kind kind READ kind CONSTANT)
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+
+public:
+    enum class Kind {
+        settings, // the account settings; no payload
+    };
+    Q_ENUM(Kind)
+
+    InspectorPanel() = default; // the settings panel
+    static InspectorPanel settings() { return InspectorPanel(Kind::settings); }
+
+    Kind kind() const { return m_kind; }
+    QString id() const;    // "settings"
+    QString title() const; // "Settings"
+
+    friend bool operator==(const InspectorPanel &, const InspectorPanel &) = default;
+
+private:
+    explicit InspectorPanel(Kind kind)
+        : m_kind(kind)
+    {}
+
+    Kind m_kind = Kind::settings;
+};
+
+class PanelRouter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY stackChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stackChanged)
+    // The shown panel's id and title; empty while none is open.
+    Q_PROPERTY(QString currentId READ currentId NOTIFY stackChanged)
+    Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY stackChanged)
+    // Which content the panel host shows (QML cannot name the kinds themselves).
+    Q_PROPERTY(bool showsSettings READ showsSettings NOTIFY stackChanged)
+
+public:
+    explicit PanelRouter(QObject *parent = nullptr);
+
+    // In opening order; the last one is shown. Setting an equal stack notifies nothing.
+    QList<InspectorPanel> stack() const { return m_stack; }
+    void setStack(const QList<InspectorPanel> &stack);
+
+    // Opens `panel` on top of the stack; a panel already on the stack is added again.
+    void push(const InspectorPanel &panel);
+    // Makes `panel` the only open panel, closing whatever was open.
+    void show(const InspectorPanel &panel);
+    // Back: removes the shown panel; nothing on an empty stack.
+    Q_INVOKABLE void pop();
+    // Close: empties the stack.
+    Q_INVOKABLE void closeAll();
+    // "Settings…": the account settings become the only open panel.
+    Q_INVOKABLE void showSettings();
+
+    std::optional<InspectorPanel> current() const;
+    int depth() const { return int(m_stack.size()); }
+    bool isOpen() const { return !m_stack.isEmpty(); }
+    bool canGoBack() const { return m_stack.size() > 1; }
+    QString currentId() const;
+    QString currentTitle() const;
+    bool showsSettings() const;
+
+Q_SIGNALS:
+    void stackChanged();
+
+private:
+    QList<InspectorPanel> m_stack;
+};
+
+} // namespace kov

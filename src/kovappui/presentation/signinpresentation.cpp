@@ -1,0 +1,119 @@
+#include "signinpresentation.h"
+
+#include "account/signinmodel.h"
+#include "models/signin.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+SignInPresentation::SignInPresentation(QObject *parent)
+    : QObject(parent)
+{}
+
+QString SignInPresentation::headerSymbol(bool hasPending)
+{
+    return hasPending ? u"envelope"_s : u"bubble.left.and.bubble.right"_s;
+}
+
+bool SignInPresentation::showsTitle(bool hasPending)
+{
+    return !hasPending;
+}
+
+bool SignInPresentation::showsHintRow(bool hasPending, const QString &hintLine)
+{
+    return !hasPending && !hintLine.isEmpty();
+}
+
+bool SignInPresentation::hasControl(const QString &provider)
+{
+    const auto kind = enumFromWireText<SignInProvider>(provider);
+    return kind && *kind != SignInProvider::apple;
+}
+
+int SignInPresentation::methodRow(const QVariantList &methods, const QString &provider)
+{
+    if (!hasControl(provider))
+        return -1;
+    int row = 0;
+    for (const QVariant &entry : methods) {
+        const auto option = entry.value<SignInMethodOption>();
+        if (option.provider == provider)
+            return row;
+        if (hasControl(option.provider))
+            ++row;
+    }
+    return -1;
+}
+
+int SignInPresentation::gridRow(const QVariantList &methods, const QString &provider)
+{
+    if (const int row = methodRow(methods, provider); row >= 0)
+        return row;
+    const auto kind = enumFromWireText<SignInProvider>(provider);
+    const auto slot =
+        kind ? std::find(signInScreenOrder.cbegin(), signInScreenOrder.cend(), *kind) - signInScreenOrder.cbegin()
+             : qsizetype(signInScreenOrder.size());
+    return int(signInScreenOrder.size() + slot);
+}
+
+bool SignInPresentation::hasMethodRows(const QVariantList &methods)
+{
+    return std::any_of(methods.cbegin(), methods.cend(),
+                       [](const QVariant &entry) { return hasControl(entry.value<SignInMethodOption>().provider); });
+}
+
+bool SignInPresentation::isLastUsed(const QVariantList &methods, const QString &provider)
+{
+    return std::any_of(methods.cbegin(), methods.cend(), [&](const QVariant &entry) {
+        const auto option = entry.value<SignInMethodOption>();
+        return option.provider == provider && option.isLastUsed;
+    });
+}
+
+QString SignInPresentation::buttonTitle(const QString &provider)
+{
+    const auto kind = enumFromWireText<SignInProvider>(provider);
+    return kind ? kov::buttonTitle(*kind) : QString();
+}
+
+SignInPresentation::Message SignInPresentation::message(const QString &error, const QString &info)
+{
+    if (!error.isEmpty())
+        return Message::error;
+    if (!info.isEmpty())
+        return Message::info;
+    return Message::none;
+}
+
+bool SignInPresentation::messageIsError(const QString &error, const QString &info)
+{
+    return message(error, info) == Message::error;
+}
+
+QString SignInPresentation::messageText(const QString &error, const QString &info)
+{
+    switch (message(error, info)) {
+    case Message::error: return error;
+    case Message::info: return info;
+    case Message::none: break;
+    }
+    return {};
+}
+
+QString SignInPresentation::messageAccessibleName(const QString &error, const QString &info)
+{
+    if (message(error, info) == Message::error)
+        return u"Error: "_s + error;
+    return messageText(error, info);
+}
+
+bool SignInPresentation::canSubmitCode(const QString &code, bool busy)
+{
+    return !busy && SignInModel::isCompleteCode(code);
+}
+
+} // namespace kov

@@ -1,0 +1,133 @@
+#pragma once
+
+// The sign-in screen's own words and the few rules of what it shows. Everything about signing in itself
+// (which methods, the last-used line, every failure sentence) comes from SignInModel; this is only what the
+// screen adds around it.
+
+#include "account/authmodel.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+namespace SignInScreenTexts {
+
+inline const QString title = QStringLiteral("Your personal AI Kovs");
+inline const QString subtitle = QStringLiteral(
+    "Create a Kov with its own instructions and chat with it. Your Kovs and their history are saved to your "
+    "account, so you can pick up on your iPhone or your Mac. Replies come from an AI model and can be wrong.");
+inline const QString sessionExpired =
+    QStringLiteral("Your session expired. Sign in again. Messages you had not sent are kept.");
+inline const QString configFailed = QStringLiteral("Other sign-in methods could not be loaded. Check your connection.");
+inline const QString tryAgain = QStringLiteral("Try again");
+inline const QString signingIn = QStringLiteral("Signing in");
+inline const QString lastUsed = QStringLiteral("Last used");
+inline const QString lastUsedAccessible = QStringLiteral("Last used method");
+inline const QString notYou = QStringLiteral("Not you?");
+
+inline const QString emailPlaceholder = QStringLiteral("Email address");
+inline const QString emailSubmit = QStringLiteral("Email me a sign-in link");
+inline const QString invitePlaceholder = QStringLiteral("Invite code");
+inline const QString inviteAccessibleHint =
+    QStringLiteral("Paste the code you were sent. Case, spaces and dashes do not matter.");
+inline const QString inviteSubmit = QStringLiteral("Sign in with invite code");
+
+inline const QString codeTitle = QStringLiteral("Check your email");
+inline const QString codePlaceholder = QStringLiteral("Six-digit code");
+inline const QString codeSubmit = QStringLiteral("Sign in");
+inline const QString sendAgain = QStringLiteral("Send again");
+inline const QString useDifferentAddress = QStringLiteral("Use a different address");
+
+} // namespace SignInScreenTexts
+
+class SignInPresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
+    Q_PROPERTY(QString sessionExpiredNotice READ sessionExpiredNotice CONSTANT)
+    Q_PROPERTY(QString configFailedNotice READ configFailedNotice CONSTANT)
+    Q_PROPERTY(QString tryAgain READ tryAgain CONSTANT)
+    Q_PROPERTY(QString signingIn READ signingIn CONSTANT)
+    Q_PROPERTY(QString lastUsed READ lastUsed CONSTANT)
+    Q_PROPERTY(QString lastUsedAccessible READ lastUsedAccessible CONSTANT)
+    Q_PROPERTY(QString notYou READ notYou CONSTANT)
+    Q_PROPERTY(QString emailPlaceholder READ emailPlaceholder CONSTANT)
+    Q_PROPERTY(QString emailSubmit READ emailSubmit CONSTANT)
+    Q_PROPERTY(QString invitePlaceholder READ invitePlaceholder CONSTANT)
+    Q_PROPERTY(QString inviteAccessibleHint READ inviteAccessibleHint CONSTANT)
+    Q_PROPERTY(QString inviteSubmit READ inviteSubmit CONSTANT)
+    Q_PROPERTY(QString codeTitle READ codeTitle CONSTANT)
+    Q_PROPERTY(QString codePlaceholder READ codePlaceholder CONSTANT)
+    Q_PROPERTY(QString codeSubmit READ codeSubmit CONSTANT)
+    Q_PROPERTY(QString sendAgain READ sendAgain CONSTANT)
+    Q_PROPERTY(QString useDifferentAddress READ useDifferentAddress CONSTANT)
+
+public:
+    // What the messages line at the bottom of the screen shows: one message at most, an error first.
+    enum class Message { none, error, info };
+    Q_ENUM(Message)
+
+    explicit SignInPresentation(QObject *parent = nullptr);
+
+    static QString title() { return SignInScreenTexts::title; }
+    static QString subtitle() { return SignInScreenTexts::subtitle; }
+    static QString sessionExpiredNotice() { return SignInScreenTexts::sessionExpired; }
+    static QString configFailedNotice() { return SignInScreenTexts::configFailed; }
+    static QString tryAgain() { return SignInScreenTexts::tryAgain; }
+    static QString signingIn() { return SignInScreenTexts::signingIn; }
+    static QString lastUsed() { return SignInScreenTexts::lastUsed; }
+    static QString lastUsedAccessible() { return SignInScreenTexts::lastUsedAccessible; }
+    static QString notYou() { return SignInScreenTexts::notYou; }
+    static QString emailPlaceholder() { return SignInScreenTexts::emailPlaceholder; }
+    static QString emailSubmit() { return SignInScreenTexts::emailSubmit; }
+    static QString invitePlaceholder() { return SignInScreenTexts::invitePlaceholder; }
+    static QString inviteAccessibleHint() { return SignInScreenTexts::inviteAccessibleHint; }
+    static QString inviteSubmit() { return SignInScreenTexts::inviteSubmit; }
+    static QString codeTitle() { return SignInScreenTexts::codeTitle; }
+    static QString codePlaceholder() { return SignInScreenTexts::codePlaceholder; }
+    static QString codeSubmit() { return SignInScreenTexts::codeSubmit; }
+    static QString sendAgain() { return SignInScreenTexts::sendAgain; }
+    static QString useDifferentAddress() { return SignInScreenTexts::useDifferentAddress; }
+
+    // The header's symbol: the envelope while an e-mail sign-in waits for its code, else the chat bubbles.
+    Q_INVOKABLE static QString headerSymbol(bool hasPending);
+    // The title and subtitle show only without a pending e-mail flow: the code step brings its own heading.
+    Q_INVOKABLE static bool showsTitle(bool hasPending);
+
+    // The line naming the last sign-in shows under the method list, never in the code step.
+    Q_INVOKABLE static bool showsHintRow(bool hasPending, const QString &hintLine);
+
+    // A method gets a row only where this build has a control for it: Sign in with Apple has none here.
+    Q_INVOKABLE static bool hasControl(const QString &provider);
+    // Where the provider's row stands among the rows of the model's `methods` (signInMethodOption values, the
+    // last-used one first): -1 when it is not listed or has no control here.
+    Q_INVOKABLE static int methodRow(const QVariantList &methods, const QString &provider);
+    // The grid row of the provider's row: methodRow() while listed, else a row of its own past every listed
+    // one, so hidden rows never share a cell.
+    Q_INVOKABLE static int gridRow(const QVariantList &methods, const QString &provider);
+    // Whether any listed method has a row.
+    Q_INVOKABLE static bool hasMethodRows(const QVariantList &methods);
+    // Whether the listed option of the provider carries the last-used mark.
+    Q_INVOKABLE static bool isLastUsed(const QVariantList &methods, const QString &provider);
+    // "Continue with Google": the label of a method's button.
+    Q_INVOKABLE static QString buttonTitle(const QString &provider);
+
+    static Message message(const QString &error, const QString &info);
+    Q_INVOKABLE static bool messageIsError(const QString &error, const QString &info);
+    // The text of message(): the error, else the notice, else nothing.
+    Q_INVOKABLE static QString messageText(const QString &error, const QString &info);
+    // What assistive technology reads for the shown message: "Error: " before an error.
+    Q_INVOKABLE static QString messageAccessibleName(const QString &error, const QString &info);
+
+    // The code step's "Sign in": six number characters typed and nothing running.
+    Q_INVOKABLE static bool canSubmitCode(const QString &code, bool busy);
+};
+
+} // namespace kov

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Layouts
+import Kovs
+
+// A sentence under the sign-in methods list with its symbol: the failure in the alert colour, the
+// confirmation in the pass colour. Wraps onto as many lines as it needs.
+RowLayout {
+    id: root
+
+    required property string symbol
+    required property string text
+    required property color tint
+
+    spacing: 6
+
+    Icon {
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 1
+        name: root.symbol
+        size: 14
+        color: root.tint
+    }
+
+    Text {
+        Layout.fillWidth: true
+        text: root.text
+        color: root.tint
+        font.pointSize: Theme.footnoteSize
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

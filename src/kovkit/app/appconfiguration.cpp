@@ -1,0 +1,212 @@
+#include "app/appconfiguration.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSettings>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+struct Source
+{
+    QString description; // "The environment variable KOV_API_URL"
+    QString value;       // trimmed; empty when not given
+};
+
+// The first usable value of `sources`, else the default; a warning for every given value passed over.
+template <class T>
+T firstUsable(const QList<Source> &sources, const std::function<std::optional<T>(const QString &)> &usable,
+              const T &fallback, const std::function<QString(const T &)> &text, const QString &what,
+              QStringList &warnings)
+{
+    QList<const Source *> passedOver;
+    std::optional<T> chosen;
+    for (const Source &source : sources) {
+        if (source.value.isEmpty())
+            continue;
+        chosen = usable(source.value);
+        if (chosen)
+            break;
+        passedOver.append(&source);
+    }
+    const T result = chosen.value_or(fallback);
+    for (const Source *source : std::as_const(passedOver)) {
+        warnings.append(u"%1 is \u201c%2\u201d, which is not %3, so Kovs uses %4 instead."_s.arg(
+            source->description, source->value, what, text(result)));
+    }
+    return result;
+}
+
+QString environmentSource(const QString &variable)
+{
+    return u"The environment variable "_s + variable;
+}
+
+QString fileSource(const QString &key)
+{
+    return u"The key "_s + key + u" of "_s + AppConfiguration::fileName();
+}
+
+} // namespace
+
+QString AppConfiguration::baseURLVariable()
+{
+    return u"KOV_API_URL"_s;
+}
+
+QString AppConfiguration::callbackSchemeVariable()
+{
+    return u"KOV_CALLBACK_SCHEME"_s;
+}
+
+QString AppConfiguration::baseURLKey()
+{
+    return u"KovAPIBaseURL"_s;
+}
+
+QString AppConfiguration::callbackSchemeKey()
+{
+    return u"KovCallbackScheme"_s;
+}
+
+QString AppConfiguration::distributionKey()
+{
+    return u"KovDistribution"_s;
+}
+
+QUrl AppConfiguration::defaultBaseURL()
+{
+    return QUrl(u"http://localhost:8787"_s);
+}
+
+QString AppConfiguration::defaultCallbackScheme()
+{
+    return u"kovapp"_s;
+}
+
+QString AppConfiguration::fileName()
+{
+    return u"kovs.conf"_s;
+}
+
+bool AppConfiguration::isUsableBaseURL(const QUrl &url)
+{
+    // The request pipeline replaces the query and drops the fragment, so an address with either would
+    // silently reach another place than the one written.
+    return url.isValid() && !url.isRelative() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s) &&
+           !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment();
+}
+
+bool AppConfiguration::isUsableScheme(const QString &scheme)
+{
+    if (scheme.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < scheme.size(); ++i) {
+        const char16_t c = scheme.at(i).unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        const bool other = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+        if (!(letter || (i > 0 && other)))
+            return false;
+    }
+    return true;
+}
+
+AppConfiguration AppConfiguration::resolve(const QHash<QString, QString> &environment,
+                                           const QHash<QString, QString> &file)
+{
+    AppConfiguration configuration;
+
+    const QList<Source> baseSources{
+        {environmentSource(baseURLVariable()), environment.value(baseURLVariable()).trimmed()},
+        {fileSource(baseURLKey()), file.value(baseURLKey()).trimmed()},
+    };
+    configuration.baseURL = firstUsable<QUrl>(
+        baseSources,
+        [](const QString &text) -> std::optional<QUrl> {
+            const QUrl url(text, QUrl::StrictMode);
+            return isUsableBaseURL(url) ? std::optional(url) : std::nullopt;
+        },
+        defaultBaseURL(), [](const QUrl &url) { return url.toString(); }, u"an absolute http or https address"_s,
+        configuration.warnings);
+
+    const QList<Source> schemeSources{
+        {environmentSource(callbackSchemeVariable()), environment.value(callbackSchemeVariable()).trimmed()},
+        {fileSource(callbackSchemeKey()), file.value(callbackSchemeKey()).trimmed()},
+    };
+    configuration.callbackScheme = firstUsable<QString>(
+        schemeSources,
+        [](const QString &text) -> std::optional<QString> {
+            // QUrl keeps schemes in lower case: so must the comparison of callbacks.
+            return isUsableScheme(text) ? std::optional(text.toLower()) : std::nullopt;
+        },
+        defaultCallbackScheme(), [](const QString &scheme) { return u"\u201c"_s + scheme + u"\u201d"_s; },
+        u"a URL scheme"_s, configuration.warnings);
+
+    const QString distribution = file.value(distributionKey()).trimmed();
+    if (!distribution.isEmpty())
+        configuration.distribution = distribution;
+    return configuration;
+}
+
+QStringList AppConfiguration::fileCandidates(const QString &executableDir)
+{
+    const QDir dir(executableDir);
+    return {
+        QDir::cleanPath(dir.filePath(fileName())),
+        QDir::cleanPath(dir.filePath(u"../share/kovs/"_s + fileName())),
+    };
+}
+
+std::optional<QString> AppConfiguration::findFile(const QStringList &candidates)
+{
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+QHash<QString, QString> AppConfiguration::readFile(const QString &path, QString *warning)
+{
+    QHash<QString, QString> keys;
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        if (warning)
+            *warning = u"The configuration file %1 could not be read, so Kovs leaves it aside."_s.arg(path);
+        return keys;
+    }
+    // Top-level keys only: a group is no part of the format.
+    for (const QString &key : settings.childKeys()) {
+        // The INI reader splits an unquoted value at its commas; such a value is taken back whole.
+        const QVariant value = settings.value(key);
+        keys.insert(key,
+                    value.userType() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString());
+    }
+    return keys;
+}
+
+AppConfiguration AppConfiguration::load(const QString &executableDir)
+{
+    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
+    QHash<QString, QString> environment;
+    for (const QString &variable : {baseURLVariable(), callbackSchemeVariable()}) {
+        if (process.contains(variable))
+            environment.insert(variable, process.value(variable));
+    }
+    QHash<QString, QString> file;
+    QString fileWarning;
+    if (const std::optional<QString> path = findFile(fileCandidates(executableDir)))
+        file = readFile(*path, &fileWarning);
+    AppConfiguration configuration = resolve(environment, file);
+    if (!fileWarning.isEmpty())
+        configuration.warnings.prepend(fileWarning);
+    return configuration;
+}
+
+} // namespace kov

@@ -1,0 +1,163 @@
+#include "app/appmodel.h"
+
+#include "app/appconfiguration.h"
+#include "app/instancechannel.h"
+#include "networking/apiclient.h"
+#include "networking/httptransport.h"
+#include "storage/accountcachecleaner.h"
+#include "storage/pendingemailflowstore.h"
+#include "storage/sessionstore.h"
+#include "storage/signinhintstore.h"
+
+#include <QNetworkAccessManager>
+
+namespace kov {
+
+namespace {
+
+// The bearer token of the stored session, read anew for every request: saving a session is what makes
+// later calls authenticated and clearing it is what ends them. A store that cannot be read gives no
+// token; the service's answer then says what is wrong.
+QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> store)
+{
+    try {
+        const std::optional<StoredSession> session = co_await store->load();
+        if (session)
+            co_return session->sessionToken;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+AppModel::AppModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    m_browser = dynamic_cast<SystemWebAuthenticator *>(m_services.webAuthenticator.get());
+
+    m_auth = new AuthModel(m_services.api, m_services.sessionStore, m_services.cache, m_services.hintStore,
+                           m_services.now, this);
+
+    SignInModel::Services signInServices;
+    signInServices.api = m_services.api;
+    signInServices.flows = m_services.pendingEmailFlows;
+    signInServices.authenticator = m_services.webAuthenticator;
+    signInServices.transport = m_services.transport;
+    signInServices.serviceAddress = m_services.baseURL;
+    signInServices.now = m_services.now;
+    m_signIn = new SignInModel(m_auth, std::move(signInServices), m_services.capabilities, this);
+
+    // The session model calls these on a later turn of the event loop, never inside its own work.
+    m_auth->onSignedIn = [self = QPointer(this)](const Account &account) {
+        if (self)
+            self->startAccount(account);
+    };
+    m_auth->onSignedOut = [self = QPointer(this)] {
+        if (!self)
+            return;
+        self->stopAccount();
+        if (self->m_signIn)
+            self->m_signIn->reset();
+    };
+}
+
+AppModel::~AppModel()
+{
+    // The hooks may no longer reach this model, and each model goes before the ones it leans on: the
+    // sign-in models hold the session model without owning it.
+    if (m_auth) {
+        m_auth->onSignedIn = nullptr;
+        m_auth->onSignedOut = nullptr;
+    }
+    delete m_signInMethods.data();
+    delete m_signIn.data();
+    delete m_auth.data();
+}
+
+std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, SystemWebAuthenticator::OpenURL openURL,
+                                         InstanceChannel *instances)
+{
+    auto *network = new QNetworkAccessManager;
+    const auto transport = std::make_shared<NetworkTransport>(network);
+
+    Services services;
+    services.sessionStore = std::make_shared<KeychainSessionStore>();
+    services.api = std::make_shared<APIClient>(configuration.baseURL, transport,
+                                               [store = services.sessionStore] { return storedToken(store); });
+    services.transport = transport;
+    // Nothing of an account is cached on disk yet, so the session's view of the cache is the in-memory
+    // one: it truthfully reports an empty cache, and a sign-out has nothing on disk to wipe.
+    services.cache = std::make_shared<InMemoryAccountCacheCleaner>();
+    services.hintStore = std::make_shared<SettingsSignInHintStore>();
+    services.pendingEmailFlows = std::make_shared<KeychainPendingEmailFlowStore>();
+    services.webAuthenticator = std::make_shared<SystemWebAuthenticator>(std::move(openURL));
+    services.baseURL = configuration.baseURL;
+    services.callbackScheme = configuration.callbackScheme;
+    services.capabilities = AppCapabilities::current();
+
+    auto model = std::make_unique<AppModel>(std::move(services));
+    network->setParent(model.get());
+    model->receiveURLsFrom(instances);
+    return model;
+}
+
+void AppModel::start()
+{
+    if (m_started || !m_auth)
+        return;
+    m_started = true;
+    m_auth->restore();
+}
+
+void AppModel::signOut()
+{
+    if (m_auth)
+        m_auth->signOut(false);
+}
+
+void AppModel::handleURL(const QUrl &url)
+{
+    if (m_browser)
+        m_browser->receive(url);
+}
+
+void AppModel::receiveURLsFrom(InstanceChannel *instances)
+{
+    if (instances)
+        connect(instances, &InstanceChannel::urlReceived, this, &AppModel::handleURL);
+}
+
+void AppModel::startAccount(const Account &account)
+{
+    Q_UNUSED(account);
+    // A second sign-in while started builds everything anew.
+    stopAccount();
+
+    SignInMethodsModel::Services methodsServices;
+    methodsServices.api = m_services.api;
+    methodsServices.authenticator = m_services.webAuthenticator;
+    methodsServices.transport = m_services.transport;
+    methodsServices.now = m_services.now;
+    methodsServices.onUnauthorized = [auth = m_auth] {
+        if (auth)
+            auth->sessionExpired();
+    };
+    m_signInMethods =
+        new SignInMethodsModel(std::move(methodsServices), {}, std::nullopt, m_services.capabilities, this);
+    Q_EMIT signInMethodsChanged();
+}
+
+void AppModel::stopAccount()
+{
+    if (!m_signInMethods)
+        return;
+    // Screens may still hold the model until they see the change; it goes once they have let it go.
+    SignInMethodsModel *methods = m_signInMethods;
+    m_signInMethods = nullptr;
+    Q_EMIT signInMethodsChanged();
+    methods->deleteLater();
+}
+
+} // namespace kov

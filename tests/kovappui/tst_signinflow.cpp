@@ -1,0 +1,260 @@
+// Signing in from end to end: the window's root view over the app model, the real API client over the real
+// network transport, and a service on the loopback interface that answers the e-mail sign-in. The test
+// drives the sign-in model as the screen does and watches which screen the root view shows.
+
+#include "app/appmodel.h"
+#include "networking/apiclient.h"
+#include "networking/httptransport.h"
+#include "presentation/panelrouter.h"
+#include "storage/accountcachecleaner.h"
+#include "storage/pendingemailflowstore.h"
+#include "storage/sessionstore.h"
+#include "storage/signinhintstore.h"
+#include "theme/theme.h"
+
+#include "fakewebauthenticator.h"
+#include "fixtures.h"
+#include "loopbackpeer.h"
+
+#include <QCoro/QCoroSignal>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using kov::test::LoopbackPeer;
+
+Q_IMPORT_QML_PLUGIN(KovsPlugin)
+
+namespace {
+
+// Holds the launch check of the stored session until the test opens it, so the "Loading" screen can be seen.
+class Gate : public QObject
+{
+    Q_OBJECT
+public:
+    void open()
+    {
+        m_open = true;
+        Q_EMIT opened();
+    }
+    bool isOpen() const { return m_open; }
+Q_SIGNALS:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
+class GatedSessionStore : public InMemorySessionStore
+{
+public:
+    explicit GatedSessionStore(Gate *gate)
+        : m_gate(gate)
+    {}
+
+    QCoro::Task<std::optional<StoredSession>> load() override
+    {
+        if (!m_gate->isOpen())
+            co_await qCoro(m_gate.data(), &Gate::opened);
+        co_return co_await InMemorySessionStore::load();
+    }
+
+private:
+    QPointer<Gate> m_gate;
+};
+
+// QML's own complaints about the window's files; the test fails on any of them.
+QStringList g_qmlProblems;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureQmlProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(u"qrc:/Kovs/"_s))
+        g_qmlProblems.append(message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+// The token of the stored session, as the app's client reads it before every request.
+QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> store)
+{
+    const std::optional<StoredSession> session = co_await store->load();
+    co_return session ? std::optional(session->sessionToken) : std::nullopt;
+}
+
+QJsonObject bodyOf(const LoopbackPeer::Request &request)
+{
+    return kov::test::json(request.body).toObject();
+}
+
+} // namespace
+
+class TestSignInFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        g_previousHandler = qInstallMessageHandler(&captureQmlProblems);
+        QQuickStyle::setStyle(u"Basic"_s);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+
+    void signInByEmailCodeOpensTheMainView();
+};
+
+void TestSignInFlow::signInByEmailCodeOpensTheMainView()
+{
+    // The service, one answer per request in the order the sign-in makes them.
+    LoopbackPeer peer;
+    const QByteArray config = kov::test::fixtureBytes(u"models/auth-config-full.json"_s);
+    peer.enqueue(LoopbackPeer::Answer::json(200, config));
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"flowId":"flow_1","expiresAt":"2099-01-01T00:00:00Z"})"));
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"models/auth.json"_s)));
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"models/me.json"_s)));
+    peer.enqueue(LoopbackPeer::Answer::json(200, config));
+    peer.enqueue(LoopbackPeer::Answer::http(204, {}));
+    peer.enqueue(LoopbackPeer::Answer::json(200, config));
+
+    // The app as it runs, but with the stores in memory and no browser.
+    Gate launchCheck;
+    QNetworkAccessManager network;
+    const auto transport = std::make_shared<NetworkTransport>(&network);
+    const auto sessions = std::make_shared<GatedSessionStore>(&launchCheck);
+    AppModel::Services services;
+    services.api = std::make_shared<APIClient>(peer.url(), transport, [sessions] { return storedToken(sessions); });
+    services.transport = transport;
+    services.sessionStore = sessions;
+    services.cache = std::make_shared<InMemoryAccountCacheCleaner>();
+    services.hintStore = std::make_shared<InMemorySignInHintStore>();
+    services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
+    services.webAuthenticator = std::make_shared<kov::test::FakeWebAuthenticator>();
+    services.baseURL = peer.url();
+    services.callbackScheme = u"kovapp"_s;
+    AppModel app(std::move(services));
+
+    // The window's root view.
+    Theme theme(nullptr);
+    Theme::provideInstance(&theme);
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/RootView.qml"_s));
+    std::unique_ptr<QObject> created(component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(&app)}}));
+    QVERIFY2(created, qPrintable(component.errorString()));
+    auto *root = qobject_cast<QQuickItem *>(created.get());
+    QVERIFY(root);
+    QQuickWindow window;
+    root->setParentItem(window.contentItem());
+    root->setSize(QSizeF(1100, 720));
+
+    // By object name, through the visual tree (a repeater's items hang there).
+    const auto find = [root](const char *name) -> QQuickItem * {
+        QList<QQuickItem *> items{root};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (item->objectName() == QLatin1StringView(name))
+                return item;
+            items.append(item->childItems());
+        }
+        return nullptr;
+    };
+    // The screens shown: "Loading" is hidden when not shown, the two screens exist only while shown.
+    const auto shown = [&]() -> QString {
+        QStringList screens;
+        for (const char *name : {"loadingView", "signInView", "mainView"}) {
+            if (QQuickItem *item = find(name); item && item->isVisible())
+                screens.append(QString::fromLatin1(name));
+        }
+        return screens.join(u',');
+    };
+
+    // Launch: "Loading" while the stored session is checked, then the sign-in screen.
+    QCOMPARE(app.auth()->stateKind(), AuthState::Kind::restoring);
+    QCOMPARE(shown(), u"loadingView"_s);
+    launchCheck.open();
+    QTRY_COMPARE(app.auth()->stateKind(), AuthState::Kind::signedOut);
+    QTRY_COMPARE(shown(), u"signInView"_s);
+
+    // The sign-in screen loads the configuration when it appears.
+    SignInModel *signIn = app.signIn();
+    QTRY_VERIFY(signIn->hasConfig());
+    QCOMPARE(peer.requests().at(0).method, "GET");
+    QCOMPARE(peer.requests().at(0).path, "/v1/auth/config");
+    QCOMPARE(peer.requests().at(0).header("Authorization"), std::nullopt);
+
+    // The e-mail goes out and the code step opens.
+    signIn->setEmailAddress(u"ada@example.com"_s);
+    signIn->startEmail();
+    QTRY_VERIFY(signIn->hasPending());
+    QCOMPARE(peer.requests().size(), 2);
+    QCOMPARE(peer.requests().at(1).method, "POST");
+    QCOMPARE(peer.requests().at(1).path, "/v1/auth/email/start");
+    QCOMPARE(bodyOf(peer.requests().at(1)).value(u"email"_s).toString(), u"ada@example.com"_s);
+    QCOMPARE(shown(), u"signInView"_s);
+
+    // The code signs in: the session is stored and the main view takes the window.
+    signIn->submitCode(u"123456"_s);
+    QTRY_COMPARE(app.auth()->stateKind(), AuthState::Kind::signedIn);
+    QCOMPARE(peer.requests().at(2).path, "/v1/auth/email/complete");
+    const QJsonObject complete = bodyOf(peer.requests().at(2));
+    QCOMPARE(complete.value(u"flowId"_s).toString(), u"flow_1"_s);
+    QCOMPARE(complete.value(u"code"_s).toString(), u"123456"_s);
+    QVERIFY(!complete.value(u"verifier"_s).toString().isEmpty());
+    QCOMPARE(app.auth()->account(), (Account{u"user_1"_s, u"ws_1"_s}));
+    QTRY_COMPARE(shown(), u"mainView"_s);
+    QTRY_VERIFY(app.signInMethods() != nullptr);
+    QVERIFY(!signIn->hasPending());
+
+    // "Settings…" opens the account settings, which load the account's methods with the new session's token.
+    QQuickItem *main = find("mainView");
+    QVERIFY(main);
+    QQuickItem *settings = find("settingsPanel");
+    QVERIFY(settings);
+    QVERIFY(!settings->isVisible());
+    auto *panels = main->property("panels").value<PanelRouter *>();
+    QVERIFY(panels);
+    panels->showSettings();
+    QVERIFY(settings->isVisible());
+    QTRY_COMPARE(app.signInMethods()->methods().size(), 2);
+    QCOMPARE(peer.requests().at(3).path, "/v1/me");
+    QCOMPARE(peer.requests().at(3).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
+    QTRY_COMPARE(peer.requests().size(), 5);
+    QTRY_VERIFY(!app.signInMethods()->isLoading());
+
+    // "Sign Out" ends the session on the service and brings the sign-in screen back.
+    app.signOut();
+    QTRY_COMPARE(app.auth()->stateKind(), AuthState::Kind::signedOut);
+    QCOMPARE(peer.requests().at(5).path, "/v1/auth/logout");
+    QCOMPARE(peer.requests().at(5).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
+    QTRY_COMPARE(shown(), u"signInView"_s);
+    QCOMPARE(app.signInMethods(), nullptr);
+    QTRY_COMPARE(peer.requests().size(), 7); // the sign-in screen loads its configuration again
+    QCOMPARE(peer.requests().at(6).header("Authorization"), std::nullopt);
+
+    created.reset();
+    Theme::provideInstance(nullptr);
+    QVERIFY2(g_qmlProblems.isEmpty(), qPrintable(g_qmlProblems.join(u'\n')));
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    TestSignInFlow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_signinflow.moc"

@@ -1,0 +1,202 @@
+#include "account/signinmodel.h"
+#include "presentation/signinpresentation.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+class TestSignInPresentation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void header_data();
+    void header();
+    void hintRow_data();
+    void hintRow();
+    void methodControls_data();
+    void methodControls();
+    void methodRows_data();
+    void methodRows();
+    void messages_data();
+    void messages();
+    void codeButton_data();
+    void codeButton();
+};
+
+// While an e-mail sign-in waits, the code step brings its own heading and the header keeps only its symbol.
+void TestSignInPresentation::header_data()
+{
+    QTest::addColumn<bool>("hasPending");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<bool>("showsTitle");
+
+    QTest::newRow("methods") << false << u"bubble.left.and.bubble.right"_s << true;
+    QTest::newRow("code step") << true << u"envelope"_s << false;
+}
+
+void TestSignInPresentation::header()
+{
+    QFETCH(bool, hasPending);
+    QFETCH(QString, symbol);
+    QFETCH(bool, showsTitle);
+    QCOMPARE(SignInPresentation::headerSymbol(hasPending), symbol);
+    QCOMPARE(SignInPresentation::showsTitle(hasPending), showsTitle);
+}
+
+void TestSignInPresentation::hintRow_data()
+{
+    QTest::addColumn<bool>("hasPending");
+    QTest::addColumn<QString>("hintLine");
+    QTest::addColumn<bool>("shows");
+
+    QTest::newRow("under the methods") << false << u"Last signed in with Google"_s << true;
+    QTest::newRow("no hint") << false << QString() << false;
+    QTest::newRow("never in the code step") << true << u"Last signed in as a•••@example.com"_s << false;
+}
+
+void TestSignInPresentation::hintRow()
+{
+    QFETCH(bool, hasPending);
+    QFETCH(QString, hintLine);
+    QFETCH(bool, shows);
+    QCOMPARE(SignInPresentation::showsHintRow(hasPending, hintLine), shows);
+}
+
+// Sign in with Apple has no button in this build, whatever a list says.
+void TestSignInPresentation::methodControls_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<bool>("hasControl");
+
+    QTest::newRow("google") << u"google"_s << true;
+    QTest::newRow("email") << u"email"_s << true;
+    QTest::newRow("invite") << u"invite"_s << true;
+    QTest::newRow("apple") << u"apple"_s << false;
+    QTest::newRow("unknown") << u"github"_s << false;
+}
+
+void TestSignInPresentation::methodControls()
+{
+    QFETCH(QString, provider);
+    QFETCH(bool, hasControl);
+    QCOMPARE(SignInPresentation::hasControl(provider), hasControl);
+}
+
+namespace {
+
+// The model's list: providers in order, the one named `last` marked.
+QVariantList options(const QStringList &providers, const QString &last = {})
+{
+    QVariantList list;
+    for (const QString &provider : providers)
+        list.append(QVariant::fromValue(SignInMethodOption{provider, u"Continue"_s, provider == last}));
+    return list;
+}
+
+} // namespace
+
+// Each method's row stands where the model lists it among the rows this build shows; a hidden row gets a
+// grid row of its own past them, so no two rows ever share a cell.
+void TestSignInPresentation::methodRows_data()
+{
+    QTest::addColumn<QVariantList>("methods");
+    QTest::addColumn<QList<int>>("rows");     // google, email, invite
+    QTest::addColumn<QList<int>>("gridRows"); // google, email, invite
+    QTest::addColumn<QList<bool>>("lastUsed");
+    QTest::addColumn<bool>("hasRows");
+
+    QTest::newRow("screen order") << options({u"google"_s, u"email"_s, u"invite"_s}) << QList{0, 1, 2} << QList{0, 1, 2}
+                                  << QList{false, false, false} << true;
+    QTest::newRow("last used first") << options({u"invite"_s, u"google"_s, u"email"_s}, u"invite"_s) << QList{1, 2, 0}
+                                     << QList{1, 2, 0} << QList{false, false, true} << true;
+    QTest::newRow("Apple listed takes no row")
+        << options({u"apple"_s, u"google"_s, u"email"_s}, u"apple"_s) << QList{0, 1, -1} << QList{0, 1, 7}
+        << QList{false, false, false} << true;
+    QTest::newRow("nothing listed") << QVariantList() << QList{-1, -1, -1} << QList{5, 6, 7}
+                                    << QList{false, false, false} << false;
+    QTest::newRow("Apple alone") << options({u"apple"_s}) << QList{-1, -1, -1} << QList{5, 6, 7}
+                                 << QList{false, false, false} << false;
+}
+
+void TestSignInPresentation::methodRows()
+{
+    QFETCH(QVariantList, methods);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, gridRows);
+    QFETCH(QList<bool>, lastUsed);
+    QFETCH(bool, hasRows);
+    const QStringList providers{u"google"_s, u"email"_s, u"invite"_s};
+    for (qsizetype i = 0; i < providers.size(); ++i) {
+        QCOMPARE(SignInPresentation::methodRow(methods, providers[i]), rows[i]);
+        QCOMPARE(SignInPresentation::gridRow(methods, providers[i]), gridRows[i]);
+        QCOMPARE(SignInPresentation::isLastUsed(methods, providers[i]), lastUsed[i]);
+    }
+    QCOMPARE(SignInPresentation::hasMethodRows(methods), hasRows);
+    QCOMPARE(SignInPresentation::buttonTitle(u"invite"_s), u"Continue with invite code"_s);
+}
+
+void TestSignInPresentation::messages_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<SignInPresentation::Message>("message");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("accessibleName");
+
+    const QString error = u"Enter a valid email address."_s;
+    const QString info = u"Sign in was cancelled."_s;
+    QTest::newRow("nothing") << QString() << QString() << SignInPresentation::Message::none << QString() << QString();
+    QTest::newRow("error") << error << QString() << SignInPresentation::Message::error << error
+                           << u"Error: Enter a valid email address."_s;
+    QTest::newRow("notice") << QString() << info << SignInPresentation::Message::info << info << info;
+    QTest::newRow("the error wins") << error << info << SignInPresentation::Message::error << error
+                                    << u"Error: Enter a valid email address."_s;
+}
+
+void TestSignInPresentation::messages()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, info);
+    QFETCH(SignInPresentation::Message, message);
+    QFETCH(QString, text);
+    QFETCH(QString, accessibleName);
+    QCOMPARE(SignInPresentation::message(error, info), message);
+    QCOMPARE(SignInPresentation::messageIsError(error, info), message == SignInPresentation::Message::error);
+    QCOMPARE(SignInPresentation::messageText(error, info), text);
+    QCOMPARE(SignInPresentation::messageAccessibleName(error, info), accessibleName);
+}
+
+// "Sign in" counts the number characters only; Return still submits anything and the model answers.
+void TestSignInPresentation::codeButton_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("six digits") << u"123456"_s << false << true;
+    QTest::newRow("three pairs with spaces") << u"12 34 56"_s << false << true;
+    QTest::newRow("groups of three with a dash") << u"123-456"_s << false << true;
+    QTest::newRow("blanks around") << u"  123456 "_s << false << true;
+    QTest::newRow("a letter among six digits") << u"123a456"_s << false << true;
+    QTest::newRow("full-width digits") << u"１２３４５６"_s << false << true;
+    QTest::newRow("five digits") << u"12345"_s << false << false;
+    QTest::newRow("seven digits") << u"1234567"_s << false << false;
+    QTest::newRow("empty") << QString() << false << false;
+    QTest::newRow("busy") << u"123456"_s << true << false;
+}
+
+void TestSignInPresentation::codeButton()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, busy);
+    QFETCH(bool, enabled);
+    QCOMPARE(SignInPresentation::canSubmitCode(code, busy), enabled);
+}
+
+} // namespace kov
+
+QTEST_GUILESS_MAIN(kov::TestSignInPresentation)
+#include "tst_signinpresentation.moc"
