@@ -32,7 +32,8 @@ Rectangle {
 
         // Shown whenever the content is taller than the window, not only while scrolling.
         ScrollBar.vertical: ScrollBar {
-            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            policy: ScrollBar.AlwaysOn
+            visible: scroller.contentHeight > scroller.height + 1
         }
 
         ColumnLayout {
