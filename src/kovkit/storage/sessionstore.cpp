@@ -1,15 +1,10 @@
 #include "storage/sessionstore.h"
 
-#include <QLoggingCategory>
 #include <QMutexLocker>
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-namespace {
-Q_LOGGING_CATEGORY(lcSessionStore, "kov.storage.session")
-}
 
 SessionStoreError::SessionStoreError(int status, QString detail)
     : m_status(status)
@@ -80,9 +75,7 @@ QCoro::Task<std::optional<StoredSession>> KeychainSessionStore::load(std::shared
 
     switch (result.status) {
     case KeychainResult::Status::notFound: state->current.emplace(std::nullopt); co_return std::nullopt;
-    case KeychainResult::Status::unreachable:
-        qCWarning(lcSessionStore) << "could not read the session from the keyring:" << result.code << result.detail;
-        throw SessionStoreError(result.code, result.detail);
+    case KeychainResult::Status::unreachable: throw SessionStoreError(result.code, result.detail);
     case KeychainResult::Status::ok: break;
     }
     try {
@@ -104,8 +97,6 @@ QCoro::Task<SessionPersistence> KeychainSessionStore::save(std::shared_ptr<State
     const KeychainResult result = co_await writeKeychainItem(state->item, bytes);
     if (result.status == KeychainResult::Status::ok)
         co_return SessionPersistence::remembered;
-    qCWarning(lcSessionStore) << "the keyring did not take the session; it is kept for this run only:" << result.code
-                              << result.detail;
     co_return SessionPersistence::thisRunOnly;
 }
 
@@ -116,7 +107,6 @@ QCoro::Task<> KeychainSessionStore::clear(std::shared_ptr<State> state)
 
     const KeychainResult result = co_await removeKeychainItem(state->item);
     if (result.status == KeychainResult::Status::unreachable) {
-        qCWarning(lcSessionStore) << "could not remove the session from the keyring:" << result.code << result.detail;
         throw SessionStoreError(result.code, result.detail);
     }
 }
