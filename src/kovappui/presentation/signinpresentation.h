@@ -21,6 +21,7 @@ inline const QString subtitle = QStringLiteral(
     "account, so you can pick up on your iPhone or your Mac. Replies come from an AI model and can be wrong.");
 inline const QString sessionExpired =
     QStringLiteral("Your session expired. Sign in again. Messages you had not sent are kept.");
+inline const QString sessionExpiredSymbol = QStringLiteral("clock.badge.exclamationmark");
 inline const QString configFailed = QStringLiteral("Other sign-in methods could not be loaded. Check your connection.");
 inline const QString tryAgain = QStringLiteral("Try again");
 inline const QString signingIn = QStringLiteral("Signing in");
@@ -52,6 +53,7 @@ class SignInPresentation : public QObject
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     Q_PROPERTY(QString sessionExpiredNotice READ sessionExpiredNotice CONSTANT)
+    Q_PROPERTY(QString sessionExpiredSymbol READ sessionExpiredSymbol CONSTANT)
     Q_PROPERTY(QString configFailedNotice READ configFailedNotice CONSTANT)
     Q_PROPERTY(QString tryAgain READ tryAgain CONSTANT)
     Q_PROPERTY(QString signingIn READ signingIn CONSTANT)
@@ -79,6 +81,7 @@ public:
     static QString title() { return SignInScreenTexts::title; }
     static QString subtitle() { return SignInScreenTexts::subtitle; }
     static QString sessionExpiredNotice() { return SignInScreenTexts::sessionExpired; }
+    static QString sessionExpiredSymbol() { return SignInScreenTexts::sessionExpiredSymbol; }
     static QString configFailedNotice() { return SignInScreenTexts::configFailed; }
     static QString tryAgain() { return SignInScreenTexts::tryAgain; }
     static QString signingIn() { return SignInScreenTexts::signingIn; }

@@ -104,7 +104,7 @@ Rectangle {
                     Icon {
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 1
-                        name: "clock.badge.exclamationmark"
+                        name: SignInPresentation.sessionExpiredSymbol
                         size: 16
                         color: Theme.emberText
                     }
