@@ -37,6 +37,39 @@ public:
 
     // The base address the harness uses; paths in Outcome are under it.
     static QUrl baseURL() { return QUrl(QStringLiteral("https://api.kovs.test")); }
+
+    // One operation of the endpoints class E, run over whatever pipeline the harness gives:
+    //     EndpointHarness::call<FilesEndpoints>([](FilesEndpoints &e) { return e.deleteFile(u"f1"_s); })
+    template <class E, class Op>
+    static Call call(Op op)
+    {
+        return [op](const RequestPipeline &pipeline) { return runOn<E>(pipeline, op); };
+    }
+
+private:
+    template <class E, class Op>
+    static QCoro::Task<> runOn(const RequestPipeline &pipeline, Op op)
+    {
+        E endpoints(pipeline);
+        co_await op(endpoints);
+    }
+};
+
+// The endpoints class E over a pipeline whose transport the test scripts itself, for the results and
+// errors an operation ends with.
+template <class E>
+struct DirectEndpoints
+{
+    explicit DirectEndpoints(int maxAttempts = 3)
+        : pipeline(
+              EndpointHarness::baseURL(), transport,
+              []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok"); }, maxAttempts,
+              [](int, CancelToken) -> QCoro::Task<> { co_return; })
+    {}
+
+    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
+    RequestPipeline pipeline;
+    E endpoints{pipeline};
 };
 
 } // namespace kov::test

@@ -18,29 +18,14 @@ Q_DECLARE_METATYPE(EndpointHarness::Call)
 
 namespace {
 
-template <class Op>
-QCoro::Task<> runOn(const RequestPipeline &pipeline, Op op)
-{
-    ApprovalsEndpoints endpoints(pipeline);
-    co_await op(endpoints);
-}
-
 // One operation of the family, run over whatever pipeline the harness gives.
 template <class Op>
 EndpointHarness::Call call(Op op)
 {
-    return [op](const RequestPipeline &pipeline) { return runOn(pipeline, op); };
+    return EndpointHarness::call<ApprovalsEndpoints>(op);
 }
 
-// A pipeline over a transport the test scripts itself, for results and errors.
-struct Direct
-{
-    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
-    RequestPipeline pipeline{EndpointHarness::baseURL(), transport,
-                             []() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; }, 3,
-                             [](int, CancelToken) -> QCoro::Task<> { co_return; }};
-    ApprovalsEndpoints endpoints{pipeline};
-};
+using Direct = kov::test::DirectEndpoints<ApprovalsEndpoints>;
 
 Approval approvalFixture()
 {

@@ -18,33 +18,14 @@ Q_DECLARE_METATYPE(EndpointHarness::Call)
 
 namespace {
 
-template <class Op>
-QCoro::Task<> runOn(const RequestPipeline &pipeline, Op op)
-{
-    ConnectionsEndpoints endpoints(pipeline);
-    co_await op(endpoints);
-}
-
 // One operation of the family, run over whatever pipeline the harness gives.
 template <class Op>
 EndpointHarness::Call call(Op op)
 {
-    return [op](const RequestPipeline &pipeline) { return runOn(pipeline, op); };
+    return EndpointHarness::call<ConnectionsEndpoints>(op);
 }
 
-// A pipeline over a transport the test scripts itself, for results and errors.
-struct Direct
-{
-    explicit Direct(int maxAttempts = 3)
-        : pipeline(
-              EndpointHarness::baseURL(), transport,
-              []() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; }, maxAttempts,
-              [](int, CancelToken) -> QCoro::Task<> { co_return; })
-    {}
-    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
-    RequestPipeline pipeline;
-    ConnectionsEndpoints endpoints{pipeline};
-};
+using Direct = kov::test::DirectEndpoints<ConnectionsEndpoints>;
 
 // How many elements a list operation returned; the operation's errors pass through.
 using ListCall = std::function<QCoro::Task<qsizetype>(ConnectionsAPI &)>;

@@ -18,29 +18,14 @@ Q_DECLARE_METATYPE(EndpointHarness::Call)
 
 namespace {
 
-template <class Op>
-QCoro::Task<> runOn(const RequestPipeline &pipeline, Op op)
-{
-    FilesEndpoints endpoints(pipeline);
-    co_await op(endpoints);
-}
-
 // One operation of the family, run over whatever pipeline the harness gives.
 template <class Op>
 EndpointHarness::Call call(Op op)
 {
-    return [op](const RequestPipeline &pipeline) { return runOn(pipeline, op); };
+    return EndpointHarness::call<FilesEndpoints>(op);
 }
 
-// A pipeline over a transport the test scripts itself, for the errors an operation ends with.
-struct Direct
-{
-    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
-    RequestPipeline pipeline{EndpointHarness::baseURL(), transport,
-                             []() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; }, 3,
-                             [](int, CancelToken) -> QCoro::Task<> { co_return; }};
-    FilesEndpoints endpoints{pipeline};
-};
+using Direct = kov::test::DirectEndpoints<FilesEndpoints>;
 
 const QByteArray uploadIntent =
     R"({"id":"up_1","fileName":"notes.md","mediaType":"text/markdown","byteSize":12,"expiresAt":"2026-10-01T09:00:00Z"})";

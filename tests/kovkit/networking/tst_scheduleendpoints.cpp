@@ -47,13 +47,8 @@ const QByteArray briefDefinitionJson =
 const QByteArray envelope409 = R"({"error":{"code":"conflict","message":"Someone else edited it."}})";
 
 // The endpoints over a scripted transport that runs out of attempts after three sends and never waits.
-struct Service
+struct Service : kov::test::DirectEndpoints<ScheduleEndpoints>
 {
-    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
-    RequestPipeline pipeline{EndpointHarness::baseURL(), transport,
-                             []() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; }, 3,
-                             [](int, CancelToken) -> QCoro::Task<> { co_return; }};
-    ScheduleEndpoints endpoints{pipeline};
     qsizetype sends() const { return transport->requests().size(); }
 };
 

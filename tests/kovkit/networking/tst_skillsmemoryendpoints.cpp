@@ -48,13 +48,8 @@ QByteArray wrapped(const char *key, const QByteArray &elements)
 }
 
 // The endpoints over a scripted transport that runs out of attempts after three sends and never waits.
-struct Service
+struct Service : kov::test::DirectEndpoints<SkillsMemoryEndpoints>
 {
-    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
-    RequestPipeline pipeline{EndpointHarness::baseURL(), transport,
-                             []() -> QCoro::Task<std::optional<QString>> { co_return u"tok"_s; }, 3,
-                             [](int, CancelToken) -> QCoro::Task<> { co_return; }};
-    SkillsMemoryEndpoints endpoints{pipeline};
     qsizetype sends() const { return transport->requests().size(); }
 };
 
