@@ -237,7 +237,8 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QCOMPARE(peer.requests().at(5).path, "/v1/auth/logout");
     QCOMPARE(peer.requests().at(5).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     QTRY_COMPARE(shown(), u"signInView"_s);
-    QCOMPARE(app.signInMethods(), nullptr);
+    // The sign-out hook runs on a later turn of the event loop, which may come after the view switched.
+    QTRY_COMPARE(app.signInMethods(), nullptr);
     QTRY_COMPARE(peer.requests().size(), 7); // the sign-in screen loads its configuration again
     QCOMPARE(peer.requests().at(6).header("Authorization"), std::nullopt);
 

@@ -281,6 +281,23 @@ QString GoogleSignIn::readCode(const QUrl &callback, const QString &expectedStat
     return *code;
 }
 
+QCoro::Task<GoogleSignInOutcome> GoogleSignIn::attempt(CancelToken cancel) const
+{
+    GoogleSignInOutcome outcome;
+    try {
+        outcome.credential = co_await run(std::move(cancel));
+    } catch (const GoogleSignInError &failure) {
+        if (failure.kind() == GoogleSignInError::Kind::cancelled)
+            outcome.userCancelled = true;
+        else
+            outcome.errorMessage = failure.message();
+    } catch (const CancelledError &) {
+    } catch (...) {
+        outcome.otherFailure = std::current_exception();
+    }
+    co_return outcome;
+}
+
 QString GoogleSignIn::formEncode(const QList<std::pair<QString, QString>> &pairs)
 {
     QStringList parts;

@@ -72,6 +72,16 @@ private:
     QByteArray m_what;
 };
 
+// How one browser sign-in with Google ended, for the models that start one. All empty: the caller's own
+// task was cancelled, which shows nothing.
+struct GoogleSignInOutcome
+{
+    std::optional<GoogleCredential> credential; // signed in with Google
+    bool userCancelled = false;                 // the user cancelled in the browser
+    QString errorMessage;                       // Google's own failure, in words
+    std::exception_ptr otherFailure;            // any other failure, for the caller to put into words
+};
+
 // One attempt: build it from the current configuration, call run() once, drop it. Nothing is stored.
 class GoogleSignIn
 {
@@ -91,6 +101,8 @@ public:
     // Fails with GoogleSignInError, APIError::network() when the token request could not be sent,
     // CancelledError once `cancel` is cancelled, or another error of the authenticator or the transport.
     QCoro::Task<GoogleCredential> run(CancelToken cancel = {}) const;
+    // run(), with every way it can end as a value.
+    QCoro::Task<GoogleSignInOutcome> attempt(CancelToken cancel = {}) const;
 
     // An endpoint as a URL: https, or http on a loopback host; nothing otherwise. Surrounding white space
     // is ignored.

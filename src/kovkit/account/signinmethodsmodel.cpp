@@ -513,34 +513,21 @@ QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google)
 {
     QPointer<SignInMethodsModel> self(this);
     setIsAdding(true);
-    std::optional<GoogleCredential> credential;
-    QString error;
-    QString notice;
-    try {
-        const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
-                                  m_services.googleRandom);
-        credential = co_await signIn.run();
-    } catch (const GoogleSignInError &failure) {
-        if (failure.kind() == GoogleSignInError::Kind::cancelled)
-            notice = SignInMethodsTexts::nothingAdded;
-        else
-            error = failure.message();
-    } catch (const CancelledError &) {
-        // A cancelled task shows nothing.
-    } catch (const std::exception &failure) {
-        // Google's own endpoints answered, not the service: an unauthorized answer here is no session expiry.
-        error = SignInMessages::message(failure, SignInProvider::google);
-    } catch (...) {
-        error = SignInMessages::message(std::current_exception(), SignInProvider::google);
-    }
+    const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
+                              m_services.googleRandom);
+    const GoogleSignInOutcome outcome = co_await signIn.attempt();
     if (!self)
         co_return;
     setIsAdding(false);
+    const std::optional<GoogleCredential> &credential = outcome.credential;
     if (!credential) {
-        if (!error.isEmpty())
-            setErrorMessage(error);
-        if (!notice.isEmpty())
-            setNotice(notice);
+        if (outcome.userCancelled)
+            setNotice(SignInMethodsTexts::nothingAdded);
+        else if (!outcome.errorMessage.isEmpty())
+            setErrorMessage(outcome.errorMessage);
+        else if (outcome.otherFailure)
+            // Google's own endpoints answered, not the service: an unauthorized answer here is no session expiry.
+            setErrorMessage(SignInMessages::message(outcome.otherFailure, SignInProvider::google));
         co_return;
     }
     // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.

@@ -382,6 +382,17 @@ QString SignInModel::failureSentence(const std::exception &error, std::optional<
     return SignInMessages::message(error, provider);
 }
 
+QString SignInModel::failureSentence(const std::exception_ptr &error, std::optional<SignInProvider> provider) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &failure) {
+        return failureSentence(failure, provider);
+    } catch (...) {
+        return SignInMessages::message(std::current_exception(), provider);
+    }
+}
+
 // ----------------------------------------------------------------------------------------------------
 // Configuration and hint
 
@@ -474,33 +485,20 @@ QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google)
 {
     QPointer<SignInModel> self(this);
     setIsWorking(true);
-    std::optional<GoogleCredential> credential;
-    QString error;
-    QString info;
-    try {
-        const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
-                                  m_services.googleRandom);
-        credential = co_await signIn.run();
-    } catch (const GoogleSignInError &failure) {
-        if (failure.kind() == GoogleSignInError::Kind::cancelled)
-            info = SignInMessages::cancelled;
-        else
-            error = failure.message();
-    } catch (const CancelledError &) {
-        // A cancelled sign-in shows nothing.
-    } catch (const std::exception &failure) {
-        error = failureSentence(failure, SignInProvider::google);
-    } catch (...) {
-        error = SignInMessages::message(std::current_exception(), SignInProvider::google);
-    }
+    const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
+                              m_services.googleRandom);
+    const GoogleSignInOutcome outcome = co_await signIn.attempt();
     if (!self)
         co_return;
     setIsWorking(false);
+    const std::optional<GoogleCredential> &credential = outcome.credential;
     if (!credential) {
-        if (!error.isEmpty())
-            setErrorMessage(error);
-        if (!info.isEmpty())
-            setInfoMessage(info);
+        if (outcome.userCancelled)
+            setInfoMessage(SignInMessages::cancelled);
+        else if (!outcome.errorMessage.isEmpty())
+            setErrorMessage(outcome.errorMessage);
+        else if (outcome.otherFailure)
+            setErrorMessage(failureSentence(outcome.otherFailure, SignInProvider::google));
         co_return;
     }
     // The session model's own isWorking keeps the screen busy through the exchange, and its failure shows

@@ -223,6 +223,7 @@ private:
     // True, with the reason shown, when the service address must not receive sign-in details.
     bool refuseInsecureService();
     QString failureSentence(const std::exception &error, std::optional<SignInProvider> provider) const;
+    QString failureSentence(const std::exception_ptr &error, std::optional<SignInProvider> provider) const;
 
     void setConfig(const std::optional<AuthConfig> &config);
     void setConfigFailed(bool value);
