@@ -1,5 +1,7 @@
 #include "endpointharness.h"
 
+#include <QTest>
+
 namespace kov::test {
 
 EndpointHarness::Outcome EndpointHarness::run(const Call &call, const QByteArray &answerBody, int successStatus)
@@ -21,6 +23,36 @@ EndpointHarness::Outcome EndpointHarness::run(const Call &call, const QByteArray
     if (!transport->requests().isEmpty())
         outcome.request = transport->requests().first();
     return outcome;
+}
+
+void EndpointHarness::addColumns()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("authenticated");
+    QTest::addColumn<bool>("retried");
+}
+
+void EndpointHarness::checkRow()
+{
+    QFETCH(Call, call);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, retried);
+    const Outcome outcome = run(call, answer);
+    QTEST(outcome.method(), "method");
+    QTEST(outcome.path(), "path");
+    QTEST(outcome.query(), "query");
+    QCOMPARE(outcome.body(), body);
+    QCOMPARE(outcome.request.body.has_value(), !body.isEmpty());
+    QCOMPARE(headerValue(outcome.request.headers, "Content-Type").has_value(), !body.isEmpty());
+    QTEST(outcome.authenticated(), "authenticated");
+    QCOMPARE(outcome.retried(), retried);
+    QCOMPARE(outcome.succeeded, retried);
 }
 
 } // namespace kov::test

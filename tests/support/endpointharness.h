@@ -35,6 +35,12 @@ public:
 
     static Outcome run(const Call &call, const QByteArray &answerBody = "{}", int successStatus = 200);
 
+    // The columns of an endpoint table: call, answer, method, path, query, body, authenticated, retried.
+    static void addColumns();
+    // Checks the current row: what went out, and that a retried call reads the answer after the 503 as its
+    // result while a call sent once ends with that 503.
+    static void checkRow();
+
     // The base address the harness uses; paths in Outcome are under it.
     static QUrl baseURL() { return QUrl(QStringLiteral("https://api.kovs.test")); }
 
@@ -73,3 +79,6 @@ struct DirectEndpoints
 };
 
 } // namespace kov::test
+
+// One metatype name for the call column in every test that uses the harness.
+Q_DECLARE_METATYPE(kov::test::EndpointHarness::Call)

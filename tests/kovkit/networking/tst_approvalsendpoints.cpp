@@ -14,8 +14,6 @@ using kov::test::fixtureBytes;
 using kov::test::RecordingTransport;
 using kov::test::runTask;
 
-Q_DECLARE_METATYPE(EndpointHarness::Call)
-
 namespace {
 
 // One operation of the family, run over whatever pipeline the harness gives.
@@ -41,14 +39,7 @@ class TestApprovalsEndpoints : public QObject
 private slots:
     void operations_data()
     {
-        QTest::addColumn<EndpointHarness::Call>("call");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("authenticated");
-        QTest::addColumn<bool>("retried");
+        EndpointHarness::addColumns();
 
         const QByteArray approval = fixtureBytes(u"models/approval-minimal.json"_s);
         const QByteArray action = fixtureBytes(u"models/action-full.json"_s);
@@ -99,19 +90,7 @@ private slots:
                                            << false;
     }
 
-    void operations()
-    {
-        QFETCH(EndpointHarness::Call, call);
-        QFETCH(QByteArray, answer);
-        const auto outcome = EndpointHarness::run(call, answer);
-        QTEST(outcome.method(), "method");
-        QTEST(outcome.path(), "path");
-        QTEST(outcome.query(), "query");
-        QTEST(outcome.body(), "body");
-        QTEST(outcome.authenticated(), "authenticated");
-        QTEST(outcome.retried(), "retried");
-        QCOMPARE(outcome.succeeded, outcome.retried()); // the second answer decodes as the result
-    }
+    void operations() { EndpointHarness::checkRow(); }
 
     // A retried decision carries the same operation id and version every time.
     void decideRepeatsTheSameBody()

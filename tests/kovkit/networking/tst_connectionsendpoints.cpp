@@ -14,8 +14,6 @@ using kov::test::fixtureBytes;
 using kov::test::RecordingTransport;
 using kov::test::runTask;
 
-Q_DECLARE_METATYPE(EndpointHarness::Call)
-
 namespace {
 
 // One operation of the family, run over whatever pipeline the harness gives.
@@ -48,14 +46,7 @@ class TestConnectionsEndpoints : public QObject
 private slots:
     void operations_data()
     {
-        QTest::addColumn<EndpointHarness::Call>("call");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("authenticated");
-        QTest::addColumn<bool>("retried");
+        EndpointHarness::addColumns();
 
         const QByteArray connection = fixtureBytes(u"models/github-connection-minimal.json"_s);
         const QByteArray grant = fixtureBytes(u"models/github-grant-minimal.json"_s);
@@ -108,19 +99,7 @@ private slots:
                                              << QByteArray(R"({"mode":"selected"})") << true << true;
     }
 
-    void operations()
-    {
-        QFETCH(EndpointHarness::Call, call);
-        QFETCH(QByteArray, answer);
-        const auto outcome = EndpointHarness::run(call, answer);
-        QTEST(outcome.method(), "method");
-        QTEST(outcome.path(), "path");
-        QTEST(outcome.query(), "query");
-        QTEST(outcome.body(), "body");
-        QTEST(outcome.authenticated(), "authenticated");
-        QTEST(outcome.retried(), "retried");
-        QCOMPARE(outcome.succeeded, outcome.retried()); // the second answer decodes as the result
-    }
+    void operations() { EndpointHarness::checkRow(); }
 
     void listsAreUnwrapped_data()
     {

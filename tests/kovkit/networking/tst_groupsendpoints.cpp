@@ -11,8 +11,6 @@ using namespace kov;
 using kov::test::EndpointHarness;
 using kov::test::RecordingTransport;
 
-Q_DECLARE_METATYPE(kov::test::EndpointHarness::Call)
-
 namespace {
 
 // Lists are built outside the coroutines: GCC 12 rejects a braced list of texts inside one.
@@ -33,14 +31,7 @@ class TestGroupsEndpoints : public QObject
 private slots:
     void endpoints_data()
     {
-        QTest::addColumn<EndpointHarness::Call>("call");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("authenticated");
-        QTest::addColumn<bool>("retried");
+        EndpointHarness::addColumns();
 
         const QByteArray group = kov::test::fixtureBytes(u"models/group-minimal.json"_s);
         const QByteArray list = "{\"groups\":[" + group + "]}";
@@ -96,27 +87,7 @@ private slots:
                                    << QString() << QByteArray() << true << true;
     }
 
-    void endpoints()
-    {
-        QFETCH(EndpointHarness::Call, call);
-        QFETCH(QByteArray, answer);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QString, query);
-        QFETCH(QByteArray, body);
-        QFETCH(bool, authenticated);
-        QFETCH(bool, retried);
-
-        const auto outcome = EndpointHarness::run(call, answer);
-        QCOMPARE(outcome.method(), method);
-        QCOMPARE(outcome.path(), path);
-        QCOMPARE(outcome.query(), query);
-        QCOMPARE(outcome.body(), body);
-        QCOMPARE(outcome.request.body.has_value(), !body.isEmpty());
-        QCOMPARE(outcome.authenticated(), authenticated);
-        QCOMPARE(outcome.retried(), retried);
-        QCOMPARE(outcome.succeeded, retried); // a call sent once ends with the 503
-    }
+    void endpoints() { EndpointHarness::checkRow(); }
 
     void groupsGivesTheList()
     {

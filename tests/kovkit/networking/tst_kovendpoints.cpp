@@ -9,8 +9,6 @@ using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::EndpointHarness;
 
-Q_DECLARE_METATYPE(kov::test::EndpointHarness::Call)
-
 namespace {
 
 QByteArray fixture(const char *name)
@@ -76,14 +74,7 @@ class TestKovEndpoints : public QObject
 private slots:
     void operations_data()
     {
-        QTest::addColumn<EndpointHarness::Call>("call");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("authenticated");
-        QTest::addColumn<bool>("retried");
+        EndpointHarness::addColumns();
 
         using P = const RequestPipeline &;
         using Call = EndpointHarness::Call;
@@ -229,23 +220,7 @@ private slots:
             << true << true;
     }
 
-    void operations()
-    {
-        QFETCH(EndpointHarness::Call, call);
-        QFETCH(QByteArray, answer);
-        QFETCH(bool, retried);
-
-        const auto outcome = EndpointHarness::run(call, answer);
-        QTEST(outcome.method(), "method");
-        QTEST(outcome.path(), "path");
-        QTEST(outcome.query(), "query");
-        QTEST(outcome.body(), "body");
-        QTEST(outcome.authenticated(), "authenticated");
-        QCOMPARE(outcome.retried(), retried);
-        // A retried call gets the answer after the 503 and must read it; a single attempt ends at the 503.
-        QCOMPARE(outcome.succeeded, retried);
-        QCOMPARE(headerValue(outcome.request.headers, "Content-Type").has_value(), !outcome.body().isEmpty());
-    }
+    void operations() { EndpointHarness::checkRow(); }
 
     void listKovsReturnsTheListInOrder()
     {

@@ -11,8 +11,6 @@ using namespace kov;
 using kov::test::EndpointHarness;
 using kov::test::RecordingTransport;
 
-Q_DECLARE_METATYPE(kov::test::EndpointHarness::Call)
-
 class TestMcpEndpoints : public QObject
 {
     Q_OBJECT

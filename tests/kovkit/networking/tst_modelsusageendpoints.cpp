@@ -9,8 +9,6 @@ using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::EndpointHarness;
 
-Q_DECLARE_METATYPE(kov::test::EndpointHarness::Call)
-
 class TestModelsUsageEndpoints : public QObject
 {
     Q_OBJECT
@@ -18,14 +16,7 @@ class TestModelsUsageEndpoints : public QObject
 private slots:
     void endpoints_data()
     {
-        QTest::addColumn<EndpointHarness::Call>("call");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("authenticated");
-        QTest::addColumn<bool>("retried");
+        EndpointHarness::addColumns();
 
         const QByteArray summary = kov::test::fixtureBytes(u"models/usage-summary-full.json"_s);
 
@@ -48,27 +39,7 @@ private slots:
                                   << true;
     }
 
-    void endpoints()
-    {
-        QFETCH(EndpointHarness::Call, call);
-        QFETCH(QByteArray, answer);
-        QFETCH(QString, method);
-        QFETCH(QString, path);
-        QFETCH(QString, query);
-        QFETCH(QByteArray, body);
-        QFETCH(bool, authenticated);
-        QFETCH(bool, retried);
-
-        const auto outcome = EndpointHarness::run(call, answer);
-        QCOMPARE(outcome.method(), method);
-        QCOMPARE(outcome.path(), path);
-        QCOMPARE(outcome.query(), query);
-        QCOMPARE(outcome.body(), body);
-        QCOMPARE(outcome.request.body.has_value(), !body.isEmpty());
-        QCOMPARE(outcome.authenticated(), authenticated);
-        QCOMPARE(outcome.retried(), retried);
-        QCOMPARE(outcome.succeeded, retried); // the answer after the 503 decodes as the result
-    }
+    void endpoints() { EndpointHarness::checkRow(); }
 
     void runUsageGivesTheSteps_data()
     {

@@ -9,8 +9,6 @@ using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::EndpointHarness;
 
-Q_DECLARE_METATYPE(kov::test::EndpointHarness::Call)
-
 namespace {
 
 const QByteArray signInMethodJson =
@@ -35,14 +33,7 @@ class TestSignInEndpoints : public QObject
 private slots:
     void operations_data()
     {
-        QTest::addColumn<EndpointHarness::Call>("call");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("authenticated");
-        QTest::addColumn<bool>("retried");
+        EndpointHarness::addColumns();
 
         using P = const RequestPipeline &;
         const QByteArray auth = kov::test::fixtureBytes(u"models/auth.json"_s);
@@ -111,23 +102,7 @@ private slots:
                                                        << u"signOutEverywhere=true"_s << QByteArray() << true << false;
     }
 
-    void operations()
-    {
-        QFETCH(EndpointHarness::Call, call);
-        QFETCH(QByteArray, answer);
-        QFETCH(bool, retried);
-
-        const auto outcome = EndpointHarness::run(call, answer);
-        QTEST(outcome.method(), "method");
-        QTEST(outcome.path(), "path");
-        QTEST(outcome.query(), "query");
-        QTEST(outcome.body(), "body");
-        QTEST(outcome.authenticated(), "authenticated");
-        QCOMPARE(outcome.retried(), retried);
-        // A retried call gets the answer after the 503 and must read it; a single attempt ends at the 503.
-        QCOMPARE(outcome.succeeded, retried);
-        QCOMPARE(kov::headerValue(outcome.request.headers, "Content-Type").has_value(), !outcome.body().isEmpty());
-    }
+    void operations() { EndpointHarness::checkRow(); }
 
     void answersAreRead()
     {

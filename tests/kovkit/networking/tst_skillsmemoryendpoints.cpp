@@ -18,8 +18,6 @@ using kov::test::fixtureBytes;
 using kov::test::RecordingTransport;
 using kov::test::runTask;
 
-Q_DECLARE_METATYPE(EndpointHarness::Call)
-
 namespace {
 
 QDateTime date(const char *text)
@@ -62,14 +60,7 @@ class TestSkillsMemoryEndpoints : public QObject
 private slots:
     void requests_data()
     {
-        QTest::addColumn<EndpointHarness::Call>("call");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("authenticated");
-        QTest::addColumn<bool>("retried");
+        EndpointHarness::addColumns();
 
         using P = const RequestPipeline &;
         const QByteArray skill = fixtureBytes(u"models/skill-minimal.json"_s);
@@ -206,21 +197,7 @@ private slots:
                                          << QString() << QByteArray() << true << true;
     }
 
-    void requests()
-    {
-        QFETCH(EndpointHarness::Call, call);
-        QFETCH(QByteArray, answer);
-        const auto outcome = EndpointHarness::run(call, answer);
-        QTEST(outcome.method(), "method");
-        QTEST(outcome.path(), "path");
-        QTEST(outcome.query(), "query");
-        QTEST(outcome.body(), "body");
-        QTEST(outcome.authenticated(), "authenticated");
-        QTEST(outcome.retried(), "retried");
-        // A retried call ends with the answer decoded; a single attempt ends on the harness's first 503.
-        QTEST(outcome.succeeded, "retried");
-        QCOMPARE(headerValue(outcome.request.headers, "Content-Type").has_value(), !outcome.body().isEmpty());
-    }
+    void requests() { EndpointHarness::checkRow(); }
 
     void listsAreUnwrappedInTheServiceOrder()
     {
