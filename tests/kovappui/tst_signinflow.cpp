@@ -117,11 +117,11 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
 {
     // The service, one answer per request in the order the sign-in makes them.
     LoopbackPeer peer;
-    const QByteArray config = kov::test::fixtureBytes(u"models/auth-config-full.json"_s);
+    const QByteArray config = kov::test::fixtureBytes(u"records/auth-config-full.json"_s);
     peer.enqueue(LoopbackPeer::Answer::json(200, config));
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"flowId":"flow_1","expiresAt":"2099-01-01T00:00:00Z"})"));
-    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"models/auth.json"_s)));
-    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"models/me.json"_s)));
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/auth.json"_s)));
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));
     peer.enqueue(LoopbackPeer::Answer::json(200, config));
     peer.enqueue(LoopbackPeer::Answer::http(204, {}));
     peer.enqueue(LoopbackPeer::Answer::json(200, config));

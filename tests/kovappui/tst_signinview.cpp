@@ -1,5 +1,6 @@
 #include "account/signinmodel.h"
-#include "models/signin.h"
+#include "networking/signinmessages.h"
+#include "records/signin.h"
 #include "scenerenderer.h"
 #include "scenes.h"
 

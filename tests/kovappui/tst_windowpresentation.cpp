@@ -65,7 +65,7 @@ private slots:
         QVERIFY(window.showsSignIn());
         QCOMPARE(counts(), (QList<qsizetype>{2, 1, 0}));
 
-        const auto answer = Coding::decodeBytes<AuthResponse>(kov::test::fixtureBytes(u"models/auth.json"_s));
+        const auto answer = Coding::decodeBytes<AuthResponse>(kov::test::fixtureBytes(u"records/auth.json"_s));
         kov::test::runTask(auth.accept(answer, u"email"_s, std::nullopt));
         QVERIFY(window.showsMain());
         QCOMPARE(counts(), (QList<qsizetype>{2, 2, 1}));

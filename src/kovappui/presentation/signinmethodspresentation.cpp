@@ -1,7 +1,7 @@
 #include "signinmethodspresentation.h"
 
 #include "account/signinmethodsmodel.h"
-#include "models/signin.h"
+#include "records/signin.h"
 
 #include <algorithm>
 

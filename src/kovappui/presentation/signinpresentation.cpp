@@ -1,7 +1,7 @@
 #include "signinpresentation.h"
 
 #include "account/signinmodel.h"
-#include "models/signin.h"
+#include "records/signin.h"
 
 #include <algorithm>
 

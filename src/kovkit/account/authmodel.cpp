@@ -1,9 +1,10 @@
 #include "account/authmodel.h"
+#include "networking/signinmessages.h"
 
 #include "core/async.h"
-#include "models/signin.h"
 #include "networking/api/kovapi.h"
 #include "networking/apierror.h"
+#include "records/signin.h"
 #include "storage/accountcachecleaner.h"
 #include "storage/sessionstore.h"
 

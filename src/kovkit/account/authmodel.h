@@ -5,8 +5,8 @@
 // expired session, and the device's sign-in hint.
 
 #include "core/clock.h"
-#include "models/account.h"
-#include "models/signinmethod.h"
+#include "records/account.h"
+#include "records/signinmethod.h"
 #include "storage/signinhintstore.h"
 
 #include <QCoro/QCoroTask>

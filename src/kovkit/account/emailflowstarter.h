@@ -2,8 +2,8 @@
 
 #include "account/pkce.h"
 #include "core/async.h"
-#include "models/signin.h"
 #include "networking/api/signinapi.h"
+#include "records/signin.h"
 #include "storage/pendingemailflowstore.h"
 
 #include <QCoro/QCoroTask>

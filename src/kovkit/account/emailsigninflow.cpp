@@ -3,6 +3,7 @@
 // token or the typed code, so a flow completes only on the device that keeps its verifier.
 
 #include "account/emailsigninflow.h"
+#include "networking/signinmessages.h"
 
 #include "account/authmodel.h"
 #include "account/emailflowstarter.h"

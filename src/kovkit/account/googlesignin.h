@@ -7,8 +7,8 @@
 #include "account/pkce.h"
 #include "account/webauthenticator.h"
 #include "core/async.h"
-#include "models/signin.h"
 #include "networking/httptransport.h"
+#include "records/signin.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

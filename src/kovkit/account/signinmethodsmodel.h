@@ -8,12 +8,12 @@
 // Sign in with Apple is never offered here: no Linux build can ask Apple for an identity token, so Apple is
 // not addable (an Apple method the account has already still lists and can be removed).
 
+#include "account/capabilities.h"
 #include "account/nonce.h"
 #include "account/pkce.h"
-#include "app/capabilities.h"
 #include "core/clock.h"
-#include "models/signin.h"
-#include "models/signinmethod.h"
+#include "records/signin.h"
+#include "records/signinmethod.h"
 #include "storage/pendingemailflowstore.h"
 
 #include <QCoro/QCoroTask>

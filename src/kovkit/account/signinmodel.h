@@ -5,11 +5,11 @@
 // e-mail sign-in flow (emailsigninflow.cpp). It keeps no session of its own: every successful sign-in goes
 // to the session model, AuthModel, which stores it and switches the app to signed in.
 
+#include "account/capabilities.h"
 #include "account/pkce.h"
-#include "app/capabilities.h"
 #include "core/clock.h"
-#include "models/signin.h"
 #include "networking/apierror.h"
+#include "records/signin.h"
 #include "storage/pendingemailflowstore.h"
 
 #include <QCoro/QCoroTask>

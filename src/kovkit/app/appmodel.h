@@ -6,10 +6,10 @@
 // way out of the session (sign-out, deletion, expiry) drops them and resets the sign-in screen.
 
 #include "account/authmodel.h"
+#include "account/capabilities.h"
 #include "account/signinmethodsmodel.h"
 #include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
-#include "app/capabilities.h"
 #include "core/clock.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "core/coding.h"
 #include "networking/http.h"
-#include "networking/signinfailurereason.h"
+#include "records/signinfailurereason.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,8 @@
 // The sentences the user sees for errors, all in one place.
 
-#include "models/routine.h"
 #include "networking/apierror.h"
+#include "networking/signinmessages.h"
+#include "records/routine.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,8 +4,8 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "models/events.h"
 #include "networking/websockettransport.h"
+#include "records/events.h"
 
 #include <QCoro/QCoroTask>
 #include <QQueue>

@@ -6,15 +6,15 @@
 
 #include "core/coding.h"
 #include "core/jsonvalue.h"
-#include "models/action.h"
-#include "models/approval.h"
-#include "models/awareness.h"
-#include "models/device.h"
-#include "models/mcpgrant.h"
-#include "models/memory.h"
-#include "models/modelmode.h"
-#include "models/routine.h"
-#include "models/skill.h"
+#include "records/action.h"
+#include "records/approval.h"
+#include "records/awareness.h"
+#include "records/device.h"
+#include "records/mcpgrant.h"
+#include "records/memory.h"
+#include "records/modelmode.h"
+#include "records/routine.h"
+#include "records/skill.h"
 
 #include <QDateTime>
 #include <QList>

@@ -4,7 +4,7 @@
 // It survives sign-out; masking drops the full address and keeps only "j•••@example.com".
 
 #include "core/coding.h"
-#include "models/signin.h"
+#include "records/signin.h"
 
 #include <QDateTime>
 #include <QMutex>

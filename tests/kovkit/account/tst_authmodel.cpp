@@ -4,6 +4,7 @@
 #include "fakeclock.h"
 #include "fakekovapi.h"
 #include "networking/apierror.h"
+#include "networking/signinmessages.h"
 #include "storage/accountcachecleaner.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"

@@ -6,6 +6,7 @@
 #include "fakesigninapi.h"
 #include "fakewebauthenticator.h"
 #include "networking/requestpipeline.h"
+#include "networking/signinmessages.h"
 #include "recordingtransport.h"
 #include "storage/accountcachecleaner.h"
 #include "storage/sessionstore.h"

@@ -41,12 +41,12 @@ APIError unauthorized()
 
 MeResponse me()
 {
-    return Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"models/me.json"_s));
+    return Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s));
 }
 
 AuthResponse signInAnswer(const QString &userId)
 {
-    AuthResponse response = Coding::decodeBytes<AuthResponse>(kov::test::fixtureBytes(u"models/auth.json"_s));
+    AuthResponse response = Coding::decodeBytes<AuthResponse>(kov::test::fixtureBytes(u"records/auth.json"_s));
     response.user.id = userId;
     return response;
 }

@@ -27,7 +27,7 @@ using Direct = kov::test::DirectEndpoints<ApprovalsEndpoints>;
 
 Approval approvalFixture()
 {
-    return Coding::decodeBytes<Approval>(fixtureBytes(u"models/approval-minimal.json"_s));
+    return Coding::decodeBytes<Approval>(fixtureBytes(u"records/approval-minimal.json"_s));
 }
 
 } // namespace
@@ -41,11 +41,11 @@ private slots:
     {
         EndpointHarness::addColumns();
 
-        const QByteArray approval = fixtureBytes(u"models/approval-minimal.json"_s);
-        const QByteArray action = fixtureBytes(u"models/action-full.json"_s);
+        const QByteArray approval = fixtureBytes(u"records/approval-minimal.json"_s);
+        const QByteArray action = fixtureBytes(u"records/action-full.json"_s);
 
         QTest::newRow("pendingApprovals") << call([](ApprovalsAPI &api) { return api.pendingApprovals(); })
-                                          << fixtureBytes(u"models/approvals-full.json"_s) << u"GET"_s
+                                          << fixtureBytes(u"records/approvals-full.json"_s) << u"GET"_s
                                           << u"/v1/approvals"_s << u"status=pending"_s << QByteArray() << true << true;
         QTest::newRow("approval") << call([](ApprovalsAPI &api) { return api.approval(u"a1"_s); }) << approval
                                   << u"GET"_s << u"/v1/approvals/a1"_s << QString() << QByteArray() << true << true;
@@ -114,7 +114,7 @@ private slots:
         direct.transport->answer(200, R"({"approvals":[]})");
         QVERIFY(runTask(direct.endpoints.pendingApprovals()).isEmpty());
 
-        direct.transport->answer(200, fixtureBytes(u"models/approvals-full.json"_s));
+        direct.transport->answer(200, fixtureBytes(u"records/approvals-full.json"_s));
         const QList<Approval> approvals = runTask(direct.endpoints.pendingApprovals());
         QCOMPARE(approvals.size(), 2);
         QCOMPARE(approvals.first().id, u"appr_1"_s); // the service's order

@@ -48,31 +48,31 @@ private slots:
     {
         EndpointHarness::addColumns();
 
-        const QByteArray connection = fixtureBytes(u"models/github-connection-minimal.json"_s);
-        const QByteArray grant = fixtureBytes(u"models/github-grant-minimal.json"_s);
+        const QByteArray connection = fixtureBytes(u"records/github-connection-minimal.json"_s);
+        const QByteArray grant = fixtureBytes(u"records/github-grant-minimal.json"_s);
 
         QTest::newRow("startGitHubConnection")
             << call([](ConnectionsAPI &api) { return api.startGitHubConnection(u"op-1"_s, u"kovapp"_s); })
-            << fixtureBytes(u"models/github-connection-start.json"_s) << u"POST"_s << u"/v1/connections/github/start"_s
+            << fixtureBytes(u"records/github-connection-start.json"_s) << u"POST"_s << u"/v1/connections/github/start"_s
             << QString() << QByteArray(R"({"operationId":"op-1","returnScheme":"kovapp"})") << true << true;
         QTest::newRow("completeGitHubConnection")
             << call([](ConnectionsAPI &api) { return api.completeGitHubConnection(u"code-1"_s, u"s_1"_s); })
             << connection << u"POST"_s << u"/v1/connections/github/complete"_s << QString()
             << QByteArray(R"({"code":"code-1","state":"s_1"})") << true << false;
         QTest::newRow("connections") << call([](ConnectionsAPI &api) { return api.connections(); })
-                                     << fixtureBytes(u"models/github-connections-full.json"_s) << u"GET"_s
+                                     << fixtureBytes(u"records/github-connections-full.json"_s) << u"GET"_s
                                      << u"/v1/connections"_s << QString() << QByteArray() << true << true;
         QTest::newRow("connection") << call([](ConnectionsAPI &api) { return api.connection(u"c1"_s); }) << connection
                                     << u"GET"_s << u"/v1/connections/c1"_s << QString() << QByteArray() << true << true;
         QTest::newRow("repositories") << call([](ConnectionsAPI &api) { return api.repositories(u"conn/1"_s); })
-                                      << fixtureBytes(u"models/github-repositories-full.json"_s) << u"GET"_s
+                                      << fixtureBytes(u"records/github-repositories-full.json"_s) << u"GET"_s
                                       << u"/v1/connections/conn%2F1/repositories"_s << QString() << QByteArray() << true
                                       << true;
         QTest::newRow("disconnect") << call([](ConnectionsAPI &api) { return api.disconnect(u"conn_1"_s); })
                                     << QByteArray() << u"DELETE"_s << u"/v1/connections/conn_1"_s << QString()
                                     << QByteArray() << true << true;
         QTest::newRow("kovGrants") << call([](ConnectionsAPI &api) { return api.kovGrants(u"k1"_s); })
-                                   << fixtureBytes(u"models/github-grants-full.json"_s) << u"GET"_s
+                                   << fixtureBytes(u"records/github-grants-full.json"_s) << u"GET"_s
                                    << u"/v1/kovs/k1/connections"_s << QString() << QByteArray() << true << true;
         QTest::newRow("setGrant") << call([](ConnectionsAPI &api) {
             return api.setGrant(u"k1"_s, u"conn 1"_s, {u"octo-org/api"_s}, {u"get_issue"_s, u"merge_pull_request"_s});

@@ -61,7 +61,7 @@ private slots:
         EndpointHarness::addColumns();
 
         const QByteArray settings = R"({"enabled":true,"recipientMode":"all","allowedRecipientKovIds":[]})";
-        const QByteArray tree = kov::test::fixtureBytes(u"models/tasktree-minimal.json"_s);
+        const QByteArray tree = kov::test::fixtureBytes(u"records/tasktree-minimal.json"_s);
         const QByteArray page = R"({"messages":[],"hasMore":false})";
 
         QTest::newRow("delegationSettings") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
@@ -86,7 +86,7 @@ private slots:
                                   << QString() << QByteArray() << true << true;
         QTest::newRow("task") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await DelegationEndpoints(p).task(u"task_02"_s);
-        }) << kov::test::fixtureBytes(u"models/delegation-minimal.json"_s)
+        }) << kov::test::fixtureBytes(u"records/delegation-minimal.json"_s)
                               << u"GET"_s << u"/v1/tasks/task_02"_s << QString() << QByteArray() << true << true;
         QTest::newRow("taskMessages without cursor")
             << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {

@@ -1,7 +1,7 @@
 #include "core/async.h"
-#include "models/memory.h"
-#include "models/routine.h"
 #include "networking/apierror.h"
+#include "records/memory.h"
+#include "records/routine.h"
 
 #include <QTest>
 

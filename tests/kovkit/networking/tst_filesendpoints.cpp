@@ -48,7 +48,7 @@ private slots:
     {
         EndpointHarness::addColumns();
 
-        const QByteArray file = fixtureBytes(u"models/file-full.json"_s);
+        const QByteArray file = fixtureBytes(u"records/file-full.json"_s);
 
         QTest::newRow("createUpload") << call([](FilesAPI &api) {
             return api.createUpload(u"op-1"_s, u"notes.md"_s, u"text/markdown"_s, 12, u"ab12"_s);
@@ -66,14 +66,14 @@ private slots:
                                         << u"POST"_s << u"/v1/uploads/up_1/finalize"_s << QString() << QByteArray()
                                         << true << true;
         QTest::newRow("listFiles, first page") << call([](FilesAPI &api) { return api.listFiles(std::nullopt); })
-                                               << fixtureBytes(u"models/filelist-full.json"_s) << u"GET"_s
+                                               << fixtureBytes(u"records/filelist-full.json"_s) << u"GET"_s
                                                << u"/v1/files"_s << QString() << QByteArray() << true << true;
         QTest::newRow("listFiles, empty cursor") << call([](FilesAPI &api) { return api.listFiles(u""_s); })
-                                                 << fixtureBytes(u"models/filelist-minimal.json"_s) << u"GET"_s
+                                                 << fixtureBytes(u"records/filelist-minimal.json"_s) << u"GET"_s
                                                  << u"/v1/files"_s << u"cursor="_s << QByteArray() << true << true;
         QTest::newRow("listFiles, cursor with query characters")
             << call([](FilesAPI &api) { return api.listFiles(u"p 2&x=1"_s); })
-            << fixtureBytes(u"models/filelist-minimal.json"_s) << u"GET"_s << u"/v1/files"_s
+            << fixtureBytes(u"records/filelist-minimal.json"_s) << u"GET"_s << u"/v1/files"_s
             << u"cursor=p%202%26x%3D1"_s << QByteArray() << true << true;
         QTest::newRow("file") << call([](FilesAPI &api) { return api.file(u"f 1?"_s); }) << file << u"GET"_s
                               << u"/v1/files/f%201%3F"_s << QString() << QByteArray() << true << true;
@@ -237,7 +237,8 @@ private slots:
     {
         kov::test::FakeFilesAPI fake;
         fake.answerBytes(u"fetchSigned"_s, QByteArray("\0\xff", 2));
-        fake.answer(u"kovFiles"_s, QList<File>{Coding::decodeBytes<File>(fixtureBytes(u"models/file-minimal.json"_s))});
+        fake.answer(u"kovFiles"_s,
+                    QList<File>{Coding::decodeBytes<File>(fixtureBytes(u"records/file-minimal.json"_s))});
         QCOMPARE(runTask(fake.fetchSigned(u"https://cdn.kovs.test/f"_s)), QByteArray("\0\xff", 2));
         QCOMPARE(runTask(fake.kovFiles(u"kov_1"_s)).size(), 1);
         runTask(fake.uploadContent(u"up_1"_s, u"image/png"_s, QByteArray("\x89P", 2)));

@@ -33,7 +33,7 @@ private slots:
     {
         EndpointHarness::addColumns();
 
-        const QByteArray group = kov::test::fixtureBytes(u"models/group-minimal.json"_s);
+        const QByteArray group = kov::test::fixtureBytes(u"records/group-minimal.json"_s);
         const QByteArray list = "{\"groups\":[" + group + "]}";
 
         QTest::newRow("groups") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
@@ -94,8 +94,8 @@ private slots:
         QList<KovGroup> groups;
         const auto outcome = EndpointHarness::run(
             [&groups](const RequestPipeline &p) -> QCoro::Task<> { groups = co_await GroupsEndpoints(p).groups(true); },
-            "{\"groups\":[" + kov::test::fixtureBytes(u"models/group-full.json"_s) + "," +
-                kov::test::fixtureBytes(u"models/group-minimal.json"_s) + "]}");
+            "{\"groups\":[" + kov::test::fixtureBytes(u"records/group-full.json"_s) + "," +
+                kov::test::fixtureBytes(u"records/group-minimal.json"_s) + "]}");
         QVERIFY(outcome.succeeded);
         QCOMPARE(groups.size(), 2);
         QCOMPARE(groups.at(1).id, u"grp_2"_s);
@@ -160,7 +160,7 @@ private slots:
     void fakeRecordsAndAnswers()
     {
         kov::test::FakeGroupsAPI fake;
-        const auto group = decode<KovGroup>(kov::test::json(kov::test::fixtureBytes(u"models/group-minimal.json"_s)));
+        const auto group = decode<KovGroup>(kov::test::json(kov::test::fixtureBytes(u"records/group-minimal.json"_s)));
         fake.answer(u"groups"_s, QList<KovGroup>{group});
         QCOMPARE(kov::test::runTask(fake.groups(true)), QList<KovGroup>{group});
         QCOMPARE(fake.calls().first().arguments.value(u"includeArchived"_s).toBool(), true);

@@ -13,7 +13,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    return kov::test::fixtureBytes(u"models/"_s + QString::fromLatin1(name));
+    return kov::test::fixtureBytes(u"records/"_s + QString::fromLatin1(name));
 }
 
 const QByteArray steerJson = R"({"id":"st_1","runId":"run_1","operationId":"op_2","content":"faster",)"

@@ -26,12 +26,12 @@ private slots:
         QTest::addColumn<bool>("authenticated");
         QTest::addColumn<bool>("retried");
 
-        const QByteArray connection = kov::test::fixtureBytes(u"models/mcp-connection-minimal.json"_s);
-        const QByteArray grant = kov::test::fixtureBytes(u"models/mcp-grant-minimal.json"_s);
+        const QByteArray connection = kov::test::fixtureBytes(u"records/mcp-connection-minimal.json"_s);
+        const QByteArray grant = kov::test::fixtureBytes(u"records/mcp-grant-minimal.json"_s);
 
         QTest::newRow("mcpDirectory") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await McpEndpoints(p).mcpDirectory();
-        }) << kov::test::fixtureBytes(u"models/mcp-directory-full.json"_s)
+        }) << kov::test::fixtureBytes(u"records/mcp-directory-full.json"_s)
                                       << u"GET"_s << u"/v1/mcp/directory"_s << QByteArray() << true << true;
         QTest::newRow("createMcpConnection from the directory")
             << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
@@ -57,7 +57,7 @@ private slots:
             << true << true;
         QTest::newRow("startMcpAuth") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await McpEndpoints(p).startMcpAuth(u"mcp_01"_s, u"kovapp"_s);
-        }) << kov::test::fixtureBytes(u"models/github-connection-start.json"_s)
+        }) << kov::test::fixtureBytes(u"records/github-connection-start.json"_s)
                                       << u"POST"_s << u"/v1/mcp/connections/mcp_01/auth/start"_s
                                       << QByteArray(R"({"returnScheme":"kovapp"})") << true << false;
         QTest::newRow("completeMcpAuth") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
@@ -71,7 +71,7 @@ private slots:
                                       << true;
         QTest::newRow("mcpConnections") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await McpEndpoints(p).mcpConnections();
-        }) << kov::test::fixtureBytes(u"models/mcp-connections-full.json"_s)
+        }) << kov::test::fixtureBytes(u"records/mcp-connections-full.json"_s)
                                         << u"GET"_s << u"/v1/mcp/connections"_s << QByteArray() << true << true;
         QTest::newRow("mcpConnection") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await McpEndpoints(p).mcpConnection(u"mcp/01"_s);
@@ -91,7 +91,7 @@ private slots:
                                              << QByteArray() << true << true;
         QTest::newRow("kovMcpGrants") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await McpEndpoints(p).kovMcpGrants(u"kov 1"_s);
-        }) << kov::test::fixtureBytes(u"models/mcp-grants-full.json"_s)
+        }) << kov::test::fixtureBytes(u"records/mcp-grants-full.json"_s)
                                       << u"GET"_s << u"/v1/kovs/kov%201/mcp"_s << QByteArray() << true << true;
         QTest::newRow("setKovMcpGrant")
             << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
@@ -154,16 +154,16 @@ private slots:
             [&connections](const RequestPipeline &p) -> QCoro::Task<> {
                 connections = co_await McpEndpoints(p).mcpConnections();
             },
-            kov::test::fixtureBytes(u"models/mcp-connections-full.json"_s));
+            kov::test::fixtureBytes(u"records/mcp-connections-full.json"_s));
         const auto granted = EndpointHarness::run(
             [&grants](const RequestPipeline &p) -> QCoro::Task<> {
                 grants = co_await McpEndpoints(p).kovMcpGrants(u"kov_1"_s);
             },
-            kov::test::fixtureBytes(u"models/mcp-grants-full.json"_s));
+            kov::test::fixtureBytes(u"records/mcp-grants-full.json"_s));
         QVERIFY(listed.succeeded);
         QVERIFY(granted.succeeded);
         const auto connectionsAnswer = decode<McpConnectionsResponse>(
-            kov::test::json(kov::test::fixtureBytes(u"models/mcp-connections-full.json"_s)));
+            kov::test::json(kov::test::fixtureBytes(u"records/mcp-connections-full.json"_s)));
         QCOMPARE(connections, connectionsAnswer.connections);
         QCOMPARE(grants.size(), 2);
         QCOMPARE(grants.at(1).connectionId, u"mcp_02"_s);
@@ -230,7 +230,7 @@ private slots:
     {
         kov::test::FakeMcpAPI fake;
         const auto grants =
-            decode<KovMcpGrantsResponse>(kov::test::json(kov::test::fixtureBytes(u"models/mcp-grants-full.json"_s)));
+            decode<KovMcpGrantsResponse>(kov::test::json(kov::test::fixtureBytes(u"records/mcp-grants-full.json"_s)));
         fake.answer(u"kovMcpGrants"_s, grants.grants);
         QCOMPARE(kov::test::runTask(fake.kovMcpGrants(u"kov_1"_s)).size(), 2);
 

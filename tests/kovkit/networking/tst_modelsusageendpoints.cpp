@@ -18,11 +18,11 @@ private slots:
     {
         EndpointHarness::addColumns();
 
-        const QByteArray summary = kov::test::fixtureBytes(u"models/usage-summary-full.json"_s);
+        const QByteArray summary = kov::test::fixtureBytes(u"records/usage-summary-full.json"_s);
 
         QTest::newRow("models") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await ModelsUsageEndpoints(p).models();
-        }) << kov::test::fixtureBytes(u"models/model-catalog-full.json"_s)
+        }) << kov::test::fixtureBytes(u"records/model-catalog-full.json"_s)
                                 << u"GET"_s << u"/v1/models"_s << QString() << QByteArray() << true << true;
         QTest::newRow("usage current") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await ModelsUsageEndpoints(p).usage(UsagePeriodChoice::current);
@@ -34,7 +34,7 @@ private slots:
                                         << u"period=previous"_s << QByteArray() << true << true;
         QTest::newRow("runUsage") << EndpointHarness::Call([](const RequestPipeline &p) -> QCoro::Task<> {
             co_await ModelsUsageEndpoints(p).runUsage(u"run/1"_s);
-        }) << kov::test::fixtureBytes(u"models/run-usage-full.json"_s)
+        }) << kov::test::fixtureBytes(u"records/run-usage-full.json"_s)
                                   << u"GET"_s << u"/v1/runs/run%2F1/usage"_s << QString() << QByteArray() << true
                                   << true;
     }
@@ -46,7 +46,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QList<qint64>>("steps");
 
-        QTest::newRow("three steps") << kov::test::fixtureBytes(u"models/run-usage-full.json"_s)
+        QTest::newRow("three steps") << kov::test::fixtureBytes(u"records/run-usage-full.json"_s)
                                      << QList<qint64>{1, 2, 0};
         QTest::newRow("no steps") << QByteArray(R"({"steps":[]})") << QList<qint64>{};
     }

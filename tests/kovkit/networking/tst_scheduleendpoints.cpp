@@ -62,12 +62,12 @@ private slots:
         EndpointHarness::addColumns();
 
         using P = const RequestPipeline &;
-        const QByteArray routine = fixtureBytes(u"models/routine-full.json"_s);
-        const QByteArray occurrencePage = fixtureBytes(u"models/occurrence-page-full.json"_s);
-        const QByteArray activityPage = fixtureBytes(u"models/activity-page-full.json"_s);
-        const QByteArray item = fixtureBytes(u"models/activity-item-minimal.json"_s);
-        const QByteArray device = fixtureBytes(u"models/device-full.json"_s);
-        const QByteArray budget = fixtureBytes(u"models/budget-full.json"_s);
+        const QByteArray routine = fixtureBytes(u"records/routine-full.json"_s);
+        const QByteArray occurrencePage = fixtureBytes(u"records/occurrence-page-full.json"_s);
+        const QByteArray activityPage = fixtureBytes(u"records/activity-page-full.json"_s);
+        const QByteArray item = fixtureBytes(u"records/activity-item-minimal.json"_s);
+        const QByteArray device = fixtureBytes(u"records/device-full.json"_s);
+        const QByteArray budget = fixtureBytes(u"records/budget-full.json"_s);
 
         QTest::newRow("routines") << EndpointHarness::Call(
                                          [](P p) -> QCoro::Task<> { co_await ScheduleEndpoints(p).routines(u"k/1"_s); })
@@ -108,7 +108,7 @@ private slots:
                                        << QString() << QByteArray() << true << true;
         QTest::newRow("testRoutine") << EndpointHarness::Call([](P p) -> QCoro::Task<> {
             co_await ScheduleEndpoints(p).testRoutine(u"r1"_s, u"op-2"_s);
-        }) << fixtureBytes(u"models/occurrence-minimal.json"_s)
+        }) << fixtureBytes(u"records/occurrence-minimal.json"_s)
                                      << u"POST"_s << u"/v1/routines/r1/test"_s << QString()
                                      << QByteArray(R"({"operationId":"op-2"})") << true << true;
         QTest::newRow("upgradeRoutineSkill") << EndpointHarness::Call([](P p) -> QCoro::Task<> {
@@ -186,8 +186,8 @@ private slots:
     void routinesAreUnwrappedInTheServiceOrder()
     {
         Service service;
-        service.transport->answer(200, R"({"routines":[)" + fixtureBytes(u"models/routine-minimal.json"_s) + "," +
-                                           fixtureBytes(u"models/routine-full.json"_s) + "]}");
+        service.transport->answer(200, R"({"routines":[)" + fixtureBytes(u"records/routine-minimal.json"_s) + "," +
+                                           fixtureBytes(u"records/routine-full.json"_s) + "]}");
         service.transport->answer(200, R"({"other":[]})");
         const QList<Routine> routines = runTask(service.endpoints.routines(u"kov_1"_s));
         QCOMPARE(routines.size(), 2);
@@ -206,7 +206,7 @@ private slots:
         QTest::addColumn<QByteArray>("current"); // the routine the error carries; empty: none
         QTest::addColumn<QString>("message");
 
-        const QByteArray routine = fixtureBytes(u"models/routine-full.json"_s);
+        const QByteArray routine = fixtureBytes(u"records/routine-full.json"_s);
         const QString fallback = u"This routine changed on another device."_s;
         const QString serviceMessage = u"Someone else edited it."_s;
         const QByteArray withEnvelope = QByteArray(envelope409).chopped(1) + R"(,"current":)" + routine + "}";
@@ -264,7 +264,7 @@ private slots:
         QFETCH(int, status);
         Service service;
         service.transport->answer(status, envelope409);
-        service.transport->answer(200, fixtureBytes(u"models/routine-full.json"_s));
+        service.transport->answer(200, fixtureBytes(u"records/routine-full.json"_s));
         const auto error =
             errorOf<APIError>(upgrade ? service.endpoints.upgradeRoutineSkill(u"rt_1"_s, 3, 2)
                                       : service.endpoints.updateRoutine(u"rt_1"_s, 3, briefDefinition()));
@@ -276,8 +276,8 @@ private slots:
     void routineUpdateSucceeds()
     {
         Service service;
-        service.transport->answer(200, fixtureBytes(u"models/routine-full.json"_s));
-        service.transport->answer(201, fixtureBytes(u"models/routine-minimal.json"_s));
+        service.transport->answer(200, fixtureBytes(u"records/routine-full.json"_s));
+        service.transport->answer(201, fixtureBytes(u"records/routine-minimal.json"_s));
         QCOMPARE(runTask(service.endpoints.updateRoutine(u"rt_1"_s, 3, briefDefinition())).revision, 4);
         QCOMPARE(runTask(service.endpoints.upgradeRoutineSkill(u"rt_2"_s, 1, 2)).id, u"rt_2"_s);
     }
@@ -342,9 +342,9 @@ private slots:
     {
         Service service;
         service.transport->answer(503);
-        service.transport->answer(200, fixtureBytes(u"models/routine-full.json"_s));
+        service.transport->answer(200, fixtureBytes(u"records/routine-full.json"_s));
         service.transport->answer(502);
-        service.transport->answer(200, fixtureBytes(u"models/occurrence-minimal.json"_s));
+        service.transport->answer(200, fixtureBytes(u"records/occurrence-minimal.json"_s));
         runTask(service.endpoints.createRoutine(u"kov_1"_s, u"op-7"_s, briefDefinition()));
         runTask(service.endpoints.testRoutine(u"rt_1"_s, u"op-8"_s));
         const auto &sent = service.transport->requests();
@@ -390,7 +390,7 @@ private slots:
     void fakeRecordsAndAnswers()
     {
         kov::test::FakeScheduleAPI fake;
-        const Routine routine = Coding::decodeBytes<Routine>(fixtureBytes(u"models/routine-full.json"_s));
+        const Routine routine = Coding::decodeBytes<Routine>(fixtureBytes(u"records/routine-full.json"_s));
         fake.answer(u"routines"_s, QList<Routine>{routine});
         fake.fail(u"updateRoutine"_s, RoutineConflictError(routine, RoutineConflictError::defaultMessage()));
 

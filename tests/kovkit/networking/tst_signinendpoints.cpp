@@ -36,11 +36,11 @@ private slots:
         EndpointHarness::addColumns();
 
         using P = const RequestPipeline &;
-        const QByteArray auth = kov::test::fixtureBytes(u"models/auth.json"_s);
+        const QByteArray auth = kov::test::fixtureBytes(u"records/auth.json"_s);
 
         QTest::newRow("authConfig: no token, retried")
             << EndpointHarness::Call([](P p) -> QCoro::Task<> { co_await SignInEndpoints(p).authConfig(); })
-            << kov::test::fixtureBytes(u"models/auth-config-full.json"_s) << u"GET"_s << u"/v1/auth/config"_s
+            << kov::test::fixtureBytes(u"records/auth-config-full.json"_s) << u"GET"_s << u"/v1/auth/config"_s
             << QString() << QByteArray() << false << true;
         QTest::newRow("emailStart signIn: no purpose")
             << EndpointHarness::Call([](P p) -> QCoro::Task<> {
@@ -109,10 +109,10 @@ private slots:
         AuthConfig config;
         const auto outcome = EndpointHarness::run(
             [&config](const RequestPipeline &p) -> QCoro::Task<> { config = co_await SignInEndpoints(p).authConfig(); },
-            kov::test::fixtureBytes(u"models/auth-config-full.json"_s));
+            kov::test::fixtureBytes(u"records/auth-config-full.json"_s));
         QVERIFY(outcome.succeeded);
         QCOMPARE(config,
-                 RequestPipeline::decode<AuthConfig>(kov::test::fixtureBytes(u"models/auth-config-full.json"_s)));
+                 RequestPipeline::decode<AuthConfig>(kov::test::fixtureBytes(u"records/auth-config-full.json"_s)));
         QVERIFY(!config.methods.isEmpty());
     }
 

@@ -63,9 +63,9 @@ private slots:
         EndpointHarness::addColumns();
 
         using P = const RequestPipeline &;
-        const QByteArray skill = fixtureBytes(u"models/skill-minimal.json"_s);
-        const QByteArray record = fixtureBytes(u"models/memory-minimal.json"_s);
-        const QByteArray proposal = fixtureBytes(u"models/proposal-full.json"_s);
+        const QByteArray skill = fixtureBytes(u"records/skill-minimal.json"_s);
+        const QByteArray record = fixtureBytes(u"records/memory-minimal.json"_s);
+        const QByteArray proposal = fixtureBytes(u"records/proposal-full.json"_s);
 
         QTest::newRow("skills") << EndpointHarness::Call([](P p) -> QCoro::Task<> {
             co_await SkillsMemoryEndpoints(p).skills(false);
@@ -126,7 +126,7 @@ private slots:
                                        << u"/v1/kovs/k1/skills/s1"_s << QString() << QByteArray() << true << true;
         QTest::newRow("kovMemory") << EndpointHarness::Call([](P p) -> QCoro::Task<> {
             co_await SkillsMemoryEndpoints(p).kovMemory(u"k1"_s);
-        }) << fixtureBytes(u"models/memory-full.json"_s)
+        }) << fixtureBytes(u"records/memory-full.json"_s)
                                    << u"GET"_s << u"/v1/kovs/k1/memory"_s << QString() << QByteArray() << true << true;
         QTest::newRow("setMemoryEnabled") << EndpointHarness::Call([](P p) -> QCoro::Task<> {
             co_await SkillsMemoryEndpoints(p).setMemoryEnabled(u"k1"_s, false);
@@ -184,7 +184,7 @@ private slots:
                                                        << true << true;
         QTest::newRow("runContext") << EndpointHarness::Call([](P p) -> QCoro::Task<> {
             co_await SkillsMemoryEndpoints(p).runContext(u"r1"_s);
-        }) << fixtureBytes(u"models/runcontext-full.json"_s)
+        }) << fixtureBytes(u"records/runcontext-full.json"_s)
                                     << u"GET"_s << u"/v1/runs/r1/context"_s << QString() << QByteArray() << true
                                     << true;
         QTest::newRow("proposal") << EndpointHarness::Call([](P p) -> QCoro::Task<> {
@@ -202,8 +202,8 @@ private slots:
     void listsAreUnwrappedInTheServiceOrder()
     {
         Service service;
-        service.transport->answer(200, R"({"skills":[)" + fixtureBytes(u"models/skill-full.json"_s) + "," +
-                                           fixtureBytes(u"models/skill-minimal.json"_s) + "]}");
+        service.transport->answer(200, R"({"skills":[)" + fixtureBytes(u"records/skill-full.json"_s) + "," +
+                                           fixtureBytes(u"records/skill-minimal.json"_s) + "]}");
         service.transport->answer(200, wrapped("assignments", {}));
         service.transport->answer(200, R"({"conflicts":[{"recordIds":["m2","m1"],"reason":"r"}]})");
         const QList<Skill> skills = runTask(service.endpoints.skills(true));
@@ -228,7 +228,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("current"); // the record the error carries; empty: none
 
-        const QByteArray record = fixtureBytes(u"models/memory-minimal.json"_s);
+        const QByteArray record = fixtureBytes(u"records/memory-minimal.json"_s);
         QTest::newRow("current record") << QByteArray(R"({"current":)" + record + "}") << record;
         QTest::newRow("current beside an envelope")
             << QByteArray(R"({"error":{"code":"conflict","message":"Changed."},"current":)" + record + "}") << record;
@@ -272,7 +272,7 @@ private slots:
         QFETCH(QByteArray, answer);
         Service service;
         service.transport->answer(status, answer);
-        service.transport->answer(200, fixtureBytes(u"models/memory-minimal.json"_s));
+        service.transport->answer(200, fixtureBytes(u"records/memory-minimal.json"_s));
         const auto error = errorOf<APIError>(service.endpoints.updateMemory(u"m1"_s, 3, std::nullopt, std::nullopt));
         QVERIFY(error.has_value());
         QCOMPARE(error->kind(), APIError::Kind::server);
@@ -283,7 +283,7 @@ private slots:
     void memoryUpdateSucceeds()
     {
         Service service;
-        service.transport->answer(200, fixtureBytes(u"models/memory-minimal.json"_s));
+        service.transport->answer(200, fixtureBytes(u"records/memory-minimal.json"_s));
         const MemoryRecord record = runTask(service.endpoints.updateMemory(u"m1"_s, 1, u"x"_s, std::nullopt));
         QCOMPARE(record.id, u"mem_3"_s);
 
@@ -372,7 +372,7 @@ private slots:
     {
         kov::test::FakeSkillsMemoryAPI fake;
         fake.answer(u"updateMemory"_s,
-                    Coding::decodeBytes<MemoryRecord>(fixtureBytes(u"models/memory-minimal.json"_s)));
+                    Coding::decodeBytes<MemoryRecord>(fixtureBytes(u"records/memory-minimal.json"_s)));
         fake.fail(u"updateMemory"_s, MemoryConflictError{});
         fake.answer(u"setMemoryEnabled"_s, true);
 

@@ -71,16 +71,17 @@ private slots:
 
     void fixtures()
     {
-        const StoredSession stored = roundTrip<StoredSession>(fixtureBytes(u"models/stored-session.json"_s));
+        const StoredSession stored = roundTrip<StoredSession>(fixtureBytes(u"records/stored-session.json"_s));
         QCOMPARE(stored, (StoredSession{u"kov_sess_4f9a2c"_s, u"usr_01"_s, u"wsp_01"_s}));
 
-        const SignInHint full = roundTrip<SignInHint>(fixtureBytes(u"models/signin-hint-full.json"_s));
+        const SignInHint full = roundTrip<SignInHint>(fixtureBytes(u"records/signin-hint-full.json"_s));
         QCOMPARE(full, (SignInHint{u"email"_s, usedAt, u"jane.doe@example.com"_s, u"j•••@example.com"_s}));
-        const SignInHint minimal = roundTrip<SignInHint>(fixtureBytes(u"models/signin-hint-minimal.json"_s));
+        const SignInHint minimal = roundTrip<SignInHint>(fixtureBytes(u"records/signin-hint-minimal.json"_s));
         QCOMPARE(minimal, (SignInHint{u"google"_s, usedAt.addMSecs(-123), std::nullopt, std::nullopt}));
-        QCOMPARE(Coding::encodeBytes(minimal), fixtureBytes(u"models/signin-hint-minimal.json"_s).trimmed());
+        QCOMPARE(Coding::encodeBytes(minimal), fixtureBytes(u"records/signin-hint-minimal.json"_s).trimmed());
 
-        const PendingEmailFlow pending = roundTrip<PendingEmailFlow>(fixtureBytes(u"models/pending-email-flow.json"_s));
+        const PendingEmailFlow pending =
+            roundTrip<PendingEmailFlow>(fixtureBytes(u"records/pending-email-flow.json"_s));
         QCOMPARE(pending.flowId, u"flw_01"_s);
         QCOMPARE(pending.verifier, u"dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"_s);
         QCOMPARE(pending.expiresAt, QDateTime(QDate(2025, 3, 4), QTime(10, 35, 30), Qt::UTC));

@@ -2,8 +2,8 @@
 
 #include "core/async.h"
 #include "core/jsonvalue.h"
-#include "models/action.h"
-#include "models/approval.h"
+#include "records/action.h"
+#include "records/approval.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/awareness.h"
-#include "models/githubconnection.h"
+#include "records/awareness.h"
+#include "records/githubconnection.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/awareness.h"
-#include "models/delegation.h"
-#include "models/message.h"
-#include "models/tasktree.h"
+#include "records/awareness.h"
+#include "records/delegation.h"
+#include "records/message.h"
+#include "records/tasktree.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/files.h"
-#include "models/transfer.h"
+#include "records/files.h"
+#include "records/transfer.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

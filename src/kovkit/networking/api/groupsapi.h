@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/group.h"
+#include "records/group.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

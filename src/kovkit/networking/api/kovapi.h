@@ -1,12 +1,6 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/account.h"
-#include "models/message.h"
-#include "models/modelcatalog.h"
-#include "models/queue.h"
-#include "models/run.h"
-#include "models/skill.h"
 #include "networking/api/approvalsapi.h"
 #include "networking/api/connectionsapi.h"
 #include "networking/api/delegationapi.h"
@@ -18,6 +12,12 @@
 #include "networking/api/scheduleapi.h"
 #include "networking/api/signinapi.h"
 #include "networking/api/skillsmemoryapi.h"
+#include "records/account.h"
+#include "records/message.h"
+#include "records/modelcatalog.h"
+#include "records/queue.h"
+#include "records/run.h"
+#include "records/skill.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/githubconnection.h"
-#include "models/mcpconnection.h"
-#include "models/mcpdirectory.h"
-#include "models/mcpgrant.h"
+#include "records/githubconnection.h"
+#include "records/mcpconnection.h"
+#include "records/mcpdirectory.h"
+#include "records/mcpgrant.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/modelcatalog.h"
-#include "models/usage.h"
+#include "records/modelcatalog.h"
+#include "records/usage.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/readstate.h"
+#include "records/readstate.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/activity.h"
-#include "models/device.h"
-#include "models/routine.h"
+#include "records/activity.h"
+#include "records/device.h"
+#include "records/routine.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/account.h"
-#include "models/signin.h"
-#include "models/signinmethod.h"
+#include "records/account.h"
+#include "records/signin.h"
+#include "records/signinmethod.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async.h"
-#include "models/memory.h"
-#include "models/runcontext.h"
-#include "models/skill.h"
+#include "records/memory.h"
+#include "records/runcontext.h"
+#include "records/skill.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

@@ -1,0 +1,45 @@
+#include "records/action.h"
+
+#include "core/links.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+// The object form of an ActionError, before the message falls back.
+struct ActionErrorObject
+{
+    std::optional<QString> code;
+    std::optional<QString> message;
+    friend bool operator==(const ActionErrorObject &, const ActionErrorObject &) = default;
+};
+
+} // namespace
+
+template <>
+struct Fields<ActionErrorObject>
+{
+    static inline const auto list = std::tuple{
+        optional("code", &ActionErrorObject::code),
+        optional("message", &ActionErrorObject::message),
+    };
+};
+
+ActionError Coder<ActionError>::decode(const QJsonValue &json)
+{
+    if (json.isString())
+        return {std::nullopt, json.toString()};
+    const auto object = Coder<ActionErrorObject>::decode(json); // fails for anything but an object
+    return {object.code, object.message.value_or(object.code.value_or(u"The action failed."_s))};
+}
+
+std::optional<QUrl> Action::issueURL() const
+{
+    if (status != ActionStatus::succeeded || !result || !result->url)
+        return std::nullopt;
+    return ApprovalLinks::httpsURL(*result->url);
+}
+
+} // namespace kov

@@ -1,0 +1,79 @@
+#include "records/awareness.h"
+
+#include "core/links.h"
+#include "core/pixelavatar.h"
+
+#include <QTextBoundaryFinder>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+QString label(ConnectionAccessMode mode)
+{
+    switch (mode) {
+    case ConnectionAccessMode::all: return u"All (writes ask first)"_s;
+    case ConnectionAccessMode::selected: return u"Selected"_s;
+    }
+    return {};
+}
+
+QString label(RecipientMode mode)
+{
+    switch (mode) {
+    case RecipientMode::all: return u"All Kovs"_s;
+    case RecipientMode::selected: return u"Selected Kovs"_s;
+    }
+    return {};
+}
+
+QString ConnectionSuggestion::id() const
+{
+    return wireText(kind) + u':' + directoryId.value_or(QString());
+}
+
+bool ConnectionSuggestion::canConnect() const
+{
+    switch (kind) {
+    case ConnectionSuggestionKind::github: return true;
+    case ConnectionSuggestionKind::mcp: return directoryId && !directoryId->isEmpty();
+    case ConnectionSuggestionKind::unknown: return false;
+    }
+    return false;
+}
+
+namespace {
+
+// The first user-perceived character of the trimmed name that is a letter or a number, upper-cased; a
+// combining accent stays with its letter.
+QString tileLetter(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+    qsizetype start = 0;
+    while (start < trimmed.size()) {
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start)
+            end = trimmed.size();
+        const QStringView cluster = QStringView(trimmed).mid(start, end - start);
+        const char32_t first = cluster.toUcs4().value(0);
+        if (QChar::isLetterOrNumber(first))
+            return cluster.toString().toUpper();
+        start = end;
+    }
+    return u"?"_s;
+}
+
+} // namespace
+
+DirectoryIconChoice ConnectionSuggestion::iconChoice() const
+{
+    if (iconUrl) {
+        if (const auto url = ApprovalLinks::httpsURL(*iconUrl))
+            return DirectoryIconChoice::remote(*url);
+    }
+    const QString seed = directoryId ? *directoryId : wireText(kind);
+    return DirectoryIconChoice::letterTile(tileLetter(displayName), PixelAvatar(seed).backgroundIndex());
+}
+
+} // namespace kov

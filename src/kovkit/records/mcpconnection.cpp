@@ -1,0 +1,87 @@
+#include "records/mcpconnection.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+QString label(McpAuthType type)
+{
+    switch (type) {
+    case McpAuthType::none: return u"No sign-in"_s;
+    case McpAuthType::oauth: return u"Sign in"_s;
+    case McpAuthType::apiKey: return u"API key"_s;
+    case McpAuthType::unknown: break;
+    }
+    return u"Unknown sign-in"_s;
+}
+
+QString label(McpConnectionStatus status)
+{
+    switch (status) {
+    case McpConnectionStatus::connected: return u"Connected"_s;
+    case McpConnectionStatus::expired: return u"Sign-in expired"_s;
+    case McpConnectionStatus::error: return u"Problem"_s;
+    case McpConnectionStatus::disabled: return u"Turned off"_s;
+    case McpConnectionStatus::needsAuth: return u"Needs sign-in"_s;
+    case McpConnectionStatus::unknown: break;
+    }
+    return u"Unknown state"_s;
+}
+
+std::optional<QString> explanation(McpConnectionStatus status)
+{
+    switch (status) {
+    case McpConnectionStatus::connected: return std::nullopt;
+    case McpConnectionStatus::expired: return u"The sign-in expired. Reconnect to let Kovs use this server again."_s;
+    case McpConnectionStatus::error: return u"The last contact with this server failed. Refresh to try again."_s;
+    case McpConnectionStatus::disabled: return u"This server is turned off. Kovs cannot use it."_s;
+    case McpConnectionStatus::needsAuth: return u"Sign in to let Kovs use this server."_s;
+    case McpConnectionStatus::unknown: break;
+    }
+    return u"This app does not know this state. Refresh, or update the app."_s;
+}
+
+QString McpConnection::toolCountText() const
+{
+    if (toolCount == 0)
+        return u"No tools"_s;
+    if (toolCount == 1)
+        return u"1 tool"_s;
+    return QString::number(toolCount) + u" tools"_s;
+}
+
+QString McpConnection::host() const
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty())
+        return {};
+    return parsed.host();
+}
+
+bool McpConnection::hasChangedTools() const
+{
+    return tools && std::any_of(tools->cbegin(), tools->cend(), [](const McpTool &t) { return t.changedSinceGrant; });
+}
+
+namespace McpToolName {
+
+std::optional<Parts> split(const QString &name)
+{
+    const qsizetype at = name.indexOf(u"__"_s);
+    if (at <= 0 || at + 2 >= name.size())
+        return std::nullopt;
+    return Parts{name.left(at), name.mid(at + 2)};
+}
+
+bool isMcp(const QString &name)
+{
+    return split(name).has_value();
+}
+
+} // namespace McpToolName
+
+} // namespace kov

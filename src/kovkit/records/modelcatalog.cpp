@@ -1,0 +1,126 @@
+#include "records/modelcatalog.h"
+
+#include "records/usage.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+std::optional<QString> flexibleStringValue(const QJsonValue &json)
+{
+    if (json.isString())
+        return json.toString();
+    if (!json.isDouble())
+        return std::nullopt;
+    if (const auto whole = JSONValue::fromJson(json).integerValue())
+        return QString::number(*whole);
+    // The shortest text that reads back as the same number.
+    return QString::number(json.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+QString label(const ModelTier &tier)
+{
+    switch (tier.value()) {
+    case ModelTierCase::small: return u"Fast model"_s;
+    case ModelTierCase::large: return u"Stronger model"_s;
+    case ModelTierCase::pinned: return u"Chosen model"_s;
+    case ModelTierCase::other: break;
+    }
+    return UsageText::humanize(tier.rawValue());
+}
+
+QString label(const ModelSpeed &speed)
+{
+    switch (speed.value()) {
+    case ModelSpeedCase::fast: return u"Fast"_s;
+    case ModelSpeedCase::medium: return u"Balanced"_s;
+    case ModelSpeedCase::slow: return u"Slower"_s;
+    case ModelSpeedCase::other: break;
+    }
+    return UsageText::humanize(speed.rawValue());
+}
+
+QString ModelNames::shortName(const QString &modelId)
+{
+    const QList<QStringView> pieces = QStringView(modelId).split(u'/', Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? modelId : pieces.last().toString();
+}
+
+QList<QString> ModelFeatures::labels() const
+{
+    QList<QString> out;
+    if (tools)
+        out.append(u"Tools"_s);
+    if (files)
+        out.append(u"Files"_s);
+    if (longContext)
+        out.append(u"Long context"_s);
+    for (const QString &other : others)
+        out.append(UsageText::humanize(other)); // an empty result still takes its place
+    return out;
+}
+
+ModelFeatures Coder<ModelFeatures>::decode(const QJsonValue &json)
+{
+    ModelFeatures features;
+    if (!json.isObject())
+        return features;
+    const QJsonObject object = json.toObject();
+    QList<QString> keys = object.keys();
+    // Code point order, so that `others` comes out the same whatever order the keys were sent in.
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
+    for (const QString &key : std::as_const(keys)) {
+        const QJsonValue value = object.value(key);
+        const bool on = value.isBool() && value.toBool();
+        if (key == u"tools")
+            features.tools = on;
+        else if (key == u"files")
+            features.files = on;
+        else if (key == u"longContext")
+            features.longContext = on;
+        else if (on)
+            features.others.append(key);
+    }
+    return features;
+}
+
+QJsonValue Coder<ModelFeatures>::encode(const ModelFeatures &value)
+{
+    QJsonObject object;
+    for (const QString &other : value.others)
+        object.insert(other, true);
+    // The named flags are written last, so they are always their own fields' values.
+    object.insert(u"tools"_s, value.tools);
+    object.insert(u"files"_s, value.files);
+    object.insert(u"longContext"_s, value.longContext);
+    return object;
+}
+
+QString ModelInfo::costSymbols() const
+{
+    return QString(qsizetype(clampedCost(relativeCost)), u'$');
+}
+
+QString ModelInfo::costAccessibility() const
+{
+    return u"Relative cost "_s + QString::number(clampedCost(relativeCost)) + u" of 5"_s;
+}
+
+std::optional<ModelInfo> ModelCatalog::model(const QString &id) const
+{
+    for (const ModelInfo &info : models)
+        if (info.id == id)
+            return info;
+    return std::nullopt;
+}
+
+QString ModelCatalog::displayName(const QString &modelId) const
+{
+    if (const auto info = model(modelId))
+        return info->displayName;
+    return ModelNames::shortName(modelId);
+}
+
+} // namespace kov

@@ -1,0 +1,149 @@
+#include "records/routine.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+Schedule Schedule::once(const QDateTime &at, const QString &timezone)
+{
+    Schedule schedule;
+    schedule.kind = ScheduleKindCase::once;
+    schedule.at = at;
+    schedule.timezone = timezone;
+    return schedule;
+}
+
+Schedule Schedule::daily(const QString &time, const QString &timezone)
+{
+    Schedule schedule;
+    schedule.kind = ScheduleKindCase::daily;
+    schedule.time = time;
+    schedule.timezone = timezone;
+    return schedule;
+}
+
+Schedule Schedule::weekdays(const QString &time, const QString &timezone)
+{
+    Schedule schedule = daily(time, timezone);
+    schedule.kind = ScheduleKindCase::weekdays;
+    return schedule;
+}
+
+Schedule Schedule::weekly(const QList<qint64> &days, const QString &time, const QString &timezone)
+{
+    Schedule schedule = daily(time, timezone);
+    schedule.kind = ScheduleKindCase::weekly;
+    schedule.days = days;
+    return schedule;
+}
+
+namespace {
+
+// An optional sign and one or more ASCII digits, nothing else (no blanks), within 64 bits.
+std::optional<qint64> readInteger(QStringView text)
+{
+    qsizetype i = (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) ? 1 : 0;
+    if (i == text.size())
+        return std::nullopt;
+    for (qsizetype j = i; j < text.size(); ++j)
+        if (text[j] < u'0' || text[j] > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.mid(i).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return text[0] == u'-' ? -value : value;
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> Schedule::hourMinute() const
+{
+    if (!time)
+        return std::nullopt;
+    const QList<QStringView> pieces = QStringView(*time).split(u':', Qt::SkipEmptyParts);
+    if (pieces.size() != 2)
+        return std::nullopt;
+    const auto hour = readInteger(pieces[0]);
+    const auto minute = readInteger(pieces[1]);
+    if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
+        return std::nullopt;
+    return std::pair{int(*hour), int(*minute)};
+}
+
+QString Schedule::formatTime(int hour, int minute)
+{
+    return QString::asprintf("%02d:%02d", hour, minute);
+}
+
+bool Schedule::writesAt() const
+{
+    return kind == ScheduleKindCase::once || kind.isOther();
+}
+
+bool Schedule::writesTime() const
+{
+    return kind != ScheduleKindCase::once;
+}
+
+void ScheduleDaysField::decodeInto(const QJsonObject &object, Schedule &out) const
+{
+    out.days.clear();
+    const QJsonValue json = object.value(key);
+    if (json.isArray()) {
+        try {
+            out.days = Coder<QList<qint64>>::decode(json);
+        } catch (const DecodingError &) {
+        }
+    }
+}
+
+void ScheduleDaysField::encodeInto(const Schedule &in, QJsonObject &object) const
+{
+    if (in.kind == ScheduleKindCase::weekly) {
+        QList<qint64> sorted = in.days;
+        std::sort(sorted.begin(), sorted.end());
+        object.insert(key, Coder<QList<qint64>>::encode(sorted));
+    } else if (in.kind.isOther() && !in.days.isEmpty()) {
+        object.insert(key, Coder<QList<qint64>>::encode(in.days));
+    }
+}
+
+QString explanation(const PausedReason &reason)
+{
+    switch (reason.value()) {
+    case PausedReasonCase::user: return u"You paused this routine."_s;
+    case PausedReasonCase::failures:
+        return u"Paused after three failed runs in a row. Check the last runs, then resume."_s;
+    case PausedReasonCase::skillUnavailable:
+        return u"Paused because its skill is no longer available. Edit the routine to choose another skill, then "
+               u"resume."_s;
+    case PausedReasonCase::connectionRevoked:
+        return u"Paused because a connected account was revoked or changed. Reconnect it in Connections, then "
+               u"resume."_s;
+    case PausedReasonCase::other: break;
+    }
+    return u"Paused by the service."_s;
+}
+
+bool Routine::isNewerOrEqual(const Routine &other) const
+{
+    if (revision != other.revision)
+        return revision > other.revision;
+    return updatedAt >= other.updatedAt;
+}
+
+RoutineConflictError::RoutineConflictError(std::optional<Routine> current, QString message)
+    : m_current(std::move(current))
+    , m_message(std::move(message))
+    , m_what(m_message.toUtf8())
+{}
+
+QString RoutineConflictError::defaultMessage()
+{
+    return u"This routine changed on another device."_s;
+}
+
+} // namespace kov

@@ -1,0 +1,262 @@
+#include "records/signin.h"
+
+#include <QTextBoundaryFinder>
+#include <QUrlQuery>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+QString title(SignInProvider provider)
+{
+    switch (provider) {
+    case SignInProvider::apple: return u"Apple"_s;
+    case SignInProvider::google: return u"Google"_s;
+    case SignInProvider::email: return u"Email"_s;
+    case SignInProvider::invite: return u"Invite code"_s;
+    }
+    return {};
+}
+
+QString accountName(SignInProvider provider)
+{
+    switch (provider) {
+    case SignInProvider::apple: return u"Apple ID"_s;
+    case SignInProvider::google: return u"Google account"_s;
+    case SignInProvider::email: return u"Email address"_s;
+    case SignInProvider::invite: return u"Invite code"_s;
+    }
+    return {};
+}
+
+QString buttonTitle(SignInProvider provider)
+{
+    switch (provider) {
+    case SignInProvider::apple:
+    case SignInProvider::google: return u"Continue with "_s + title(provider);
+    case SignInProvider::email: return u"Continue with email"_s;
+    case SignInProvider::invite: return u"Continue with invite code"_s;
+    }
+    return {};
+}
+
+std::optional<SignInProvider> providerKind(const SignInMethod &method)
+{
+    return enumFromWireText<SignInProvider>(method.provider);
+}
+
+namespace {
+
+// The first character of every blank-separated word upper-cased, the rest lower-cased.
+QString capitalizedWords(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool wordStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString piece = text.mid(i, length);
+        if (text[i].isSpace()) {
+            out += piece;
+            wordStart = true;
+        } else {
+            out += wordStart ? piece.toUpper() : piece.toLower();
+            wordStart = false;
+        }
+        i += length;
+    }
+    return out;
+}
+
+QString countedUnit(qint64 count, const char16_t *unit)
+{
+    return QString::number(count) + u' ' + QString::fromUtf16(unit) + (count == 1 ? QString() : u"s"_s);
+}
+
+} // namespace
+
+QString relativeDateTimePhrase(const QDateTime &date, const QDateTime &now)
+{
+    const qint64 seconds = date.secsTo(now); // positive: in the past
+    const qint64 distance = std::llabs(seconds);
+    constexpr qint64 minute = 60, hour = 60 * minute, day = 24 * hour, week = 7 * day, month = 30 * day,
+                     year = 365 * day;
+    QString amount;
+    if (distance < minute)
+        amount = countedUnit(distance, u"second");
+    else if (distance < hour)
+        amount = countedUnit(distance / minute, u"minute");
+    else if (distance < day)
+        amount = countedUnit(distance / hour, u"hour");
+    else if (distance < week)
+        amount = countedUnit(distance / day, u"day");
+    else if (distance < month)
+        amount = countedUnit(distance / week, u"week");
+    else if (distance < year)
+        amount = countedUnit(distance / month, u"month");
+    else
+        amount = countedUnit(distance / year, u"year");
+    return seconds < 0 ? u"in "_s + amount : amount + u" ago"_s;
+}
+
+QString subtitle(const SignInMethod &method, const QDateTime &now)
+{
+    const auto kind = providerKind(method);
+    const QString name = kind ? title(*kind) : capitalizedWords(method.provider);
+    if (!method.lastUsedAt)
+        return name + u" · Not used yet"_s;
+    const bool justNow = std::llabs(method.lastUsedAt->msecsTo(now)) < 60 * 1000;
+    return name + u" · Last used "_s + (justNow ? u"just now"_s : relativeDateTimePhrase(*method.lastUsedAt, now));
+}
+
+void SignInProvidersField::decodeInto(const QJsonObject &object, AuthConfig &out) const
+{
+    QList<SignInProvider> providers;
+    const QJsonValue json = object.value(key);
+    if (!json.isUndefined() && !json.isNull()) {
+        QList<QString> texts;
+        try {
+            texts = Coder<QList<QString>>::decode(json);
+        } catch (DecodingError &error) {
+            error.prependPath(QString(key));
+            throw;
+        }
+        for (const QString &text : std::as_const(texts))
+            if (const auto provider = enumFromWireText<SignInProvider>(text))
+                providers.append(*provider);
+    }
+    out.*member = providers;
+}
+
+void SignInProvidersField::encodeInto(const AuthConfig &in, QJsonObject &object) const
+{
+    object.insert(key, Coder<QList<SignInProvider>>::encode(in.*member));
+}
+
+bool AuthConfig::offers(SignInProvider provider) const
+{
+    if (!methods.contains(provider))
+        return false;
+    return provider != SignInProvider::google || google.has_value();
+}
+
+bool endsEmailFlow(SignInFailureReason reason)
+{
+    switch (reason) {
+    case SignInFailureReason::flowExpired:
+    case SignInFailureReason::flowUsed:
+    case SignInFailureReason::tooManyAttempts: return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+const QString bullets = u"•••"_s;
+
+// The first user-perceived character (a base letter with its marks, an emoji sequence).
+QString firstGrapheme(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return text.left(end > 0 ? end : text.size());
+}
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
+}
+
+} // namespace
+
+QString EmailMask::normalize(const QString &address)
+{
+    return address.trimmed().toLower();
+}
+
+bool EmailMask::looksValid(const QString &address)
+{
+    const QString text = normalize(address);
+    const qsizetype at = text.lastIndexOf(u'@');
+    if (at <= 0)
+        return false;
+    const QStringView domain = QStringView(text).mid(at + 1);
+    if (!domain.contains(u'.') || domain.startsWith(u'.') || domain.endsWith(u'.'))
+        return false;
+    return !text.contains(u' ');
+}
+
+QString EmailMask::mask(const QString &address)
+{
+    const QString text = address.trimmed();
+    const qsizetype at = text.lastIndexOf(u'@');
+    if (at < 0)
+        return bullets;
+    return firstGrapheme(text.left(at)) + bullets + text.mid(at);
+}
+
+QString InviteCode::cleaned(const QString &text)
+{
+    // Whole characters are kept or dropped: "É" written as "E" plus a combining accent is not "E".
+    const QString upper = text.toUpper();
+    QString out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, upper);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end - start == 1 && isAsciiLetterOrDigit(upper[start]))
+            out += upper[start];
+        start = end;
+    }
+    return out;
+}
+
+std::optional<QString> InviteCode::canonical(const QString &text)
+{
+    QString body = cleaned(text);
+    if (body.size() == 24 && (body.startsWith(u"KOVS") || body.startsWith(u"K0VS")))
+        body = body.mid(4);
+    if (body.size() != 20)
+        return std::nullopt;
+    QString out = u"KOVS"_s;
+    for (qsizetype group = 0; group < 5; ++group)
+        out += u'-' + body.mid(group * 4, 4);
+    return out;
+}
+
+QString EmailLink::description() const
+{
+    return u"EmailLink(flowId: "_s + flowId + u')';
+}
+
+std::optional<EmailLink> EmailLink::parse(const QUrl &address, const std::optional<QString> &host)
+{
+    if (address.scheme().isEmpty() || address.scheme().toLower() != u"https")
+        return std::nullopt;
+    const QString path = address.path(QUrl::FullyDecoded);
+    if (path != u"/v1/auth/email/link" && path != u"/v1/auth/email/link/")
+        return std::nullopt;
+    if (!address.isValid())
+        return std::nullopt;
+    if (host && (address.host().isEmpty() || address.host().compare(*host, Qt::CaseInsensitive) != 0))
+        return std::nullopt;
+    const QList<std::pair<QString, QString>> items = QUrlQuery(address).queryItems(QUrl::FullyDecoded);
+    if (items.isEmpty())
+        return std::nullopt;
+    const auto firstValue = [&items](const QString &name) -> QString {
+        for (const auto &[key, value] : items)
+            if (key == name)
+                return value;
+        return {};
+    };
+    EmailLink link{firstValue(u"flow"_s), firstValue(u"token"_s)};
+    if (link.flowId.isEmpty() || link.token.isEmpty())
+        return std::nullopt;
+    return link;
+}
+
+} // namespace kov

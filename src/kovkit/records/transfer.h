@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/coding.h"
+#include "records/files.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kov {
+
+// The answer to creating an upload: the content and the finalising call go to this upload id.
+struct UploadIntent
+{
+    QString id;
+    QString fileName;
+    QString mediaType;
+    qint64 byteSize = 0;
+    QDateTime expiresAt;
+    friend bool operator==(const UploadIntent &, const UploadIntent &) = default;
+};
+template <>
+struct Fields<UploadIntent>
+{
+    static inline const auto list = std::tuple{
+        required("id", &UploadIntent::id),
+        required("fileName", &UploadIntent::fileName),
+        required("mediaType", &UploadIntent::mediaType),
+        required("byteSize", &UploadIntent::byteSize),
+        required("expiresAt", &UploadIntent::expiresAt),
+    };
+};
+
+// A signed address of a file's content.
+struct DownloadLink
+{
+    QString url;
+    std::optional<QDateTime> expiresAt;
+    friend bool operator==(const DownloadLink &, const DownloadLink &) = default;
+};
+template <>
+struct Fields<DownloadLink>
+{
+    static inline const auto list = std::tuple{
+        required("url", &DownloadLink::url),
+        optional("expiresAt", &DownloadLink::expiresAt),
+    };
+};
+
+struct FilePreview
+{
+    QString mediaType;
+    QString text;
+    bool truncated = false;
+    bool formulaWarning = false; // spreadsheet cells that start with a formula sign
+    friend bool operator==(const FilePreview &, const FilePreview &) = default;
+};
+template <>
+struct Fields<FilePreview>
+{
+    static inline const auto list = std::tuple{
+        required("mediaType", &FilePreview::mediaType),
+        required("text", &FilePreview::text),
+        defaulted("truncated", &FilePreview::truncated, false),
+        defaulted("formulaWarning", &FilePreview::formulaWarning, false),
+    };
+};
+
+struct StorageUsage
+{
+    qint64 bytesUsed = 0;
+    qint64 bytesLimit = 0;
+
+    // The used share, at most 1; 0 when there is no limit to measure against.
+    double fraction() const;
+    bool isFull() const { return bytesLimit > 0 && bytesUsed >= bytesLimit; }
+
+    friend bool operator==(const StorageUsage &, const StorageUsage &) = default;
+};
+template <>
+struct Fields<StorageUsage>
+{
+    static inline const auto list = std::tuple{
+        required("bytesUsed", &StorageUsage::bytesUsed),
+        required("bytesLimit", &StorageUsage::bytesLimit),
+    };
+};
+
+// One page of the workspace's files; no cursor means this is the last page.
+struct FileList
+{
+    QList<File> files;
+    std::optional<QString> nextCursor;
+    std::optional<StorageUsage> usage;
+    friend bool operator==(const FileList &, const FileList &) = default;
+};
+template <>
+struct Fields<FileList>
+{
+    static inline const auto list = std::tuple{
+        required("files", &FileList::files),
+        optional("nextCursor", &FileList::nextCursor),
+        optional("usage", &FileList::usage),
+    };
+};
+
+// The files that one Kov may read.
+struct KovFilesResponse
+{
+    QList<File> files;
+    friend bool operator==(const KovFilesResponse &, const KovFilesResponse &) = default;
+};
+template <>
+struct Fields<KovFilesResponse>
+{
+    static inline const auto list = std::tuple{required("files", &KovFilesResponse::files)};
+};
+
+} // namespace kov

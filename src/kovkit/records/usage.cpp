@@ -1,0 +1,238 @@
+#include "records/usage.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+// One entry of McpUsage's "byConnection" or "byKov" lists as the service sends it. Every key may be
+// missing; a key of the wrong type makes the entry unreadable, and the lossy list skips it.
+struct McpUsageEntry
+{
+    std::optional<QString> kovId;
+    std::optional<QString> connectionId;
+    std::optional<QString> name;
+    std::optional<QString> displayName;
+    std::optional<qint64> calls;
+    std::optional<qint64> durationMs;
+    friend bool operator==(const McpUsageEntry &, const McpUsageEntry &) = default;
+};
+
+} // namespace
+
+template <>
+struct Fields<McpUsageEntry>
+{
+    static inline const auto list = std::tuple{
+        optional("kovId", &McpUsageEntry::kovId), optional("connectionId", &McpUsageEntry::connectionId),
+        optional("name", &McpUsageEntry::name),   optional("displayName", &McpUsageEntry::displayName),
+        optional("calls", &McpUsageEntry::calls), optional("durationMs", &McpUsageEntry::durationMs),
+    };
+};
+
+QString label(const UsageFeature &feature)
+{
+    switch (feature.value()) {
+    case UsageFeatureCase::chat: return u"Chat"_s;
+    case UsageFeatureCase::files: return u"Files"_s;
+    case UsageFeatureCase::connectors: return u"Connected apps"_s;
+    case UsageFeatureCase::routines: return u"Routines"_s;
+    case UsageFeatureCase::delegation: return u"Work for other Kovs"_s;
+    case UsageFeatureCase::other: break;
+    }
+    return UsageText::humanize(feature.rawValue());
+}
+
+QString StepUsage::id() const
+{
+    return runId + u'#' + QString::number(step) + u'#' + model;
+}
+
+namespace {
+
+// "yyyy-MM-dd" exactly, ASCII digits only, a real calendar day.
+std::optional<QDate> parseDay(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const qsizetype starts[3] = {0, 5, 8};
+    const qsizetype lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (qsizetype i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    const QDate day(parts[0], parts[1], parts[2]);
+    return day.isValid() ? std::optional(day) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDateTime> flexibleDateValue(const QJsonValue &json)
+{
+    if (!json.isString())
+        return std::nullopt;
+    const QString text = json.toString();
+    if (auto date = Coding::parseDate(text))
+        return date;
+    if (const auto day = parseDay(text))
+        return QDateTime(*day, QTime(0, 0), Qt::UTC);
+    return std::nullopt;
+}
+
+void FlexibleDateField::decodeInto(const QJsonObject &object, UsagePeriod &out) const
+{
+    out.*member = flexibleDateValue(object.value(key));
+}
+
+void FlexibleDateField::encodeInto(const UsagePeriod &in, QJsonObject &object) const
+{
+    if (const auto &date = in.*member)
+        object.insert(key, Coder<QDateTime>::encode(*date));
+}
+
+void McpItemsField::decodeInto(const QJsonObject &object, McpUsage &out) const
+{
+    QList<McpUsageItem> items;
+    const QJsonValue json = object.value(key);
+    if (json.isArray()) {
+        for (const McpUsageEntry &entry : decodeLossyElements<McpUsageEntry>(json.toArray())) {
+            McpUsageItem item;
+            if (owner == Owner::connection) {
+                if (!entry.connectionId)
+                    continue;
+                item.id = *entry.connectionId;
+                item.name = entry.displayName.value_or(entry.name.value_or(QString()));
+            } else {
+                if (!entry.kovId)
+                    continue;
+                item.id = *entry.kovId;
+                item.name = entry.name.value_or(QString()); // a Kov's entry is named by "name" only
+            }
+            item.calls = entry.calls.value_or(0);
+            item.durationMs = entry.durationMs.value_or(0);
+            items.append(item);
+        }
+    }
+    out.*member = items;
+}
+
+// Written back in the entry form, so that an encoded summary reads back with its lists.
+void McpItemsField::encodeInto(const McpUsage &in, QJsonObject &object) const
+{
+    QList<McpUsageEntry> entries;
+    for (const McpUsageItem &item : in.*member) {
+        McpUsageEntry entry;
+        (owner == Owner::connection ? entry.connectionId : entry.kovId) = item.id;
+        entry.name = item.name;
+        entry.calls = item.calls;
+        entry.durationMs = item.durationMs;
+        entries.append(entry);
+    }
+    object.insert(key, Coder<QList<McpUsageEntry>>::encode(entries));
+}
+
+void StepCountField::decodeInto(const QJsonObject &object, UsageSummary &out) const
+{
+    const QJsonValue json = object.value(key);
+    qint64 count = 0;
+    if (json.isArray()) {
+        count = decodeLossyElements<StepUsage>(json.toArray()).size();
+    } else if (json.isDouble()) {
+        try {
+            count = Coder<qint64>::decode(json);
+        } catch (const DecodingError &) {
+        }
+    }
+    out.*member = count;
+}
+
+void StepCountField::encodeInto(const UsageSummary &in, QJsonObject &object) const
+{
+    object.insert(key, Coder<qint64>::encode(in.*member));
+}
+
+namespace UsageText {
+
+QString usd(double amount)
+{
+    if (!std::isfinite(amount) || amount <= 0)
+        return u"$0.00"_s;
+    // printf's rounding in the C locale: "." and no grouping, and a value exactly halfway rounds to even
+    // (0.125 gives "0.12"), which QString::number would round up.
+    const auto fixed = [amount](int decimals) {
+        std::array<char, 400> buffer{}; // enough for the largest double in fixed notation
+        const auto result =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), amount, std::chars_format::fixed, decimals);
+        return u"$"_s + QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+    };
+    if (amount >= 0.1)
+        return fixed(2);
+    if (amount >= 0.01)
+        return fixed(3);
+    if (amount >= 0.0001)
+        return fixed(4);
+    return u"less than $0.0001"_s;
+}
+
+QString stepsText(qint64 count)
+{
+    return count == 1 ? u"1 step"_s : QString::number(count) + u" steps"_s;
+}
+
+namespace {
+
+QString formatUtc(const QDateTime &date, const QString &pattern)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.toTimeZone(QTimeZone::utc()), pattern);
+}
+
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+QString shortDay(const QDateTime &date)
+{
+    return formatUtc(date, u"d MMMM yyyy"_s);
+}
+
+QString monthName(const QDateTime &date)
+{
+    return formatUtc(date, u"MMMM yyyy"_s);
+}
+
+QString humanize(const QString &key)
+{
+    QString text = key;
+    text.replace(u'_', u' ').replace(u'-', u' ');
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isHorizontalSpace(text[from]))
+        ++from;
+    while (to > from && isHorizontalSpace(text[to - 1]))
+        --to;
+    if (from == to)
+        return {};
+    // The first code point, a surrogate pair included; its upper case may be longer ("ß" gives "SS").
+    const qsizetype firstLength = (text[from].isHighSurrogate() && from + 1 < to) ? 2 : 1;
+    return text.mid(from, firstLength).toUpper() + text.mid(from + firstLength, to - from - firstLength);
+}
+
+} // namespace UsageText
+
+} // namespace kov
