@@ -27,6 +27,9 @@ struct Fields<GoogleTokenAnswer>
 {
     static inline const auto list = std::tuple{optional("id_token", &GoogleTokenAnswer::idToken)};
 };
+template <>
+struct Coder<GoogleTokenAnswer> : RecordCoding<GoogleTokenAnswer>
+{};
 
 namespace {
 

@@ -2,16 +2,27 @@
 
 // The one JSON coding of every record the client exchanges or stores.
 //
-// A record lists its fields once, in a specialisation of Fields<T>:
+// A record's header declares its coder right after the struct, so every file can read and write it:
+//
+//     struct User { QString id; QDateTime createdAt; friend bool operator==(…) = default; };
+//     KOV_DECLARE_RECORD(User);
+//
+// and the record's .cpp lists its fields once, in a specialisation of Fields<T>, and defines the coder
+// from that list, so the list is compiled in that one file only:
 //
 //     template <> struct Fields<User> {
-//         static inline const auto list = std::tuple{
+//         static constexpr auto list = std::tuple{
 //             required("id", &User::id),
 //             required("createdAt", &User::createdAt),
 //         };
 //     };
+//     KOV_DEFINE_RECORD(User);
 //
-// and decode<T>() / encode() work from that list. Fields are read in list order and the first failing
+// The list is constexpr when every default is (numbers, enumerations, lambdas); a default of a Qt type
+// (QString, …) needs `static inline const` instead. A record used in one file only (a test's, or a .cpp's
+// private one) skips the macros: `template <> struct Coder<T> : RecordCoding<T> {};` after its list.
+//
+// decode<T>() / encode() then work from that list. Fields are read in list order and the first failing
 // field ends the record, so a default may be computed from fields read earlier:
 //
 //     lenient("updatedAt", &Item::updatedAt, [](const Item &item) { return item.createdAt; })
@@ -19,6 +30,8 @@
 // A field is anything with decodeInto(const QJsonObject &, T &) and encodeInto(const T &, QJsonObject &):
 // the modes below cover nearly every field, decorators (writtenAsNull, writtenWhen) change how one is
 // written, and a record with a rule of its own lists a small field type of its own beside the others.
+// A record whose coder has a rule no field can say writes its Coder<T> by hand around
+// RecordCoding<T>::decodeFields / encodeFields.
 //
 // Enumerations declare their wire texts once in EnumTraits<E>; see the comment there.
 
@@ -50,12 +63,6 @@ struct Coder; // How one type reads from and writes to a QJsonValue.
 
 template <class T>
 struct Fields; // The field list of a record.
-
-template <class T>
-concept Record = requires
-{
-    Fields<T>::list;
-};
 
 template <class T>
 concept Codable = requires(const QJsonValue &json, const T &value)
@@ -506,33 +513,33 @@ struct Field
 };
 
 template <class T, class M>
-auto required(const char *key, M T::*member)
+constexpr auto required(const char *key, M T::*member)
 {
     return Field<T, M, ReadMode::required>{QLatin1String(key), member};
 }
 
 template <class T, class M>
-auto optional(const char *key, std::optional<M> T::*member)
+constexpr auto optional(const char *key, std::optional<M> T::*member)
 {
     return Field<T, std::optional<M>, ReadMode::optional>{QLatin1String(key), member};
 }
 
 // A default value, or a function of the record read so far.
 template <class T, class M, class D = detail::NoDefault>
-auto defaulted(const char *key, M T::*member, D fallback = {})
+constexpr auto defaulted(const char *key, M T::*member, D fallback = {})
 {
     return Field<T, M, ReadMode::defaulted, D>{QLatin1String(key), member, std::move(fallback)};
 }
 
 // Without a default: an optional gives nothing, a list empty, a text empty, a number zero, false.
 template <class T, class M, class D = detail::NoDefault>
-auto lenient(const char *key, M T::*member, D fallback = {})
+constexpr auto lenient(const char *key, M T::*member, D fallback = {})
 {
     return Field<T, M, ReadMode::lenient, D>{QLatin1String(key), member, std::move(fallback)};
 }
 
 template <class T, class M>
-auto lossy(const char *key, QList<M> T::*member)
+constexpr auto lossy(const char *key, QList<M> T::*member)
 {
     return Field<T, QList<M>, ReadMode::lossy>{QLatin1String(key), member};
 }
@@ -555,7 +562,7 @@ struct NullWhenAbsentField : F
 };
 
 template <class F>
-auto writtenAsNull(F field)
+constexpr auto writtenAsNull(F field)
 {
     return NullWhenAbsentField<F>{field};
 }
@@ -573,30 +580,61 @@ struct WrittenWhenField : F
 };
 
 template <class F, class P>
-auto writtenWhen(F field, P when)
+constexpr auto writtenWhen(F field, P when)
 {
     return WrittenWhenField<F, P>{field, when};
 }
 
-template <Record T>
-struct Coder<T>
+// The coding of a record from its field list; only the record's own .cpp instantiates it.
+template <class T>
+struct RecordCoding
 {
+    static void decodeFields(const QJsonObject &object, T &out)
+    {
+        std::apply([&](const auto &...field) { (field.decodeInto(object, out), ...); }, Fields<T>::list);
+    }
+
+    static void encodeFields(const T &value, QJsonObject &object)
+    {
+        std::apply([&](const auto &...field) { (field.encodeInto(value, object), ...); }, Fields<T>::list);
+    }
+
     static T decode(const QJsonValue &json)
     {
         if (!json.isObject())
             throw DecodingError::typeMismatch(QStringLiteral("an object"), json);
-        const QJsonObject object = json.toObject();
         T out{};
-        std::apply([&](const auto &...field) { (field.decodeInto(object, out), ...); }, Fields<T>::list);
+        decodeFields(json.toObject(), out);
         return out;
     }
 
     static QJsonValue encode(const T &value)
     {
         QJsonObject object;
-        std::apply([&](const auto &...field) { (field.encodeInto(value, object), ...); }, Fields<T>::list);
+        encodeFields(value, object);
         return object;
     }
 };
 
 } // namespace kov
+
+// In the record's header, inside namespace kov, right after the record.
+#define KOV_DECLARE_RECORD(Type)                                                                                       \
+    template <>                                                                                                        \
+    struct Coder<Type>                                                                                                 \
+    {                                                                                                                  \
+        static Type decode(const QJsonValue &json);                                                                    \
+        static QJsonValue encode(const Type &value);                                                                   \
+    }
+
+// In the record's .cpp, inside namespace kov, after its Fields<Type>.
+#define KOV_DEFINE_RECORD(Type)                                                                                        \
+    Type Coder<Type>::decode(const QJsonValue &json)                                                                   \
+    {                                                                                                                  \
+        return RecordCoding<Type>::decode(json);                                                                       \
+    }                                                                                                                  \
+    QJsonValue Coder<Type>::encode(const Type &value)                                                                  \
+    {                                                                                                                  \
+        return RecordCoding<Type>::encode(value);                                                                      \
+    }                                                                                                                  \
+    static_assert(true)

@@ -220,4 +220,24 @@ APIError mapError(const QByteArray &body, int status, const HTTPHeaders &headers
                             error.reason);
 }
 
+template <>
+struct Fields<ErrorEnvelope::Body>
+{
+    static constexpr auto list = std::tuple{
+        required("code", &ErrorEnvelope::Body::code),
+        optional("message", &ErrorEnvelope::Body::message),
+        optional("retryAfter", &ErrorEnvelope::Body::retryAfter),
+        optional("requestId", &ErrorEnvelope::Body::requestId),
+        optional("reason", &ErrorEnvelope::Body::reason),
+    };
+};
+KOV_DEFINE_RECORD(ErrorEnvelope::Body);
+
+template <>
+struct Fields<ErrorEnvelope>
+{
+    static constexpr auto list = std::tuple{required("error", &ErrorEnvelope::error)};
+};
+KOV_DEFINE_RECORD(ErrorEnvelope);
+
 } // namespace kov

@@ -162,22 +162,8 @@ struct ErrorEnvelope
     Body error;
     friend bool operator==(const ErrorEnvelope &, const ErrorEnvelope &) = default;
 };
-template <>
-struct Fields<ErrorEnvelope::Body>
-{
-    static inline const auto list = std::tuple{
-        required("code", &ErrorEnvelope::Body::code),
-        optional("message", &ErrorEnvelope::Body::message),
-        optional("retryAfter", &ErrorEnvelope::Body::retryAfter),
-        optional("requestId", &ErrorEnvelope::Body::requestId),
-        optional("reason", &ErrorEnvelope::Body::reason),
-    };
-};
-template <>
-struct Fields<ErrorEnvelope>
-{
-    static inline const auto list = std::tuple{required("error", &ErrorEnvelope::error)};
-};
+KOV_DECLARE_RECORD(ErrorEnvelope::Body);
+KOV_DECLARE_RECORD(ErrorEnvelope);
 
 // The error of a non-2xx answer, from its body bytes, status and headers. Never fails.
 APIError mapError(const QByteArray &body, int status, const HTTPHeaders &headers);

@@ -21,14 +21,7 @@ struct User
     QDateTime createdAt;
     friend bool operator==(const User &, const User &) = default;
 };
-template <>
-struct Fields<User>
-{
-    static inline const auto list = std::tuple{
-        required("id", &User::id),
-        required("createdAt", &User::createdAt),
-    };
-};
+KOV_DECLARE_RECORD(User);
 
 struct Workspace
 {
@@ -37,15 +30,7 @@ struct Workspace
     QDateTime createdAt;
     friend bool operator==(const Workspace &, const Workspace &) = default;
 };
-template <>
-struct Fields<Workspace>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Workspace::id),
-        required("ownerUserId", &Workspace::ownerUserId),
-        required("createdAt", &Workspace::createdAt),
-    };
-};
+KOV_DECLARE_RECORD(Workspace);
 
 // One assistant of the account. The last five fields came later and are lenient, so an older or newer
 // service never makes a Kov unreadable through them.
@@ -79,26 +64,7 @@ struct Kov
         return resolvedModels ? resolvedModels->pinned : std::nullopt;
     }
 };
-template <>
-struct Fields<Kov>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Kov::id),
-        required("workspaceId", &Kov::workspaceId),
-        required("name", &Kov::name),
-        required("instructions", &Kov::instructions),
-        required("configVersion", &Kov::configVersion),
-        required("conversationId", &Kov::conversationId),
-        optional("archivedAt", &Kov::archivedAt),
-        required("createdAt", &Kov::createdAt),
-        required("updatedAt", &Kov::updatedAt),
-        lenient("modelMode", &Kov::modelMode, ModelMode(ModelModeCase::automatic)),
-        lenient("modelId", &Kov::modelId),
-        lenient("resolvedModels", &Kov::resolvedModels),
-        lenient("unread", &Kov::unread),
-        lenient("isStarter", &Kov::isStarter),
-    };
-};
+KOV_DECLARE_RECORD(Kov);
 
 // The Kov list. One unreadable Kov fails the whole answer.
 struct KovsResponse
@@ -106,13 +72,7 @@ struct KovsResponse
     QList<Kov> kovs;
     friend bool operator==(const KovsResponse &, const KovsResponse &) = default;
 };
-template <>
-struct Fields<KovsResponse>
-{
-    static inline const auto list = std::tuple{
-        required("kovs", &KovsResponse::kovs),
-    };
-};
+KOV_DECLARE_RECORD(KovsResponse);
 
 // The answer of a completed sign-in.
 struct AuthResponse
@@ -123,16 +83,7 @@ struct AuthResponse
     std::optional<SignInMethod> signInMethod;
     friend bool operator==(const AuthResponse &, const AuthResponse &) = default;
 };
-template <>
-struct Fields<AuthResponse>
-{
-    static inline const auto list = std::tuple{
-        required("sessionToken", &AuthResponse::sessionToken),
-        required("user", &AuthResponse::user),
-        required("workspace", &AuthResponse::workspace),
-        optional("signInMethod", &AuthResponse::signInMethod),
-    };
-};
+KOV_DECLARE_RECORD(AuthResponse);
 
 // Who the current session belongs to.
 struct MeResponse
@@ -142,14 +93,6 @@ struct MeResponse
     QList<SignInMethod> signInMethods;
     friend bool operator==(const MeResponse &, const MeResponse &) = default;
 };
-template <>
-struct Fields<MeResponse>
-{
-    static inline const auto list = std::tuple{
-        required("user", &MeResponse::user),
-        required("workspace", &MeResponse::workspace),
-        defaulted("signInMethods", &MeResponse::signInMethods),
-    };
-};
+KOV_DECLARE_RECORD(MeResponse);
 
 } // namespace kov

@@ -26,6 +26,9 @@ struct Fields<ActionErrorObject>
         optional("message", &ActionErrorObject::message),
     };
 };
+template <>
+struct Coder<ActionErrorObject> : RecordCoding<ActionErrorObject>
+{};
 
 ActionError Coder<ActionError>::decode(const QJsonValue &json)
 {
@@ -41,5 +44,37 @@ std::optional<QUrl> Action::issueURL() const
         return std::nullopt;
     return ApprovalLinks::httpsURL(*result->url);
 }
+
+template <>
+struct Fields<ActionResult>
+{
+    static constexpr auto list = std::tuple{
+        optional("url", &ActionResult::url),
+        optional("number", &ActionResult::number),
+        optional("summary", &ActionResult::summary),
+    };
+};
+KOV_DEFINE_RECORD(ActionResult);
+
+template <>
+struct Fields<Action>
+{
+    static constexpr auto list = std::tuple{
+        required("id", &Action::id),
+        required("tool", &Action::tool),
+        required("connectionId", &Action::connectionId),
+        optional("target", &Action::target),
+        defaulted("inputsDigest", &Action::inputsDigest),
+        optional("approvalId", &Action::approvalId),
+        required("runId", &Action::runId),
+        required("status", &Action::status),
+        defaulted("attempt", &Action::attempt, qint64(1)),
+        optional("result", &Action::result),
+        optional("error", &Action::error),
+        required("createdAt", &Action::createdAt),
+        required("updatedAt", &Action::updatedAt),
+    };
+};
+KOV_DEFINE_RECORD(Action);
 
 } // namespace kov

@@ -56,15 +56,7 @@ struct ActionResult
     std::optional<QString> summary;
     friend bool operator==(const ActionResult &, const ActionResult &) = default;
 };
-template <>
-struct Fields<ActionResult>
-{
-    static inline const auto list = std::tuple{
-        optional("url", &ActionResult::url),
-        optional("number", &ActionResult::number),
-        optional("summary", &ActionResult::summary),
-    };
-};
+KOV_DECLARE_RECORD(ActionResult);
 
 // Why a write failed. Read from a bare text or from an object with "code" and "message"; always written
 // as the bare message, so the code does not survive a round trip.
@@ -105,24 +97,6 @@ struct Action
 
     friend bool operator==(const Action &, const Action &) = default;
 };
-template <>
-struct Fields<Action>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Action::id),
-        required("tool", &Action::tool),
-        required("connectionId", &Action::connectionId),
-        optional("target", &Action::target),
-        defaulted("inputsDigest", &Action::inputsDigest),
-        optional("approvalId", &Action::approvalId),
-        required("runId", &Action::runId),
-        required("status", &Action::status),
-        defaulted("attempt", &Action::attempt, qint64(1)),
-        optional("result", &Action::result),
-        optional("error", &Action::error),
-        required("createdAt", &Action::createdAt),
-        required("updatedAt", &Action::updatedAt),
-    };
-};
+KOV_DECLARE_RECORD(Action);
 
 } // namespace kov

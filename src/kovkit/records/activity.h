@@ -99,24 +99,7 @@ struct Occurrence
     std::optional<QDateTime> resumesAt; // after a skip for the daily budget: when work can resume
     friend bool operator==(const Occurrence &, const Occurrence &) = default;
 };
-template <>
-struct Fields<Occurrence>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Occurrence::id),
-        required("routineId", &Occurrence::routineId),
-        defaulted("key", &Occurrence::key),
-        defaulted("revision", &Occurrence::revision, qint64(1)),
-        required("scheduledAt", &Occurrence::scheduledAt),
-        lenient("dispatchedAt", &Occurrence::dispatchedAt),
-        optional("runId", &Occurrence::runId),
-        defaulted("isTest", &Occurrence::isTest),
-        defaulted("status", &Occurrence::status, OccurrenceStatus::unknown),
-        lenient("skipReason", &Occurrence::skipReason),
-        optional("failureCategory", &Occurrence::failureCategory),
-        lenient("resumesAt", &Occurrence::resumesAt),
-    };
-};
+KOV_DECLARE_RECORD(Occurrence);
 
 // One page of a routine's occurrences, newest first; `hasMore` offers the older page. One occurrence
 // that does not read fails the page.
@@ -126,14 +109,7 @@ struct OccurrencePage
     bool hasMore = false;
     friend bool operator==(const OccurrencePage &, const OccurrencePage &) = default;
 };
-template <>
-struct Fields<OccurrencePage>
-{
-    static inline const auto list = std::tuple{
-        defaulted("occurrences", &OccurrencePage::occurrences),
-        defaulted("hasMore", &OccurrencePage::hasMore),
-    };
-};
+KOV_DECLARE_RECORD(OccurrencePage);
 
 enum class ActivityKind {
     routineCompleted,
@@ -176,22 +152,7 @@ struct ActivityItem
     std::optional<QDateTime> readAt; // nothing: unread on the service
     friend bool operator==(const ActivityItem &, const ActivityItem &) = default;
 };
-template <>
-struct Fields<ActivityItem>
-{
-    static inline const auto list = std::tuple{
-        required("id", &ActivityItem::id),
-        defaulted("kind", &ActivityItem::kind, ActivityKind::unknown),
-        optional("routineId", &ActivityItem::routineId),
-        optional("occurrenceId", &ActivityItem::occurrenceId),
-        optional("runId", &ActivityItem::runId),
-        optional("approvalId", &ActivityItem::approvalId),
-        defaulted("kovId", &ActivityItem::kovId),
-        defaulted("title", &ActivityItem::title),
-        required("createdAt", &ActivityItem::createdAt),
-        lenient("readAt", &ActivityItem::readAt),
-    };
-};
+KOV_DECLARE_RECORD(ActivityItem);
 
 struct ActivityPage
 {
@@ -199,13 +160,6 @@ struct ActivityPage
     bool hasMore = false;
     friend bool operator==(const ActivityPage &, const ActivityPage &) = default;
 };
-template <>
-struct Fields<ActivityPage>
-{
-    static inline const auto list = std::tuple{
-        defaulted("items", &ActivityPage::items),
-        defaulted("hasMore", &ActivityPage::hasMore),
-    };
-};
+KOV_DECLARE_RECORD(ActivityPage);
 
 } // namespace kov

@@ -37,4 +37,50 @@ QMap<QString, JSONValue> Approval::inputsWith(const QString &title, const QStrin
     return edited;
 }
 
+template <>
+struct Fields<ApprovalTask>
+{
+    static constexpr auto list = std::tuple{
+        required("taskId", &ApprovalTask::taskId),
+        required("recipientKovId", &ApprovalTask::recipientKovId),
+        required("recipientName", &ApprovalTask::recipientName),
+        required("senderKovId", &ApprovalTask::senderKovId),
+        required("senderName", &ApprovalTask::senderName),
+        required("parentRunId", &ApprovalTask::parentRunId),
+    };
+};
+KOV_DEFINE_RECORD(ApprovalTask);
+
+template <>
+struct Fields<Approval>
+{
+    static constexpr auto list = std::tuple{
+        required("id", &Approval::id),
+        required("actionId", &Approval::actionId),
+        required("runId", &Approval::runId),
+        required("kovId", &Approval::kovId),
+        required("conversationId", &Approval::conversationId),
+        required("connectionId", &Approval::connectionId),
+        required("tool", &Approval::tool),
+        optional("target", &Approval::target),
+        required("inputs", &Approval::inputs),
+        required("inputsDigest", &Approval::inputsDigest),
+        required("version", &Approval::version),
+        required("status", &Approval::status),
+        required("expiresAt", &Approval::expiresAt),
+        optional("decidedAt", &Approval::decidedAt),
+        optional("decidedBy", &Approval::decidedBy),
+        optional("task", &Approval::task),
+        optional("annotations", &Approval::annotations),
+    };
+};
+KOV_DEFINE_RECORD(Approval);
+
+template <>
+struct Fields<ApprovalsResponse>
+{
+    static constexpr auto list = std::tuple{required("approvals", &ApprovalsResponse::approvals)};
+};
+KOV_DEFINE_RECORD(ApprovalsResponse);
+
 } // namespace kov

@@ -47,18 +47,7 @@ struct ApprovalTask
     QString parentRunId;
     friend bool operator==(const ApprovalTask &, const ApprovalTask &) = default;
 };
-template <>
-struct Fields<ApprovalTask>
-{
-    static inline const auto list = std::tuple{
-        required("taskId", &ApprovalTask::taskId),
-        required("recipientKovId", &ApprovalTask::recipientKovId),
-        required("recipientName", &ApprovalTask::recipientName),
-        required("senderKovId", &ApprovalTask::senderKovId),
-        required("senderName", &ApprovalTask::senderName),
-        required("parentRunId", &ApprovalTask::parentRunId),
-    };
-};
+KOV_DECLARE_RECORD(ApprovalTask);
 
 // The editable content of an issue-creating approval. No JSON form.
 struct IssueDraft
@@ -102,29 +91,7 @@ struct Approval
 
     friend bool operator==(const Approval &, const Approval &) = default;
 };
-template <>
-struct Fields<Approval>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Approval::id),
-        required("actionId", &Approval::actionId),
-        required("runId", &Approval::runId),
-        required("kovId", &Approval::kovId),
-        required("conversationId", &Approval::conversationId),
-        required("connectionId", &Approval::connectionId),
-        required("tool", &Approval::tool),
-        optional("target", &Approval::target),
-        required("inputs", &Approval::inputs),
-        required("inputsDigest", &Approval::inputsDigest),
-        required("version", &Approval::version),
-        required("status", &Approval::status),
-        required("expiresAt", &Approval::expiresAt),
-        optional("decidedAt", &Approval::decidedAt),
-        optional("decidedBy", &Approval::decidedBy),
-        optional("task", &Approval::task),
-        optional("annotations", &Approval::annotations),
-    };
-};
+KOV_DECLARE_RECORD(Approval);
 
 // The pending approvals; one bad approval fails the whole answer.
 struct ApprovalsResponse
@@ -132,10 +99,6 @@ struct ApprovalsResponse
     QList<Approval> approvals;
     friend bool operator==(const ApprovalsResponse &, const ApprovalsResponse &) = default;
 };
-template <>
-struct Fields<ApprovalsResponse>
-{
-    static inline const auto list = std::tuple{required("approvals", &ApprovalsResponse::approvals)};
-};
+KOV_DECLARE_RECORD(ApprovalsResponse);
 
 } // namespace kov

@@ -76,4 +76,39 @@ DirectoryIconChoice ConnectionSuggestion::iconChoice() const
     return DirectoryIconChoice::letterTile(tileLetter(displayName), PixelAvatar(seed).backgroundIndex());
 }
 
+template <>
+struct Fields<ConnectionAccess>
+{
+    static constexpr auto list = std::tuple{
+        lenient("mode", &ConnectionAccess::mode, ConnectionAccessMode::selected),
+    };
+};
+KOV_DEFINE_RECORD(ConnectionAccess);
+
+template <>
+struct Fields<ConnectionSuggestion>
+{
+    static constexpr auto list = std::tuple{
+        lenient("kind", &ConnectionSuggestion::kind, ConnectionSuggestionKind::unknown),
+        lenient("directoryId", &ConnectionSuggestion::directoryId),
+        lenient("displayName", &ConnectionSuggestion::displayName,
+                [](const ConnectionSuggestion &s) { return s.directoryId.value_or(QStringLiteral("Connection")); }),
+        lenient("iconUrl", &ConnectionSuggestion::iconUrl),
+        lenient("reason", &ConnectionSuggestion::reason),
+        lenient("connected", &ConnectionSuggestion::connected),
+    };
+};
+KOV_DEFINE_RECORD(ConnectionSuggestion);
+
+template <>
+struct Fields<GroupNote>
+{
+    static constexpr auto list = std::tuple{
+        lenient("type", &GroupNote::type, GroupNoteType::unknown),
+        lenient("kovId", &GroupNote::kovId),
+        lenient("text", &GroupNote::text),
+    };
+};
+KOV_DEFINE_RECORD(GroupNote);
+
 } // namespace kov

@@ -43,13 +43,7 @@ struct ConnectionAccess
     ConnectionAccessMode mode = ConnectionAccessMode::selected;
     friend bool operator==(const ConnectionAccess &, const ConnectionAccess &) = default;
 };
-template <>
-struct Fields<ConnectionAccess>
-{
-    static inline const auto list = std::tuple{
-        lenient("mode", &ConnectionAccess::mode, ConnectionAccessMode::selected),
-    };
-};
+KOV_DECLARE_RECORD(ConnectionAccess);
 
 enum class ConnectionSuggestionKind { mcp, github, unknown };
 template <>
@@ -80,19 +74,7 @@ struct ConnectionSuggestion
 
     friend bool operator==(const ConnectionSuggestion &, const ConnectionSuggestion &) = default;
 };
-template <>
-struct Fields<ConnectionSuggestion>
-{
-    static inline const auto list = std::tuple{
-        lenient("kind", &ConnectionSuggestion::kind, ConnectionSuggestionKind::unknown),
-        lenient("directoryId", &ConnectionSuggestion::directoryId),
-        lenient("displayName", &ConnectionSuggestion::displayName,
-                [](const ConnectionSuggestion &s) { return s.directoryId.value_or(QStringLiteral("Connection")); }),
-        lenient("iconUrl", &ConnectionSuggestion::iconUrl),
-        lenient("reason", &ConnectionSuggestion::reason),
-        lenient("connected", &ConnectionSuggestion::connected),
-    };
-};
+KOV_DECLARE_RECORD(ConnectionSuggestion);
 
 // What a suggestion card shows; the conversation keeps one per suggestion id. Never encoded.
 struct ConnectionSuggestionState
@@ -164,14 +146,6 @@ struct GroupNote
     QString text;
     friend bool operator==(const GroupNote &, const GroupNote &) = default;
 };
-template <>
-struct Fields<GroupNote>
-{
-    static inline const auto list = std::tuple{
-        lenient("type", &GroupNote::type, GroupNoteType::unknown),
-        lenient("kovId", &GroupNote::kovId),
-        lenient("text", &GroupNote::text),
-    };
-};
+KOV_DECLARE_RECORD(GroupNote);
 
 } // namespace kov

@@ -137,4 +137,116 @@ void DelegationErrorField::encodeInto(const Delegation &in, QJsonObject &object)
 
 } // namespace detail
 
+template <>
+struct Fields<TaskReference>
+{
+    static inline const auto list = std::tuple{
+        lenient("kind", &TaskReference::kind, SourceRefKind::fromRawValue({})),
+        defaulted("ref", &TaskReference::ref),
+    };
+};
+KOV_DEFINE_RECORD(TaskReference);
+
+template <>
+struct Fields<TaskBrief>
+{
+    static constexpr auto list = std::tuple{
+        defaulted("objective", &TaskBrief::objective),
+        defaulted("requiredOutput", &TaskBrief::requiredOutput),
+        lenient("sourceRefs", &TaskBrief::sourceRefs),
+        lenient("deadline", &TaskBrief::deadline),
+    };
+};
+KOV_DEFINE_RECORD(TaskBrief);
+
+template <>
+struct Fields<ConnectionResourceGrant>
+{
+    static constexpr auto list = std::tuple{
+        required("connectionId", &ConnectionResourceGrant::connectionId),
+        defaulted("repositories", &ConnectionResourceGrant::repositories),
+        defaulted("operations", &ConnectionResourceGrant::operations),
+    };
+};
+KOV_DEFINE_RECORD(ConnectionResourceGrant);
+
+template <>
+struct Fields<McpResourceGrant>
+{
+    static constexpr auto list = std::tuple{
+        required("connectionId", &McpResourceGrant::connectionId),
+        lenient("tools", &McpResourceGrant::tools),
+    };
+};
+KOV_DEFINE_RECORD(McpResourceGrant);
+
+template <>
+struct Fields<TaskResourceGrants>
+{
+    static constexpr auto list = std::tuple{
+        defaulted("fileIds", &TaskResourceGrants::fileIds),
+        lenient("connections", &TaskResourceGrants::connections),
+        lenient("mcp", &TaskResourceGrants::mcp),
+    };
+};
+KOV_DEFINE_RECORD(TaskResourceGrants);
+
+template <>
+struct Fields<TaskBudget>
+{
+    static constexpr auto list = std::tuple{lenient("maxTokens", &TaskBudget::maxTokens)};
+};
+KOV_DEFINE_RECORD(TaskBudget);
+
+template <>
+struct Fields<TaskResult>
+{
+    static constexpr auto list = std::tuple{
+        defaulted("summary", &TaskResult::summary),
+        lenient("evidence", &TaskResult::evidence),
+        defaulted("partial", &TaskResult::partial, false),
+    };
+};
+KOV_DEFINE_RECORD(TaskResult);
+
+template <>
+struct Fields<Delegation>
+{
+    static constexpr auto list = std::tuple{
+        required("id", &Delegation::id),
+        required("rootRunId", &Delegation::rootRunId),
+        defaulted("parentRunId", &Delegation::parentRunId, [](const Delegation &d) { return d.rootRunId; }),
+        optional("childRunId", &Delegation::childRunId),
+        defaulted("senderKovId", &Delegation::senderKovId),
+        defaulted("recipientKovId", &Delegation::recipientKovId),
+        defaulted("depth", &Delegation::depth, qint64(1)),
+        lenient("brief", &Delegation::brief),
+        lenient("resourceGrants", &Delegation::resourceGrants),
+        lenient("budget", &Delegation::budget),
+        lenient("remainingBudget", &Delegation::remainingBudget),
+        optional("childConversationId", &Delegation::childConversationId),
+        defaulted("status", &Delegation::status, [](const Delegation &) { return DelegationStatus::fromRawValue({}); }),
+        lenient("result", &Delegation::result),
+        detail::DelegationErrorField{},
+        defaulted("createdAt", &Delegation::createdAt,
+                  [](const Delegation &) { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); }),
+        defaulted("updatedAt", &Delegation::updatedAt, [](const Delegation &d) { return d.createdAt; }),
+    };
+};
+KOV_DEFINE_RECORD(Delegation);
+
+template <>
+struct Fields<DelegationRef>
+{
+    static constexpr auto list = std::tuple{
+        required("taskId", &DelegationRef::taskId),
+        defaulted("recipientKovId", &DelegationRef::recipientKovId),
+        defaulted("recipientName", &DelegationRef::recipientName),
+        defaulted("objective", &DelegationRef::objective),
+        defaulted("status", &DelegationRef::status,
+                  [](const DelegationRef &) { return DelegationStatus::fromRawValue({}); }),
+    };
+};
+KOV_DEFINE_RECORD(DelegationRef);
+
 } // namespace kov

@@ -63,14 +63,7 @@ struct TaskReference
     QString ref;
     friend bool operator==(const TaskReference &, const TaskReference &) = default;
 };
-template <>
-struct Fields<TaskReference>
-{
-    static inline const auto list = std::tuple{
-        lenient("kind", &TaskReference::kind, SourceRefKind::fromRawValue({})),
-        defaulted("ref", &TaskReference::ref),
-    };
-};
+KOV_DECLARE_RECORD(TaskReference);
 
 // What the recipient is asked to do.
 struct TaskBrief
@@ -81,16 +74,7 @@ struct TaskBrief
     std::optional<QDateTime> deadline;
     friend bool operator==(const TaskBrief &, const TaskBrief &) = default;
 };
-template <>
-struct Fields<TaskBrief>
-{
-    static inline const auto list = std::tuple{
-        defaulted("objective", &TaskBrief::objective),
-        defaulted("requiredOutput", &TaskBrief::requiredOutput),
-        lenient("sourceRefs", &TaskBrief::sourceRefs),
-        lenient("deadline", &TaskBrief::deadline),
-    };
-};
+KOV_DECLARE_RECORD(TaskBrief);
 
 // A GitHub connection with the repositories and operations a task may use.
 struct ConnectionResourceGrant
@@ -100,15 +84,7 @@ struct ConnectionResourceGrant
     QList<QString> operations;
     friend bool operator==(const ConnectionResourceGrant &, const ConnectionResourceGrant &) = default;
 };
-template <>
-struct Fields<ConnectionResourceGrant>
-{
-    static inline const auto list = std::tuple{
-        required("connectionId", &ConnectionResourceGrant::connectionId),
-        defaulted("repositories", &ConnectionResourceGrant::repositories),
-        defaulted("operations", &ConnectionResourceGrant::operations),
-    };
-};
+KOV_DECLARE_RECORD(ConnectionResourceGrant);
 
 // An MCP server connection with the tools a task may use.
 struct McpResourceGrant
@@ -117,14 +93,7 @@ struct McpResourceGrant
     QList<QString> tools;
     friend bool operator==(const McpResourceGrant &, const McpResourceGrant &) = default;
 };
-template <>
-struct Fields<McpResourceGrant>
-{
-    static inline const auto list = std::tuple{
-        required("connectionId", &McpResourceGrant::connectionId),
-        lenient("tools", &McpResourceGrant::tools),
-    };
-};
+KOV_DECLARE_RECORD(McpResourceGrant);
 
 // What a task grants the recipient, out of what the recipient can already reach.
 struct TaskResourceGrants
@@ -137,26 +106,14 @@ struct TaskResourceGrants
 
     friend bool operator==(const TaskResourceGrants &, const TaskResourceGrants &) = default;
 };
-template <>
-struct Fields<TaskResourceGrants>
-{
-    static inline const auto list = std::tuple{
-        defaulted("fileIds", &TaskResourceGrants::fileIds),
-        lenient("connections", &TaskResourceGrants::connections),
-        lenient("mcp", &TaskResourceGrants::mcp),
-    };
-};
+KOV_DECLARE_RECORD(TaskResourceGrants);
 
 struct TaskBudget
 {
     std::optional<qint64> maxTokens; // none: no limit
     friend bool operator==(const TaskBudget &, const TaskBudget &) = default;
 };
-template <>
-struct Fields<TaskBudget>
-{
-    static inline const auto list = std::tuple{lenient("maxTokens", &TaskBudget::maxTokens)};
-};
+KOV_DECLARE_RECORD(TaskBudget);
 
 // What the recipient handed back.
 struct TaskResult
@@ -166,15 +123,7 @@ struct TaskResult
     bool partial = false;
     friend bool operator==(const TaskResult &, const TaskResult &) = default;
 };
-template <>
-struct Fields<TaskResult>
-{
-    static inline const auto list = std::tuple{
-        defaulted("summary", &TaskResult::summary),
-        lenient("evidence", &TaskResult::evidence),
-        defaulted("partial", &TaskResult::partial, false),
-    };
-};
+KOV_DECLARE_RECORD(TaskResult);
 
 // One task that a Kov handed to another Kov during a run.
 struct Delegation
@@ -216,30 +165,7 @@ struct DelegationErrorField
 
 } // namespace detail
 
-template <>
-struct Fields<Delegation>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Delegation::id),
-        required("rootRunId", &Delegation::rootRunId),
-        defaulted("parentRunId", &Delegation::parentRunId, [](const Delegation &d) { return d.rootRunId; }),
-        optional("childRunId", &Delegation::childRunId),
-        defaulted("senderKovId", &Delegation::senderKovId),
-        defaulted("recipientKovId", &Delegation::recipientKovId),
-        defaulted("depth", &Delegation::depth, qint64(1)),
-        lenient("brief", &Delegation::brief),
-        lenient("resourceGrants", &Delegation::resourceGrants),
-        lenient("budget", &Delegation::budget),
-        lenient("remainingBudget", &Delegation::remainingBudget),
-        optional("childConversationId", &Delegation::childConversationId),
-        defaulted("status", &Delegation::status, [](const Delegation &) { return DelegationStatus::fromRawValue({}); }),
-        lenient("result", &Delegation::result),
-        detail::DelegationErrorField{},
-        defaulted("createdAt", &Delegation::createdAt,
-                  [](const Delegation &) { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); }),
-        defaulted("updatedAt", &Delegation::updatedAt, [](const Delegation &d) { return d.createdAt; }),
-    };
-};
+KOV_DECLARE_RECORD(Delegation);
 
 // The short reference to a delegated task that a message carries.
 struct DelegationRef
@@ -254,17 +180,6 @@ struct DelegationRef
 
     friend bool operator==(const DelegationRef &, const DelegationRef &) = default;
 };
-template <>
-struct Fields<DelegationRef>
-{
-    static inline const auto list = std::tuple{
-        required("taskId", &DelegationRef::taskId),
-        defaulted("recipientKovId", &DelegationRef::recipientKovId),
-        defaulted("recipientName", &DelegationRef::recipientName),
-        defaulted("objective", &DelegationRef::objective),
-        defaulted("status", &DelegationRef::status,
-                  [](const DelegationRef &) { return DelegationStatus::fromRawValue({}); }),
-    };
-};
+KOV_DECLARE_RECORD(DelegationRef);
 
 } // namespace kov

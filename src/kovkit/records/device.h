@@ -40,14 +40,7 @@ struct DevicePreferences
     bool showPreviews = false;
     friend bool operator==(const DevicePreferences &, const DevicePreferences &) = default;
 };
-template <>
-struct Fields<DevicePreferences>
-{
-    static inline const auto list = std::tuple{
-        defaulted("enabled", &DevicePreferences::enabled),
-        defaulted("showPreviews", &DevicePreferences::showPreviews),
-    };
-};
+KOV_DECLARE_RECORD(DevicePreferences);
 
 // One installation as the service knows it for push. It carries no push token: the token travels only
 // in the registration request.
@@ -60,17 +53,7 @@ struct Device
     std::optional<QDateTime> updatedAt;
     friend bool operator==(const Device &, const Device &) = default;
 };
-template <>
-struct Fields<Device>
-{
-    static inline const auto list = std::tuple{
-        required("installationId", &Device::installationId),
-        defaulted("platform", &Device::platform, DevicePlatform::unknown),
-        defaulted("environment", &Device::environment, PushEnvironment::unknown),
-        lenient("preferences", &Device::preferences),
-        lenient("updatedAt", &Device::updatedAt),
-    };
-};
+KOV_DECLARE_RECORD(Device);
 
 // The account's daily spend ceiling in tokens. An empty object is a valid budget.
 struct Budget
@@ -83,14 +66,6 @@ struct Budget
     // A ceiling of 0 is used up at once; no ceiling never is.
     bool isExhausted() const { return dailySpendCeilingTokens && usedToday >= *dailySpendCeilingTokens; }
 };
-template <>
-struct Fields<Budget>
-{
-    static inline const auto list = std::tuple{
-        lenient("dailySpendCeilingTokens", &Budget::dailySpendCeilingTokens),
-        defaulted("usedToday", &Budget::usedToday),
-        lenient("resetsAt", &Budget::resetsAt),
-    };
-};
+KOV_DECLARE_RECORD(Budget);
 
 } // namespace kov

@@ -152,4 +152,12 @@ std::optional<EventEnvelope> EventDecoder::decode(const QByteArray &message) con
     }
 }
 
+template <>
+struct Fields<MessageDelta>
+{
+    static constexpr auto list =
+        std::tuple{required("messageId", &MessageDelta::messageId), required("text", &MessageDelta::text)};
+};
+KOV_DEFINE_RECORD(MessageDelta);
+
 } // namespace kov

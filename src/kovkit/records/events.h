@@ -30,12 +30,7 @@ struct MessageDelta
     QString text;
     friend bool operator==(const MessageDelta &, const MessageDelta &) = default;
 };
-template <>
-struct Fields<MessageDelta>
-{
-    static inline const auto list =
-        std::tuple{required("messageId", &MessageDelta::messageId), required("text", &MessageDelta::text)};
-};
+KOV_DECLARE_RECORD(MessageDelta);
 
 // The known event types, in the order the decoder compares them, then the two without a record.
 enum class EventType {

@@ -70,15 +70,7 @@ struct FileRef
     qint64 version = 0;
     friend bool operator==(const FileRef &, const FileRef &) = default;
 };
-template <>
-struct Fields<FileRef>
-{
-    static inline const auto list = std::tuple{
-        required("fileId", &FileRef::fileId),       required("name", &FileRef::name),
-        required("mediaType", &FileRef::mediaType), required("byteSize", &FileRef::byteSize),
-        required("version", &FileRef::version),
-    };
-};
+KOV_DECLARE_RECORD(FileRef);
 
 // A passage of a file quoted in a reply.
 struct Citation
@@ -90,15 +82,7 @@ struct Citation
     QString quote;
     friend bool operator==(const Citation &, const Citation &) = default;
 };
-template <>
-struct Fields<Citation>
-{
-    static inline const auto list = std::tuple{
-        required("fileId", &Citation::fileId), required("version", &Citation::version),
-        optional("page", &Citation::page),     optional("section", &Citation::section),
-        required("quote", &Citation::quote),
-    };
-};
+KOV_DECLARE_RECORD(Citation);
 
 // One uploaded or generated file of the workspace.
 struct File
@@ -126,27 +110,7 @@ struct File
 
     friend bool operator==(const File &, const File &) = default;
 };
-template <>
-struct Fields<File>
-{
-    static inline const auto list = std::tuple{
-        required("id", &File::id),
-        defaulted("workspaceId", &File::workspaceId),
-        required("originalName", &File::originalName),
-        required("mediaType", &File::mediaType),
-        required("byteSize", &File::byteSize),
-        defaulted("sha256", &File::sha256),
-        defaulted("version", &File::version, qint64(1)),
-        required("status", &File::status),
-        defaulted("extractionStatus", &File::extractionStatus, ExtractionStatus::pending),
-        optional("extractionError", &File::extractionError),
-        optional("extractedChars", &File::extractedChars),
-        defaulted("truncated", &File::truncated, false),
-        defaulted("origin", &File::origin, FileOrigin::upload),
-        optional("sourceRunId", &File::sourceRunId),
-        required("createdAt", &File::createdAt),
-    };
-};
+KOV_DECLARE_RECORD(File);
 
 // The payload of the event that announces a file a reply produced.
 struct ArtifactCreated
@@ -155,13 +119,6 @@ struct ArtifactCreated
     FileRef file;
     friend bool operator==(const ArtifactCreated &, const ArtifactCreated &) = default;
 };
-template <>
-struct Fields<ArtifactCreated>
-{
-    static inline const auto list = std::tuple{
-        required("messageId", &ArtifactCreated::messageId),
-        required("file", &ArtifactCreated::file),
-    };
-};
+KOV_DECLARE_RECORD(ArtifactCreated);
 
 } // namespace kov

@@ -84,4 +84,77 @@ QStringList orderedGitHubOperations(const QSet<QString> &operations)
     return known + unknown;
 }
 
+template <>
+struct Fields<Connection>
+{
+    static constexpr auto list = std::tuple{
+        required("id", &Connection::id),
+        required("provider", &Connection::provider),
+        required("accountLabel", &Connection::accountLabel),
+        defaulted("scopes", &Connection::scopes),
+        required("status", &Connection::status),
+        optional("installationId", &Connection::installationId),
+        required("createdAt", &Connection::createdAt),
+        required("updatedAt", &Connection::updatedAt),
+    };
+};
+KOV_DEFINE_RECORD(Connection);
+
+template <>
+struct Fields<Repository>
+{
+    static constexpr auto list = std::tuple{
+        required("fullName", &Repository::fullName),
+        defaulted("private", &Repository::isPrivate),
+        defaulted("htmlUrl", &Repository::htmlUrl),
+    };
+};
+KOV_DEFINE_RECORD(Repository);
+
+template <>
+struct Fields<KovConnectionGrant>
+{
+    static constexpr auto list = std::tuple{
+        required("kovId", &KovConnectionGrant::kovId),
+        required("connectionId", &KovConnectionGrant::connectionId),
+        required("repositories", &KovConnectionGrant::repositories),
+        required("operations", &KovConnectionGrant::operations),
+        required("updatedAt", &KovConnectionGrant::updatedAt),
+        optional("implicit", &KovConnectionGrant::implicit),
+    };
+};
+KOV_DEFINE_RECORD(KovConnectionGrant);
+
+template <>
+struct Fields<ConnectionStart>
+{
+    static constexpr auto list = std::tuple{
+        required("authorizeUrl", &ConnectionStart::authorizeUrl),
+        required("state", &ConnectionStart::state),
+        required("expiresAt", &ConnectionStart::expiresAt),
+    };
+};
+KOV_DEFINE_RECORD(ConnectionStart);
+
+template <>
+struct Fields<ConnectionsResponse>
+{
+    static constexpr auto list = std::tuple{required("connections", &ConnectionsResponse::connections)};
+};
+KOV_DEFINE_RECORD(ConnectionsResponse);
+
+template <>
+struct Fields<RepositoriesResponse>
+{
+    static constexpr auto list = std::tuple{required("repositories", &RepositoriesResponse::repositories)};
+};
+KOV_DEFINE_RECORD(RepositoriesResponse);
+
+template <>
+struct Fields<GrantsResponse>
+{
+    static constexpr auto list = std::tuple{required("grants", &GrantsResponse::grants)};
+};
+KOV_DEFINE_RECORD(GrantsResponse);
+
 } // namespace kov

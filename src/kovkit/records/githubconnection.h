@@ -56,20 +56,7 @@ struct Connection
 
     friend bool operator==(const Connection &, const Connection &) = default;
 };
-template <>
-struct Fields<Connection>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Connection::id),
-        required("provider", &Connection::provider),
-        required("accountLabel", &Connection::accountLabel),
-        defaulted("scopes", &Connection::scopes),
-        required("status", &Connection::status),
-        optional("installationId", &Connection::installationId),
-        required("createdAt", &Connection::createdAt),
-        required("updatedAt", &Connection::updatedAt),
-    };
-};
+KOV_DECLARE_RECORD(Connection);
 
 // One repository that a connection can reach; its full name identifies it.
 struct Repository
@@ -82,15 +69,7 @@ struct Repository
 
     friend bool operator==(const Repository &, const Repository &) = default;
 };
-template <>
-struct Fields<Repository>
-{
-    static inline const auto list = std::tuple{
-        required("fullName", &Repository::fullName),
-        defaulted("private", &Repository::isPrivate),
-        defaulted("htmlUrl", &Repository::htmlUrl),
-    };
-};
+KOV_DECLARE_RECORD(Repository);
 
 // An operation a Kov may be granted on a connection. Grants carry operations as their wire texts, so that
 // ones this client does not know survive an edit.
@@ -134,18 +113,7 @@ struct KovConnectionGrant
 
     friend bool operator==(const KovConnectionGrant &, const KovConnectionGrant &) = default;
 };
-template <>
-struct Fields<KovConnectionGrant>
-{
-    static inline const auto list = std::tuple{
-        required("kovId", &KovConnectionGrant::kovId),
-        required("connectionId", &KovConnectionGrant::connectionId),
-        required("repositories", &KovConnectionGrant::repositories),
-        required("operations", &KovConnectionGrant::operations),
-        required("updatedAt", &KovConnectionGrant::updatedAt),
-        optional("implicit", &KovConnectionGrant::implicit),
-    };
-};
+KOV_DECLARE_RECORD(KovConnectionGrant);
 
 // The start of a connection made in the browser.
 struct ConnectionStart
@@ -155,47 +123,27 @@ struct ConnectionStart
     QDateTime expiresAt;
     friend bool operator==(const ConnectionStart &, const ConnectionStart &) = default;
 };
-template <>
-struct Fields<ConnectionStart>
-{
-    static inline const auto list = std::tuple{
-        required("authorizeUrl", &ConnectionStart::authorizeUrl),
-        required("state", &ConnectionStart::state),
-        required("expiresAt", &ConnectionStart::expiresAt),
-    };
-};
+KOV_DECLARE_RECORD(ConnectionStart);
 
 struct ConnectionsResponse
 {
     QList<Connection> connections;
     friend bool operator==(const ConnectionsResponse &, const ConnectionsResponse &) = default;
 };
-template <>
-struct Fields<ConnectionsResponse>
-{
-    static inline const auto list = std::tuple{required("connections", &ConnectionsResponse::connections)};
-};
+KOV_DECLARE_RECORD(ConnectionsResponse);
 
 struct RepositoriesResponse
 {
     QList<Repository> repositories;
     friend bool operator==(const RepositoriesResponse &, const RepositoriesResponse &) = default;
 };
-template <>
-struct Fields<RepositoriesResponse>
-{
-    static inline const auto list = std::tuple{required("repositories", &RepositoriesResponse::repositories)};
-};
+KOV_DECLARE_RECORD(RepositoriesResponse);
 
 struct GrantsResponse
 {
     QList<KovConnectionGrant> grants;
     friend bool operator==(const GrantsResponse &, const GrantsResponse &) = default;
 };
-template <>
-struct Fields<GrantsResponse>
-{
-    static inline const auto list = std::tuple{required("grants", &GrantsResponse::grants)};
-};
+KOV_DECLARE_RECORD(GrantsResponse);
 
 } // namespace kov

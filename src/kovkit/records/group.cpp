@@ -130,4 +130,48 @@ QString GroupNotePresentation::plain() const
     return title + u": "_s + text;
 }
 
+template <>
+struct Fields<KovGroupRound>
+{
+    static constexpr auto list = std::tuple{
+        required("id", &KovGroupRound::id),
+        lenient("startedBySequence", &KovGroupRound::startedBySequence),
+        lenient("kovMessages", &KovGroupRound::kovMessages),
+        lenient("tokensUsed", &KovGroupRound::tokensUsed),
+        lenient("activeKovId", &KovGroupRound::activeKovId),
+        lenient("state", &KovGroupRound::state, GroupRoundState::unknown),
+        lenient("endReason", &KovGroupRound::endReason),
+    };
+};
+KOV_DEFINE_RECORD(KovGroupRound);
+
+template <>
+struct Fields<KovGroup>
+{
+    // The lenient fields keep a group listed when the client cannot read its round, counters or status.
+    static constexpr auto list = std::tuple{
+        required("id", &KovGroup::id),
+        defaulted("workspaceId", &KovGroup::workspaceId),
+        required("name", &KovGroup::name),
+        required("leadKovId", &KovGroup::leadKovId),
+        defaulted("memberKovIds", &KovGroup::memberKovIds),
+        required("conversationId", &KovGroup::conversationId),
+        lenient("status", &KovGroup::status, GroupStatus::idle),
+        lenient("round", &KovGroup::round),
+        lenient("unread", &KovGroup::unread),
+        lenient("pendingApprovals", &KovGroup::pendingApprovals),
+        optional("archivedAt", &KovGroup::archivedAt),
+        required("createdAt", &KovGroup::createdAt),
+        required("updatedAt", &KovGroup::updatedAt),
+    };
+};
+KOV_DEFINE_RECORD(KovGroup);
+
+template <>
+struct Fields<GroupsResponse>
+{
+    static constexpr auto list = std::tuple{required("groups", &GroupsResponse::groups)};
+};
+KOV_DEFINE_RECORD(GroupsResponse);
+
 } // namespace kov

@@ -98,19 +98,7 @@ struct KovGroupRound
 
     friend bool operator==(const KovGroupRound &, const KovGroupRound &) = default;
 };
-template <>
-struct Fields<KovGroupRound>
-{
-    static inline const auto list = std::tuple{
-        required("id", &KovGroupRound::id),
-        lenient("startedBySequence", &KovGroupRound::startedBySequence),
-        lenient("kovMessages", &KovGroupRound::kovMessages),
-        lenient("tokensUsed", &KovGroupRound::tokensUsed),
-        lenient("activeKovId", &KovGroupRound::activeKovId),
-        lenient("state", &KovGroupRound::state, GroupRoundState::unknown),
-        lenient("endReason", &KovGroupRound::endReason),
-    };
-};
+KOV_DECLARE_RECORD(KovGroupRound);
 
 struct KovGroup
 {
@@ -142,37 +130,14 @@ struct KovGroup
 
     friend bool operator==(const KovGroup &, const KovGroup &) = default;
 };
-template <>
-struct Fields<KovGroup>
-{
-    // The lenient fields keep a group listed when the client cannot read its round, counters or status.
-    static inline const auto list = std::tuple{
-        required("id", &KovGroup::id),
-        defaulted("workspaceId", &KovGroup::workspaceId),
-        required("name", &KovGroup::name),
-        required("leadKovId", &KovGroup::leadKovId),
-        defaulted("memberKovIds", &KovGroup::memberKovIds),
-        required("conversationId", &KovGroup::conversationId),
-        lenient("status", &KovGroup::status, GroupStatus::idle),
-        lenient("round", &KovGroup::round),
-        lenient("unread", &KovGroup::unread),
-        lenient("pendingApprovals", &KovGroup::pendingApprovals),
-        optional("archivedAt", &KovGroup::archivedAt),
-        required("createdAt", &KovGroup::createdAt),
-        required("updatedAt", &KovGroup::updatedAt),
-    };
-};
+KOV_DECLARE_RECORD(KovGroup);
 
 struct GroupsResponse
 {
     QList<KovGroup> groups;
     friend bool operator==(const GroupsResponse &, const GroupsResponse &) = default;
 };
-template <>
-struct Fields<GroupsResponse>
-{
-    static inline const auto list = std::tuple{required("groups", &GroupsResponse::groups)};
-};
+KOV_DECLARE_RECORD(GroupsResponse);
 
 // A Kov's display name by its id, or nothing for an id the caller does not know.
 using KovNameLookup = std::function<std::optional<QString>(const QString &kovId)>;

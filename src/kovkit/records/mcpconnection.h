@@ -52,14 +52,7 @@ struct McpServerInfo
     std::optional<QString> version;
     friend bool operator==(const McpServerInfo &, const McpServerInfo &) = default;
 };
-template <>
-struct Fields<McpServerInfo>
-{
-    static inline const auto list = std::tuple{
-        required("name", &McpServerInfo::name),
-        optional("version", &McpServerInfo::version),
-    };
-};
+KOV_DECLARE_RECORD(McpServerInfo);
 
 // The four hints a tool may declare about itself; each is yes, no or not said, and a bad one is not said.
 struct McpToolAnnotations
@@ -70,16 +63,7 @@ struct McpToolAnnotations
     std::optional<bool> openWorldHint;
     friend bool operator==(const McpToolAnnotations &, const McpToolAnnotations &) = default;
 };
-template <>
-struct Fields<McpToolAnnotations>
-{
-    static inline const auto list = std::tuple{
-        lenient("readOnlyHint", &McpToolAnnotations::readOnlyHint),
-        lenient("destructiveHint", &McpToolAnnotations::destructiveHint),
-        lenient("idempotentHint", &McpToolAnnotations::idempotentHint),
-        lenient("openWorldHint", &McpToolAnnotations::openWorldHint),
-    };
-};
+KOV_DECLARE_RECORD(McpToolAnnotations);
 
 // One tool of a connected server; its name identifies it within the server.
 struct McpTool
@@ -96,19 +80,7 @@ struct McpTool
 
     friend bool operator==(const McpTool &, const McpTool &) = default;
 };
-template <>
-struct Fields<McpTool>
-{
-    static inline const auto list = std::tuple{
-        required("name", &McpTool::name),
-        lenient("title", &McpTool::title),
-        lenient("description", &McpTool::description),
-        lenient("inputSchema", &McpTool::inputSchema, JSONValue::object({})), // null too gives an empty object
-        lenient("annotations", &McpTool::annotations),
-        lenient("schemaHash", &McpTool::schemaHash),
-        lenient("changedSinceGrant", &McpTool::changedSinceGrant),
-    };
-};
+KOV_DECLARE_RECORD(McpTool);
 
 // One MCP server connected to the account; its id identifies it.
 struct McpConnection
@@ -136,28 +108,7 @@ struct McpConnection
 
     friend bool operator==(const McpConnection &, const McpConnection &) = default;
 };
-template <>
-struct Fields<McpConnection>
-{
-    // Read in this order: displayName falls back to url, toolCount to tools, updatedAt to createdAt.
-    static inline const auto list = std::tuple{
-        required("id", &McpConnection::id),
-        defaulted("url", &McpConnection::url),
-        defaulted("displayName", &McpConnection::displayName, [](const McpConnection &c) { return c.url; }),
-        optional("directoryId", &McpConnection::directoryId),
-        lenient("authType", &McpConnection::authType, McpAuthType::unknown),
-        lenient("status", &McpConnection::status, McpConnectionStatus::unknown),
-        lenient("serverInfo", &McpConnection::serverInfo),
-        optional("protocolVersion", &McpConnection::protocolVersion),
-        // One bad tool drops the whole list rather than showing a partial one as complete.
-        lenient("tools", &McpConnection::tools),
-        lenient("toolCount", &McpConnection::toolCount,
-                [](const McpConnection &c) { return c.tools ? qint64(c.tools->size()) : qint64(0); }),
-        optional("lastError", &McpConnection::lastError),
-        lenient("createdAt", &McpConnection::createdAt, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)),
-        lenient("updatedAt", &McpConnection::updatedAt, [](const McpConnection &c) { return c.createdAt; }),
-    };
-};
+KOV_DECLARE_RECORD(McpConnection);
 
 // The answer to the list of connections: one bad connection fails it.
 struct McpConnectionsResponse
@@ -165,11 +116,7 @@ struct McpConnectionsResponse
     QList<McpConnection> connections;
     friend bool operator==(const McpConnectionsResponse &, const McpConnectionsResponse &) = default;
 };
-template <>
-struct Fields<McpConnectionsResponse>
-{
-    static inline const auto list = std::tuple{required("connections", &McpConnectionsResponse::connections)};
-};
+KOV_DECLARE_RECORD(McpConnectionsResponse);
 
 // A Kov names an MCP tool by its qualified name: the server's name, "__", and the tool's name.
 namespace McpToolName {

@@ -86,4 +86,35 @@ QList<DirectoryServer> McpDirectory::connectable(const QList<McpConnection> &exc
     return out;
 }
 
+template <>
+struct Fields<DirectoryServer>
+{
+    // A missing or unreadable status counts as listed and a missing health as healthy; a text this app does
+    // not know still reads as unknown.
+    static constexpr auto list = std::tuple{
+        required("id", &DirectoryServer::id),
+        defaulted("displayName", &DirectoryServer::displayName, [](const DirectoryServer &s) { return s.id; }),
+        defaulted("description", &DirectoryServer::description),
+        defaulted("url", &DirectoryServer::url),
+        lenient("authType", &DirectoryServer::authType, McpAuthType::unknown),
+        optional("homepage", &DirectoryServer::homepage),
+        lenient("status", &DirectoryServer::status, DirectoryStatus::available),
+        lenient("category", &DirectoryServer::category),
+        lenient("iconUrl", &DirectoryServer::iconUrl),
+        lenient("featured", &DirectoryServer::featured),
+        lenient("health", &DirectoryServer::health, DirectoryHealth::ok),
+    };
+};
+KOV_DEFINE_RECORD(DirectoryServer);
+
+template <>
+struct Fields<McpDirectory>
+{
+    static constexpr auto list = std::tuple{
+        defaulted("servers", &McpDirectory::servers),
+        defaulted("customUrlsAllowed", &McpDirectory::customUrlsAllowed),
+    };
+};
+KOV_DEFINE_RECORD(McpDirectory);
+
 } // namespace kov

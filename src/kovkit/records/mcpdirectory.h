@@ -90,25 +90,7 @@ struct DirectoryServer
 
     friend bool operator==(const DirectoryServer &, const DirectoryServer &) = default;
 };
-template <>
-struct Fields<DirectoryServer>
-{
-    // A missing or unreadable status counts as listed and a missing health as healthy; a text this app does
-    // not know still reads as unknown.
-    static inline const auto list = std::tuple{
-        required("id", &DirectoryServer::id),
-        defaulted("displayName", &DirectoryServer::displayName, [](const DirectoryServer &s) { return s.id; }),
-        defaulted("description", &DirectoryServer::description),
-        defaulted("url", &DirectoryServer::url),
-        lenient("authType", &DirectoryServer::authType, McpAuthType::unknown),
-        optional("homepage", &DirectoryServer::homepage),
-        lenient("status", &DirectoryServer::status, DirectoryStatus::available),
-        lenient("category", &DirectoryServer::category),
-        lenient("iconUrl", &DirectoryServer::iconUrl),
-        lenient("featured", &DirectoryServer::featured),
-        lenient("health", &DirectoryServer::health, DirectoryHealth::ok),
-    };
-};
+KOV_DECLARE_RECORD(DirectoryServer);
 
 // The directory as the service sends it; one bad entry makes the whole directory unavailable.
 struct McpDirectory
@@ -121,13 +103,6 @@ struct McpDirectory
 
     friend bool operator==(const McpDirectory &, const McpDirectory &) = default;
 };
-template <>
-struct Fields<McpDirectory>
-{
-    static inline const auto list = std::tuple{
-        defaulted("servers", &McpDirectory::servers),
-        defaulted("customUrlsAllowed", &McpDirectory::customUrlsAllowed),
-    };
-};
+KOV_DECLARE_RECORD(McpDirectory);
 
 } // namespace kov

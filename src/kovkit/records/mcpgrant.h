@@ -37,15 +37,7 @@ struct KovMcpGrantTool
     bool paused = false;
     friend bool operator==(const KovMcpGrantTool &, const KovMcpGrantTool &) = default;
 };
-template <>
-struct Fields<KovMcpGrantTool>
-{
-    static inline const auto list = std::tuple{
-        required("name", &KovMcpGrantTool::name),
-        lenient("mode", &KovMcpGrantTool::mode, McpToolMode::ask),
-        lenient("paused", &KovMcpGrantTool::paused),
-    };
-};
+KOV_DECLARE_RECORD(KovMcpGrantTool);
 
 // The tools of one connection that one Kov may use.
 struct KovMcpGrant
@@ -60,18 +52,7 @@ struct KovMcpGrant
 
     friend bool operator==(const KovMcpGrant &, const KovMcpGrant &) = default;
 };
-template <>
-struct Fields<KovMcpGrant>
-{
-    static inline const auto list = std::tuple{
-        required("kovId", &KovMcpGrant::kovId),
-        required("connectionId", &KovMcpGrant::connectionId),
-        // One bad tool empties the list: a partial grant is never shown as the whole one.
-        lenient("tools", &KovMcpGrant::tools),
-        lenient("updatedAt", &KovMcpGrant::updatedAt, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)),
-        lenient("implicit", &KovMcpGrant::implicit),
-    };
-};
+KOV_DECLARE_RECORD(KovMcpGrant);
 
 // All MCP grants of one Kov: one bad grant fails the answer.
 struct KovMcpGrantsResponse
@@ -79,11 +60,7 @@ struct KovMcpGrantsResponse
     QList<KovMcpGrant> grants;
     friend bool operator==(const KovMcpGrantsResponse &, const KovMcpGrantsResponse &) = default;
 };
-template <>
-struct Fields<KovMcpGrantsResponse>
-{
-    static inline const auto list = std::tuple{required("grants", &KovMcpGrantsResponse::grants)};
-};
+KOV_DECLARE_RECORD(KovMcpGrantsResponse);
 
 // One chosen tool as the client sends it when it saves a grant.
 struct McpGrantToolRequest
@@ -91,14 +68,6 @@ struct McpGrantToolRequest
     QString name;
     McpToolMode mode = McpToolMode::ask;
     friend bool operator==(const McpGrantToolRequest &, const McpGrantToolRequest &) = default;
-};
-template <>
-struct Fields<McpGrantToolRequest>
-{
-    static inline const auto list = std::tuple{
-        required("name", &McpGrantToolRequest::name),
-        required("mode", &McpGrantToolRequest::mode),
-    };
 };
 
 // Decodes by the field list. Encoding sends a mode this app does not know as "ask": "unknown" is no mode

@@ -51,24 +51,7 @@ struct MemoryRecord
 
     friend bool operator==(const MemoryRecord &, const MemoryRecord &) = default;
 };
-template <>
-struct Fields<MemoryRecord>
-{
-    static inline const auto list = std::tuple{
-        required("id", &MemoryRecord::id),
-        defaulted("workspaceId", &MemoryRecord::workspaceId),
-        optional("kovId", &MemoryRecord::kovId),
-        defaulted("scope", &MemoryRecord::scope,
-                  [](const MemoryRecord &record) { return record.kovId ? MemoryScope::kov : MemoryScope::workspace; }),
-        required("content", &MemoryRecord::content),
-        required("version", &MemoryRecord::version),
-        optional("sourceMessageId", &MemoryRecord::sourceMessageId),
-        optional("sourceRunId", &MemoryRecord::sourceRunId),
-        required("createdAt", &MemoryRecord::createdAt),
-        defaulted("updatedAt", &MemoryRecord::updatedAt, [](const MemoryRecord &record) { return record.createdAt; }),
-        optional("expiresAt", &MemoryRecord::expiresAt),
-    };
-};
+KOV_DECLARE_RECORD(MemoryRecord);
 
 struct MemoryBudget
 {
@@ -83,15 +66,7 @@ struct MemoryBudget
 };
 inline constexpr MemoryBudget MemoryBudget::standard{};
 
-template <>
-struct Fields<MemoryBudget>
-{
-    static inline const auto list = std::tuple{
-        defaulted("maxRecords", &MemoryBudget::maxRecords, MemoryBudget::standard.maxRecords),
-        defaulted("maxCharsPerRecord", &MemoryBudget::maxCharsPerRecord, MemoryBudget::standard.maxCharsPerRecord),
-        defaulted("maxInjectedChars", &MemoryBudget::maxInjectedChars, MemoryBudget::standard.maxInjectedChars),
-    };
-};
+KOV_DECLARE_RECORD(MemoryBudget);
 
 struct KovMemory
 {
@@ -101,15 +76,7 @@ struct KovMemory
 
     friend bool operator==(const KovMemory &, const KovMemory &) = default;
 };
-template <>
-struct Fields<KovMemory>
-{
-    static inline const auto list = std::tuple{
-        defaulted("enabled", &KovMemory::enabled, true),
-        defaulted("records", &KovMemory::records),
-        defaulted("budget", &KovMemory::budget, MemoryBudget::standard),
-    };
-};
+KOV_DECLARE_RECORD(KovMemory);
 
 // The answer to switching a Kov's memory on or off.
 struct MemoryEnabled
@@ -117,11 +84,7 @@ struct MemoryEnabled
     bool enabled = false;
     friend bool operator==(const MemoryEnabled &, const MemoryEnabled &) = default;
 };
-template <>
-struct Fields<MemoryEnabled>
-{
-    static inline const auto list = std::tuple{required("enabled", &MemoryEnabled::enabled)};
-};
+KOV_DECLARE_RECORD(MemoryEnabled);
 
 // Records the service reports as conflicting with each other, and why.
 struct MemoryConflict
@@ -130,25 +93,14 @@ struct MemoryConflict
     QString reason;
     friend bool operator==(const MemoryConflict &, const MemoryConflict &) = default;
 };
-template <>
-struct Fields<MemoryConflict>
-{
-    static inline const auto list = std::tuple{
-        defaulted("recordIds", &MemoryConflict::recordIds),
-        defaulted("reason", &MemoryConflict::reason),
-    };
-};
+KOV_DECLARE_RECORD(MemoryConflict);
 
 struct MemoryConflictsResponse
 {
     QList<MemoryConflict> conflicts;
     friend bool operator==(const MemoryConflictsResponse &, const MemoryConflictsResponse &) = default;
 };
-template <>
-struct Fields<MemoryConflictsResponse>
-{
-    static inline const auto list = std::tuple{defaulted("conflicts", &MemoryConflictsResponse::conflicts)};
-};
+KOV_DECLARE_RECORD(MemoryConflictsResponse);
 
 // The body of the service's 409 answer to a versioned memory update.
 struct MemoryConflictBody
@@ -156,11 +108,7 @@ struct MemoryConflictBody
     std::optional<MemoryRecord> current; // the service's copy as it now stands
     friend bool operator==(const MemoryConflictBody &, const MemoryConflictBody &) = default;
 };
-template <>
-struct Fields<MemoryConflictBody>
-{
-    static inline const auto list = std::tuple{optional("current", &MemoryConflictBody::current)};
-};
+KOV_DECLARE_RECORD(MemoryConflictBody);
 
 // Raised for a memory update based on an older version of the record; carries the service's copy when
 // the answer gave one.

@@ -123,4 +123,69 @@ QString ModelCatalog::displayName(const QString &modelId) const
     return ModelNames::shortName(modelId);
 }
 
+template <>
+struct Fields<TierModels>
+{
+    static constexpr auto list = std::tuple{
+        lenient("small", &TierModels::small),
+        lenient("large", &TierModels::large),
+    };
+};
+KOV_DEFINE_RECORD(TierModels);
+
+template <>
+struct Fields<ModelPrice>
+{
+    static inline const auto list = std::tuple{
+        lenient("inputPerMTokUsd", &ModelPrice::inputPerMTokUsd),
+        lenient("outputPerMTokUsd", &ModelPrice::outputPerMTokUsd),
+        flexibleString("priceVersion", &ModelPrice::priceVersion),
+    };
+};
+KOV_DEFINE_RECORD(ModelPrice);
+
+template <>
+struct Fields<ModelCompatibility>
+{
+    static constexpr auto list = std::tuple{
+        lenient("passed", &ModelCompatibility::passed),
+        lenient("checkedAt", &ModelCompatibility::checkedAt),
+        lenient("providerModelVersion", &ModelCompatibility::providerModelVersion),
+    };
+};
+KOV_DEFINE_RECORD(ModelCompatibility);
+
+template <>
+struct Fields<ModelInfo>
+{
+    static inline const auto list = std::tuple{
+        required("id", &ModelInfo::id),
+        lenient("provider", &ModelInfo::provider),
+        lenient("displayName", &ModelInfo::displayName,
+                [](const ModelInfo &model) { return ModelNames::shortName(model.id); }),
+        lenient("description", &ModelInfo::description),
+        lossy("tiers", &ModelInfo::tiers),
+        lenient("features", &ModelInfo::features),
+        lenient("contextWindow", &ModelInfo::contextWindow),
+        lenient("maxOutputTokens", &ModelInfo::maxOutputTokens),
+        lenient("speed", &ModelInfo::speed, ModelSpeed(ModelSpeedCase::medium)),
+        clamped(lenient("relativeCost", &ModelInfo::relativeCost, minRelativeCost), minRelativeCost, maxRelativeCost),
+        lenient("price", &ModelInfo::price),
+        lenient("status", &ModelInfo::status, ModelStatus(ModelStatusCase::available)),
+        lenient("deprecatedAt", &ModelInfo::deprecatedAt),
+        lenient("compatibility", &ModelInfo::compatibility),
+    };
+};
+KOV_DEFINE_RECORD(ModelInfo);
+
+template <>
+struct Fields<ModelCatalog>
+{
+    static constexpr auto list = std::tuple{
+        lossy("models", &ModelCatalog::models),
+        lenient("tiers", &ModelCatalog::tiers),
+    };
+};
+KOV_DEFINE_RECORD(ModelCatalog);
+
 } // namespace kov

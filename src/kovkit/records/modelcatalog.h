@@ -113,14 +113,7 @@ struct TierModels
     std::optional<QString> large;
     friend bool operator==(const TierModels &, const TierModels &) = default;
 };
-template <>
-struct Fields<TierModels>
-{
-    static inline const auto list = std::tuple{
-        lenient("small", &TierModels::small),
-        lenient("large", &TierModels::large),
-    };
-};
+KOV_DECLARE_RECORD(TierModels);
 
 // What a model can do. On the wire this is one flat object of flags: "tools", "files", "longContext" and
 // any number of further keys; `others` holds the further keys that are on, in ascending key order.
@@ -152,15 +145,7 @@ struct ModelPrice
     std::optional<QString> priceVersion;
     friend bool operator==(const ModelPrice &, const ModelPrice &) = default;
 };
-template <>
-struct Fields<ModelPrice>
-{
-    static inline const auto list = std::tuple{
-        lenient("inputPerMTokUsd", &ModelPrice::inputPerMTokUsd),
-        lenient("outputPerMTokUsd", &ModelPrice::outputPerMTokUsd),
-        flexibleString("priceVersion", &ModelPrice::priceVersion),
-    };
-};
+KOV_DECLARE_RECORD(ModelPrice);
 
 // The outcome of the service's compatibility check of a model.
 struct ModelCompatibility
@@ -170,15 +155,7 @@ struct ModelCompatibility
     std::optional<QString> providerModelVersion;
     friend bool operator==(const ModelCompatibility &, const ModelCompatibility &) = default;
 };
-template <>
-struct Fields<ModelCompatibility>
-{
-    static inline const auto list = std::tuple{
-        lenient("passed", &ModelCompatibility::passed),
-        lenient("checkedAt", &ModelCompatibility::checkedAt),
-        lenient("providerModelVersion", &ModelCompatibility::providerModelVersion),
-    };
-};
+KOV_DECLARE_RECORD(ModelCompatibility);
 
 inline constexpr qint64 minRelativeCost = 1;
 inline constexpr qint64 maxRelativeCost = 5;
@@ -209,27 +186,7 @@ struct ModelInfo
 
     static qint64 clampedCost(qint64 cost) { return std::clamp(cost, minRelativeCost, maxRelativeCost); }
 };
-template <>
-struct Fields<ModelInfo>
-{
-    static inline const auto list = std::tuple{
-        required("id", &ModelInfo::id),
-        lenient("provider", &ModelInfo::provider),
-        lenient("displayName", &ModelInfo::displayName,
-                [](const ModelInfo &model) { return ModelNames::shortName(model.id); }),
-        lenient("description", &ModelInfo::description),
-        lossy("tiers", &ModelInfo::tiers),
-        lenient("features", &ModelInfo::features),
-        lenient("contextWindow", &ModelInfo::contextWindow),
-        lenient("maxOutputTokens", &ModelInfo::maxOutputTokens),
-        lenient("speed", &ModelInfo::speed, ModelSpeed(ModelSpeedCase::medium)),
-        clamped(lenient("relativeCost", &ModelInfo::relativeCost, minRelativeCost), minRelativeCost, maxRelativeCost),
-        lenient("price", &ModelInfo::price),
-        lenient("status", &ModelInfo::status, ModelStatus(ModelStatusCase::available)),
-        lenient("deprecatedAt", &ModelInfo::deprecatedAt),
-        lenient("compatibility", &ModelInfo::compatibility),
-    };
-};
+KOV_DECLARE_RECORD(ModelInfo);
 
 // The answer of the model listing. Any object is a catalogue; a model that cannot be read is dropped.
 struct ModelCatalog
@@ -243,14 +200,7 @@ struct ModelCatalog
     // The model's display name, or the short form of the id for a model the catalogue does not list.
     QString displayName(const QString &modelId) const;
 };
-template <>
-struct Fields<ModelCatalog>
-{
-    static inline const auto list = std::tuple{
-        lossy("models", &ModelCatalog::models),
-        lenient("tiers", &ModelCatalog::tiers),
-    };
-};
+KOV_DECLARE_RECORD(ModelCatalog);
 
 // The choice the Kov editor saves: automatic, or one pinned model.
 struct KovModelChoice

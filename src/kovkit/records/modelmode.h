@@ -44,14 +44,6 @@ struct ResolvedModels
     std::optional<QString> pinned;
     friend bool operator==(const ResolvedModels &, const ResolvedModels &) = default;
 };
-template <>
-struct Fields<ResolvedModels>
-{
-    static inline const auto list = std::tuple{
-        lenient("small", &ResolvedModels::small),
-        lenient("large", &ResolvedModels::large),
-        lenient("pinned", &ResolvedModels::pinned),
-    };
-};
+KOV_DECLARE_RECORD(ResolvedModels);
 
 } // namespace kov

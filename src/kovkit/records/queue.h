@@ -57,18 +57,7 @@ struct Receipt
     std::optional<Message> message;
     friend bool operator==(const Receipt &, const Receipt &) = default;
 };
-template <>
-struct Fields<Receipt>
-{
-    static inline const auto list = std::tuple{
-        required("operationId", &Receipt::operationId),
-        required("submissionId", &Receipt::submissionId),
-        optional("runId", &Receipt::runId),
-        required("status", &Receipt::status),
-        optional("queuePosition", &Receipt::queuePosition),
-        optional("message", &Receipt::message),
-    };
-};
+KOV_DECLARE_RECORD(Receipt);
 
 // A message waiting for its turn in a conversation's queue.
 struct Submission
@@ -82,19 +71,7 @@ struct Submission
     QDateTime queuedAt;
     friend bool operator==(const Submission &, const Submission &) = default;
 };
-template <>
-struct Fields<Submission>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Submission::id),
-        required("conversationId", &Submission::conversationId),
-        required("operationId", &Submission::operationId),
-        required("content", &Submission::content),
-        required("status", &Submission::status),
-        optional("runId", &Submission::runId),
-        required("queuedAt", &Submission::queuedAt),
-    };
-};
+KOV_DECLARE_RECORD(Submission);
 
 // A message the user sends into a running reply, and whether the run took it.
 struct Steer
@@ -108,19 +85,7 @@ struct Steer
     std::optional<QDateTime> appliedAt;
     friend bool operator==(const Steer &, const Steer &) = default;
 };
-template <>
-struct Fields<Steer>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Steer::id),
-        required("runId", &Steer::runId),
-        required("operationId", &Steer::operationId),
-        required("content", &Steer::content),
-        required("status", &Steer::status),
-        required("createdAt", &Steer::createdAt),
-        optional("appliedAt", &Steer::appliedAt),
-    };
-};
+KOV_DECLARE_RECORD(Steer);
 
 struct SnapshotConversation
 {
@@ -128,14 +93,7 @@ struct SnapshotConversation
     QString kovId;
     friend bool operator==(const SnapshotConversation &, const SnapshotConversation &) = default;
 };
-template <>
-struct Fields<SnapshotConversation>
-{
-    static inline const auto list = std::tuple{
-        required("id", &SnapshotConversation::id),
-        required("kovId", &SnapshotConversation::kovId),
-    };
-};
+KOV_DECLARE_RECORD(SnapshotConversation);
 
 // One conversation at one sequence number: what runs, what waits and what was said last.
 struct Snapshot
@@ -149,18 +107,6 @@ struct Snapshot
     QList<Message> recentMessages;
     friend bool operator==(const Snapshot &, const Snapshot &) = default;
 };
-template <>
-struct Fields<Snapshot>
-{
-    static inline const auto list = std::tuple{
-        required("conversation", &Snapshot::conversation),
-        required("lastSequence", &Snapshot::lastSequence),
-        optional("activeRun", &Snapshot::activeRun),
-        optional("activeText", &Snapshot::activeText),
-        required("queued", &Snapshot::queued),
-        required("pendingSteers", &Snapshot::pendingSteers),
-        required("recentMessages", &Snapshot::recentMessages),
-    };
-};
+KOV_DECLARE_RECORD(Snapshot);
 
 } // namespace kov

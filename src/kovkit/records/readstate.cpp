@@ -6,6 +6,16 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
+template <>
+struct Fields<KovUnread>
+{
+    static constexpr auto list = std::tuple{
+        required("count", &KovUnread::count),
+        lenient("lastReadSequence", &KovUnread::lastReadSequence),
+        lenient("lastMessageSequence", &KovUnread::lastMessageSequence),
+    };
+};
+
 KovUnread Coder<KovUnread>::decode(const QJsonValue &json)
 {
     if (!json.isObject())
@@ -25,7 +35,7 @@ KovUnread Coder<KovUnread>::decode(const QJsonValue &json)
     }
 
     KovUnread out;
-    std::apply([&](const auto &...field) { (field.decodeInto(object, out), ...); }, Fields<KovUnread>::list);
+    RecordCoding<KovUnread>::decodeFields(object, out);
     out.count = std::max<qint64>(*count, 0);
     return out;
 }
@@ -33,8 +43,32 @@ KovUnread Coder<KovUnread>::decode(const QJsonValue &json)
 QJsonValue Coder<KovUnread>::encode(const KovUnread &value)
 {
     QJsonObject object;
-    std::apply([&](const auto &...field) { (field.encodeInto(value, object), ...); }, Fields<KovUnread>::list);
+    RecordCoding<KovUnread>::encodeFields(value, object);
     return object;
 }
+
+template <>
+struct Fields<ReadState>
+{
+    static constexpr auto list = std::tuple{
+        lenient("conversationId", &ReadState::conversationId),
+        lenient("lastReadSequence", &ReadState::lastReadSequence),
+        lenient("lastMessageSequence", &ReadState::lastMessageSequence),
+        lenient("unreadCount", &ReadState::unreadCount),
+    };
+};
+KOV_DEFINE_RECORD(ReadState);
+
+template <>
+struct Fields<KovUnreadEvent>
+{
+    static constexpr auto list = std::tuple{
+        lenient("kovId", &KovUnreadEvent::kovId),
+        lenient("conversationId", &KovUnreadEvent::conversationId),
+        lenient("unreadCount", &KovUnreadEvent::unreadCount),
+        lenient("lastMessageSequence", &KovUnreadEvent::lastMessageSequence),
+    };
+};
+KOV_DEFINE_RECORD(KovUnreadEvent);
 
 } // namespace kov

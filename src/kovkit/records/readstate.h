@@ -29,16 +29,7 @@ struct ReadState
     std::optional<qint64> unreadCount;
     friend bool operator==(const ReadState &, const ReadState &) = default;
 };
-template <>
-struct Fields<ReadState>
-{
-    static inline const auto list = std::tuple{
-        lenient("conversationId", &ReadState::conversationId),
-        lenient("lastReadSequence", &ReadState::lastReadSequence),
-        lenient("lastMessageSequence", &ReadState::lastMessageSequence),
-        lenient("unreadCount", &ReadState::unreadCount),
-    };
-};
+KOV_DECLARE_RECORD(ReadState);
 
 // The unread counters a Kov or a group carries. The count is never negative: a badge of -4 makes no sense,
 // so construction and decoding both raise it to 0.
@@ -56,15 +47,6 @@ struct KovUnread
     std::optional<qint64> lastReadSequence;
     std::optional<qint64> lastMessageSequence;
     friend bool operator==(const KovUnread &, const KovUnread &) = default;
-};
-template <>
-struct Fields<KovUnread>
-{
-    static inline const auto list = std::tuple{
-        required("count", &KovUnread::count),
-        lenient("lastReadSequence", &KovUnread::lastReadSequence),
-        lenient("lastMessageSequence", &KovUnread::lastMessageSequence),
-    };
 };
 
 // Written by hand around the field list for two rules the read modes cannot say: a count that is null or
@@ -86,15 +68,6 @@ struct KovUnreadEvent
     std::optional<qint64> lastMessageSequence;
     friend bool operator==(const KovUnreadEvent &, const KovUnreadEvent &) = default;
 };
-template <>
-struct Fields<KovUnreadEvent>
-{
-    static inline const auto list = std::tuple{
-        lenient("kovId", &KovUnreadEvent::kovId),
-        lenient("conversationId", &KovUnreadEvent::conversationId),
-        lenient("unreadCount", &KovUnreadEvent::unreadCount),
-        lenient("lastMessageSequence", &KovUnreadEvent::lastMessageSequence),
-    };
-};
+KOV_DECLARE_RECORD(KovUnreadEvent);
 
 } // namespace kov

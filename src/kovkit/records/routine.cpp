@@ -146,4 +146,104 @@ QString RoutineConflictError::defaultMessage()
     return u"This routine changed on another device."_s;
 }
 
+template <>
+struct Fields<Schedule>
+{
+    static inline const auto list = std::tuple{
+        defaulted("kind", &Schedule::kind, ScheduleKind::fromRawValue({})),
+        writtenWhen(lenient("at", &Schedule::at), [](const Schedule &s) { return s.writesAt(); }),
+        writtenWhen(lenient("time", &Schedule::time), [](const Schedule &s) { return s.writesTime(); }),
+        ScheduleDaysField{QLatin1String("days")},
+        defaulted("timezone", &Schedule::timezone, QStringLiteral("UTC")),
+    };
+};
+KOV_DEFINE_RECORD(Schedule);
+
+template <>
+struct Fields<RoutineSkill>
+{
+    static constexpr auto list = std::tuple{
+        required("skillId", &RoutineSkill::skillId),
+        required("revision", &RoutineSkill::revision),
+        lenient("inputs", &RoutineSkill::inputs),
+    };
+};
+KOV_DEFINE_RECORD(RoutineSkill);
+
+template <>
+struct Fields<RoutineBudget>
+{
+    static constexpr auto list = std::tuple{writtenAsNull(lenient("maxTokens", &RoutineBudget::maxTokens))};
+};
+KOV_DEFINE_RECORD(RoutineBudget);
+
+template <>
+struct Fields<RoutineNotify>
+{
+    static constexpr auto list = std::tuple{
+        defaulted("onComplete", &RoutineNotify::onComplete, true),
+        defaulted("onFailure", &RoutineNotify::onFailure, true),
+        defaulted("onApproval", &RoutineNotify::onApproval, true),
+    };
+};
+KOV_DEFINE_RECORD(RoutineNotify);
+
+template <>
+struct Fields<RoutineDefinition>
+{
+    static constexpr auto list = std::tuple{
+        defaulted("name", &RoutineDefinition::name),
+        required("schedule", &RoutineDefinition::schedule),
+        writtenAsNull(optional("instructions", &RoutineDefinition::instructions)),
+        writtenAsNull(lenient("skill", &RoutineDefinition::skill)),
+        lenient("budget", &RoutineDefinition::budget),
+        lenient("notify", &RoutineDefinition::notify),
+    };
+};
+KOV_DEFINE_RECORD(RoutineDefinition);
+
+template <>
+struct Fields<Routine>
+{
+    static constexpr auto list = std::tuple{
+        required("id", &Routine::id),
+        required("kovId", &Routine::kovId),
+        defaulted("conversationId", &Routine::conversationId),
+        defaulted("enabled", &Routine::enabled, true),
+        defaulted("revision", &Routine::revision, qint64(1)),
+        required("definition", &Routine::definition),
+        lenient("nextRunAt", &Routine::nextRunAt),
+        defaulted("consecutiveFailures", &Routine::consecutiveFailures),
+        lenient("pausedReason", &Routine::pausedReason),
+        defaulted("createdAt", &Routine::createdAt,
+                  [](const Routine &) { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); }),
+        defaulted("updatedAt", &Routine::updatedAt, [](const Routine &routine) { return routine.createdAt; }),
+    };
+};
+KOV_DEFINE_RECORD(Routine);
+
+template <>
+struct Fields<RoutinesResponse>
+{
+    static constexpr auto list = std::tuple{required("routines", &RoutinesResponse::routines)};
+};
+KOV_DEFINE_RECORD(RoutinesResponse);
+
+template <>
+struct Fields<SchedulePreview>
+{
+    static constexpr auto list = std::tuple{
+        defaulted("next", &SchedulePreview::next),
+        defaulted("notes", &SchedulePreview::notes),
+    };
+};
+KOV_DEFINE_RECORD(SchedulePreview);
+
+template <>
+struct Fields<RoutineConflictBody>
+{
+    static constexpr auto list = std::tuple{lenient("current", &RoutineConflictBody::current)};
+};
+KOV_DEFINE_RECORD(RoutineConflictBody);
+
 } // namespace kov

@@ -67,17 +67,7 @@ struct ScheduleDaysField
     void encodeInto(const Schedule &in, QJsonObject &object) const;
 };
 
-template <>
-struct Fields<Schedule>
-{
-    static inline const auto list = std::tuple{
-        defaulted("kind", &Schedule::kind, ScheduleKind::fromRawValue({})),
-        writtenWhen(lenient("at", &Schedule::at), [](const Schedule &s) { return s.writesAt(); }),
-        writtenWhen(lenient("time", &Schedule::time), [](const Schedule &s) { return s.writesTime(); }),
-        ScheduleDaysField{QLatin1String("days")},
-        defaulted("timezone", &Schedule::timezone, QStringLiteral("UTC")),
-    };
-};
+KOV_DECLARE_RECORD(Schedule);
 
 // ----------------------------------------------------------------------------------------------------
 // Definition
@@ -91,15 +81,7 @@ struct RoutineSkill
     QMap<QString, QString> inputs;
     friend bool operator==(const RoutineSkill &, const RoutineSkill &) = default;
 };
-template <>
-struct Fields<RoutineSkill>
-{
-    static inline const auto list = std::tuple{
-        required("skillId", &RoutineSkill::skillId),
-        required("revision", &RoutineSkill::revision),
-        lenient("inputs", &RoutineSkill::inputs),
-    };
-};
+KOV_DECLARE_RECORD(RoutineSkill);
 
 // The token cap of one run; nothing means no cap (the account's daily budget still applies).
 struct RoutineBudget
@@ -107,11 +89,7 @@ struct RoutineBudget
     std::optional<qint64> maxTokens;
     friend bool operator==(const RoutineBudget &, const RoutineBudget &) = default;
 };
-template <>
-struct Fields<RoutineBudget>
-{
-    static inline const auto list = std::tuple{writtenAsNull(lenient("maxTokens", &RoutineBudget::maxTokens))};
-};
+KOV_DECLARE_RECORD(RoutineBudget);
 
 struct RoutineNotify
 {
@@ -122,15 +100,7 @@ struct RoutineNotify
 
     bool isNone() const { return !onComplete && !onFailure && !onApproval; }
 };
-template <>
-struct Fields<RoutineNotify>
-{
-    static inline const auto list = std::tuple{
-        defaulted("onComplete", &RoutineNotify::onComplete, true),
-        defaulted("onFailure", &RoutineNotify::onFailure, true),
-        defaulted("onApproval", &RoutineNotify::onApproval, true),
-    };
-};
+KOV_DECLARE_RECORD(RoutineNotify);
 
 // What the user defines: the body of create and update requests. One of `instructions` and `skill` is
 // meant to be set; the routine form sees to that, the record does not check it.
@@ -144,18 +114,7 @@ struct RoutineDefinition
     RoutineNotify notify;
     friend bool operator==(const RoutineDefinition &, const RoutineDefinition &) = default;
 };
-template <>
-struct Fields<RoutineDefinition>
-{
-    static inline const auto list = std::tuple{
-        defaulted("name", &RoutineDefinition::name),
-        required("schedule", &RoutineDefinition::schedule),
-        writtenAsNull(optional("instructions", &RoutineDefinition::instructions)),
-        writtenAsNull(lenient("skill", &RoutineDefinition::skill)),
-        lenient("budget", &RoutineDefinition::budget),
-        lenient("notify", &RoutineDefinition::notify),
-    };
-};
+KOV_DECLARE_RECORD(RoutineDefinition);
 
 // ----------------------------------------------------------------------------------------------------
 // Routine
@@ -200,24 +159,7 @@ struct Routine
     // equal revisions the later (or equal) update.
     bool isNewerOrEqual(const Routine &other) const;
 };
-template <>
-struct Fields<Routine>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Routine::id),
-        required("kovId", &Routine::kovId),
-        defaulted("conversationId", &Routine::conversationId),
-        defaulted("enabled", &Routine::enabled, true),
-        defaulted("revision", &Routine::revision, qint64(1)),
-        required("definition", &Routine::definition),
-        lenient("nextRunAt", &Routine::nextRunAt),
-        defaulted("consecutiveFailures", &Routine::consecutiveFailures),
-        lenient("pausedReason", &Routine::pausedReason),
-        defaulted("createdAt", &Routine::createdAt,
-                  [](const Routine &) { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); }),
-        defaulted("updatedAt", &Routine::updatedAt, [](const Routine &routine) { return routine.createdAt; }),
-    };
-};
+KOV_DECLARE_RECORD(Routine);
 
 // The answer of the routine list. One routine that does not read fails the whole answer.
 struct RoutinesResponse
@@ -225,11 +167,7 @@ struct RoutinesResponse
     QList<Routine> routines;
     friend bool operator==(const RoutinesResponse &, const RoutinesResponse &) = default;
 };
-template <>
-struct Fields<RoutinesResponse>
-{
-    static inline const auto list = std::tuple{required("routines", &RoutinesResponse::routines)};
-};
+KOV_DECLARE_RECORD(RoutinesResponse);
 
 // The service's preview of a schedule before a routine is saved.
 struct SchedulePreview
@@ -238,14 +176,7 @@ struct SchedulePreview
     QList<QString> notes; // shown word for word
     friend bool operator==(const SchedulePreview &, const SchedulePreview &) = default;
 };
-template <>
-struct Fields<SchedulePreview>
-{
-    static inline const auto list = std::tuple{
-        defaulted("next", &SchedulePreview::next),
-        defaulted("notes", &SchedulePreview::notes),
-    };
-};
+KOV_DECLARE_RECORD(SchedulePreview);
 
 // The body of a 409 answer to a routine update or skill upgrade: "current" sits beside the error
 // envelope's "error". A current routine that does not read is left out.
@@ -254,11 +185,7 @@ struct RoutineConflictBody
     std::optional<Routine> current;
     friend bool operator==(const RoutineConflictBody &, const RoutineConflictBody &) = default;
 };
-template <>
-struct Fields<RoutineConflictBody>
-{
-    static inline const auto list = std::tuple{lenient("current", &RoutineConflictBody::current)};
-};
+KOV_DECLARE_RECORD(RoutineConflictBody);
 
 // Thrown when the service refuses a routine update or skill upgrade because the routine changed since
 // the client read it. Carries the service's current routine when the answer had one that reads.

@@ -68,14 +68,7 @@ struct Usage
     qint64 outputTokens = 0;
     friend bool operator==(const Usage &, const Usage &) = default;
 };
-template <>
-struct Fields<Usage>
-{
-    static inline const auto list = std::tuple{
-        required("inputTokens", &Usage::inputTokens),
-        required("outputTokens", &Usage::outputTokens),
-    };
-};
+KOV_DECLARE_RECORD(Usage);
 
 // Nothing here is lenient: a run that does not read whole fails whatever carries it.
 struct Run
@@ -99,28 +92,6 @@ struct Run
     std::optional<QList<QString>> models; // an empty list is not the same as none
     friend bool operator==(const Run &, const Run &) = default;
 };
-template <>
-struct Fields<Run>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Run::id),
-        required("conversationId", &Run::conversationId),
-        required("status", &Run::status),
-        required("operationId", &Run::operationId),
-        required("kovConfigVersion", &Run::kovConfigVersion),
-        required("model", &Run::model),
-        optional("usage", &Run::usage),
-        optional("failureCategory", &Run::failureCategory),
-        required("createdAt", &Run::createdAt),
-        optional("finishedAt", &Run::finishedAt),
-        optional("queuedAt", &Run::queuedAt),
-        optional("startedAt", &Run::startedAt),
-        optional("cancellationRequestedAt", &Run::cancellationRequestedAt),
-        optional("heartbeatAt", &Run::heartbeatAt),
-        optional("recoveryAttempts", &Run::recoveryAttempts),
-        optional("retryOfRunId", &Run::retryOfRunId),
-        optional("models", &Run::models),
-    };
-};
+KOV_DECLARE_RECORD(Run);
 
 } // namespace kov

@@ -30,17 +30,7 @@ struct ContextStep
 
     friend bool operator==(const ContextStep &, const ContextStep &) = default;
 };
-template <>
-struct Fields<ContextStep>
-{
-    static inline const auto list = std::tuple{
-        lenient("step", &ContextStep::step),
-        required("model", &ContextStep::model),
-        lenient("tier", &ContextStep::tier, ModelTier::fromRawValue(QString())),
-        lenient("routingReason", &ContextStep::routingReason),
-        lenient("escalatedFrom", &ContextStep::escalatedFrom),
-    };
-};
+KOV_DECLARE_RECORD(ContextStep);
 
 // The skill a run used: the same fields and coding as the skill note of a message.
 using RunContextSkill = SkillRef;
@@ -62,24 +52,7 @@ struct RunContextSnapshot
 
     friend bool operator==(const RunContextSnapshot &, const RunContextSnapshot &) = default;
 };
-template <>
-struct Fields<RunContextSnapshot>
-{
-    static inline const auto list = std::tuple{
-        required("runId", &RunContextSnapshot::runId),
-        defaulted("kovConfigVersion", &RunContextSnapshot::kovConfigVersion),
-        defaulted("model", &RunContextSnapshot::model),
-        optional("skill", &RunContextSnapshot::skill),
-        defaulted("injectedMemoryIds", &RunContextSnapshot::injectedMemoryIds),
-        defaulted("omittedMemoryIds", &RunContextSnapshot::omittedMemoryIds),
-        optional("omittedReason", &RunContextSnapshot::omittedReason),
-        defaulted("memoryEnabled", &RunContextSnapshot::memoryEnabled, true),
-        defaulted("tools", &RunContextSnapshot::tools),
-        defaulted("attachments", &RunContextSnapshot::attachments),
-        // The steps only explain a reply: a bad list is dropped whole rather than losing the snapshot.
-        lenient("steps", &RunContextSnapshot::steps),
-    };
-};
+KOV_DECLARE_RECORD(RunContextSnapshot);
 
 enum class ProposalKind { skill, memory, unknown };
 template <>
@@ -107,14 +80,7 @@ struct MemoryProposal
     QString content;
     friend bool operator==(const MemoryProposal &, const MemoryProposal &) = default;
 };
-template <>
-struct Fields<MemoryProposal>
-{
-    static inline const auto list = std::tuple{
-        defaulted("scope", &MemoryProposal::scope, MemoryScope::kov),
-        required("content", &MemoryProposal::content),
-    };
-};
+KOV_DECLARE_RECORD(MemoryProposal);
 
 // A payload the client could not read for the proposal's kind, or a kind it does not know.
 struct UnknownProposal
@@ -143,18 +109,6 @@ struct Proposal
 
 // Every field but the payload. Listed once here so the payload coder below reads and writes them the
 // usual way.
-template <>
-struct Fields<Proposal>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Proposal::id),
-        defaulted("kind", &Proposal::kind, ProposalKind::unknown),
-        optional("runId", &Proposal::runId),
-        optional("messageId", &Proposal::messageId),
-        defaulted("status", &Proposal::status, ProposalStatus::unknown),
-        optional("savedId", &Proposal::savedId),
-    };
-};
 
 // The payload's shape depends on the kind read before it, and no payload, however broken, may fail the
 // proposal: it falls back to UnknownProposal and is then left out when writing.

@@ -259,4 +259,63 @@ std::optional<EmailLink> EmailLink::parse(const QUrl &address, const std::option
     return link;
 }
 
+template <>
+struct Fields<GoogleAuthConfig>
+{
+    static constexpr auto list = std::tuple{
+        required("clientId", &GoogleAuthConfig::clientId),
+        required("authorizationEndpoint", &GoogleAuthConfig::authorizationEndpoint),
+        required("tokenEndpoint", &GoogleAuthConfig::tokenEndpoint),
+        required("redirectUri", &GoogleAuthConfig::redirectUri),
+        required("scopes", &GoogleAuthConfig::scopes),
+    };
+};
+KOV_DEFINE_RECORD(GoogleAuthConfig);
+
+template <>
+struct Fields<AuthConfig>
+{
+    static constexpr auto list = std::tuple{
+        SignInProvidersField{QLatin1String("methods"), &AuthConfig::methods},
+        lenient("google", &AuthConfig::google),
+    };
+};
+KOV_DEFINE_RECORD(AuthConfig);
+
+template <>
+struct Fields<EmailFlowStart>
+{
+    static constexpr auto list = std::tuple{
+        required("flowId", &EmailFlowStart::flowId),
+        required("expiresAt", &EmailFlowStart::expiresAt),
+    };
+};
+KOV_DEFINE_RECORD(EmailFlowStart);
+
+template <>
+struct Fields<AddSignInMethodRequest::IdentityToken>
+{
+    using R = AddSignInMethodRequest::IdentityToken;
+    static constexpr auto list = std::tuple{
+        required("provider", &R::provider),
+        required("identityToken", &R::identityToken),
+        optional("nonce", &R::nonce),
+    };
+};
+KOV_DEFINE_RECORD(AddSignInMethodRequest::IdentityToken);
+
+template <>
+struct Fields<AddSignInMethodRequest::Email>
+{
+    using R = AddSignInMethodRequest::Email;
+    static constexpr auto list = std::tuple{
+        FixedTextField<R>{QLatin1String("provider"), QLatin1String("email")},
+        required("flowId", &R::flowId),
+        required("verifier", &R::verifier),
+        optional("token", &R::token),
+        optional("code", &R::code),
+    };
+};
+KOV_DEFINE_RECORD(AddSignInMethodRequest::Email);
+
 } // namespace kov

@@ -73,17 +73,7 @@ struct GoogleAuthConfig
     QList<QString> scopes;
     friend bool operator==(const GoogleAuthConfig &, const GoogleAuthConfig &) = default;
 };
-template <>
-struct Fields<GoogleAuthConfig>
-{
-    static inline const auto list = std::tuple{
-        required("clientId", &GoogleAuthConfig::clientId),
-        required("authorizationEndpoint", &GoogleAuthConfig::authorizationEndpoint),
-        required("tokenEndpoint", &GoogleAuthConfig::tokenEndpoint),
-        required("redirectUri", &GoogleAuthConfig::redirectUri),
-        required("scopes", &GoogleAuthConfig::scopes),
-    };
-};
+KOV_DECLARE_RECORD(GoogleAuthConfig);
 
 struct AuthConfig;
 
@@ -107,14 +97,7 @@ struct AuthConfig
     // Listed by the service; Google also needs usable settings.
     bool offers(SignInProvider provider) const;
 };
-template <>
-struct Fields<AuthConfig>
-{
-    static inline const auto list = std::tuple{
-        SignInProvidersField{QLatin1String("methods"), &AuthConfig::methods},
-        lenient("google", &AuthConfig::google),
-    };
-};
+KOV_DECLARE_RECORD(AuthConfig);
 
 // The answer to the start of an e-mail sign-in.
 struct EmailFlowStart
@@ -123,14 +106,7 @@ struct EmailFlowStart
     QDateTime expiresAt;
     friend bool operator==(const EmailFlowStart &, const EmailFlowStart &) = default;
 };
-template <>
-struct Fields<EmailFlowStart>
-{
-    static inline const auto list = std::tuple{
-        required("flowId", &EmailFlowStart::flowId),
-        required("expiresAt", &EmailFlowStart::expiresAt),
-    };
-};
+KOV_DECLARE_RECORD(EmailFlowStart);
 
 // Why an e-mail flow is started: to sign in, or to add an e-mail method to the signed-in account. The
 // start request sends "link" for `link` and no purpose for `signIn`.
@@ -171,28 +147,8 @@ struct AddSignInMethodRequest
     std::variant<IdentityToken, Email> proof;
     friend bool operator==(const AddSignInMethodRequest &, const AddSignInMethodRequest &) = default;
 };
-template <>
-struct Fields<AddSignInMethodRequest::IdentityToken>
-{
-    using R = AddSignInMethodRequest::IdentityToken;
-    static inline const auto list = std::tuple{
-        required("provider", &R::provider),
-        required("identityToken", &R::identityToken),
-        optional("nonce", &R::nonce),
-    };
-};
-template <>
-struct Fields<AddSignInMethodRequest::Email>
-{
-    using R = AddSignInMethodRequest::Email;
-    static inline const auto list = std::tuple{
-        FixedTextField<R>{QLatin1String("provider"), QLatin1String("email")},
-        required("flowId", &R::flowId),
-        required("verifier", &R::verifier),
-        optional("token", &R::token),
-        optional("code", &R::code),
-    };
-};
+KOV_DECLARE_RECORD(AddSignInMethodRequest::IdentityToken);
+KOV_DECLARE_RECORD(AddSignInMethodRequest::Email);
 // One flat object: the keys of the case that is held, never those of the other one.
 template <>
 struct Coder<AddSignInMethodRequest>

@@ -20,16 +20,6 @@ struct SignInMethod
     std::optional<QDateTime> lastUsedAt;
     friend bool operator==(const SignInMethod &, const SignInMethod &) = default;
 };
-template <>
-struct Fields<SignInMethod>
-{
-    static inline const auto list = std::tuple{
-        required("id", &SignInMethod::id),
-        required("provider", &SignInMethod::provider),
-        required("label", &SignInMethod::label),
-        required("createdAt", &SignInMethod::createdAt),
-        optional("lastUsedAt", &SignInMethod::lastUsedAt),
-    };
-};
+KOV_DECLARE_RECORD(SignInMethod);
 
 } // namespace kov

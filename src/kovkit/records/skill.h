@@ -53,16 +53,7 @@ struct SkillInput
 
     friend bool operator==(const SkillInput &, const SkillInput &) = default;
 };
-template <>
-struct Fields<SkillInput>
-{
-    static inline const auto list = std::tuple{
-        required("name", &SkillInput::name),
-        defaulted("label", &SkillInput::label, [](const SkillInput &input) { return input.name; }),
-        defaulted("required", &SkillInput::required, true),
-        defaulted("kind", &SkillInput::kind, SkillInputKind(SkillInputKindCase::text)),
-    };
-};
+KOV_DECLARE_RECORD(SkillInput);
 
 // What a user writes; the same shape in a skill, a revision and a skill proposal.
 struct SkillDefinition
@@ -78,20 +69,7 @@ struct SkillDefinition
 
     friend bool operator==(const SkillDefinition &, const SkillDefinition &) = default;
 };
-template <>
-struct Fields<SkillDefinition>
-{
-    static inline const auto list = std::tuple{
-        defaulted("name", &SkillDefinition::name),
-        defaulted("description", &SkillDefinition::description),
-        defaulted("whenToUse", &SkillDefinition::whenToUse),
-        defaulted("inputs", &SkillDefinition::inputs),
-        defaulted("instructions", &SkillDefinition::instructions),
-        defaulted("validationSteps", &SkillDefinition::validationSteps),
-        defaulted("expectedOutput", &SkillDefinition::expectedOutput),
-        defaulted("requiredCapabilities", &SkillDefinition::requiredCapabilities),
-    };
-};
+KOV_DECLARE_RECORD(SkillDefinition);
 
 struct Skill
 {
@@ -107,19 +85,7 @@ struct Skill
 
     friend bool operator==(const Skill &, const Skill &) = default;
 };
-template <>
-struct Fields<Skill>
-{
-    static inline const auto list = std::tuple{
-        required("id", &Skill::id),
-        defaulted("workspaceId", &Skill::workspaceId),
-        required("currentRevision", &Skill::currentRevision),
-        required("definition", &Skill::definition),
-        optional("archivedAt", &Skill::archivedAt),
-        required("createdAt", &Skill::createdAt),
-        defaulted("updatedAt", &Skill::updatedAt, [](const Skill &skill) { return skill.createdAt; }),
-    };
-};
+KOV_DECLARE_RECORD(Skill);
 
 // One fixed past revision of a skill.
 struct SkillRevision
@@ -135,15 +101,7 @@ struct SkillRevision
 
     friend bool operator==(const SkillRevision &, const SkillRevision &) = default;
 };
-template <>
-struct Fields<SkillRevision>
-{
-    static inline const auto list = std::tuple{
-        required("skillId", &SkillRevision::skillId),         required("revision", &SkillRevision::revision),
-        required("definition", &SkillRevision::definition),   required("createdAt", &SkillRevision::createdAt),
-        optional("sourceRunId", &SkillRevision::sourceRunId),
-    };
-};
+KOV_DECLARE_RECORD(SkillRevision);
 
 struct KovSkillAssignment
 {
@@ -153,15 +111,7 @@ struct KovSkillAssignment
 
     friend bool operator==(const KovSkillAssignment &, const KovSkillAssignment &) = default;
 };
-template <>
-struct Fields<KovSkillAssignment>
-{
-    static inline const auto list = std::tuple{
-        required("kovId", &KovSkillAssignment::kovId),
-        required("skillId", &KovSkillAssignment::skillId),
-        required("assignedAt", &KovSkillAssignment::assignedAt),
-    };
-};
+KOV_DECLARE_RECORD(KovSkillAssignment);
 
 // The skill and revision a reply used.
 struct SkillRef
@@ -175,15 +125,7 @@ struct SkillRef
 
     friend bool operator==(const SkillRef &, const SkillRef &) = default;
 };
-template <>
-struct Fields<SkillRef>
-{
-    static inline const auto list = std::tuple{
-        required("skillId", &SkillRef::skillId),
-        required("revision", &SkillRef::revision),
-        required("name", &SkillRef::name),
-    };
-};
+KOV_DECLARE_RECORD(SkillRef);
 
 // A skill chosen for one outgoing message, with the texts entered for its inputs (keyed by input name).
 struct SkillInvocation
@@ -194,36 +136,20 @@ struct SkillInvocation
 
     friend bool operator==(const SkillInvocation &, const SkillInvocation &) = default;
 };
-template <>
-struct Fields<SkillInvocation>
-{
-    static inline const auto list = std::tuple{
-        required("skillId", &SkillInvocation::skillId),
-        optional("revision", &SkillInvocation::revision),
-        required("inputs", &SkillInvocation::inputs),
-    };
-};
+KOV_DECLARE_RECORD(SkillInvocation);
 
 struct SkillsResponse
 {
     QList<Skill> skills;
     friend bool operator==(const SkillsResponse &, const SkillsResponse &) = default;
 };
-template <>
-struct Fields<SkillsResponse>
-{
-    static inline const auto list = std::tuple{required("skills", &SkillsResponse::skills)};
-};
+KOV_DECLARE_RECORD(SkillsResponse);
 
 struct SkillAssignmentsResponse
 {
     QList<KovSkillAssignment> assignments;
     friend bool operator==(const SkillAssignmentsResponse &, const SkillAssignmentsResponse &) = default;
 };
-template <>
-struct Fields<SkillAssignmentsResponse>
-{
-    static inline const auto list = std::tuple{required("assignments", &SkillAssignmentsResponse::assignments)};
-};
+KOV_DECLARE_RECORD(SkillAssignmentsResponse);
 
 } // namespace kov

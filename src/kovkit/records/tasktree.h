@@ -18,14 +18,7 @@ struct TaskTreeBudget
     qint64 used = 0;
     friend bool operator==(const TaskTreeBudget &, const TaskTreeBudget &) = default;
 };
-template <>
-struct Fields<TaskTreeBudget>
-{
-    static inline const auto list = std::tuple{
-        lenient("maxTokens", &TaskTreeBudget::maxTokens),
-        lenient("used", &TaskTreeBudget::used, qint64(0)),
-    };
-};
+KOV_DECLARE_RECORD(TaskTreeBudget);
 
 // Every delegated task of one run, flat, each with its own run ids and depth. A task that cannot be read
 // is left out so that the others still show.
@@ -36,15 +29,7 @@ struct TaskTree
     QList<Delegation> tasks;
     friend bool operator==(const TaskTree &, const TaskTree &) = default;
 };
-template <>
-struct Fields<TaskTree>
-{
-    static inline const auto list = std::tuple{
-        required("rootRunId", &TaskTree::rootRunId),
-        lenient("budget", &TaskTree::budget),
-        lossy("tasks", &TaskTree::tasks),
-    };
-};
+KOV_DECLARE_RECORD(TaskTree);
 
 // Whether a Kov may hand tasks to other Kovs, and to which.
 struct DelegationSettings
@@ -54,14 +39,6 @@ struct DelegationSettings
     QList<QString> allowedRecipientKovIds;
     friend bool operator==(const DelegationSettings &, const DelegationSettings &) = default;
 };
-template <>
-struct Fields<DelegationSettings>
-{
-    static inline const auto list = std::tuple{
-        defaulted("enabled", &DelegationSettings::enabled, false),
-        lenient("recipientMode", &DelegationSettings::recipientMode, RecipientMode::selected),
-        defaulted("allowedRecipientKovIds", &DelegationSettings::allowedRecipientKovIds),
-    };
-};
+KOV_DECLARE_RECORD(DelegationSettings);
 
 } // namespace kov

@@ -38,19 +38,6 @@ struct ToolCallSummary
     std::optional<QString> approvalId; // the Approval the call needs or needed
     friend bool operator==(const ToolCallSummary &, const ToolCallSummary &) = default;
 };
-template <>
-struct Fields<ToolCallSummary>
-{
-    static inline const auto list = std::tuple{
-        required("id", &ToolCallSummary::id),
-        required("tool", &ToolCallSummary::tool),
-        optional("accountLabel", &ToolCallSummary::accountLabel),
-        optional("target", &ToolCallSummary::target),
-        required("status", &ToolCallSummary::status),
-        optional("summary", &ToolCallSummary::summary),
-        optional("actionId", &ToolCallSummary::actionId),
-        optional("approvalId", &ToolCallSummary::approvalId),
-    };
-};
+KOV_DECLARE_RECORD(ToolCallSummary);
 
 } // namespace kov

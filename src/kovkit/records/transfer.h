@@ -21,17 +21,7 @@ struct UploadIntent
     QDateTime expiresAt;
     friend bool operator==(const UploadIntent &, const UploadIntent &) = default;
 };
-template <>
-struct Fields<UploadIntent>
-{
-    static inline const auto list = std::tuple{
-        required("id", &UploadIntent::id),
-        required("fileName", &UploadIntent::fileName),
-        required("mediaType", &UploadIntent::mediaType),
-        required("byteSize", &UploadIntent::byteSize),
-        required("expiresAt", &UploadIntent::expiresAt),
-    };
-};
+KOV_DECLARE_RECORD(UploadIntent);
 
 // A signed address of a file's content.
 struct DownloadLink
@@ -40,14 +30,7 @@ struct DownloadLink
     std::optional<QDateTime> expiresAt;
     friend bool operator==(const DownloadLink &, const DownloadLink &) = default;
 };
-template <>
-struct Fields<DownloadLink>
-{
-    static inline const auto list = std::tuple{
-        required("url", &DownloadLink::url),
-        optional("expiresAt", &DownloadLink::expiresAt),
-    };
-};
+KOV_DECLARE_RECORD(DownloadLink);
 
 struct FilePreview
 {
@@ -57,16 +40,7 @@ struct FilePreview
     bool formulaWarning = false; // spreadsheet cells that start with a formula sign
     friend bool operator==(const FilePreview &, const FilePreview &) = default;
 };
-template <>
-struct Fields<FilePreview>
-{
-    static inline const auto list = std::tuple{
-        required("mediaType", &FilePreview::mediaType),
-        required("text", &FilePreview::text),
-        defaulted("truncated", &FilePreview::truncated, false),
-        defaulted("formulaWarning", &FilePreview::formulaWarning, false),
-    };
-};
+KOV_DECLARE_RECORD(FilePreview);
 
 struct StorageUsage
 {
@@ -79,14 +53,7 @@ struct StorageUsage
 
     friend bool operator==(const StorageUsage &, const StorageUsage &) = default;
 };
-template <>
-struct Fields<StorageUsage>
-{
-    static inline const auto list = std::tuple{
-        required("bytesUsed", &StorageUsage::bytesUsed),
-        required("bytesLimit", &StorageUsage::bytesLimit),
-    };
-};
+KOV_DECLARE_RECORD(StorageUsage);
 
 // One page of the workspace's files; no cursor means this is the last page.
 struct FileList
@@ -96,15 +63,7 @@ struct FileList
     std::optional<StorageUsage> usage;
     friend bool operator==(const FileList &, const FileList &) = default;
 };
-template <>
-struct Fields<FileList>
-{
-    static inline const auto list = std::tuple{
-        required("files", &FileList::files),
-        optional("nextCursor", &FileList::nextCursor),
-        optional("usage", &FileList::usage),
-    };
-};
+KOV_DECLARE_RECORD(FileList);
 
 // The files that one Kov may read.
 struct KovFilesResponse
@@ -112,10 +71,6 @@ struct KovFilesResponse
     QList<File> files;
     friend bool operator==(const KovFilesResponse &, const KovFilesResponse &) = default;
 };
-template <>
-struct Fields<KovFilesResponse>
-{
-    static inline const auto list = std::tuple{required("files", &KovFilesResponse::files)};
-};
+KOV_DECLARE_RECORD(KovFilesResponse);
 
 } // namespace kov

@@ -37,6 +37,9 @@ struct Fields<McpUsageEntry>
         optional("calls", &McpUsageEntry::calls), optional("durationMs", &McpUsageEntry::durationMs),
     };
 };
+template <>
+struct Coder<McpUsageEntry> : RecordCoding<McpUsageEntry>
+{};
 
 QString label(const UsageFeature &feature)
 {
@@ -234,5 +237,113 @@ QString humanize(const QString &key)
 }
 
 } // namespace UsageText
+
+template <>
+struct Fields<StepUsage>
+{
+    static inline const auto list = std::tuple{
+        lenient("runId", &StepUsage::runId),
+        lenient("step", &StepUsage::step),
+        required("model", &StepUsage::model),
+        lenient("tier", &StepUsage::tier, ModelTier::fromRawValue({})),
+        lenient("routingReason", &StepUsage::routingReason),
+        lenient("escalatedFrom", &StepUsage::escalatedFrom),
+        lenient("inputTokens", &StepUsage::inputTokens),
+        lenient("outputTokens", &StepUsage::outputTokens),
+        lenient("costUsd", &StepUsage::costUsd),
+        flexibleString("priceVersion", &StepUsage::priceVersion),
+        lenient("charged", &StepUsage::charged, true), // only a JSON false turns it off
+    };
+};
+KOV_DEFINE_RECORD(StepUsage);
+
+template <>
+struct Fields<RunUsageResponse>
+{
+    static constexpr auto list = std::tuple{lossy("steps", &RunUsageResponse::steps)};
+};
+KOV_DEFINE_RECORD(RunUsageResponse);
+
+template <>
+struct Fields<ModelUsage>
+{
+    static constexpr auto list = std::tuple{
+        required("model", &ModelUsage::model),
+        lenient("costUsd", &ModelUsage::costUsd),
+        lenient("inputTokens", &ModelUsage::inputTokens),
+        lenient("outputTokens", &ModelUsage::outputTokens),
+    };
+};
+KOV_DEFINE_RECORD(ModelUsage);
+
+template <>
+struct Fields<KovUsage>
+{
+    static constexpr auto list = std::tuple{
+        required("kovId", &KovUsage::kovId),
+        lenient("name", &KovUsage::name),
+        lenient("costUsd", &KovUsage::costUsd),
+    };
+};
+KOV_DEFINE_RECORD(KovUsage);
+
+template <>
+struct Fields<FeatureUsage>
+{
+    static constexpr auto list = std::tuple{
+        required("feature", &FeatureUsage::feature),
+        lenient("costUsd", &FeatureUsage::costUsd),
+    };
+};
+KOV_DEFINE_RECORD(FeatureUsage);
+
+template <>
+struct Fields<UsagePeriod>
+{
+    static constexpr auto list = std::tuple{
+        FlexibleDateField{QLatin1String("start"), &UsagePeriod::start},
+        FlexibleDateField{QLatin1String("end"), &UsagePeriod::end},
+    };
+};
+KOV_DEFINE_RECORD(UsagePeriod);
+
+template <>
+struct Fields<McpUsageItem>
+{
+    static constexpr auto list = std::tuple{
+        required("id", &McpUsageItem::id),
+        required("name", &McpUsageItem::name),
+        required("calls", &McpUsageItem::calls),
+        required("durationMs", &McpUsageItem::durationMs),
+    };
+};
+KOV_DEFINE_RECORD(McpUsageItem);
+
+template <>
+struct Fields<McpUsage>
+{
+    static constexpr auto list = std::tuple{
+        lenient("calls", &McpUsage::calls),
+        lenient("durationMs", &McpUsage::durationMs),
+        McpItemsField{QLatin1String("byConnection"), &McpUsage::byConnection, McpItemsField::Owner::connection},
+        McpItemsField{QLatin1String("byKov"), &McpUsage::byKov, McpItemsField::Owner::kov},
+    };
+};
+KOV_DEFINE_RECORD(McpUsage);
+
+template <>
+struct Fields<UsageSummary>
+{
+    static constexpr auto list = std::tuple{
+        lenient("period", &UsageSummary::period),
+        lenient("costUsd", &UsageSummary::costUsd),
+        StepCountField{QLatin1String("steps"), &UsageSummary::steps},
+        lossy("byModel", &UsageSummary::byModel),
+        lossy("byKov", &UsageSummary::byKov),
+        lossy("byFeature", &UsageSummary::byFeature),
+        lenient("mcp", &UsageSummary::mcp),
+    };
+};
+KOV_DEFINE_RECORD(UsageSummary);
 
 } // namespace kov

@@ -58,23 +58,7 @@ struct StepUsage
 
     QString id() const; // "r1#2#m"
 };
-template <>
-struct Fields<StepUsage>
-{
-    static inline const auto list = std::tuple{
-        lenient("runId", &StepUsage::runId),
-        lenient("step", &StepUsage::step),
-        required("model", &StepUsage::model),
-        lenient("tier", &StepUsage::tier, ModelTier::fromRawValue({})),
-        lenient("routingReason", &StepUsage::routingReason),
-        lenient("escalatedFrom", &StepUsage::escalatedFrom),
-        lenient("inputTokens", &StepUsage::inputTokens),
-        lenient("outputTokens", &StepUsage::outputTokens),
-        lenient("costUsd", &StepUsage::costUsd),
-        flexibleString("priceVersion", &StepUsage::priceVersion),
-        lenient("charged", &StepUsage::charged, true), // only a JSON false turns it off
-    };
-};
+KOV_DECLARE_RECORD(StepUsage);
 
 // All steps of one run.
 struct RunUsageResponse
@@ -82,11 +66,7 @@ struct RunUsageResponse
     QList<StepUsage> steps;
     friend bool operator==(const RunUsageResponse &, const RunUsageResponse &) = default;
 };
-template <>
-struct Fields<RunUsageResponse>
-{
-    static inline const auto list = std::tuple{lossy("steps", &RunUsageResponse::steps)};
-};
+KOV_DECLARE_RECORD(RunUsageResponse);
 
 // ContextStep, a step as a run-context snapshot lists it, lives with the snapshot in runcontext.h.
 
@@ -100,16 +80,7 @@ struct ModelUsage
 
     const QString &id() const { return model; }
 };
-template <>
-struct Fields<ModelUsage>
-{
-    static inline const auto list = std::tuple{
-        required("model", &ModelUsage::model),
-        lenient("costUsd", &ModelUsage::costUsd),
-        lenient("inputTokens", &ModelUsage::inputTokens),
-        lenient("outputTokens", &ModelUsage::outputTokens),
-    };
-};
+KOV_DECLARE_RECORD(ModelUsage);
 
 struct KovUsage
 {
@@ -120,15 +91,7 @@ struct KovUsage
 
     const QString &id() const { return kovId; }
 };
-template <>
-struct Fields<KovUsage>
-{
-    static inline const auto list = std::tuple{
-        required("kovId", &KovUsage::kovId),
-        lenient("name", &KovUsage::name),
-        lenient("costUsd", &KovUsage::costUsd),
-    };
-};
+KOV_DECLARE_RECORD(KovUsage);
 
 struct FeatureUsage
 {
@@ -138,14 +101,7 @@ struct FeatureUsage
 
     QString id() const { return feature.rawValue(); }
 };
-template <>
-struct Fields<FeatureUsage>
-{
-    static inline const auto list = std::tuple{
-        required("feature", &FeatureUsage::feature),
-        lenient("costUsd", &FeatureUsage::costUsd),
-    };
-};
+KOV_DECLARE_RECORD(FeatureUsage);
 
 // A date of a usage period: the shared date-and-time form, or a bare day "2025-03-01" read as midnight
 // UTC. Anything else gives nothing; it never fails the period.
@@ -166,14 +122,7 @@ struct UsagePeriod
     std::optional<QDateTime> end;
     friend bool operator==(const UsagePeriod &, const UsagePeriod &) = default;
 };
-template <>
-struct Fields<UsagePeriod>
-{
-    static inline const auto list = std::tuple{
-        FlexibleDateField{QLatin1String("start"), &UsagePeriod::start},
-        FlexibleDateField{QLatin1String("end"), &UsagePeriod::end},
-    };
-};
+KOV_DECLARE_RECORD(UsagePeriod);
 
 // MCP tool use of one connected server or one Kov.
 struct McpUsageItem
@@ -185,16 +134,7 @@ struct McpUsageItem
     friend bool operator==(const McpUsageItem &, const McpUsageItem &) = default;
 };
 // Read by itself the item is strict; inside McpUsage the lists are read from their wire entries instead.
-template <>
-struct Fields<McpUsageItem>
-{
-    static inline const auto list = std::tuple{
-        required("id", &McpUsageItem::id),
-        required("name", &McpUsageItem::name),
-        required("calls", &McpUsageItem::calls),
-        required("durationMs", &McpUsageItem::durationMs),
-    };
-};
+KOV_DECLARE_RECORD(McpUsageItem);
 
 // The two lists of McpUsage travel as entries keyed "connectionId" or "kovId" (see usage.cpp).
 struct McpUsage;
@@ -217,16 +157,7 @@ struct McpUsage
     QList<Item> byKov;
     friend bool operator==(const McpUsage &, const McpUsage &) = default;
 };
-template <>
-struct Fields<McpUsage>
-{
-    static inline const auto list = std::tuple{
-        lenient("calls", &McpUsage::calls),
-        lenient("durationMs", &McpUsage::durationMs),
-        McpItemsField{QLatin1String("byConnection"), &McpUsage::byConnection, McpItemsField::Owner::connection},
-        McpItemsField{QLatin1String("byKov"), &McpUsage::byKov, McpItemsField::Owner::kov},
-    };
-};
+KOV_DECLARE_RECORD(McpUsage);
 
 // "steps" of a summary: a count, or a list of steps whose readable ones are counted.
 struct UsageSummary;
@@ -250,19 +181,7 @@ struct UsageSummary
     std::optional<McpUsage> mcp;
     friend bool operator==(const UsageSummary &, const UsageSummary &) = default;
 };
-template <>
-struct Fields<UsageSummary>
-{
-    static inline const auto list = std::tuple{
-        lenient("period", &UsageSummary::period),
-        lenient("costUsd", &UsageSummary::costUsd),
-        StepCountField{QLatin1String("steps"), &UsageSummary::steps},
-        lossy("byModel", &UsageSummary::byModel),
-        lossy("byKov", &UsageSummary::byKov),
-        lossy("byFeature", &UsageSummary::byFeature),
-        lenient("mcp", &UsageSummary::mcp),
-    };
-};
+KOV_DECLARE_RECORD(UsageSummary);
 
 namespace UsageText {
 

@@ -69,4 +69,16 @@ QCoro::Task<> KeychainPendingEmailFlowStore::clear()
     co_await removeKeychainItem(item);
 }
 
+template <>
+struct Fields<PendingEmailFlow>
+{
+    static constexpr auto list = std::tuple{
+        required("flowId", &PendingEmailFlow::flowId),
+        required("verifier", &PendingEmailFlow::verifier),
+        required("email", &PendingEmailFlow::email),
+        required("expiresAt", &PendingEmailFlow::expiresAt),
+    };
+};
+KOV_DEFINE_RECORD(PendingEmailFlow);
+
 } // namespace kov

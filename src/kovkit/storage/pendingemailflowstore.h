@@ -23,16 +23,7 @@ struct PendingEmailFlow
     QDateTime expiresAt;
     friend bool operator==(const PendingEmailFlow &, const PendingEmailFlow &) = default;
 };
-template <>
-struct Fields<PendingEmailFlow>
-{
-    static inline const auto list = std::tuple{
-        required("flowId", &PendingEmailFlow::flowId),
-        required("verifier", &PendingEmailFlow::verifier),
-        required("email", &PendingEmailFlow::email),
-        required("expiresAt", &PendingEmailFlow::expiresAt),
-    };
-};
+KOV_DECLARE_RECORD(PendingEmailFlow);
 
 // Every failure is swallowed: a failed read gives nothing, a failed write leaves no trace.
 class PendingEmailFlowStore

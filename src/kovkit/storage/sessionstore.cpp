@@ -111,4 +111,15 @@ QCoro::Task<> KeychainSessionStore::clear(std::shared_ptr<State> state)
     }
 }
 
+template <>
+struct Fields<StoredSession>
+{
+    static constexpr auto list = std::tuple{
+        required("sessionToken", &StoredSession::sessionToken),
+        required("userId", &StoredSession::userId),
+        required("workspaceId", &StoredSession::workspaceId),
+    };
+};
+KOV_DEFINE_RECORD(StoredSession);
+
 } // namespace kov

@@ -28,15 +28,7 @@ struct StoredSession
     friend bool operator==(const StoredSession &, const StoredSession &) = default;
 };
 // No dates, so the keyring copy reads the same whatever the date settings; all three keys are required.
-template <>
-struct Fields<StoredSession>
-{
-    static inline const auto list = std::tuple{
-        required("sessionToken", &StoredSession::sessionToken),
-        required("userId", &StoredSession::userId),
-        required("workspaceId", &StoredSession::workspaceId),
-    };
-};
+KOV_DECLARE_RECORD(StoredSession);
 
 // A keyring operation on the session failed. `status` is QtKeychain's error code.
 class SessionStoreError : public std::exception

@@ -86,4 +86,16 @@ void InMemorySignInHintStore::clear()
     m_hint.reset();
 }
 
+template <>
+struct Fields<SignInHint>
+{
+    static constexpr auto list = std::tuple{
+        required("method", &SignInHint::method),
+        required("usedAt", &SignInHint::usedAt),
+        optional("email", &SignInHint::email),
+        optional("maskedLabel", &SignInHint::maskedLabel),
+    };
+};
+KOV_DEFINE_RECORD(SignInHint);
+
 } // namespace kov

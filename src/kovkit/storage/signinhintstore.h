@@ -31,16 +31,7 @@ struct SignInHint
     // Without the full address: the label becomes the masked address when there was one.
     SignInHint masked() const;
 };
-template <>
-struct Fields<SignInHint>
-{
-    static inline const auto list = std::tuple{
-        required("method", &SignInHint::method),
-        required("usedAt", &SignInHint::usedAt),
-        optional("email", &SignInHint::email),
-        optional("maskedLabel", &SignInHint::maskedLabel),
-    };
-};
+KOV_DECLARE_RECORD(SignInHint);
 
 // Every failure is swallowed: a failed read gives nothing, a failed write leaves no trace.
 class SignInHintStore

@@ -52,6 +52,9 @@ struct Fields<Inner>
 {
     static inline const auto list = std::tuple{required("name", &Inner::name), required("count", &Inner::count)};
 };
+template <>
+struct Coder<Inner> : RecordCoding<Inner>
+{};
 
 struct Sample
 {
@@ -91,6 +94,9 @@ struct Fields<Sample>
         required("payload", &Sample::payload),
     };
 };
+template <>
+struct Coder<Sample> : RecordCoding<Sample>
+{};
 
 } // namespace kov
 

@@ -4,6 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
+// Before its first use in a data table: a release build instantiates the use where it appears.
+Q_DECLARE_METATYPE(kov::APIError)
+
 namespace kov {
 
 namespace {
@@ -267,8 +270,6 @@ private slots:
 };
 
 } // namespace kov
-
-Q_DECLARE_METATYPE(kov::APIError)
 
 QTEST_GUILESS_MAIN(kov::TestAPIError)
 #include "tst_apierror.moc"

@@ -17,6 +17,9 @@ using kov::test::LoopbackPeer;
 using kov::test::runTask;
 using Answer = kov::test::LoopbackPeer::Answer;
 
+// Before its first use in a data table: a release build instantiates the use where it appears.
+Q_DECLARE_METATYPE(kov::test::LoopbackPeer::Answer)
+
 namespace kov {
 
 class TestNetworkTransport : public QObject
@@ -265,8 +268,6 @@ private slots:
 };
 
 } // namespace kov
-
-Q_DECLARE_METATYPE(kov::test::LoopbackPeer::Answer)
 
 QTEST_GUILESS_MAIN(kov::TestNetworkTransport)
 #include "tst_networktransport.moc"

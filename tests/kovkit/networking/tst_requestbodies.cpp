@@ -1,4 +1,14 @@
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/approvalsbodies.h"
+#include "networking/requestbodies/connectionsbodies.h"
+#include "networking/requestbodies/delegationbodies.h"
+#include "networking/requestbodies/filesbodies.h"
+#include "networking/requestbodies/groupsbodies.h"
+#include "networking/requestbodies/kovbodies.h"
+#include "networking/requestbodies/mcpbodies.h"
+#include "networking/requestbodies/readbodies.h"
+#include "networking/requestbodies/schedulebodies.h"
+#include "networking/requestbodies/signinbodies.h"
+#include "networking/requestbodies/skillsmemorybodies.h"
 
 #include <QTest>
 

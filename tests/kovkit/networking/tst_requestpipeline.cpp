@@ -29,6 +29,9 @@ struct Fields<Pong>
 {
     static inline const auto list = std::tuple{required("id", &Pong::id), required("n", &Pong::n)};
 };
+template <>
+struct Coder<Pong> : RecordCoding<Pong>
+{};
 
 struct Ping
 {
@@ -42,6 +45,9 @@ struct Fields<Ping>
     static inline const auto list = std::tuple{required("operationId", &Ping::operationId),
                                                required("name", &Ping::name), optional("note", &Ping::note)};
 };
+template <>
+struct Coder<Ping> : RecordCoding<Ping>
+{};
 
 struct Unencodable
 {
@@ -52,6 +58,9 @@ struct Fields<Unencodable>
 {
     static inline const auto list = std::tuple{required("x", &Unencodable::x)};
 };
+template <>
+struct Coder<Unencodable> : RecordCoding<Unencodable>
+{};
 
 namespace {
 
@@ -65,6 +74,15 @@ struct Scripted
     int status = 200;
     QByteArray body;
 };
+
+} // namespace
+} // namespace kov
+
+// Before its first use in a data table: a release build instantiates the use where it appears.
+Q_DECLARE_METATYPE(kov::Scripted)
+
+namespace kov {
+namespace {
 
 Scripted answer(int status, QByteArray body = {})
 {
@@ -737,8 +755,6 @@ private slots:
 };
 
 } // namespace kov
-
-Q_DECLARE_METATYPE(kov::Scripted)
 
 QTEST_GUILESS_MAIN(kov::TestRequestPipeline)
 #include "tst_requestpipeline.moc"

@@ -1,6 +1,6 @@
 #include "networking/endpoints/approvalsendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/approvalsbodies.h"
 
 using namespace Qt::StringLiterals;
 

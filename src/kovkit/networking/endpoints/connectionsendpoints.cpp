@@ -1,6 +1,6 @@
 #include "networking/endpoints/connectionsendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/connectionsbodies.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "networking/endpoints/delegationendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/delegationbodies.h"
 
 using namespace Qt::StringLiterals;
 

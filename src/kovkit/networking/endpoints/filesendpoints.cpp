@@ -1,6 +1,6 @@
 #include "networking/endpoints/filesendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/filesbodies.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "networking/endpoints/groupsendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/groupsbodies.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "networking/endpoints/kovendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/kovbodies.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "networking/endpoints/mcpendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/mcpbodies.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "networking/endpoints/readendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/readbodies.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "networking/endpoints/scheduleendpoints.h"
 
 #include "core/decodingerror.h"
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/schedulebodies.h"
 
 using namespace Qt::StringLiterals;
 

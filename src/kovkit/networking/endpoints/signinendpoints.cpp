@@ -1,6 +1,6 @@
 #include "networking/endpoints/signinendpoints.h"
 
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/signinbodies.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "networking/endpoints/skillsmemoryendpoints.h"
 
 #include "core/decodingerror.h"
-#include "networking/requestbodies.h"
+#include "networking/requestbodies/skillsmemorybodies.h"
 
 using namespace Qt::StringLiterals;
 

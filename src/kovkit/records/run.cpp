@@ -1,0 +1,40 @@
+#include "records/run.h"
+
+namespace kov {
+
+template <>
+struct Fields<Usage>
+{
+    static constexpr auto list = std::tuple{
+        required("inputTokens", &Usage::inputTokens),
+        required("outputTokens", &Usage::outputTokens),
+    };
+};
+KOV_DEFINE_RECORD(Usage);
+
+template <>
+struct Fields<Run>
+{
+    static constexpr auto list = std::tuple{
+        required("id", &Run::id),
+        required("conversationId", &Run::conversationId),
+        required("status", &Run::status),
+        required("operationId", &Run::operationId),
+        required("kovConfigVersion", &Run::kovConfigVersion),
+        required("model", &Run::model),
+        optional("usage", &Run::usage),
+        optional("failureCategory", &Run::failureCategory),
+        required("createdAt", &Run::createdAt),
+        optional("finishedAt", &Run::finishedAt),
+        optional("queuedAt", &Run::queuedAt),
+        optional("startedAt", &Run::startedAt),
+        optional("cancellationRequestedAt", &Run::cancellationRequestedAt),
+        optional("heartbeatAt", &Run::heartbeatAt),
+        optional("recoveryAttempts", &Run::recoveryAttempts),
+        optional("retryOfRunId", &Run::retryOfRunId),
+        optional("models", &Run::models),
+    };
+};
+KOV_DEFINE_RECORD(Run);
+
+} // namespace kov
