@@ -4,13 +4,13 @@
 #include "core/async.h"
 #include "networking/api/kovapi.h"
 #include "networking/apierror.h"
+#include "networking/outcome.h"
 #include "records/signin.h"
 #include "storage/accountcachecleaner.h"
 #include "storage/sessionstore.h"
 
 #include <QCoro/QCoroSignal>
 #include <QMetaObject>
-#include <QPointer>
 
 #include <exception>
 
@@ -20,29 +20,12 @@ namespace kov {
 
 namespace {
 
-bool isCancellation(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Any unauthorized answer to a call made with the session means the token is dead. The sign-in failure
 // reasons (an "invalid_token" among them) describe failed sign-in steps, and the session calls here are
 // none: keeping the session after them would leave the user signed in with a token the service refuses.
-bool rejectsSession(const std::exception_ptr &error)
+bool rejectsSession(const Failure *failure)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &apiError) {
-        return apiError.isUnauthorized();
-    } catch (...) {
-        return false;
-    }
+    return failure && failure->api && failure->api->isUnauthorized();
 }
 
 std::optional<SignInProvider> providerNamed(const std::optional<QString> &name)
@@ -100,19 +83,16 @@ AuthModel::~AuthModel() = default;
 
 QCoro::Task<> AuthModel::restore()
 {
-    QPointer<AuthModel> self(this);
+    const CancelToken cancel = m_tasks.token();
     const auto sessionStore = m_sessionStore;
     const auto api = m_api;
     const quint64 generation = m_generation;
 
-    std::optional<StoredSession> stored;
-    try {
-        stored = co_await sessionStore->load();
-    } catch (...) {
-        // An unreadable store counts as no session.
-    }
-    if (!self || m_generation != generation)
+    const Outcome<std::optional<StoredSession>> loaded = co_await attempt(sessionStore->load(), cancel);
+    if (cancel.isCancelled() || m_generation != generation)
         co_return;
+    // An unreadable store counts as no session.
+    const std::optional<StoredSession> stored = loaded ? loaded.value() : std::nullopt;
 
     if (!stored) {
         reconcileHintWithLocalData();
@@ -120,18 +100,12 @@ QCoro::Task<> AuthModel::restore()
         co_return;
     }
 
-    std::optional<MeResponse> me;
-    std::exception_ptr error;
-    try {
-        me = co_await api->me();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
+    const Outcome<MeResponse> me = co_await attempt(api->me(cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
     // A sign-in that began meanwhile decides first; if it completed, its session stands.
     co_await waitForSignInsToSettle();
-    if (!self || m_generation != generation)
+    if (cancel.isCancelled() || m_generation != generation)
         co_return;
 
     if (me) {
@@ -142,7 +116,7 @@ QCoro::Task<> AuthModel::restore()
         notifySignedIn(account);
         co_return;
     }
-    if (rejectsSession(error)) {
+    if (rejectsSession(me.failure())) {
         sessionExpired();
         co_return;
     }
@@ -155,8 +129,8 @@ QCoro::Task<> AuthModel::restore()
 
 QCoro::Task<> AuthModel::waitForSignInsToSettle()
 {
-    QPointer<AuthModel> self(this);
-    while (self && m_signInsBeingAccepted > 0)
+    const CancelToken cancel = m_tasks.token();
+    while (!cancel.isCancelled() && m_signInsBeingAccepted > 0)
         co_await qCoro(this, &AuthModel::signInSettled);
 }
 
@@ -175,37 +149,31 @@ QCoro::Task<> AuthModel::signIn(QString provider, QString identityToken, std::op
 
 QCoro::Task<> AuthModel::doSignIn(QString provider, QString identityToken, std::optional<QString> nonce)
 {
-    QPointer<AuthModel> self(this);
+    const CancelToken cancel = m_tasks.token();
     const auto api = m_api;
     const auto kind = providerNamed(provider);
 
-    std::optional<AuthResponse> response;
-    std::exception_ptr error;
-    try {
-        response = co_await api->exchange(provider, identityToken, nonce);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
+    const Outcome<AuthResponse> response =
+        co_await attempt(api->exchange(provider, identityToken, nonce, cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
-
+    const Failure *failure = response.failure();
+    std::optional<Outcome<void>> accepted;
     if (response) {
-        try {
-            co_await accept(std::move(*response), provider, std::nullopt);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!self)
+        accepted.emplace(co_await attempt(accept(response.value(), provider, std::nullopt), cancel));
+        if (cancel.isCancelled())
             co_return;
+        failure = accepted->failure();
     }
-    if (error && !isCancellation(error))
-        setErrorMessage(SignInMessages::message(error, kind));
+    if (failure)
+        setErrorMessage(
+            failureSentence(*failure, [kind](const APIError &error) { return SignInMessages::message(error, kind); }));
     setIsWorking(false);
 }
 
 QCoro::Task<> AuthModel::accept(AuthResponse response, std::optional<QString> provider, std::optional<QString> email)
 {
-    QPointer<AuthModel> self(this);
+    const CancelToken cancel = m_tasks.token();
     const auto sessionStore = m_sessionStore;
     const StoredSession session{response.sessionToken, response.user.id, response.workspace.id};
 
@@ -217,7 +185,7 @@ QCoro::Task<> AuthModel::accept(AuthResponse response, std::optional<QString> pr
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) {
+    if (cancel.isCancelled()) {
         if (error)
             std::rethrow_exception(error);
         co_return;
@@ -276,25 +244,19 @@ void AuthModel::clearStoredSession()
 
 QCoro::Task<> AuthModel::signOut(bool forgetDevice)
 {
-    QPointer<AuthModel> self(this);
+    const CancelToken cancel = m_tasks.token();
     if (m_state.kind() == AuthState::Kind::signedIn) {
         const auto api = m_api;
         const auto before = beforeSignOut; // kept here: a coroutine lambda needs its object while it runs
         if (before) {
-            try {
-                co_await before();
-            } catch (...) {
-            }
-            if (!self)
+            co_await attempt(before(), cancel);
+            if (cancel.isCancelled())
                 co_return;
         }
         const std::optional<QString> id = installationId ? installationId() : std::nullopt;
-        try {
-            co_await api->logout(id);
-        } catch (...) {
-            // The local sign-out goes ahead whatever the service said.
-        }
-        if (!self)
+        // The local sign-out goes ahead whatever the service said.
+        co_await attempt(api->logout(id, cancel), cancel);
+        if (cancel.isCancelled())
             co_return;
     }
 
@@ -307,20 +269,15 @@ QCoro::Task<> AuthModel::signOut(bool forgetDevice)
 
 QCoro::Task<bool> AuthModel::deleteAccount()
 {
-    QPointer<AuthModel> self(this);
+    const CancelToken cancel = m_tasks.token();
     const auto api = m_api;
     setIsWorking(true);
 
-    std::exception_ptr error;
-    try {
-        co_await api->deleteAccount();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return !error;
+    const Outcome<void> deletion = co_await attempt(api->deleteAccount(cancel), cancel);
+    if (cancel.isCancelled())
+        co_return bool(deletion);
 
-    if (!error) {
+    if (deletion) {
         // The device is unregistered only once the account is really gone; a failed deletion keeps it
         // receiving the account's notifications.
         if (onAccountDeleted)
@@ -331,10 +288,10 @@ QCoro::Task<bool> AuthModel::deleteAccount()
         co_return true;
     }
 
-    if (rejectsSession(error))
+    if (rejectsSession(deletion.failure()))
         sessionExpired();
-    if (!isCancellation(error))
-        setErrorMessage(userMessage(error));
+    if (const Failure *failure = deletion.failure())
+        setErrorMessage(failureSentence(*failure));
     setIsWorking(false);
     co_return false;
 }

@@ -5,6 +5,7 @@
 // expired session, and the device's sign-in hint.
 
 #include "core/clock.h"
+#include "core/taskscope.h"
 #include "records/account.h"
 #include "records/signinmethod.h"
 #include "storage/signinhintstore.h"
@@ -189,6 +190,9 @@ private:
     // begun under one session can tell that another has taken its place.
     quint64 m_generation = 0;
     int m_signInsBeingAccepted = 0;
+
+    // Last: destroyed first. Its token ends the model's calls and tells its coroutines that it is gone.
+    TaskScope m_tasks;
 };
 
 } // namespace kov

@@ -49,19 +49,17 @@ QString EmailSignInTexts::codeStep(const QString &email)
 
 // ----------------------------------------------------------------------------------------------------
 
-QCoro::Task<> SignInModel::restorePendingFlow()
+QCoro::Task<> SignInModel::restorePendingFlow(CancelToken cancel)
 {
     if (!m_services.flows)
         co_return;
-    QPointer<SignInModel> self(this);
     const quint64 version = m_flowVersion;
-    std::optional<PendingEmailFlow> stored;
-    try {
-        stored = co_await m_services.flows->load();
-    } catch (...) {
-    }
+    const Outcome<std::optional<PendingEmailFlow>> loaded = co_await attempt(m_services.flows->load(), cancel);
+    if (cancel.isCancelled() || !loaded)
+        co_return;
+    const std::optional<PendingEmailFlow> &stored = loaded.value();
     // A flow started, dropped or ended meanwhile is newer than the stored one.
-    if (!self || !stored || m_flowVersion != version)
+    if (!stored || m_flowVersion != version)
         co_return;
     if (stored->expiresAt > m_services.now()) {
         setPending(stored);
@@ -82,7 +80,7 @@ void SignInModel::startEmail()
     }
     if (refuseInsecureService())
         return;
-    sendEmail(m_emailAddress, false);
+    m_tasks.spawn(sendEmail(m_emailAddress, false, m_tasks.token()));
 }
 
 void SignInModel::resend()
@@ -92,34 +90,25 @@ void SignInModel::resend()
     clearAllMessages();
     if (refuseInsecureService())
         return;
-    sendEmail(m_pending->email, true);
+    m_tasks.spawn(sendEmail(m_pending->email, true, m_tasks.token()));
 }
 
-QCoro::Task<> SignInModel::sendEmail(QString email, bool resent)
+QCoro::Task<> SignInModel::sendEmail(QString email, bool resent, CancelToken cancel)
 {
-    QPointer<SignInModel> self(this);
     setIsWorking(true);
-    std::optional<PendingEmailFlow> flow;
-    QString error;
-    try {
-        const EmailFlowStarter starter{m_services.api, m_services.makeVerifier};
-        flow = co_await starter.start(email, EmailFlowPurpose::signIn);
-    } catch (const CancelledError &) {
-    } catch (const std::exception &failure) {
-        error = failureSentence(failure, SignInProvider::email);
-    } catch (...) {
-        error = SignInMessages::message(std::current_exception(), SignInProvider::email);
-    }
-    if (!self)
+    const EmailFlowStarter starter{m_services.api, m_services.makeVerifier};
+    const Outcome<PendingEmailFlow> flow =
+        co_await attempt(starter.start(email, EmailFlowPurpose::signIn, cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
     if (flow) {
         // The flow pending before is gone with its verifier: only the newest e-mail's code or link works.
-        setPendingAndStore(flow);
+        setPendingAndStore(flow.value());
         setEmailAddress(flow->email);
         if (resent)
             setInfoMessage(EmailSignInTexts::resent);
-    } else if (!error.isEmpty()) {
-        setErrorMessage(error);
+    } else if (const QString sentence = failureSentence(flow.failure(), SignInProvider::email); !sentence.isEmpty()) {
+        setErrorMessage(sentence);
     }
     setIsWorking(false);
 }
@@ -145,7 +134,7 @@ void SignInModel::submitCode(const QString &code)
         setErrorMessage(SignInMessages::invalidCode);
         return;
     }
-    completeFlow(*m_pending, std::nullopt, *digits);
+    m_tasks.spawn(completeFlow(*m_pending, std::nullopt, *digits, m_tasks.token()));
 }
 
 void SignInModel::complete(const EmailLink &link)
@@ -157,11 +146,11 @@ void SignInModel::complete(const EmailLink &link)
         setErrorMessage(EmailSignInTexts::linkForAnotherDevice);
         return;
     }
-    completeFlow(*m_pending, link.token, std::nullopt);
+    m_tasks.spawn(completeFlow(*m_pending, link.token, std::nullopt, m_tasks.token()));
 }
 
 QCoro::Task<> SignInModel::completeFlow(PendingEmailFlow flow, std::optional<QString> token,
-                                        std::optional<QString> code)
+                                        std::optional<QString> code, CancelToken cancel)
 {
     if (flow.expiresAt <= m_services.now()) {
         finishFlow(SignInFailureReason::flowExpired);
@@ -169,44 +158,33 @@ QCoro::Task<> SignInModel::completeFlow(PendingEmailFlow flow, std::optional<QSt
     }
     if (refuseInsecureService())
         co_return;
-    QPointer<SignInModel> self(this);
     setIsWorking(true);
-    bool accepted = false;
-    std::exception_ptr failure;
-    try {
-        AuthResponse response = co_await m_services.api->emailComplete(flow.flowId, flow.verifier, token, code);
-        if (!self)
-            co_return;
-        if (m_auth) {
-            co_await m_auth->accept(std::move(response), u"email"_s, flow.email);
-            accepted = true;
-        }
-    } catch (const CancelledError &) {
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const Outcome<AuthResponse> response =
+        co_await attempt(m_services.api->emailComplete(flow.flowId, flow.verifier, token, code, cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
-    if (accepted) {
-        setPendingAndStore(std::nullopt);
-    } else if (failure) {
-        std::optional<SignInFailureReason> reason;
-        QString error;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const APIError &apiError) {
-            if (apiError.kind() == APIError::Kind::server)
-                reason = apiError.signInReason();
-            error = failureSentence(apiError, SignInProvider::email);
-        } catch (const std::exception &other) {
-            error = failureSentence(other, SignInProvider::email);
-        } catch (...) {
-            error = SignInMessages::message(failure, SignInProvider::email);
-        }
+    std::optional<Failure> failure;
+    if (!response) {
+        if (response.failure())
+            failure = *response.failure();
+    } else if (m_auth) {
+        const Outcome<void> accepted =
+            co_await attempt(m_auth->accept(response.value(), u"email"_s, flow.email), cancel);
+        if (cancel.isCancelled())
+            co_return;
+        if (accepted)
+            setPendingAndStore(std::nullopt);
+        else if (accepted.failure())
+            failure = *accepted.failure();
+    }
+    if (failure) {
+        const std::optional<SignInFailureReason> reason = failure->api && failure->api->kind() == APIError::Kind::server
+                                                              ? failure->api->signInReason()
+                                                              : std::nullopt;
         if (reason && endsEmailFlow(*reason))
             finishFlow(*reason);
         else
-            setErrorMessage(error); // the flow stays, so a mistyped code can be typed again
+            setErrorMessage(failureSentence(&*failure, SignInProvider::email)); // the flow stays for a retyped code
     }
     setIsWorking(false);
 }

@@ -10,8 +10,6 @@
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +81,8 @@ SignInMethodsModel::SignInMethodsModel(Services services, QList<SignInMethod> me
 {
     if (!m_services.now)
         m_services.now = systemNow;
+    if (!m_services.session)
+        m_services.session = std::make_shared<SessionWatch>();
     m_derived = Derived{canAdd(), canRemove(), isBusy(), footer(), emptyListText(), canSendCode(), removeEnabled()};
     setMethods(methods);
     setConfig(config);
@@ -320,81 +320,57 @@ void SignInMethodsModel::clearMessages()
     setNotice({});
 }
 
-void SignInMethodsModel::fail(const std::exception &error, std::optional<SignInProvider> provider)
+void SignInMethodsModel::stop()
 {
-    if (const auto *apiError = dynamic_cast<const APIError *>(&error); apiError && apiError->isSessionExpiry()) {
-        // Queued: the hook tears this account's models down, this one included.
-        if (const auto hook = m_services.onUnauthorized)
-            QMetaObject::invokeMethod(
-                this, [hook] { hook(); }, Qt::QueuedConnection);
+    m_tasks.cancelAll();
+}
+
+void SignInMethodsModel::fail(const Failure *failure, std::optional<SignInProvider> provider)
+{
+    // Nothing for a cancelled call, nor for one that ended the session: the session has seen it.
+    if (!failure || failure->endsSession())
         return;
-    }
-    if (isInsecureServiceRefusal(error)) {
+    if (failure->api && failure->api->isInsecureTransport()) {
         setErrorMessage(SignInTexts::insecureService);
         return;
     }
-    setErrorMessage(SignInMessages::message(error, provider));
-}
-
-void SignInMethodsModel::fail(std::exception_ptr error, std::optional<SignInProvider> provider)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        // A cancelled task shows nothing.
-    } catch (const std::exception &caught) {
-        fail(caught, provider);
-    } catch (...) {
-        setErrorMessage(SignInMessages::message(error, provider));
-    }
+    setErrorMessage(failureSentence(
+        *failure, [provider](const APIError &error) { return SignInMessages::message(error, provider); }));
 }
 
 void SignInMethodsModel::load()
 {
     if (m_isLoading)
         return;
-    doLoad();
+    m_tasks.spawn(doLoad(m_tasks.token()));
 }
 
-QCoro::Task<> SignInMethodsModel::doLoad()
+QCoro::Task<> SignInMethodsModel::doLoad(CancelToken cancel)
 {
-    QPointer<SignInMethodsModel> self(this);
+    const auto session = m_services.session;
+    const auto api = m_services.api;
     setIsLoading(true);
-    std::exception_ptr failure;
-    try {
-        const MeResponse me = co_await m_services.api->me();
-        if (!self)
-            co_return;
-        setMethods(sorted(me.signInMethods));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const Outcome<MeResponse> me = co_await session->attempt(api->me(cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
-    if (failure)
-        fail(failure, std::nullopt);
-    try {
-        const AuthConfig config = co_await m_services.api->authConfig();
-        if (!self)
-            co_return;
-        setConfig(config);
-    } catch (...) {
-        // The configuration as it was stays; a failure here shows nothing.
-    }
-    if (!self)
+    if (me)
+        setMethods(sorted(me->signInMethods));
+    else
+        fail(me.failure(), std::nullopt);
+    const Outcome<AuthConfig> config = co_await session->attempt(api->authConfig(cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
+    // A failure keeps the configuration as it was and shows nothing.
+    if (config)
+        setConfig(config.value());
     setIsLoading(false);
 }
 
-QCoro::Task<> SignInMethodsModel::reloadQuietly()
+QCoro::Task<> SignInMethodsModel::reloadQuietly(CancelToken cancel)
 {
-    QPointer<SignInMethodsModel> self(this);
-    try {
-        const MeResponse me = co_await m_services.api->me();
-        if (self)
-            setMethods(sorted(me.signInMethods));
-    } catch (...) {
-    }
+    const Outcome<MeResponse> me = co_await m_services.session->attempt(m_services.api->me(cancel), cancel);
+    if (me)
+        setMethods(sorted(me->signInMethods));
 }
 
 void SignInMethodsModel::remove(const QString &id, bool signOutEverywhere)
@@ -402,10 +378,17 @@ void SignInMethodsModel::remove(const QString &id, bool signOutEverywhere)
     const auto found = std::find_if(m_methods.cbegin(), m_methods.cend(),
                                     [&id](const SignInMethod &method) { return method.id == id; });
     if (found != m_methods.cend())
-        remove(*found, signOutEverywhere);
+        m_tasks.spawn([](QCoro::Task<bool> removal) -> QCoro::Task<> {
+            co_await removal;
+        }(doRemove(*found, signOutEverywhere, m_tasks.token())));
 }
 
 QCoro::Task<bool> SignInMethodsModel::remove(SignInMethod method, bool signOutEverywhere)
+{
+    return doRemove(std::move(method), signOutEverywhere, m_tasks.token());
+}
+
+QCoro::Task<bool> SignInMethodsModel::doRemove(SignInMethod method, bool signOutEverywhere, CancelToken cancel)
 {
     if (m_removingId)
         co_return false;
@@ -414,17 +397,12 @@ QCoro::Task<bool> SignInMethodsModel::remove(SignInMethod method, bool signOutEv
         setErrorMessage(SignInMethodsTexts::lastMethod);
         co_return false;
     }
-    QPointer<SignInMethodsModel> self(this);
     setRemovingId(method.id);
-    std::exception_ptr failure;
-    try {
-        co_await m_services.api->removeSignInMethod(method.id, signOutEverywhere);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return !failure;
-    if (!failure) {
+    const Outcome<void> removal = co_await m_services.session->attempt(
+        m_services.api->removeSignInMethod(method.id, signOutEverywhere, cancel), cancel);
+    if (cancel.isCancelled())
+        co_return false;
+    if (removal) {
         m_methods.removeIf([&method](const SignInMethod &entry) { return entry.id == method.id; });
         emit methodsChanged(); // a removal in place always notifies
         updateDerived();
@@ -432,17 +410,11 @@ QCoro::Task<bool> SignInMethodsModel::remove(SignInMethod method, bool signOutEv
         setRemovingId(std::nullopt);
         co_return true;
     }
-    fail(failure, std::nullopt);
-    bool refusedAsLast = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        refusedAsLast = error.kind() == APIError::Kind::server && error.reason() == u"last_method"_s;
-    } catch (...) {
-    }
-    if (refusedAsLast) {
-        co_await reloadQuietly();
-        if (!self)
+    fail(removal.failure(), std::nullopt);
+    const APIError *error = removal.apiError();
+    if (error && error->kind() == APIError::Kind::server && error->reason() == u"last_method"_s) {
+        co_await reloadQuietly(cancel);
+        if (cancel.isCancelled())
             co_return false;
     }
     setRemovingId(std::nullopt);
@@ -452,23 +424,17 @@ QCoro::Task<bool> SignInMethodsModel::remove(SignInMethod method, bool signOutEv
 // ----------------------------------------------------------------------------------------------------
 // Adding a method
 
-QCoro::Task<> SignInMethodsModel::add(AddSignInMethodRequest request, SignInProvider provider)
+QCoro::Task<> SignInMethodsModel::add(AddSignInMethodRequest request, SignInProvider provider, CancelToken cancel)
 {
-    QPointer<SignInMethodsModel> self(this);
     setIsAdding(true);
-    std::optional<SignInMethod> added;
-    std::exception_ptr failure;
-    try {
-        added = co_await m_services.api->addSignInMethod(std::move(request));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const Outcome<SignInMethod> added =
+        co_await m_services.session->attempt(m_services.api->addSignInMethod(std::move(request), cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
     if (added) {
         QList<SignInMethod> methods = m_methods;
         methods.removeIf([&added](const SignInMethod &entry) { return entry.id == added->id; });
-        methods.append(*added);
+        methods.append(added.value());
         setMethods(sorted(std::move(methods)));
         setNotice(SignInMethodsTexts::added(added->label));
         if (provider == SignInProvider::email) {
@@ -479,20 +445,15 @@ QCoro::Task<> SignInMethodsModel::add(AddSignInMethodRequest request, SignInProv
         setIsAdding(false);
         co_return;
     }
-    std::optional<SignInFailureReason> reason;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        reason = error.signInReason();
-    } catch (...) {
-    }
+    const APIError *error = added.apiError();
+    const std::optional<SignInFailureReason> reason = error ? error->signInReason() : std::nullopt;
     // The flow can no longer succeed: back to the address, to ask for a new e-mail.
     if (provider == SignInProvider::email && reason && endsEmailFlow(*reason))
         setPendingEmail(std::nullopt);
-    fail(failure, provider);
+    fail(added.failure(), provider);
     if (reason == SignInFailureReason::identityInUse) {
-        co_await reloadQuietly();
-        if (!self)
+        co_await reloadQuietly(cancel);
+        if (cancel.isCancelled())
             co_return;
     }
     setIsAdding(false);
@@ -507,17 +468,16 @@ void SignInMethodsModel::addGoogle()
         setErrorMessage(SignInMessages::googleUnavailable);
         return;
     }
-    doAddGoogle(*m_config->google);
+    m_tasks.spawn(doAddGoogle(*m_config->google, m_tasks.token()));
 }
 
-QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google)
+QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google, CancelToken cancel)
 {
-    QPointer<SignInMethodsModel> self(this);
     setIsAdding(true);
     const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
                               m_services.googleRandom);
-    const GoogleSignInOutcome outcome = co_await signIn.attempt();
-    if (!self)
+    const GoogleSignInOutcome outcome = co_await signIn.attempt(cancel);
+    if (cancel.isCancelled())
         co_return;
     setIsAdding(false);
     const std::optional<GoogleCredential> &credential = outcome.credential;
@@ -534,7 +494,7 @@ QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google)
     // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.
     AddSignInMethodRequest request{
         AddSignInMethodRequest::IdentityToken{SignInProvider::google, credential->idToken, credential->nonce}};
-    co_await add(std::move(request), SignInProvider::google);
+    co_await add(std::move(request), SignInProvider::google, std::move(cancel));
 }
 
 void SignInMethodsModel::openEmailStep()
@@ -563,31 +523,25 @@ void SignInMethodsModel::sendEmailCode()
         setErrorMessage(SignInMessages::invalidEmail);
         return;
     }
-    doSendEmailCode(m_emailAddress);
+    m_tasks.spawn(doSendEmailCode(m_emailAddress, m_tasks.token()));
 }
 
-QCoro::Task<> SignInMethodsModel::doSendEmailCode(QString email)
+QCoro::Task<> SignInMethodsModel::doSendEmailCode(QString email, CancelToken cancel)
 {
-    QPointer<SignInMethodsModel> self(this);
     const quint64 step = m_emailStep;
     setIsAdding(true);
-    std::optional<PendingEmailFlow> flow;
-    std::exception_ptr failure;
-    try {
-        const EmailFlowStarter starter{m_services.api, m_services.makeVerifier};
-        flow = co_await starter.start(std::move(email), EmailFlowPurpose::link);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const EmailFlowStarter starter{m_services.api, m_services.makeVerifier};
+    const Outcome<PendingEmailFlow> flow =
+        co_await m_services.session->attempt(starter.start(std::move(email), EmailFlowPurpose::link, cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
     if (flow) {
         // Only while the step that asked is still open: a step the user cancelled must not come back with a
         // flow that a later link could still complete.
         if (m_emailStep == step && m_isAddingEmail)
-            setPendingEmail(flow);
+            setPendingEmail(flow.value());
     } else {
-        fail(failure, SignInProvider::email);
+        fail(flow.failure(), SignInProvider::email);
     }
     setIsAdding(false);
 }
@@ -603,7 +557,7 @@ void SignInMethodsModel::submitEmailCode(const QString &code)
         setErrorMessage(SignInMessages::invalidCode);
         return;
     }
-    finishEmail(*m_pendingEmail, std::nullopt, *digits);
+    m_tasks.spawn(finishEmail(*m_pendingEmail, std::nullopt, *digits, m_tasks.token()));
 }
 
 void SignInMethodsModel::complete(const EmailLink &link)
@@ -615,11 +569,11 @@ void SignInMethodsModel::complete(const EmailLink &link)
         setErrorMessage(SignInMethodsTexts::linkOfAnotherFlow);
         return;
     }
-    finishEmail(*m_pendingEmail, link.token, std::nullopt);
+    m_tasks.spawn(finishEmail(*m_pendingEmail, link.token, std::nullopt, m_tasks.token()));
 }
 
 QCoro::Task<> SignInMethodsModel::finishEmail(PendingEmailFlow flow, std::optional<QString> token,
-                                              std::optional<QString> code)
+                                              std::optional<QString> code, CancelToken cancel)
 {
     if (flow.expiresAt <= m_services.now()) {
         setPendingEmail(std::nullopt);
@@ -628,7 +582,7 @@ QCoro::Task<> SignInMethodsModel::finishEmail(PendingEmailFlow flow, std::option
     }
     AddSignInMethodRequest request{
         AddSignInMethodRequest::Email{flow.flowId, flow.verifier, std::move(token), std::move(code)}};
-    co_await add(std::move(request), SignInProvider::email);
+    co_await add(std::move(request), SignInProvider::email, std::move(cancel));
 }
 
 } // namespace kov

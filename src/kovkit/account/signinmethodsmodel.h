@@ -11,7 +11,9 @@
 #include "account/capabilities.h"
 #include "account/nonce.h"
 #include "account/pkce.h"
+#include "account/sessionwatch.h"
 #include "core/clock.h"
+#include "core/taskscope.h"
 #include "records/signin.h"
 #include "records/signinmethod.h"
 #include "storage/pendingemailflowstore.h"
@@ -141,8 +143,8 @@ public:
         std::function<QString()> nonceGenerator = &Nonce::random;
         std::function<QString()> googleRandom = &PKCE::makeVerifier;
         Now now = systemNow;
-        // The session is over; called on a later turn of the event loop, since it tears the account down.
-        std::function<void()> onUnauthorized;
+        // The account session's watch, through which every service call goes; one of its own when not given.
+        std::shared_ptr<SessionWatch> session;
     };
 
     // `methods` is stored as given, unsorted.
@@ -193,6 +195,9 @@ public:
 
     Q_INVOKABLE void clearMessages();
 
+    // Cancels every running task; the model stays usable.
+    void stop();
+
     // Refreshes the list and the configuration; does nothing while a load runs. Does not clear messages.
     Q_INVOKABLE void load();
 
@@ -238,19 +243,20 @@ Q_SIGNALS:
     void removeEnabledChanged();
 
 private:
-    QCoro::Task<> doLoad();
-    // Lists the methods anew; any failure is dropped, without text or hook.
-    QCoro::Task<> reloadQuietly();
-    // A session expiry goes to the hook, without text; any other failure becomes errorMessage.
-    void fail(const std::exception &error, std::optional<SignInProvider> provider);
-    void fail(std::exception_ptr error, std::optional<SignInProvider> provider);
+    QCoro::Task<> doLoad(CancelToken cancel);
+    // Lists the methods anew; any failure is dropped, without text.
+    QCoro::Task<> reloadQuietly(CancelToken cancel);
+    QCoro::Task<bool> doRemove(SignInMethod method, bool signOutEverywhere, CancelToken cancel);
+    // The one reporter of the model: a failure becomes errorMessage, a session expiry or a cancel nothing.
+    void fail(const Failure *failure, std::optional<SignInProvider> provider);
 
-    QCoro::Task<> doAddGoogle(GoogleAuthConfig google);
-    QCoro::Task<> doSendEmailCode(QString email);
+    QCoro::Task<> doAddGoogle(GoogleAuthConfig google, CancelToken cancel);
+    QCoro::Task<> doSendEmailCode(QString email, CancelToken cancel);
     // Adds the flow's address with the link's token or the typed code, unless the flow has expired.
-    QCoro::Task<> finishEmail(PendingEmailFlow flow, std::optional<QString> token, std::optional<QString> code);
+    QCoro::Task<> finishEmail(PendingEmailFlow flow, std::optional<QString> token, std::optional<QString> code,
+                              CancelToken cancel);
     // The one call that adds a method, and its bookkeeping. The callers guard against running twice.
-    QCoro::Task<> add(AddSignInMethodRequest request, SignInProvider provider);
+    QCoro::Task<> add(AddSignInMethodRequest request, SignInProvider provider, CancelToken cancel);
 
     void setMethods(const QList<SignInMethod> &methods);
     void setConfig(const std::optional<AuthConfig> &config);
@@ -290,6 +296,9 @@ private:
         bool removeEnabled = false;
     };
     Derived m_derived;
+
+    // Last: destroyed first, so no task of this model outlives what it touches.
+    TaskScope m_tasks;
 };
 
 } // namespace kov

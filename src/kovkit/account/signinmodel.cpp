@@ -100,7 +100,7 @@ SignInModel::SignInModel(AuthModel *auth, Services services, AppCapabilities cap
     }
     m_derived = Derived{methods(),      lastUsed(),    hintLine(),      isBusy(),
                         displayError(), displayInfo(), canStartEmail(), canRedeemInvite()};
-    restorePendingFlow();
+    m_tasks.spawn(restorePendingFlow(m_tasks.token()));
     refreshFromHint();
 }
 
@@ -376,19 +376,23 @@ bool SignInModel::refuseInsecureService()
     return true;
 }
 
-QString SignInModel::failureSentence(const std::exception &error, std::optional<SignInProvider> provider) const
+QString SignInModel::failureSentence(const Failure *failure, std::optional<SignInProvider> provider) const
 {
-    if (isInsecureServiceRefusal(error))
-        return SignInTexts::insecureService;
-    return SignInMessages::message(error, provider);
+    if (!failure)
+        return {}; // cancelled: nothing to show
+    return kov::failureSentence(*failure, [provider](const APIError &error) {
+        return error.isInsecureTransport() ? SignInTexts::insecureService : SignInMessages::message(error, provider);
+    });
 }
 
 QString SignInModel::failureSentence(const std::exception_ptr &error, std::optional<SignInProvider> provider) const
 {
+    // Only Google's outcome still carries an error of its own; it is classified here like any other.
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &failure) {
-        return failureSentence(failure, provider);
+        const Failure classified = detail::classify(failure);
+        return failureSentence(&classified, provider);
     } catch (...) {
         return SignInMessages::message(std::current_exception(), provider);
     }
@@ -401,22 +405,20 @@ void SignInModel::loadConfig()
 {
     if (m_isLoadingConfig)
         return;
-    doLoadConfig();
+    m_tasks.spawn(doLoadConfig(m_tasks.token()));
 }
 
-QCoro::Task<> SignInModel::doLoadConfig()
+QCoro::Task<> SignInModel::doLoadConfig(CancelToken cancel)
 {
-    QPointer<SignInModel> self(this);
     setIsLoadingConfig(true);
     std::optional<AuthConfig> answer;
     if (isSecureServiceAddress(m_services.serviceAddress)) {
-        try {
-            answer = co_await m_services.api->authConfig();
-        } catch (...) {
-            // Dropped: an earlier configuration stays in force, and a failure shows only through configFailed.
-        }
-        if (!self)
+        const Outcome<AuthConfig> config = co_await attempt(m_services.api->authConfig(cancel), cancel);
+        if (cancel.isCancelled())
             co_return;
+        // A failure is dropped: an earlier configuration stays in force, and it shows only through configFailed.
+        if (config)
+            answer = config.value();
     } else {
         setErrorMessage(SignInTexts::insecureService);
     }
@@ -479,17 +481,16 @@ void SignInModel::signInWithGoogle()
     }
     if (refuseInsecureService())
         return;
-    doSignInWithGoogle(*m_config->google);
+    m_tasks.spawn(doSignInWithGoogle(*m_config->google, m_tasks.token()));
 }
 
-QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google)
+QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google, CancelToken cancel)
 {
-    QPointer<SignInModel> self(this);
     setIsWorking(true);
     const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
                               m_services.googleRandom);
-    const GoogleSignInOutcome outcome = co_await signIn.attempt();
-    if (!self)
+    const GoogleSignInOutcome outcome = co_await signIn.attempt(cancel);
+    if (cancel.isCancelled())
         co_return;
     setIsWorking(false);
     const std::optional<GoogleCredential> &credential = outcome.credential;
@@ -527,35 +528,29 @@ void SignInModel::redeemInvite()
     }
     if (refuseInsecureService())
         return;
-    doRedeemInvite(*code);
+    m_tasks.spawn(doRedeemInvite(*code, m_tasks.token()));
 }
 
-QCoro::Task<> SignInModel::doRedeemInvite(QString code)
+QCoro::Task<> SignInModel::doRedeemInvite(QString code, CancelToken cancel)
 {
-    QPointer<SignInModel> self(this);
     setIsWorking(true);
-    QString error;
-    bool accepted = false;
-    try {
-        AuthResponse response = co_await m_services.api->redeemInvite(code);
-        if (!self)
-            co_return;
-        if (m_auth) {
-            co_await m_auth->accept(std::move(response), u"invite"_s, std::nullopt);
-            accepted = true;
-        }
-    } catch (const CancelledError &) {
-    } catch (const std::exception &failure) {
-        error = failureSentence(failure, SignInProvider::invite);
-    } catch (...) {
-        error = SignInMessages::message(std::current_exception(), SignInProvider::invite);
-    }
-    if (!self)
+    const Outcome<AuthResponse> response = co_await attempt(m_services.api->redeemInvite(code, cancel), cancel);
+    if (cancel.isCancelled())
         co_return;
-    if (accepted)
-        setInviteCode({});
-    if (!error.isEmpty())
-        setErrorMessage(error);
+    if (!response) {
+        if (const QString sentence = failureSentence(response.failure(), SignInProvider::invite); !sentence.isEmpty())
+            setErrorMessage(sentence);
+    } else if (m_auth) {
+        const Outcome<void> accepted =
+            co_await attempt(m_auth->accept(response.value(), u"invite"_s, std::nullopt), cancel);
+        if (cancel.isCancelled())
+            co_return;
+        if (accepted)
+            setInviteCode({});
+        else if (const QString sentence = failureSentence(accepted.failure(), SignInProvider::invite);
+                 !sentence.isEmpty())
+            setErrorMessage(sentence);
+    }
     setIsWorking(false);
 }
 

@@ -8,7 +8,9 @@
 #include "account/capabilities.h"
 #include "account/pkce.h"
 #include "core/clock.h"
+#include "core/taskscope.h"
 #include "networking/apierror.h"
+#include "networking/outcome.h"
 #include "records/signin.h"
 #include "storage/pendingemailflowstore.h"
 
@@ -202,14 +204,15 @@ Q_SIGNALS:
 private:
     struct FlowWrites;
 
-    QCoro::Task<> doLoadConfig();
-    QCoro::Task<> doSignInWithGoogle(GoogleAuthConfig google);
-    QCoro::Task<> doRedeemInvite(QString code);
+    QCoro::Task<> doLoadConfig(CancelToken cancel);
+    QCoro::Task<> doSignInWithGoogle(GoogleAuthConfig google, CancelToken cancel);
+    QCoro::Task<> doRedeemInvite(QString code, CancelToken cancel);
 
     // The e-mail flow's private steps.
-    QCoro::Task<> restorePendingFlow();
-    QCoro::Task<> sendEmail(QString email, bool resent);
-    QCoro::Task<> completeFlow(PendingEmailFlow flow, std::optional<QString> token, std::optional<QString> code);
+    QCoro::Task<> restorePendingFlow(CancelToken cancel);
+    QCoro::Task<> sendEmail(QString email, bool resent, CancelToken cancel);
+    QCoro::Task<> completeFlow(PendingEmailFlow flow, std::optional<QString> token, std::optional<QString> code,
+                               CancelToken cancel);
     void finishFlow(SignInFailureReason reason);
     // Sets `pending` and writes it through to the store (a save, or a clear for nothing).
     void setPendingAndStore(const std::optional<PendingEmailFlow> &flow);
@@ -222,8 +225,9 @@ private:
     bool offers(SignInProvider provider) const;
     // True, with the reason shown, when the service address must not receive sign-in details.
     bool refuseInsecureService();
-    QString failureSentence(const std::exception &error, std::optional<SignInProvider> provider) const;
     QString failureSentence(const std::exception_ptr &error, std::optional<SignInProvider> provider) const;
+    // Empty for a cancelled call (no failure).
+    QString failureSentence(const Failure *failure, std::optional<SignInProvider> provider) const;
 
     void setConfig(const std::optional<AuthConfig> &config);
     void setConfigFailed(bool value);
@@ -267,6 +271,9 @@ private:
         bool canRedeemInvite = false;
     };
     Derived m_derived;
+
+    // Last: destroyed first, so no task of this model outlives what it touches.
+    TaskScope m_tasks;
 };
 
 } // namespace kov

@@ -1,9 +1,9 @@
 #include "account/systemwebauthenticator.h"
 
-#include <QPointer>
-#include <QTimer>
+#include "core/asyncqueue.h"
 
-#include <coroutine>
+#include <QPointer>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -17,22 +17,9 @@ struct SystemWebAuthenticator::Wait
     bool settled = false;
     QUrl url;
     std::exception_ptr error;
-    std::coroutine_handle<> waiter;
+    Gate released; // opened once settled; the waiter resumes on a later turn of the event loop
     TaskHandle expiry;
 };
-
-namespace {
-
-struct WaitAwaiter
-{
-    bool ready;
-    std::coroutine_handle<> *slot;
-    bool await_ready() const noexcept { return ready; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { *slot = handle; }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
 
 SystemWebAuthenticator::SystemWebAuthenticator(OpenURL openURL, Sleep sleep, std::chrono::milliseconds expiry,
                                                QObject *parent)
@@ -103,7 +90,7 @@ QCoro::Task<QUrl> SystemWebAuthenticator::authenticate(QUrl url, QString callbac
             self->settle(wait, std::make_exception_ptr(CancelledError()));
     });
 
-    co_await WaitAwaiter{wait->settled, &wait->waiter};
+    co_await wait->released.wait();
     // `this` may be gone by now: only locals from here on.
     registration.reset();
     wait->expiry.cancel();
@@ -151,10 +138,7 @@ void SystemWebAuthenticator::release(const std::shared_ptr<Wait> &wait)
 {
     wait->settled = true;
     wait->expiry.cancel();
-    QTimer::singleShot(0, [wait] {
-        if (const std::coroutine_handle<> waiter = std::exchange(wait->waiter, {}))
-            waiter.resume();
-    });
+    wait->released.open();
     if (m_wait == wait) {
         m_wait.reset();
         Q_EMIT waitingChanged();

@@ -11,6 +11,8 @@
 
 #include <QNetworkAccessManager>
 
+#include <utility>
+
 namespace kov {
 
 namespace {
@@ -61,6 +63,7 @@ AppModel::AppModel(Services services, QObject *parent)
         if (self->m_signIn)
             self->m_signIn->reset();
     };
+    connect(m_auth, &AuthModel::stateChanged, this, &AppModel::endSessionOfAnotherState);
 }
 
 AppModel::~AppModel()
@@ -71,7 +74,7 @@ AppModel::~AppModel()
         m_auth->onSignedIn = nullptr;
         m_auth->onSignedOut = nullptr;
     }
-    delete m_signInMethods.data();
+    delete std::exchange(m_session, nullptr);
     delete m_signIn.data();
     delete m_auth.data();
 }
@@ -108,13 +111,13 @@ void AppModel::start()
     if (m_started || !m_auth)
         return;
     m_started = true;
-    m_auth->restore();
+    m_tasks.spawn(m_auth->restore());
 }
 
 void AppModel::signOut()
 {
     if (m_auth)
-        m_auth->signOut(false);
+        m_tasks.spawn(m_auth->signOut(false));
 }
 
 void AppModel::handleURL(const QUrl &url)
@@ -131,33 +134,42 @@ void AppModel::receiveURLsFrom(InstanceChannel *instances)
 
 void AppModel::startAccount(const Account &account)
 {
-    Q_UNUSED(account);
     // A second sign-in while started builds everything anew.
     stopAccount();
 
-    SignInMethodsModel::Services methodsServices;
-    methodsServices.api = m_services.api;
-    methodsServices.authenticator = m_services.webAuthenticator;
-    methodsServices.transport = m_services.transport;
-    methodsServices.now = m_services.now;
-    methodsServices.onUnauthorized = [auth = m_auth] {
-        if (auth)
-            auth->sessionExpired();
-    };
-    m_signInMethods =
-        new SignInMethodsModel(std::move(methodsServices), {}, std::nullopt, m_services.capabilities, this);
+    AccountSession::Services services;
+    services.api = m_services.api;
+    services.authenticator = m_services.webAuthenticator;
+    services.transport = m_services.transport;
+    services.capabilities = m_services.capabilities;
+    services.now = m_services.now;
+    // The session is never destroyed inside its own report: the report comes on a later turn, and the
+    // expiry's hook destroys it later still.
+    m_session = new AccountSession(
+        account, std::move(services),
+        [this] {
+            if (m_auth && m_auth->stateKind() == AuthState::Kind::signedIn)
+                m_auth->sessionExpired();
+        },
+        this);
     Q_EMIT signInMethodsChanged();
+}
+
+void AppModel::endSessionOfAnotherState()
+{
+    if (m_session && m_auth && m_auth->account() != m_session->account())
+        m_session->end();
 }
 
 void AppModel::stopAccount()
 {
-    if (!m_signInMethods)
+    if (!m_session)
         return;
-    // Screens may still hold the model until they see the change; it goes once they have let it go.
-    SignInMethodsModel *methods = m_signInMethods;
-    m_signInMethods = nullptr;
+    // Screens may still hold the models until they see the change; they go once the screens let them go.
+    AccountSession *session = std::exchange(m_session, nullptr);
+    session->end();
     Q_EMIT signInMethodsChanged();
-    methods->deleteLater();
+    session->deleteLater();
 }
 
 } // namespace kov

@@ -2,15 +2,18 @@
 
 // The composition root: one instance for the whole run, handed to every screen. It owns the one service
 // client, the stores, the session model and the one sign-in model, and, while someone is signed in, the
-// account's own models. The session model's hooks drive it: a sign-in starts the account's models, every
-// way out of the session (sign-out, deletion, expiry) drops them and resets the sign-in screen.
+// account's session with the account's own models. The session model drives it: a sign-in starts an
+// account session; every way out of the session (sign-out, deletion, expiry, another account) ends it at
+// once and destroys it later, and resets the sign-in screen.
 
 #include "account/authmodel.h"
 #include "account/capabilities.h"
 #include "account/signinmethodsmodel.h"
 #include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
+#include "app/accountsession.h"
 #include "core/clock.h"
+#include "core/taskscope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,7 +75,7 @@ public:
 
     AuthModel *auth() const { return m_auth; }
     SignInModel *signIn() const { return m_signIn; }
-    SignInMethodsModel *signInMethods() const { return m_signInMethods; }
+    SignInMethodsModel *signInMethods() const { return m_session ? m_session->signInMethods() : nullptr; }
     SystemWebAuthenticator *browserSignIn() const { return m_browser; }
     const AppCapabilities &capabilities() const { return m_services.capabilities; }
 
@@ -95,13 +98,17 @@ Q_SIGNALS:
 private:
     void startAccount(const Account &account);
     void stopAccount();
+    // Ends the account session as soon as the session state leaves its account.
+    void endSessionOfAnotherState();
 
     Services m_services;
     QPointer<AuthModel> m_auth;
     QPointer<SignInModel> m_signIn;
-    QPointer<SignInMethodsModel> m_signInMethods;
+    AccountSession *m_session = nullptr; // a child; replaced on every sign-in
     QPointer<SystemWebAuthenticator> m_browser;
     bool m_started = false;
+    // The session model's work started here; the session model's own scope ends it with the model.
+    TaskScope m_tasks;
 };
 
 } // namespace kov

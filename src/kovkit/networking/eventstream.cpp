@@ -17,23 +17,9 @@ namespace kov {
 
 struct EventChannel::State
 {
-    QQueue<EventEnvelope> buffer;
+    AsyncQueue<EventEnvelope> queue;
     bool terminated = false;
-    std::exception_ptr error;
     std::function<void()> onTermination;
-    std::coroutine_handle<> waiter;
-    bool wakeScheduled = false;
-};
-
-// Suspends next() until the channel wakes it, always from the event loop: a yield, a finish or a cancel
-// never runs the consumer's code inside the caller.
-struct EventChannel::Wake
-{
-    State *state;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
-    void await_resume() const noexcept {}
 };
 
 EventChannel::EventChannel()
@@ -44,7 +30,7 @@ EventChannel &EventChannel::operator=(EventChannel &&other) noexcept
 {
     if (this != &other) {
         if (m_state)
-            terminate(m_state);
+            terminate(m_state, nullptr);
         m_state = std::move(other.m_state);
     }
     return *this;
@@ -53,7 +39,7 @@ EventChannel &EventChannel::operator=(EventChannel &&other) noexcept
 EventChannel::~EventChannel()
 {
     if (m_state)
-        terminate(m_state);
+        terminate(m_state, nullptr);
 }
 
 EventChannel::Producer EventChannel::producer() const
@@ -76,55 +62,35 @@ bool EventChannel::isTerminated() const
     return m_state->terminated;
 }
 
-void EventChannel::terminate(const std::shared_ptr<State> &state)
+void EventChannel::terminate(const std::shared_ptr<State> &state, std::exception_ptr error)
 {
     if (state->terminated)
         return;
     state->terminated = true;
+    if (error)
+        state->queue.fail(std::move(error));
+    else
+        state->queue.finish();
     if (const std::function<void()> handler = std::exchange(state->onTermination, {}))
         handler();
-    scheduleWake(state);
-}
-
-void EventChannel::scheduleWake(const std::shared_ptr<State> &state)
-{
-    if (state->wakeScheduled || !state->waiter)
-        return;
-    state->wakeScheduled = true;
-    QTimer::singleShot(0, [weak = std::weak_ptr<State>(state)] {
-        const std::shared_ptr<State> state = weak.lock();
-        if (!state)
-            return;
-        state->wakeScheduled = false;
-        if (const std::coroutine_handle<> waiter = std::exchange(state->waiter, {}))
-            waiter.resume();
-    });
 }
 
 QCoro::Task<std::optional<EventEnvelope>> EventChannel::next(CancelToken cancel)
 {
     // The frame keeps the state: the consumer may let go of the channel while it waits here.
     const std::shared_ptr<State> state = m_state;
-    const CancelRegistration registration = cancel.onCancel([weak = std::weak_ptr<State>(state)] {
-        if (const std::shared_ptr<State> state = weak.lock())
-            scheduleWake(state);
-    });
-    while (true) {
-        if (cancel.isCancelled()) {
-            state->buffer.clear();
-            terminate(state);
-            throw CancelledError();
-        }
-        if (!state->buffer.isEmpty())
-            co_return state->buffer.dequeue();
-        if (state->terminated) {
-            if (const std::exception_ptr error = std::exchange(state->error, {}))
-                std::rethrow_exception(error);
-            co_return std::nullopt;
-        }
-        Q_ASSERT(!state->waiter);
-        co_await Wake{state.get()};
+    bool cancelled = false;
+    try {
+        co_return co_await state->queue.next(cancel);
+    } catch (const CancelledError &) {
+        cancelled = true;
     }
+    if (cancelled) {
+        state->queue.close();
+        terminate(state, nullptr);
+        throw CancelledError();
+    }
+    co_return std::nullopt;
 }
 
 EventChannel::Producer::Producer(std::shared_ptr<State> state)
@@ -135,21 +101,17 @@ void EventChannel::Producer::yield(EventEnvelope envelope) const
 {
     if (m_state->terminated)
         return;
-    m_state->buffer.enqueue(std::move(envelope));
-    scheduleWake(m_state);
+    m_state->queue.push(std::move(envelope));
 }
 
 void EventChannel::Producer::finish() const
 {
-    terminate(m_state);
+    terminate(m_state, nullptr);
 }
 
 void EventChannel::Producer::finish(std::exception_ptr error) const
 {
-    if (m_state->terminated)
-        return;
-    m_state->error = std::move(error);
-    terminate(m_state);
+    terminate(m_state, std::move(error));
 }
 
 bool EventChannel::Producer::isTerminated() const

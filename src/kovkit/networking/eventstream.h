@@ -3,6 +3,7 @@
 // The live events of one conversation, after a given sequence, as a channel of envelopes.
 
 #include "core/async.h"
+#include "core/asyncqueue.h"
 #include "core/clock.h"
 #include "networking/websockettransport.h"
 #include "records/events.h"
@@ -64,9 +65,7 @@ public:
     bool isTerminated() const;
 
 private:
-    struct Wake;
-    static void terminate(const std::shared_ptr<State> &state);
-    static void scheduleWake(const std::shared_ptr<State> &state);
+    static void terminate(const std::shared_ptr<State> &state, std::exception_ptr error);
 
     std::shared_ptr<State> m_state;
 };

@@ -15,17 +15,6 @@ WebSocketError::WebSocketError(QString description)
     , m_what(m_description.toUtf8())
 {}
 
-// Suspends receive() until the connection wakes it; always from the event loop, never inside a socket's
-// signal or inside cancel().
-struct QtWebSocketConnection::Wake
-{
-    QtWebSocketConnection *connection;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { connection->m_waiter = handle; }
-    void await_resume() const noexcept {}
-};
-
 QtWebSocketConnection::QtWebSocketConnection(const QNetworkRequest &request, WebSocketTimings timings)
     : m_timings(timings)
 {
@@ -82,18 +71,13 @@ std::optional<int> QtWebSocketConnection::statusInErrorText(const QString &text)
 
 QCoro::Task<WebSocketMessage> QtWebSocketConnection::receive(CancelToken cancel)
 {
-    // Kept alive while the caller waits, whoever else lets go of it.
+    // Kept alive while the caller waits, whoever else lets go of it. The queue wakes the caller from the
+    // event loop, never inside a socket's signal or inside cancel().
     const std::shared_ptr<QtWebSocketConnection> self = shared_from_this();
-    const CancelRegistration registration = cancel.onCancel([this] { scheduleWake(); });
-    while (true) {
-        cancel.throwIfCancelled();
-        if (!m_buffer.isEmpty())
-            co_return m_buffer.dequeue();
-        if (m_failure)
-            throw WebSocketError(*m_failure);
-        Q_ASSERT(!m_waiter);
-        co_await Wake{this};
-    }
+    std::optional<WebSocketMessage> message = co_await m_messages.next(cancel);
+    if (message)
+        co_return std::move(*message);
+    throw WebSocketError(m_failure.value_or(QString()));
 }
 
 void QtWebSocketConnection::cancel()
@@ -101,7 +85,7 @@ void QtWebSocketConnection::cancel()
     if (m_cancelled)
         return;
     m_cancelled = true;
-    m_buffer.clear();
+    m_messages.close();
     fail(u"The live-event connection was closed."_s);
     if (m_socket.state() == QAbstractSocket::ConnectedState)
         m_socket.close(QWebSocketProtocol::CloseCodeGoingAway);
@@ -113,8 +97,7 @@ void QtWebSocketConnection::buffer(WebSocketMessage message)
 {
     if (m_failure)
         return;
-    m_buffer.enqueue(std::move(message));
-    scheduleWake();
+    m_messages.push(std::move(message));
 }
 
 void QtWebSocketConnection::fail(const QString &description)
@@ -128,22 +111,7 @@ void QtWebSocketConnection::fail(const QString &description)
     // A watchdog's failure leaves a socket that may still be half open: let it go now.
     if (!m_cancelled && m_socket.state() != QAbstractSocket::UnconnectedState)
         m_socket.abort();
-    scheduleWake();
-}
-
-void QtWebSocketConnection::scheduleWake()
-{
-    if (m_wakeScheduled)
-        return;
-    m_wakeScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_wakeScheduled = false;
-            if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, {}))
-                waiter.resume();
-        },
-        Qt::QueuedConnection);
+    m_messages.finish();
 }
 
 void QtWebSocketConnection::ping()

@@ -4,6 +4,7 @@
 // one message at a time, closed, and asked for the status of its opening handshake.
 
 #include "core/async.h"
+#include "core/asyncqueue.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -107,11 +108,8 @@ public:
     static std::optional<int> statusInErrorText(const QString &text);
 
 private:
-    struct Wake;
-
     void buffer(WebSocketMessage message);
     void fail(const QString &description);
-    void scheduleWake();
     void ping();
 
     QWebSocket m_socket;
@@ -119,12 +117,11 @@ private:
     QTimer m_handshakeTimer;
     QTimer m_pingTimer;
     QTimer m_pongTimer;
-    QQueue<WebSocketMessage> m_buffer;
+    // Received messages, then the end once failed.
+    AsyncQueue<WebSocketMessage> m_messages;
     std::optional<QString> m_failure;
     std::optional<int> m_status;
     bool m_cancelled = false;
-    bool m_wakeScheduled = false;
-    std::coroutine_handle<> m_waiter;
 };
 
 class QtWebSocketConnector : public WebSocketConnector

@@ -157,7 +157,7 @@ struct Harness
         services.makeVerifier = [] { return u"verifier-1"_s; };
         services.googleRandom = [this] { return u"random-"_s + QString::number(++randoms); };
         services.now = clock.nowFunction();
-        services.onUnauthorized = [this] { ++unauthorized; };
+        services.session = std::make_shared<SessionWatch>([this] { ++unauthorized; });
         model = std::make_unique<SignInMethodsModel>(std::move(services), std::move(methods), std::move(config),
                                                      capabilities);
     }

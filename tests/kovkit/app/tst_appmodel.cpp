@@ -188,6 +188,41 @@ private slots:
         QTRY_COMPARE(f.app->signInMethods(), nullptr);
     }
 
+    // A request of a session that has ended, answered unauthorized, changes nothing: neither a sign-out
+    // nor the next account's session turns into an expired one.
+    void anUnauthorizedAnswerOfAnEndedSessionChangesNothing_data()
+    {
+        QTest::addColumn<bool>("signOut"); // else: another account signs in
+        QTest::addColumn<AuthState::Kind>("state");
+        QTest::newRow("after a sign-out") << true << AuthState::Kind::signedOut;
+        QTest::newRow("after another account signed in") << false << AuthState::Kind::signedIn;
+    }
+    void anUnauthorizedAnswerOfAnEndedSessionChangesNothing()
+    {
+        QFETCH(bool, signOut);
+        QFETCH(AuthState::Kind, state);
+        Fixture f;
+        f.app->start();
+        QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
+        f.signIn(u"user_1"_s);
+        const QPointer<SignInMethodsModel> ended = f.app->signInMethods();
+
+        if (signOut) {
+            f.api->succeed(u"logout"_s);
+            f.app->signOut();
+        } else {
+            runTask(f.app->auth()->accept(signInAnswer(u"user_2"_s), u"email"_s, std::nullopt));
+        }
+        QCOMPARE(f.state(), state);
+        // The old session's answer comes before its models have gone.
+        QVERIFY(ended);
+        f.api->fail(u"me"_s, unauthorized());
+        ended->load();
+        kov::test::drainEventLoop();
+        QCOMPARE(f.state(), state);
+        QVERIFY(!f.app->auth()->isSessionExpired());
+    }
+
     // Every sign-in builds the account's models anew, also for the account already started.
     void everySignInBuildsNewModels()
     {

@@ -1,0 +1,59 @@
+#include "core/taskscope.h"
+
+#include <QtDebug>
+
+namespace kov {
+
+struct TaskScope::State
+{
+    CancelSource source;
+    int running = 0;
+};
+
+TaskScope::TaskScope()
+    : m_state(std::make_shared<State>())
+{}
+
+TaskScope::~TaskScope()
+{
+    m_state->source.cancel();
+}
+
+CancelToken TaskScope::token() const
+{
+    return m_state->source.token();
+}
+
+void TaskScope::spawn(QCoro::Task<> task)
+{
+    ++m_state->running;
+    // The runner is let go on purpose: QCoro frees a running coroutine's frame when it ends, and the task it
+    // awaits ends at its next suspension once the token is cancelled.
+    run(m_state, std::move(task));
+}
+
+QCoro::Task<> TaskScope::run(std::shared_ptr<State> state, QCoro::Task<> task)
+{
+    try {
+        co_await task;
+    } catch (const CancelledError &) {
+    } catch (const std::exception &error) {
+        qWarning("A task ended with an error: %s", error.what());
+    } catch (...) {
+        qWarning("A task ended with an unknown error");
+    }
+    --state->running;
+}
+
+void TaskScope::cancelAll()
+{
+    m_state->source.cancel();
+    m_state->source = CancelSource();
+}
+
+int TaskScope::running() const
+{
+    return m_state->running;
+}
+
+} // namespace kov

@@ -1,0 +1,49 @@
+#pragma once
+
+// The one owner of a model's coroutines. Every task a model starts is spawned in its scope; cancelAll() or
+// the scope's end cancels every one of them, so each ends at its next suspension with CancelledError and
+// its frame is freed once the aborted wait resumes (on a later turn of the event loop, never inside the
+// cancelling code). A body must hand the scope's token to every wait and re-check it after each co_await
+// that does not take one (attempt() does that): after a cancel the owner may be gone.
+//
+//     m_tasks.spawn(doLoad(m_tasks.token()));
+//
+// A task is never started and dropped: a discarded QCoro::Task is a review error.
+
+#include "core/async.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace kov {
+
+class TaskScope
+{
+public:
+    TaskScope();
+    TaskScope(const TaskScope &) = delete;
+    TaskScope &operator=(const TaskScope &) = delete;
+    ~TaskScope(); // cancels
+
+    // The token of the tasks spawned from now on, until the next cancelAll().
+    CancelToken token() const;
+
+    // Takes a started task made with token(). An error other than CancelledError that ends it is logged: a
+    // body should turn its errors into state itself.
+    void spawn(QCoro::Task<> task);
+
+    // Cancels every task spawned so far; tasks spawned later get a fresh token.
+    void cancelAll();
+
+    // Tasks spawned and not ended yet.
+    int running() const;
+
+private:
+    struct State;
+    static QCoro::Task<> run(std::shared_ptr<State> state, QCoro::Task<> task);
+
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace kov

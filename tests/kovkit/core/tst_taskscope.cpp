@@ -1,0 +1,199 @@
+#include "asynctest.h"
+#include "core/asyncqueue.h"
+#include "core/taskscope.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using kov::test::drainEventLoop;
+using kov::test::runTask;
+
+namespace kov {
+
+namespace {
+
+// Marks its flag when the coroutine frame that holds it is freed.
+struct FrameProbe
+{
+    bool *freed;
+    ~FrameProbe() { *freed = true; }
+};
+
+QCoro::Task<> waitAtGate(const Gate &gate, CancelToken cancel, bool *freed, QString *ended)
+{
+    const FrameProbe probe{freed};
+    try {
+        co_await gate.wait(cancel);
+        *ended = u"opened"_s;
+    } catch (const CancelledError &) {
+        *ended = u"cancelled"_s;
+        throw;
+    }
+}
+
+} // namespace
+
+class TestTaskScope : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // However the scope's tasks are stopped, each one ends with CancelledError and its frame is freed,
+    // although what it waits for never comes.
+    void endingTheScopeCancelsAndFreesEveryTask_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("scope destroyed") << true;
+        QTest::newRow("cancelAll") << false;
+    }
+    void endingTheScopeCancelsAndFreesEveryTask()
+    {
+        QFETCH(bool, destroy);
+        const Gate never;
+        bool firstFreed = false;
+        bool secondFreed = false;
+        QString firstEnded;
+        QString secondEnded;
+        auto scope = std::make_unique<TaskScope>();
+        scope->spawn(waitAtGate(never, scope->token(), &firstFreed, &firstEnded));
+        scope->spawn(waitAtGate(never, scope->token(), &secondFreed, &secondEnded));
+        QCOMPARE(scope->running(), 2);
+
+        if (destroy)
+            scope.reset();
+        else
+            scope->cancelAll();
+        // Cancelling never resumes a task inside the cancelling code.
+        QVERIFY(firstEnded.isEmpty());
+        drainEventLoop();
+        QCOMPARE(firstEnded, u"cancelled"_s);
+        QCOMPARE(secondEnded, u"cancelled"_s);
+        QVERIFY(firstFreed);
+        QVERIFY(secondFreed);
+        if (!destroy)
+            QCOMPARE(scope->running(), 0);
+    }
+
+    void tasksSpawnedAfterCancelAllRun()
+    {
+        TaskScope scope;
+        scope.cancelAll();
+        Gate gate;
+        bool freed = false;
+        QString ended;
+        scope.spawn(waitAtGate(gate, scope.token(), &freed, &ended));
+        gate.open();
+        QVERIFY(ended.isEmpty()); // never inside open()
+        drainEventLoop();
+        QCOMPARE(ended, u"opened"_s);
+        QVERIFY(freed);
+        QCOMPARE(scope.running(), 0);
+    }
+
+    void gateWaitEndsByOpeningCancelOrAbandonment_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("opened") << u"open"_s << u"opened"_s;
+        QTest::newRow("cancelled") << u"cancel"_s << u"cancelled"_s;
+        QTest::newRow("gate gone unopened") << u"destroy"_s << u"cancelled"_s;
+    }
+    void gateWaitEndsByOpeningCancelOrAbandonment()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        auto gate = std::make_unique<Gate>();
+        CancelSource cancel;
+        bool freed = false;
+        QString ended;
+        TaskScope scope;
+        scope.spawn(waitAtGate(*gate, cancel.token(), &freed, &ended));
+        if (how == u"open")
+            gate->open();
+        else if (how == u"cancel")
+            cancel.cancel();
+        else
+            gate.reset();
+        QVERIFY(ended.isEmpty());
+        drainEventLoop();
+        QCOMPARE(ended, expected);
+        QVERIFY(freed);
+        // An open gate lets every later wait through at once.
+        if (how == u"open")
+            runTask(gate->wait());
+    }
+
+    void queueDeliversInOrderThenItsEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("finished") << u"finish"_s << QStringList{u"a"_s, u"b"_s, u"end"_s, u"end"_s};
+        QTest::newRow("failed") << u"fail"_s << QStringList{u"a"_s, u"b"_s, u"error"_s, u"end"_s};
+        QTest::newRow("closed") << u"close"_s << QStringList{u"end"_s, u"end"_s, u"end"_s, u"end"_s};
+        QTest::newRow("let go") << u"destroy"_s << QStringList{u"a"_s, u"b"_s, u"end"_s, u"end"_s};
+    }
+    void queueDeliversInOrderThenItsEnd()
+    {
+        QFETCH(QString, end);
+        QFETCH(QStringList, expected);
+        auto queue = std::make_unique<AsyncQueue<QString>>();
+        QStringList seen;
+        bool freed = false;
+        auto consume = [](const AsyncQueue<QString> &queue, QStringList &seen, bool *freed) -> QCoro::Task<> {
+            const FrameProbe probe{freed};
+            // Spawned before anything is there: the consumer parks first.
+            while (seen.size() < 4) {
+                try {
+                    const std::optional<QString> item = co_await queue.next();
+                    seen.append(item.value_or(u"end"_s));
+                } catch (const std::runtime_error &) {
+                    seen.append(u"error"_s);
+                }
+            }
+        };
+        TaskScope scope;
+        scope.spawn(consume(*queue, seen, &freed));
+        queue->push(u"a"_s);
+        queue->push(u"b"_s);
+        QVERIFY(seen.isEmpty()); // never inside push()
+        if (end == u"finish")
+            queue->finish();
+        else if (end == u"fail")
+            queue->fail(std::make_exception_ptr(std::runtime_error("broken")));
+        else if (end == u"close")
+            queue->close();
+        else
+            queue.reset();
+        drainEventLoop();
+        QCOMPARE(seen, expected);
+        QVERIFY(freed);
+    }
+
+    void queueWaitCancelledEndsWithCancelledError()
+    {
+        const AsyncQueue<int> queue;
+        CancelSource cancel;
+        bool cancelled = false;
+        auto consume = [](const AsyncQueue<int> &queue, CancelToken token, bool &cancelled) -> QCoro::Task<> {
+            try {
+                co_await queue.next(token);
+            } catch (const CancelledError &) {
+                cancelled = true;
+            }
+        };
+        TaskScope scope;
+        scope.spawn(consume(queue, cancel.token(), cancelled));
+        cancel.cancel();
+        QVERIFY(!cancelled);
+        drainEventLoop();
+        QVERIFY(cancelled);
+        // An item pushed later stays for the next consumer.
+        queue.push(7);
+        QCOMPARE(runTask(queue.next()), std::optional(7));
+    }
+};
+
+} // namespace kov
+
+QTEST_GUILESS_MAIN(kov::TestTaskScope)
+#include "tst_taskscope.moc"
