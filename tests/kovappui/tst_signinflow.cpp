@@ -12,6 +12,7 @@
 #include "storage/signinhintstore.h"
 #include "theme/theme.h"
 
+#include "asynctest.h"
 #include "fakewebauthenticator.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
@@ -141,7 +142,7 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     services.webAuthenticator = std::make_shared<kov::test::FakeWebAuthenticator>();
     services.baseURL = peer.url();
     services.callbackScheme = u"kovapp"_s;
-    AppModel app(std::move(services));
+    auto app = std::make_unique<AppModel>(std::move(services));
 
     // The window's root view.
     Theme theme(nullptr);
@@ -149,7 +150,8 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_s);
     QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/RootView.qml"_s));
-    std::unique_ptr<QObject> created(component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(&app)}}));
+    std::unique_ptr<QObject> created(
+        component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
     QVERIFY2(created, qPrintable(component.errorString()));
     auto *root = qobject_cast<QQuickItem *>(created.get());
     QVERIFY(root);
@@ -179,14 +181,14 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     };
 
     // Launch: "Loading" while the stored session is checked, then the sign-in screen.
-    QCOMPARE(app.auth()->stateKind(), AuthState::Kind::restoring);
+    QCOMPARE(app->auth()->stateKind(), AuthState::Kind::restoring);
     QCOMPARE(shown(), u"loadingView"_s);
     launchCheck.open();
-    QTRY_COMPARE(app.auth()->stateKind(), AuthState::Kind::signedOut);
+    QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     QTRY_COMPARE(shown(), u"signInView"_s);
 
     // The sign-in screen loads the configuration when it appears.
-    SignInModel *signIn = app.signIn();
+    SignInModel *signIn = app->signIn();
     QTRY_VERIFY(signIn->hasConfig());
     QCOMPARE(peer.requests().at(0).method, "GET");
     QCOMPARE(peer.requests().at(0).path, "/v1/auth/config");
@@ -204,15 +206,15 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
 
     // The code signs in: the session is stored and the main view takes the window.
     signIn->submitCode(u"123456"_s);
-    QTRY_COMPARE(app.auth()->stateKind(), AuthState::Kind::signedIn);
+    QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedIn);
     QCOMPARE(peer.requests().at(2).path, "/v1/auth/email/complete");
     const QJsonObject complete = bodyOf(peer.requests().at(2));
     QCOMPARE(complete.value(u"flowId"_s).toString(), u"flow_1"_s);
     QCOMPARE(complete.value(u"code"_s).toString(), u"123456"_s);
     QVERIFY(!complete.value(u"verifier"_s).toString().isEmpty());
-    QCOMPARE(app.auth()->account(), (Account{u"user_1"_s, u"ws_1"_s}));
+    QCOMPARE(app->auth()->account(), (Account{u"user_1"_s, u"ws_1"_s}));
     QTRY_COMPARE(shown(), u"mainView"_s);
-    QTRY_VERIFY(app.signInMethods() != nullptr);
+    QTRY_VERIFY(app->signInMethods() != nullptr);
     QVERIFY(!signIn->hasPending());
 
     // "Settings…" opens the account settings, which load the account's methods with the new session's token.
@@ -225,26 +227,31 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QVERIFY(panels);
     panels->showSettings();
     QVERIFY(settings->isVisible());
-    QTRY_COMPARE(app.signInMethods()->methods().size(), 2);
+    QTRY_COMPARE(app->signInMethods()->methods().size(), 2);
     QCOMPARE(peer.requests().at(3).path, "/v1/me");
     QCOMPARE(peer.requests().at(3).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     QTRY_COMPARE(peer.requests().size(), 5);
-    QTRY_VERIFY(!app.signInMethods()->isLoading());
+    QTRY_VERIFY(!app->signInMethods()->isLoading());
 
     // "Sign Out" ends the session on the service and brings the sign-in screen back.
-    app.signOut();
-    QTRY_COMPARE(app.auth()->stateKind(), AuthState::Kind::signedOut);
+    app->signOut();
+    QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     QCOMPARE(peer.requests().at(5).path, "/v1/auth/logout");
     QCOMPARE(peer.requests().at(5).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     QTRY_COMPARE(shown(), u"signInView"_s);
     // The sign-out hook runs on a later turn of the event loop, which may come after the view switched.
-    QTRY_COMPARE(app.signInMethods(), nullptr);
+    QTRY_COMPARE(app->signInMethods(), nullptr);
     QTRY_COMPARE(peer.requests().size(), 7); // the sign-in screen loads its configuration again
     QCOMPARE(peer.requests().at(6).header("Authorization"), std::nullopt);
 
     created.reset();
     Theme::provideInstance(nullptr);
     QVERIFY2(g_qmlProblems.isEmpty(), qPrintable(g_qmlProblems.join(u'\n')));
+
+    // The configuration load may still wait for its answer: the app's end cancels it, and once the event
+    // loop turns its frame is freed, while the network it waits on is still there.
+    app.reset();
+    kov::test::drainEventLoop();
 }
 
 int main(int argc, char *argv[])

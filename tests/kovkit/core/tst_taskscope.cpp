@@ -127,22 +127,25 @@ private slots:
     {
         QTest::addColumn<QString>("end");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("finished") << u"finish"_s << QStringList{u"a"_s, u"b"_s, u"end"_s, u"end"_s};
+        QTest::newRow("finished") << u"finish"_s << QStringList{u"a"_s, u"b"_s, u"end"_s};
         QTest::newRow("failed") << u"fail"_s << QStringList{u"a"_s, u"b"_s, u"error"_s, u"end"_s};
-        QTest::newRow("closed") << u"close"_s << QStringList{u"end"_s, u"end"_s, u"end"_s, u"end"_s};
-        QTest::newRow("let go") << u"destroy"_s << QStringList{u"a"_s, u"b"_s, u"end"_s, u"end"_s};
+        QTest::newRow("closed") << u"close"_s << QStringList{u"end"_s};
+        // A wait that outlives its queue ends; the consumer may ask nothing more.
+        QTest::newRow("let go while waiting") << u"destroy"_s << QStringList{u"end"_s};
     }
     void queueDeliversInOrderThenItsEnd()
     {
         QFETCH(QString, end);
         QFETCH(QStringList, expected);
         auto queue = std::make_unique<AsyncQueue<QString>>();
+        const AsyncQueue<QString> *asked = queue.get();
         QStringList seen;
         bool freed = false;
         auto consume = [](const AsyncQueue<QString> &queue, QStringList &seen, bool *freed) -> QCoro::Task<> {
             const FrameProbe probe{freed};
-            // Spawned before anything is there: the consumer parks first.
-            while (seen.size() < 4) {
+            // Spawned before anything is there: the consumer parks first. It stops at the end: a queue let
+            // go of may be asked no more.
+            while (seen.isEmpty() || seen.last() != u"end"_s) {
                 try {
                     const std::optional<QString> item = co_await queue.next();
                     seen.append(item.value_or(u"end"_s));
@@ -152,9 +155,11 @@ private slots:
             }
         };
         TaskScope scope;
-        scope.spawn(consume(*queue, seen, &freed));
-        queue->push(u"a"_s);
-        queue->push(u"b"_s);
+        scope.spawn(consume(*asked, seen, &freed));
+        if (end != u"destroy") {
+            queue->push(u"a"_s);
+            queue->push(u"b"_s);
+        }
         QVERIFY(seen.isEmpty()); // never inside push()
         if (end == u"finish")
             queue->finish();
