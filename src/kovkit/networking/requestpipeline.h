@@ -100,9 +100,10 @@ public:
     QCoro::Task<APIAnswer> exchange(APIRequest request, CancelToken cancel = {}) const;
 
     // The bytes behind a signed download address from the service, relative ones resolved against the
-    // base address (not under "v1"). Only https addresses are fetched; no "Accept", no "Authorization", and
-    // the token provider is not asked. Retries as a retried request does; a status outside 2xx fails with
-    // mapError(); an address that is no https URL fails with APIError::invalidResponse() unsent.
+    // base address (not under "v1"). Only https addresses and http ones to a loopback host are fetched; no
+    // "Accept", no "Authorization", and the token provider is not asked. Retries as a retried request does;
+    // a status outside 2xx fails with mapError(); any other address fails with APIError::invalidResponse()
+    // unsent.
     QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken cancel = {}) const;
 
     static APIError mapError(const QByteArray &body, int status, const HTTPHeaders &headers);
