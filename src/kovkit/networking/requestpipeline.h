@@ -60,7 +60,8 @@ struct APIAnswer
 //   "Content-Type"; the body is encoded once, so every attempt sends the same bytes (and operation id);
 // - asks the token provider before every attempt when authenticated, and sends "Authorization: Bearer …"
 //   only over https or over http to a loopback host; to any other address the call fails before sending;
-// - has 60 seconds per attempt (a network error when they run out, never a cancel);
+// - gives up an attempt after 60 seconds without a byte moving either way (a network error, never a
+//   cancel); a slow transfer that keeps moving is never cut off;
 // - when retried, repeats on 502, 503, 504 and on transport failures, up to maxAttempts sends, waiting
 //   retryDelay(attempt) in between;
 // - ends with the typed answer, an APIError, CancelledError when `cancel` was cancelled, or the encoder's
