@@ -424,7 +424,9 @@ QCoro::Task<> SignInModel::doLoadConfig()
         setConfig(answer);
         setConfigFailed(false);
     } else {
-        setConfigFailed(!m_config.has_value());
+        // An address refused as insecure was never asked: its refusal is the one message, not a load
+        // failure with a Try again beside it.
+        setConfigFailed(!m_config.has_value() && isSecureServiceAddress(m_services.serviceAddress));
     }
     refreshFromHint();
     setIsLoadingConfig(false);
