@@ -28,12 +28,12 @@ int main(int argc, char *argv[])
         qWarning("%s", qUtf8Printable(warning));
 
     // A browser sign-in comes back as `kovs URL` (the desktop's handler of the callback scheme): an instance
-    // that runs already takes the URL and this one ends. The running one holds the channel; the app model
-    // takes the URLs it receives.
+    // that runs already takes the URL and this one ends; a plain second launch only brings the running
+    // window to the front. The running one holds the channel; the app model takes the URLs it receives.
     const QList<QUrl> startURLs =
         kov::InstanceChannel::urlsFromArguments(QCoreApplication::arguments(), configuration.callbackScheme);
     kov::InstanceChannel instances(kov::InstanceChannel::defaultServerName(), configuration.callbackScheme);
-    if (!startURLs.isEmpty() && instances.forwardToRunning(startURLs))
+    if (instances.forwardToRunning(startURLs))
         return 0;
     if (!instances.listen())
         qWarning("Another instance of Kovs is running; browser sign-ins return to it.");

@@ -14,6 +14,7 @@ class TestSignInPresentation : public QObject
 private Q_SLOTS:
     void header_data();
     void header();
+    void subtitle();
     void hintRow_data();
     void hintRow();
     void methodControls_data();
@@ -44,6 +45,15 @@ void TestSignInPresentation::header()
     QFETCH(bool, showsTitle);
     QCOMPARE(SignInPresentation::headerSymbol(hasPending), symbol);
     QCOMPARE(SignInPresentation::showsTitle(hasPending), showsTitle);
+}
+
+// The welcome text names no device this build does not run on.
+void TestSignInPresentation::subtitle()
+{
+    QCOMPARE(SignInPresentation::subtitle(),
+             u"Create a Kov with its own instructions and chat with it. Your Kovs and their history are saved to "
+             u"your account, so you can pick up on your other devices. Replies come from an AI model and can be "
+             u"wrong."_s);
 }
 
 void TestSignInPresentation::hintRow_data()

@@ -3,6 +3,7 @@
 #include "account/webauthenticator.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -41,6 +42,13 @@ public:
     }
 
     const QList<Request> &requests() const { return m_requests; }
+
+    // The schemes the app receives; empty: any.
+    QStringList receivedSchemes;
+    bool receives(const QString &callbackScheme) const override
+    {
+        return receivedSchemes.isEmpty() || receivedSchemes.contains(callbackScheme, Qt::CaseInsensitive);
+    }
 
     QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs = {},
                                    CancelToken cancel = {}) override

@@ -115,6 +115,17 @@ void LoopbackPeer::release(Answer answer)
     qWarning("LoopbackPeer: no held request to release");
 }
 
+void LoopbackPeer::trickle(const QByteArray &bytes)
+{
+    for (const QPointer<QTcpSocket> &socket : m_held) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(bytes);
+            return;
+        }
+    }
+    qWarning("LoopbackPeer: no held request to trickle to");
+}
+
 void LoopbackPeer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {

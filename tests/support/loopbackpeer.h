@@ -60,6 +60,8 @@ public:
     // Requests held now, and answering the oldest of them.
     qsizetype heldCount() const;
     void release(Answer answer);
+    // Writes the first bytes of an answer to the oldest held request, which stays held.
+    void trickle(const QByteArray &bytes);
     // Connections that the client closed before it got its answer.
     int abandonedConnections() const { return m_abandoned; }
 

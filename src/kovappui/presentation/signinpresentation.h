@@ -18,7 +18,7 @@ namespace SignInScreenTexts {
 inline const QString title = QStringLiteral("Your personal AI Kovs");
 inline const QString subtitle = QStringLiteral(
     "Create a Kov with its own instructions and chat with it. Your Kovs and their history are saved to your "
-    "account, so you can pick up on your iPhone or your Mac. Replies come from an AI model and can be wrong.");
+    "account, so you can pick up on your other devices. Replies come from an AI model and can be wrong.");
 inline const QString sessionExpired =
     QStringLiteral("Your session expired. Sign in again. Messages you had not sent are kept.");
 inline const QString sessionExpiredSymbol = QStringLiteral("clock.badge.exclamationmark");

@@ -42,9 +42,8 @@ bool EmailCode::isComplete(const QString &typed)
 
 QString EmailSignInTexts::codeStep(const QString &email)
 {
-    return u"We sent a sign-in email to "_s + email +
-           u". Open the link on this device to sign in. To sign in on another device, enter the six-digit code "
-           u"from the email here."_s;
+    // The desktop cannot route the e-mail's link to the app, so only the code is offered.
+    return u"We sent a sign-in email to "_s + email + u". Enter the six-digit code from the email here."_s;
 }
 
 // ----------------------------------------------------------------------------------------------------

@@ -96,6 +96,8 @@ QCoro::Task<GoogleCredential> runSignIn(GoogleAuthConfig config, std::shared_ptr
     if (!redirect.isValid() || redirect.scheme().isEmpty())
         throw GoogleSignInError::notConfigured();
     const QString callbackScheme = redirect.scheme();
+    if (!authenticator->receives(callbackScheme))
+        throw GoogleSignInError::redirectNotReceived();
     const std::optional<QUrl> authorizationEndpoint = GoogleSignIn::secureURL(config.authorizationEndpoint);
     if (!authorizationEndpoint)
         throw GoogleSignInError::notConfigured();
@@ -186,6 +188,11 @@ GoogleSignInError GoogleSignInError::notConfigured()
     return GoogleSignInError(Kind::notConfigured);
 }
 
+GoogleSignInError GoogleSignInError::redirectNotReceived()
+{
+    return GoogleSignInError(Kind::redirectNotReceived);
+}
+
 GoogleSignInError GoogleSignInError::cancelled()
 {
     return GoogleSignInError(Kind::cancelled);
@@ -217,6 +224,8 @@ QString GoogleSignInError::message() const
     case Kind::denied: return u"Google did not allow the sign-in. Try again, or use another method."_s;
     case Kind::browser: return u"The browser sign-in did not finish. Try again."_s;
     case Kind::notConfigured: return u"Google sign-in is not available right now. Use another method."_s;
+    case Kind::redirectNotReceived:
+        return u"Google sign-in is set up to return to an address this app cannot receive. Use another method."_s;
     case Kind::cancelled: return u"Sign in was cancelled."_s;
     case Kind::stateMismatch:
         return u"The Google sign-in came back in an unexpected way, so it was stopped. Try again."_s;

@@ -40,11 +40,23 @@ QDebug operator<<(QDebug debug, const GoogleCredential &credential);
 class GoogleSignInError : public std::exception
 {
 public:
-    enum class Kind { denied, browser, notConfigured, cancelled, stateMismatch, noCode, redemptionFailed, noIdToken };
+    enum class Kind {
+        denied,
+        browser,
+        notConfigured,
+        redirectNotReceived,
+        cancelled,
+        stateMismatch,
+        noCode,
+        redemptionFailed,
+        noIdToken
+    };
 
     static GoogleSignInError denied(QString error); // the callback's "error" other than "access_denied"
     static GoogleSignInError browser(QString text); // the browser sign-in failed with this text
     static GoogleSignInError notConfigured();
+    // The redirect URI's scheme is not one the app receives: the sign-in could never come back.
+    static GoogleSignInError redirectNotReceived();
     static GoogleSignInError cancelled();
     static GoogleSignInError stateMismatch();
     static GoogleSignInError noCode();

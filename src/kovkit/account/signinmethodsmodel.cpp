@@ -48,8 +48,8 @@ QString SignInMethodsTexts::addTitle(SignInProvider provider)
 
 QString SignInMethodsTexts::codeStep(const QString &email)
 {
-    return u"We sent a code to "_s + email +
-           u". Enter the six-digit code, or open the link in the email on this device."_s;
+    // The desktop cannot route the e-mail's link to the app, so only the code is offered.
+    return u"We sent a code to "_s + email + u". Enter the six-digit code."_s;
 }
 
 QString SignInMethodsTexts::symbol(const QString &provider)

@@ -94,6 +94,7 @@ SignInModel::SignInModel(AuthModel *auth, Services services, AppCapabilities cap
         m_services.now = systemNow;
     if (m_auth) {
         connect(m_auth, &AuthModel::hintChanged, this, &SignInModel::updateDerived);
+        connect(m_auth, &AuthModel::hintChanged, this, &SignInModel::dropAddressTheHintDropped);
         connect(m_auth, &AuthModel::isWorkingChanged, this, &SignInModel::updateDerived);
         connect(m_auth, &AuthModel::errorMessageChanged, this, &SignInModel::updateDerived);
         connect(m_auth, &AuthModel::infoMessageChanged, this, &SignInModel::updateDerived);
@@ -426,7 +427,9 @@ QCoro::Task<> SignInModel::doLoadConfig(CancelToken cancel)
         setConfig(answer);
         setConfigFailed(false);
     } else {
-        setConfigFailed(!m_config.has_value());
+        // An address refused as insecure was never asked: its refusal is the one message, not a load
+        // failure with a Try again beside it.
+        setConfigFailed(!m_config.has_value() && isSecureServiceAddress(m_services.serviceAddress));
     }
     refreshFromHint();
     setIsLoadingConfig(false);
@@ -435,13 +438,30 @@ QCoro::Task<> SignInModel::doLoadConfig(CancelToken cancel)
 void SignInModel::refreshFromHint()
 {
     const std::optional<SignInHint> hint = m_auth ? m_auth->hint() : std::nullopt;
-    if (m_emailAddress.isEmpty() && hint && hint->email && !hint->email->isEmpty())
+    if (m_emailAddress.isEmpty() && hint && hint->email && !hint->email->isEmpty()) {
         setEmailAddress(*hint->email);
+        m_addressFromHint = *hint->email;
+    }
     const auto last = lastUsed();
     if (last == SignInProvider::email)
         setShowsEmailField(true);
     if (last == SignInProvider::invite)
         setShowsInviteField(true);
+}
+
+void SignInModel::dropAddressTheHintDropped()
+{
+    // The field shows a full address from the hint only while the hint holds it: once the hint is masked
+    // (a launch on a device without cached data, a sign-out) or forgotten, that address goes too. An
+    // address typed since stays.
+    if (!m_addressFromHint)
+        return;
+    const std::optional<SignInHint> hint = m_auth ? m_auth->hint() : std::nullopt;
+    if (hint && hint->email == m_addressFromHint)
+        return;
+    if (m_emailAddress == *m_addressFromHint)
+        setEmailAddress({});
+    m_addressFromHint.reset();
 }
 
 void SignInModel::reset()

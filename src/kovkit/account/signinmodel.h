@@ -238,6 +238,7 @@ private:
     void setInfoMessage(const QString &text);
     // Re-reads the derived values and notifies those that changed.
     void updateDerived();
+    void dropAddressTheHintDropped();
 
     QPointer<AuthModel> m_auth;
     Services m_services;
@@ -250,6 +251,7 @@ private:
     bool m_configFailed = false;
     bool m_isLoadingConfig = false;
     QString m_emailAddress;
+    std::optional<QString> m_addressFromHint; // the full address refreshFromHint() put into the field
     bool m_showsEmailField = false;
     std::optional<PendingEmailFlow> m_pending;
     bool m_isWorking = false;

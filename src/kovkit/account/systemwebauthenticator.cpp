@@ -45,6 +45,23 @@ QString SystemWebAuthenticator::notFinishedText()
     return u"The browser sign-in did not finish."_s;
 }
 
+QString SystemWebAuthenticator::notReceivedText()
+{
+    return u"The browser sign-in would return to an address this app cannot receive."_s;
+}
+
+void SystemWebAuthenticator::setReceivedSchemes(const QStringList &schemes)
+{
+    m_receivedSchemes.clear();
+    for (const QString &scheme : schemes)
+        m_receivedSchemes.append(scheme.toLower());
+}
+
+bool SystemWebAuthenticator::receives(const QString &callbackScheme) const
+{
+    return m_receivedSchemes.isEmpty() || m_receivedSchemes.contains(callbackScheme.toLower());
+}
+
 bool SystemWebAuthenticator::isWaiting() const
 {
     return m_wait != nullptr;
@@ -63,6 +80,9 @@ QCoro::Task<QUrl> SystemWebAuthenticator::authenticate(QUrl url, QString callbac
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"https"_s && scheme != u"http"_s) ||
         callbackScheme.isEmpty())
         throw WebAuthError::failed(notOpenedText());
+    // Nothing would ever end the wait but the expiry.
+    if (!receives(callbackScheme))
+        throw WebAuthError::failed(notReceivedText());
 
     const auto wait = std::make_shared<Wait>();
     wait->scheme = callbackScheme.toLower();

@@ -4,6 +4,7 @@
 #include "core/async.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -23,6 +24,8 @@ namespace kov {
 // - a new sign-in started before this one ended: WebAuthError::cancelled();
 // - the caller's token cancelled: CancelledError.
 // An address that arrives while nothing waits, on another scheme, or refused by the filter is ignored.
+// A callback scheme that the desktop never delivers to the app (see setReceivedSchemes()) fails at once
+// with WebAuthError::failed(notReceivedText()), and the browser is not opened.
 // The waiting task resumes on a later turn of the event loop, never inside the call that ended the wait.
 class SystemWebAuthenticator : public QObject, public WebAuthenticator
 {
@@ -46,6 +49,10 @@ public:
     QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs = {},
                                    CancelToken cancel = {}) override;
 
+    // The schemes the desktop hands to the app (compared without regard to case). Empty, the default: any.
+    void setReceivedSchemes(const QStringList &schemes);
+    bool receives(const QString &callbackScheme) const override;
+
     bool isWaiting() const;
 
     // Ends the waiting sign-in as cancelled by the user. Nothing when none waits.
@@ -56,6 +63,7 @@ public:
 
     static QString notOpenedText();   // "The browser could not be opened."
     static QString notFinishedText(); // "The browser sign-in did not finish."
+    static QString notReceivedText(); // the sign-in would come back where the app cannot receive it
 
 Q_SIGNALS:
     void waitingChanged();
@@ -69,6 +77,7 @@ private:
     OpenURL m_openURL;
     Sleep m_sleep;
     std::chrono::milliseconds m_expiry;
+    QStringList m_receivedSchemes; // lower case
     std::shared_ptr<Wait> m_wait;
 };
 

@@ -53,6 +53,14 @@ public:
 
     virtual ~WebAuthenticator() = default;
 
+    // Whether an address on `callbackScheme` can reach the app at all. A sign-in that would come back on
+    // another scheme is a configuration fault, to be reported at once rather than waited for.
+    virtual bool receives(const QString &callbackScheme) const
+    {
+        Q_UNUSED(callbackScheme);
+        return true;
+    }
+
     // Opens `url` in the browser and returns the full address (path and query included) on which the page
     // came back through `callbackScheme`. Fails with WebAuthError, or with CancelledError once `cancel` is
     // cancelled.

@@ -19,11 +19,12 @@ struct Source
     QString value;       // trimmed; empty when not given
 };
 
-// The first usable value of `sources`, else the default; a warning for every given value passed over.
+// The first usable value of `sources`, else the default; a warning for every given value passed over, with
+// the reason `whyNot` gives for it ("which is not a URL scheme").
 template <class T>
 T firstUsable(const QList<Source> &sources, const std::function<std::optional<T>(const QString &)> &usable,
-              const T &fallback, const std::function<QString(const T &)> &text, const QString &what,
-              QStringList &warnings)
+              const T &fallback, const std::function<QString(const T &)> &text,
+              const std::function<QString(const QString &)> &whyNot, QStringList &warnings)
 {
     QList<const Source *> passedOver;
     std::optional<T> chosen;
@@ -37,8 +38,8 @@ T firstUsable(const QList<Source> &sources, const std::function<std::optional<T>
     }
     const T result = chosen.value_or(fallback);
     for (const Source *source : std::as_const(passedOver)) {
-        warnings.append(u"%1 is \u201c%2\u201d, which is not %3, so Kovs uses %4 instead."_s.arg(
-            source->description, source->value, what, text(result)));
+        warnings.append(u"%1 is \u201c%2\u201d, %3, so Kovs uses %4 instead."_s.arg(
+            source->description, source->value, whyNot(source->value), text(result)));
     }
     return result;
 }
@@ -132,7 +133,19 @@ AppConfiguration AppConfiguration::resolve(const QHash<QString, QString> &enviro
             const QUrl url(text, QUrl::StrictMode);
             return isUsableBaseURL(url) ? std::optional(url) : std::nullopt;
         },
-        defaultBaseURL(), [](const QUrl &url) { return url.toString(); }, u"an absolute http or https address"_s,
+        defaultBaseURL(), [](const QUrl &url) { return url.toString(); },
+        [](const QString &text) {
+            // An address that is fine but for a "?" or "#" part: say so, since the fallback then fails in
+            // ways (a refused connection) that point elsewhere.
+            const QUrl url(text, QUrl::StrictMode);
+            const bool web = url.isValid() && !url.isRelative() &&
+                             (url.scheme() == u"http"_s || url.scheme() == u"https"_s) && !url.host().isEmpty();
+            if (web && url.hasQuery())
+                return u"which has a query (the part after \u201c?\u201d) that every request would drop"_s;
+            if (web && url.hasFragment())
+                return u"which has a fragment (the part after \u201c#\u201d) that every request would drop"_s;
+            return u"which is not an absolute http or https address"_s;
+        },
         configuration.warnings);
 
     const QList<Source> schemeSources{
@@ -146,7 +159,7 @@ AppConfiguration AppConfiguration::resolve(const QHash<QString, QString> &enviro
             return isUsableScheme(text) ? std::optional(text.toLower()) : std::nullopt;
         },
         defaultCallbackScheme(), [](const QString &scheme) { return u"\u201c"_s + scheme + u"\u201d"_s; },
-        u"a URL scheme"_s, configuration.warnings);
+        [](const QString &) { return u"which is not a URL scheme"_s; }, configuration.warnings);
 
     const QString distribution = file.value(distributionKey()).trimmed();
     if (!distribution.isEmpty())

@@ -95,7 +95,10 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     services.cache = std::make_shared<InMemoryAccountCacheCleaner>();
     services.hintStore = std::make_shared<SettingsSignInHintStore>();
     services.pendingEmailFlows = std::make_shared<KeychainPendingEmailFlowStore>();
-    services.webAuthenticator = std::make_shared<SystemWebAuthenticator>(std::move(openURL));
+    auto browser = std::make_shared<SystemWebAuthenticator>(std::move(openURL));
+    // The instance channel hands over only addresses on the configured scheme.
+    browser->setReceivedSchemes({configuration.callbackScheme});
+    services.webAuthenticator = std::move(browser);
     services.baseURL = configuration.baseURL;
     services.callbackScheme = configuration.callbackScheme;
     services.capabilities = AppCapabilities::current();

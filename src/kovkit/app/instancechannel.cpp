@@ -55,9 +55,12 @@ bool InstanceChannel::forwardToRunning(const QList<QUrl> &urls, std::chrono::mil
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(int(timeout.count())))
         return false;
+    // One URL per line; an empty line alone asks only for the window.
     QByteArray data;
     for (const QUrl &url : urls)
         data += url.toEncoded() + '\n';
+    if (data.isEmpty())
+        data = "\n";
     if (socket.write(data) != data.size())
         return false;
     while (socket.bytesToWrite() > 0) {
@@ -155,7 +158,16 @@ void InstanceChannel::readFrom(QLocalSocket *socket)
             socket->abort();
             return;
         }
-        deliver(QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode));
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty()) {
+            Q_EMIT activationRequested();
+            continue;
+        }
+        const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
+        if (!isOnScheme(url, m_scheme))
+            continue;
+        Q_EMIT activationRequested();
+        deliver(url);
     }
     if (socket->bytesAvailable() > maxURLLength)
         socket->abort();

@@ -19,6 +19,10 @@ namespace kov {
 // the URL over a local socket to the running one and exits. The socket lives in the user's runtime
 // directory and only this user may open it.
 //
+// A second plain launch (no URL) asks the running instance to come to the front instead of opening a
+// second window; so does every URL handed over (a browser sign-in coming back should find the window on
+// top). The running instance emits activationRequested() for both; the window raises itself.
+//
 // The running instance emits urlReceived() for every URL on its scheme, its own start-up URLs included.
 // URLs that arrive while nothing is connected to urlReceived() are held (the newest few) and handed out on
 // the turn of the event loop after the first connection, so the start-up URL waits for the app to wire it.
@@ -41,8 +45,9 @@ public:
     // The arguments that read as URLs on `scheme` (compared without regard to case), in order.
     static QList<QUrl> urlsFromArguments(const QStringList &arguments, const QString &scheme);
 
-    // As a later instance: hands `urls` to the running instance. False when no instance answers or the
-    // URLs could not be written. Blocks for at most `timeout` per step (a local socket answers at once).
+    // As a later instance: hands `urls` to the running instance, or with no URL only asks it to come to the
+    // front. False when no instance answers or the request could not be written. Blocks for at most
+    // `timeout` per step (a local socket answers at once).
     bool forwardToRunning(const QList<QUrl> &urls,
                           std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
 
@@ -57,6 +62,8 @@ public:
 
 Q_SIGNALS:
     void urlReceived(const QUrl &url);
+    // A later instance asked for the window: a plain launch, or a URL it handed over.
+    void activationRequested();
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;

@@ -17,6 +17,10 @@ std::optional<QUrl> httpsURL(const QString &text)
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().toLower() != u"https"_s || url.host().isEmpty())
         return std::nullopt;
+    // What is shown must be what is loaded: a raw "#" inside the fragment, or a noncharacter or lone
+    // surrogate (encoded as invalid UTF-8), makes the encoded form read back as another address.
+    if (QUrl::fromEncoded(url.toEncoded(), QUrl::StrictMode) != url)
+        return std::nullopt;
     return url;
 }
 

@@ -223,6 +223,9 @@ EventStream::EventStream(QUrl baseURL, std::shared_ptr<WebSocketConnector> conne
 
 QUrl EventStream::makeURL(const QUrl &baseURL, const QString &conversationId, std::optional<qint64> afterSequence)
 {
+    // An empty id, "." or ".." would still be one segment, but one that names another resource.
+    if (conversationId.isEmpty() || conversationId == u"."_s || conversationId == u".."_s)
+        return {};
     QUrl url = baseURL;
     QString path = url.path(QUrl::FullyEncoded);
     if (!path.endsWith(u'/'))
@@ -257,8 +260,12 @@ bool EventStream::mayCarryToken(const QUrl &url)
 EventChannel EventStream::events(QString conversationId, std::optional<qint64> afterSequence)
 {
     const QUrl url = makeURL(conversationId, afterSequence);
-    auto box = std::make_shared<ConnectionBox>();
     EventChannel channel;
+    if (url.isEmpty()) {
+        channel.producer().finish(std::make_exception_ptr(APIError::invalidResponse()));
+        return channel;
+    }
+    auto box = std::make_shared<ConnectionBox>();
     // Installed before the producer starts, so that even a producer that ends at once finds it.
     channel.setOnTermination([box] { box->terminate(); });
     produce(url, m_connector, m_tokenProvider, m_now, box, channel.producer());

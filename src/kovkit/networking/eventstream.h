@@ -82,7 +82,8 @@ public:
 
 // Listens over one WebSocket per call, never reconnects (the conversation model owns reconnection):
 // - the socket goes to <base>/v1/conversations/<id>/events, "afterSequence=<n>" when given, the id
-//   percent-encoded as one path segment, https made wss and http made ws;
+//   percent-encoded as one path segment, https made wss and http made ws; an empty id, "." or ".." ends the
+//   channel with APIError::invalidResponse() and no socket is opened (makeURL() gives an empty URL);
 // - the bearer token of the moment goes with the handshake, only over wss or over ws to a loopback host;
 //   to any other address the channel ends with a network error and no socket is opened;
 // - every message is decoded on its own; what does not decode, or is of a type this client does not know,

@@ -24,7 +24,19 @@ struct DeleteLater
 struct Exchange
 {
     bool timedOut = false;
+    bool ended = false;
     std::optional<HTTPResponse> refusedRedirect;
+    // The idle wait under way; cancelled when bytes move (to start a new one) or when the exchange ends.
+    CancelSource idleWait;
+    qint64 bytesSent = 0;
+
+    void noteUpload(qint64 sent)
+    {
+        if (sent <= bytesSent)
+            return;
+        bytesSent = sent;
+        idleWait.cancel();
+    }
 };
 
 bool isWebScheme(const QUrl &url)
@@ -70,13 +82,20 @@ QString describeFailure(const QNetworkReply *reply, const QUrl &requested)
     return text.isEmpty() ? u"Network error"_s : text;
 }
 
-QCoro::Task<> watchTimeLimit(Sleep sleep, std::chrono::milliseconds limit, CancelToken stop,
-                             QPointer<QNetworkReply> reply, std::shared_ptr<Exchange> exchange)
+// Ends the exchange once `limit` has passed without a byte moving either way; a slow transfer that keeps
+// moving may take as long as it needs.
+QCoro::Task<> watchIdleLimit(Sleep sleep, std::chrono::milliseconds limit, QPointer<QNetworkReply> reply,
+                             std::shared_ptr<Exchange> exchange)
 {
-    try {
-        co_await sleep(limit, stop);
-    } catch (const CancelledError &) {
-        co_return; // the exchange ended first
+    while (true) {
+        exchange->idleWait = CancelSource();
+        try {
+            co_await sleep(limit, exchange->idleWait.token());
+            break;
+        } catch (const CancelledError &) {
+            if (exchange->ended)
+                co_return;
+        }
     }
     if (reply && !reply->isFinished()) {
         exchange->timedOut = true;
@@ -141,12 +160,21 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
                 Qt::QueuedConnection);
     });
 
-    CancelSource stopTimer;
-    if (request.timeout > std::chrono::milliseconds::zero())
-        watchTimeLimit(m_sleep, request.timeout, stopTimer.token(), guard, exchange);
+    if (request.timeout > std::chrono::milliseconds::zero()) {
+        // downloadProgress is throttled and can stay silent about the last bytes of a burst; readyRead is
+        // not. uploadProgress is throttled too, but an upload that keeps moving keeps emitting it.
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
+                         [exchange](qint64 sent, qint64) { exchange->noteUpload(sent); });
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
+                         [exchange] { exchange->idleWait.cancel(); });
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                         [exchange] { exchange->idleWait.cancel(); });
+        watchIdleLimit(m_sleep, request.timeout, guard, exchange);
+    }
 
     co_await reply.get();
-    stopTimer.cancel();
+    exchange->ended = true;
+    exchange->idleWait.cancel();
 
     if (cancel.isCancelled())
         throw CancelledError();

@@ -28,7 +28,8 @@ public:
 // The transport over Qt's network access manager.
 //
 // - The time limit of a request is kept by our own timer on the injected sleep (so it is never confused
-//   with a cancel, and tests can run it on a fake clock): the whole exchange must end within it.
+//   with a cancel, and tests can run it on a fake clock). It is an idle limit: the exchange fails when that
+//   long passes without a byte sent or received, however long a transfer that keeps moving takes.
 // - Only http and https addresses are loaded; anything else fails as invalidResponse without loading
 //   (the manager would serve file: addresses from disk).
 // - Redirects are followed only when they keep the scheme at least as safe (never https to http) and,

@@ -15,8 +15,9 @@ bool isRetriedStatus(int status)
     return status == 502 || status == 503 || status == 504;
 }
 
-// The bearer token travels only where nobody on the way can read it: over https, or to this machine.
-bool mayCarryCredentials(const QUrl &url)
+// Where nobody on the way can read what travels: over https, or to this machine. The bearer token goes
+// nowhere else, and signed downloads are fetched nowhere else.
+bool isPrivateRoute(const QUrl &url)
 {
     if (url.scheme() == u"https"_s)
         return true;
@@ -143,9 +144,10 @@ QCoro::Task<QByteArray> RequestPipeline::fetchSigned(QString address, CancelToke
     const QUrl given(address, QUrl::StrictMode);
     if (address.trimmed().isEmpty() || !given.isValid())
         throw APIError::invalidResponse();
-    // A signed address may point anywhere; fetch it only over https (never a file, never in the clear).
+    // A signed address may point anywhere; fetch it only over https or from this machine (never a file,
+    // never in the clear across a network).
     const QUrl url = m_baseURL.resolved(given);
-    if (url.scheme() != u"https"_s || url.host().isEmpty())
+    if (!isPrivateRoute(url) || url.host().isEmpty())
         throw APIError::invalidResponse();
 
     HTTPRequest request;
@@ -168,7 +170,7 @@ QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticate
         if (authenticated && m_tokenProvider) {
             // Asked on every attempt, so that a refreshed token serves the next one.
             if (const std::optional<QString> token = co_await m_tokenProvider()) {
-                if (!mayCarryCredentials(request.url))
+                if (!isPrivateRoute(request.url))
                     throw APIError::insecureTransport();
                 request.headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
             }

@@ -60,7 +60,8 @@ struct APIAnswer
 //   "Content-Type"; the body is encoded once, so every attempt sends the same bytes (and operation id);
 // - asks the token provider before every attempt when authenticated, and sends "Authorization: Bearer …"
 //   only over https or over http to a loopback host; to any other address the call fails before sending;
-// - has 60 seconds per attempt (a network error when they run out, never a cancel);
+// - gives up an attempt after 60 seconds without a byte moving either way (a network error, never a
+//   cancel); a slow transfer that keeps moving is never cut off;
 // - when retried, repeats on 502, 503, 504 and on transport failures, up to maxAttempts sends, waiting
 //   retryDelay(attempt) in between;
 // - ends with the typed answer, an APIError, CancelledError when `cancel` was cancelled, or the encoder's
@@ -100,9 +101,10 @@ public:
     QCoro::Task<APIAnswer> exchange(APIRequest request, CancelToken cancel = {}) const;
 
     // The bytes behind a signed download address from the service, relative ones resolved against the
-    // base address (not under "v1"). Only https addresses are fetched; no "Accept", no "Authorization", and
-    // the token provider is not asked. Retries as a retried request does; a status outside 2xx fails with
-    // mapError(); an address that is no https URL fails with APIError::invalidResponse() unsent.
+    // base address (not under "v1"). Only https addresses and http ones to a loopback host are fetched; no
+    // "Accept", no "Authorization", and the token provider is not asked. Retries as a retried request does;
+    // a status outside 2xx fails with mapError(); any other address fails with APIError::invalidResponse()
+    // unsent.
     QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken cancel = {}) const;
 
     static APIError mapError(const QByteArray &body, int status, const HTTPHeaders &headers);

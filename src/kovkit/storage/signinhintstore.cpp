@@ -13,8 +13,10 @@ std::optional<QString> SignInHint::maskedAddress() const
 {
     if (email && !email->isEmpty())
         return EmailMask::mask(*email);
+    // The service's label of a Google or e-mail method may be the full address; masking is idempotent
+    // ("j•••@x" stays "j•••@x"), so a label already masked shows as it is and a full one never shows.
     if (maskedLabel && maskedLabel->contains(u'@'))
-        return maskedLabel;
+        return EmailMask::mask(*maskedLabel);
     return std::nullopt;
 }
 

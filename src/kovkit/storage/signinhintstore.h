@@ -26,7 +26,8 @@ struct SignInHint
 
     // The provider named by `method`; nothing for any other name.
     std::optional<SignInProvider> kind() const;
-    // The masked form of `email`; else `maskedLabel` when it looks like an address (holds "@"); else nothing.
+    // The masked form of `email`; else the masked form of `maskedLabel` when it looks like an address (holds
+    // "@"); else nothing. Never a full address.
     std::optional<QString> maskedAddress() const;
     // Without the full address: the label becomes the masked address when there was one.
     SignInHint masked() const;

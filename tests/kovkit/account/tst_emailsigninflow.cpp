@@ -207,9 +207,9 @@ private slots:
         QVERIFY(!h.model->showsEmailField());
         QVERIFY(h.model->errorMessage().isEmpty());
         QCOMPARE(h.model->codeStepText(),
-                 restored ? u"We sent a sign-in email to ada@example.com. Open the link on this device to sign in. To "
-                            u"sign in on another device, enter the six-digit code from the email here."_s
-                          : QString());
+                 restored
+                     ? u"We sent a sign-in email to ada@example.com. Enter the six-digit code from the email here."_s
+                     : QString());
     }
 
     void startEmail_data()

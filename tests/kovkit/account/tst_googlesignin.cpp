@@ -227,7 +227,8 @@ private slots:
     {
         QTest::addColumn<QString>("redirectUri");
         QTest::addColumn<QString>("tokenEndpoint");
-        QTest::addColumn<int>("browser"); // 0: comes back with `callback`, 1: cancelled, 2: failed "Closed."
+        // 0: comes back with `callback`, 1: cancelled, 2: failed "Closed.", 3: the app receives only "kovapp"
+        QTest::addColumn<int>("browser");
         QTest::addColumn<QString>("callback");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
@@ -246,6 +247,10 @@ private slots:
             << u"/oauth2redirect"_s << token << 0 << ok << 200 << good << E::notConfigured() << false;
         QTest::newRow("token endpoint on plain http") << redirect << u"http://oauth2.example.com/token"_s << 0 << ok
                                                       << 200 << good << E::notConfigured() << false;
+        QTest::newRow("redirect on a scheme the app does not receive")
+            << redirect << token << 3 << ok << 200 << good << E::redirectNotReceived() << false;
+        QTest::newRow("redirect on an https page") << u"https://kovs.example/oauth2redirect"_s << token << 3 << ok
+                                                   << 200 << good << E::redirectNotReceived() << false;
         QTest::newRow("browser closed") << redirect << token << 1 << ok << 200 << good << E::cancelled() << true;
         QTest::newRow("browser failed") << redirect << token << 2 << ok << 200 << good << E::browser(u"Closed."_s)
                                         << true;
@@ -290,6 +295,8 @@ private slots:
             attempt.browser->fail(WebAuthError::failed(u"Closed."_s));
         else
             attempt.browser->answer(comeBackWith(callback));
+        if (browser == 3)
+            attempt.browser->receivedSchemes = {u"kovapp"_s};
         attempt.transport->answer(status, answer);
         GoogleAuthConfig config = googleConfig();
         config.redirectUri = redirectUri;
@@ -316,6 +323,9 @@ private slots:
         QTest::newRow("browser") << E::browser(u"Closed."_s) << u"The browser sign-in did not finish. Try again."_s;
         QTest::newRow("notConfigured") << E::notConfigured()
                                        << u"Google sign-in is not available right now. Use another method."_s;
+        QTest::newRow("redirectNotReceived")
+            << E::redirectNotReceived()
+            << u"Google sign-in is set up to return to an address this app cannot receive. Use another method."_s;
         QTest::newRow("cancelled") << E::cancelled() << u"Sign in was cancelled."_s;
         QTest::newRow("stateMismatch")
             << E::stateMismatch()

@@ -764,8 +764,7 @@ private slots:
         QCOMPARE(sent[0].arguments[u"purpose"_s].toString(), u"link"_s);
         QCOMPARE(h.model->pendingEmail(),
                  (PendingEmailFlow{u"flow-1"_s, u"verifier-1"_s, u"ada@example.com"_s, start.addSecs(600)}));
-        QCOMPARE(h.model->codeStepText(), u"We sent a code to ada@example.com. Enter the six-digit code, or open the "
-                                          u"link in the email on this device."_s);
+        QCOMPARE(h.model->codeStepText(), u"We sent a code to ada@example.com. Enter the six-digit code."_s);
         QVERIFY(h.model->notice().isEmpty());
 
         h.model->cancelEmailStep();

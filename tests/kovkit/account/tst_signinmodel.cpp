@@ -737,7 +737,8 @@ private slots:
         Harness h(setup);
         h.model->loadConfig();
         QVERIFY(h.service->signIn().calls().isEmpty());
-        QVERIFY(h.model->configFailed());
+        // Only the refusal: no "could not be loaded" beside it.
+        QVERIFY(!h.model->configFailed());
         QCOMPARE(h.model->errorMessage(), SignInTexts::insecureService);
         QVERIFY(!h.model->isLoadingConfig());
     }

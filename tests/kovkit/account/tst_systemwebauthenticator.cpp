@@ -199,6 +199,38 @@ private slots:
         QCOMPARE(browser.clock.pendingSleeps(), 0);
     }
 
+    // A sign-in that would come back on a scheme the desktop never hands to the app fails at once, not
+    // after the expiry; the schemes it receives still wait.
+    void callbackSchemeTheAppReceives_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("the app's scheme") << u"kovapp"_s << true;
+        QTest::newRow("in capitals") << u"KovApp"_s << true;
+        QTest::newRow("https") << u"https"_s << false;
+        QTest::newRow("another app's") << u"com.example.app"_s << false;
+    }
+    void callbackSchemeTheAppReceives()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(bool, waits);
+        Browser browser;
+        browser.authenticator->setReceivedSchemes({u"kovapp"_s});
+        QCOMPARE(browser.authenticator->receives(scheme), waits);
+
+        QCoro::Task<QUrl> task = browser.authenticator->authenticate(page, scheme);
+        QCOMPARE(browser.authenticator->isWaiting(), waits);
+        QCOMPARE(browser.opened.size(), waits ? 1 : 0);
+        if (waits) {
+            browser.authenticator->cancel();
+            QCOMPARE(finish(std::move(task)).webError, std::optional(WebAuthError::cancelled()));
+            return;
+        }
+        QCOMPARE(finish(std::move(task)).webError,
+                 std::optional(WebAuthError::failed(SystemWebAuthenticator::notReceivedText())));
+        QCOMPARE(browser.clock.pendingSleeps(), 0);
+    }
+
     void expiryIsConfigurable()
     {
         test::FakeClock clock;

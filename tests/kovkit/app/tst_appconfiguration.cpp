@@ -47,11 +47,22 @@ private slots:
                    u"absolute http or https address, so Kovs uses http://localhost:8787 instead."_s,
                    u"The key KovAPIBaseURL of kovs.conf is \u201chttps:///no-host\u201d, which is not an absolute "
                    u"http or https address, so Kovs uses http://localhost:8787 instead."_s};
+        // The real reason is named: the address is fine but for the part every request would drop.
         QTest::newRow("a query would be dropped by every request")
             << Values{{env, u"https://kovs.example.com/?tenant=a"_s}} << Values{} << local
             << QStringList{u"The environment variable KOV_API_URL is \u201chttps://kovs.example.com/?tenant=a\u201d, "
-                           u"which is not an absolute http or https address, so Kovs uses http://localhost:8787 "
-                           u"instead."_s};
+                           u"which has a query (the part after \u201c?\u201d) that every request would drop, so Kovs "
+                           u"uses http://localhost:8787 instead."_s};
+        QTest::newRow("a fragment would be dropped by every request")
+            << Values{} << Values{{key, u"http://127.0.0.1:8787/#dev"_s}} << local
+            << QStringList{u"The key KovAPIBaseURL of kovs.conf is \u201chttp://127.0.0.1:8787/#dev\u201d, which has a "
+                           u"fragment (the part after \u201c#\u201d) that every request would drop, so Kovs uses "
+                           u"http://localhost:8787 instead."_s};
+        QTest::newRow("an empty query still counts")
+            << Values{{env, u"https://kovs.example.com/?"_s}} << Values{} << local
+            << QStringList{u"The environment variable KOV_API_URL is \u201chttps://kovs.example.com/?\u201d, which "
+                           u"has a query (the part after \u201c?\u201d) that every request would drop, so Kovs uses "
+                           u"http://localhost:8787 instead."_s};
         QTest::newRow("not a URL at all")
             << Values{{env, u"http://exa mple.com"_s}} << Values{} << local
             << QStringList{u"The environment variable KOV_API_URL is \u201chttp://exa mple.com\u201d, which is not "

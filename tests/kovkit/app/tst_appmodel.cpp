@@ -1,5 +1,7 @@
 #include "app/appmodel.h"
 
+#include "account/authmodel.h"
+#include "account/signinmodel.h"
 #include "app/instancechannel.h"
 #include "networking/httptransport.h"
 #include "storage/accountcachecleaner.h"
@@ -59,15 +61,16 @@ struct Fixture
     std::unique_ptr<AppModel> app;
 
     explicit Fixture(std::optional<StoredSession> stored = std::nullopt,
-                     std::shared_ptr<WebAuthenticator> authenticator = nullptr)
+                     std::shared_ptr<WebAuthenticator> authenticator = nullptr,
+                     std::optional<SignInHint> hint = std::nullopt, QSet<QString> cachedAccounts = {})
         : sessions(std::make_shared<InMemorySessionStore>(std::move(stored)))
     {
         AppModel::Services services;
         services.api = api;
         services.transport = std::make_shared<NoTransport>();
         services.sessionStore = sessions;
-        services.cache = std::make_shared<InMemoryAccountCacheCleaner>();
-        services.hintStore = std::make_shared<InMemorySignInHintStore>();
+        services.cache = std::make_shared<InMemoryAccountCacheCleaner>(std::move(cachedAccounts));
+        services.hintStore = std::make_shared<InMemorySignInHintStore>(std::move(hint));
         services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
         services.webAuthenticator = std::move(authenticator);
         services.baseURL = QUrl(u"https://kovs.example.com"_s);
@@ -98,6 +101,72 @@ class TestAppModel : public QObject
     Q_OBJECT
 
 private slots:
+    // The device's hint along every path that changes it, as the sign-in screen shows it: the hint line
+    // never shows a full address, and the e-mail field holds one only while the hint still does.
+    void hintAlongEveryPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("line");
+        const QString full = u"ada@example.com"_s;
+        const QString masked = u"Last signed in as a\u2022\u2022\u2022@example.com"_s;
+        QTest::newRow("launch, nothing cached: hint masked") << u"launch"_s << QString() << masked;
+        QTest::newRow("launch, data cached: hint kept") << u"launch cached"_s << full << masked;
+        QTest::newRow("launch, session confirmed, then expired") << u"confirmed, expired"_s << QString() << masked;
+        QTest::newRow("e-mail sign-in, then expired") << u"email, expired"_s << full << masked;
+        QTest::newRow("Google sign-in, then expired") << u"google, expired"_s << QString() << masked;
+        QTest::newRow("e-mail sign-in, then signed out") << u"email, signed out"_s << QString() << masked;
+        QTest::newRow("Google sign-in, then signed out") << u"google, signed out"_s << QString() << masked;
+        QTest::newRow("signed out, device forgotten") << u"forget"_s << QString() << QString();
+        QTest::newRow("not you") << u"not you"_s << QString() << QString();
+    }
+    void hintAlongEveryPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, field);
+        QFETCH(QString, line);
+
+        // The last sign-in on this device was by e-mail; the service labels methods with full addresses, as
+        // the development service does.
+        const SignInHint hint{u"email"_s, QDateTime(QDate(2026, 10, 1), QTime(7, 0), Qt::UTC), u"ada@example.com"_s,
+                              u"ada@example.com"_s};
+        const bool stored = path == u"confirmed, expired"_s;
+        Fixture f(stored ? std::optional(storedSession()) : std::nullopt, nullptr, hint,
+                  path == u"launch cached"_s ? QSet<QString>{u"user_1"_s} : QSet<QString>{});
+        f.api->answer(u"me"_s, me()); // its Google method, last used, is labelled "ada@example.com"
+        f.app->start();
+        QTRY_VERIFY(f.state() != AuthState::Kind::restoring);
+
+        AuthModel *auth = f.app->auth();
+        const auto signInWith = [&](const QString &provider) {
+            AuthResponse answer = signInAnswer(u"user_1"_s);
+            answer.signInMethod->provider = provider;
+            const bool email = provider == u"email"_s;
+            runTask(auth->accept(answer, provider, email ? std::optional(u" Ada@Example.com"_s) : std::nullopt));
+        };
+        if (path == u"confirmed, expired"_s) {
+            auth->sessionExpired();
+        } else if (path.endsWith(u", expired"_s)) {
+            signInWith(path.startsWith(u"email"_s) ? u"email"_s : u"google"_s);
+            kov::test::drainEventLoop();
+            auth->sessionExpired();
+        } else if (path.endsWith(u", signed out"_s)) {
+            signInWith(path.startsWith(u"email"_s) ? u"email"_s : u"google"_s);
+            kov::test::drainEventLoop();
+            runTask(auth->signOut(false));
+        } else if (path == u"forget"_s) {
+            runTask(auth->signOut(true));
+        } else if (path == u"not you"_s) {
+            f.app->signIn()->notYou();
+        }
+        kov::test::drainEventLoop();
+        // What the screen does each time it is shown.
+        f.app->signIn()->refreshFromHint();
+
+        QCOMPARE(f.app->signIn()->emailAddress(), field);
+        QCOMPARE(f.app->signIn()->hintLine(), line);
+    }
+
     void startsWithTheSignInModelsAndNoAccount()
     {
         Fixture f;

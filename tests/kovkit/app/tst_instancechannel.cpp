@@ -49,6 +49,47 @@ private slots:
         QCOMPARE(urlsOf(received).first().toEncoded(), urls.first().toEncoded());
     }
 
+    // A plain second launch and a handed-over URL both bring the running window to the front; what is not
+    // ours does not.
+    void laterInstanceAsksForTheWindow_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<int>("activations");
+        QTest::addColumn<int>("urlsReceived");
+        QTest::newRow("plain launch") << QList<QUrl>() << 1 << 0;
+        QTest::newRow("callback") << QList<QUrl>{QUrl(u"kovapp://oauth?code=c"_s)} << 1 << 1;
+        QTest::newRow("two callbacks") << QList<QUrl>{QUrl(u"kovapp://a"_s), QUrl(u"kovapp://b"_s)} << 2 << 2;
+        QTest::newRow("another scheme only") << QList<QUrl>{QUrl(u"https://evil.example/"_s)} << 0 << 0;
+    }
+
+    void laterInstanceAsksForTheWindow()
+    {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(int, activations);
+        QFETCH(int, urlsReceived);
+        InstanceChannel running(socketPath());
+        QVERIFY(running.listen());
+        QSignalSpy received(&running, &InstanceChannel::urlReceived);
+        QSignalSpy activated(&running, &InstanceChannel::activationRequested);
+
+        // The running instance answers the connection, so the second one can end.
+        QVERIFY(InstanceChannel(socketPath()).forwardToRunning(urls));
+        // Followed by one known callback, so the test knows when everything before it was read.
+        QVERIFY(InstanceChannel(socketPath()).forwardToRunning({QUrl(u"kovapp://last"_s)}));
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), urlsReceived + 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(activated.count(), activations + 1, 2000);
+    }
+
+    void ownStartUpURLAsksForNothing()
+    {
+        InstanceChannel running(socketPath());
+        QSignalSpy received(&running, &InstanceChannel::urlReceived);
+        QSignalSpy activated(&running, &InstanceChannel::activationRequested);
+        running.deliver(QUrl(u"kovapp://oauth?code=c"_s));
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(activated.count(), 0);
+    }
+
     void nothingRuns()
     {
         InstanceChannel second(socketPath());

@@ -27,6 +27,9 @@ void TestLinks::httpsURL_data()
     QTest::newRow("capital scheme") << u"HTTPS://example.com/docs"_s << u"https://example.com/docs"_s;
     QTest::newRow("query and fragment") << u"https://example.com/a?b=c#d"_s << u"https://example.com/a?b=c#d"_s;
     QTest::newRow("port") << u"https://example.com:8443/x"_s << u"https://example.com:8443/x"_s;
+    QTest::newRow("encoded # in fragment") << u"https://example.com/a#x%23y"_s << u"https://example.com/a#x%23y"_s;
+    QTest::newRow("non-ASCII path") << u"https://example.com/caf\u00e9"_s << u"https://example.com/caf\u00e9"_s;
+    QTest::newRow("non-ASCII host") << u"https://ex\u00e4mple.com/"_s << u"https://ex\u00e4mple.com/"_s;
 
     QTest::newRow("http") << u"http://example.com/docs"_s << QString();
     QTest::newRow("scheme and slashes alone") << u"https://"_s << QString();
@@ -41,6 +44,11 @@ void TestLinks::httpsURL_data()
     QTest::newRow("app scheme") << u"kovapp://open?x=1"_s << QString();
     QTest::newRow("script scheme") << u"javascript:alert(1)"_s << QString();
     QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
+    // Shown as one address, loaded as another.
+    QTest::newRow("raw # inside the fragment") << u"https://example.com/a#b#c"_s << QString();
+    QTest::newRow("noncharacter in path") << u"https://example.com/a\uFDD0"_s << QString();
+    QTest::newRow("noncharacter in fragment") << u"https://example.com/a#x\uFFFE"_s << QString();
+    QTest::newRow("lone surrogate") << (u"https://example.com/"_s + QChar(0xD800)) << QString();
 }
 
 void TestLinks::httpsURL()

@@ -219,6 +219,12 @@ private slots:
             << u"wss://kovs.example/v1/conversations/c1/events?afterSequence=5"_s;
         QTest::newRow("id is one segment") << u"https://kovs.example"_s << u"../a/b c?"_s << none
                                            << u"wss://kovs.example/v1/conversations/..%2Fa%2Fb%20c%3F/events"_s;
+        QTest::newRow("dots inside an id")
+            << u"https://kovs.example"_s << u"a..b"_s << none << u"wss://kovs.example/v1/conversations/a..b/events"_s;
+        // Ids that would name another resource: no address at all.
+        QTest::newRow("empty id") << u"https://kovs.example"_s << u""_s << none << u""_s;
+        QTest::newRow("dot") << u"https://kovs.example"_s << u"."_s << none << u""_s;
+        QTest::newRow("dot dot") << u"https://kovs.example"_s << u".."_s << std::optional<qint64>(3) << u""_s;
     }
 
     void makeURL()
@@ -229,6 +235,27 @@ private slots:
         QFETCH(QString, expected);
         const QUrl url = EventStream::makeURL(QUrl(base), conversationId, afterSequence);
         QCOMPARE(QString::fromLatin1(url.toEncoded()), expected);
+    }
+
+    void idNamingAnotherResourceOpensNoSocket_data()
+    {
+        QTest::addColumn<QString>("conversationId");
+        QTest::newRow("empty") << u""_s;
+        QTest::newRow("dot") << u"."_s;
+        QTest::newRow("dot dot") << u".."_s;
+    }
+
+    void idNamingAnotherResourceOpensNoSocket()
+    {
+        QFETCH(QString, conversationId);
+        auto connector = std::make_shared<StubConnector>();
+        EventStream stream(QUrl(u"https://kovs.example/"_s), connector, fixedToken(u"secret"_s));
+        EventChannel channel = stream.events(conversationId, std::nullopt);
+        const Drained drained = runTask(drain(channel));
+        const std::optional<APIError> error = as<APIError>(drained.error);
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::invalidResponse);
+        QVERIFY(connector->requests.isEmpty());
     }
 
     void mayCarryToken_data()

@@ -188,6 +188,11 @@ private slots:
                                   << u"https://cdn.kovs.test/b/f1?sig=a%2Bb"_s;
         QTest::newRow("relative, not under v1")
             << u"/downloads/f1?sig=x"_s << u"https://api.kovs.test/downloads/f1?sig=x"_s;
+        // The loopback development service hands out plain http download addresses.
+        QTest::newRow("loopback http, by address")
+            << u"http://127.0.0.1:8080/b/f1?sig=x"_s << u"http://127.0.0.1:8080/b/f1?sig=x"_s;
+        QTest::newRow("loopback http, by name") << u"http://localhost/b/f1"_s << u"http://localhost/b/f1"_s;
+        QTest::newRow("loopback http, IPv6") << u"http://[::1]:9/f1"_s << u"http://[::1]:9/f1"_s;
     }
 
     void fetchSignedSendsNoCredentials()
@@ -205,7 +210,8 @@ private slots:
     void fetchSignedRefusesAnAddressItMustNotFetch()
     {
         Direct direct;
-        for (const QString &address : {u"http://cdn.kovs.test/f1"_s, u"file:///etc/passwd"_s, u""_s}) {
+        for (const QString &address : {u"http://cdn.kovs.test/f1"_s, u"http://10.0.0.1/f1"_s, u"file:///etc/passwd"_s,
+                                       u"ftp://127.0.0.1/f1"_s, u""_s}) {
             const auto error = errorOf<APIError>(direct.endpoints.fetchSigned(address));
             QVERIFY2(error && error->kind() == APIError::Kind::invalidResponse, qPrintable(address));
         }

@@ -189,6 +189,46 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return peer.abandonedConnections() == 1; }));
     }
 
+    // Bytes arrive now and then for far longer than the limit: the limit counts only the silences.
+    void limitCountsOnlyTimeWithoutBytes_data()
+    {
+        QTest::addColumn<bool>("lastSilenceTooLong");
+        QTest::newRow("keeps moving: answered") << false;
+        QTest::newRow("then falls silent: timed out") << true;
+    }
+
+    void limitCountsOnlyTimeWithoutBytes()
+    {
+        QFETCH(bool, lastSilenceTooLong);
+        LoopbackPeer peer;
+        peer.enqueue(Answer::hold());
+        FakeClock clock;
+        NetworkTransport transport(&m_manager, clock.sleepFunction());
+
+        auto task = transport.send(get(peer.url(u"/trickle"_s)), {});
+        QVERIFY(waitForRequests(peer, 1));
+        const QList<QByteArray> chunks{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nab", "cd"};
+        for (const QByteArray &chunk : chunks) {
+            clock.advance(50s);
+            const qsizetype sleepsBefore = clock.requestedSleeps().size();
+            peer.trickle(chunk);
+            // The bytes are seen once the transport starts a new idle wait.
+            QVERIFY(QTest::qWaitFor([&] { return clock.requestedSleeps().size() > sleepsBefore; }));
+        }
+        if (lastSilenceTooLong) {
+            clock.advance(60s);
+            const auto error = errorOf<TransportError>(std::move(task));
+            QVERIFY(error);
+            QCOMPARE(error->kind(), TransportError::Kind::timedOut);
+            return;
+        }
+        clock.advance(59s);
+        peer.release(Answer::raw("ef"));
+        const HTTPResponse response = runTask(std::move(task));
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.body, QByteArray("abcdef"));
+    }
+
     void answerInTimeStopsTheTimer()
     {
         LoopbackPeer peer;
@@ -196,7 +236,10 @@ private slots:
         FakeClock clock;
         NetworkTransport transport(&m_manager, clock.sleepFunction());
         QCOMPARE(runTask(transport.send(get(peer.url(u"/quick"_s)), {})).status, 200);
-        QCOMPARE(clock.requestedSleeps(), QList<std::chrono::milliseconds>{60s});
+        // Every wait is the whole limit (bytes arriving start a new one); none outlives the answer.
+        const QList<std::chrono::milliseconds> sleeps = clock.requestedSleeps();
+        QVERIFY(!sleeps.isEmpty());
+        QCOMPARE(sleeps.count(60s), sleeps.size());
         QVERIFY(QTest::qWaitFor([&] { return clock.pendingSleeps() == 0; }));
     }
 

@@ -125,6 +125,9 @@ private slots:
         QTest::newRow("empty address, masked label")
             << u"email"_s << Text(u""_s) << Text(u"j•••@example.com"_s) << P(SignInProvider::email)
             << Text(u"j•••@example.com"_s) << Text(u"j•••@example.com"_s);
+        QTest::newRow("label holding a full address")
+            << u"google"_s << Text() << Text(u"Jane@Example.com"_s) << P(SignInProvider::google)
+            << Text(u"J•••@Example.com"_s) << Text(u"Jane@Example.com"_s);
         QTest::newRow("label without @") << u"google"_s << Text() << Text(u"Jane Doe"_s) << P(SignInProvider::google)
                                          << Text() << Text(u"Jane Doe"_s);
         QTest::newRow("nothing") << u"invite"_s << Text() << Text() << P(SignInProvider::invite) << Text() << Text();
