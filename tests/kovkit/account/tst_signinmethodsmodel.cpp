@@ -584,6 +584,7 @@ private slots:
         h.scriptGoogle();
         h.service->held.insert(u"addSignInMethod"_s);
         h.service->signIn().answer(u"addSignInMethod"_s, method(u"m2"_s, u"google"_s, 30, u"ada@gmail.com"_s));
+        test::RowSignals rows(h.model->methodList());
         h.model->addGoogle();
 
         // The browser step is over; the service call keeps the model busy.
@@ -600,6 +601,7 @@ private slots:
                                        {u"identityToken"_s, u"google-id-token"_s},
                                        {u"nonce"_s, u"random-2"_s}})); // state first, then the nonce
         QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s, u"m3"_s}));
+        QCOMPARE(rows.lines, QStringList{u"insert 1 1"_s}); // the listed rows stay
         QCOMPARE(h.model->notice(), u"Added ada@gmail.com."_s);
         QVERIFY(h.model->errorMessage().isEmpty());
         // The e-mail step is left as it was.
