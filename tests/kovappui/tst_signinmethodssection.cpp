@@ -54,8 +54,8 @@ bool shows(QQuickItem *root, const QString &text)
 QQuickItem *row(QQuickItem *section, const QString &id)
 {
     return findItem(section, [&](QQuickItem *item) {
-        const QVariant method = item->property("method");
-        return method.isValid() && method.value<SignInMethodRow>().id == id;
+        const QVariant methodId = item->property("methodId");
+        return methodId.isValid() && methodId.toString() == id;
     });
 }
 

@@ -53,12 +53,28 @@ struct SignInMethodOptionForeign
     QML_UNCREATABLE("A value of the sign-in model.")
 };
 
-struct SignInMethodRowForeign
+// The lists the screens show. The base is named so that QML sees every list's count.
+struct ListModelBaseForeign
 {
     Q_GADGET
-    QML_FOREIGN(kov::SignInMethodRow)
-    QML_VALUE_TYPE(signInMethodRow)
-    QML_UNCREATABLE("A value of the sign-in methods model.")
+    QML_FOREIGN(kov::ListModelBase)
+    QML_ANONYMOUS
+};
+
+struct SignInMethodOptionsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SignInMethodOptionsModel)
+    QML_NAMED_ELEMENT(SignInMethodOptionsModel)
+    QML_UNCREATABLE("A list of the sign-in model.")
+};
+
+struct SignInMethodListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SignInMethodListModel)
+    QML_NAMED_ELEMENT(SignInMethodListModel)
+    QML_UNCREATABLE("A list of the sign-in methods model.")
 };
 
 struct AddableSignInMethodForeign

@@ -73,6 +73,33 @@ QString SignInMethodsTexts::added(const QString &label)
 
 // ----------------------------------------------------------------------------------------------------
 
+SignInMethodListModel::SignInMethodListModel(Now now, QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const SignInMethod &method) { return method.id; }, parent)
+    , m_now(std::move(now))
+{}
+
+QVariant SignInMethodListModel::roleData(const SignInMethod &method, int role) const
+{
+    switch (role) {
+    case MethodIdRole: return method.id;
+    case ProviderRole: return method.provider;
+    case KnownProviderRole: {
+        const auto kind = providerKind(method);
+        return kind ? QString(wireText(*kind)) : QString();
+    }
+    case LabelRole: return method.label;
+    case SubtitleRole: return subtitle(method, m_now());
+    case RemoveQuestionRole: return SignInMethodsTexts::removeQuestion(method.label);
+    case RemoveExplanationRole: return SignInMethodsTexts::removeExplanation(method.provider);
+    case RemoveAccessibleNameRole: return QString(u"Remove "_s + method.label);
+    case SymbolRole: return SignInMethodsTexts::symbol(method.provider);
+    }
+    return {};
+}
+
+// ----------------------------------------------------------------------------------------------------
+
 SignInMethodsModel::SignInMethodsModel(Services services, QList<SignInMethod> methods, std::optional<AuthConfig> config,
                                        AppCapabilities capabilities, QObject *parent)
     : QObject(parent)
@@ -83,6 +110,7 @@ SignInMethodsModel::SignInMethodsModel(Services services, QList<SignInMethod> me
         m_services.now = systemNow;
     if (!m_services.session)
         m_services.session = std::make_shared<SessionWatch>();
+    m_methods = new SignInMethodListModel(m_services.now, this);
     m_derived = Derived{canAdd(), canRemove(), isBusy(), footer(), emptyListText(), canSendCode(), removeEnabled()};
     setMethods(methods);
     setConfig(config);
@@ -105,10 +133,9 @@ QList<SignInMethod> SignInMethodsModel::sorted(QList<SignInMethod> methods)
 
 void SignInMethodsModel::setMethods(const QList<SignInMethod> &methods)
 {
-    if (m_methods == methods)
+    if (m_methods->rows() == methods)
         return;
-    m_methods = methods;
-    emit methodsChanged();
+    m_methods->store().replaceAll(methods);
     updateDerived();
 }
 
@@ -209,32 +236,12 @@ void SignInMethodsModel::updateDerived()
 // ----------------------------------------------------------------------------------------------------
 // Derived values
 
-QVariantList SignInMethodsModel::methodRows() const
-{
-    const QDateTime now = m_services.now();
-    QVariantList rows;
-    for (const SignInMethod &method : m_methods) {
-        const auto kind = providerKind(method);
-        rows.append(QVariant::fromValue(SignInMethodRow{
-            method.id,
-            method.provider,
-            kind ? QString(wireText(*kind)) : QString(),
-            method.label,
-            subtitle(method, now),
-            SignInMethodsTexts::removeQuestion(method.label),
-            SignInMethodsTexts::removeExplanation(method.provider),
-            u"Remove "_s + method.label,
-            SignInMethodsTexts::symbol(method.provider),
-        }));
-    }
-    return rows;
-}
-
 QList<SignInProvider> SignInMethodsModel::canAdd() const
 {
     if (!m_config)
         return {};
-    const bool hasApple = std::any_of(m_methods.cbegin(), m_methods.cend(),
+    const QList<SignInMethod> &listed = m_methods->rows();
+    const bool hasApple = std::any_of(listed.cbegin(), listed.cend(),
                                       [](const SignInMethod &method) { return method.provider == u"apple"; });
     QList<SignInProvider> providers;
     for (const SignInProvider provider : signInScreenOrder) {
@@ -269,7 +276,7 @@ QVariantList SignInMethodsModel::addableMethods() const
 
 bool SignInMethodsModel::canRemove() const
 {
-    return m_methods.size() > 1;
+    return m_methods->count() > 1;
 }
 
 bool SignInMethodsModel::removeEnabled() const
@@ -284,12 +291,12 @@ bool SignInMethodsModel::isBusy() const
 
 QString SignInMethodsModel::footer() const
 {
-    return m_methods.size() == 1 ? SignInMethodsTexts::oneMethodFooter : SignInMethodsTexts::generalFooter;
+    return m_methods->count() == 1 ? SignInMethodsTexts::oneMethodFooter : SignInMethodsTexts::generalFooter;
 }
 
 QString SignInMethodsModel::emptyListText() const
 {
-    if (!m_methods.isEmpty())
+    if (m_methods->count() > 0)
         return {};
     return m_isLoading ? SignInMethodsTexts::loading : SignInMethodsTexts::notLoaded;
 }
@@ -375,9 +382,7 @@ QCoro::Task<> SignInMethodsModel::reloadQuietly(CancelToken cancel)
 
 void SignInMethodsModel::remove(const QString &id, bool signOutEverywhere)
 {
-    const auto found = std::find_if(m_methods.cbegin(), m_methods.cend(),
-                                    [&id](const SignInMethod &method) { return method.id == id; });
-    if (found != m_methods.cend())
+    if (const SignInMethod *found = m_methods->store().find(id))
         m_tasks.spawn([](QCoro::Task<bool> removal) -> QCoro::Task<> {
             co_await removal;
         }(doRemove(*found, signOutEverywhere, m_tasks.token())));
@@ -393,7 +398,7 @@ QCoro::Task<bool> SignInMethodsModel::doRemove(SignInMethod method, bool signOut
     if (m_removingId)
         co_return false;
     clearMessages();
-    if (m_methods.size() < 2) {
+    if (m_methods->count() < 2) {
         setErrorMessage(SignInMethodsTexts::lastMethod);
         co_return false;
     }
@@ -403,8 +408,7 @@ QCoro::Task<bool> SignInMethodsModel::doRemove(SignInMethod method, bool signOut
     if (cancel.isCancelled())
         co_return false;
     if (removal) {
-        m_methods.removeIf([&method](const SignInMethod &entry) { return entry.id == method.id; });
-        emit methodsChanged(); // a removal in place always notifies
+        m_methods->store().remove(method.id);
         updateDerived();
         setNotice(SignInMethodsTexts::removed(method.label, signOutEverywhere));
         setRemovingId(std::nullopt);
@@ -432,7 +436,7 @@ QCoro::Task<> SignInMethodsModel::add(AddSignInMethodRequest request, SignInProv
     if (cancel.isCancelled())
         co_return;
     if (added) {
-        QList<SignInMethod> methods = m_methods;
+        QList<SignInMethod> methods = m_methods->rows();
         methods.removeIf([&added](const SignInMethod &entry) { return entry.id == added->id; });
         methods.append(added.value());
         setMethods(sorted(std::move(methods)));

@@ -14,6 +14,7 @@
 #include "account/sessionwatch.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
+#include "core/listmodel.h"
 #include "records/signin.h"
 #include "records/signinmethod.h"
 #include "storage/pendingemailflowstore.h"
@@ -69,31 +70,32 @@ QString added(const QString &label);
 
 } // namespace SignInMethodsTexts
 
-// One row of the list.
-struct SignInMethodRow
+// The account's methods as the settings list them, one row per method id.
+class SignInMethodListModel : public ListModel<SignInMethod>
 {
-    Q_GADGET
-    Q_PROPERTY(QString id MEMBER id CONSTANT)
-    Q_PROPERTY(QString provider MEMBER provider CONSTANT)
-    Q_PROPERTY(QString knownProvider MEMBER knownProvider CONSTANT)
-    Q_PROPERTY(QString label MEMBER label CONSTANT)
-    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
-    Q_PROPERTY(QString removeQuestion MEMBER removeQuestion CONSTANT)
-    Q_PROPERTY(QString removeExplanation MEMBER removeExplanation CONSTANT)
-    Q_PROPERTY(QString removeAccessibleName MEMBER removeAccessibleName CONSTANT)
-    Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
+    Q_OBJECT
 
 public:
-    QString id;
-    QString provider;      // as the service sent it
-    QString knownProvider; // "apple", "google", "email", "invite"; empty for a provider this client does not know
-    QString label;
-    QString subtitle; // "Google · Last used 5 minutes ago"
-    QString removeQuestion;
-    QString removeExplanation;
-    QString removeAccessibleName; // "Remove Google"
-    QString symbol;               // "envelope"
-    friend bool operator==(const SignInMethodRow &, const SignInMethodRow &) = default;
+    enum Role {
+        MethodIdRole = Qt::UserRole + 1,
+        ProviderRole,          // as the service sent it
+        KnownProviderRole,     // "apple", "google", "email", "invite"; empty for a provider this client does not know
+        LabelRole,             // "ada@example.com"
+        SubtitleRole,          // "Google · Last used 5 minutes ago", as of when it is read
+        RemoveQuestionRole,    // "Remove Google?"
+        RemoveExplanationRole, // what removing it means
+        RemoveAccessibleNameRole, // "Remove Google"
+        SymbolRole,               // "envelope"
+    };
+    Q_ENUM(Role)
+
+    explicit SignInMethodListModel(Now now, QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const SignInMethod &method, int role) const override;
+
+private:
+    Now m_now;
 };
 
 // One method the user may add.
@@ -112,7 +114,7 @@ public:
 class SignInMethodsModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList methods READ methodRows NOTIFY methodsChanged)
+    Q_PROPERTY(kov::SignInMethodListModel *methods READ methodList CONSTANT)
     Q_PROPERTY(bool hasConfig READ hasConfig NOTIFY configChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isAdding READ isAdding NOTIFY isAddingChanged)
@@ -155,8 +157,8 @@ public:
     // Oldest first; equal dates by id.
     static QList<SignInMethod> sorted(QList<SignInMethod> methods);
 
-    QList<SignInMethod> methods() const { return m_methods; }
-    QVariantList methodRows() const;
+    QList<SignInMethod> methods() const { return m_methods->rows(); }
+    SignInMethodListModel *methodList() const { return m_methods; }
     std::optional<AuthConfig> config() const { return m_config; }
     bool hasConfig() const { return m_config.has_value(); }
     bool isLoading() const { return m_isLoading; }
@@ -224,7 +226,6 @@ public:
     void complete(const EmailLink &link);
 
 Q_SIGNALS:
-    void methodsChanged();
     void configChanged();
     void isLoadingChanged();
     void isAddingChanged();
@@ -271,7 +272,7 @@ private:
     Services m_services;
     bool m_appleAvailable = false;
 
-    QList<SignInMethod> m_methods;
+    SignInMethodListModel *m_methods; // a child
     std::optional<AuthConfig> m_config;
     bool m_isLoading = false;
     bool m_isAdding = false;

@@ -82,10 +82,28 @@ struct SignInModel::FlowWrites : std::enable_shared_from_this<FlowWrites>
 
 // ----------------------------------------------------------------------------------------------------
 
+SignInMethodOptionsModel::SignInMethodOptionsModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const SignInMethodOption &option) { return option.provider; }, parent)
+{}
+
+QVariant SignInMethodOptionsModel::roleData(const SignInMethodOption &option, int role) const
+{
+    switch (role) {
+    case ProviderRole: return option.provider;
+    case ButtonTitleRole: return option.buttonTitle;
+    case IsLastUsedRole: return option.isLastUsed;
+    }
+    return {};
+}
+
+// ----------------------------------------------------------------------------------------------------
+
 SignInModel::SignInModel(AuthModel *auth, Services services, AppCapabilities capabilities, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_services(std::move(services))
+    , m_methodOptions(new SignInMethodOptionsModel(this))
     , m_appleAvailable(capabilities.appleSignIn)
     , m_flowWrites(std::make_shared<FlowWrites>())
 {
@@ -101,6 +119,7 @@ SignInModel::SignInModel(AuthModel *auth, Services services, AppCapabilities cap
     }
     m_derived = Derived{methods(),      lastUsed(),    hintLine(),      isBusy(),
                         displayError(), displayInfo(), canStartEmail(), canRedeemInvite()};
+    m_methodOptions->store().replaceAll(optionRows());
     m_tasks.spawn(restorePendingFlow(m_tasks.token()));
     refreshFromHint();
 }
@@ -236,8 +255,10 @@ void SignInModel::updateDerived()
     const bool listChanged = m_derived.methods != listed;
     m_derived.methods = listed;
     m_derived.lastUsed = last;
-    if (listChanged || lastChanged)
+    if (listChanged || lastChanged) {
+        m_methodOptions->store().replaceAll(optionRows());
         emit methodsChanged();
+    }
     if (lastChanged)
         emit lastUsedChanged();
     update(m_derived.hintLine, hintLine(), &SignInModel::hintLineChanged);
@@ -273,11 +294,18 @@ QList<SignInProvider> SignInModel::methods() const
 
 QVariantList SignInModel::methodOptions() const
 {
-    const auto last = lastUsed();
     QVariantList options;
+    for (const SignInMethodOption &option : m_methodOptions->rows())
+        options.append(QVariant::fromValue(option));
+    return options;
+}
+
+QList<SignInMethodOption> SignInModel::optionRows() const
+{
+    const auto last = lastUsed();
+    QList<SignInMethodOption> options;
     for (const SignInProvider provider : methods())
-        options.append(QVariant::fromValue(
-            SignInMethodOption{QString(wireText(provider)), buttonTitle(provider), provider == last}));
+        options.append(SignInMethodOption{QString(wireText(provider)), buttonTitle(provider), provider == last});
     return options;
 }
 

@@ -9,6 +9,7 @@
 #include "account/pkce.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
+#include "core/listmodel.h"
 #include "networking/apierror.h"
 #include "networking/outcome.h"
 #include "records/signin.h"
@@ -67,6 +68,25 @@ public:
     friend bool operator==(const SignInMethodOption &, const SignInMethodOption &) = default;
 };
 
+// The methods the sign-in screen lists, in the screen's order, one row per provider.
+class SignInMethodOptionsModel : public ListModel<SignInMethodOption>
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        ProviderRole = Qt::UserRole + 1, // "apple", "google", "email", "invite"
+        ButtonTitleRole,                 // "Continue with Google"
+        IsLastUsedRole,                  // the method of the device's last sign-in
+    };
+    Q_ENUM(Role)
+
+    explicit SignInMethodOptionsModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const SignInMethodOption &option, int role) const override;
+};
+
 class SignInModel : public QObject
 {
     Q_OBJECT
@@ -87,6 +107,7 @@ class SignInModel : public QObject
     Q_PROPERTY(bool showsInviteField READ showsInviteField WRITE setShowsInviteField NOTIFY showsInviteFieldChanged)
     Q_PROPERTY(bool appleAvailable READ appleAvailable CONSTANT)
     Q_PROPERTY(QVariantList methods READ methodOptions NOTIFY methodsChanged)
+    Q_PROPERTY(kov::SignInMethodOptionsModel *methodList READ methodList CONSTANT)
     Q_PROPERTY(QString lastUsed READ lastUsedText NOTIFY lastUsedChanged)
     Q_PROPERTY(QString hintLine READ hintLine NOTIFY hintLineChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
@@ -143,6 +164,8 @@ public:
     // method first. Apple alone (where available) until a configuration arrives.
     QList<SignInProvider> methods() const;
     QVariantList methodOptions() const;
+    // The same methods as a list model, each row with its button title and last-used mark.
+    SignInMethodOptionsModel *methodList() const { return m_methodOptions; }
     // The hint's method, when the screen lists it.
     std::optional<SignInProvider> lastUsed() const;
     QString lastUsedText() const;
@@ -239,9 +262,11 @@ private:
     // Re-reads the derived values and notifies those that changed.
     void updateDerived();
     void dropAddressTheHintDropped();
+    QList<SignInMethodOption> optionRows() const;
 
     QPointer<AuthModel> m_auth;
     Services m_services;
+    SignInMethodOptionsModel *m_methodOptions; // a child
     bool m_appleAvailable = false;
     std::shared_ptr<FlowWrites> m_flowWrites;
     // Counts changes of the pending flow, so a slow restore never overrides a newer flow.

@@ -7,7 +7,9 @@
 #include "fakewebauthenticator.h"
 #include "networking/requestpipeline.h"
 #include "recordingtransport.h"
+#include "rowsignals.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -146,6 +148,8 @@ struct Harness
     int unauthorized = 0;
     int randoms = 0;
     std::unique_ptr<SignInMethodsModel> model;
+    // Checks every change of the listed methods against the item model rules.
+    std::unique_ptr<QAbstractItemModelTester> listTester;
 
     explicit Harness(QList<SignInMethod> methods = {}, std::optional<AuthConfig> config = std::nullopt,
                      AppCapabilities capabilities = AppCapabilities::current())
@@ -160,6 +164,8 @@ struct Harness
         services.session = std::make_shared<SessionWatch>([this] { ++unauthorized; });
         model = std::make_unique<SignInMethodsModel>(std::move(services), std::move(methods), std::move(config),
                                                      capabilities);
+        listTester = std::make_unique<QAbstractItemModelTester>(model->methodList(),
+                                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     // Google's page comes back with its own state and a code; the token endpoint answers an ID token.
@@ -277,7 +283,7 @@ private slots:
         Harness h(methods, everything, AppCapabilities::current());
         QVERIFY(!h.model->appleAvailable());
         QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s}));
-        QCOMPARE(h.model->methodRows()[0].value<SignInMethodRow>().knownProvider, u"apple"_s);
+        QCOMPARE(h.model->methodList()->value(0, SignInMethodListModel::KnownProviderRole).toString(), u"apple"_s);
         QVERIFY(!h.model->canAdd().contains(P::apple));
         QVERIFY(h.model->canRemove());
         QVERIFY(kov::test::runTask(h.model->remove(methods[0], false)));
@@ -409,7 +415,7 @@ private slots:
                                           method(u"m2"_s, u"email"_s, 20, u"ada@example.com"_s),
                                           method(u"m3"_s, u"apple"_s, 10)};
         Harness h(methods);
-        QSignalSpy changed(h.model.get(), &SignInMethodsModel::methodsChanged);
+        test::RowSignals rows(h.model->methodList());
         h.service->held.insert(u"removeSignInMethod"_s);
         auto removal = h.model->remove(methods[1], signOutEverywhere);
         QCOMPARE(h.model->removingId(), u"m2"_s);
@@ -426,7 +432,7 @@ private slots:
         QCOMPARE(call[u"id"_s].toString(), u"m2"_s);
         QCOMPARE(call[u"signOutEverywhere"_s].toBool(), signOutEverywhere);
         QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m3"_s}));
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rows.lines, QStringList{u"remove 1 1"_s});
         QCOMPARE(h.model->notice(), notice);
         QVERIFY(h.model->errorMessage().isEmpty());
         QVERIFY(!h.model->removingId());
@@ -492,17 +498,17 @@ private slots:
     {
         const QList<SignInMethod> methods{method(u"m1"_s, u"google"_s, 30), method(u"m2"_s, u"email"_s, 20)};
         Harness h(methods, everything);
-        QSignalSpy methodsChanged(h.model.get(), &SignInMethodsModel::methodsChanged);
+        test::RowSignals rows(h.model->methodList());
         QSignalSpy configChanged(h.model.get(), &SignInMethodsModel::configChanged);
         QSignalSpy canRemove(h.model.get(), &SignInMethodsModel::canRemoveChanged);
         h.service->session().answer(u"me"_s, me(methods));
         h.service->signIn().answer(u"authConfig"_s, everything);
         h.model->load();
-        QCOMPARE(methodsChanged.count(), 0);
+        QCOMPARE(rows.lines, QStringList{});
         QCOMPARE(configChanged.count(), 0);
 
         QVERIFY(kov::test::runTask(h.model->remove(methods[0], false)));
-        QCOMPARE(methodsChanged.count(), 1);
+        QCOMPARE(rows.lines, QStringList{u"remove 0 0"_s});
         QCOMPARE(canRemove.count(), 1);
 
         QSignalSpy address(h.model.get(), &SignInMethodsModel::emailAddressChanged);
@@ -552,16 +558,18 @@ private slots:
         QFETCH(QString, explanation);
         QFETCH(QString, symbol);
         Harness h({method});
-        const auto row = h.model->methodRows().value(0).value<SignInMethodRow>();
-        QCOMPARE(row.id, method.id);
-        QCOMPARE(row.provider, method.provider);
-        QCOMPARE(row.knownProvider, knownProvider);
-        QCOMPARE(row.label, method.label);
-        QCOMPARE(row.subtitle, subtitle);
-        QCOMPARE(row.removeQuestion, u"Remove "_s + method.label + u'?');
-        QCOMPARE(row.removeExplanation, explanation);
-        QCOMPARE(row.removeAccessibleName, u"Remove "_s + method.label);
-        QCOMPARE(row.symbol, symbol);
+        using Role = SignInMethodListModel::Role;
+        const auto role = [&h](int role) { return h.model->methodList()->value(0, role).toString(); };
+        QCOMPARE(h.model->methodList()->rowCount(), 1);
+        QCOMPARE(role(Role::MethodIdRole), method.id);
+        QCOMPARE(role(Role::ProviderRole), method.provider);
+        QCOMPARE(role(Role::KnownProviderRole), knownProvider);
+        QCOMPARE(role(Role::LabelRole), method.label);
+        QCOMPARE(role(Role::SubtitleRole), subtitle);
+        QCOMPARE(role(Role::RemoveQuestionRole), u"Remove "_s + method.label + u'?');
+        QCOMPARE(role(Role::RemoveExplanationRole), explanation);
+        QCOMPARE(role(Role::RemoveAccessibleNameRole), u"Remove "_s + method.label);
+        QCOMPARE(role(Role::SymbolRole), symbol);
     }
 
     // ------------------------------------------------------------------------------------------------
@@ -576,6 +584,7 @@ private slots:
         h.scriptGoogle();
         h.service->held.insert(u"addSignInMethod"_s);
         h.service->signIn().answer(u"addSignInMethod"_s, method(u"m2"_s, u"google"_s, 30, u"ada@gmail.com"_s));
+        test::RowSignals rows(h.model->methodList());
         h.model->addGoogle();
 
         // The browser step is over; the service call keeps the model busy.
@@ -592,6 +601,7 @@ private slots:
                                        {u"identityToken"_s, u"google-id-token"_s},
                                        {u"nonce"_s, u"random-2"_s}})); // state first, then the nonce
         QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s, u"m3"_s}));
+        QCOMPARE(rows.lines, QStringList{u"insert 1 1"_s}); // the listed rows stay
         QCOMPARE(h.model->notice(), u"Added ada@gmail.com."_s);
         QVERIFY(h.model->errorMessage().isEmpty());
         // The e-mail step is left as it was.

@@ -8,10 +8,12 @@
 #include "networking/requestpipeline.h"
 #include "networking/signinmessages.h"
 #include "recordingtransport.h"
+#include "rowsignals.h"
 #include "storage/accountcachecleaner.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -132,6 +134,8 @@ struct Harness
     std::shared_ptr<kov::test::RecordingTransport> transport = std::make_shared<kov::test::RecordingTransport>();
     std::unique_ptr<AuthModel> auth;
     std::unique_ptr<SignInModel> model;
+    // Checks every change of the listed methods against the item model rules.
+    std::unique_ptr<QAbstractItemModelTester> listTester;
     int randoms = 0;
 
     explicit Harness(Setup setup = {})
@@ -150,6 +154,8 @@ struct Harness
         services.now = clock.nowFunction();
         model = std::make_unique<SignInModel>(auth.get(), std::move(services),
                                               AppCapabilities{setup.appleAvailable, false});
+        listTester = std::make_unique<QAbstractItemModelTester>(model->methodList(),
+                                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     void loadConfig(const AuthConfig &config)
@@ -243,18 +249,20 @@ private slots:
         QFETCH(QStringList, methods);
         QFETCH(QString, lastUsed);
         Harness h({hint, appleAvailable});
+        using Role = SignInMethodOptionsModel::Role;
+        SignInMethodOptionsModel *options = h.model->methodList();
         if (config)
             h.loadConfig(*config);
         QCOMPARE(wire(h.model->methods()), methods);
         QCOMPARE(h.model->lastUsedText(), lastUsed);
 
-        const QVariantList options = h.model->methodOptions();
-        QCOMPARE(options.size(), methods.size());
-        for (qsizetype i = 0; i < options.size(); ++i) {
-            const auto option = options[i].value<SignInMethodOption>();
-            QCOMPARE(option.provider, methods[i]);
-            QCOMPARE(option.isLastUsed, option.provider == lastUsed);
-            QCOMPARE(option.buttonTitle, buttonTitle(*enumFromWireText<SignInProvider>(option.provider)));
+        QCOMPARE(options->rowCount(), methods.size());
+        for (int i = 0; i < options->rowCount(); ++i) {
+            const QString provider = options->value(i, Role::ProviderRole).toString();
+            QCOMPARE(provider, methods[i]);
+            QCOMPARE(options->value(i, Role::IsLastUsedRole).toBool(), provider == lastUsed);
+            QCOMPARE(options->value(i, Role::ButtonTitleRole).toString(),
+                     buttonTitle(*enumFromWireText<SignInProvider>(provider)));
         }
     }
 
@@ -647,6 +655,7 @@ private slots:
         QVERIFY(h.model->hasConfig());
 
         QSignalSpy hintLine(h.model.get(), &SignInModel::hintLineChanged);
+        test::RowSignals rows(h.model->methodList());
         QSignalSpy methods(h.model.get(), &SignInModel::methodsChanged);
         h.model->notYou();
         QVERIFY(!h.hints->load());
@@ -654,6 +663,8 @@ private slots:
         QCOMPARE(hintLine.count(), 1);
         QVERIFY(!h.model->lastUsed());
         QCOMPARE(wire(h.model->methods()), (QStringList{u"google"_s, u"email"_s, u"invite"_s}));
+        // E-mail loses its place at the top and its mark.
+        QCOMPARE(rows.lines, (QStringList{u"move 1 0"_s, u"change 1 isLastUsed"_s}));
         QCOMPARE(methods.count(), 1);
         QVERIFY(h.model->emailAddress().isEmpty());
         QVERIFY(!h.model->showsEmailField());
@@ -666,27 +677,34 @@ private slots:
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("rowSignals"); // the list's row signals on "Not you?"
 
-        QTest::newRow("same order without the hint")
-            << u"google"_s << QStringList{u"google"_s, u"email"_s, u"invite"_s};
-        QTest::newRow("order changes") << u"invite"_s << QStringList{u"invite"_s, u"google"_s, u"email"_s};
+        QTest::newRow("same order without the hint") << u"google"_s << QStringList{u"google"_s, u"email"_s, u"invite"_s}
+                                                     << QStringList{u"change 0 isLastUsed"_s};
+        QTest::newRow("order changes") << u"invite"_s << QStringList{u"invite"_s, u"google"_s, u"email"_s}
+                                       << QStringList{u"move 1 0"_s, u"move 2 1"_s, u"change 2 isLastUsed"_s};
     }
     void lastUsedMarkGoesWithTheHint()
     {
         QFETCH(QString, method);
         QFETCH(QStringList, before);
+        QFETCH(QStringList, rowSignals);
+        using Role = SignInMethodOptionsModel::Role;
         Harness h({hint(method)});
+        SignInMethodOptionsModel *options = h.model->methodList();
         h.loadConfig(everything);
         QCOMPARE(wire(h.model->methods()), before);
-        QVERIFY(h.model->methodOptions().constFirst().value<SignInMethodOption>().isLastUsed);
+        QVERIFY(options->value(0, Role::IsLastUsedRole).toBool());
 
+        test::RowSignals rows(options);
         QSignalSpy methods(h.model.get(), &SignInModel::methodsChanged);
         QSignalSpy lastUsed(h.model.get(), &SignInModel::lastUsedChanged);
         h.model->notYou();
+        QCOMPARE(rows.lines, rowSignals);
         QCOMPARE(methods.count(), 1);
         QCOMPARE(lastUsed.count(), 1);
-        for (const QVariant &option : h.model->methodOptions())
-            QVERIFY(!option.value<SignInMethodOption>().isLastUsed);
+        for (int i = 0; i < options->rowCount(); ++i)
+            QVERIFY(!options->value(i, Role::IsLastUsedRole).toBool());
     }
 
     void settersNotifyOnlyOnChange()

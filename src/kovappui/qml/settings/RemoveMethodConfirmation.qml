@@ -7,7 +7,9 @@ import Kovs
 Rectangle {
     id: root
 
-    required property signInMethodRow method
+    // "Remove Google?", and what removing it means.
+    required property string question
+    required property string explanation
     // The state of the toggle; the section keeps it.
     required property bool everywhere
 
@@ -31,7 +33,7 @@ Rectangle {
 
         Text {
             Layout.fillWidth: true
-            text: root.method.removeQuestion
+            text: root.question
             color: Theme.text
             font.pointSize: Theme.calloutSize
             font.weight: Font.DemiBold
@@ -41,7 +43,7 @@ Rectangle {
 
         Text {
             Layout.fillWidth: true
-            text: root.method.removeExplanation
+            text: root.explanation
             color: Theme.muted
             font.pointSize: Theme.footnoteSize
             wrapMode: Text.Wrap

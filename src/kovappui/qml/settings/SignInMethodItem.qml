@@ -8,7 +8,14 @@ import Kovs
 ColumnLayout {
     id: root
 
-    required property signInMethodRow method
+    // The roles of the method's row in the sign-in methods list.
+    required property string methodId
+    required property string label
+    required property string subtitle
+    required property string symbol
+    required property string removeAccessibleName
+    required property string removeQuestion
+    required property string removeExplanation
     // A hairline above the row: every row but the first.
     required property bool separated
     // The section's state as it concerns this row (the section binds these when it adds the row).
@@ -43,7 +50,7 @@ ColumnLayout {
 
                 Icon {
                     anchors.centerIn: parent
-                    name: root.method.symbol
+                    name: root.symbol
                     size: 18
                     color: Theme.muted
                 }
@@ -55,7 +62,7 @@ ColumnLayout {
 
                 Text {
                     Layout.fillWidth: true
-                    text: root.method.label
+                    text: root.label
                     color: Theme.text
                     font.pointSize: Theme.bodySize
                     font.weight: Font.Medium
@@ -65,7 +72,7 @@ ColumnLayout {
 
                 Text {
                     Layout.fillWidth: true
-                    text: root.method.subtitle
+                    text: root.subtitle
                     color: Theme.muted
                     font.pointSize: Theme.footnoteSize
                     elide: Text.ElideRight
@@ -86,7 +93,7 @@ ColumnLayout {
                     visible: !root.removing
                     text: SignInMethodsPresentation.remove
                     enabled: root.removeEnabled
-                    Accessible.name: root.method.removeAccessibleName
+                    Accessible.name: root.removeAccessibleName
                     onClicked: root.removeRequested()
                 }
 
@@ -118,7 +125,8 @@ ColumnLayout {
         RemoveMethodConfirmation {
             Layout.fillWidth: true
             visible: root.confirming
-            method: root.method
+            question: root.removeQuestion
+            explanation: root.removeExplanation
             everywhere: root.everywhere
             onEverywhereToggled: checked => root.everywhereToggled(checked)
             onConfirmed: root.confirmed()

@@ -39,11 +39,9 @@ ColumnLayout {
             onItemAdded: (index, item) => root.attachRow(item as SignInMethodItem)
 
             SignInMethodItem {
-                required property signInMethodRow modelData
                 required property int index
 
                 Layout.fillWidth: true
-                method: modelData
                 separated: SignInMethodsPresentation.hasSeparator(index)
             }
         }
@@ -100,13 +98,13 @@ ColumnLayout {
 
     // A row reads and changes the section's view-local state through these bindings and connections.
     function attachRow(row: SignInMethodItem) {
-        row.confirming = Qt.binding(() => root.confirmingId === row.method.id);
-        row.removing = Qt.binding(() => root.methods.removingId === row.method.id);
+        row.confirming = Qt.binding(() => root.confirmingId === row.methodId);
+        row.removing = Qt.binding(() => root.methods.removingId === row.methodId);
         row.removeEnabled = Qt.binding(() => root.methods.removeEnabled);
         row.everywhere = Qt.binding(() => root.everywhere);
-        row.removeRequested.connect(() => root.openConfirmation(row.method.id));
+        row.removeRequested.connect(() => root.openConfirmation(row.methodId));
         row.everywhereToggled.connect(checked => root.everywhere = checked);
-        row.confirmed.connect(() => root.confirmRemoval(row.method.id));
+        row.confirmed.connect(() => root.confirmRemoval(row.methodId));
         row.cancelled.connect(() => root.confirmingId = "");
     }
 
