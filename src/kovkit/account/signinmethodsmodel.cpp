@@ -181,6 +181,14 @@ void SignInMethodsModel::setEmailAddress(const QString &value)
     updateDerived();
 }
 
+void SignInMethodsModel::setIsWaitingForBrowser(bool value)
+{
+    if (m_isWaitingForBrowser == value)
+        return;
+    m_isWaitingForBrowser = value;
+    emit isWaitingForBrowserChanged();
+}
+
 void SignInMethodsModel::setIsAddingEmail(bool value)
 {
     if (m_isAddingEmail == value)
@@ -514,11 +522,13 @@ QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google)
 {
     QPointer<SignInMethodsModel> self(this);
     setIsAdding(true);
+    setIsWaitingForBrowser(true);
     const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
                               m_services.googleRandom);
     const GoogleSignInOutcome outcome = co_await signIn.attempt();
     if (!self)
         co_return;
+    setIsWaitingForBrowser(false);
     setIsAdding(false);
     const std::optional<GoogleCredential> &credential = outcome.credential;
     if (!credential) {
@@ -535,6 +545,12 @@ QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google)
     AddSignInMethodRequest request{
         AddSignInMethodRequest::IdentityToken{SignInProvider::google, credential->idToken, credential->nonce}};
     co_await add(std::move(request), SignInProvider::google);
+}
+
+void SignInMethodsModel::cancelBrowserSignIn()
+{
+    if (m_isWaitingForBrowser && m_services.authenticator)
+        m_services.authenticator->cancel();
 }
 
 void SignInMethodsModel::openEmailStep()

@@ -202,6 +202,14 @@ void SignInModel::setIsWorking(bool value)
     updateDerived();
 }
 
+void SignInModel::setIsWaitingForBrowser(bool value)
+{
+    if (m_isWaitingForBrowser == value)
+        return;
+    m_isWaitingForBrowser = value;
+    emit isWaitingForBrowserChanged();
+}
+
 void SignInModel::setErrorMessage(const QString &text)
 {
     if (m_errorMessage == text)
@@ -486,11 +494,13 @@ QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google)
 {
     QPointer<SignInModel> self(this);
     setIsWorking(true);
+    setIsWaitingForBrowser(true);
     const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
                               m_services.googleRandom);
     const GoogleSignInOutcome outcome = co_await signIn.attempt();
     if (!self)
         co_return;
+    setIsWaitingForBrowser(false);
     setIsWorking(false);
     const std::optional<GoogleCredential> &credential = outcome.credential;
     if (!credential) {
@@ -506,6 +516,12 @@ QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google)
     // through displayError.
     if (m_auth)
         co_await m_auth->signIn(u"google"_s, credential->idToken, credential->nonce);
+}
+
+void SignInModel::cancelBrowserSignIn()
+{
+    if (m_isWaitingForBrowser && m_services.authenticator)
+        m_services.authenticator->cancel();
 }
 
 // ----------------------------------------------------------------------------------------------------
