@@ -32,7 +32,15 @@ Rectangle {
     }
 
     color: Theme.canvas
-    Component.onCompleted: settingsButton.forceActiveFocus(Qt.TabFocusReason)
+    Component.onCompleted: initialFocus.start()
+
+    // Once the view is in its window: on the next turn of the event loop.
+    Timer {
+        id: initialFocus
+
+        interval: 0
+        onTriggered: settingsButton.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     PanelRouter {
         id: router
