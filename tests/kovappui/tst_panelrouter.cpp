@@ -14,7 +14,7 @@ private slots:
     void panelIdsAndTitles()
     {
         const InspectorPanel settings = InspectorPanel::settings();
-        QCOMPARE(settings.kind(), InspectorPanel::Kind::settings);
+        QCOMPARE(settings.kind(), InspectorPanel::Kind::Settings);
         QCOMPARE(settings.id(), u"settings"_s);
         QCOMPARE(settings.title(), u"Settings"_s);
     }
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(router.canGoBack(), canGoBack);
         QCOMPARE(router.currentTitle(), title);
         QCOMPARE(router.currentId(), depth > 0 ? u"settings"_s : QString());
-        QCOMPARE(router.showsSettings(), depth > 0);
+        QCOMPARE(router.currentKind(), depth > 0 ? InspectorPanel::Kind::Settings : InspectorPanel::Kind::None);
         QCOMPARE(router.current().has_value(), depth > 0);
         QCOMPARE(changed.size(), notifications);
     }

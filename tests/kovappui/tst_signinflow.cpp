@@ -220,12 +220,12 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     // "Settings…" opens the account settings, which load the account's methods with the new session's token.
     QQuickItem *main = find("mainView");
     QVERIFY(main);
-    QQuickItem *settings = find("settingsPanel");
-    QVERIFY(settings);
-    QVERIFY(!settings->isVisible());
+    QVERIFY(!find("settingsPanel")); // the panel host loads a panel only while it is open
     auto *panels = main->property("panels").value<PanelRouter *>();
     QVERIFY(panels);
     panels->showSettings();
+    QQuickItem *settings = find("settingsPanel");
+    QVERIFY(settings);
     QVERIFY(settings->isVisible());
     QTRY_COMPARE(app->signInMethods()->methods().size(), 2);
     QCOMPARE(peer.requests().at(3).path, "/v1/me");

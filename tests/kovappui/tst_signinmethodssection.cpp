@@ -1,4 +1,5 @@
 #include "account/signinmethodsmodel.h"
+#include "presentation/signinmethodspresentation.h"
 #include "scenerenderer.h"
 #include "scenes.h"
 
@@ -99,6 +100,10 @@ private Q_SLOTS:
     void codeStep();
     void removalInProgress();
     void confirmationSurvivesANewList();
+    void addingFailureShowsWithTheForm_data();
+    void addingFailureShowsWithTheForm();
+    void addEmailFocusesTheField();
+    void googleInTheBrowserCanBeCancelled();
 
 private:
     void inScene(const QString &name, const std::function<void(QQuickItem *section, SignInMethodsModel *)> &check)
@@ -170,7 +175,12 @@ void TestSignInMethodsSection::codeStep()
         QVERIFY(!add->isEnabled());
         QVERIFY(QMetaObject::invokeMethod(field, "accepted"));
         QCOMPARE(model->errorMessage(), u"Enter the six-digit code from the email."_s);
-        QVERIFY(shows(section, model->errorMessage())); // under the list, not next to the field
+        // With the form just used, not under the list.
+        QQuickItem *stepError =
+            findItem(section, [](QQuickItem *item) { return item->objectName() == u"stepError"_s; });
+        QVERIFY(stepError && stepError->isVisible());
+        QCOMPARE(stepError->property("text").toString(), model->errorMessage());
+        QVERIFY(!findItem(section, [](QQuickItem *item) { return item->objectName() == u"listError"_s; })->isVisible());
 
         type(field, u"123 456"_s);
         QVERIFY(add->isEnabled());
@@ -220,6 +230,62 @@ void TestSignInMethodsSection::confirmationSurvivesANewList()
         QVERIFY(question);
         QQuickItem *next = visibleWithText(row(section, u"sim_apple"_s), u"Apple ID (hidden address)"_s);
         QVERIFY(next->mapToScene({0, 0}).y() > question->mapToScene({0, 0}).y() + 40);
+    });
+}
+
+// A failed addition shows where the user added; a failure of the list's own operations stays under the list.
+void TestSignInMethodsSection::addingFailureShowsWithTheForm_data()
+{
+    QTest::addColumn<bool>("fromAdding");
+    QTest::addColumn<bool>("emailStep");
+    QTest::addColumn<int>("place");
+
+    using Place = SignInMethodsPresentation::MessagePlace;
+    QTest::newRow("a removal") << false << false << int(Place::List);
+    QTest::newRow("a removal while the e-mail step is open") << false << true << int(Place::List);
+    QTest::newRow("the e-mail step") << true << true << int(Place::EmailStep);
+    QTest::newRow("Google") << true << false << int(Place::AddForm);
+}
+
+void TestSignInMethodsSection::addingFailureShowsWithTheForm()
+{
+    QFETCH(bool, fromAdding);
+    QFETCH(bool, emailStep);
+    QFETCH(int, place);
+    QCOMPARE(int(SignInMethodsPresentation::messagePlace(u"Nothing was added."_s, fromAdding, emailStep)), place);
+    QCOMPARE(SignInMethodsPresentation::messagePlace(QString(), fromAdding, emailStep),
+             SignInMethodsPresentation::MessagePlace::None);
+}
+
+void TestSignInMethodsSection::addEmailFocusesTheField()
+{
+    inScene(u"signin-methods"_s, [](QQuickItem *section, SignInMethodsModel *) {
+        settle(section);
+        click(visibleWithText(section, u"Add an email address"_s));
+        settle(section);
+        QQuickItem *active = section->window()->activeFocusItem();
+        QVERIFY(active);
+        QCOMPARE(active->property("placeholderText").toString(), u"Email address"_s);
+    });
+}
+
+// Adding Google waits in the browser with Cancel, which ends it as cancelled: nothing was added.
+void TestSignInMethodsSection::googleInTheBrowserCanBeCancelled()
+{
+    inScene(u"signin-methods-google-waiting"_s, [](QQuickItem *section, SignInMethodsModel *model) {
+        settle(section);
+        QVERIFY(model->isWaitingForBrowser());
+        QVERIFY(shows(section, u"Finish adding your Google account in your browser."_s));
+        QQuickItem *cancel = findItem(section, [](QQuickItem *item) {
+            return item->objectName() == u"cancelBrowserSignIn"_s && item->isVisible();
+        });
+        QVERIFY(cancel);
+        click(cancel);
+        QCoreApplication::processEvents(); // the wait ends on a later turn of the event loop
+        QVERIFY(!model->isWaitingForBrowser());
+        QCOMPARE(model->notice(), u"Nothing was added."_s);
+        QVERIFY(shows(section, u"Nothing was added."_s));
+        QVERIFY(!cancel->isVisible());
     });
 }
 

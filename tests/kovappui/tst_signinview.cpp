@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <functional>
@@ -52,6 +53,35 @@ bool shows(QQuickItem *root, const QString &text)
            }) != nullptr;
 }
 
+QQuickItem *named(QQuickItem *root, const QString &name)
+{
+    return findItem(root, [&](QQuickItem *item) { return item->objectName() == name; });
+}
+
+// What a control says: a button its text, a field its placeholder.
+QString label(QQuickItem *item)
+{
+    const QString placeholder = item->property("placeholderText").toString();
+    return placeholder.isEmpty() ? item->property("text").toString() : placeholder;
+}
+
+// The controls Tab reaches from `start`, in order, until it comes back.
+QStringList tabOrder(QQuickItem *start)
+{
+    QStringList labels{label(start)};
+    for (QQuickItem *item = start->nextItemInFocusChain(true); item && item != start && labels.size() < 20;
+         item = item->nextItemInFocusChain(true))
+        labels.append(label(item));
+    return labels;
+}
+
+// Lays the window out and draws it, as the next frame would, and runs what was queued for after it.
+void settle(QQuickItem *item)
+{
+    item->window()->grabWindow();
+    QCoreApplication::processEvents();
+}
+
 QQuickItem *signInView(QQuickItem *root)
 {
     return findItem(root, [](QQuickItem *item) { return item->property("model").value<SignInModel *>() != nullptr; });
@@ -70,6 +100,11 @@ private Q_SLOTS:
     void returnSubmitsWhileTheButtonIsDisabled();
     void useDifferentAddressEmptiesTheCode();
     void googleButtonStartsTheSignIn();
+    void aRevealedFieldTakesTheKeyboard_data();
+    void aRevealedFieldTakesTheKeyboard();
+    void tabFollowsTheOrderShown();
+    void browserSignInCanBeCancelled();
+    void configurationLoadShowsASpinner();
 
 private:
     void inScene(const QString &name, const std::function<void(QQuickItem *view, SignInModel *model)> &check)
@@ -158,6 +193,103 @@ void TestSignInView::googleButtonStartsTheSignIn()
         QCOMPARE(model->displayInfo(), SignInMessages::cancelled);
         QVERIFY(model->displayError().isEmpty());
         QVERIFY(shows(view, SignInMessages::cancelled));
+    });
+}
+
+// Each step that shows a field puts the keyboard in it, so what the user types next is not lost.
+void TestSignInView::aRevealedFieldTakesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("address"); // typed before the click
+    QTest::addColumn<QString>("focused");
+
+    QTest::newRow("the screen opens on its first method")
+        << u"signin-last-used-google"_s << QString() << QString() << u"Continue with Google"_s;
+    QTest::newRow("the screen opens in the last-used address field")
+        << u"signin-email-focused"_s << QString() << QString() << u"Email address"_s;
+    QTest::newRow("Continue with email") << u"signin-no-hint"_s << u"Continue with email"_s << QString()
+                                         << u"Email address"_s;
+    QTest::newRow("Continue with invite code")
+        << u"signin-no-hint"_s << u"Continue with invite code"_s << QString() << u"Invite code"_s;
+    QTest::newRow("the code step") << u"signin-email-focused"_s << u"Email me a sign-in link"_s << u"ada@example.com"_s
+                                   << u"Six-digit code"_s;
+    QTest::newRow("Use a different address")
+        << u"signin-email-error"_s << u"Use a different address"_s << QString() << u"Email address"_s;
+}
+
+void TestSignInView::aRevealedFieldTakesTheKeyboard()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, click);
+    QFETCH(QString, address);
+    QFETCH(QString, focused);
+    inScene(scene, [&](QQuickItem *view, SignInModel *model) {
+        settle(view);
+        if (!address.isEmpty())
+            model->setEmailAddress(address);
+        if (!click.isEmpty()) {
+            QQuickItem *button = withText(view, click);
+            QVERIFY(button && button->isVisible() && button->isEnabled());
+            QMetaObject::invokeMethod(button, "clicked");
+            settle(view);
+        }
+        QQuickItem *active = view->window()->activeFocusItem();
+        QVERIFY(active);
+        QCOMPARE(label(active), focused);
+    });
+}
+
+// With e-mail last used and shown first, Tab goes from the address field to Google, then the invite code.
+void TestSignInView::tabFollowsTheOrderShown()
+{
+    inScene(u"signin-email-focused"_s, [](QQuickItem *view, SignInModel *) {
+        settle(view);
+        QQuickItem *field = withText(view, u"Email address"_s);
+        QVERIFY(field);
+        const QStringList order = tabOrder(field);
+        // The send button waits for an address: disabled, it takes no focus.
+        QCOMPARE(order.mid(0, 3),
+                 (QStringList{u"Email address"_s, u"Continue with Google"_s, u"Continue with invite code"_s}));
+    });
+}
+
+// While Google waits in the browser the methods are disabled; Cancel ends the wait as the user's own
+// cancellation, and the methods come back.
+void TestSignInView::browserSignInCanBeCancelled()
+{
+    inScene(u"signin-google-waiting"_s, [](QQuickItem *view, SignInModel *model) {
+        settle(view);
+        QVERIFY(model->isWaitingForBrowser());
+        QVERIFY(shows(view, u"Finish signing in with Google in your browser."_s));
+        QVERIFY(!withText(view, u"Continue with Google"_s)->isEnabled());
+        QQuickItem *cancel = named(view, u"cancelBrowserSignIn"_s);
+        QVERIFY(cancel && cancel->isVisible());
+        QCOMPARE(view->window()->activeFocusItem(), cancel);
+
+        QMetaObject::invokeMethod(cancel, "clicked");
+        QCoreApplication::processEvents(); // the wait ends on a later turn of the event loop
+        QVERIFY(!model->isWaitingForBrowser());
+        QCOMPARE(model->displayInfo(), SignInMessages::cancelled);
+        QVERIFY(shows(view, SignInMessages::cancelled));
+        QVERIFY(!cancel->isVisible());
+        QVERIFY(withText(view, u"Continue with Google"_s)->isEnabled());
+    });
+}
+
+// Until the first configuration arrives the screen says it is loading, with a spinner that draws.
+void TestSignInView::configurationLoadShowsASpinner()
+{
+    inScene(u"signin-loading"_s, [](QQuickItem *view, SignInModel *model) {
+        QVERIFY(model->isLoadingConfig());
+        QQuickItem *loading = named(view, u"configLoading"_s);
+        QVERIFY(loading && loading->isVisible());
+        QVERIFY(shows(view, u"Loading sign-in methods"_s));
+        QQuickItem *spinner = loading->childItems().value(0);
+        QVERIFY(spinner && spinner->width() >= 16);
+        const QImage frame = view->window()->grabWindow();
+        const QRect area = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height())).toRect();
+        QVERIFY2(SceneRenderer::hasContent(frame.copy(area)), "the spinner drew nothing");
     });
 }
 

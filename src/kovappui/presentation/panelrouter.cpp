@@ -1,5 +1,7 @@
 #include "panelrouter.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -7,7 +9,8 @@ namespace kov {
 QString InspectorPanel::id() const
 {
     switch (m_kind) {
-    case Kind::settings: return u"settings"_s;
+    case Kind::Settings: return u"settings"_s;
+    case Kind::None: break;
     }
     return {};
 }
@@ -15,7 +18,8 @@ QString InspectorPanel::id() const
 QString InspectorPanel::title() const
 {
     switch (m_kind) {
-    case Kind::settings: return u"Settings"_s;
+    case Kind::Settings: return QCoreApplication::translate("kov::InspectorPanel", "Settings");
+    case Kind::None: break;
     }
     return {};
 }
@@ -68,10 +72,9 @@ std::optional<InspectorPanel> PanelRouter::current() const
     return m_stack.constLast();
 }
 
-bool PanelRouter::showsSettings() const
+InspectorPanel::Kind PanelRouter::currentKind() const
 {
-    const std::optional<InspectorPanel> shown = current();
-    return shown && shown->kind() == InspectorPanel::Kind::settings;
+    return current() ? current()->kind() : InspectorPanel::Kind::None;
 }
 
 QString PanelRouter::currentId() const

@@ -21,13 +21,15 @@ class InspectorPanel
     Q_PROPERTY(QString title READ title CONSTANT)
 
 public:
+    // Upper case: the panel host names the kinds in QML, which reads no lower-case enumerator.
     enum class Kind {
-        settings, // the account settings; no payload
+        None,     // no panel: what the router says while none is open, never a panel's own kind
+        Settings, // the account settings; no payload
     };
     Q_ENUM(Kind)
 
     InspectorPanel() = default; // the settings panel
-    static InspectorPanel settings() { return InspectorPanel(Kind::settings); }
+    static InspectorPanel settings() { return InspectorPanel(Kind::Settings); }
 
     Kind kind() const { return m_kind; }
     QString id() const;    // "settings"
@@ -40,8 +42,15 @@ private:
         : m_kind(kind)
     {}
 
-    Kind m_kind = Kind::settings;
+    Kind m_kind = Kind::Settings;
 };
+
+// The kinds, for QML: `InspectorPanel.Settings`.
+namespace InspectorPanelForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(kov::InspectorPanel)
+QML_NAMED_ELEMENT(InspectorPanel)
+} // namespace InspectorPanelForeign
 
 class PanelRouter : public QObject
 {
@@ -53,8 +62,8 @@ class PanelRouter : public QObject
     // The shown panel's id and title; empty while none is open.
     Q_PROPERTY(QString currentId READ currentId NOTIFY stackChanged)
     Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY stackChanged)
-    // Which content the panel host shows (QML cannot name the kinds themselves).
-    Q_PROPERTY(bool showsSettings READ showsSettings NOTIFY stackChanged)
+    // Which content the panel host loads: the shown panel's kind, None while none is open.
+    Q_PROPERTY(kov::InspectorPanel::Kind currentKind READ currentKind NOTIFY stackChanged)
 
 public:
     explicit PanelRouter(QObject *parent = nullptr);
@@ -80,7 +89,7 @@ public:
     bool canGoBack() const { return m_stack.size() > 1; }
     QString currentId() const;
     QString currentTitle() const;
-    bool showsSettings() const;
+    InspectorPanel::Kind currentKind() const;
 
 Q_SIGNALS:
     void stackChanged();

@@ -52,6 +52,16 @@ bool SignInMethodsPresentation::showsEmailStep(const QVariantList &canAdd, bool 
     return lists(canAdd, SignInProvider::email) && isAddingEmail;
 }
 
+SignInMethodsPresentation::MessagePlace SignInMethodsPresentation::messagePlace(const QString &message, bool fromAdding,
+                                                                                bool showsEmailStep)
+{
+    if (message.isEmpty())
+        return MessagePlace::None;
+    if (!fromAdding)
+        return MessagePlace::List;
+    return showsEmailStep ? MessagePlace::EmailStep : MessagePlace::AddForm;
+}
+
 bool SignInMethodsPresentation::hasSeparator(int index)
 {
     return index > 0;

@@ -11,28 +11,6 @@
 
 namespace kov {
 
-namespace SignInMethodsSectionTexts {
-
-inline const QString panelTitle = QStringLiteral("Account");
-inline const QString header = QStringLiteral("Sign-in methods");
-inline const QString addHeader = QStringLiteral("Add sign-in method");
-inline const QString addFooter = QStringLiteral(
-    "The new method signs in to this account. If it already belongs to another account, it cannot be added and "
-    "nothing changes.");
-inline const QString remove = QStringLiteral("Remove");
-inline const QString confirmRemove = QStringLiteral("Remove sign-in method");
-inline const QString cancel = QStringLiteral("Cancel");
-inline const QString signOutEverywhere = QStringLiteral("Also sign out of every other device");
-inline const QString emailPlaceholder = QStringLiteral("Email address");
-inline const QString sendCode = QStringLiteral("Send code");
-inline const QString codeTitle = QStringLiteral("Check your email");
-inline const QString codePlaceholder = QStringLiteral("Six-digit code");
-inline const QString add = QStringLiteral("Add");
-inline const QString errorSymbol = QStringLiteral("exclamationmark.triangle");
-inline const QString noticeSymbol = QStringLiteral("checkmark.circle");
-
-} // namespace SignInMethodsSectionTexts
-
 class SignInMethodsPresentation : public QObject
 {
     Q_OBJECT
@@ -56,27 +34,48 @@ class SignInMethodsPresentation : public QObject
     Q_PROPERTY(QString addEmailTitle READ addEmailTitle CONSTANT)
     Q_PROPERTY(QString errorSymbol READ errorSymbol CONSTANT)
     Q_PROPERTY(QString noticeSymbol READ noticeSymbol CONSTANT)
+    Q_PROPERTY(QString browserWaiting READ browserWaiting CONSTANT)
 
 public:
     explicit SignInMethodsPresentation(QObject *parent = nullptr);
 
-    static QString panelTitle() { return SignInMethodsSectionTexts::panelTitle; }
-    static QString header() { return SignInMethodsSectionTexts::header; }
-    static QString addHeader() { return SignInMethodsSectionTexts::addHeader; }
-    static QString addFooter() { return SignInMethodsSectionTexts::addFooter; }
-    static QString remove() { return SignInMethodsSectionTexts::remove; }
-    static QString confirmRemove() { return SignInMethodsSectionTexts::confirmRemove; }
-    static QString cancel() { return SignInMethodsSectionTexts::cancel; }
-    static QString signOutEverywhere() { return SignInMethodsSectionTexts::signOutEverywhere; }
-    static QString emailPlaceholder() { return SignInMethodsSectionTexts::emailPlaceholder; }
-    static QString sendCode() { return SignInMethodsSectionTexts::sendCode; }
-    static QString codeTitle() { return SignInMethodsSectionTexts::codeTitle; }
-    static QString codePlaceholder() { return SignInMethodsSectionTexts::codePlaceholder; }
-    static QString add() { return SignInMethodsSectionTexts::add; }
+    static QString panelTitle() { return tr("Account"); }
+    static QString header() { return tr("Sign-in methods"); }
+    static QString addHeader() { return tr("Add sign-in method"); }
+    static QString addFooter()
+    {
+        return tr(
+            "The new method signs in to this account. If it already belongs to another account, it cannot be added and "
+            "nothing changes.");
+    }
+    static QString remove() { return tr("Remove"); }
+    static QString confirmRemove() { return tr("Remove sign-in method"); }
+    static QString cancel() { return tr("Cancel"); }
+    static QString signOutEverywhere() { return tr("Also sign out of every other device"); }
+    static QString emailPlaceholder() { return tr("Email address"); }
+    static QString sendCode() { return tr("Send code"); }
+    static QString codeTitle() { return tr("Check your email"); }
+    static QString codePlaceholder() { return tr("Six-digit code"); }
+    static QString add() { return tr("Add"); }
     static QString addGoogleTitle(); // "Add a Google account"
     static QString addEmailTitle();  // "Add an email address"
-    static QString errorSymbol() { return SignInMethodsSectionTexts::errorSymbol; }
-    static QString noticeSymbol() { return SignInMethodsSectionTexts::noticeSymbol; }
+    static QString errorSymbol() { return QStringLiteral("exclamationmark.triangle"); }
+    static QString noticeSymbol() { return QStringLiteral("checkmark.circle"); }
+    static QString browserWaiting() { return tr("Finish adding your Google account in your browser."); }
+
+    // Where the section shows the model's message (its error, else its notice): with the part of the
+    // section whose control started the operation, so a failed addition shows with the form just used.
+    // Upper case: QML reads no lower-case enumerator.
+    enum class MessagePlace {
+        None,      // no message
+        List,      // under the methods list: loading and removing
+        EmailStep, // in the e-mail step, while it shows
+        AddForm,   // under the add buttons
+    };
+    Q_ENUM(MessagePlace)
+    // `fromAdding`: the last operation the section started was an addition.
+    Q_INVOKABLE static kov::SignInMethodsPresentation::MessagePlace messagePlace(const QString &message,
+                                                                                 bool fromAdding, bool showsEmailStep);
 
     // The controls of the "Add sign-in method" card, from the model's canAdd (a list of
     // AddableSignInMethod): Google gets its button; e-mail its button, or the e-mail step in its place

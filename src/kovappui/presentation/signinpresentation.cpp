@@ -23,6 +23,16 @@ bool SignInPresentation::showsTitle(bool hasPending)
     return !hasPending;
 }
 
+bool SignInPresentation::showsConfigLoading(bool isLoadingConfig, bool hasConfig)
+{
+    return isLoadingConfig && !hasConfig;
+}
+
+bool SignInPresentation::showsSigningIn(bool isBusy, bool isWaitingForBrowser)
+{
+    return isBusy && !isWaitingForBrowser;
+}
+
 bool SignInPresentation::showsHintRow(bool hasPending, const QString &hintLine)
 {
     return !hasPending && !hintLine.isEmpty();
@@ -107,7 +117,7 @@ QString SignInPresentation::messageText(const QString &error, const QString &inf
 QString SignInPresentation::messageAccessibleName(const QString &error, const QString &info)
 {
     if (message(error, info) == Message::error)
-        return u"Error: "_s + error;
+        return tr("Error: %1").arg(error);
     return messageText(error, info);
 }
 

@@ -13,37 +13,6 @@
 
 namespace kov {
 
-namespace SignInScreenTexts {
-
-inline const QString title = QStringLiteral("Your personal AI Kovs");
-inline const QString subtitle = QStringLiteral(
-    "Create a Kov with its own instructions and chat with it. Your Kovs and their history are saved to your "
-    "account, so you can pick up on your other devices. Replies come from an AI model and can be wrong.");
-inline const QString sessionExpired =
-    QStringLiteral("Your session expired. Sign in again. Messages you had not sent are kept.");
-inline const QString sessionExpiredSymbol = QStringLiteral("clock.badge.exclamationmark");
-inline const QString configFailed = QStringLiteral("Other sign-in methods could not be loaded. Check your connection.");
-inline const QString tryAgain = QStringLiteral("Try again");
-inline const QString signingIn = QStringLiteral("Signing in");
-inline const QString lastUsed = QStringLiteral("Last used");
-inline const QString lastUsedAccessible = QStringLiteral("Last used method");
-inline const QString notYou = QStringLiteral("Not you?");
-
-inline const QString emailPlaceholder = QStringLiteral("Email address");
-inline const QString emailSubmit = QStringLiteral("Email me a sign-in link");
-inline const QString invitePlaceholder = QStringLiteral("Invite code");
-inline const QString inviteAccessibleHint =
-    QStringLiteral("Paste the code you were sent. Case, spaces and dashes do not matter.");
-inline const QString inviteSubmit = QStringLiteral("Sign in with invite code");
-
-inline const QString codeTitle = QStringLiteral("Check your email");
-inline const QString codePlaceholder = QStringLiteral("Six-digit code");
-inline const QString codeSubmit = QStringLiteral("Sign in");
-inline const QString sendAgain = QStringLiteral("Send again");
-inline const QString useDifferentAddress = QStringLiteral("Use a different address");
-
-} // namespace SignInScreenTexts
-
 class SignInPresentation : public QObject
 {
     Q_OBJECT
@@ -70,6 +39,9 @@ class SignInPresentation : public QObject
     Q_PROPERTY(QString codeSubmit READ codeSubmit CONSTANT)
     Q_PROPERTY(QString sendAgain READ sendAgain CONSTANT)
     Q_PROPERTY(QString useDifferentAddress READ useDifferentAddress CONSTANT)
+    Q_PROPERTY(QString loadingMethods READ loadingMethods CONSTANT)
+    Q_PROPERTY(QString browserWaiting READ browserWaiting CONSTANT)
+    Q_PROPERTY(QString cancel READ cancel CONSTANT)
 
 public:
     // What the messages line at the bottom of the screen shows: one message at most, an error first.
@@ -78,31 +50,55 @@ public:
 
     explicit SignInPresentation(QObject *parent = nullptr);
 
-    static QString title() { return SignInScreenTexts::title; }
-    static QString subtitle() { return SignInScreenTexts::subtitle; }
-    static QString sessionExpiredNotice() { return SignInScreenTexts::sessionExpired; }
-    static QString sessionExpiredSymbol() { return SignInScreenTexts::sessionExpiredSymbol; }
-    static QString configFailedNotice() { return SignInScreenTexts::configFailed; }
-    static QString tryAgain() { return SignInScreenTexts::tryAgain; }
-    static QString signingIn() { return SignInScreenTexts::signingIn; }
-    static QString lastUsed() { return SignInScreenTexts::lastUsed; }
-    static QString lastUsedAccessible() { return SignInScreenTexts::lastUsedAccessible; }
-    static QString notYou() { return SignInScreenTexts::notYou; }
-    static QString emailPlaceholder() { return SignInScreenTexts::emailPlaceholder; }
-    static QString emailSubmit() { return SignInScreenTexts::emailSubmit; }
-    static QString invitePlaceholder() { return SignInScreenTexts::invitePlaceholder; }
-    static QString inviteAccessibleHint() { return SignInScreenTexts::inviteAccessibleHint; }
-    static QString inviteSubmit() { return SignInScreenTexts::inviteSubmit; }
-    static QString codeTitle() { return SignInScreenTexts::codeTitle; }
-    static QString codePlaceholder() { return SignInScreenTexts::codePlaceholder; }
-    static QString codeSubmit() { return SignInScreenTexts::codeSubmit; }
-    static QString sendAgain() { return SignInScreenTexts::sendAgain; }
-    static QString useDifferentAddress() { return SignInScreenTexts::useDifferentAddress; }
+    static QString title() { return tr("Your personal AI Kovs"); }
+    static QString subtitle()
+    {
+        return tr(
+            "Create a Kov with its own instructions and chat with it. Your Kovs and their history are saved to your "
+            "account, so you can pick up on your other devices. Replies come from an AI model and can be wrong.");
+    }
+    static QString sessionExpiredNotice()
+    {
+        return tr("Your session expired. Sign in again. Messages you had not sent are kept.");
+    }
+    static QString sessionExpiredSymbol() { return QStringLiteral("clock.badge.exclamationmark"); }
+    static QString configFailedNotice()
+    {
+        return tr("Other sign-in methods could not be loaded. Check your connection.");
+    }
+    static QString tryAgain() { return tr("Try again"); }
+    static QString signingIn() { return tr("Signing in"); }
+    static QString lastUsed() { return tr("Last used"); }
+    static QString lastUsedAccessible() { return tr("Last used method"); }
+    static QString notYou() { return tr("Not you?"); }
+    static QString emailPlaceholder() { return tr("Email address"); }
+    static QString emailSubmit() { return tr("Email me a sign-in link"); }
+    static QString invitePlaceholder() { return tr("Invite code"); }
+    static QString inviteAccessibleHint()
+    {
+        return tr("Paste the code you were sent. Case, spaces and dashes do not matter.");
+    }
+    static QString inviteSubmit() { return tr("Sign in with invite code"); }
+    static QString codeTitle() { return tr("Check your email"); }
+    static QString codePlaceholder() { return tr("Six-digit code"); }
+    static QString codeSubmit() { return tr("Sign in"); }
+    static QString sendAgain() { return tr("Send again"); }
+    static QString useDifferentAddress() { return tr("Use a different address"); }
+    static QString loadingMethods() { return tr("Loading sign-in methods"); }
+    static QString browserWaiting() { return tr("Finish signing in with Google in your browser."); }
+    static QString cancel() { return tr("Cancel"); }
 
     // The header's symbol: the envelope while an e-mail sign-in waits for its code, else the chat bubbles.
     Q_INVOKABLE static QString headerSymbol(bool hasPending);
     // The title and subtitle show only without a pending e-mail flow: the code step brings its own heading.
     Q_INVOKABLE static bool showsTitle(bool hasPending);
+
+    // The screen waits for the sign-in configuration while none was ever loaded: a spinner in place of the
+    // methods.
+    Q_INVOKABLE static bool showsConfigLoading(bool isLoadingConfig, bool hasConfig);
+    // "Signing in" with a spinner while the model works, except while the browser sign-in waits: that has a
+    // state of its own, with Cancel.
+    Q_INVOKABLE static bool showsSigningIn(bool isBusy, bool isWaitingForBrowser);
 
     // The line naming the last sign-in shows under the method list, never in the code step.
     Q_INVOKABLE static bool showsHintRow(bool hasPending, const QString &hintLine);

@@ -17,6 +17,11 @@ WindowPresentation::Screen WindowPresentation::screen(AuthState::Kind state)
     return Screen::signIn;
 }
 
+bool WindowPresentation::showsKeyringNotice(const QString &notice, bool dismissed)
+{
+    return !notice.isEmpty() && !dismissed;
+}
+
 WindowScreen::WindowScreen(QObject *parent)
     : QObject(parent)
 {}

@@ -14,20 +14,6 @@
 
 namespace kov {
 
-namespace WindowTexts {
-
-inline const QString appName = QStringLiteral("Kovs");
-inline const QString loading = QStringLiteral("Loading");
-inline const QString settingsEntry = QStringLiteral("Settings\u2026");
-inline const QString settingsShortcut = QStringLiteral("Ctrl+,");
-inline const QString settingsHelp = QStringLiteral("Settings (Ctrl+,)");
-inline const QString accountMenu = QStringLiteral("Account");
-inline const QString signOut = QStringLiteral("Sign Out");
-inline const QString emptyTitle = QStringLiteral("Your Kovs will appear here");
-inline const QString emptyMessage = QStringLiteral("You are signed in. Open Settings to manage how you sign in.");
-
-} // namespace WindowTexts
-
 class WindowPresentation : public QObject
 {
     Q_OBJECT
@@ -43,6 +29,13 @@ class WindowPresentation : public QObject
     Q_PROPERTY(QString signOut READ signOut CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
     Q_PROPERTY(QString emptyMessage READ emptyMessage CONSTANT)
+    Q_PROPERTY(QString quit READ quit CONSTANT)
+    Q_PROPERTY(QString quitShortcut READ quitShortcut CONSTANT)
+    Q_PROPERTY(QString dismiss READ dismiss CONSTANT)
+    Q_PROPERTY(QString back READ back CONSTANT)
+    Q_PROPERTY(QString closePanel READ closePanel CONSTANT)
+    Q_PROPERTY(QString closePanelHelp READ closePanelHelp CONSTANT)
+    Q_PROPERTY(QString keyringSymbol READ keyringSymbol CONSTANT)
 
 public:
     // The screen the window shows.
@@ -57,15 +50,25 @@ public:
 
     static Screen screen(AuthState::Kind state);
 
-    static QString appName() { return WindowTexts::appName; }
-    static QString loading() { return WindowTexts::loading; }
-    static QString settingsEntry() { return WindowTexts::settingsEntry; }
-    static QString settingsShortcut() { return WindowTexts::settingsShortcut; }
-    static QString settingsHelp() { return WindowTexts::settingsHelp; }
-    static QString accountMenu() { return WindowTexts::accountMenu; }
-    static QString signOut() { return WindowTexts::signOut; }
-    static QString emptyTitle() { return WindowTexts::emptyTitle; }
-    static QString emptyMessage() { return WindowTexts::emptyMessage; }
+    // The keyring notice shows while the session model has one and the user has not closed it.
+    Q_INVOKABLE static bool showsKeyringNotice(const QString &notice, bool dismissed);
+
+    static QString appName() { return tr("Kovs"); }
+    static QString loading() { return tr("Loading"); }
+    static QString settingsEntry() { return tr("Settings\u2026"); }
+    static QString settingsShortcut() { return QStringLiteral("Ctrl+,"); }
+    static QString settingsHelp() { return tr("Settings (Ctrl+,)"); }
+    static QString accountMenu() { return tr("Account"); }
+    static QString signOut() { return tr("Sign Out"); }
+    static QString emptyTitle() { return tr("Your Kovs will appear here"); }
+    static QString quit() { return tr("Quit"); }
+    static QString quitShortcut() { return QStringLiteral("Ctrl+Q"); }
+    static QString dismiss() { return tr("Dismiss"); }
+    static QString back() { return tr("Back"); }
+    static QString closePanel() { return tr("Close panel"); }
+    static QString closePanelHelp() { return tr("Close (Escape)"); }
+    static QString keyringSymbol() { return QStringLiteral("key"); }
+    static QString emptyMessage() { return tr("You are signed in. Open Settings to manage how you sign in."); }
 };
 
 // The screen the window shows, following the session model's state: one flag per screen, each notified

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
 // The window's content, chosen by the session state: "Loading" while the stored session is checked, the
 // sign-in screen while nobody is signed in (or the session expired), the main view while someone is. It
 // starts the launch check when it appears. The sign-in screen and the main view are made anew each time
-// they are shown, and go when they are not.
+// they are shown, and go when they are not. Ctrl+Q quits from every screen.
 Rectangle {
     id: root
 
@@ -18,6 +17,12 @@ Rectangle {
     Component.onCompleted: {
         if (root.app)
             root.app.start();
+    }
+
+    // Quit from every screen (the account menu names it).
+    Shortcut {
+        sequence: WindowPresentation.quitShortcut
+        onActivated: Qt.quit()
     }
 
     WindowScreen {
@@ -32,21 +37,13 @@ Rectangle {
         visible: screen.showsLoading
         spacing: Theme.spacingSmall
 
-        BusyIndicator {
-            running: parent.visible
-            Layout.preferredWidth: 16
-            Layout.preferredHeight: 16
-            palette.dark: Theme.muted
-            Accessible.ignored: true
+        Spinner {
+            size: Theme.spinnerSmall
         }
 
-        Text {
+        CaptionText {
             text: WindowPresentation.loading
-            color: Theme.muted
             font.pointSize: Theme.calloutSize
-            textFormat: Text.PlainText
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 

@@ -15,9 +15,16 @@ Rectangle {
     signal back
     signal close
 
+    // The panel's first control takes the keyboard (the header's buttons when the content has none).
+    function focusContent() {
+        const first = body.nextItemInFocusChain(true);
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     color: Theme.surface
-    implicitWidth: 360
-    implicitHeight: 480
+    implicitWidth: Theme.panelWidth
+    implicitHeight: Theme.readableWidth
 
     Shortcut {
         sequence: "Escape"
@@ -39,76 +46,70 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.preferredHeight: 44
-            Layout.leftMargin: root.canGoBack ? 6 : 14
-            Layout.rightMargin: 8
-            spacing: 4
+            Layout.preferredHeight: Theme.barHeight
+            Layout.leftMargin: root.canGoBack ? Theme.spacingCompact : Theme.spacing
+            Layout.rightMargin: Theme.spacingSmall
+            spacing: Theme.spacingTight
 
             Button {
                 id: backButton
 
                 visible: root.canGoBack
-                text: "Back"
-                leftPadding: 6
-                rightPadding: 8
-                topPadding: 4
-                bottomPadding: 4
+                text: WindowPresentation.back
+                leftPadding: Theme.spacingCompact
+                rightPadding: Theme.spacingSmall
+                topPadding: Theme.spacingTight
+                bottomPadding: Theme.spacingTight
                 font.pointSize: Theme.calloutSize
-                Accessible.name: "Back"
+                Accessible.name: text
                 onClicked: root.back()
 
                 contentItem: Row {
-                    spacing: 2
+                    spacing: Theme.spacingHair
 
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "chevron.left"
-                        size: 14
+                        size: Theme.iconSmall
                         color: Theme.emberText
                     }
 
-                    Text {
+                    BodyText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: backButton.text
                         font: backButton.font
                         color: Theme.emberText
-                        textFormat: Text.PlainText
+                        wrapMode: Text.NoWrap
+                        Accessible.ignored: true
                     }
                 }
 
                 background: Rectangle {
-                    radius: 6
+                    radius: Theme.smallRadius
                     color: backButton.down ? Theme.inset : "transparent"
 
                     FocusRing {
-                        baseRadius: 6
+                        baseRadius: Theme.smallRadius
                         visible: backButton.visualFocus
                     }
                 }
             }
 
-            Text {
+            HeadingText {
                 Layout.fillWidth: true
                 text: root.title
-                color: Theme.text
-                font.pointSize: Theme.bodySize
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
 
             Button {
                 id: closeButton
 
-                padding: 4
-                Accessible.name: "Close panel"
+                padding: Theme.spacingTight
+                Accessible.name: WindowPresentation.closePanel
                 onClicked: root.close()
 
                 contentItem: Icon {
                     name: "xmark.circle.fill"
-                    size: 18
+                    size: Theme.iconLarge
                     color: closeButton.down ? Theme.text : Theme.muted
                 }
 
@@ -125,19 +126,19 @@ Rectangle {
                 ToolTip {
                     id: closeTip
 
+                    objectName: "toolTip"
                     visible: closeButton.hovered
-                    delay: 600
-                    text: "Close (Escape)"
+                    delay: Theme.tooltipDelay
+                    text: WindowPresentation.closePanelHelp
 
-                    contentItem: Text {
+                    contentItem: CaptionText {
                         text: closeTip.text
                         color: Theme.text
-                        font.pointSize: Theme.footnoteSize
-                        textFormat: Text.PlainText
+                        wrapMode: Text.NoWrap
                     }
 
                     background: Rectangle {
-                        radius: 6
+                        radius: Theme.smallRadius
                         color: Theme.surface
                         border.width: Theme.lineWidth
                         border.color: Theme.hairline

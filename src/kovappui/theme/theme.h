@@ -49,7 +49,9 @@ class Theme : public QObject
     Q_PROPERTY(qreal controlRadius READ controlRadius CONSTANT)
     Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
 
+    Q_PROPERTY(qreal spacingHair READ spacingHair CONSTANT)
     Q_PROPERTY(qreal spacingTight READ spacingTight CONSTANT)
+    Q_PROPERTY(qreal spacingCompact READ spacingCompact CONSTANT)
     Q_PROPERTY(qreal spacingSmall READ spacingSmall CONSTANT)
     Q_PROPERTY(qreal spacing READ spacing CONSTANT)
     Q_PROPERTY(qreal spacingLarge READ spacingLarge CONSTANT)
@@ -65,6 +67,27 @@ class Theme : public QObject
     Q_PROPERTY(qreal cardRowSpacing READ cardRowSpacing CONSTANT)
     Q_PROPERTY(qreal sectionSpacing READ sectionSpacing CONSTANT)
     Q_PROPERTY(qreal noteIndent READ noteIndent CONSTANT)
+    Q_PROPERTY(qreal menuPadding READ menuPadding CONSTANT)
+    Q_PROPERTY(qreal smallRadius READ smallRadius CONSTANT)
+
+    Q_PROPERTY(qreal iconSmall READ iconSmall CONSTANT)
+    Q_PROPERTY(qreal iconMedium READ iconMedium CONSTANT)
+    Q_PROPERTY(qreal iconLarge READ iconLarge CONSTANT)
+    Q_PROPERTY(qreal iconHero READ iconHero CONSTANT)
+    Q_PROPERTY(qreal iconEmblem READ iconEmblem CONSTANT)
+    Q_PROPERTY(qreal spinnerSmall READ spinnerSmall CONSTANT)
+    Q_PROPERTY(qreal spinnerLarge READ spinnerLarge CONSTANT)
+
+    Q_PROPERTY(qreal barHeight READ barHeight CONSTANT)
+    Q_PROPERTY(qreal controlHeight READ controlHeight CONSTANT)
+    Q_PROPERTY(qreal methodButtonHeight READ methodButtonHeight CONSTANT)
+    Q_PROPERTY(qreal toolButtonSize READ toolButtonSize CONSTANT)
+    Q_PROPERTY(qreal formWidth READ formWidth CONSTANT)
+    Q_PROPERTY(qreal messageWidth READ messageWidth CONSTANT)
+    Q_PROPERTY(qreal readableWidth READ readableWidth CONSTANT)
+    Q_PROPERTY(qreal panelWidth READ panelWidth CONSTANT)
+    Q_PROPERTY(qreal menuWidth READ menuWidth CONSTANT)
+    Q_PROPERTY(int tooltipDelay READ tooltipDelay CONSTANT)
     Q_PROPERTY(qreal disabledOpacity READ disabledOpacity CONSTANT)
     Q_PROPERTY(qreal pressedOpacity READ pressedOpacity CONSTANT)
 
@@ -122,7 +145,9 @@ public:
     static constexpr qreal controlRadius() { return 8; } // buttons and fields
     static constexpr qreal cardRadius() { return 10; }   // cards, notices, confirmation boxes
 
+    static constexpr qreal spacingHair() { return 2; }
     static constexpr qreal spacingTight() { return 4; }
+    static constexpr qreal spacingCompact() { return 6; }
     static constexpr qreal spacingSmall() { return 8; }
     static constexpr qreal spacing() { return 12; }
     static constexpr qreal spacingLarge() { return 16; }
@@ -138,6 +163,30 @@ public:
     static constexpr qreal cardRowSpacing() { return 10; }
     static constexpr qreal sectionSpacing() { return 6; } // header, card and footer of a form section
     static constexpr qreal noteIndent() { return 4; }     // section header and footer
+    static constexpr qreal menuPadding() { return 4; }
+    static constexpr qreal smallRadius() { return 6; } // menu entries, tooltips, small buttons
+
+    // Symbol and spinner sizes.
+    static constexpr qreal iconSmall() { return 14; }
+    static constexpr qreal iconMedium() { return 16; }
+    static constexpr qreal iconLarge() { return 18; }
+    static constexpr qreal iconEmblem() { return 36; } // an empty state's symbol
+    static constexpr qreal iconHero() { return 44; }   // a screen's header symbol
+    static constexpr qreal spinnerSmall() { return 16; }
+    static constexpr qreal spinnerLarge() { return 20; }
+
+    // Sizes of the window's parts.
+    static constexpr qreal barHeight() { return 44; } // toolbar and panel header
+    static constexpr qreal controlHeight() { return 34; }
+    static constexpr qreal methodButtonHeight() { return 44; }
+    static constexpr qreal toolButtonSize() { return 30; }
+    static constexpr qreal formWidth() { return 320; }     // the sign-in methods and the code step
+    static constexpr qreal messageWidth() { return 360; }  // an error line under a form
+    static constexpr qreal readableWidth() { return 480; } // running text and notices
+    static constexpr qreal panelWidth() { return 380; }
+    static constexpr qreal menuWidth() { return 200; }
+    static constexpr int tooltipDelay() { return 600; } // milliseconds
+
     static constexpr qreal disabledOpacity() { return 0.4; }
     static constexpr qreal pressedOpacity() { return 0.8; }
 

@@ -208,6 +208,14 @@ void SignInMethodsModel::setEmailAddress(const QString &value)
     updateDerived();
 }
 
+void SignInMethodsModel::setIsWaitingForBrowser(bool value)
+{
+    if (m_isWaitingForBrowser == value)
+        return;
+    m_isWaitingForBrowser = value;
+    emit isWaitingForBrowserChanged();
+}
+
 void SignInMethodsModel::setIsAddingEmail(bool value)
 {
     if (m_isAddingEmail == value)
@@ -478,11 +486,13 @@ void SignInMethodsModel::addGoogle()
 QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google, CancelToken cancel)
 {
     setIsAdding(true);
+    setIsWaitingForBrowser(true);
     const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
                               m_services.googleRandom);
     const GoogleSignInOutcome outcome = co_await signIn.attempt(cancel);
     if (cancel.isCancelled())
         co_return;
+    setIsWaitingForBrowser(false);
     setIsAdding(false);
     const std::optional<GoogleCredential> &credential = outcome.credential;
     if (!credential) {
@@ -499,6 +509,12 @@ QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google, CancelTok
     AddSignInMethodRequest request{
         AddSignInMethodRequest::IdentityToken{SignInProvider::google, credential->idToken, credential->nonce}};
     co_await add(std::move(request), SignInProvider::google, std::move(cancel));
+}
+
+void SignInMethodsModel::cancelBrowserSignIn()
+{
+    if (m_isWaitingForBrowser && m_services.authenticator)
+        m_services.authenticator->cancel();
 }
 
 void SignInMethodsModel::openEmailStep()

@@ -134,6 +134,7 @@ class SignInMethodsModel : public QObject
     Q_PROPERTY(QString footer READ footer NOTIFY footerChanged)
     Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY emptyListTextChanged)
     Q_PROPERTY(bool canSendCode READ canSendCode NOTIFY canSendCodeChanged)
+    Q_PROPERTY(bool isWaitingForBrowser READ isWaitingForBrowser NOTIFY isWaitingForBrowserChanged)
 
 public:
     struct Services
@@ -177,6 +178,8 @@ public:
     bool isAddingEmail() const { return m_isAddingEmail; }
     void setIsAddingEmail(bool value);
     bool appleAvailable() const { return m_appleAvailable; }
+    // True while Google runs in the browser for addGoogle() (until its code is redeemed).
+    bool isWaitingForBrowser() const { return m_isWaitingForBrowser; }
 
     // The providers that may be added now, Apple, Google, e-mail in that order: those the service offers;
     // Apple only where this build offers it and the account has none yet; Google only with its settings;
@@ -215,6 +218,8 @@ public:
 
     // Google in the system browser, then the new method on the service.
     Q_INVOKABLE void addGoogle();
+    // The waiting state's Cancel: the browser sign-in ends as cancelled by the user. Nothing when none waits.
+    Q_INVOKABLE void cancelBrowserSignIn();
     // The e-mail step: address entry, then (after sendEmailCode()) the code step.
     Q_INVOKABLE void openEmailStep();
     Q_INVOKABLE void cancelEmailStep();
@@ -242,6 +247,7 @@ Q_SIGNALS:
     void emptyListTextChanged();
     void canSendCodeChanged();
     void removeEnabledChanged();
+    void isWaitingForBrowserChanged();
 
 private:
     QCoro::Task<> doLoad(CancelToken cancel);
@@ -263,6 +269,7 @@ private:
     void setConfig(const std::optional<AuthConfig> &config);
     void setIsLoading(bool value);
     void setIsAdding(bool value);
+    void setIsWaitingForBrowser(bool value);
     void setRemovingId(const std::optional<QString> &id);
     void setErrorMessage(const QString &text);
     void setNotice(const QString &text);
@@ -276,6 +283,7 @@ private:
     std::optional<AuthConfig> m_config;
     bool m_isLoading = false;
     bool m_isAdding = false;
+    bool m_isWaitingForBrowser = false;
     std::optional<QString> m_removingId;
     QString m_errorMessage;
     QString m_notice;

@@ -222,6 +222,14 @@ void SignInModel::setIsWorking(bool value)
     updateDerived();
 }
 
+void SignInModel::setIsWaitingForBrowser(bool value)
+{
+    if (m_isWaitingForBrowser == value)
+        return;
+    m_isWaitingForBrowser = value;
+    emit isWaitingForBrowserChanged();
+}
+
 void SignInModel::setErrorMessage(const QString &text)
 {
     if (m_errorMessage == text)
@@ -535,11 +543,13 @@ void SignInModel::signInWithGoogle()
 QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google, CancelToken cancel)
 {
     setIsWorking(true);
+    setIsWaitingForBrowser(true);
     const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
                               m_services.googleRandom);
     const GoogleSignInOutcome outcome = co_await signIn.attempt(cancel);
     if (cancel.isCancelled())
         co_return;
+    setIsWaitingForBrowser(false);
     setIsWorking(false);
     const std::optional<GoogleCredential> &credential = outcome.credential;
     if (!credential) {
@@ -555,6 +565,12 @@ QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google, CancelTok
     // through displayError.
     if (m_auth)
         co_await m_auth->signIn(u"google"_s, credential->idToken, credential->nonce);
+}
+
+void SignInModel::cancelBrowserSignIn()
+{
+    if (m_isWaitingForBrowser && m_services.authenticator)
+        m_services.authenticator->cancel();
 }
 
 // ----------------------------------------------------------------------------------------------------

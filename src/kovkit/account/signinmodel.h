@@ -115,6 +115,7 @@ class SignInModel : public QObject
     Q_PROPERTY(QString displayInfo READ displayInfo NOTIFY displayInfoChanged)
     Q_PROPERTY(bool canStartEmail READ canStartEmail NOTIFY canStartEmailChanged)
     Q_PROPERTY(bool canRedeemInvite READ canRedeemInvite NOTIFY canRedeemInviteChanged)
+    Q_PROPERTY(bool isWaitingForBrowser READ isWaitingForBrowser NOTIFY isWaitingForBrowserChanged)
 
 public:
     struct Services
@@ -159,6 +160,8 @@ public:
     bool showsInviteField() const { return m_showsInviteField; }
     void setShowsInviteField(bool value);
     bool appleAvailable() const { return m_appleAvailable; }
+    // True while a Google sign-in runs in the browser (until its code is redeemed).
+    bool isWaitingForBrowser() const { return m_isWaitingForBrowser; }
 
     // The methods the screen lists, in order: the screen order filtered by what is offered, the last-used
     // method first. Apple alone (where available) until a configuration arrives.
@@ -189,6 +192,8 @@ public:
     // method. Never closes an entry.
     Q_INVOKABLE void refreshFromHint();
     Q_INVOKABLE void signInWithGoogle();
+    // The waiting state's Cancel: the browser sign-in ends as cancelled by the user. Nothing when none waits.
+    Q_INVOKABLE void cancelBrowserSignIn();
     Q_INVOKABLE void redeemInvite();
     // Back to the start after a sign-out; the configuration and a pending flow stay.
     Q_INVOKABLE void reset();
@@ -223,6 +228,7 @@ Q_SIGNALS:
     void displayInfoChanged();
     void canStartEmailChanged();
     void canRedeemInviteChanged();
+    void isWaitingForBrowserChanged();
 
 private:
     struct FlowWrites;
@@ -257,6 +263,7 @@ private:
     void setIsLoadingConfig(bool value);
     void setPending(const std::optional<PendingEmailFlow> &flow);
     void setIsWorking(bool value);
+    void setIsWaitingForBrowser(bool value);
     void setErrorMessage(const QString &text);
     void setInfoMessage(const QString &text);
     // Re-reads the derived values and notifies those that changed.
@@ -284,6 +291,7 @@ private:
     QString m_infoMessage;
     QString m_inviteCode;
     bool m_showsInviteField = false;
+    bool m_isWaitingForBrowser = false;
 
     // The derived values as last notified.
     struct Derived

@@ -56,7 +56,7 @@ public:
     bool isWaiting() const;
 
     // Ends the waiting sign-in as cancelled by the user. Nothing when none waits.
-    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void cancel() override;
 
     // An address that reached the app on its URL scheme. True when it ended the waiting sign-in.
     bool receive(const QUrl &url);

@@ -66,6 +66,10 @@ public:
     // cancelled.
     virtual QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs = {},
                                            CancelToken cancel = {}) = 0;
+
+    // The user gave up on the sign-in that waits: it ends with WebAuthError::cancelled(). Nothing when none
+    // waits, or when the browser itself offers the only way out.
+    virtual void cancel() {}
 };
 
 } // namespace kov

@@ -11,35 +11,36 @@ MenuItem {
 
     leftPadding: Theme.spacing
     rightPadding: Theme.spacing
-    topPadding: 6
-    bottomPadding: 6
+    topPadding: Theme.spacingCompact
+    bottomPadding: Theme.spacingCompact
     font.pointSize: Theme.calloutSize
     hoverEnabled: true
 
     contentItem: RowLayout {
         spacing: Theme.spacingXLarge
 
-        Text {
+        BodyText {
             Layout.fillWidth: true
             text: entry.text
             font: entry.font
             color: entry.highlighted ? Theme.onEmber : Theme.text
+            wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            textFormat: Text.PlainText
+            Accessible.ignored: true
         }
 
-        Text {
+        CaptionText {
             visible: entry.shortcutText.length > 0
             text: entry.shortcutText
-            font.pointSize: Theme.footnoteSize
             color: entry.highlighted ? Theme.onEmber : Theme.muted
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+            Accessible.ignored: true
         }
     }
 
     background: Rectangle {
-        implicitWidth: 200
-        radius: 6
+        implicitWidth: Theme.menuWidth
+        radius: Theme.smallRadius
         color: entry.highlighted ? Theme.ember : "transparent"
     }
 }

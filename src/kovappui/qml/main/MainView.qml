@@ -3,21 +3,44 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// The signed-in window: a toolbar, a calm empty state where the Kovs will be, and the side panels on the
-// right. "Settings…" (the toolbar button, the account menu or Ctrl+,) opens the account settings panel.
+// The signed-in window: a toolbar, the keyring notice while the session lives for this run only, a calm
+// empty state where the Kovs will be, and the side panel on the right. "Settings…" (the toolbar button,
+// the account menu or Ctrl+,) opens the account settings panel. The keyboard starts on the toolbar.
 Rectangle {
     id: root
 
     required property AppModel app
     // The side panels of this window.
     readonly property PanelRouter panels: router
+    // The user closed the keyring notice; it stays closed for the rest of this session's window.
+    property bool keyringNoticeDismissed: false
 
     // Opens the account menu under its toolbar button.
     function openAccountMenu() {
-        accountMenu.popup(accountButton, accountButton.width - accountMenu.width, accountButton.height + 4);
+        accountMenu.popup(accountButton, accountButton.width - accountMenu.width, accountButton.height + Theme.spacingTight);
+    }
+
+    // The content of a panel kind.
+    function panelComponent(kind: int): Component {
+        switch (kind) {
+        // qmllint disable unqualified
+        case InspectorPanel.Settings:
+        // qmllint enable unqualified
+            return settingsPanel;
+        }
+        return null;
     }
 
     color: Theme.canvas
+    Component.onCompleted: initialFocus.start()
+
+    // Once the view is in its window: on the next turn of the event loop.
+    Timer {
+        id: initialFocus
+
+        interval: 0
+        onTriggered: settingsButton.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     PanelRouter {
         id: router
@@ -40,29 +63,24 @@ Rectangle {
             // Toolbar
             RowLayout {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 44
+                Layout.preferredHeight: Theme.barHeight
                 Layout.leftMargin: Theme.spacingLarge
                 Layout.rightMargin: Theme.spacingSmall
                 spacing: Theme.spacingTight
 
-                Text {
+                HeadingText {
                     Layout.fillWidth: true
                     text: WindowPresentation.appName
-                    color: Theme.text
-                    font.pointSize: Theme.bodySize
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
                 }
 
                 ToolbarButton {
+                    id: settingsButton
+
                     objectName: "settingsButton"
                     text: WindowPresentation.settingsEntry
                     symbol: "person.crop.circle"
                     help: WindowPresentation.settingsHelp
-                    checked: router.showsSettings
+                    checked: root.panelComponent(router.currentKind) === settingsPanel
                     onClicked: router.showSettings()
                 }
 
@@ -74,16 +92,19 @@ Rectangle {
                     symbol: "ellipsis.circle"
                     help: WindowPresentation.accountMenu
                     checked: accountMenu.visible
+                    // The open menu says what the button does: no tooltip over it.
+                    showsHelp: !accountMenu.visible
                     onClicked: root.openAccountMenu()
 
                     // The account menu
                     Menu {
                         id: accountMenu
 
-                        padding: 4
+                        objectName: "accountMenu"
+                        padding: Theme.menuPadding
 
                         background: Rectangle {
-                            implicitWidth: 200
+                            implicitWidth: Theme.menuWidth
                             radius: Theme.cardRadius
                             color: Theme.surface
                             border.width: Theme.lineWidth
@@ -96,25 +117,75 @@ Rectangle {
                             onTriggered: router.showSettings()
                         }
 
-                        MenuSeparator {
-                            topPadding: 4
-                            bottomPadding: 4
-
-                            contentItem: Rectangle {
-                                implicitHeight: Theme.lineWidth
-                                color: Theme.hairline
-                            }
+                        AccountMenuSeparator {
                         }
 
                         AccountMenuItem {
                             text: WindowPresentation.signOut
                             onTriggered: root.app.signOut()
                         }
+
+                        AccountMenuSeparator {
+                        }
+
+                        AccountMenuItem {
+                            objectName: "quitEntry"
+                            text: WindowPresentation.quit
+                            shortcutText: WindowPresentation.quitShortcut
+                            onTriggered: Qt.quit()
+                        }
                     }
                 }
             }
 
             Hairline {
+            }
+
+            // The keyring notice: the session will not outlive this run.
+            Rectangle {
+                objectName: "keyringNotice"
+                visible: WindowPresentation.showsKeyringNotice(root.app.auth.keyringNotice, root.keyringNoticeDismissed)
+                Layout.fillWidth: true
+                Layout.margins: Theme.spacingSmall
+                implicitHeight: noticeRow.implicitHeight + 2 * Theme.spacingSmall
+                radius: Theme.cardRadius
+                color: Theme.surface
+                border.width: Theme.lineWidth
+                border.color: Theme.signal
+
+                RowLayout {
+                    id: noticeRow
+
+                    anchors.fill: parent
+                    anchors.leftMargin: Theme.spacing
+                    anchors.rightMargin: Theme.spacingTight
+                    anchors.topMargin: Theme.spacingSmall
+                    anchors.bottomMargin: Theme.spacingSmall
+                    spacing: Theme.spacingSmall
+
+                    Icon {
+                        Layout.alignment: Qt.AlignVCenter
+                        name: WindowPresentation.keyringSymbol
+                        size: Theme.iconMedium
+                        color: Theme.signal
+                    }
+
+                    BodyText {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
+                        text: root.app.auth.keyringNotice
+                        font.pointSize: Theme.calloutSize
+                    }
+
+                    ToolbarButton {
+                        objectName: "dismissKeyringNotice"
+                        Layout.alignment: Qt.AlignVCenter
+                        text: WindowPresentation.dismiss
+                        symbol: "xmark"
+                        help: WindowPresentation.dismiss
+                        onClicked: root.keyringNoticeDismissed = true
+                    }
+                }
             }
 
             // Empty state
@@ -124,50 +195,58 @@ Rectangle {
 
                 ColumnLayout {
                     anchors.centerIn: parent
-                    width: Math.min(parent.width - 2 * Theme.spacingXLarge, 440)
+                    width: Math.min(parent.width - 2 * Theme.spacingXLarge, Theme.readableWidth)
                     spacing: Theme.spacingSmall
 
                     Icon {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.bottomMargin: Theme.spacingTight
                         name: "bubble.left.and.bubble.right"
-                        size: 36
+                        size: Theme.iconEmblem
                         color: Theme.muted
                     }
 
-                    Text {
+                    HeadingText {
                         Layout.fillWidth: true
                         text: WindowPresentation.emptyTitle
-                        color: Theme.text
                         font.pointSize: Theme.title3Size
-                        font.weight: Font.DemiBold
                         horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideNone
                         wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
                     }
 
-                    Text {
+                    CaptionText {
                         Layout.fillWidth: true
                         text: WindowPresentation.emptyMessage
-                        color: Theme.muted
                         font.pointSize: Theme.calloutSize
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
                     }
                 }
             }
         }
 
-        // The account settings panel, shown while it is the open panel; it loads the account's sign-in
-        // methods each time it is shown.
+        // The panel host: the content of the shown panel's kind, made when it opens and gone when it
+        // closes. A panel's content takes the keyboard when it opens.
+        Loader {
+            id: panelHost
+
+            objectName: "panelHost"
+            visible: router.isOpen
+            active: router.isOpen
+            Layout.preferredWidth: Theme.panelWidth
+            Layout.fillHeight: true
+            sourceComponent: root.panelComponent(router.currentKind)
+            onLoaded: (item as PanelChrome).focusContent()
+        }
+    }
+
+    // The account settings: they load the account's sign-in methods each time the panel opens.
+    // qmllint disable unqualified
+    Component {
+        id: settingsPanel
+
         AccountSettingsView {
             objectName: "settingsPanel"
-            Layout.preferredWidth: 380
-            Layout.fillHeight: true
-            visible: router.showsSettings
             methods: root.app.signInMethods
             title: router.currentTitle
             canGoBack: router.canGoBack
@@ -175,4 +254,5 @@ Rectangle {
             onClose: router.closeAll()
         }
     }
+    // qmllint enable unqualified
 }

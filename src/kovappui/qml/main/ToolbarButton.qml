@@ -3,26 +3,27 @@ import QtQuick.Controls.Basic
 import Kovs
 
 // A symbol-only button of the main view's toolbar: the symbol in the muted colour, a soft inset fill while
-// hovered or pressed, and its help text as a tooltip.
+// hovered or pressed, and its help text as a tooltip (unless what the button opened is in the way).
 Button {
     id: control
 
     property string symbol
     property string help
+    property bool showsHelp: true
 
-    padding: 6
+    padding: Theme.spacingCompact
     hoverEnabled: true
     Accessible.name: control.text
 
     contentItem: Icon {
         name: control.symbol
-        size: 18
+        size: Theme.iconLarge
         color: control.down || control.hovered ? Theme.text : Theme.muted
     }
 
     background: Rectangle {
-        implicitWidth: 30
-        implicitHeight: 30
+        implicitWidth: Theme.toolButtonSize
+        implicitHeight: Theme.toolButtonSize
         radius: Theme.controlRadius
         color: control.down || control.hovered || control.checked ? Theme.inset : "transparent"
 
@@ -34,19 +35,19 @@ Button {
     ToolTip {
         id: tip
 
-        visible: control.hovered && control.help.length > 0
-        delay: 600
+        objectName: "toolTip"
+        visible: control.showsHelp && control.hovered && control.help.length > 0
+        delay: Theme.tooltipDelay
         text: control.help
 
-        contentItem: Text {
+        contentItem: CaptionText {
             text: tip.text
             color: Theme.text
-            font.pointSize: Theme.footnoteSize
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
 
         background: Rectangle {
-            radius: 6
+            radius: Theme.smallRadius
             color: Theme.surface
             border.width: Theme.lineWidth
             border.color: Theme.hairline

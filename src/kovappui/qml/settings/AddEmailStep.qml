@@ -6,14 +6,26 @@ import Kovs
 // of the two shows is the model's: the code step while an e-mail flow waits. The typed code belongs to the
 // section (it outlives this step); the step shows it and reports every edit. Return in a field starts its
 // operation whatever the buttons' state: the model decides. It stands in the place of the "Add an email
-// address" button, boxed like the remove confirmation.
+// address" button, boxed like the remove confirmation, with the failure of its own operations inside.
+// The keyboard goes to the field of the part that shows.
 Rectangle {
     id: root
 
     required property SignInMethodsModel methods
     required property string code
+    // The failure of this step's operation; empty when there is none to show here.
+    property string errorText
 
     signal codeEdited(string text)
+    // The user started one of the step's operations (sending the code or adding the address).
+    signal started
+
+    function focusField() {
+        if (root.methods.hasPendingEmail)
+            codeField.forceActiveFocus(Qt.TabFocusReason);
+        else
+            addressField.forceActiveFocus(Qt.TabFocusReason);
+    }
 
     implicitWidth: column.implicitWidth + 2 * Theme.cardPadding
     implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
@@ -22,36 +34,63 @@ Rectangle {
     border.width: Theme.lineWidth
     border.color: Theme.hairline
 
+    // The code step appears once the e-mail went out: the keyboard moves into its field.
+    Connections {
+        target: root.methods
+
+        function onPendingEmailChanged() {
+            if (root.visible)
+                fieldFocus.restart();
+        }
+    }
+
+    // Once the step's part has switched: on the next turn of the event loop.
+    Timer {
+        id: fieldFocus
+
+        interval: 0
+        onTriggered: root.focusField()
+    }
+
     ColumnLayout {
         id: column
 
         anchors.fill: parent
         anchors.margins: Theme.cardPadding
-        spacing: 8
+        spacing: Theme.spacingSmall
 
         // Address entry.
         ColumnLayout {
             Layout.fillWidth: true
             visible: !root.methods.hasPendingEmail
-            spacing: 8
+            spacing: Theme.spacingSmall
 
             WorkbenchField {
+                id: addressField
+
+                objectName: "addressField"
                 Layout.fillWidth: true
                 placeholderText: SignInMethodsPresentation.emailPlaceholder
                 text: root.methods.emailAddress
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 Accessible.name: SignInMethodsPresentation.emailPlaceholder
                 onTextEdited: root.methods.emailAddress = text
-                onAccepted: root.methods.sendEmailCode()
+                onAccepted: {
+                    root.started();
+                    root.methods.sendEmailCode();
+                }
             }
 
             RowLayout {
-                spacing: 8
+                spacing: Theme.spacingSmall
 
                 PrimaryButton {
                     text: SignInMethodsPresentation.sendCode
                     enabled: root.methods.canSendCode
-                    onClicked: root.methods.sendEmailCode()
+                    onClicked: {
+                        root.started();
+                        root.methods.sendEmailCode();
+                    }
                 }
 
                 SecondaryButton {
@@ -65,29 +104,23 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             visible: root.methods.hasPendingEmail
-            spacing: 8
+            spacing: Theme.spacingSmall
 
-            Text {
+            HeadingText {
                 Layout.fillWidth: true
                 text: SignInMethodsPresentation.codeTitle
-                color: Theme.text
                 font.pointSize: Theme.calloutSize
-                font.weight: Font.DemiBold
-                textFormat: Text.PlainText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
 
-            Text {
+            CaptionText {
                 Layout.fillWidth: true
                 text: root.methods.codeStepText
-                color: Theme.muted
-                font.pointSize: Theme.footnoteSize
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
 
             WorkbenchField {
+                id: codeField
+
+                objectName: "codeField"
                 Layout.fillWidth: true
                 placeholderText: SignInMethodsPresentation.codePlaceholder
                 text: root.code
@@ -97,16 +130,22 @@ Rectangle {
                 inputMethodHints: Qt.ImhNoPredictiveText
                 Accessible.name: SignInMethodsPresentation.codePlaceholder
                 onTextEdited: root.codeEdited(text)
-                onAccepted: root.methods.submitEmailCode(text)
+                onAccepted: {
+                    root.started();
+                    root.methods.submitEmailCode(text);
+                }
             }
 
             RowLayout {
-                spacing: 8
+                spacing: Theme.spacingSmall
 
                 PrimaryButton {
                     text: SignInMethodsPresentation.add
                     enabled: SignInMethodsPresentation.canSubmitCode(root.code, root.methods.isBusy)
-                    onClicked: root.methods.submitEmailCode(root.code)
+                    onClicked: {
+                        root.started();
+                        root.methods.submitEmailCode(root.code);
+                    }
                 }
 
                 SecondaryButton {
@@ -117,6 +156,15 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        MethodsStatusLabel {
+            objectName: "stepError"
+            Layout.fillWidth: true
+            visible: root.errorText.length > 0
+            symbol: SignInMethodsPresentation.errorSymbol
+            text: root.errorText
+            tint: Theme.alert
         }
     }
 }

@@ -11,24 +11,19 @@ RowLayout {
     required property string text
     required property color tint
 
-    spacing: 6
+    spacing: Theme.spacingCompact
 
     Icon {
         Layout.alignment: Qt.AlignTop
         Layout.topMargin: 1
         name: root.symbol
-        size: 14
+        size: Theme.iconSmall
         color: root.tint
     }
 
-    Text {
+    CaptionText {
         Layout.fillWidth: true
         text: root.text
         color: root.tint
-        font.pointSize: Theme.footnoteSize
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 }

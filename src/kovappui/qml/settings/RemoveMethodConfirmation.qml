@@ -29,25 +29,19 @@ Rectangle {
 
         anchors.fill: parent
         anchors.margins: Theme.cardPadding
-        spacing: 8
+        spacing: Theme.spacingSmall
 
-        Text {
+        HeadingText {
             Layout.fillWidth: true
             text: root.question
-            color: Theme.text
             font.pointSize: Theme.calloutSize
-            font.weight: Font.DemiBold
+            elide: Text.ElideNone
             wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
 
-        Text {
+        CaptionText {
             Layout.fillWidth: true
             text: root.explanation
-            color: Theme.muted
-            font.pointSize: Theme.footnoteSize
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
 
         SettingsCheckBox {
@@ -58,8 +52,8 @@ Rectangle {
         }
 
         RowLayout {
-            Layout.topMargin: 2
-            spacing: 8
+            Layout.topMargin: Theme.spacingHair
+            spacing: Theme.spacingSmall
 
             PrimaryButton {
                 text: SignInMethodsPresentation.confirmRemove

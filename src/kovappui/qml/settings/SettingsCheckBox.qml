@@ -8,15 +8,15 @@ CheckBox {
     id: control
 
     padding: 0
-    spacing: 8
+    spacing: Theme.spacingSmall
     font.pointSize: Theme.calloutSize
 
     indicator: Rectangle {
         x: control.leftPadding
         y: control.topPadding + (control.availableHeight - height) / 2
-        implicitWidth: 16
-        implicitHeight: 16
-        radius: 4
+        implicitWidth: Theme.iconMedium
+        implicitHeight: Theme.iconMedium
+        radius: Theme.spacingTight
         color: control.checked ? Theme.ember : Theme.surface
         border.width: control.checked ? 0 : Theme.lineWidth
         border.color: Theme.muted
@@ -31,7 +31,7 @@ CheckBox {
         }
 
         FocusRing {
-            baseRadius: 4
+            baseRadius: Theme.spacingTight
             visible: control.visualFocus
         }
     }

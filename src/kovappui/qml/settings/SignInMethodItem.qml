@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
@@ -37,52 +36,48 @@ ColumnLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: Theme.spacingSmall
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Theme.cardRowSpacing
 
             Item {
-                Layout.preferredWidth: 20
+                Layout.preferredWidth: Theme.spinnerLarge
                 Layout.fillHeight: true
                 Accessible.ignored: true
 
                 Icon {
                     anchors.centerIn: parent
                     name: root.symbol
-                    size: 18
+                    size: Theme.iconLarge
                     color: Theme.muted
                 }
             }
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacingHair
 
-                Text {
+                BodyText {
                     Layout.fillWidth: true
                     text: root.label
-                    color: Theme.text
-                    font.pointSize: Theme.bodySize
                     font.weight: Font.Medium
+                    wrapMode: Text.NoWrap
                     elide: Text.ElideRight
-                    textFormat: Text.PlainText
                 }
 
-                Text {
+                CaptionText {
                     Layout.fillWidth: true
                     text: root.subtitle
-                    color: Theme.muted
-                    font.pointSize: Theme.footnoteSize
+                    wrapMode: Text.NoWrap
                     elide: Text.ElideRight
-                    textFormat: Text.PlainText
                 }
             }
 
             // Remove, or in its place while the removal runs a small progress indicator; the row keeps its width.
             Item {
-                Layout.leftMargin: 8
+                Layout.leftMargin: Theme.spacingSmall
                 implicitWidth: removeButton.implicitWidth
                 implicitHeight: removeButton.implicitHeight
 
@@ -97,27 +92,10 @@ ColumnLayout {
                     onClicked: root.removeRequested()
                 }
 
-                BusyIndicator {
-                    id: busy
-
+                Spinner {
                     anchors.centerIn: parent
-                    padding: 0
                     visible: root.removing
-                    running: visible
-
-                    contentItem: Icon {
-                        name: "arrow.triangle.2.circlepath"
-                        size: 16
-                        color: Theme.muted
-
-                        RotationAnimation on rotation {
-                            running: busy.running
-                            from: 0
-                            to: 360
-                            duration: 1200
-                            loops: Animation.Infinite
-                        }
-                    }
+                    size: Theme.spinnerSmall
                 }
             }
         }

@@ -4,34 +4,58 @@ import Kovs
 
 // The sign-in methods of the account settings: the account's methods with Remove (after a confirmation
 // that can also sign out every other device), then the methods that can still be added. A thin view over
-// the model: what may be added or removed and every sentence shown come from it. Failures and
-// confirmations of every operation show under the list, whichever control started them.
+// the model: what may be added or removed and every sentence shown come from it. The outcome of an
+// operation shows with the part whose control started it: under the list for loading and removing, in the
+// e-mail step or under the add buttons for an addition.
 ColumnLayout {
     id: root
 
     required property SignInMethodsModel methods
 
     // View-local state, kept nowhere else: the method whose remove confirmation is open (one at most),
-    // the confirmation's toggle, and the code typed in the e-mail code step.
+    // the confirmation's toggle, the code typed in the e-mail code step, and whether the last operation the
+    // section started was an addition (an e-mail step open when the section appears is one).
     property string confirmingId
     property bool everywhere: false
     property string code
+    property bool fromAdding: root.methods.isAddingEmail
+
+    readonly property bool showsEmailStep: SignInMethodsPresentation.showsEmailStep(root.methods.canAdd, root.methods.isAddingEmail)
+    readonly property int errorPlace: SignInMethodsPresentation.messagePlace(root.methods.errorMessage, root.fromAdding, root.showsEmailStep)
+    readonly property int noticePlace: SignInMethodsPresentation.messagePlace(root.methods.notice, root.fromAdding, root.showsEmailStep)
 
     spacing: Theme.spacingXLarge
+
+    Connections {
+        target: root.methods
+
+        // The browser sign-in ended: the keyboard goes back to the button that started it.
+        function onIsWaitingForBrowserChanged() {
+            if (root.methods.isWaitingForBrowser)
+                cancelBrowser.forceActiveFocus(Qt.TabFocusReason);
+            else if (googleButton.visible)
+                googleFocus.restart();
+        }
+    }
+
+    // Once the button is enabled again: on the next turn of the event loop.
+    Timer {
+        id: googleFocus
+
+        interval: 0
+        onTriggered: googleButton.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     FormSection {
         Layout.fillWidth: true
         header: SignInMethodsPresentation.header
         footer: root.methods.footer
 
-        Text {
+        CaptionText {
             Layout.fillWidth: true
             visible: root.methods.emptyListText.length > 0
             text: root.methods.emptyListText
-            color: Theme.muted
             font.pointSize: Theme.calloutSize
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
 
         Repeater {
@@ -47,8 +71,9 @@ ColumnLayout {
         }
 
         MethodsStatusLabel {
+            objectName: "listError"
             Layout.fillWidth: true
-            visible: root.methods.errorMessage.length > 0
+            visible: root.errorPlace === SignInMethodsPresentation.List
             symbol: SignInMethodsPresentation.errorSymbol
             text: root.methods.errorMessage
             tint: Theme.alert
@@ -56,7 +81,7 @@ ColumnLayout {
 
         MethodsStatusLabel {
             Layout.fillWidth: true
-            visible: root.methods.notice.length > 0
+            visible: root.noticePlace === SignInMethodsPresentation.List
             symbol: SignInMethodsPresentation.noticeSymbol
             text: root.methods.notice
             tint: Theme.pass
@@ -71,10 +96,48 @@ ColumnLayout {
 
         // In the order of canAdd: Google, then e-mail. Sign in with Apple has no control in this build.
         SignInMethodButton {
+            id: googleButton
+
             visible: SignInMethodsPresentation.showsGoogleButton(root.methods.canAdd)
             text: SignInMethodsPresentation.addGoogleTitle
             enabled: !root.methods.isBusy
-            onClicked: root.methods.addGoogle()
+            onClicked: {
+                root.fromAdding = true;
+                root.methods.addGoogle();
+            }
+        }
+
+        // Google waits in the browser: Cancel ends it as the user's own cancellation.
+        ColumnLayout {
+            objectName: "browserWaiting"
+            visible: root.methods.isWaitingForBrowser
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacingSmall
+
+                Spinner {
+                    Layout.alignment: Qt.AlignTop
+                    size: Theme.spinnerSmall
+                }
+
+                BodyText {
+                    Layout.fillWidth: true
+                    text: SignInMethodsPresentation.browserWaiting
+                    font.pointSize: Theme.calloutSize
+                }
+            }
+
+            SecondaryButton {
+                id: cancelBrowser
+
+                objectName: "cancelBrowserSignIn"
+                Layout.alignment: Qt.AlignRight
+                text: SignInMethodsPresentation.cancel
+                onClicked: root.methods.cancelBrowserSignIn()
+            }
         }
 
         SignInMethodButton {
@@ -83,16 +146,39 @@ ColumnLayout {
             enabled: !root.methods.isBusy
             onClicked: {
                 root.code = "";
+                root.fromAdding = true;
                 root.methods.openEmailStep();
+                emailStep.focusField();
             }
         }
 
         AddEmailStep {
+            id: emailStep
+
             Layout.fillWidth: true
-            visible: SignInMethodsPresentation.showsEmailStep(root.methods.canAdd, root.methods.isAddingEmail)
+            visible: root.showsEmailStep
             methods: root.methods
             code: root.code
+            errorText: root.errorPlace === SignInMethodsPresentation.EmailStep ? root.methods.errorMessage : ""
             onCodeEdited: text => root.code = text
+            onStarted: root.fromAdding = true
+        }
+
+        MethodsStatusLabel {
+            objectName: "addError"
+            Layout.fillWidth: true
+            visible: root.errorPlace === SignInMethodsPresentation.AddForm
+            symbol: SignInMethodsPresentation.errorSymbol
+            text: root.methods.errorMessage
+            tint: Theme.alert
+        }
+
+        MethodsStatusLabel {
+            Layout.fillWidth: true
+            visible: root.noticePlace === SignInMethodsPresentation.AddForm || root.noticePlace === SignInMethodsPresentation.EmailStep
+            symbol: SignInMethodsPresentation.noticeSymbol
+            text: root.methods.notice
+            tint: Theme.pass
         }
     }
 
@@ -119,6 +205,7 @@ ColumnLayout {
     function confirmRemoval(id: string) {
         const everywhere = root.everywhere;
         root.confirmingId = "";
+        root.fromAdding = false;
         root.methods.remove(id, everywhere);
     }
 }

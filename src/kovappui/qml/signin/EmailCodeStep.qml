@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
 // Takes the place of the method list while an e-mail sign-in waits for its link or code. The typed code
-// belongs to the screen (it outlives this step); the step shows it and reports every edit.
+// belongs to the screen (it outlives this step); the step shows it and reports every edit. The keyboard
+// goes to the code field whenever the step appears.
 ColumnLayout {
     id: root
 
@@ -14,8 +14,18 @@ ColumnLayout {
 
     // The user changed the code (or "Use a different address" emptied it).
     signal codeEdited(string text)
+    // "Use a different address": the model is back at the address entry.
+    signal addressChangeRequested
 
-    spacing: 14
+    function focusField() {
+        codeField.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    spacing: Theme.spacing
+    onVisibleChanged: {
+        if (visible)
+            root.focusField();
+    }
 
     WorkbenchDisplay {
         Layout.fillWidth: true
@@ -25,25 +35,25 @@ ColumnLayout {
         Accessible.name: text
     }
 
-    Text {
+    BodyText {
         Layout.alignment: Qt.AlignHCenter
         Layout.fillWidth: true
-        Layout.maximumWidth: 420
+        Layout.maximumWidth: Theme.readableWidth
         text: root.model.codeStepText
         color: Theme.muted
-        font.pointSize: Theme.bodySize
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
     }
 
     ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.fillWidth: true
-        Layout.maximumWidth: 320
-        spacing: 10
+        Layout.maximumWidth: Theme.formWidth
+        spacing: Theme.spacingSmall
 
         WorkbenchField {
+            id: codeField
+
+            objectName: "codeField"
             Layout.fillWidth: true
             placeholderText: SignInPresentation.codePlaceholder
             text: root.code
@@ -58,7 +68,7 @@ ColumnLayout {
 
         PrimaryButton {
             Layout.fillWidth: true
-            implicitHeight: Math.max(34, implicitContentHeight + topPadding + bottomPadding)
+            implicitHeight: Math.max(Theme.controlHeight, implicitContentHeight + topPadding + bottomPadding)
             text: SignInPresentation.codeSubmit
             enabled: SignInPresentation.canSubmitCode(root.code, root.model.isBusy)
             onClicked: root.model.submitCode(root.code)
@@ -67,7 +77,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
-        spacing: 10
+        spacing: Theme.spacingSmall
 
         SecondaryButton {
             text: SignInPresentation.sendAgain
@@ -81,16 +91,14 @@ ColumnLayout {
             onClicked: {
                 root.codeEdited("");
                 root.model.changeAddress();
+                root.addressChangeRequested();
             }
         }
     }
 
-    BusyIndicator {
+    Spinner {
         visible: root.model.isBusy
-        running: visible
         Layout.alignment: Qt.AlignHCenter
-        Layout.preferredWidth: 20
-        Layout.preferredHeight: 20
-        palette.dark: Theme.muted
+        size: Theme.spinnerLarge
     }
 }

@@ -11,20 +11,21 @@ ColumnLayout {
     required property SignInModel model
     // "google", "email" or "invite": the methods with a control in this build.
     required property string provider
+    // Where the row stands among the rows: the grid row, and the place in the Tab order.
+    readonly property int order: SignInPresentation.gridRow(root.model.methods, root.provider)
 
     visible: SignInPresentation.methodRow(root.model.methods, root.provider) >= 0
-    Layout.row: SignInPresentation.gridRow(root.model.methods, root.provider)
+    Layout.row: root.order
     Layout.fillWidth: true
-    spacing: 6
+    spacing: Theme.spacingCompact
 
-    Text {
+    CaptionText {
         visible: SignInPresentation.isLastUsed(root.model.methods, root.provider)
         text: SignInPresentation.lastUsed
         color: Theme.emberText
         font.family: Theme.monoFamily
         font.pointSize: Theme.captionSize
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.StaticText
+        wrapMode: Text.NoWrap
         Accessible.name: SignInPresentation.lastUsedAccessible
     }
 }

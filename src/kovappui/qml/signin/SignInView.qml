@@ -6,6 +6,9 @@ import Kovs
 // The screen shown while nobody is signed in: a header, the notice of an expired session, then the sign-in
 // methods with the line naming the last sign-in (or, while an e-mail sign-in waits, its code step), and
 // last the one current message. Every text and rule comes from the sign-in model and SignInPresentation.
+//
+// The keyboard starts on the first method (or the code field, or Cancel while the browser sign-in waits),
+// comes back there whenever what had it goes away, and Tab walks the methods in the order they show.
 Rectangle {
     id: root
 
@@ -13,11 +16,83 @@ Rectangle {
     // The code typed in the code step. The screen keeps it so that it outlives a code step the model ends.
     property string code
 
+    // The first control of the screen as it stands.
+    function focusFirstControl() {
+        if (root.model.isWaitingForBrowser) {
+            cancelBrowser.forceActiveFocus(Qt.TabFocusReason);
+        } else if (root.model.hasPending) {
+            codeStep.focusField();
+        } else {
+            const rows = root.orderedRows().filter(row => row.visible);
+            if (rows.length === 0)
+                return;
+            if (rows[0] === googleRow)
+                googleButton.forceActiveFocus(Qt.TabFocusReason);
+            else if (rows[0] === emailRow)
+                emailEntry.focusEntry();
+            else
+                inviteEntry.focusEntry();
+        }
+    }
+
+    // Gives the keyboard back to the screen when what had it went away (hidden or disabled).
+    function keepFocus() {
+        let item = root.Window.activeFocusItem;
+        while (item && item !== root)
+            item = item.parent;
+        if (!item)
+            root.focusFirstControl();
+    }
+
+    function orderedRows(): list<SignInMethodRow> {
+        const rows = [googleRow, emailRow, inviteRow];
+        let ordered = [];
+        for (let place = 0; ordered.length < rows.length && place < 3 * rows.length; ++place)
+            ordered = ordered.concat(rows.filter(row => row.order === place));
+        return ordered;
+    }
+
+    // Tab follows the children's order: it becomes the order in which the rows show.
+    function arrangeRows() {
+        TabOrder.arrange(root.orderedRows());
+    }
+
     color: Theme.canvas
 
     Component.onCompleted: {
         root.model.refreshFromHint();
         root.model.loadConfig();
+        root.arrangeRows();
+        focusCheck.restart();
+    }
+
+    // Focus moves once the bindings have settled: on the next turn of the event loop.
+    Timer {
+        id: focusCheck
+
+        interval: 0
+        onTriggered: root.keepFocus()
+    }
+
+    Connections {
+        target: root.model
+
+        function onMethodsChanged() {
+            root.arrangeRows();
+            focusCheck.restart();
+        }
+
+        function onPendingChanged() {
+            focusCheck.restart();
+        }
+
+        function onIsWaitingForBrowserChanged() {
+            focusCheck.restart();
+        }
+
+        function onIsBusyChanged() {
+            focusCheck.restart();
+        }
     }
 
     Flickable {
@@ -43,7 +118,7 @@ Rectangle {
             y: Theme.spacingXLarge
             width: scroller.width - 2 * Theme.spacingXLarge
             height: scroller.contentHeight - 2 * Theme.spacingXLarge
-            spacing: 20
+            spacing: Theme.spacingXLarge
 
             Item {
                 Layout.fillHeight: true
@@ -53,7 +128,7 @@ Rectangle {
             Icon {
                 Layout.alignment: Qt.AlignHCenter
                 name: SignInPresentation.headerSymbol(root.model.hasPending)
-                size: 44
+                size: Theme.iconHero
                 color: Theme.emberText
             }
 
@@ -66,17 +141,14 @@ Rectangle {
                 Accessible.name: text
             }
 
-            Text {
+            BodyText {
                 visible: SignInPresentation.showsTitle(root.model.hasPending)
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillWidth: true
-                Layout.maximumWidth: 480
+                Layout.maximumWidth: Theme.readableWidth
                 text: SignInPresentation.subtitle
                 color: Theme.muted
-                font.pointSize: Theme.bodySize
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
 
             // Session-expired notice
@@ -84,7 +156,7 @@ Rectangle {
                 visible: root.model.auth.isSessionExpired
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillWidth: true
-                Layout.maximumWidth: 480
+                Layout.maximumWidth: Theme.readableWidth
                 implicitWidth: expiredRow.implicitWidth + 2 * Theme.spacing
                 implicitHeight: expiredRow.implicitHeight + 2 * Theme.spacing
                 radius: Theme.cardRadius
@@ -105,28 +177,46 @@ Rectangle {
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 1
                         name: SignInPresentation.sessionExpiredSymbol
-                        size: 16
+                        size: Theme.iconMedium
                         color: Theme.emberText
                     }
 
-                    Text {
+                    BodyText {
                         Layout.fillWidth: true
                         text: SignInPresentation.sessionExpiredNotice
-                        color: Theme.text
                         font.pointSize: Theme.calloutSize
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
+                        Accessible.ignored: true
                     }
                 }
             }
 
             // The e-mail code step, while a flow waits for its code
             EmailCodeStep {
+                id: codeStep
+
                 visible: root.model.hasPending
                 Layout.fillWidth: true
                 model: root.model
                 code: root.code
                 onCodeEdited: text => root.code = text
+                onAddressChangeRequested: emailEntry.focusEntry()
+            }
+
+            // While the sign-in configuration loads for the first time
+            RowLayout {
+                objectName: "configLoading"
+                visible: SignInPresentation.showsConfigLoading(root.model.isLoadingConfig, root.model.hasConfig)
+                Layout.alignment: Qt.AlignHCenter
+                spacing: Theme.spacingSmall
+
+                Spinner {
+                    size: Theme.spinnerSmall
+                }
+
+                CaptionText {
+                    text: SignInPresentation.loadingMethods
+                    font.pointSize: Theme.calloutSize
+                }
             }
 
             // Method block
@@ -134,22 +224,27 @@ Rectangle {
                 visible: !root.model.hasPending
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillWidth: true
-                Layout.maximumWidth: 320
-                spacing: 14
+                Layout.maximumWidth: Theme.formWidth
+                spacing: Theme.spacing
 
-                // The rows stand in the model's order, the last-used method first.
+                // The rows stand in the model's order, the last-used method first; arrangeRows() puts the
+                // Tab order in step.
                 GridLayout {
                     visible: SignInPresentation.hasMethodRows(root.model.methods)
                     Layout.fillWidth: true
                     columns: 1
-                    rowSpacing: 14
+                    rowSpacing: Theme.spacing
                     columnSpacing: 0
 
                     SignInMethodRow {
+                        id: googleRow
+
                         model: root.model
                         provider: "google"
 
                         SignInMethodButton {
+                            id: googleButton
+
                             text: SignInPresentation.buttonTitle("google")
                             enabled: !root.model.isBusy
                             onClicked: root.model.signInWithGoogle()
@@ -157,20 +252,28 @@ Rectangle {
                     }
 
                     SignInMethodRow {
+                        id: emailRow
+
                         model: root.model
                         provider: "email"
 
                         EmailEntry {
+                            id: emailEntry
+
                             Layout.fillWidth: true
                             model: root.model
                         }
                     }
 
                     SignInMethodRow {
+                        id: inviteRow
+
                         model: root.model
                         provider: "invite"
 
                         InviteEntry {
+                            id: inviteEntry
+
                             Layout.fillWidth: true
                             model: root.model
                         }
@@ -184,14 +287,10 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: Theme.spacingSmall
 
-                    Text {
+                    CaptionText {
                         Layout.fillWidth: true
                         text: SignInPresentation.configFailedNotice
-                        color: Theme.muted
-                        font.pointSize: Theme.footnoteSize
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
                     }
 
                     SecondaryButton {
@@ -202,23 +301,62 @@ Rectangle {
                     }
                 }
 
+                // The browser sign-in waits: the methods stay disabled until it ends or the user cancels.
+                Rectangle {
+                    objectName: "browserWaiting"
+                    visible: root.model.isWaitingForBrowser
+                    Layout.fillWidth: true
+                    implicitHeight: waitingColumn.implicitHeight + 2 * Theme.cardPadding
+                    radius: Theme.cardRadius
+                    color: Theme.surface
+                    border.width: Theme.lineWidth
+                    border.color: Theme.hairline
+
+                    ColumnLayout {
+                        id: waitingColumn
+
+                        anchors.fill: parent
+                        anchors.margins: Theme.cardPadding
+                        spacing: Theme.spacingSmall
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: Theme.spacingSmall
+
+                            Spinner {
+                                Layout.alignment: Qt.AlignTop
+                                size: Theme.spinnerSmall
+                            }
+
+                            BodyText {
+                                Layout.fillWidth: true
+                                text: SignInPresentation.browserWaiting
+                                font.pointSize: Theme.calloutSize
+                            }
+                        }
+
+                        SecondaryButton {
+                            id: cancelBrowser
+
+                            objectName: "cancelBrowserSignIn"
+                            Layout.alignment: Qt.AlignRight
+                            text: SignInPresentation.cancel
+                            onClicked: root.model.cancelBrowserSignIn()
+                        }
+                    }
+                }
+
                 RowLayout {
-                    visible: root.model.isBusy
+                    visible: SignInPresentation.showsSigningIn(root.model.isBusy, root.model.isWaitingForBrowser)
                     Layout.alignment: Qt.AlignHCenter
                     spacing: Theme.spacingSmall
 
-                    BusyIndicator {
-                        running: parent.visible
-                        Layout.preferredWidth: 16
-                        Layout.preferredHeight: 16
-                        palette.dark: Theme.muted
+                    Spinner {
+                        size: Theme.spinnerSmall
                     }
 
-                    Text {
+                    CaptionText {
                         text: SignInPresentation.signingIn
-                        color: Theme.muted
-                        font.pointSize: Theme.footnoteSize
-                        textFormat: Text.PlainText
                     }
                 }
             }
@@ -227,16 +365,12 @@ Rectangle {
             Row {
                 visible: SignInPresentation.showsHintRow(root.model.hasPending, root.model.hintLine)
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 6
+                spacing: Theme.spacingCompact
 
-                Text {
+                CaptionText {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, 320 - notYou.implicitWidth - parent.spacing)
+                    width: Math.min(implicitWidth, Theme.formWidth - notYou.implicitWidth - parent.spacing)
                     text: root.model.hintLine
-                    color: Theme.muted
-                    font.pointSize: Theme.footnoteSize
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
                 }
 
                 Button {
@@ -244,7 +378,7 @@ Rectangle {
 
                     anchors.verticalCenter: parent.verticalCenter
                     text: SignInPresentation.notYou
-                    padding: 2
+                    padding: Theme.spacingHair
                     font.pointSize: Theme.footnoteSize
                     font.weight: Font.DemiBold
                     onClicked: root.model.notYou()
@@ -259,7 +393,7 @@ Rectangle {
 
                     background: Item {
                         FocusRing {
-                            baseRadius: 4
+                            baseRadius: Theme.smallRadius
                             visible: notYou.visualFocus
                         }
                     }
@@ -267,20 +401,17 @@ Rectangle {
             }
 
             // Messages: the error, else the notice
-            Text {
+            BodyText {
                 readonly property bool isError: SignInPresentation.messageIsError(root.model.displayError, root.model.displayInfo)
 
                 visible: text.length > 0
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillWidth: true
-                Layout.maximumWidth: isError ? 360 : Infinity
+                Layout.maximumWidth: isError ? Theme.messageWidth : Infinity
                 text: SignInPresentation.messageText(root.model.displayError, root.model.displayInfo)
                 color: isError ? Theme.alert : Theme.muted
                 font.pointSize: Theme.calloutSize
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                Accessible.role: Accessible.StaticText
                 Accessible.name: SignInPresentation.messageAccessibleName(root.model.displayError, root.model.displayInfo)
             }
 
