@@ -6,7 +6,7 @@
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
 #include "presentation/panelrouter.h"
-#include "storage/accountcachecleaner.h"
+#include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
@@ -136,7 +136,7 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     services.api = std::make_shared<APIClient>(peer.url(), transport, [sessions] { return storedToken(sessions); });
     services.transport = transport;
     services.sessionStore = sessions;
-    services.cache = std::make_shared<InMemoryAccountCacheCleaner>();
+    services.cache = std::make_shared<InMemoryCacheStore>();
     services.hintStore = std::make_shared<InMemorySignInHintStore>();
     services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
     services.webAuthenticator = std::make_shared<kov::test::FakeWebAuthenticator>();

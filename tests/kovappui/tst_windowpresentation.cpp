@@ -1,6 +1,6 @@
 #include "presentation/windowpresentation.h"
 
-#include "storage/accountcachecleaner.h"
+#include "storage/cachestore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 
@@ -45,7 +45,7 @@ private slots:
     {
         auto api = std::make_shared<kov::test::FakeKovAPI>();
         auto sessions = std::make_shared<InMemorySessionStore>();
-        AuthModel auth(api, sessions, std::make_shared<InMemoryAccountCacheCleaner>(),
+        AuthModel auth(api, sessions, std::make_shared<InMemoryCacheStore>(),
                        std::make_shared<InMemorySignInHintStore>());
 
         WindowScreen window;

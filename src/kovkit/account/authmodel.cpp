@@ -6,7 +6,8 @@
 #include "networking/apierror.h"
 #include "networking/outcome.h"
 #include "records/signin.h"
-#include "storage/accountcachecleaner.h"
+#include "storage/accountcache.h"
+#include "storage/cachestore.h"
 #include "storage/sessionstore.h"
 
 #include <QCoro/QCoroSignal>
@@ -64,7 +65,7 @@ std::optional<Account> AuthState::account() const
 // ----------------------------------------------------------------------------------------------------
 
 AuthModel::AuthModel(std::shared_ptr<KovAPI> api, std::shared_ptr<SessionStore> sessionStore,
-                     std::shared_ptr<AccountCacheCleaner> cache, std::shared_ptr<SignInHintStore> hintStore, Now now,
+                     std::shared_ptr<CacheStore> cache, std::shared_ptr<SignInHintStore> hintStore, Now now,
                      QObject *parent)
     : QObject(parent)
     , m_api(std::move(api))
@@ -110,7 +111,7 @@ QCoro::Task<> AuthModel::restore()
 
     if (me) {
         refreshHint(me->signInMethods);
-        m_cache->setLastAccountId(me->user.id);
+        CacheMeta::setLastAccountId(me->user.id, *m_cache);
         const Account account{me->user.id, me->workspace.id};
         changeState(AuthState::signedIn(account));
         notifySignedIn(account);
@@ -121,7 +122,7 @@ QCoro::Task<> AuthModel::restore()
         co_return;
     }
     // Offline, a server failure or an unreadable answer: open the account with its cached data.
-    m_cache->setLastAccountId(stored->userId);
+    CacheMeta::setLastAccountId(stored->userId, *m_cache);
     const Account account{stored->userId, stored->workspaceId};
     changeState(AuthState::signedIn(account));
     notifySignedIn(account);
@@ -195,11 +196,11 @@ QCoro::Task<> AuthModel::accept(AuthResponse response, std::optional<QString> pr
     if (!error) {
         // Only now that the new session is in place may another account's cached data go: a failed save
         // leaves the previous account whole.
-        const std::optional<QString> lastAccount = m_cache->lastAccountId();
+        const std::optional<QString> lastAccount = CacheMeta::lastAccountId(*m_cache);
         if (lastAccount && *lastAccount != response.user.id)
-            m_cache->removeAccount(*lastAccount);
+            m_cache->removeAll(*lastAccount);
         recordSignIn(response.signInMethod, provider, email);
-        m_cache->setLastAccountId(response.user.id);
+        CacheMeta::setLastAccountId(response.user.id, *m_cache);
         setKeyringNotice(persistence == SessionPersistence::thisRunOnly ? keyringUnavailableNotice : QString());
         const Account account{response.user.id, response.workspace.id};
         changeState(AuthState::signedIn(account));

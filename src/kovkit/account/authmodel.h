@@ -22,7 +22,7 @@ namespace kov {
 
 class KovAPI;
 class SessionStore;
-class AccountCacheCleaner;
+class CacheStore;
 
 // The signed-in identity handed to the app state root.
 struct Account
@@ -87,8 +87,8 @@ public:
 
     // Loads the hint from `hintStore`. The API client reads its token from the same `sessionStore`.
     AuthModel(std::shared_ptr<KovAPI> api, std::shared_ptr<SessionStore> sessionStore,
-              std::shared_ptr<AccountCacheCleaner> cache, std::shared_ptr<SignInHintStore> hintStore,
-              Now now = systemNow, QObject *parent = nullptr);
+              std::shared_ptr<CacheStore> cache, std::shared_ptr<SignInHintStore> hintStore, Now now = systemNow,
+              QObject *parent = nullptr);
     ~AuthModel() override;
 
     AuthState state() const { return m_state; }
@@ -175,7 +175,7 @@ private:
 
     std::shared_ptr<KovAPI> m_api;
     std::shared_ptr<SessionStore> m_sessionStore;
-    std::shared_ptr<AccountCacheCleaner> m_cache;
+    std::shared_ptr<CacheStore> m_cache;
     std::shared_ptr<SignInHintStore> m_hintStore;
     Now m_now;
 

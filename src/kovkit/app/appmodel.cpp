@@ -4,7 +4,7 @@
 #include "app/instancechannel.h"
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
-#include "storage/accountcachecleaner.h"
+#include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
@@ -90,9 +90,7 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     services.api = std::make_shared<APIClient>(configuration.baseURL, transport,
                                                [store = services.sessionStore] { return storedToken(store); });
     services.transport = transport;
-    // Nothing of an account is cached on disk yet, so the session's view of the cache is the in-memory
-    // one: it truthfully reports an empty cache, and a sign-out has nothing on disk to wipe.
-    services.cache = std::make_shared<InMemoryAccountCacheCleaner>();
+    services.cache = std::make_shared<FileCacheStore>(FileCacheStore::defaultDirectory());
     services.hintStore = std::make_shared<SettingsSignInHintStore>();
     services.pendingEmailFlows = std::make_shared<KeychainPendingEmailFlowStore>();
     auto browser = std::make_shared<SystemWebAuthenticator>(std::move(openURL));

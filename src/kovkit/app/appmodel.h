@@ -25,7 +25,7 @@
 
 namespace kov {
 
-class AccountCacheCleaner;
+class CacheStore;
 class HTTPTransport;
 class InstanceChannel;
 class KovAPI;
@@ -54,7 +54,7 @@ public:
         std::shared_ptr<KovAPI> api;
         std::shared_ptr<HTTPTransport> transport; // Google's code redemption goes out on it
         std::shared_ptr<SessionStore> sessionStore;
-        std::shared_ptr<AccountCacheCleaner> cache;
+        std::shared_ptr<CacheStore> cache;
         std::shared_ptr<SignInHintStore> hintStore;
         std::shared_ptr<PendingEmailFlowStore> pendingEmailFlows;
         std::shared_ptr<WebAuthenticator> webAuthenticator;

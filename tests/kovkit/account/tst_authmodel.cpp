@@ -5,7 +5,8 @@
 #include "fakekovapi.h"
 #include "networking/apierror.h"
 #include "networking/signinmessages.h"
-#include "storage/accountcachecleaner.h"
+#include "storage/accountcache.h"
+#include "storage/cachestore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 
@@ -186,13 +187,24 @@ public:
     }
 };
 
+// A cache in which each of `accounts` holds something, with `lastAccount` recorded.
+std::shared_ptr<InMemoryCacheStore> cacheHolding(const QSet<QString> &accounts, const Text &lastAccount)
+{
+    auto store = std::make_shared<InMemoryCacheStore>();
+    for (const QString &account : accounts)
+        AccountCache(account, store).saveKovs({});
+    if (lastAccount)
+        CacheMeta::setLastAccountId(*lastAccount, *store);
+    return store;
+}
+
 // The model over fakes, with its two hooks logged as "in:<user>" and "out".
 struct Harness
 {
     explicit Harness(std::optional<StoredSession> stored = std::nullopt, QSet<QString> cached = {},
                      Text lastAccount = std::nullopt, std::optional<SignInHint> hint = std::nullopt)
         : sessions(std::make_shared<TestSessionStore>(std::move(stored)))
-        , cache(std::make_shared<InMemoryAccountCacheCleaner>(std::move(cached), std::move(lastAccount)))
+        , cache(cacheHolding(cached, lastAccount))
         , hints(std::make_shared<CountingHintStore>(std::move(hint)))
         , model(std::make_unique<AuthModel>(api, sessions, cache, hints, clock.nowFunction()))
     {
@@ -209,8 +221,8 @@ struct Harness
     }
     QStringList cachedAccounts() const
     {
-        QStringList out = cache->cachedAccounts().values();
-        out.sort();
+        QStringList out = cache->accountsWithData();
+        out.removeAll(u"_meta"_s);
         return out;
     }
     QStringList operations() const
@@ -224,7 +236,7 @@ struct Harness
     kov::test::FakeClock clock;
     std::shared_ptr<TestKovAPI> api = std::make_shared<TestKovAPI>();
     std::shared_ptr<TestSessionStore> sessions;
-    std::shared_ptr<InMemoryAccountCacheCleaner> cache;
+    std::shared_ptr<InMemoryCacheStore> cache;
     std::shared_ptr<CountingHintStore> hints;
     std::unique_ptr<AuthModel> model;
     QStringList hooks;
@@ -423,7 +435,7 @@ private slots:
         QCOMPARE(stateChanges.count(), 1);
         QTEST(h.takeHooks(), "hooks");
         QTEST(h.sessions->storedUser(), "storedUser");
-        QTEST(h.cache->lastAccountId(), "lastAccount");
+        QTEST(CacheMeta::lastAccountId(*h.cache), "lastAccount");
         QCOMPARE(h.cachedAccounts(), QStringList{u"a"_s}); // the launch never removes cached data
     }
 
@@ -468,7 +480,7 @@ private slots:
         QCOMPARE(stateText(h.model->state()), u"signedIn(b, wsp-b)"_s);
         QCOMPARE(h.takeHooks(), QStringList{u"in:b"_s});
         QCOMPARE(h.sessions->storedUser(), Text(u"b"_s));
-        QCOMPARE(h.cache->lastAccountId(), Text(u"b"_s));
+        QCOMPARE(CacheMeta::lastAccountId(*h.cache), Text(u"b"_s));
         QCOMPARE(h.model->hint()->method, u"invite"_s);
     }
 
@@ -545,7 +557,7 @@ private slots:
         QCOMPARE(cachedWhenSaving, (QStringList{u"a"_s, u"c"_s}));
         QTEST(h.cachedAccounts(), "cached");
         QTEST(stateText(h.model->state()), "to");
-        QCOMPARE(h.cache->lastAccountId(), saveFails ? Text(u"a"_s) : Text(user));
+        QCOMPARE(CacheMeta::lastAccountId(*h.cache), saveFails ? Text(u"a"_s) : Text(user));
         QCOMPARE(h.hints->writes, saveFails ? 0 : 1);
     }
 

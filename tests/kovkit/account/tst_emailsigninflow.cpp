@@ -8,7 +8,7 @@
 #include "fakesigninapi.h"
 #include "fakewebauthenticator.h"
 #include "recordingtransport.h"
-#include "storage/accountcachecleaner.h"
+#include "storage/cachestore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 
@@ -112,7 +112,7 @@ struct Harness
         : sessions(std::move(sessionStore))
         , flows(std::make_shared<InMemoryPendingEmailFlowStore>(std::move(stored)))
     {
-        auth = std::make_unique<AuthModel>(service, sessions, std::make_shared<InMemoryAccountCacheCleaner>(),
+        auth = std::make_unique<AuthModel>(service, sessions, std::make_shared<InMemoryCacheStore>(),
                                            std::make_shared<InMemorySignInHintStore>(), clock.nowFunction());
         relaunch(std::move(address));
     }

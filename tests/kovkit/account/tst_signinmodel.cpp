@@ -9,7 +9,7 @@
 #include "networking/signinmessages.h"
 #include "recordingtransport.h"
 #include "rowsignals.h"
-#include "storage/accountcachecleaner.h"
+#include "storage/cachestore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 
@@ -141,8 +141,8 @@ struct Harness
     explicit Harness(Setup setup = {})
         : hints(std::make_shared<InMemorySignInHintStore>(setup.hint))
     {
-        auth = std::make_unique<AuthModel>(service, setup.sessions, std::make_shared<InMemoryAccountCacheCleaner>(),
-                                           hints, clock.nowFunction());
+        auth = std::make_unique<AuthModel>(service, setup.sessions, std::make_shared<InMemoryCacheStore>(), hints,
+                                           clock.nowFunction());
         SignInModel::Services services;
         services.api = service;
         services.flows = std::make_shared<InMemoryPendingEmailFlowStore>();

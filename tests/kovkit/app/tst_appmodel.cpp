@@ -4,7 +4,8 @@
 #include "account/signinmodel.h"
 #include "app/instancechannel.h"
 #include "networking/httptransport.h"
-#include "storage/accountcachecleaner.h"
+#include "storage/accountcache.h"
+#include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
@@ -69,7 +70,10 @@ struct Fixture
         services.api = api;
         services.transport = std::make_shared<NoTransport>();
         services.sessionStore = sessions;
-        services.cache = std::make_shared<InMemoryAccountCacheCleaner>(std::move(cachedAccounts));
+        auto cache = std::make_shared<InMemoryCacheStore>();
+        for (const QString &account : std::as_const(cachedAccounts))
+            AccountCache(account, cache).saveKovs({});
+        services.cache = cache;
         services.hintStore = std::make_shared<InMemorySignInHintStore>(std::move(hint));
         services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
         services.webAuthenticator = std::move(authenticator);

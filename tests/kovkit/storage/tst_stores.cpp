@@ -1,7 +1,6 @@
 #include "asynctest.h"
 #include "fixtures.h"
 #include "roundtrip.h"
-#include "storage/accountcachecleaner.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
@@ -190,22 +189,6 @@ private slots:
         QCOMPARE(store.load(), other);
         store.clear();
         QCOMPARE(store.load(), std::optional<SignInHint>());
-    }
-
-    void inMemoryAccountCache()
-    {
-        InMemoryAccountCacheCleaner cache({u"a"_s, u"b"_s});
-        QVERIFY(!cache.isEmpty());
-        cache.removeAccount(u"a"_s);
-        QCOMPARE(cache.cachedAccounts(), QSet<QString>{u"b"_s});
-        cache.setLastAccountId(u"b"_s);
-        QCOMPARE(cache.lastAccountId(), Text(u"b"_s));
-        cache.removeAccount(u"b"_s);
-        QVERIFY(!cache.isEmpty()); // the last-account record is still there
-        cache.addCachedAccount(u"c"_s);
-        cache.removeEverything();
-        QVERIFY(cache.isEmpty());
-        QCOMPARE(cache.lastAccountId(), Text());
     }
 
     // ---- the settings hint store ---------------------------------------------------------------------

@@ -1,0 +1,236 @@
+#include "storage/accountcache.h"
+
+#include "core/coding.h"
+#include "storage/cachestore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+const QString metaAccount = u"_meta"_s;
+const QString lastAccountKey = u"lastAccount"_s;
+const QString kovsKey = u"kovs"_s;
+const QString filesKey = u"files"_s;
+const QString usageKey = u"files.usage"_s;
+const QString readActivityKey = u"activity.read"_s;
+
+QString messagesKey(const QString &conversationId)
+{
+    return u"messages."_s + conversationId;
+}
+QString pendingKey(const QString &conversationId)
+{
+    return u"pending."_s + conversationId;
+}
+QString draftKey(const QString &conversationId)
+{
+    return u"draft."_s + conversationId;
+}
+
+} // namespace
+
+struct AccountCache::State
+{
+    QString accountId;
+    std::shared_ptr<CacheStore> store;
+    bool closed = false;
+    QHash<QString, QString> pendingDrafts;
+    QObject flushContext; // ends a scheduled flush together with the state
+
+    ~State() { flush(); }
+
+    template <class T>
+    std::optional<T> load(const QString &key) const
+    {
+        const auto bytes = store->read(accountId, key);
+        if (!bytes)
+            return std::nullopt;
+        try {
+            return Coding::decodeBytes<T>(*bytes);
+        } catch (const DecodingError &) {
+            return std::nullopt; // left on disk: the next save replaces it
+        }
+    }
+
+    template <class T>
+    void save(const QString &key, const T &value)
+    {
+        if (!closed)
+            store->write(accountId, key, Coding::encodeBytes(value));
+    }
+
+    void remove(const QString &key)
+    {
+        if (!closed)
+            store->remove(accountId, key);
+    }
+
+    void flush()
+    {
+        const auto drafts = std::exchange(pendingDrafts, {});
+        if (closed)
+            return;
+        for (auto it = drafts.cbegin(); it != drafts.cend(); ++it) {
+            if (it.value().isEmpty())
+                store->remove(accountId, draftKey(it.key()));
+            else
+                store->write(accountId, draftKey(it.key()), it.value().toUtf8(), CacheStore::Durability::unsynced);
+        }
+    }
+};
+
+AccountCache::AccountCache(QString accountId, std::shared_ptr<CacheStore> store)
+    : d(std::make_shared<State>())
+{
+    d->accountId = std::move(accountId);
+    d->store = std::move(store);
+}
+
+QString AccountCache::accountId() const
+{
+    return d->accountId;
+}
+
+QList<Kov> AccountCache::kovs() const
+{
+    return d->load<QList<Kov>>(kovsKey).value_or(QList<Kov>{});
+}
+
+void AccountCache::saveKovs(const QList<Kov> &kovs) const
+{
+    d->save(kovsKey, kovs);
+}
+
+QList<Message> AccountCache::messages(const QString &conversationId) const
+{
+    return d->load<QList<Message>>(messagesKey(conversationId)).value_or(QList<Message>{});
+}
+
+void AccountCache::saveMessages(const QList<Message> &messages, const QString &conversationId) const
+{
+    d->save(messagesKey(conversationId), messages.size() > messageLimit ? messages.last(messageLimit) : messages);
+}
+
+std::optional<PendingOperation> AccountCache::pendingOperation(const QString &conversationId) const
+{
+    return d->load<PendingOperation>(pendingKey(conversationId));
+}
+
+void AccountCache::setPendingOperation(const std::optional<PendingOperation> &operation,
+                                       const QString &conversationId) const
+{
+    if (operation)
+        d->save(pendingKey(conversationId), *operation);
+    else
+        d->remove(pendingKey(conversationId));
+}
+
+QString AccountCache::draft(const QString &conversationId) const
+{
+    if (const auto it = d->pendingDrafts.constFind(conversationId); it != d->pendingDrafts.cend())
+        return *it;
+    const auto bytes = d->store->read(d->accountId, draftKey(conversationId));
+    return bytes ? QString::fromUtf8(*bytes) : QString();
+}
+
+void AccountCache::setDraft(const QString &text, const QString &conversationId) const
+{
+    if (d->closed)
+        return;
+    const bool scheduled = !d->pendingDrafts.isEmpty();
+    d->pendingDrafts.insert(conversationId, text);
+    if (!scheduled) {
+        std::weak_ptr<State> weak = d;
+        QTimer::singleShot(0, &d->flushContext, [weak] {
+            if (const auto state = weak.lock())
+                state->flush();
+        });
+    }
+}
+
+QList<File> AccountCache::files() const
+{
+    return d->load<QList<File>>(filesKey).value_or(QList<File>{});
+}
+
+void AccountCache::saveFiles(const QList<File> &files) const
+{
+    d->save(filesKey, files);
+}
+
+std::optional<StorageUsage> AccountCache::storageUsage() const
+{
+    return d->load<StorageUsage>(usageKey);
+}
+
+void AccountCache::saveStorageUsage(const StorageUsage &usage) const
+{
+    d->save(usageKey, usage);
+}
+
+QSet<QString> AccountCache::readActivityIds() const
+{
+    const auto ids = d->load<QList<QString>>(readActivityKey).value_or(QList<QString>{});
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+void AccountCache::saveReadActivityIds(const QStringList &idsOldestFirst) const
+{
+    // An id marked again counts from its latest mark.
+    QStringList ids;
+    QSet<QString> seen;
+    for (auto it = idsOldestFirst.crbegin(); it != idsOldestFirst.crend() && ids.size() < readActivityLimit; ++it)
+        if (!seen.contains(*it)) {
+            seen.insert(*it);
+            ids.append(*it);
+        }
+    std::reverse(ids.begin(), ids.end());
+    d->save(readActivityKey, ids);
+}
+
+void AccountCache::removeConversation(const QString &conversationId) const
+{
+    d->pendingDrafts.remove(conversationId);
+    d->remove(messagesKey(conversationId));
+    d->remove(pendingKey(conversationId));
+    d->remove(draftKey(conversationId));
+}
+
+void AccountCache::flushDrafts() const
+{
+    d->flush();
+}
+
+void AccountCache::close() const
+{
+    d->flush();
+    d->closed = true;
+}
+
+bool AccountCache::isClosed() const
+{
+    return d->closed;
+}
+
+std::optional<QString> CacheMeta::lastAccountId(CacheStore &store)
+{
+    const auto bytes = store.read(metaAccount, lastAccountKey);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+void CacheMeta::setLastAccountId(const QString &accountId, CacheStore &store)
+{
+    store.write(metaAccount, lastAccountKey, accountId.toUtf8());
+}
+
+} // namespace kov

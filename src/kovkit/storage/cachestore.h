@@ -1,0 +1,91 @@
+#pragma once
+
+// Byte values addressed by an account name and a key, kept across runs. No call reports failure: a value
+// that cannot be read is absent, a write that fails leaves the earlier value in place.
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kov {
+
+class CacheStore
+{
+public:
+    // A synced write reaches the disk before it returns; an unsynced one is still atomic (a reader sees the
+    // old or the new value) but may be lost in a power cut. Drafts are written unsynced: they change on
+    // every keystroke.
+    enum class Durability { synced, unsynced };
+
+    virtual ~CacheStore() = default;
+
+    virtual std::optional<QByteArray> read(const QString &account, const QString &key) = 0;
+    virtual void write(const QString &account, const QString &key, const QByteArray &data,
+                       Durability durability = Durability::synced) = 0;
+    // The account's folder stays, even when it becomes empty.
+    virtual void remove(const QString &account, const QString &key) = 0;
+    virtual void removeAll(const QString &account) = 0;
+    // Every account and the cache-wide values; the next write starts afresh.
+    virtual void removeEverything() = 0;
+    virtual bool isEmpty() = 0;
+};
+
+// One folder per account under the root and one file per key, both named by the lower-case hexadecimal of
+// the name's UTF-8 bytes. Folders are private to the user (0700), files too (0600); values are replaced
+// atomically.
+class FileCacheStore : public CacheStore
+{
+public:
+    explicit FileCacheStore(QString directory);
+
+    // kovs/cache under the user's data folder: it holds unsent messages and drafts, which a cache cleaner
+    // must not throw away. Creates nothing.
+    static QString defaultDirectory();
+
+    // The file-name form of an account name or key: its UTF-8 bytes as lower-case hexadecimal; a name whose
+    // hexadecimal form would pass the file-name limit of 255 bytes becomes "h-" and the SHA-256 of its UTF-8
+    // bytes in hexadecimal (the dash keeps it apart from every plain hexadecimal name).
+    static QString fileName(const QString &name);
+
+    QString directory() const { return m_directory; }
+
+    std::optional<QByteArray> read(const QString &account, const QString &key) override;
+    void write(const QString &account, const QString &key, const QByteArray &data,
+               Durability durability = Durability::synced) override;
+    void remove(const QString &account, const QString &key) override;
+    void removeAll(const QString &account) override;
+    void removeEverything() override;
+    bool isEmpty() override;
+
+private:
+    QString accountFolder(const QString &account) const;
+    bool makePrivateFolder(const QString &path) const;
+
+    QString m_directory;
+};
+
+// The same in memory, safe to call from any thread.
+class InMemoryCacheStore : public CacheStore
+{
+public:
+    std::optional<QByteArray> read(const QString &account, const QString &key) override;
+    void write(const QString &account, const QString &key, const QByteArray &data,
+               Durability durability = Durability::synced) override;
+    void remove(const QString &account, const QString &key) override;
+    void removeAll(const QString &account) override;
+    void removeEverything() override;
+    bool isEmpty() override;
+
+    // The accounts that hold at least one key, in ascending order.
+    QStringList accountsWithData();
+
+private:
+    QMutex m_lock;
+    QHash<QString, QHash<QString, QByteArray>> m_storage;
+};
+
+} // namespace kov

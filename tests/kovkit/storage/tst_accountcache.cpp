@@ -1,0 +1,430 @@
+#include "fixtures.h"
+#include "storage/accountcache.h"
+#include "storage/cachestore.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using kov::test::fixtureBytes;
+
+namespace {
+
+// Counts the writes that reach the store underneath.
+class CountingStore : public InMemoryCacheStore
+{
+public:
+    int writes = 0;
+    QList<Durability> durabilities;
+    void write(const QString &account, const QString &key, const QByteArray &data, Durability durability) override
+    {
+        ++writes;
+        durabilities.append(durability);
+        InMemoryCacheStore::write(account, key, data, durability);
+    }
+};
+
+Message message(int number)
+{
+    Message m = Coding::decodeBytes<Message>(fixtureBytes(u"records/message-minimal.json"_s));
+    m.id = u"msg_%1"_s.arg(number);
+    m.sequence = number;
+    return m;
+}
+
+QList<Message> messages(int count)
+{
+    QList<Message> out;
+    for (int i = 1; i <= count; ++i)
+        out.append(message(i));
+    return out;
+}
+
+QString hex(const QString &name)
+{
+    return QString::fromLatin1(name.toUtf8().toHex());
+}
+
+QFile::Permissions permissionsOf(const QString &path)
+{
+    return QFile::permissions(path) &
+           (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+            QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+}
+
+QStringList entriesUnder(const QString &path)
+{
+    QStringList out;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(QDir(path).relativeFilePath(it.next()));
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestAccountCache : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString root() const { return m_dir->path() + u"/cache"_s; }
+
+    std::shared_ptr<CacheStore> makeStore(const QString &kind)
+    {
+        if (kind == u"file")
+            return std::make_shared<FileCacheStore>(root());
+        return std::make_shared<InMemoryCacheStore>();
+    }
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    // ---- the store contract, both stores
+
+    void storeContract_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("file") << u"file"_s;
+        QTest::newRow("memory") << u"memory"_s;
+    }
+    void storeContract()
+    {
+        QFETCH(QString, kind);
+        const auto store = makeStore(kind);
+        QVERIFY(store->isEmpty());
+        QCOMPARE(store->read(u"a"_s, u"k"_s), std::nullopt);
+
+        store->write(u"a"_s, u"k"_s, "one");
+        store->write(u"a"_s, u"k"_s, "two");
+        store->write(u"A"_s, u"k"_s, "other account");
+        store->write(u"a"_s, u"K"_s, "other key");
+        store->write(u"a"_s, u"empty"_s, {});
+        QCOMPARE(store->read(u"a"_s, u"k"_s), QByteArray("two"));
+        QCOMPARE(store->read(u"A"_s, u"k"_s), QByteArray("other account"));
+        QCOMPARE(store->read(u"a"_s, u"K"_s), QByteArray("other key"));
+        QCOMPARE(store->read(u"a"_s, u"empty"_s), QByteArray());
+        QVERIFY(!store->isEmpty());
+
+        store->remove(u"a"_s, u"k"_s);
+        store->remove(u"a"_s, u"never written"_s);
+        QCOMPARE(store->read(u"a"_s, u"k"_s), std::nullopt);
+
+        CacheMeta::setLastAccountId(u"a"_s, *store);
+        store->removeAll(u"a"_s);
+        QCOMPARE(store->read(u"a"_s, u"K"_s), std::nullopt);
+        QCOMPARE(store->read(u"A"_s, u"k"_s), QByteArray("other account"));
+        QCOMPARE(CacheMeta::lastAccountId(*store), u"a"_s);
+
+        store->removeEverything();
+        QVERIFY(store->isEmpty());
+        QCOMPARE(CacheMeta::lastAccountId(*store), std::nullopt);
+        store->write(u"a"_s, u"k"_s, "again");
+        QCOMPARE(store->read(u"a"_s, u"k"_s), QByteArray("again"));
+    }
+
+    // A removed key leaves its account folder behind on disk, which counts; in memory it does not.
+    void emptinessAfterRemovingTheOnlyKey_data() { storeContract_data(); }
+    void emptinessAfterRemovingTheOnlyKey()
+    {
+        QFETCH(QString, kind);
+        const auto store = makeStore(kind);
+        store->write(u"a"_s, u"k"_s, "x");
+        store->remove(u"a"_s, u"k"_s);
+        QCOMPARE(store->isEmpty(), kind == u"memory");
+    }
+
+    // ---- the file store on disk
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("meta") << u"_meta"_s << u"5f6d657461"_s;
+        QTest::newRow("key") << u"lastAccount"_s << u"6c6173744163636f756e74"_s;
+        QTest::newRow("slash") << u"a/b"_s << u"612f62"_s;
+        QTest::newRow("dot-dot") << u".."_s << u"2e2e"_s;
+        QTest::newRow("non-ascii") << u"é"_s << u"c3a9"_s;
+        const QString longest = QString(127, u'x'); // 254 hexadecimal digits
+        QTest::newRow("longest plain") << longest << hex(longest);
+        const QString tooLong = u"messages."_s + QString(200, u'c');
+        QTest::newRow("too long")
+            << tooLong
+            << u"h-"_s +
+                   QString::fromLatin1(QCryptographicHash::hash(tooLong.toUtf8(), QCryptographicHash::Sha256).toHex());
+    }
+    void fileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(FileCacheStore::fileName(name), expected);
+        QVERIFY(FileCacheStore::fileName(name).toUtf8().size() <= 255);
+    }
+
+    // Long conversation ids are cached too, each under a name of its own.
+    void longKeysAreStored()
+    {
+        FileCacheStore store(root());
+        const QString a = u"messages."_s + QString(300, u'a');
+        const QString b = u"messages."_s + QString(300, u'b');
+        store.write(u"u1"_s, a, "A");
+        store.write(u"u1"_s, b, "B");
+        QCOMPARE(store.read(u"u1"_s, a), QByteArray("A"));
+        QCOMPARE(store.read(u"u1"_s, b), QByteArray("B"));
+    }
+
+    void layoutAndPermissions_data()
+    {
+        QTest::addColumn<bool>("synced");
+        QTest::newRow("synced") << true;
+        QTest::newRow("unsynced") << false;
+    }
+    void layoutAndPermissions()
+    {
+        QFETCH(bool, synced);
+        FileCacheStore store(root());
+        QVERIFY(!QDir(root()).exists()); // nothing is made before the first write
+        const auto durability = synced ? CacheStore::Durability::synced : CacheStore::Durability::unsynced;
+        store.write(u"usr/1"_s, u"draft.c"_s, "text", durability);
+        store.write(u"usr/1"_s, u"draft.c"_s, "new text", durability);
+
+        // One folder, one file, no temporary file left behind.
+        QCOMPARE(entriesUnder(root()), (QStringList{hex(u"usr/1"_s), hex(u"usr/1"_s) + u'/' + hex(u"draft.c"_s)}));
+        const QString folder = root() + u'/' + hex(u"usr/1"_s);
+        const QString file = folder + u'/' + hex(u"draft.c"_s);
+        QCOMPARE(permissionsOf(root()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(permissionsOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(permissionsOf(file), QFile::ReadOwner | QFile::WriteOwner);
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.readAll(), QByteArray("new text")); // exactly the bytes, no header
+    }
+
+    void survivesANewStoreOverTheSameFolder()
+    {
+        {
+            AccountCache cache(u"u1"_s, std::make_shared<FileCacheStore>(root()));
+            cache.saveKovs({});
+            cache.setPendingOperation(PendingOperation{u"op"_s, u"hello"_s, {}, {}, {}}, u"c1"_s);
+            cache.setDraft(u"half a thought"_s, u"c1"_s);
+        } // the last handle going away writes the coalesced draft
+        AccountCache again(u"u1"_s, std::make_shared<FileCacheStore>(root()));
+        QCOMPARE(again.pendingOperation(u"c1"_s)->content, u"hello"_s);
+        QCOMPARE(again.draft(u"c1"_s), u"half a thought"_s);
+    }
+
+    void removeAllOfOneAccountLeavesTheOthers()
+    {
+        const auto store = std::make_shared<FileCacheStore>(root());
+        AccountCache one(u"u1"_s, store), two(u"u2"_s, store);
+        one.saveFiles({});
+        two.saveFiles({});
+        CacheMeta::setLastAccountId(u"u2"_s, *store);
+        store->removeAll(u"u1"_s);
+        QCOMPARE(entriesUnder(root()).filter(u"/"_s).size(), 2); // u2's file and the meta file
+        QVERIFY(!QDir(root() + u'/' + hex(u"u1"_s)).exists());
+        QCOMPARE(CacheMeta::lastAccountId(*store), u"u2"_s);
+    }
+
+    // ---- the account cache
+
+    void messagesKeepTheLastFifty_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("first");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("fifty") << 50 << 1;
+        QTest::newRow("fifty-one") << 51 << 2;
+        QTest::newRow("two hundred") << 200 << 151;
+    }
+    void messagesKeepTheLastFifty()
+    {
+        QFETCH(int, count);
+        QFETCH(int, first);
+        AccountCache cache(u"u1"_s, std::make_shared<InMemoryCacheStore>());
+        cache.saveMessages(messages(count), u"c1"_s);
+        const QList<Message> stored = cache.messages(u"c1"_s);
+        QCOMPARE(stored.size(), std::min(count, 50));
+        if (count > 0) {
+            QCOMPARE(stored.first().id, u"msg_%1"_s.arg(first));
+            QCOMPARE(stored.last().id, u"msg_%1"_s.arg(count));
+        }
+    }
+
+    // The ids that survive are the most recently marked, whatever their text: an older id that sorts last
+    // must not push out a new one (it would come back as unread).
+    void readActivityKeepsTheMostRecentlyMarked()
+    {
+        AccountCache cache(u"u1"_s, std::make_shared<InMemoryCacheStore>());
+        QStringList marked{u"zzz-oldest"_s};
+        for (int i = 0; i < 500; ++i)
+            marked.append(u"act_%1"_s.arg(i, 4, 10, QChar(u'0')));
+        cache.saveReadActivityIds(marked);
+        const QSet<QString> kept = cache.readActivityIds();
+        QCOMPARE(kept.size(), 500);
+        QVERIFY(!kept.contains(u"zzz-oldest"_s));
+        QVERIFY(kept.contains(u"act_0000"_s));
+
+        // Marking an old id again makes it recent.
+        marked.append(u"act_0000"_s);
+        marked.append(u"new"_s);
+        cache.saveReadActivityIds(marked);
+        const QSet<QString> after = cache.readActivityIds();
+        QCOMPARE(after.size(), 500);
+        QVERIFY(after.contains(u"act_0000"_s));
+        QVERIFY(after.contains(u"new"_s));
+        QVERIFY(!after.contains(u"act_0001"_s));
+
+        cache.saveReadActivityIds({});
+        QVERIFY(cache.readActivityIds().isEmpty());
+    }
+
+    void unreadableValuesReadAsEmptyAndStay()
+    {
+        const auto store = std::make_shared<InMemoryCacheStore>();
+        AccountCache cache(u"u1"_s, store);
+        for (const QString &key :
+             {u"kovs"_s, u"files"_s, u"files.usage"_s, u"pending.c1"_s, u"messages.c1"_s, u"activity.read"_s})
+            store->write(u"u1"_s, key, "{not json");
+        QVERIFY(cache.kovs().isEmpty());
+        QVERIFY(cache.files().isEmpty());
+        QCOMPARE(cache.storageUsage(), std::nullopt);
+        QCOMPARE(cache.pendingOperation(u"c1"_s), std::nullopt);
+        QVERIFY(cache.messages(u"c1"_s).isEmpty());
+        QVERIFY(cache.readActivityIds().isEmpty());
+        QCOMPARE(store->read(u"u1"_s, u"kovs"_s), QByteArray("{not json")); // left for the next save
+        cache.saveKovs({});
+        QCOMPARE(store->read(u"u1"_s, u"kovs"_s), QByteArray("[]"));
+    }
+
+    void pendingOperationBytesAndRemoval()
+    {
+        const auto store = std::make_shared<InMemoryCacheStore>();
+        AccountCache cache(u"u1"_s, store);
+        cache.setPendingOperation(PendingOperation{u"op_1"_s, u"hi"_s, {}, {}, {}}, u"c1"_s);
+        QCOMPARE(store->read(u"u1"_s, u"pending.c1"_s), QByteArray(R"({"content":"hi","operationId":"op_1"})"));
+
+        const PendingOperation full{u"op_2"_s, u"again"_s, u"run_1"_s, QList<QString>{u"file_1"_s},
+                                    SkillInvocation{u"sk_1"_s, 3, {{u"topic"_s, u"x"_s}}}};
+        cache.setPendingOperation(full, u"c1"_s);
+        QCOMPARE(cache.pendingOperation(u"c1"_s), full);
+
+        cache.setPendingOperation(std::nullopt, u"c1"_s);
+        QCOMPARE(store->read(u"u1"_s, u"pending.c1"_s), std::nullopt);
+        QCOMPARE(cache.pendingOperation(u"c1"_s), std::nullopt);
+    }
+
+    void drafts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QByteArray>>("stored");
+        QTest::newRow("text") << u"héllo"_s << std::optional<QByteArray>("h\xc3\xa9llo");
+        QTest::newRow("one blank") << u" "_s << std::optional<QByteArray>(" ");
+        QTest::newRow("empty removes") << QString() << std::optional<QByteArray>();
+    }
+    void drafts()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QByteArray>, stored);
+        const auto store = std::make_shared<InMemoryCacheStore>();
+        AccountCache cache(u"u1"_s, store);
+        store->write(u"u1"_s, u"draft.c1"_s, "earlier");
+        cache.setDraft(text, u"c1"_s);
+        QCOMPARE(cache.draft(u"c1"_s), text); // at once, before the write
+        QCoreApplication::processEvents();
+        QCOMPARE(store->read(u"u1"_s, u"draft.c1"_s), stored);
+        QCOMPARE(cache.draft(u"c1"_s), text);
+    }
+
+    void draftOfInvalidUtf8ReadsWithReplacementCharacters()
+    {
+        const auto store = std::make_shared<InMemoryCacheStore>();
+        store->write(u"u1"_s, u"draft.c1"_s,
+                     "a\xff"
+                     "b");
+        AccountCache cache(u"u1"_s, store);
+        QCOMPARE(cache.draft(u"c1"_s), u"a\uFFFDb"_s);
+        QCOMPARE(cache.draft(u"never"_s), QString());
+    }
+
+    // Typing writes at most once per conversation and turn, and never waits for the disk.
+    void draftWritesAreCoalesced()
+    {
+        const auto store = std::make_shared<CountingStore>();
+        AccountCache cache(u"u1"_s, store);
+        for (const QString &text : {u"h"_s, u"he"_s, u"hel"_s, u"hell"_s, u"hello"_s})
+            cache.setDraft(text, u"c1"_s);
+        cache.setDraft(u"other"_s, u"c2"_s);
+        QCOMPARE(store->writes, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(store->writes, 2);
+        QCOMPARE(store->read(u"u1"_s, u"draft.c1"_s), QByteArray("hello"));
+        QCOMPARE(store->durabilities,
+                 (QList<CacheStore::Durability>{CacheStore::Durability::unsynced, CacheStore::Durability::unsynced}));
+        QCoreApplication::processEvents();
+        QCOMPARE(store->writes, 2);
+    }
+
+    // After close no copy of the handle writes: a late task of a signed-out account brings nothing back.
+    void closedHandleWritesNothing()
+    {
+        const auto store = std::make_shared<CountingStore>();
+        AccountCache cache(u"u1"_s, store);
+        const AccountCache copy = cache;
+        cache.setDraft(u"typed before sign-out"_s, u"c1"_s);
+        cache.close();
+        QCOMPARE(store->read(u"u1"_s, u"draft.c1"_s), QByteArray("typed before sign-out"));
+        store->removeAll(u"u1"_s);
+        const int writes = store->writes;
+
+        QVERIFY(copy.isClosed());
+        copy.saveKovs({});
+        copy.saveMessages(messages(1), u"c1"_s);
+        copy.setPendingOperation(PendingOperation{u"op"_s, u"x"_s, {}, {}, {}}, u"c1"_s);
+        copy.setDraft(u"late"_s, u"c1"_s);
+        copy.saveReadActivityIds({u"a"_s});
+        QCoreApplication::processEvents();
+        QCOMPARE(store->writes, writes);
+        QVERIFY(store->isEmpty());
+    }
+
+    void removeConversationRemovesItsKeysOnly()
+    {
+        const auto store = std::make_shared<InMemoryCacheStore>();
+        AccountCache cache(u"u1"_s, store);
+        for (const QString &c : {u"c1"_s, u"c2"_s}) {
+            cache.saveMessages(messages(2), c);
+            cache.setPendingOperation(PendingOperation{u"op"_s, u"x"_s, {}, {}, {}}, c);
+            cache.setDraft(u"draft"_s, c);
+        }
+        cache.removeConversation(u"c1"_s); // before the drafts were written: the coalesced one goes too
+        QCoreApplication::processEvents();
+        QVERIFY(cache.messages(u"c1"_s).isEmpty());
+        QCOMPARE(cache.pendingOperation(u"c1"_s), std::nullopt);
+        QCOMPARE(cache.draft(u"c1"_s), QString());
+        QCOMPARE(store->read(u"u1"_s, u"draft.c1"_s), std::nullopt);
+        QCOMPARE(cache.messages(u"c2"_s).size(), 2);
+        QCOMPARE(cache.draft(u"c2"_s), u"draft"_s);
+    }
+
+    void handlesOfOneAccountShareAndAccountsAreApart()
+    {
+        const auto store = std::make_shared<InMemoryCacheStore>();
+        AccountCache a1(u"u1"_s, store), a2(u"u1"_s, store), b(u"u2"_s, store);
+        a1.saveStorageUsage(StorageUsage{10, 100});
+        QCOMPARE(a2.storageUsage(), (StorageUsage{10, 100}));
+        QCOMPARE(b.storageUsage(), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccountCache)
+#include "tst_accountcache.moc"
