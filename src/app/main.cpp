@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 using namespace Qt::StringLiterals;
@@ -54,5 +55,15 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/KovsApp/Main.qml"_s));
+    // A later launch or a browser sign-in coming back brings the window to the front.
+    if (auto *window =
+            engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QWindow *>(engine.rootObjects().first())) {
+        QObject::connect(&instances, &kov::InstanceChannel::activationRequested, window, [window] {
+            if (window->windowStates() & Qt::WindowMinimized)
+                window->showNormal();
+            window->raise();
+            window->requestActivate();
+        });
+    }
     return QGuiApplication::exec();
 }
