@@ -181,6 +181,7 @@ void SignInMethodsModel::setErrorMessage(const QString &text)
         return;
     m_errorMessage = text;
     emit errorMessageChanged();
+    updateDerived();
 }
 
 void SignInMethodsModel::setNotice(const QString &text)
@@ -306,7 +307,12 @@ QString SignInMethodsModel::emptyListText() const
 {
     if (m_methods->count() > 0)
         return {};
-    return m_isLoading ? SignInMethodsTexts::loading : SignInMethodsTexts::notLoaded;
+    if (m_isLoading)
+        return SignInMethodsTexts::loading;
+    // A refusal to use an address that is not secure says all there is: nothing was asked, nothing failed.
+    if (m_errorMessage == SignInTexts::insecureService)
+        return {};
+    return SignInMethodsTexts::notLoaded;
 }
 
 bool SignInMethodsModel::canSendCode() const

@@ -353,6 +353,44 @@ private slots:
         QVERIFY(!h.model->isLoading());
     }
 
+    // With nothing listed, the list says it could not be loaded; a refusal of an address that is not secure
+    // stands alone, so as not to send the user after their connection.
+    void emptyListAfterAFailedLoad_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("emptyListText");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s))
+                                 << u"Sign-in methods could not be loaded."_s
+                                 << u"You appear to be offline. Connect to the internet and try again."_s;
+        QTest::newRow("token refused for an insecure address")
+            << std::make_exception_ptr(pipelineRefusal()) << QString() << SignInTexts::insecureService;
+    }
+    void emptyListAfterAFailedLoad()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, emptyListText);
+        QFETCH(QString, message);
+        Harness h;
+        try {
+            std::rethrow_exception(error);
+        } catch (const APIError &e) {
+            h.service->session().fail(u"me"_s, e);
+        }
+        h.service->signIn().answer(u"authConfig"_s, everything);
+        h.model->load();
+        kov::test::drainEventLoop();
+        QCOMPARE(h.model->errorMessage(), message);
+        QCOMPARE(h.model->emptyListText(), emptyListText);
+
+        // Once the message is gone, the empty list explains itself again, and says so to the view.
+        QSignalSpy textChanges(h.model.get(), &SignInMethodsModel::emptyListTextChanged);
+        h.model->clearMessages();
+        QCOMPARE(h.model->emptyListText(), u"Sign-in methods could not be loaded."_s);
+        QCOMPARE(textChanges.count(), emptyListText.isEmpty() ? 1 : 0);
+    }
+
     void modelGoneWhileLoading()
     {
         Harness h;
