@@ -44,8 +44,10 @@ QCoro::Task<> clearIgnoringErrors(std::shared_ptr<SessionStore> store)
 
 } // namespace
 
-const QString AuthModel::keyringUnavailableNotice =
-    u"Kovs could not reach your keyring, so you will need to sign in again next time."_s;
+QString AuthModel::keyringUnavailableNotice()
+{
+    return tr("Kovs could not reach your keyring, so you will need to sign in again next time.");
+}
 
 AuthState AuthState::signedIn(Account account)
 {
@@ -200,7 +202,7 @@ QCoro::Task<> AuthModel::accept(AuthResponse response, std::optional<QString> pr
             m_cache->removeAccount(*lastAccount);
         recordSignIn(response.signInMethod, provider, email);
         m_cache->setLastAccountId(response.user.id);
-        setKeyringNotice(persistence == SessionPersistence::thisRunOnly ? keyringUnavailableNotice : QString());
+        setKeyringNotice(persistence == SessionPersistence::thisRunOnly ? keyringUnavailableNotice() : QString());
         const Account account{response.user.id, response.workspace.id};
         changeState(AuthState::signedIn(account));
         notifySignedIn(account);

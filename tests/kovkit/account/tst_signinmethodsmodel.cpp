@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s}));
         QCOMPARE(h.model->config(), everything);
         QVERIFY(h.model->emptyListText().isEmpty());
-        QCOMPARE(h.model->footer(), SignInMethodsTexts::generalFooter);
+        QCOMPARE(h.model->footer(), SignInMethodsTexts::generalFooter());
         QCOMPARE(h.service->signIn().callCount(u"authConfig"_s), 1);
     }
 
@@ -329,7 +329,7 @@ private slots:
         QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s)) << 0
                                  << u"You appear to be offline. Connect to the internet and try again."_s;
         QTest::newRow("token refused for an insecure address")
-            << std::make_exception_ptr(pipelineRefusal()) << 0 << SignInTexts::insecureService;
+            << std::make_exception_ptr(pipelineRefusal()) << 0 << SignInTexts::insecureService();
     }
     void loadFailure()
     {
@@ -365,7 +365,7 @@ private slots:
                                  << u"Sign-in methods could not be loaded."_s
                                  << u"You appear to be offline. Connect to the internet and try again."_s;
         QTest::newRow("token refused for an insecure address")
-            << std::make_exception_ptr(pipelineRefusal()) << QString() << SignInTexts::insecureService;
+            << std::make_exception_ptr(pipelineRefusal()) << QString() << SignInTexts::insecureService();
     }
     void emptyListAfterAFailedLoad()
     {
@@ -412,7 +412,7 @@ private slots:
         h.model->load();
         QCOMPARE(h.model->config(), everything);
         QVERIFY(h.model->errorMessage().isEmpty());
-        QCOMPARE(h.model->footer(), SignInMethodsTexts::oneMethodFooter);
+        QCOMPARE(h.model->footer(), SignInMethodsTexts::oneMethodFooter());
     }
 
     void loadKeepsMessages()
@@ -493,7 +493,7 @@ private slots:
         QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s))
                                  << u"You appear to be offline. Connect to the internet and try again."_s << 0 << false;
         QTest::newRow("token refused for an insecure address")
-            << std::make_exception_ptr(pipelineRefusal()) << SignInTexts::insecureService << 0 << false;
+            << std::make_exception_ptr(pipelineRefusal()) << SignInTexts::insecureService() << 0 << false;
     }
     void removeRefused()
     {
