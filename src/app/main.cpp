@@ -3,11 +3,11 @@
 #include "app/instancechannel.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 using namespace Qt::StringLiterals;
@@ -22,12 +22,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(u"Kovs"_s);
     QGuiApplication::setDesktopFileName(u"kovs"_s);
     QQuickStyle::setStyle(u"Basic"_s);
-    // The window's icon: the bundled drawing when the build carries it, else the one installed with the
-    // desktop entry.
-    const QString bundledIcon = u":/kovs/icons/kovs.svg"_s;
-    const QIcon icon = QFile::exists(bundledIcon) ? QIcon(bundledIcon) : QIcon::fromTheme(u"kovs"_s);
-    if (!icon.isNull())
-        QGuiApplication::setWindowIcon(icon);
+    // The same drawing the desktop entry installs, built into the executable (src/app/CMakeLists.txt).
+    QGuiApplication::setWindowIcon(QIcon(u":/icons/kovs.svg"_s));
 
     // The environment, then kovs.conf, then the development defaults. A value that cannot be used is
     // named on the terminal, since the app would otherwise talk to another service than the one meant.
@@ -59,5 +55,15 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/KovsApp/Main.qml"_s));
+    // A later launch or a browser sign-in coming back brings the window to the front.
+    if (auto *window =
+            engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QWindow *>(engine.rootObjects().first())) {
+        QObject::connect(&instances, &kov::InstanceChannel::activationRequested, window, [window] {
+            if (window->windowStates() & Qt::WindowMinimized)
+                window->showNormal();
+            window->raise();
+            window->requestActivate();
+        });
+    }
     return QGuiApplication::exec();
 }

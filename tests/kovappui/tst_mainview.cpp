@@ -77,8 +77,8 @@ void TestMainView::keyringNotice_data()
     QTest::addColumn<bool>("shows");
 
     QTest::newRow("no notice") << QString() << false << false;
-    QTest::newRow("a notice") << AuthModel::keyringUnavailableNotice << false << true;
-    QTest::newRow("a notice closed") << AuthModel::keyringUnavailableNotice << true << false;
+    QTest::newRow("a notice") << AuthModel::keyringUnavailableNotice() << false << true;
+    QTest::newRow("a notice closed") << AuthModel::keyringUnavailableNotice() << true << false;
 }
 
 void TestMainView::keyringNotice()
@@ -98,7 +98,7 @@ void TestMainView::keyringNoticeCanBeDismissed()
         QVERIFY(named(notice, u"dismissKeyringNotice"_s));
         bool saysIt = false;
         for (QQuickItem *item : notice->childItems().value(0)->childItems())
-            saysIt = saysIt || item->property("text").toString() == AuthModel::keyringUnavailableNotice;
+            saysIt = saysIt || item->property("text").toString() == AuthModel::keyringUnavailableNotice();
         QVERIFY(saysIt);
         QMetaObject::invokeMethod(named(notice, u"dismissKeyringNotice"_s), "clicked");
         QVERIFY(!notice->isVisible());

@@ -45,8 +45,10 @@ QCoro::Task<> clearIgnoringErrors(std::shared_ptr<SessionStore> store)
 
 } // namespace
 
-const QString AuthModel::keyringUnavailableNotice =
-    u"Kovs could not reach your keyring, so you will need to sign in again next time."_s;
+QString AuthModel::keyringUnavailableNotice()
+{
+    return tr("Kovs could not reach your keyring, so you will need to sign in again next time.");
+}
 
 AuthState AuthState::signedIn(Account account)
 {
@@ -201,7 +203,7 @@ QCoro::Task<> AuthModel::accept(AuthResponse response, std::optional<QString> pr
             m_cache->removeAll(*lastAccount);
         recordSignIn(response.signInMethod, provider, email);
         CacheMeta::setLastAccountId(response.user.id, *m_cache);
-        setKeyringNotice(persistence == SessionPersistence::thisRunOnly ? keyringUnavailableNotice : QString());
+        setKeyringNotice(persistence == SessionPersistence::thisRunOnly ? keyringUnavailableNotice() : QString());
         const Account account{response.user.id, response.workspace.id};
         changeState(AuthState::signedIn(account));
         notifySignedIn(account);

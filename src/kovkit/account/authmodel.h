@@ -83,7 +83,7 @@ class AuthModel : public QObject
 
 public:
     // Shown while the signed-in session lives only in memory because no keyring took it.
-    static const QString keyringUnavailableNotice;
+    static QString keyringUnavailableNotice();
 
     // Loads the hint from `hintStore`. The API client reads its token from the same `sessionStore`.
     AuthModel(std::shared_ptr<KovAPI> api, std::shared_ptr<SessionStore> sessionStore,

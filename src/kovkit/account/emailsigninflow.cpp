@@ -11,6 +11,8 @@
 #include "networking/api/signinapi.h"
 #include "networking/apierror.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -40,10 +42,24 @@ bool EmailCode::isComplete(const QString &typed)
     return digits(typed).has_value();
 }
 
+QString EmailSignInTexts::resent()
+{
+    return QCoreApplication::translate("EmailSignIn", "We sent a new email. Use the newest code.");
+}
+
+QString EmailSignInTexts::linkForAnotherDevice()
+{
+    return QCoreApplication::translate("EmailSignIn",
+                                       "This link only works on the device that asked for it. On that device, open "
+                                       "it there, or enter the six-digit code from the email here.");
+}
+
 QString EmailSignInTexts::codeStep(const QString &email)
 {
     // The desktop cannot route the e-mail's link to the app, so only the code is offered.
-    return u"We sent a sign-in email to "_s + email + u". Enter the six-digit code from the email here."_s;
+    return QCoreApplication::translate("EmailSignIn",
+                                       "We sent a sign-in email to %1. Enter the six-digit code from the email here.")
+        .arg(email);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -105,7 +121,7 @@ QCoro::Task<> SignInModel::sendEmail(QString email, bool resent, CancelToken can
         setPendingAndStore(flow.value());
         setEmailAddress(flow->email);
         if (resent)
-            setInfoMessage(EmailSignInTexts::resent);
+            setInfoMessage(EmailSignInTexts::resent());
     } else if (const QString sentence = failureSentence(flow.failure(), SignInProvider::email); !sentence.isEmpty()) {
         setErrorMessage(sentence);
     }
@@ -142,7 +158,7 @@ void SignInModel::complete(const EmailLink &link)
         return;
     clearAllMessages();
     if (!m_pending || m_pending->flowId != link.flowId) {
-        setErrorMessage(EmailSignInTexts::linkForAnotherDevice);
+        setErrorMessage(EmailSignInTexts::linkForAnotherDevice());
         return;
     }
     m_tasks.spawn(completeFlow(*m_pending, link.token, std::nullopt, m_tasks.token()));

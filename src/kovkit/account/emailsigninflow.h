@@ -23,12 +23,11 @@ bool isComplete(const QString &typed);
 
 } // namespace EmailCode
 
+// Translatable under the context "EmailSignIn".
 namespace EmailSignInTexts {
 
-inline const QString resent = QStringLiteral("We sent a new email. Use the newest code.");
-inline const QString linkForAnotherDevice =
-    QStringLiteral("This link only works on the device that asked for it. On that device, open it there, or enter "
-                   "the six-digit code from the email here.");
+QString resent();
+QString linkForAnotherDevice();
 
 // The code step's explanation for the address the e-mail went to, shown in full.
 QString codeStep(const QString &email);

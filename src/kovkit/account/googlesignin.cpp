@@ -221,17 +221,17 @@ GoogleSignInError GoogleSignInError::noIdToken()
 QString GoogleSignInError::message() const
 {
     switch (m_kind) {
-    case Kind::denied: return u"Google did not allow the sign-in. Try again, or use another method."_s;
-    case Kind::browser: return u"The browser sign-in did not finish. Try again."_s;
-    case Kind::notConfigured: return u"Google sign-in is not available right now. Use another method."_s;
+    case Kind::denied: return tr("Google did not allow the sign-in. Try again, or use another method.");
+    case Kind::browser: return tr("The browser sign-in did not finish. Try again.");
+    case Kind::notConfigured: return tr("Google sign-in is not available right now. Use another method.");
     case Kind::redirectNotReceived:
-        return u"Google sign-in is set up to return to an address this app cannot receive. Use another method."_s;
-    case Kind::cancelled: return u"Sign in was cancelled."_s;
+        return tr("Google sign-in is set up to return to an address this app cannot receive. Use another method.");
+    case Kind::cancelled: return tr("Sign in was cancelled.");
     case Kind::stateMismatch:
-        return u"The Google sign-in came back in an unexpected way, so it was stopped. Try again."_s;
+        return tr("The Google sign-in came back in an unexpected way, so it was stopped. Try again.");
     case Kind::noCode:
-    case Kind::noIdToken: return u"Google did not return what the app needs. Try again, or use another method."_s;
-    case Kind::redemptionFailed: return u"Google did not accept the sign-in. Try again."_s;
+    case Kind::noIdToken: return tr("Google did not return what the app needs. Try again, or use another method.");
+    case Kind::redemptionFailed: return tr("Google did not accept the sign-in. Try again.");
     }
     Q_UNREACHABLE();
     return {};

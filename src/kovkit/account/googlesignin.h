@@ -11,6 +11,7 @@
 #include "records/signin.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -39,6 +40,8 @@ QDebug operator<<(QDebug debug, const GoogleCredential &credential);
 
 class GoogleSignInError : public std::exception
 {
+    Q_DECLARE_TR_FUNCTIONS(GoogleSignInError)
+
 public:
     enum class Kind {
         denied,

@@ -10,37 +10,89 @@
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
 
+QString SignInMethodsTexts::oneMethodFooter()
+{
+    return QCoreApplication::translate(
+        "SignInMethods", "You need at least one sign-in method. Add another one before you remove this one.");
+}
+
+QString SignInMethodsTexts::generalFooter()
+{
+    return QCoreApplication::translate("SignInMethods",
+                                       "Any of these signs you in to this account. If the account has an email "
+                                       "address, it gets a notice when a method is added or removed.");
+}
+
+QString SignInMethodsTexts::loading()
+{
+    return QCoreApplication::translate("SignInMethods", "Loading sign-in methods");
+}
+
+QString SignInMethodsTexts::notLoaded()
+{
+    return QCoreApplication::translate("SignInMethods", "Sign-in methods could not be loaded.");
+}
+
+QString SignInMethodsTexts::lastMethod()
+{
+    return QCoreApplication::translate(
+        "SignInMethods", "You need at least one way to sign in. Add another method before you remove this one.");
+}
+
+QString SignInMethodsTexts::nothingAdded()
+{
+    return QCoreApplication::translate("SignInMethods", "Nothing was added.");
+}
+
+QString SignInMethodsTexts::linkOfAnotherFlow()
+{
+    return QCoreApplication::translate("SignInMethods",
+                                       "This link does not belong to the address you are adding here.");
+}
+
 QString SignInMethodsTexts::removed(const QString &label, bool signOutEverywhere)
 {
-    return u"Removed "_s + label + (signOutEverywhere ? u". Other devices were signed out."_s : u"."_s);
+    return signOutEverywhere
+               ? QCoreApplication::translate("SignInMethods", "Removed %1. Other devices were signed out.").arg(label)
+               : QCoreApplication::translate("SignInMethods", "Removed %1.").arg(label);
 }
 
 QString SignInMethodsTexts::removeQuestion(const QString &label)
 {
-    return u"Remove "_s + label + u'?';
+    return QCoreApplication::translate("SignInMethods", "Remove %1?").arg(label);
+}
+
+QString SignInMethodsTexts::removeAccessibleName(const QString &label)
+{
+    return QCoreApplication::translate("SignInMethods", "Remove %1").arg(label);
 }
 
 QString SignInMethodsTexts::removeExplanation(const QString &provider)
 {
     if (provider == u"invite")
-        return u"You will no longer be able to sign in with this invite code. It cannot be added again; the owner "
-               u"would have to send you a new one. Your Kovs and history stay in your account."_s;
-    return u"You will no longer be able to sign in with it. You can add it again later. Your Kovs and history stay "
-           u"in your account."_s;
+        return QCoreApplication::translate("SignInMethods",
+                                           "You will no longer be able to sign in with this invite code. It cannot be "
+                                           "added again; the owner would have to send you a new one. Your Kovs and "
+                                           "history stay in your account.");
+    return QCoreApplication::translate("SignInMethods",
+                                       "You will no longer be able to sign in with it. You can add it again later. "
+                                       "Your Kovs and history stay in your account.");
 }
 
 QString SignInMethodsTexts::addTitle(SignInProvider provider)
 {
     switch (provider) {
     case SignInProvider::apple: return buttonTitle(provider);
-    case SignInProvider::google: return u"Add a Google account"_s;
-    case SignInProvider::email: return u"Add an email address"_s;
+    case SignInProvider::google: return QCoreApplication::translate("SignInMethods", "Add a Google account");
+    case SignInProvider::email: return QCoreApplication::translate("SignInMethods", "Add an email address");
     case SignInProvider::invite: break;
     }
     return {};
@@ -49,7 +101,7 @@ QString SignInMethodsTexts::addTitle(SignInProvider provider)
 QString SignInMethodsTexts::codeStep(const QString &email)
 {
     // The desktop cannot route the e-mail's link to the app, so only the code is offered.
-    return u"We sent a code to "_s + email + u". Enter the six-digit code."_s;
+    return QCoreApplication::translate("SignInMethods", "We sent a code to %1. Enter the six-digit code.").arg(email);
 }
 
 QString SignInMethodsTexts::symbol(const QString &provider)
@@ -68,7 +120,7 @@ QString SignInMethodsTexts::symbol(const QString &provider)
 
 QString SignInMethodsTexts::added(const QString &label)
 {
-    return u"Added "_s + label + u'.';
+    return QCoreApplication::translate("SignInMethods", "Added %1.").arg(label);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -92,7 +144,7 @@ QVariant SignInMethodListModel::roleData(const SignInMethod &method, int role) c
     case SubtitleRole: return subtitle(method, m_now());
     case RemoveQuestionRole: return SignInMethodsTexts::removeQuestion(method.label);
     case RemoveExplanationRole: return SignInMethodsTexts::removeExplanation(method.provider);
-    case RemoveAccessibleNameRole: return QString(u"Remove "_s + method.label);
+    case RemoveAccessibleNameRole: return SignInMethodsTexts::removeAccessibleName(method.label);
     case SymbolRole: return SignInMethodsTexts::symbol(method.provider);
     }
     return {};
@@ -181,6 +233,7 @@ void SignInMethodsModel::setErrorMessage(const QString &text)
         return;
     m_errorMessage = text;
     emit errorMessageChanged();
+    updateDerived();
 }
 
 void SignInMethodsModel::setNotice(const QString &text)
@@ -299,14 +352,19 @@ bool SignInMethodsModel::isBusy() const
 
 QString SignInMethodsModel::footer() const
 {
-    return m_methods->count() == 1 ? SignInMethodsTexts::oneMethodFooter : SignInMethodsTexts::generalFooter;
+    return m_methods->count() == 1 ? SignInMethodsTexts::oneMethodFooter() : SignInMethodsTexts::generalFooter();
 }
 
 QString SignInMethodsModel::emptyListText() const
 {
     if (m_methods->count() > 0)
         return {};
-    return m_isLoading ? SignInMethodsTexts::loading : SignInMethodsTexts::notLoaded;
+    if (m_isLoading)
+        return SignInMethodsTexts::loading();
+    // A refusal to use an address that is not secure says all there is: nothing was asked, nothing failed.
+    if (m_errorMessage == SignInTexts::insecureService())
+        return {};
+    return SignInMethodsTexts::notLoaded();
 }
 
 bool SignInMethodsModel::canSendCode() const
@@ -346,7 +404,7 @@ void SignInMethodsModel::fail(const Failure *failure, std::optional<SignInProvid
     if (!failure || failure->endsSession())
         return;
     if (failure->api && failure->api->isInsecureTransport()) {
-        setErrorMessage(SignInTexts::insecureService);
+        setErrorMessage(SignInTexts::insecureService());
         return;
     }
     setErrorMessage(failureSentence(
@@ -407,7 +465,7 @@ QCoro::Task<bool> SignInMethodsModel::doRemove(SignInMethod method, bool signOut
         co_return false;
     clearMessages();
     if (m_methods->count() < 2) {
-        setErrorMessage(SignInMethodsTexts::lastMethod);
+        setErrorMessage(SignInMethodsTexts::lastMethod());
         co_return false;
     }
     setRemovingId(method.id);
@@ -497,7 +555,7 @@ QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google, CancelTok
     const std::optional<GoogleCredential> &credential = outcome.credential;
     if (!credential) {
         if (outcome.userCancelled)
-            setNotice(SignInMethodsTexts::nothingAdded);
+            setNotice(SignInMethodsTexts::nothingAdded());
         else if (!outcome.errorMessage.isEmpty())
             setErrorMessage(outcome.errorMessage);
         else if (outcome.otherFailure)
@@ -586,7 +644,7 @@ void SignInMethodsModel::complete(const EmailLink &link)
         return;
     clearMessages();
     if (!m_pendingEmail || m_pendingEmail->flowId != link.flowId) {
-        setErrorMessage(SignInMethodsTexts::linkOfAnotherFlow);
+        setErrorMessage(SignInMethodsTexts::linkOfAnotherFlow());
         return;
     }
     m_tasks.spawn(finishEmail(*m_pendingEmail, link.token, std::nullopt, m_tasks.token()));

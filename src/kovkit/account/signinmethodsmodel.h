@@ -36,17 +36,14 @@ class HTTPTransport;
 class KovAPI;
 class WebAuthenticator;
 
+// The section's sentences, translatable under the context "SignInMethods".
 namespace SignInMethodsTexts {
 
-inline const QString oneMethodFooter =
-    QStringLiteral("You need at least one sign-in method. Add another one before you remove this one.");
-inline const QString generalFooter =
-    QStringLiteral("Any of these signs you in to this account. If the account has an email address, it gets a "
-                   "notice when a method is added or removed.");
-inline const QString loading = QStringLiteral("Loading sign-in methods");
-inline const QString notLoaded = QStringLiteral("Sign-in methods could not be loaded.");
-inline const QString lastMethod =
-    QStringLiteral("You need at least one way to sign in. Add another method before you remove this one.");
+QString oneMethodFooter();
+QString generalFooter();
+QString loading();
+QString notLoaded();
+QString lastMethod();
 
 // "Removed Google." or "Removed Google. Other devices were signed out."
 QString removed(const QString &label, bool signOutEverywhere);
@@ -62,9 +59,10 @@ QString codeStep(const QString &email);
 // "ticket", and "key" for a provider this client does not know.
 QString symbol(const QString &provider);
 
-inline const QString nothingAdded = QStringLiteral("Nothing was added.");
-inline const QString linkOfAnotherFlow =
-    QStringLiteral("This link does not belong to the address you are adding here.");
+QString nothingAdded();
+QString linkOfAnotherFlow();
+// "Remove ada@example.com": the name of a row's Remove button for assistive technology.
+QString removeAccessibleName(const QString &label);
 // "Added ada@example.com."
 QString added(const QString &label);
 

@@ -10,6 +10,7 @@
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 using namespace Qt::StringLiterals;
@@ -35,12 +36,17 @@ bool isInsecureServiceRefusal(const std::exception &error)
     return apiError && apiError->isInsecureTransport();
 }
 
+QString SignInTexts::insecureService()
+{
+    return APIError::insecureTransport().userMessage();
+}
+
 QString SignInTexts::hintLine(const QString &method, const std::optional<QString> &maskedAddress)
 {
     if (maskedAddress)
-        return u"Last signed in as "_s + *maskedAddress;
+        return QCoreApplication::translate("SignIn", "Last signed in as %1").arg(*maskedAddress);
     const auto provider = enumFromWireText<SignInProvider>(method);
-    return u"Last signed in with "_s + (provider ? title(*provider) : method);
+    return QCoreApplication::translate("SignIn", "Last signed in with %1").arg(provider ? title(*provider) : method);
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -409,7 +415,7 @@ bool SignInModel::refuseInsecureService()
 {
     if (isSecureServiceAddress(m_services.serviceAddress))
         return false;
-    setErrorMessage(SignInTexts::insecureService);
+    setErrorMessage(SignInTexts::insecureService());
     return true;
 }
 
@@ -418,7 +424,7 @@ QString SignInModel::failureSentence(const Failure *failure, std::optional<SignI
     if (!failure)
         return {}; // cancelled: nothing to show
     return kov::failureSentence(*failure, [provider](const APIError &error) {
-        return error.isInsecureTransport() ? SignInTexts::insecureService : SignInMessages::message(error, provider);
+        return error.isInsecureTransport() ? SignInTexts::insecureService() : SignInMessages::message(error, provider);
     });
 }
 
@@ -457,7 +463,7 @@ QCoro::Task<> SignInModel::doLoadConfig(CancelToken cancel)
         if (config)
             answer = config.value();
     } else {
-        setErrorMessage(SignInTexts::insecureService);
+        setErrorMessage(SignInTexts::insecureService());
     }
     if (answer) {
         setConfig(answer);

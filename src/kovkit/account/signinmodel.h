@@ -45,7 +45,7 @@ bool isInsecureServiceRefusal(const std::exception &error);
 namespace SignInTexts {
 
 // Why nothing was sent: the configured service address is neither https nor loopback http.
-inline const QString insecureService = APIError::insecureTransport().userMessage();
+QString insecureService();
 
 // "Last signed in as j•••@example.com", or "Last signed in with Google" (a method this client does not know
 // is named by its own text).

@@ -37,17 +37,17 @@ SystemWebAuthenticator::~SystemWebAuthenticator()
 
 QString SystemWebAuthenticator::notOpenedText()
 {
-    return u"The browser could not be opened."_s;
+    return tr("The browser could not be opened.");
 }
 
 QString SystemWebAuthenticator::notFinishedText()
 {
-    return u"The browser sign-in did not finish."_s;
+    return tr("The browser sign-in did not finish.");
 }
 
 QString SystemWebAuthenticator::notReceivedText()
 {
-    return u"The browser sign-in would return to an address this app cannot receive."_s;
+    return tr("The browser sign-in would return to an address this app cannot receive.");
 }
 
 void SystemWebAuthenticator::setReceivedSchemes(const QStringList &schemes)

@@ -566,7 +566,7 @@ private slots:
         QTest::addColumn<SessionPersistence>("persistence");
         QTest::addColumn<QString>("notice");
         QTest::newRow("remembered") << SessionPersistence::remembered << QString();
-        QTest::newRow("this run only") << SessionPersistence::thisRunOnly << AuthModel::keyringUnavailableNotice;
+        QTest::newRow("this run only") << SessionPersistence::thisRunOnly << AuthModel::keyringUnavailableNotice();
     }
     void keyringNotice()
     {

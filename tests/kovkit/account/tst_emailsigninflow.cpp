@@ -539,13 +539,13 @@ private slots:
         Harness h(flow(u"flow_1"_s), std::make_shared<InMemorySessionStore>(), QUrl(u"http://api.example.com"_s));
         h.model->submitCode(u"123456"_s);
         QVERIFY(h.service->signIn().calls().isEmpty());
-        QCOMPARE(h.model->errorMessage(), SignInTexts::insecureService);
+        QCOMPARE(h.model->errorMessage(), SignInTexts::insecureService());
         QVERIFY(h.model->hasPending());
 
         h.model->setEmailAddress(u"grace@example.com"_s);
         h.model->startEmail();
         QVERIFY(h.service->signIn().calls().isEmpty());
-        QCOMPARE(h.model->errorMessage(), SignInTexts::insecureService);
+        QCOMPARE(h.model->errorMessage(), SignInTexts::insecureService());
     }
 };
 

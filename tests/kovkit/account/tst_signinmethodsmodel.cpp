@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(ids(h.model->methods()), (QStringList{u"m1"_s, u"m2"_s}));
         QCOMPARE(h.model->config(), everything);
         QVERIFY(h.model->emptyListText().isEmpty());
-        QCOMPARE(h.model->footer(), SignInMethodsTexts::generalFooter);
+        QCOMPARE(h.model->footer(), SignInMethodsTexts::generalFooter());
         QCOMPARE(h.service->signIn().callCount(u"authConfig"_s), 1);
     }
 
@@ -329,7 +329,7 @@ private slots:
         QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s)) << 0
                                  << u"You appear to be offline. Connect to the internet and try again."_s;
         QTest::newRow("token refused for an insecure address")
-            << std::make_exception_ptr(pipelineRefusal()) << 0 << SignInTexts::insecureService;
+            << std::make_exception_ptr(pipelineRefusal()) << 0 << SignInTexts::insecureService();
     }
     void loadFailure()
     {
@@ -353,6 +353,44 @@ private slots:
         QVERIFY(!h.model->isLoading());
     }
 
+    // With nothing listed, the list says it could not be loaded; a refusal of an address that is not secure
+    // stands alone, so as not to send the user after their connection.
+    void emptyListAfterAFailedLoad_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("emptyListText");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s))
+                                 << u"Sign-in methods could not be loaded."_s
+                                 << u"You appear to be offline. Connect to the internet and try again."_s;
+        QTest::newRow("token refused for an insecure address")
+            << std::make_exception_ptr(pipelineRefusal()) << QString() << SignInTexts::insecureService();
+    }
+    void emptyListAfterAFailedLoad()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, emptyListText);
+        QFETCH(QString, message);
+        Harness h;
+        try {
+            std::rethrow_exception(error);
+        } catch (const APIError &e) {
+            h.service->session().fail(u"me"_s, e);
+        }
+        h.service->signIn().answer(u"authConfig"_s, everything);
+        h.model->load();
+        kov::test::drainEventLoop();
+        QCOMPARE(h.model->errorMessage(), message);
+        QCOMPARE(h.model->emptyListText(), emptyListText);
+
+        // Once the message is gone, the empty list explains itself again, and says so to the view.
+        QSignalSpy textChanges(h.model.get(), &SignInMethodsModel::emptyListTextChanged);
+        h.model->clearMessages();
+        QCOMPARE(h.model->emptyListText(), u"Sign-in methods could not be loaded."_s);
+        QCOMPARE(textChanges.count(), emptyListText.isEmpty() ? 1 : 0);
+    }
+
     void modelGoneWhileLoading()
     {
         Harness h;
@@ -374,7 +412,7 @@ private slots:
         h.model->load();
         QCOMPARE(h.model->config(), everything);
         QVERIFY(h.model->errorMessage().isEmpty());
-        QCOMPARE(h.model->footer(), SignInMethodsTexts::oneMethodFooter);
+        QCOMPARE(h.model->footer(), SignInMethodsTexts::oneMethodFooter());
     }
 
     void loadKeepsMessages()
@@ -455,7 +493,7 @@ private slots:
         QTest::newRow("offline") << std::make_exception_ptr(APIError::network(u"down"_s))
                                  << u"You appear to be offline. Connect to the internet and try again."_s << 0 << false;
         QTest::newRow("token refused for an insecure address")
-            << std::make_exception_ptr(pipelineRefusal()) << SignInTexts::insecureService << 0 << false;
+            << std::make_exception_ptr(pipelineRefusal()) << SignInTexts::insecureService() << 0 << false;
     }
     void removeRefused()
     {

@@ -757,7 +757,7 @@ private slots:
         QVERIFY(h.service->signIn().calls().isEmpty());
         // Only the refusal: no "could not be loaded" beside it.
         QVERIFY(!h.model->configFailed());
-        QCOMPARE(h.model->errorMessage(), SignInTexts::insecureService);
+        QCOMPARE(h.model->errorMessage(), SignInTexts::insecureService());
         QVERIFY(!h.model->isLoadingConfig());
     }
 
