@@ -1,7 +1,5 @@
 #include "presentation/signinmethodspresentation.h"
 
-#include "account/signinmethodsmodel.h"
-
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -20,50 +18,33 @@ private Q_SLOTS:
     void rows();
 };
 
-namespace {
-
-QVariantList addable(const QStringList &providers)
-{
-    QVariantList list;
-    for (const QString &provider : providers)
-        list.append(QVariant::fromValue(AddableSignInMethod{provider, provider + u" title"_s}));
-    return list;
-}
-
-} // namespace
-
 void TestSignInMethodsPresentation::addControls_data()
 {
-    QTest::addColumn<QStringList>("canAdd");
+    QTest::addColumn<bool>("canAddGoogle");
+    QTest::addColumn<bool>("canAddEmail");
     QTest::addColumn<bool>("isAddingEmail");
     QTest::addColumn<bool>("section");
-    QTest::addColumn<bool>("googleButton");
     QTest::addColumn<bool>("emailButton");
     QTest::addColumn<bool>("emailStep");
 
-    const QStringList both{u"google"_s, u"email"_s};
-    QTest::newRow("nothing to add") << QStringList{} << false << false << false << false << false;
-    QTest::newRow("Google and e-mail") << both << false << true << true << true << false;
-    QTest::newRow("e-mail step open") << both << true << true << true << false << true;
-    QTest::newRow("only e-mail") << QStringList{u"email"_s} << false << true << false << true << false;
-    QTest::newRow("only Google, step left open") << QStringList{u"google"_s} << true << true << true << false << false;
-    // Where a build offers Apple: no control for it here, so no card for it alone.
-    QTest::newRow("only Apple") << QStringList{u"apple"_s} << false << false << false << false << false;
+    QTest::newRow("nothing to add") << false << false << false << false << false << false;
+    QTest::newRow("Google and e-mail") << true << true << false << true << true << false;
+    QTest::newRow("e-mail step open") << true << true << true << true << false << true;
+    QTest::newRow("only e-mail") << false << true << false << true << true << false;
+    QTest::newRow("only Google, step left open") << true << false << true << true << false << false;
 }
 
 void TestSignInMethodsPresentation::addControls()
 {
-    QFETCH(QStringList, canAdd);
+    QFETCH(bool, canAddGoogle);
+    QFETCH(bool, canAddEmail);
     QFETCH(bool, isAddingEmail);
     QFETCH(bool, section);
-    QFETCH(bool, googleButton);
     QFETCH(bool, emailButton);
     QFETCH(bool, emailStep);
-    const QVariantList list = addable(canAdd);
-    QCOMPARE(SignInMethodsPresentation::showsAddSection(list), section);
-    QCOMPARE(SignInMethodsPresentation::showsGoogleButton(list), googleButton);
-    QCOMPARE(SignInMethodsPresentation::showsEmailButton(list, isAddingEmail), emailButton);
-    QCOMPARE(SignInMethodsPresentation::showsEmailStep(list, isAddingEmail), emailStep);
+    QCOMPARE(SignInMethodsPresentation::showsAddSection(canAddGoogle, canAddEmail), section);
+    QCOMPARE(SignInMethodsPresentation::showsEmailButton(canAddEmail, isAddingEmail), emailButton);
+    QCOMPARE(SignInMethodsPresentation::showsEmailStep(canAddEmail, isAddingEmail), emailStep);
 }
 
 // "Add" counts the digits only and leaves the typed text alone; Return ignores this rule.

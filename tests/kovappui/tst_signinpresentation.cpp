@@ -1,4 +1,3 @@
-#include "account/signinmodel.h"
 #include "presentation/signinpresentation.h"
 
 #include <QTest>
@@ -19,8 +18,6 @@ private Q_SLOTS:
     void hintRow();
     void methodControls_data();
     void methodControls();
-    void methodRows_data();
-    void methodRows();
     void messages_data();
     void messages();
     void codeButton_data();
@@ -80,72 +77,22 @@ void TestSignInPresentation::methodControls_data()
 {
     QTest::addColumn<QString>("provider");
     QTest::addColumn<bool>("hasControl");
+    QTest::addColumn<QString>("buttonTitle");
 
-    QTest::newRow("google") << u"google"_s << true;
-    QTest::newRow("email") << u"email"_s << true;
-    QTest::newRow("invite") << u"invite"_s << true;
-    QTest::newRow("apple") << u"apple"_s << false;
-    QTest::newRow("unknown") << u"github"_s << false;
+    QTest::newRow("google") << u"google"_s << true << u"Continue with Google"_s;
+    QTest::newRow("email") << u"email"_s << true << u"Continue with email"_s;
+    QTest::newRow("invite") << u"invite"_s << true << u"Continue with invite code"_s;
+    QTest::newRow("apple") << u"apple"_s << false << u"Continue with Apple"_s;
+    QTest::newRow("unknown") << u"github"_s << false << QString();
 }
 
 void TestSignInPresentation::methodControls()
 {
     QFETCH(QString, provider);
     QFETCH(bool, hasControl);
+    QFETCH(QString, buttonTitle);
     QCOMPARE(SignInPresentation::hasControl(provider), hasControl);
-}
-
-namespace {
-
-// The model's list: providers in order, the one named `last` marked.
-QVariantList options(const QStringList &providers, const QString &last = {})
-{
-    QVariantList list;
-    for (const QString &provider : providers)
-        list.append(QVariant::fromValue(SignInMethodOption{provider, u"Continue"_s, provider == last}));
-    return list;
-}
-
-} // namespace
-
-// Each method's row stands where the model lists it among the rows this build shows; a hidden row gets a
-// grid row of its own past them, so no two rows ever share a cell.
-void TestSignInPresentation::methodRows_data()
-{
-    QTest::addColumn<QVariantList>("methods");
-    QTest::addColumn<QList<int>>("rows");     // google, email, invite
-    QTest::addColumn<QList<int>>("gridRows"); // google, email, invite
-    QTest::addColumn<QList<bool>>("lastUsed");
-    QTest::addColumn<bool>("hasRows");
-
-    QTest::newRow("screen order") << options({u"google"_s, u"email"_s, u"invite"_s}) << QList{0, 1, 2} << QList{0, 1, 2}
-                                  << QList{false, false, false} << true;
-    QTest::newRow("last used first") << options({u"invite"_s, u"google"_s, u"email"_s}, u"invite"_s) << QList{1, 2, 0}
-                                     << QList{1, 2, 0} << QList{false, false, true} << true;
-    QTest::newRow("Apple listed takes no row")
-        << options({u"apple"_s, u"google"_s, u"email"_s}, u"apple"_s) << QList{0, 1, -1} << QList{0, 1, 7}
-        << QList{false, false, false} << true;
-    QTest::newRow("nothing listed") << QVariantList() << QList{-1, -1, -1} << QList{5, 6, 7}
-                                    << QList{false, false, false} << false;
-    QTest::newRow("Apple alone") << options({u"apple"_s}) << QList{-1, -1, -1} << QList{5, 6, 7}
-                                 << QList{false, false, false} << false;
-}
-
-void TestSignInPresentation::methodRows()
-{
-    QFETCH(QVariantList, methods);
-    QFETCH(QList<int>, rows);
-    QFETCH(QList<int>, gridRows);
-    QFETCH(QList<bool>, lastUsed);
-    QFETCH(bool, hasRows);
-    const QStringList providers{u"google"_s, u"email"_s, u"invite"_s};
-    for (qsizetype i = 0; i < providers.size(); ++i) {
-        QCOMPARE(SignInPresentation::methodRow(methods, providers[i]), rows[i]);
-        QCOMPARE(SignInPresentation::gridRow(methods, providers[i]), gridRows[i]);
-        QCOMPARE(SignInPresentation::isLastUsed(methods, providers[i]), lastUsed[i]);
-    }
-    QCOMPARE(SignInPresentation::hasMethodRows(methods), hasRows);
-    QCOMPARE(SignInPresentation::buttonTitle(u"invite"_s), u"Continue with invite code"_s);
+    QCOMPARE(SignInPresentation::buttonTitle(provider), buttonTitle);
 }
 
 void TestSignInPresentation::messages_data()

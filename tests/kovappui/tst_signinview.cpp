@@ -102,6 +102,7 @@ private Q_SLOTS:
     void googleButtonStartsTheSignIn();
     void aRevealedFieldTakesTheKeyboard_data();
     void aRevealedFieldTakesTheKeyboard();
+    void tabFollowsTheOrderShown_data();
     void tabFollowsTheOrderShown();
     void browserSignInCanBeCancelled();
     void configurationLoadShowsASpinner();
@@ -240,17 +241,44 @@ void TestSignInView::aRevealedFieldTakesTheKeyboard()
     });
 }
 
-// With e-mail last used and shown first, Tab goes from the address field to Google, then the invite code.
+// The rows stand in the list's order, and Tab walks them in that order, also after they move: with e-mail
+// last used and shown first, from the address field to Google, then the invite code; after "Not you?" the
+// rows go back to the screen's order.
+void TestSignInView::tabFollowsTheOrderShown_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("notYou");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("e-mail last used, shown first")
+        << u"signin-email-focused"_s << false
+        << QStringList{u"Email address"_s, u"Continue with Google"_s, u"Continue with invite code"_s};
+    QTest::newRow("the rows move back on Not you?")
+        << u"signin-invite"_s << true
+        << QStringList{u"Continue with Google"_s, u"Continue with email"_s, u"Continue with invite code"_s};
+}
+
 void TestSignInView::tabFollowsTheOrderShown()
 {
-    inScene(u"signin-email-focused"_s, [](QQuickItem *view, SignInModel *) {
+    QFETCH(QString, scene);
+    QFETCH(bool, notYou);
+    QFETCH(QStringList, order);
+    inScene(scene, [&](QQuickItem *view, SignInModel *) {
         settle(view);
-        QQuickItem *field = withText(view, u"Email address"_s);
-        QVERIFY(field);
-        const QStringList order = tabOrder(field);
-        // The send button waits for an address: disabled, it takes no focus.
-        QCOMPARE(order.mid(0, 3),
-                 (QStringList{u"Email address"_s, u"Continue with Google"_s, u"Continue with invite code"_s}));
+        if (notYou) {
+            QMetaObject::invokeMethod(withText(view, u"Not you?"_s), "clicked");
+            settle(view);
+        }
+        qreal above = -1;
+        for (const QString &text : order) {
+            QQuickItem *item = withText(view, text);
+            QVERIFY2(item && item->isVisible(), qPrintable(text));
+            const qreal top = item->mapToScene(QPointF(0, 0)).y();
+            QVERIFY2(top > above, qPrintable(text));
+            above = top;
+        }
+        // A send button that waits for an address is disabled and takes no focus.
+        QCOMPARE(tabOrder(withText(view, order.first())).mid(0, order.size()), order);
     });
 }
 

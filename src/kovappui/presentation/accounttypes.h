@@ -45,14 +45,6 @@ struct SystemWebAuthenticatorForeign
     QML_UNCREATABLE("Made by the app model.")
 };
 
-struct SignInMethodOptionForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::SignInMethodOption)
-    QML_VALUE_TYPE(signInMethodOption)
-    QML_UNCREATABLE("A value of the sign-in model.")
-};
-
 // The lists the screens show. The base is named so that QML sees every list's count.
 struct ListModelBaseForeign
 {
@@ -75,14 +67,6 @@ struct SignInMethodListModelForeign
     QML_FOREIGN(kov::SignInMethodListModel)
     QML_NAMED_ELEMENT(SignInMethodListModel)
     QML_UNCREATABLE("A list of the sign-in methods model.")
-};
-
-struct AddableSignInMethodForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::AddableSignInMethod)
-    QML_VALUE_TYPE(addableSignInMethod)
-    QML_UNCREATABLE("A value of the sign-in methods model.")
 };
 
 } // namespace kov::qml

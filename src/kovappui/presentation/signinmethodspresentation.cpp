@@ -11,17 +11,6 @@ SignInMethodsPresentation::SignInMethodsPresentation(QObject *parent)
     : QObject(parent)
 {}
 
-namespace {
-
-bool lists(const QVariantList &canAdd, SignInProvider provider)
-{
-    const QString wire(wireText(provider));
-    return std::any_of(canAdd.cbegin(), canAdd.cend(),
-                       [&wire](const QVariant &entry) { return entry.value<AddableSignInMethod>().provider == wire; });
-}
-
-} // namespace
-
 QString SignInMethodsPresentation::addGoogleTitle()
 {
     return SignInMethodsTexts::addTitle(SignInProvider::google);
@@ -32,24 +21,19 @@ QString SignInMethodsPresentation::addEmailTitle()
     return SignInMethodsTexts::addTitle(SignInProvider::email);
 }
 
-bool SignInMethodsPresentation::showsAddSection(const QVariantList &canAdd)
+bool SignInMethodsPresentation::showsAddSection(bool canAddGoogle, bool canAddEmail)
 {
-    return showsGoogleButton(canAdd) || lists(canAdd, SignInProvider::email);
+    return canAddGoogle || canAddEmail;
 }
 
-bool SignInMethodsPresentation::showsGoogleButton(const QVariantList &canAdd)
+bool SignInMethodsPresentation::showsEmailButton(bool canAddEmail, bool isAddingEmail)
 {
-    return lists(canAdd, SignInProvider::google);
+    return canAddEmail && !isAddingEmail;
 }
 
-bool SignInMethodsPresentation::showsEmailButton(const QVariantList &canAdd, bool isAddingEmail)
+bool SignInMethodsPresentation::showsEmailStep(bool canAddEmail, bool isAddingEmail)
 {
-    return lists(canAdd, SignInProvider::email) && !isAddingEmail;
-}
-
-bool SignInMethodsPresentation::showsEmailStep(const QVariantList &canAdd, bool isAddingEmail)
-{
-    return lists(canAdd, SignInProvider::email) && isAddingEmail;
+    return canAddEmail && isAddingEmail;
 }
 
 SignInMethodsPresentation::MessagePlace SignInMethodsPresentation::messagePlace(const QString &message, bool fromAdding,

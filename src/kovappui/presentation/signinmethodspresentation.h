@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -77,14 +76,13 @@ public:
     Q_INVOKABLE static kov::SignInMethodsPresentation::MessagePlace messagePlace(const QString &message,
                                                                                  bool fromAdding, bool showsEmailStep);
 
-    // The controls of the "Add sign-in method" card, from the model's canAdd (a list of
-    // AddableSignInMethod): Google gets its button; e-mail its button, or the e-mail step in its place
-    // while that is open. Sign in with Apple has no control in this build, and invite codes are never
+    // The controls of the "Add sign-in method" card, from the model's canAddGoogle and canAddEmail: Google
+    // gets its button (shown exactly while it can be added); e-mail its button, or the e-mail step in its
+    // place while that is open. Sign in with Apple has no control in this build, and invite codes are never
     // added here. The section shows only while something can be added.
-    Q_INVOKABLE static bool showsAddSection(const QVariantList &canAdd);
-    Q_INVOKABLE static bool showsGoogleButton(const QVariantList &canAdd);
-    Q_INVOKABLE static bool showsEmailButton(const QVariantList &canAdd, bool isAddingEmail);
-    Q_INVOKABLE static bool showsEmailStep(const QVariantList &canAdd, bool isAddingEmail);
+    Q_INVOKABLE static bool showsAddSection(bool canAddGoogle, bool canAddEmail);
+    Q_INVOKABLE static bool showsEmailButton(bool canAddEmail, bool isAddingEmail);
+    Q_INVOKABLE static bool showsEmailStep(bool canAddEmail, bool isAddingEmail);
     // A hairline above every row but the first.
     Q_INVOKABLE static bool hasSeparator(int index);
     // The code step's "Add": six digits typed (blanks, dashes and letters aside) and nothing running.

@@ -44,46 +44,6 @@ bool SignInPresentation::hasControl(const QString &provider)
     return kind && *kind != SignInProvider::apple;
 }
 
-int SignInPresentation::methodRow(const QVariantList &methods, const QString &provider)
-{
-    if (!hasControl(provider))
-        return -1;
-    int row = 0;
-    for (const QVariant &entry : methods) {
-        const auto option = entry.value<SignInMethodOption>();
-        if (option.provider == provider)
-            return row;
-        if (hasControl(option.provider))
-            ++row;
-    }
-    return -1;
-}
-
-int SignInPresentation::gridRow(const QVariantList &methods, const QString &provider)
-{
-    if (const int row = methodRow(methods, provider); row >= 0)
-        return row;
-    const auto kind = enumFromWireText<SignInProvider>(provider);
-    const auto slot =
-        kind ? std::find(signInScreenOrder.cbegin(), signInScreenOrder.cend(), *kind) - signInScreenOrder.cbegin()
-             : qsizetype(signInScreenOrder.size());
-    return int(signInScreenOrder.size() + slot);
-}
-
-bool SignInPresentation::hasMethodRows(const QVariantList &methods)
-{
-    return std::any_of(methods.cbegin(), methods.cend(),
-                       [](const QVariant &entry) { return hasControl(entry.value<SignInMethodOption>().provider); });
-}
-
-bool SignInPresentation::isLastUsed(const QVariantList &methods, const QString &provider)
-{
-    return std::any_of(methods.cbegin(), methods.cend(), [&](const QVariant &entry) {
-        const auto option = entry.value<SignInMethodOption>();
-        return option.provider == provider && option.isLastUsed;
-    });
-}
-
 QString SignInPresentation::buttonTitle(const QString &provider)
 {
     const auto kind = enumFromWireText<SignInProvider>(provider);

@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -105,16 +104,6 @@ public:
 
     // A method gets a row only where this build has a control for it: Sign in with Apple has none here.
     Q_INVOKABLE static bool hasControl(const QString &provider);
-    // Where the provider's row stands among the rows of the model's `methods` (signInMethodOption values, the
-    // last-used one first): -1 when it is not listed or has no control here.
-    Q_INVOKABLE static int methodRow(const QVariantList &methods, const QString &provider);
-    // The grid row of the provider's row: methodRow() while listed, else a row of its own past every listed
-    // one, so hidden rows never share a cell.
-    Q_INVOKABLE static int gridRow(const QVariantList &methods, const QString &provider);
-    // Whether any listed method has a row.
-    Q_INVOKABLE static bool hasMethodRows(const QVariantList &methods);
-    // Whether the listed option of the provider carries the last-used mark.
-    Q_INVOKABLE static bool isLastUsed(const QVariantList &methods, const QString &provider);
     // "Continue with Google": the label of a method's button.
     Q_INVOKABLE static QString buttonTitle(const QString &provider);
 

@@ -163,7 +163,8 @@ SignInMethodsModel::SignInMethodsModel(Services services, QList<SignInMethod> me
     if (!m_services.session)
         m_services.session = std::make_shared<SessionWatch>();
     m_methods = new SignInMethodListModel(m_services.now, this);
-    m_derived = Derived{canAdd(), canRemove(), isBusy(), footer(), emptyListText(), canSendCode(), removeEnabled()};
+    m_derived = Derived{canAddGoogle(), canAddEmail(),   canRemove(),   isBusy(),
+                        footer(),       emptyListText(), canSendCode(), removeEnabled()};
     setMethods(methods);
     setConfig(config);
 }
@@ -285,7 +286,8 @@ void SignInMethodsModel::updateDerived()
         stored = std::move(value);
         emit(this->*signal)();
     };
-    update(m_derived.canAdd, canAdd(), &SignInMethodsModel::canAddChanged);
+    update(m_derived.canAddGoogle, canAddGoogle(), &SignInMethodsModel::canAddGoogleChanged);
+    update(m_derived.canAddEmail, canAddEmail(), &SignInMethodsModel::canAddEmailChanged);
     update(m_derived.canRemove, canRemove(), &SignInMethodsModel::canRemoveChanged);
     update(m_derived.isBusy, isBusy(), &SignInMethodsModel::isBusyChanged);
     update(m_derived.footer, footer(), &SignInMethodsModel::footerChanged);
@@ -324,15 +326,6 @@ QList<SignInProvider> SignInMethodsModel::canAdd() const
         }
     }
     return providers;
-}
-
-QVariantList SignInMethodsModel::addableMethods() const
-{
-    QVariantList list;
-    for (const SignInProvider provider : canAdd())
-        list.append(QVariant::fromValue(
-            AddableSignInMethod{QString(wireText(provider)), SignInMethodsTexts::addTitle(provider)}));
-    return list;
 }
 
 bool SignInMethodsModel::canRemove() const

@@ -23,7 +23,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 #include <exception>
 #include <functional>
@@ -96,19 +95,6 @@ private:
     Now m_now;
 };
 
-// One method the user may add.
-struct AddableSignInMethod
-{
-    Q_GADGET
-    Q_PROPERTY(QString provider MEMBER provider CONSTANT)
-    Q_PROPERTY(QString buttonTitle MEMBER buttonTitle CONSTANT)
-
-public:
-    QString provider;
-    QString buttonTitle;
-    friend bool operator==(const AddableSignInMethod &, const AddableSignInMethod &) = default;
-};
-
 class SignInMethodsModel : public QObject
 {
     Q_OBJECT
@@ -125,7 +111,8 @@ class SignInMethodsModel : public QObject
     Q_PROPERTY(QString emailAddress READ emailAddress WRITE setEmailAddress NOTIFY emailAddressChanged)
     Q_PROPERTY(bool isAddingEmail READ isAddingEmail WRITE setIsAddingEmail NOTIFY isAddingEmailChanged)
     Q_PROPERTY(bool appleAvailable READ appleAvailable CONSTANT)
-    Q_PROPERTY(QVariantList canAdd READ addableMethods NOTIFY canAddChanged)
+    Q_PROPERTY(bool canAddGoogle READ canAddGoogle NOTIFY canAddGoogleChanged)
+    Q_PROPERTY(bool canAddEmail READ canAddEmail NOTIFY canAddEmailChanged)
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY canRemoveChanged)
     Q_PROPERTY(bool removeEnabled READ removeEnabled NOTIFY removeEnabledChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
@@ -183,7 +170,9 @@ public:
     // Apple only where this build offers it and the account has none yet; Google only with its settings;
     // never invite codes. Empty without a configuration.
     QList<SignInProvider> canAdd() const;
-    QVariantList addableMethods() const;
+    // Whether canAdd() lists Google, e-mail: the add controls this build has.
+    bool canAddGoogle() const { return canAdd().contains(SignInProvider::google); }
+    bool canAddEmail() const { return canAdd().contains(SignInProvider::email); }
     bool canRemove() const;
     // The enabled rule of every row's "Remove": more than one method, and nothing running.
     bool removeEnabled() const;
@@ -238,7 +227,8 @@ Q_SIGNALS:
     void pendingEmailChanged();
     void emailAddressChanged();
     void isAddingEmailChanged();
-    void canAddChanged();
+    void canAddGoogleChanged();
+    void canAddEmailChanged();
     void canRemoveChanged();
     void isBusyChanged();
     void footerChanged();
@@ -294,7 +284,8 @@ private:
 
     struct Derived
     {
-        QList<SignInProvider> canAdd;
+        bool canAddGoogle = false;
+        bool canAddEmail = false;
         bool canRemove = false;
         bool isBusy = false;
         QString footer;

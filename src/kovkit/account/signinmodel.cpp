@@ -269,10 +269,8 @@ void SignInModel::updateDerived()
     const bool listChanged = m_derived.methods != listed;
     m_derived.methods = listed;
     m_derived.lastUsed = last;
-    if (listChanged || lastChanged) {
+    if (listChanged || lastChanged)
         m_methodOptions->store().replaceAll(optionRows());
-        emit methodsChanged();
-    }
     if (lastChanged)
         emit lastUsedChanged();
     update(m_derived.hintLine, hintLine(), &SignInModel::hintLineChanged);
@@ -304,14 +302,6 @@ QList<SignInProvider> SignInModel::methods() const
     if (const auto last = lastUsed(); last && list.removeOne(*last))
         list.prepend(*last);
     return list;
-}
-
-QVariantList SignInModel::methodOptions() const
-{
-    QVariantList options;
-    for (const SignInMethodOption &option : m_methodOptions->rows())
-        options.append(QVariant::fromValue(option));
-    return options;
 }
 
 QList<SignInMethodOption> SignInModel::optionRows() const

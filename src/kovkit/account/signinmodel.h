@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 
 #include <exception>
 #include <functional>
@@ -56,12 +55,6 @@ QString hintLine(const QString &method, const std::optional<QString> &maskedAddr
 // One method of the sign-in screen's list.
 struct SignInMethodOption
 {
-    Q_GADGET
-    Q_PROPERTY(QString provider MEMBER provider CONSTANT)
-    Q_PROPERTY(QString buttonTitle MEMBER buttonTitle CONSTANT)
-    Q_PROPERTY(bool isLastUsed MEMBER isLastUsed CONSTANT)
-
-public:
     QString provider;    // "apple", "google", "email", "invite"
     QString buttonTitle; // "Continue with Google"
     bool isLastUsed = false;
@@ -106,7 +99,6 @@ class SignInModel : public QObject
     Q_PROPERTY(QString inviteCode READ inviteCode WRITE setInviteCode NOTIFY inviteCodeChanged)
     Q_PROPERTY(bool showsInviteField READ showsInviteField WRITE setShowsInviteField NOTIFY showsInviteFieldChanged)
     Q_PROPERTY(bool appleAvailable READ appleAvailable CONSTANT)
-    Q_PROPERTY(QVariantList methods READ methodOptions NOTIFY methodsChanged)
     Q_PROPERTY(kov::SignInMethodOptionsModel *methodList READ methodList CONSTANT)
     Q_PROPERTY(QString lastUsed READ lastUsedText NOTIFY lastUsedChanged)
     Q_PROPERTY(QString hintLine READ hintLine NOTIFY hintLineChanged)
@@ -166,8 +158,7 @@ public:
     // The methods the screen lists, in order: the screen order filtered by what is offered, the last-used
     // method first. Apple alone (where available) until a configuration arrives.
     QList<SignInProvider> methods() const;
-    QVariantList methodOptions() const;
-    // The same methods as a list model, each row with its button title and last-used mark.
+    // The same methods as the screen's list, each row with its button title and last-used mark.
     SignInMethodOptionsModel *methodList() const { return m_methodOptions; }
     // The hint's method, when the screen lists it.
     std::optional<SignInProvider> lastUsed() const;
@@ -220,7 +211,6 @@ Q_SIGNALS:
     void infoMessageChanged();
     void inviteCodeChanged();
     void showsInviteFieldChanged();
-    void methodsChanged();
     void lastUsedChanged();
     void hintLineChanged();
     void isBusyChanged();

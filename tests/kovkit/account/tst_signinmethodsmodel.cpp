@@ -263,10 +263,23 @@ private slots:
         QFETCH(QStringList, addable);
         Harness h(methods, config, AppCapabilities{appleAvailable, false});
         QCOMPARE(wire(h.model->canAdd()), addable);
-        const QVariantList buttons = h.model->addableMethods();
-        QCOMPARE(buttons.size(), addable.size());
-        for (qsizetype i = 0; i < buttons.size(); ++i)
-            QCOMPARE(buttons[i].value<AddableSignInMethod>().provider, addable[i]);
+        QCOMPARE(h.model->canAddGoogle(), addable.contains(u"google"_s));
+        QCOMPARE(h.model->canAddEmail(), addable.contains(u"email"_s));
+    }
+
+    // Apple coming back into canAdd when its method goes changes neither add control: neither notifies.
+    void addControlsNotifyOnlyOnChange()
+    {
+        const QList<SignInMethod> methods{method(u"m1"_s, u"apple"_s, 60, u"Apple ID"_s),
+                                          method(u"m2"_s, u"google"_s, 30)};
+        Harness h(methods, everything, AppCapabilities{true, false});
+        QVERIFY(!h.model->canAdd().contains(P::apple));
+        QSignalSpy google(h.model.get(), &SignInMethodsModel::canAddGoogleChanged);
+        QSignalSpy email(h.model.get(), &SignInMethodsModel::canAddEmailChanged);
+        QVERIFY(kov::test::runTask(h.model->remove(methods[0], false)));
+        QVERIFY(h.model->canAdd().contains(P::apple));
+        QCOMPARE(google.count(), 0);
+        QCOMPARE(email.count(), 0);
     }
 
     void addTitles()

@@ -656,7 +656,6 @@ private slots:
 
         QSignalSpy hintLine(h.model.get(), &SignInModel::hintLineChanged);
         test::RowSignals rows(h.model->methodList());
-        QSignalSpy methods(h.model.get(), &SignInModel::methodsChanged);
         h.model->notYou();
         QVERIFY(!h.hints->load());
         QVERIFY(h.model->hintLine().isEmpty());
@@ -665,7 +664,6 @@ private slots:
         QCOMPARE(wire(h.model->methods()), (QStringList{u"google"_s, u"email"_s, u"invite"_s}));
         // E-mail loses its place at the top and its mark.
         QCOMPARE(rows.lines, (QStringList{u"move 1 0"_s, u"change 1 isLastUsed"_s}));
-        QCOMPARE(methods.count(), 1);
         QVERIFY(h.model->emailAddress().isEmpty());
         QVERIFY(!h.model->showsEmailField());
         QVERIFY(h.model->hasConfig());
@@ -697,11 +695,9 @@ private slots:
         QVERIFY(options->value(0, Role::IsLastUsedRole).toBool());
 
         test::RowSignals rows(options);
-        QSignalSpy methods(h.model.get(), &SignInModel::methodsChanged);
         QSignalSpy lastUsed(h.model.get(), &SignInModel::lastUsedChanged);
         h.model->notYou();
         QCOMPARE(rows.lines, rowSignals);
-        QCOMPARE(methods.count(), 1);
         QCOMPARE(lastUsed.count(), 1);
         for (int i = 0; i < options->rowCount(); ++i)
             QVERIFY(!options->value(i, Role::IsLastUsedRole).toBool());

@@ -20,7 +20,7 @@ ColumnLayout {
     property string code
     property bool fromAdding: root.methods.isAddingEmail
 
-    readonly property bool showsEmailStep: SignInMethodsPresentation.showsEmailStep(root.methods.canAdd, root.methods.isAddingEmail)
+    readonly property bool showsEmailStep: SignInMethodsPresentation.showsEmailStep(root.methods.canAddEmail, root.methods.isAddingEmail)
     readonly property int errorPlace: SignInMethodsPresentation.messagePlace(root.methods.errorMessage, root.fromAdding, root.showsEmailStep)
     readonly property int noticePlace: SignInMethodsPresentation.messagePlace(root.methods.notice, root.fromAdding, root.showsEmailStep)
 
@@ -90,15 +90,15 @@ ColumnLayout {
 
     FormSection {
         Layout.fillWidth: true
-        visible: SignInMethodsPresentation.showsAddSection(root.methods.canAdd)
+        visible: SignInMethodsPresentation.showsAddSection(root.methods.canAddGoogle, root.methods.canAddEmail)
         header: SignInMethodsPresentation.addHeader
         footer: SignInMethodsPresentation.addFooter
 
-        // In the order of canAdd: Google, then e-mail. Sign in with Apple has no control in this build.
+        // Google, then e-mail. Sign in with Apple has no control in this build.
         SignInMethodButton {
             id: googleButton
 
-            visible: SignInMethodsPresentation.showsGoogleButton(root.methods.canAdd)
+            visible: root.methods.canAddGoogle
             text: SignInMethodsPresentation.addGoogleTitle
             enabled: !root.methods.isBusy
             onClicked: {
@@ -141,7 +141,7 @@ ColumnLayout {
         }
 
         SignInMethodButton {
-            visible: SignInMethodsPresentation.showsEmailButton(root.methods.canAdd, root.methods.isAddingEmail)
+            visible: SignInMethodsPresentation.showsEmailButton(root.methods.canAddEmail, root.methods.isAddingEmail)
             text: SignInMethodsPresentation.addEmailTitle
             enabled: !root.methods.isBusy
             onClicked: {

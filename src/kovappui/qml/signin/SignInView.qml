@@ -23,15 +23,9 @@ Rectangle {
         } else if (root.model.hasPending) {
             codeStep.focusField();
         } else {
-            const rows = root.orderedRows().filter(row => row.visible);
-            if (rows.length === 0)
-                return;
-            if (rows[0] === googleRow)
-                googleButton.forceActiveFocus(Qt.TabFocusReason);
-            else if (rows[0] === emailRow)
-                emailEntry.focusEntry();
-            else
-                inviteEntry.focusEntry();
+            const first = root.rows().find(row => row.visible);
+            if (first)
+                first.focusEntry();
         }
     }
 
@@ -44,17 +38,12 @@ Rectangle {
             root.focusFirstControl();
     }
 
-    function orderedRows(): list<SignInMethodRow> {
-        const rows = [googleRow, emailRow, inviteRow];
-        let ordered = [];
-        for (let place = 0; ordered.length < rows.length && place < 3 * rows.length; ++place)
-            ordered = ordered.concat(rows.filter(row => row.order === place));
-        return ordered;
-    }
-
-    // Tab follows the children's order: it becomes the order in which the rows show.
-    function arrangeRows() {
-        TabOrder.arrange(root.orderedRows());
+    // The method rows in the model's order.
+    function rows(): list<SignInMethodRow> {
+        let rows = [];
+        for (let i = 0; i < methodRows.count; ++i)
+            rows.push(methodRows.itemAt(i) as SignInMethodRow);
+        return rows.filter(row => row !== null);
     }
 
     color: Theme.canvas
@@ -62,7 +51,6 @@ Rectangle {
     Component.onCompleted: {
         root.model.refreshFromHint();
         root.model.loadConfig();
-        root.arrangeRows();
         focusCheck.restart();
     }
 
@@ -76,11 +64,6 @@ Rectangle {
 
     Connections {
         target: root.model
-
-        function onMethodsChanged() {
-            root.arrangeRows();
-            focusCheck.restart();
-        }
 
         function onPendingChanged() {
             focusCheck.restart();
@@ -199,7 +182,7 @@ Rectangle {
                 model: root.model
                 code: root.code
                 onCodeEdited: text => root.code = text
-                onAddressChangeRequested: emailEntry.focusEntry()
+                onAddressChangeRequested: root.rows().find(row => row.provider === "email")?.focusEntry()
             }
 
             // While the sign-in configuration loads for the first time
@@ -227,57 +210,19 @@ Rectangle {
                 Layout.maximumWidth: Theme.formWidth
                 spacing: Theme.spacing
 
-                // The rows stand in the model's order, the last-used method first; arrangeRows() puts the
-                // Tab order in step.
-                GridLayout {
-                    visible: SignInPresentation.hasMethodRows(root.model.methods)
-                    Layout.fillWidth: true
-                    columns: 1
-                    rowSpacing: Theme.spacing
-                    columnSpacing: 0
+                // The rows stand in the model's order, the last-used method first; the Repeater keeps its rows,
+                // and so the Tab order, in that order as rows move.
+                Repeater {
+                    id: methodRows
 
-                    SignInMethodRow {
-                        id: googleRow
-
-                        model: root.model
-                        provider: "google"
-
-                        SignInMethodButton {
-                            id: googleButton
-
-                            text: SignInPresentation.buttonTitle("google")
-                            enabled: !root.model.isBusy
-                            onClicked: root.model.signInWithGoogle()
-                        }
+                    model: root.model.methodList
+                    onItemAdded: (index, item) => {
+                        (item as SignInMethodRow).signIn = root.model;
+                        focusCheck.restart();
                     }
+                    onItemRemoved: focusCheck.restart()
 
-                    SignInMethodRow {
-                        id: emailRow
-
-                        model: root.model
-                        provider: "email"
-
-                        EmailEntry {
-                            id: emailEntry
-
-                            Layout.fillWidth: true
-                            model: root.model
-                        }
-                    }
-
-                    SignInMethodRow {
-                        id: inviteRow
-
-                        model: root.model
-                        provider: "invite"
-
-                        InviteEntry {
-                            id: inviteEntry
-
-                            Layout.fillWidth: true
-                            model: root.model
-                        }
-                    }
+                    SignInMethodRow {}
                 }
 
                 // Configuration notice
