@@ -1,6 +1,18 @@
 #include "fakeapi.h"
 
+#include "core/asyncqueue.h"
+
 namespace kov::test {
+
+namespace {
+
+QCoro::Task<> cancelCheck(CancelToken cancel)
+{
+    cancel.throwIfCancelled();
+    co_return;
+}
+
+} // namespace
 
 QList<FakeAPIBase::Call> FakeAPIBase::callsOf(const QString &operation) const
 {
@@ -22,9 +34,36 @@ FakeAPIBase::Step FakeAPIBase::next(const QString &operation, QJsonObject argume
     return step;
 }
 
-QCoro::Task<> FakeAPIBase::replyNothing(QString operation, QJsonObject arguments)
+struct FakeAPIBase::Held
 {
+    Gate gate;
+};
+
+void FakeAPIBase::hold(const QString &operation)
+{
+    if (!m_held.contains(operation))
+        m_held.insert(operation, std::make_shared<Held>());
+}
+
+void FakeAPIBase::release(const QString &operation)
+{
+    if (const std::shared_ptr<Held> held = m_held.take(operation))
+        held->gate.open();
+}
+
+QCoro::Task<> FakeAPIBase::heldUntilReleased(const QString &operation, CancelToken cancel) const
+{
+    const std::shared_ptr<Held> held = m_held.value(operation);
+    if (!held)
+        return cancelCheck(std::move(cancel));
+    return held->gate.wait(std::move(cancel));
+}
+
+QCoro::Task<> FakeAPIBase::replyNothing(QString operation, QJsonObject arguments, CancelToken cancel)
+{
+    cancel.throwIfCancelled();
     const Step step = next(operation, std::move(arguments));
+    co_await heldUntilReleased(operation, cancel);
     if (const auto *error = std::get_if<std::exception_ptr>(&step))
         std::rethrow_exception(*error);
     co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async.h"
 #include "core/coding.h"
 #include "networking/apierror.h"
 
@@ -11,6 +12,7 @@
 
 #include <deque>
 #include <exception>
+#include <memory>
 #include <variant>
 
 namespace kov::test {
@@ -19,6 +21,10 @@ namespace kov::test {
 // are scripted per operation, in order. Answers are kept as JSON and decoded by the one coder, so one
 // script serves every record type. An operation with nothing scripted fails as an unimplemented one does
 // (APIError::invalidResponse()), except that an operation without a result then simply succeeds.
+//
+// Every call honours its cancel token as the real client does: one made with a cancelled token records
+// nothing and ends with CancelledError; one held by hold() ends with CancelledError once its token is
+// cancelled, or once the fake is gone.
 class FakeAPIBase
 {
 public:
@@ -40,16 +46,24 @@ public:
         m_script[operation].push_back(std::make_exception_ptr(std::move(error)));
     }
 
+    // Every later call of `operation` records itself and takes its scripted answer at once, then waits for
+    // release(operation).
+    void hold(const QString &operation);
+    void release(const QString &operation);
+
     const QList<Call> &calls() const { return m_calls; }
     QList<Call> callsOf(const QString &operation) const;
     qsizetype callCount(const QString &operation) const { return callsOf(operation).size(); }
     void clearCalls() { m_calls.clear(); }
 
 protected:
+    // After its first wait the body touches only its own frame: the fake may be gone by then.
     template <class T>
-    QCoro::Task<T> reply(QString operation, QJsonObject arguments)
+    QCoro::Task<T> reply(QString operation, QJsonObject arguments, CancelToken cancel)
     {
+        cancel.throwIfCancelled();
         const Step step = next(operation, std::move(arguments));
+        co_await heldUntilReleased(operation, cancel);
         if (const auto *error = std::get_if<std::exception_ptr>(&step))
             std::rethrow_exception(*error);
         if (const auto *bytes = std::get_if<QByteArray>(&step))
@@ -57,7 +71,7 @@ protected:
         throw APIError::invalidResponse();
     }
 
-    QCoro::Task<> replyNothing(QString operation, QJsonObject arguments);
+    QCoro::Task<> replyNothing(QString operation, QJsonObject arguments, CancelToken cancel);
 
     // Arguments as JSON through the one coder, for the call log.
     template <class T>
@@ -69,9 +83,13 @@ protected:
 private:
     using Step = std::variant<std::monostate, QByteArray, std::exception_ptr>;
     Step next(const QString &operation, QJsonObject arguments);
+    // Ends at once unless `operation` is held; CancelledError once `cancel` is cancelled.
+    QCoro::Task<> heldUntilReleased(const QString &operation, CancelToken cancel) const;
 
     QHash<QString, std::deque<Step>> m_script;
     QList<Call> m_calls;
+    struct Held; // a gate, kept out of this header so that tests may name their own
+    QHash<QString, std::shared_ptr<Held>> m_held;
 };
 
 } // namespace kov::test

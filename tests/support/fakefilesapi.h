@@ -16,63 +16,66 @@ public:
     }
 
     QCoro::Task<UploadIntent> createUpload(QString operationId, QString fileName, QString mediaType, qint64 byteSize,
-                                           QString sha256, CancelToken = {}) override
+                                           QString sha256, CancelToken cancel = {}) override
     {
-        return reply<UploadIntent>(QStringLiteral("createUpload"), {{QStringLiteral("operationId"), operationId},
-                                                                    {QStringLiteral("fileName"), fileName},
-                                                                    {QStringLiteral("mediaType"), mediaType},
-                                                                    {QStringLiteral("byteSize"), byteSize},
-                                                                    {QStringLiteral("sha256"), sha256}});
+        return reply<UploadIntent>(QStringLiteral("createUpload"),
+                                   {{QStringLiteral("operationId"), operationId},
+                                    {QStringLiteral("fileName"), fileName},
+                                    {QStringLiteral("mediaType"), mediaType},
+                                    {QStringLiteral("byteSize"), byteSize},
+                                    {QStringLiteral("sha256"), sha256}},
+                                   cancel);
     }
-    QCoro::Task<> uploadContent(QString uploadId, QString mediaType, QByteArray data, CancelToken = {}) override
+    QCoro::Task<> uploadContent(QString uploadId, QString mediaType, QByteArray data, CancelToken cancel = {}) override
     {
         return replyNothing(QStringLiteral("uploadContent"),
                             {{QStringLiteral("uploadId"), uploadId},
                              {QStringLiteral("mediaType"), mediaType},
-                             {QStringLiteral("data"), QString::fromLatin1(data.toBase64())}});
+                             {QStringLiteral("data"), QString::fromLatin1(data.toBase64())}},
+                            cancel);
     }
-    QCoro::Task<File> finalizeUpload(QString uploadId, CancelToken = {}) override
+    QCoro::Task<File> finalizeUpload(QString uploadId, CancelToken cancel = {}) override
     {
-        return reply<File>(QStringLiteral("finalizeUpload"), {{QStringLiteral("uploadId"), uploadId}});
+        return reply<File>(QStringLiteral("finalizeUpload"), {{QStringLiteral("uploadId"), uploadId}}, cancel);
     }
-    QCoro::Task<FileList> listFiles(std::optional<QString> cursor, CancelToken = {}) override
+    QCoro::Task<FileList> listFiles(std::optional<QString> cursor, CancelToken cancel = {}) override
     {
         return reply<FileList>(QStringLiteral("listFiles"),
-                               {{QStringLiteral("cursor"), cursor ? QJsonValue(*cursor) : QJsonValue()}});
+                               {{QStringLiteral("cursor"), cursor ? QJsonValue(*cursor) : QJsonValue()}}, cancel);
     }
-    QCoro::Task<File> file(QString id, CancelToken = {}) override
+    QCoro::Task<File> file(QString id, CancelToken cancel = {}) override
     {
-        return reply<File>(QStringLiteral("file"), {{QStringLiteral("id"), id}});
+        return reply<File>(QStringLiteral("file"), {{QStringLiteral("id"), id}}, cancel);
     }
-    QCoro::Task<DownloadLink> downloadLink(QString fileId, CancelToken = {}) override
+    QCoro::Task<DownloadLink> downloadLink(QString fileId, CancelToken cancel = {}) override
     {
-        return reply<DownloadLink>(QStringLiteral("downloadLink"), {{QStringLiteral("fileId"), fileId}});
+        return reply<DownloadLink>(QStringLiteral("downloadLink"), {{QStringLiteral("fileId"), fileId}}, cancel);
     }
-    QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken = {}) override
+    QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken cancel = {}) override
     {
-        return fromBase64(reply<QString>(QStringLiteral("fetchSigned"), {{QStringLiteral("url"), url}}));
+        return fromBase64(reply<QString>(QStringLiteral("fetchSigned"), {{QStringLiteral("url"), url}}, cancel));
     }
-    QCoro::Task<FilePreview> preview(QString fileId, CancelToken = {}) override
+    QCoro::Task<FilePreview> preview(QString fileId, CancelToken cancel = {}) override
     {
-        return reply<FilePreview>(QStringLiteral("preview"), {{QStringLiteral("fileId"), fileId}});
+        return reply<FilePreview>(QStringLiteral("preview"), {{QStringLiteral("fileId"), fileId}}, cancel);
     }
-    QCoro::Task<> deleteFile(QString id, CancelToken = {}) override
+    QCoro::Task<> deleteFile(QString id, CancelToken cancel = {}) override
     {
-        return replyNothing(QStringLiteral("deleteFile"), {{QStringLiteral("id"), id}});
+        return replyNothing(QStringLiteral("deleteFile"), {{QStringLiteral("id"), id}}, cancel);
     }
-    QCoro::Task<QList<File>> kovFiles(QString kovId, CancelToken = {}) override
+    QCoro::Task<QList<File>> kovFiles(QString kovId, CancelToken cancel = {}) override
     {
-        return reply<QList<File>>(QStringLiteral("kovFiles"), {{QStringLiteral("kovId"), kovId}});
+        return reply<QList<File>>(QStringLiteral("kovFiles"), {{QStringLiteral("kovId"), kovId}}, cancel);
     }
-    QCoro::Task<> grantFile(QString kovId, QString fileId, CancelToken = {}) override
+    QCoro::Task<> grantFile(QString kovId, QString fileId, CancelToken cancel = {}) override
     {
         return replyNothing(QStringLiteral("grantFile"),
-                            {{QStringLiteral("kovId"), kovId}, {QStringLiteral("fileId"), fileId}});
+                            {{QStringLiteral("kovId"), kovId}, {QStringLiteral("fileId"), fileId}}, cancel);
     }
-    QCoro::Task<> revokeFile(QString kovId, QString fileId, CancelToken = {}) override
+    QCoro::Task<> revokeFile(QString kovId, QString fileId, CancelToken cancel = {}) override
     {
         return replyNothing(QStringLiteral("revokeFile"),
-                            {{QStringLiteral("kovId"), kovId}, {QStringLiteral("fileId"), fileId}});
+                            {{QStringLiteral("kovId"), kovId}, {QStringLiteral("fileId"), fileId}}, cancel);
     }
 
 private:

@@ -9,44 +9,48 @@ namespace kov::test {
 class FakeGroupsAPI : public virtual GroupsAPI, public FakeAPIBase
 {
 public:
-    QCoro::Task<QList<KovGroup>> groups(bool includeArchived, CancelToken = {}) override
+    QCoro::Task<QList<KovGroup>> groups(bool includeArchived, CancelToken cancel = {}) override
     {
-        return reply<QList<KovGroup>>(QStringLiteral("groups"), {{QStringLiteral("includeArchived"), includeArchived}});
+        return reply<QList<KovGroup>>(QStringLiteral("groups"), {{QStringLiteral("includeArchived"), includeArchived}},
+                                      cancel);
     }
     QCoro::Task<KovGroup> createGroup(QString operationId, QString name, QList<QString> memberKovIds, QString leadKovId,
-                                      CancelToken = {}) override
+                                      CancelToken cancel = {}) override
     {
-        return reply<KovGroup>(QStringLiteral("createGroup"), {{QStringLiteral("operationId"), operationId},
-                                                               {QStringLiteral("name"), name},
-                                                               {QStringLiteral("memberKovIds"), arg(memberKovIds)},
-                                                               {QStringLiteral("leadKovId"), leadKovId}});
+        return reply<KovGroup>(QStringLiteral("createGroup"),
+                               {{QStringLiteral("operationId"), operationId},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("memberKovIds"), arg(memberKovIds)},
+                                {QStringLiteral("leadKovId"), leadKovId}},
+                               cancel);
     }
-    QCoro::Task<KovGroup> group(QString id, CancelToken = {}) override
+    QCoro::Task<KovGroup> group(QString id, CancelToken cancel = {}) override
     {
-        return reply<KovGroup>(QStringLiteral("group"), {{QStringLiteral("id"), id}});
+        return reply<KovGroup>(QStringLiteral("group"), {{QStringLiteral("id"), id}}, cancel);
     }
     QCoro::Task<KovGroup> updateGroup(QString id, std::optional<QString> name,
                                       std::optional<QList<QString>> memberKovIds, std::optional<QString> leadKovId,
-                                      CancelToken = {}) override
+                                      CancelToken cancel = {}) override
     {
         return reply<KovGroup>(QStringLiteral("updateGroup"),
                                {{QStringLiteral("id"), id},
                                 {QStringLiteral("name"), name ? QJsonValue(*name) : QJsonValue()},
                                 {QStringLiteral("memberKovIds"), memberKovIds ? arg(*memberKovIds) : QJsonValue()},
-                                {QStringLiteral("leadKovId"), leadKovId ? QJsonValue(*leadKovId) : QJsonValue()}});
+                                {QStringLiteral("leadKovId"), leadKovId ? QJsonValue(*leadKovId) : QJsonValue()}},
+                               cancel);
     }
-    QCoro::Task<> deleteGroup(QString id, bool permanent, CancelToken = {}) override
+    QCoro::Task<> deleteGroup(QString id, bool permanent, CancelToken cancel = {}) override
     {
         return replyNothing(QStringLiteral("deleteGroup"),
-                            {{QStringLiteral("id"), id}, {QStringLiteral("permanent"), permanent}});
+                            {{QStringLiteral("id"), id}, {QStringLiteral("permanent"), permanent}}, cancel);
     }
-    QCoro::Task<KovGroup> restoreGroup(QString id, CancelToken = {}) override
+    QCoro::Task<KovGroup> restoreGroup(QString id, CancelToken cancel = {}) override
     {
-        return reply<KovGroup>(QStringLiteral("restoreGroup"), {{QStringLiteral("id"), id}});
+        return reply<KovGroup>(QStringLiteral("restoreGroup"), {{QStringLiteral("id"), id}}, cancel);
     }
-    QCoro::Task<KovGroup> stopGroup(QString id, CancelToken = {}) override
+    QCoro::Task<KovGroup> stopGroup(QString id, CancelToken cancel = {}) override
     {
-        return reply<KovGroup>(QStringLiteral("stopGroup"), {{QStringLiteral("id"), id}});
+        return reply<KovGroup>(QStringLiteral("stopGroup"), {{QStringLiteral("id"), id}}, cancel);
     }
 };
 

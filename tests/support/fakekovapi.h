@@ -15,44 +15,61 @@ class FakeKovAPI : public virtual KovAPI, public FakeAPIBase
 {
 public:
     QCoro::Task<AuthResponse> exchange(QString provider, QString identityToken, std::optional<QString> nonce,
-                                       CancelToken = {}) override
+                                       CancelToken cancel = {}) override
     {
-        return reply<AuthResponse>(QStringLiteral("exchange"), {{QStringLiteral("provider"), provider},
-                                                                {QStringLiteral("identityToken"), identityToken},
-                                                                {QStringLiteral("nonce"), optionalArg(nonce)}});
+        return reply<AuthResponse>(QStringLiteral("exchange"),
+                                   {{QStringLiteral("provider"), provider},
+                                    {QStringLiteral("identityToken"), identityToken},
+                                    {QStringLiteral("nonce"), optionalArg(nonce)}},
+                                   cancel);
     }
-    QCoro::Task<MeResponse> me(CancelToken = {}) override { return reply<MeResponse>(QStringLiteral("me"), {}); }
-    QCoro::Task<> logout(CancelToken = {}) override { return replyNothing(QStringLiteral("logout"), {}); }
-    QCoro::Task<> logout(std::optional<QString> installationId, CancelToken = {}) override
+    QCoro::Task<MeResponse> me(CancelToken cancel = {}) override
     {
-        return replyNothing(QStringLiteral("logout"),
-                            {{QStringLiteral("installationId"), optionalArg(installationId)}});
+        return reply<MeResponse>(QStringLiteral("me"), {}, cancel);
     }
-    QCoro::Task<> deleteAccount(CancelToken = {}) override { return replyNothing(QStringLiteral("deleteAccount"), {}); }
+    QCoro::Task<> logout(CancelToken cancel = {}) override
+    {
+        return replyNothing(QStringLiteral("logout"), {}, cancel);
+    }
+    QCoro::Task<> logout(std::optional<QString> installationId, CancelToken cancel = {}) override
+    {
+        return replyNothing(QStringLiteral("logout"), {{QStringLiteral("installationId"), optionalArg(installationId)}},
+                            cancel);
+    }
+    QCoro::Task<> deleteAccount(CancelToken cancel = {}) override
+    {
+        return replyNothing(QStringLiteral("deleteAccount"), {}, cancel);
+    }
 
-    QCoro::Task<QList<Kov>> listKovs(bool includeArchived, CancelToken = {}) override
+    QCoro::Task<QList<Kov>> listKovs(bool includeArchived, CancelToken cancel = {}) override
     {
-        return reply<QList<Kov>>(QStringLiteral("listKovs"), {{QStringLiteral("includeArchived"), includeArchived}});
+        return reply<QList<Kov>>(QStringLiteral("listKovs"), {{QStringLiteral("includeArchived"), includeArchived}},
+                                 cancel);
     }
-    QCoro::Task<Kov> createKov(QString operationId, QString name, QString instructions, CancelToken = {}) override
+    QCoro::Task<Kov> createKov(QString operationId, QString name, QString instructions,
+                               CancelToken cancel = {}) override
     {
-        return reply<Kov>(QStringLiteral("createKov"), {{QStringLiteral("operationId"), operationId},
-                                                        {QStringLiteral("name"), name},
-                                                        {QStringLiteral("instructions"), instructions}});
+        return reply<Kov>(QStringLiteral("createKov"),
+                          {{QStringLiteral("operationId"), operationId},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("instructions"), instructions}},
+                          cancel);
     }
-    QCoro::Task<Kov> kov(QString id, CancelToken = {}) override
+    QCoro::Task<Kov> kov(QString id, CancelToken cancel = {}) override
     {
-        return reply<Kov>(QStringLiteral("kov"), {{QStringLiteral("id"), id}});
-    }
-    QCoro::Task<Kov> updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
-                               CancelToken = {}) override
-    {
-        return reply<Kov>(QStringLiteral("updateKov"), {{QStringLiteral("id"), id},
-                                                        {QStringLiteral("name"), optionalArg(name)},
-                                                        {QStringLiteral("instructions"), optionalArg(instructions)}});
+        return reply<Kov>(QStringLiteral("kov"), {{QStringLiteral("id"), id}}, cancel);
     }
     QCoro::Task<Kov> updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
-                               std::optional<KovModelChoice> model, CancelToken = {}) override
+                               CancelToken cancel = {}) override
+    {
+        return reply<Kov>(QStringLiteral("updateKov"),
+                          {{QStringLiteral("id"), id},
+                           {QStringLiteral("name"), optionalArg(name)},
+                           {QStringLiteral("instructions"), optionalArg(instructions)}},
+                          cancel);
+    }
+    QCoro::Task<Kov> updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
+                               std::optional<KovModelChoice> model, CancelToken cancel = {}) override
     {
         QJsonValue modelArg(QJsonValue::Null);
         if (model) {
@@ -61,72 +78,79 @@ public:
                 choice.insert(QStringLiteral("modelId"), *model->modelId());
             modelArg = choice;
         }
-        return reply<Kov>(QStringLiteral("updateKov"), {{QStringLiteral("id"), id},
-                                                        {QStringLiteral("name"), optionalArg(name)},
-                                                        {QStringLiteral("instructions"), optionalArg(instructions)},
-                                                        {QStringLiteral("model"), modelArg}});
+        return reply<Kov>(QStringLiteral("updateKov"),
+                          {{QStringLiteral("id"), id},
+                           {QStringLiteral("name"), optionalArg(name)},
+                           {QStringLiteral("instructions"), optionalArg(instructions)},
+                           {QStringLiteral("model"), modelArg}},
+                          cancel);
     }
-    QCoro::Task<> deleteKov(QString id, bool permanent, CancelToken = {}) override
+    QCoro::Task<> deleteKov(QString id, bool permanent, CancelToken cancel = {}) override
     {
         return replyNothing(QStringLiteral("deleteKov"),
-                            {{QStringLiteral("id"), id}, {QStringLiteral("permanent"), permanent}});
+                            {{QStringLiteral("id"), id}, {QStringLiteral("permanent"), permanent}}, cancel);
     }
-    QCoro::Task<Kov> restoreKov(QString id, CancelToken = {}) override
+    QCoro::Task<Kov> restoreKov(QString id, CancelToken cancel = {}) override
     {
-        return reply<Kov>(QStringLiteral("restoreKov"), {{QStringLiteral("id"), id}});
+        return reply<Kov>(QStringLiteral("restoreKov"), {{QStringLiteral("id"), id}}, cancel);
     }
 
     QCoro::Task<MessagesPage> messages(QString conversationId, std::optional<qint64> before, qint64 limit,
-                                       CancelToken = {}) override
+                                       CancelToken cancel = {}) override
     {
-        return reply<MessagesPage>(QStringLiteral("messages"), {{QStringLiteral("conversationId"), conversationId},
-                                                                {QStringLiteral("before"), optionalArg(before)},
-                                                                {QStringLiteral("limit"), limit}});
+        return reply<MessagesPage>(QStringLiteral("messages"),
+                                   {{QStringLiteral("conversationId"), conversationId},
+                                    {QStringLiteral("before"), optionalArg(before)},
+                                    {QStringLiteral("limit"), limit}},
+                                   cancel);
     }
     QCoro::Task<Receipt> submit(QString conversationId, QString operationId, QString content,
-                                std::optional<QString> retryOfRunId, CancelToken = {}) override
+                                std::optional<QString> retryOfRunId, CancelToken cancel = {}) override
     {
         return reply<Receipt>(QStringLiteral("submit"),
-                              submitArguments(conversationId, operationId, content, retryOfRunId));
+                              submitArguments(conversationId, operationId, content, retryOfRunId), cancel);
     }
-    QCoro::Task<> withdrawSubmission(QString id, CancelToken = {}) override
+    QCoro::Task<> withdrawSubmission(QString id, CancelToken cancel = {}) override
     {
-        return replyNothing(QStringLiteral("withdrawSubmission"), {{QStringLiteral("id"), id}});
+        return replyNothing(QStringLiteral("withdrawSubmission"), {{QStringLiteral("id"), id}}, cancel);
     }
-    QCoro::Task<Steer> steer(QString runId, QString operationId, QString content, CancelToken = {}) override
+    QCoro::Task<Steer> steer(QString runId, QString operationId, QString content, CancelToken cancel = {}) override
     {
-        return reply<Steer>(QStringLiteral("steer"), {{QStringLiteral("runId"), runId},
-                                                      {QStringLiteral("operationId"), operationId},
-                                                      {QStringLiteral("content"), content}});
+        return reply<Steer>(QStringLiteral("steer"),
+                            {{QStringLiteral("runId"), runId},
+                             {QStringLiteral("operationId"), operationId},
+                             {QStringLiteral("content"), content}},
+                            cancel);
     }
-    QCoro::Task<Run> cancelRun(QString id, CancelToken = {}) override
+    QCoro::Task<Run> cancelRun(QString id, CancelToken cancel = {}) override
     {
-        return reply<Run>(QStringLiteral("cancelRun"), {{QStringLiteral("id"), id}});
+        return reply<Run>(QStringLiteral("cancelRun"), {{QStringLiteral("id"), id}}, cancel);
     }
-    QCoro::Task<Run> run(QString id, CancelToken = {}) override
+    QCoro::Task<Run> run(QString id, CancelToken cancel = {}) override
     {
-        return reply<Run>(QStringLiteral("run"), {{QStringLiteral("id"), id}});
+        return reply<Run>(QStringLiteral("run"), {{QStringLiteral("id"), id}}, cancel);
     }
-    QCoro::Task<Snapshot> snapshot(QString conversationId, CancelToken = {}) override
+    QCoro::Task<Snapshot> snapshot(QString conversationId, CancelToken cancel = {}) override
     {
-        return reply<Snapshot>(QStringLiteral("snapshot"), {{QStringLiteral("conversationId"), conversationId}});
+        return reply<Snapshot>(QStringLiteral("snapshot"), {{QStringLiteral("conversationId"), conversationId}},
+                               cancel);
     }
     QCoro::Task<Receipt> submit(QString conversationId, QString operationId, QString content,
                                 std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                CancelToken = {}) override
+                                CancelToken cancel = {}) override
     {
         QJsonObject arguments = submitArguments(conversationId, operationId, content, retryOfRunId);
         arguments.insert(QStringLiteral("attachments"), arg(attachments));
-        return reply<Receipt>(QStringLiteral("submit"), std::move(arguments));
+        return reply<Receipt>(QStringLiteral("submit"), std::move(arguments), cancel);
     }
     QCoro::Task<Receipt> submit(QString conversationId, QString operationId, QString content,
                                 std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                std::optional<SkillInvocation> skill, CancelToken = {}) override
+                                std::optional<SkillInvocation> skill, CancelToken cancel = {}) override
     {
         QJsonObject arguments = submitArguments(conversationId, operationId, content, retryOfRunId);
         arguments.insert(QStringLiteral("attachments"), arg(attachments));
         arguments.insert(QStringLiteral("skill"), optionalArg(skill));
-        return reply<Receipt>(QStringLiteral("submit"), std::move(arguments));
+        return reply<Receipt>(QStringLiteral("submit"), std::move(arguments), cancel);
     }
 
 private:

@@ -9,17 +9,17 @@ namespace kov::test {
 class FakeModelsUsageAPI : public virtual ModelsUsageAPI, public FakeAPIBase
 {
 public:
-    QCoro::Task<ModelCatalog> models(CancelToken = {}) override
+    QCoro::Task<ModelCatalog> models(CancelToken cancel = {}) override
     {
-        return reply<ModelCatalog>(QStringLiteral("models"), {});
+        return reply<ModelCatalog>(QStringLiteral("models"), {}, cancel);
     }
-    QCoro::Task<UsageSummary> usage(UsagePeriodChoice period, CancelToken = {}) override
+    QCoro::Task<UsageSummary> usage(UsagePeriodChoice period, CancelToken cancel = {}) override
     {
-        return reply<UsageSummary>(QStringLiteral("usage"), {{QStringLiteral("period"), arg(period)}});
+        return reply<UsageSummary>(QStringLiteral("usage"), {{QStringLiteral("period"), arg(period)}}, cancel);
     }
-    QCoro::Task<QList<StepUsage>> runUsage(QString runId, CancelToken = {}) override
+    QCoro::Task<QList<StepUsage>> runUsage(QString runId, CancelToken cancel = {}) override
     {
-        return reply<QList<StepUsage>>(QStringLiteral("runUsage"), {{QStringLiteral("runId"), runId}});
+        return reply<QList<StepUsage>>(QStringLiteral("runUsage"), {{QStringLiteral("runId"), runId}}, cancel);
     }
 };
 

@@ -8,10 +8,11 @@ namespace kov::test {
 class FakeReadAPI : public virtual ReadAPI, public FakeAPIBase
 {
 public:
-    QCoro::Task<ReadState> markRead(QString conversationId, qint64 sequence, CancelToken = {}) override
+    QCoro::Task<ReadState> markRead(QString conversationId, qint64 sequence, CancelToken cancel = {}) override
     {
-        return reply<ReadState>(QStringLiteral("markRead"), {{QStringLiteral("conversationId"), conversationId},
-                                                             {QStringLiteral("sequence"), sequence}});
+        return reply<ReadState>(
+            QStringLiteral("markRead"),
+            {{QStringLiteral("conversationId"), conversationId}, {QStringLiteral("sequence"), sequence}}, cancel);
     }
 };
 

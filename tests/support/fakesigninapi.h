@@ -8,40 +8,45 @@ namespace kov::test {
 class FakeSignInAPI : public virtual SignInAPI, public FakeAPIBase
 {
 public:
-    QCoro::Task<AuthConfig> authConfig(CancelToken = {}) override
+    QCoro::Task<AuthConfig> authConfig(CancelToken cancel = {}) override
     {
-        return reply<AuthConfig>(QStringLiteral("authConfig"), {});
+        return reply<AuthConfig>(QStringLiteral("authConfig"), {}, cancel);
     }
     QCoro::Task<EmailFlowStart> emailStart(QString email, QString verifierChallenge, EmailFlowPurpose purpose,
-                                           CancelToken = {}) override
+                                           CancelToken cancel = {}) override
     {
         return reply<EmailFlowStart>(
             QStringLiteral("emailStart"),
             {{QStringLiteral("email"), email},
              {QStringLiteral("verifierChallenge"), verifierChallenge},
              {QStringLiteral("purpose"),
-              purpose == EmailFlowPurpose::link ? QStringLiteral("link") : QStringLiteral("signIn")}});
+              purpose == EmailFlowPurpose::link ? QStringLiteral("link") : QStringLiteral("signIn")}},
+            cancel);
     }
     QCoro::Task<AuthResponse> emailComplete(QString flowId, QString verifier, std::optional<QString> token,
-                                            std::optional<QString> code, CancelToken = {}) override
+                                            std::optional<QString> code, CancelToken cancel = {}) override
     {
-        return reply<AuthResponse>(QStringLiteral("emailComplete"), {{QStringLiteral("flowId"), flowId},
-                                                                     {QStringLiteral("verifier"), verifier},
-                                                                     {QStringLiteral("token"), optionalArg(token)},
-                                                                     {QStringLiteral("code"), optionalArg(code)}});
+        return reply<AuthResponse>(QStringLiteral("emailComplete"),
+                                   {{QStringLiteral("flowId"), flowId},
+                                    {QStringLiteral("verifier"), verifier},
+                                    {QStringLiteral("token"), optionalArg(token)},
+                                    {QStringLiteral("code"), optionalArg(code)}},
+                                   cancel);
     }
-    QCoro::Task<AuthResponse> redeemInvite(QString code, CancelToken = {}) override
+    QCoro::Task<AuthResponse> redeemInvite(QString code, CancelToken cancel = {}) override
     {
-        return reply<AuthResponse>(QStringLiteral("redeemInvite"), {{QStringLiteral("code"), code}});
+        return reply<AuthResponse>(QStringLiteral("redeemInvite"), {{QStringLiteral("code"), code}}, cancel);
     }
-    QCoro::Task<SignInMethod> addSignInMethod(AddSignInMethodRequest request, CancelToken = {}) override
+    QCoro::Task<SignInMethod> addSignInMethod(AddSignInMethodRequest request, CancelToken cancel = {}) override
     {
-        return reply<SignInMethod>(QStringLiteral("addSignInMethod"), {{QStringLiteral("request"), arg(request)}});
+        return reply<SignInMethod>(QStringLiteral("addSignInMethod"), {{QStringLiteral("request"), arg(request)}},
+                                   cancel);
     }
-    QCoro::Task<> removeSignInMethod(QString id, bool signOutEverywhere, CancelToken = {}) override
+    QCoro::Task<> removeSignInMethod(QString id, bool signOutEverywhere, CancelToken cancel = {}) override
     {
         return replyNothing(QStringLiteral("removeSignInMethod"),
-                            {{QStringLiteral("id"), id}, {QStringLiteral("signOutEverywhere"), signOutEverywhere}});
+                            {{QStringLiteral("id"), id}, {QStringLiteral("signOutEverywhere"), signOutEverywhere}},
+                            cancel);
     }
 
 private:

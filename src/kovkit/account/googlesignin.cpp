@@ -304,8 +304,10 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::attempt(CancelToken cancel) const
         else
             outcome.errorMessage = failure.message();
     } catch (const CancelledError &) {
+    } catch (const std::exception &failure) {
+        outcome.otherFailure = detail::classify(failure);
     } catch (...) {
-        outcome.otherFailure = std::current_exception();
+        outcome.otherFailure = detail::classifyUnknown();
     }
     co_return outcome;
 }

@@ -8,6 +8,7 @@
 #include "account/webauthenticator.h"
 #include "core/async.h"
 #include "networking/httptransport.h"
+#include "networking/outcome.h"
 #include "records/signin.h"
 
 #include <QByteArray>
@@ -94,7 +95,7 @@ struct GoogleSignInOutcome
     std::optional<GoogleCredential> credential; // signed in with Google
     bool userCancelled = false;                 // the user cancelled in the browser
     QString errorMessage;                       // Google's own failure, in words
-    std::exception_ptr otherFailure;            // any other failure, for the caller to put into words
+    std::optional<Failure> otherFailure;        // any other failure, for the caller to put into words
 };
 
 // One attempt: build it from the current configuration, call run() once, drop it. Nothing is stored.

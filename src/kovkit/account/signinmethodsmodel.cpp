@@ -6,7 +6,7 @@
 #include "account/googlesignin.h"
 #include "account/signinmodel.h"
 #include "account/webauthenticator.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/signinapi.h"
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
 
@@ -416,7 +416,7 @@ QCoro::Task<> SignInMethodsModel::doLoad(CancelToken cancel)
     const auto session = m_services.session;
     const auto api = m_services.api;
     setIsLoading(true);
-    const Outcome<MeResponse> me = co_await session->attempt(api->me(cancel), cancel);
+    const Outcome<MeResponse> me = co_await session->attempt(m_services.me(cancel), cancel);
     if (cancel.isCancelled())
         co_return;
     if (me)
@@ -434,7 +434,7 @@ QCoro::Task<> SignInMethodsModel::doLoad(CancelToken cancel)
 
 QCoro::Task<> SignInMethodsModel::reloadQuietly(CancelToken cancel)
 {
-    const Outcome<MeResponse> me = co_await m_services.session->attempt(m_services.api->me(cancel), cancel);
+    const Outcome<MeResponse> me = co_await m_services.session->attempt(m_services.me(cancel), cancel);
     if (me)
         setMethods(sorted(me->signInMethods));
 }
@@ -553,7 +553,9 @@ QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google, CancelTok
             setErrorMessage(outcome.errorMessage);
         else if (outcome.otherFailure)
             // Google's own endpoints answered, not the service: an unauthorized answer here is no session expiry.
-            setErrorMessage(SignInMessages::message(outcome.otherFailure, SignInProvider::google));
+            setErrorMessage(failureSentence(*outcome.otherFailure, [](const APIError &error) {
+                return SignInMessages::message(error, SignInProvider::google);
+            }));
         co_return;
     }
     // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.

@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/listmodel.h"
 #include "core/taskscope.h"
+#include "records/account.h"
 #include "records/signin.h"
 #include "records/signinmethod.h"
 #include "storage/pendingemailflowstore.h"
@@ -32,7 +33,7 @@
 namespace kov {
 
 class HTTPTransport;
-class KovAPI;
+class SignInAPI;
 class WebAuthenticator;
 
 // The section's sentences, translatable under the context "SignInMethods".
@@ -124,7 +125,10 @@ class SignInMethodsModel : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api;
+        // The sign-in family: the configuration, the e-mail flow, adding and removing methods (required).
+        std::shared_ptr<SignInAPI> api;
+        // The signed-in account with its methods (required); the model needs nothing else of the account.
+        std::function<QCoro::Task<MeResponse>(CancelToken)> me;
         std::shared_ptr<WebAuthenticator> authenticator; // for adding Google
         std::shared_ptr<HTTPTransport> transport;        // for adding Google
         std::function<QString()> makeVerifier = &PKCE::makeVerifier;

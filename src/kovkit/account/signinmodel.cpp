@@ -418,19 +418,6 @@ QString SignInModel::failureSentence(const Failure *failure, std::optional<SignI
     });
 }
 
-QString SignInModel::failureSentence(const std::exception_ptr &error, std::optional<SignInProvider> provider) const
-{
-    // Only Google's outcome still carries an error of its own; it is classified here like any other.
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &failure) {
-        const Failure classified = detail::classify(failure);
-        return failureSentence(&classified, provider);
-    } catch (...) {
-        return SignInMessages::message(std::current_exception(), provider);
-    }
-}
-
 // ----------------------------------------------------------------------------------------------------
 // Configuration and hint
 
@@ -554,7 +541,7 @@ QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google, CancelTok
         else if (!outcome.errorMessage.isEmpty())
             setErrorMessage(outcome.errorMessage);
         else if (outcome.otherFailure)
-            setErrorMessage(failureSentence(outcome.otherFailure, SignInProvider::google));
+            setErrorMessage(failureSentence(&*outcome.otherFailure, SignInProvider::google));
         co_return;
     }
     // The session model's own isWorking keeps the screen busy through the exchange, and its failure shows

@@ -244,7 +244,6 @@ private:
     bool offers(SignInProvider provider) const;
     // True, with the reason shown, when the service address must not receive sign-in details.
     bool refuseInsecureService();
-    QString failureSentence(const std::exception_ptr &error, std::optional<SignInProvider> provider) const;
     // Empty for a cancelled call (no failure).
     QString failureSentence(const Failure *failure, std::optional<SignInProvider> provider) const;
 
@@ -261,6 +260,7 @@ private:
     void dropAddressTheHintDropped();
     QList<SignInMethodOption> optionRows() const;
 
+    // Owned elsewhere, and an owner's QObject children may go in creation order, the session model first.
     QPointer<AuthModel> m_auth;
     Services m_services;
     SignInMethodOptionsModel *m_methodOptions; // a child

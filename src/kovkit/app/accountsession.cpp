@@ -1,5 +1,7 @@
 #include "app/accountsession.h"
 
+#include "networking/api/kovapi.h"
+
 namespace kov {
 
 AccountSession::AccountSession(Account account, Services services, std::function<void()> onSessionEnded,
@@ -10,6 +12,8 @@ AccountSession::AccountSession(Account account, Services services, std::function
 {
     SignInMethodsModel::Services methods;
     methods.api = services.api;
+    // The whole service stays here: the model gets the sign-in family and the one account call it makes.
+    methods.me = [api = services.api](CancelToken cancel) { return api->me(std::move(cancel)); };
     methods.authenticator = services.authenticator;
     methods.transport = services.transport;
     methods.now = services.now;

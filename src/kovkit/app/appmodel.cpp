@@ -51,17 +51,13 @@ AppModel::AppModel(Services services, QObject *parent)
     signInServices.now = m_services.now;
     m_signIn = new SignInModel(m_auth, std::move(signInServices), m_services.capabilities, this);
 
-    // The session model calls these on a later turn of the event loop, never inside its own work.
-    m_auth->onSignedIn = [self = QPointer(this)](const Account &account) {
-        if (self)
-            self->startAccount(account);
-    };
-    m_auth->onSignedOut = [self = QPointer(this)] {
-        if (!self)
-            return;
-        self->stopAccount();
-        if (self->m_signIn)
-            self->m_signIn->reset();
+    // The session model calls these on a later turn of the event loop, never inside its own work. It is
+    // this model's child and both hooks are cleared before it goes, so they never outlive this model.
+    m_auth->onSignedIn = [this](const Account &account) { startAccount(account); };
+    m_auth->onSignedOut = [this] {
+        stopAccount();
+        if (m_signIn)
+            m_signIn->reset();
     };
     connect(m_auth, &AuthModel::stateChanged, this, &AppModel::endSessionOfAnotherState);
 }

@@ -27,7 +27,7 @@ Q_DECLARE_METATYPE(std::exception_ptr)
 namespace {
 
 // The service: the session family and the sign-in family, each recorded by its own fake. An operation
-// named in `held` records its call at once and then waits until the clock moves one second.
+// named in `held` records its call at once and then waits until the clock moves one second, or its call is cancelled.
 class FakeService final : public kov::test::FakeKovAPI, public kov::test::FakeSignInAPI
 {
 public:
@@ -43,20 +43,20 @@ public:
     QCoro::Task<EmailFlowStart> emailStart(QString email, QString challenge, EmailFlowPurpose purpose,
                                            CancelToken cancel = {}) override
     {
-        return hold(u"emailStart"_s, FakeSignInAPI::emailStart(email, challenge, purpose, cancel));
+        return hold(u"emailStart"_s, FakeSignInAPI::emailStart(email, challenge, purpose, cancel), cancel);
     }
     QCoro::Task<AuthResponse> emailComplete(QString flowId, QString verifier, std::optional<QString> token,
                                             std::optional<QString> code, CancelToken cancel = {}) override
     {
-        return hold(u"emailComplete"_s, FakeSignInAPI::emailComplete(flowId, verifier, token, code, cancel));
+        return hold(u"emailComplete"_s, FakeSignInAPI::emailComplete(flowId, verifier, token, code, cancel), cancel);
     }
 
 private:
     template <class T>
-    QCoro::Task<T> hold(QString operation, QCoro::Task<T> answer)
+    QCoro::Task<T> hold(QString operation, QCoro::Task<T> answer, CancelToken cancel)
     {
         if (held.contains(operation))
-            co_await m_sleep(1s, {});
+            co_await m_sleep(1s, cancel);
         co_return co_await std::move(answer);
     }
 

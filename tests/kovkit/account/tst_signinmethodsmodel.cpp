@@ -27,7 +27,7 @@ Q_DECLARE_METATYPE(std::optional<kov::AuthConfig>)
 namespace {
 
 // The service: the session family and the sign-in family, each recorded by its own fake. An operation
-// named in `held` records its call at once and then waits until the clock moves one second.
+// named in `held` records its call at once and then waits until the clock moves one second, or its call is cancelled.
 class FakeService final : public kov::test::FakeKovAPI, public kov::test::FakeSignInAPI
 {
 public:
@@ -40,33 +40,37 @@ public:
 
     QSet<QString> held;
 
-    QCoro::Task<MeResponse> me(CancelToken cancel = {}) override { return hold(u"me"_s, FakeKovAPI::me(cancel)); }
+    QCoro::Task<MeResponse> me(CancelToken cancel = {}) override
+    {
+        return hold(u"me"_s, FakeKovAPI::me(cancel), cancel);
+    }
     QCoro::Task<> removeSignInMethod(QString id, bool signOutEverywhere, CancelToken cancel = {}) override
     {
-        return holdNothing(u"removeSignInMethod"_s, FakeSignInAPI::removeSignInMethod(id, signOutEverywhere, cancel));
+        return holdNothing(u"removeSignInMethod"_s, FakeSignInAPI::removeSignInMethod(id, signOutEverywhere, cancel),
+                           cancel);
     }
     QCoro::Task<SignInMethod> addSignInMethod(AddSignInMethodRequest request, CancelToken cancel = {}) override
     {
-        return hold(u"addSignInMethod"_s, FakeSignInAPI::addSignInMethod(std::move(request), cancel));
+        return hold(u"addSignInMethod"_s, FakeSignInAPI::addSignInMethod(std::move(request), cancel), cancel);
     }
     QCoro::Task<EmailFlowStart> emailStart(QString email, QString verifierChallenge, EmailFlowPurpose purpose,
                                            CancelToken cancel = {}) override
     {
-        return hold(u"emailStart"_s, FakeSignInAPI::emailStart(email, verifierChallenge, purpose, cancel));
+        return hold(u"emailStart"_s, FakeSignInAPI::emailStart(email, verifierChallenge, purpose, cancel), cancel);
     }
 
 private:
     template <class T>
-    QCoro::Task<T> hold(QString operation, QCoro::Task<T> answer)
+    QCoro::Task<T> hold(QString operation, QCoro::Task<T> answer, CancelToken cancel)
     {
         if (held.contains(operation))
-            co_await m_sleep(1s, {});
+            co_await m_sleep(1s, cancel);
         co_return co_await std::move(answer);
     }
-    QCoro::Task<> holdNothing(QString operation, QCoro::Task<> answer)
+    QCoro::Task<> holdNothing(QString operation, QCoro::Task<> answer, CancelToken cancel)
     {
         if (held.contains(operation))
-            co_await m_sleep(1s, {});
+            co_await m_sleep(1s, cancel);
         co_await std::move(answer);
     }
 
@@ -156,6 +160,7 @@ struct Harness
     {
         SignInMethodsModel::Services services;
         services.api = service;
+        services.me = [service = service](CancelToken cancel) { return service->me(std::move(cancel)); };
         services.authenticator = browser;
         services.transport = transport;
         services.makeVerifier = [] { return u"verifier-1"_s; };
@@ -175,7 +180,11 @@ struct Harness
             const QString state = QUrlQuery(opened).queryItemValue(u"state"_s, QUrl::FullyDecoded);
             return QUrl(u"kovapp:/oauth/google?code=code-1&state="_s + state);
         });
-        transport->answer(tokenStatus, R"({"id_token":"google-id-token"})");
+        // No status: the token request could not be sent.
+        if (tokenStatus == 0)
+            transport->fail(TransportError(TransportError::Kind::failed, u"The network connection was lost."_s));
+        else
+            transport->answer(tokenStatus, R"({"id_token":"google-id-token"})");
     }
 
     // Opens the e-mail step and sends the e-mail for `address`; the flow expires in ten minutes.
@@ -678,6 +687,8 @@ private slots:
         // Google's endpoint, not the service: no session expiry.
         QTest::newRow("token endpoint unauthorized")
             << none << 401 << u"Google did not accept the sign-in. Try again."_s << QString();
+        QTest::newRow("token request not sent")
+            << none << 0 << u"You appear to be offline. Connect to the internet and try again."_s << QString();
         QTest::newRow("caller gave up") << std::make_exception_ptr(CancelledError()) << 200 << QString() << QString();
     }
     void addGoogleFailure()

@@ -33,7 +33,7 @@ Q_DECLARE_METATYPE(QList<kov::SignInProvider>)
 namespace {
 
 // The service: the session family and the sign-in family, each recorded by its own fake. An operation
-// named in `held` records its call at once and then waits until the clock moves one second.
+// named in `held` records its call at once and then waits until the clock moves one second, or its call is cancelled.
 class FakeService final : public kov::test::FakeKovAPI, public kov::test::FakeSignInAPI
 {
 public:
@@ -48,24 +48,24 @@ public:
 
     QCoro::Task<AuthConfig> authConfig(CancelToken cancel = {}) override
     {
-        return hold(u"authConfig"_s, FakeSignInAPI::authConfig(cancel));
+        return hold(u"authConfig"_s, FakeSignInAPI::authConfig(cancel), cancel);
     }
     QCoro::Task<AuthResponse> redeemInvite(QString code, CancelToken cancel = {}) override
     {
-        return hold(u"redeemInvite"_s, FakeSignInAPI::redeemInvite(code, cancel));
+        return hold(u"redeemInvite"_s, FakeSignInAPI::redeemInvite(code, cancel), cancel);
     }
     QCoro::Task<AuthResponse> exchange(QString provider, QString identityToken, std::optional<QString> nonce,
                                        CancelToken cancel = {}) override
     {
-        return hold(u"exchange"_s, FakeKovAPI::exchange(provider, identityToken, nonce, cancel));
+        return hold(u"exchange"_s, FakeKovAPI::exchange(provider, identityToken, nonce, cancel), cancel);
     }
 
 private:
     template <class T>
-    QCoro::Task<T> hold(QString operation, QCoro::Task<T> answer)
+    QCoro::Task<T> hold(QString operation, QCoro::Task<T> answer, CancelToken cancel)
     {
         if (held.contains(operation))
-            co_await m_sleep(1s, {});
+            co_await m_sleep(1s, cancel);
         co_return co_await std::move(answer);
     }
 
@@ -172,7 +172,11 @@ struct Harness
             const QString state = QUrlQuery(opened).queryItemValue(u"state"_s, QUrl::FullyDecoded);
             return QUrl(u"kovapp:/oauth/google?code=code-1&state="_s + state);
         });
-        transport->answer(tokenStatus, R"({"id_token":"google-id-token"})");
+        // No status: the token request could not be sent.
+        if (tokenStatus == 0)
+            transport->fail(TransportError(TransportError::Kind::failed, u"The network connection was lost."_s));
+        else
+            transport->answer(tokenStatus, R"({"id_token":"google-id-token"})");
     }
 
     // Leaves an error in the session model, as a failed Sign in with Apple would.
@@ -419,6 +423,8 @@ private slots:
                                         << 200 << u"The browser sign-in did not finish. Try again."_s << QString();
         QTest::newRow("token refused") << none << 400 << u"Google did not accept the sign-in. Try again."_s
                                        << QString();
+        QTest::newRow("token request not sent")
+            << none << 0 << u"You appear to be offline. Connect to the internet and try again."_s << QString();
         QTest::newRow("caller gave up") << std::make_exception_ptr(CancelledError()) << 200 << QString() << QString();
     }
     void googleFailure()
