@@ -608,7 +608,8 @@ private slots:
         h.model->setInviteCode(u"KOVS-ABCD-EFGH-JKLM-NPQR-STUV"_s);
         h.model->redeemInvite();
         h.model.reset();
-        h.clock.advance(1s); // the answer finds no model and touches nothing
+        h.clock.advance(1s);         // the answer finds no model and touches nothing
+        kov::test::drainEventLoop(); // the cancelled wait ends on a later turn
         QVERIFY(!h.auth->account());
     }
 
