@@ -18,15 +18,6 @@ namespace kov::fixtures {
 
 namespace {
 
-QUrl sceneSource(const QString &name)
-{
-    for (const Scene &scene : registeredScenes()) {
-        if (scene.name == name)
-            return scene.source;
-    }
-    return {};
-}
-
 // By object name, through the visual tree (a popup's items hang under the window's overlay).
 QQuickItem *named(QQuickItem *root, const QString &name)
 {

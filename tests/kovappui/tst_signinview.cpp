@@ -17,15 +17,6 @@ namespace kov::fixtures {
 
 namespace {
 
-QUrl sceneSource(const QString &name)
-{
-    for (const Scene &scene : registeredScenes()) {
-        if (scene.name == name)
-            return scene.source;
-    }
-    return {};
-}
-
 // The first item, depth first, that `matches`.
 QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
 {
