@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -74,6 +75,8 @@ QString FileCacheStore::accountFolder(const QString &account) const
 
 bool FileCacheStore::makePrivateFolder(const QString &path) const
 {
+    if (QFileInfo(path).isDir())
+        return true; // made by an earlier write: nothing to check on every keystroke's draft
     // The root and the account folders are the user's alone; folders above the root are the system's.
     const bool madeRoot = QDir().mkpath(m_directory);
     QFile::setPermissions(m_directory, privateFolder);
