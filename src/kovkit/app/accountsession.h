@@ -1,22 +1,50 @@
 #pragma once
 
-// One signed-in account's session: made on sign-in, ended on sign-out, expiry or a change of account, and
-// destroyed by its owner on a later turn of the event loop (never inside a model's own call). It owns every
-// per-account model, hands each the narrowest services it needs plus the session's watch, and reports a
-// session-ending answer of the service once. Once ended, nothing it started reaches the session state:
-// its watch reports nothing more and its models' tasks are cancelled.
+// One signed-in account's workspace: made on sign-in, ended on sign-out, expiry or a change of account, and
+// destroyed by its owner on a later turn of the event loop (never inside a model's own call). It builds the
+// account's models in a fixed order over the one service client and the account's cache, holds the
+// conversation and routine models made for the account, and reports a session-ending answer once. Once
+// ended, nothing it started reaches the session state or the cache: its watch reports nothing more, its
+// models' tasks are cancelled and its cache handle is closed.
 
 #include "account/authmodel.h"
 #include "account/capabilities.h"
 #include "account/sessionwatch.h"
-#include "account/signinmethodsmodel.h"
+#include "core/taskscope.h"
+#include "storage/accountcache.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kov {
+
+class ActivityModel;
+class ApprovalsModel;
+class BudgetModel;
+class CacheStore;
+class ConnectionsModel;
+class ConversationModel;
+class DelegationsModel;
+class FilesModel;
+class GroupsModel;
+class HTTPTransport;
+class KovAPI;
+class KovListModel;
+class McpConnectionsModel;
+class ModelCatalogModel;
+class RoutineDetailModel;
+class RoutinesModel;
+class SignInMethodsModel;
+class SkillsModel;
+class UsageModel;
+class WebAuthenticator;
+struct Approval;
+struct KovGroup;
 
 class AccountSession : public QObject
 {
@@ -26,27 +54,84 @@ public:
     struct Services
     {
         std::shared_ptr<KovAPI> api;
+        std::shared_ptr<CacheStore> cacheStore;
         std::shared_ptr<WebAuthenticator> authenticator;
         std::shared_ptr<HTTPTransport> transport;
+        QString callbackScheme;
         AppCapabilities capabilities;
         Now now = systemNow;
     };
 
+    // What the models call back into the app with; each is set right after its model is built.
+    struct Hooks
+    {
+        std::function<bool(const QString &conversationId)> isViewing;
+        std::function<std::optional<QString>(const QString &kovId)> kovName;
+        std::function<void(const KovGroup &)> groupDidChange;
+        std::function<void(const KovGroup &)> groupWasRemoved;
+        std::function<void(const Approval &)> mcpApproval;
+    };
+
     // `onSessionEnded` runs on a later turn of the event loop, at most once, and never after end().
-    AccountSession(Account account, Services services, std::function<void()> onSessionEnded, QObject *parent = nullptr);
+    AccountSession(Account account, Services services, Hooks hooks, std::function<void()> onSessionEnded,
+                   QObject *parent = nullptr);
     ~AccountSession() override;
 
     const Account &account() const { return m_account; }
+    const AccountCache &cache() const { return m_cache; }
+    // The unauthorized hook of every model of this account.
+    const std::shared_ptr<SessionWatch> &watch() const { return m_watch; }
+    // Work the app starts for this account; end() cancels it.
+    TaskScope &tasks() { return m_tasks; }
+
+    KovListModel *kovList() const { return m_kovList; }
+    GroupsModel *groups() const { return m_groups; }
+    FilesModel *files() const { return m_files; }
+    ApprovalsModel *approvals() const { return m_approvals; }
+    ConnectionsModel *connections() const { return m_connections; }
+    McpConnectionsModel *mcp() const { return m_mcp; }
+    SkillsModel *skills() const { return m_skills; }
+    ActivityModel *activity() const { return m_activity; }
+    BudgetModel *budget() const { return m_budget; }
+    ModelCatalogModel *modelCatalog() const { return m_modelCatalog; }
+    UsageModel *usage() const { return m_usage; }
+    DelegationsModel *delegations() const { return m_delegations; }
     SignInMethodsModel *signInMethods() const { return m_signInMethods; }
 
-    // The session is over: its models stop and nothing of it reports any more. The owner destroys it later.
+    // The conversation models made for this account, by conversation id.
+    QHash<QString, QPointer<ConversationModel>> conversations;
+    // Routine lists by Kov id, routine details by routine id.
+    QHash<QString, QPointer<RoutinesModel>> routineLists;
+    QHash<QString, QPointer<RoutineDetailModel>> routineDetails;
+
+    // Drops one conversation: its live events stop and the next request makes a new model.
+    void dropConversation(const QString &conversationId);
+
+    // The session is over, in this order: every conversation stops listening and is dropped; the account's
+    // models stop (approval polling ends, delegated tasks are forgotten); the routine models are dropped;
+    // the cache handle closes. Nothing of it reports any more. The owner destroys it later.
     void end();
     bool hasEnded() const { return m_watch->hasEnded(); }
 
 private:
     Account m_account;
     std::shared_ptr<SessionWatch> m_watch;
-    SignInMethodsModel *m_signInMethods = nullptr; // a child
+    AccountCache m_cache;
+    TaskScope m_tasks;
+    // Children, built in this order.
+    KovListModel *m_kovList = nullptr;
+    GroupsModel *m_groups = nullptr;
+    FilesModel *m_files = nullptr;
+    ApprovalsModel *m_approvals = nullptr;
+    ConnectionsModel *m_connections = nullptr;
+    McpConnectionsModel *m_mcp = nullptr;
+    SkillsModel *m_skills = nullptr;
+    ActivityModel *m_activity = nullptr;
+    BudgetModel *m_budget = nullptr;
+    ModelCatalogModel *m_modelCatalog = nullptr;
+    UsageModel *m_usage = nullptr;
+    DelegationsModel *m_delegations = nullptr;
+    SignInMethodsModel *m_signInMethods = nullptr;
 };
 
 } // namespace kov

@@ -2,12 +2,31 @@
 
 #include "app/appconfiguration.h"
 #include "app/instancechannel.h"
+#include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "connections/connectionsmodel.h"
+#include "delegation/delegationsmodel.h"
+#include "files/filesmodel.h"
+#include "groups/groupsmodel.h"
+#include "mcp/mcpconnectionsmodel.h"
+#include "modelchoice/displaypreferences.h"
+#include "modelchoice/modelcatalogmodel.h"
 #include "networking/apiclient.h"
+#include "networking/eventstream.h"
 #include "networking/httptransport.h"
+#include "networking/websockettransport.h"
+#include "push/pushmodel.h"
+#include "push/pushregistrar.h"
+#include "push/pushstores.h"
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
+#include "skills/skillsmodel.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
+#include "storage/tempfilestore.h"
+#include "usage/usagemodel.h"
 
 #include <QNetworkAccessManager>
 
@@ -31,6 +50,13 @@ QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> st
     co_return std::nullopt;
 }
 
+// Opens its gate when the coroutine frame that holds it ends, whether it returned, failed or was cancelled.
+struct OpenOnEnd
+{
+    std::shared_ptr<Gate> gate;
+    ~OpenOnEnd() { gate->open(); }
+};
+
 } // namespace
 
 AppModel::AppModel(Services services, QObject *parent)
@@ -38,6 +64,19 @@ AppModel::AppModel(Services services, QObject *parent)
     , m_services(std::move(services))
 {
     m_browser = dynamic_cast<SystemWebAuthenticator *>(m_services.webAuthenticator.get());
+    if (!m_services.emailLinkHost && !m_services.baseURL.host().isEmpty())
+        m_services.emailLinkHost = m_services.baseURL.host();
+    if (!m_services.tempFiles)
+        m_services.tempFiles = std::make_shared<TempFileStore>(TempFileStore::defaultDirectory());
+    if (!m_services.installationIds)
+        m_services.installationIds = std::make_shared<InMemoryInstallationIDStore>();
+    if (!m_services.pushSettings)
+        m_services.pushSettings = std::make_shared<InMemoryPushSettingsStore>();
+    if (!m_services.pushRegistrar)
+        m_services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();
+
+    m_display = m_services.display ? m_services.display : new DisplayPreferences(this);
+    m_display->setParent(this);
 
     m_auth = new AuthModel(m_services.api, m_services.sessionStore, m_services.cache, m_services.hintStore,
                            m_services.now, this);
@@ -52,7 +91,7 @@ AppModel::AppModel(Services services, QObject *parent)
     m_signIn = new SignInModel(m_auth, std::move(signInServices), m_services.capabilities, this);
 
     // The session model calls these on a later turn of the event loop, never inside its own work. It is
-    // this model's child and both hooks are cleared before it goes, so they never outlive this model.
+    // this model's child and the hooks are cleared before it goes, so they never outlive this model.
     m_auth->onSignedIn = [this](const Account &account) { startAccount(account); };
     m_auth->onSignedOut = [this] {
         stopAccount();
@@ -60,6 +99,29 @@ AppModel::AppModel(Services services, QObject *parent)
             m_signIn->reset();
     };
     connect(m_auth, &AuthModel::stateChanged, this, &AppModel::endSessionOfAnotherState);
+
+    PushModel::Services push;
+    push.api = m_services.api;
+    push.registrar = m_services.pushRegistrar;
+    push.installation = m_services.installationIds;
+    push.settings = m_services.pushSettings;
+    push.environment = m_services.pushEnvironment;
+    push.isSignedIn = [self = QPointer(this)] {
+        return self && self->m_auth && self->m_auth->stateKind() == AuthState::Kind::signedIn;
+    };
+    push.onUnauthorized = [self = QPointer(this)] {
+        if (self)
+            self->sessionExpired();
+    };
+    m_push = new PushModel(std::move(push), this);
+
+    m_auth->beforeSignOut = [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self && self->m_push)
+            co_await self->m_push->signOutCleanup();
+    };
+    m_auth->installationId = [installation = m_services.installationIds]() -> std::optional<QString> {
+        return installation->installationId();
+    };
 }
 
 AppModel::~AppModel()
@@ -69,8 +131,11 @@ AppModel::~AppModel()
     if (m_auth) {
         m_auth->onSignedIn = nullptr;
         m_auth->onSignedOut = nullptr;
+        m_auth->beforeSignOut = nullptr;
+        m_auth->installationId = nullptr;
     }
     delete std::exchange(m_session, nullptr);
+    delete m_push.data();
     delete m_signIn.data();
     delete m_auth.data();
 }
@@ -83,8 +148,10 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
 
     Services services;
     services.sessionStore = std::make_shared<KeychainSessionStore>();
-    services.api = std::make_shared<APIClient>(configuration.baseURL, transport,
-                                               [store = services.sessionStore] { return storedToken(store); });
+    const auto token = [store = services.sessionStore] { return storedToken(store); };
+    services.api = std::make_shared<APIClient>(configuration.baseURL, transport, token);
+    services.events = std::make_shared<EventStream>(configuration.baseURL,
+                                                    std::make_shared<QtWebSocketConnector>(), token);
     services.transport = transport;
     services.cache = std::make_shared<FileCacheStore>(FileCacheStore::defaultDirectory());
     services.hintStore = std::make_shared<SettingsSignInHintStore>();
@@ -93,14 +160,72 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     // The instance channel hands over only addresses on the configured scheme.
     browser->setReceivedSchemes({configuration.callbackScheme});
     services.webAuthenticator = std::move(browser);
+    services.tempFiles = std::make_shared<TempFileStore>(TempFileStore::defaultDirectory());
+    services.installationIds = std::make_shared<SettingsInstallationIDStore>();
+    services.pushSettings = std::make_shared<SettingsPushSettingsStore>();
+    services.capabilities = AppCapabilities::current();
+    // No push service exists for a Linux desktop, whatever the capabilities say.
+    services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();
     services.baseURL = configuration.baseURL;
     services.callbackScheme = configuration.callbackScheme;
-    services.capabilities = AppCapabilities::current();
 
     auto model = std::make_unique<AppModel>(std::move(services));
     network->setParent(model.get());
     model->receiveURLsFrom(instances);
     return model;
+}
+
+SignInMethodsModel *AppModel::signInMethods() const
+{
+    return m_session ? m_session->signInMethods() : nullptr;
+}
+KovListModel *AppModel::kovList() const
+{
+    return m_session ? m_session->kovList() : nullptr;
+}
+GroupsModel *AppModel::groups() const
+{
+    return m_session ? m_session->groups() : nullptr;
+}
+FilesModel *AppModel::files() const
+{
+    return m_session ? m_session->files() : nullptr;
+}
+ApprovalsModel *AppModel::approvals() const
+{
+    return m_session ? m_session->approvals() : nullptr;
+}
+ConnectionsModel *AppModel::connections() const
+{
+    return m_session ? m_session->connections() : nullptr;
+}
+McpConnectionsModel *AppModel::mcp() const
+{
+    return m_session ? m_session->mcp() : nullptr;
+}
+SkillsModel *AppModel::skills() const
+{
+    return m_session ? m_session->skills() : nullptr;
+}
+ActivityModel *AppModel::activity() const
+{
+    return m_session ? m_session->activity() : nullptr;
+}
+BudgetModel *AppModel::budget() const
+{
+    return m_session ? m_session->budget() : nullptr;
+}
+ModelCatalogModel *AppModel::modelCatalog() const
+{
+    return m_session ? m_session->modelCatalog() : nullptr;
+}
+UsageModel *AppModel::usage() const
+{
+    return m_session ? m_session->usage() : nullptr;
+}
+DelegationsModel *AppModel::delegations() const
+{
+    return m_session ? m_session->delegations() : nullptr;
 }
 
 void AppModel::start()
@@ -117,16 +242,33 @@ void AppModel::signOut()
         m_tasks.spawn(m_auth->signOut(false));
 }
 
-void AppModel::handleURL(const QUrl &url)
+AppModel::TrackedTask AppModel::track(std::function<QCoro::Task<>(CancelToken)> body)
 {
-    if (m_browser)
-        m_browser->receive(url);
+    TrackedTask task;
+    task.done = std::make_shared<Gate>();
+    task.handle = TaskHandle::start(
+        [done = task.done, body = std::move(body)](CancelToken cancel) -> QCoro::Task<> {
+            const OpenOnEnd opener{done};
+            co_await body(cancel);
+        });
+    return task;
 }
 
-void AppModel::receiveURLsFrom(InstanceChannel *instances)
+QCoro::Task<> AppModel::waitForStartup()
 {
-    if (instances)
-        connect(instances, &InstanceChannel::urlReceived, this, &AppModel::handleURL);
+    const QPointer<AppModel> self(this);
+    // Each task is read when its turn comes: a newer one may have replaced it meanwhile.
+    for (TrackedTask AppModel::*task : {&AppModel::m_startupTask, &AppModel::m_deepLinkTask,
+                                        &AppModel::m_emailLinkTask}) {
+        if (!self)
+            co_return;
+        if (const std::shared_ptr<Gate> done = (self.data()->*task).done) {
+            try {
+                co_await done->wait();
+            } catch (const CancelledError &) {
+            }
+        }
+    }
 }
 
 void AppModel::startAccount(const Account &account)
@@ -136,20 +278,56 @@ void AppModel::startAccount(const Account &account)
 
     AccountSession::Services services;
     services.api = m_services.api;
+    services.cacheStore = m_services.cache;
     services.authenticator = m_services.webAuthenticator;
     services.transport = m_services.transport;
+    services.callbackScheme = m_services.callbackScheme;
     services.capabilities = m_services.capabilities;
     services.now = m_services.now;
+
+    // Every hook looks its target up when it runs, so it does nothing once this model or its account is
+    // gone.
+    const QPointer<AppModel> self(this);
+    AccountSession::Hooks hooks;
+    hooks.isViewing = [self](const QString &conversationId) { return self && self->isViewing(conversationId); };
+    hooks.kovName = [self](const QString &kovId) { return self ? self->kovName(kovId) : std::nullopt; };
+    hooks.groupDidChange = [self](const KovGroup &group) {
+        if (self)
+            self->groupDidChange(group);
+    };
+    hooks.groupWasRemoved = [self](const KovGroup &group) {
+        if (self)
+            self->groupWasRemoved(group);
+    };
+    hooks.mcpApproval = [self](const Approval &approval) {
+        if (!self || !self->m_session)
+            return;
+        // Loads the tools of the approval's server once, for the card's tool title.
+        const QPointer<McpConnectionsModel> mcp = self->m_session->mcp();
+        self->m_session->tasks().spawn([](QPointer<McpConnectionsModel> mcp, QString connectionId) -> QCoro::Task<> {
+            if (mcp)
+                co_await mcp->ensureTools(connectionId);
+        }(mcp, approval.connectionId));
+    };
+
     // The session is never destroyed inside its own report: the report comes on a later turn, and the
     // expiry's hook destroys it later still.
     m_session = new AccountSession(
-        account, std::move(services),
-        [this] {
-            if (m_auth && m_auth->stateKind() == AuthState::Kind::signedIn)
-                m_auth->sessionExpired();
+        account, std::move(services), std::move(hooks),
+        [self] {
+            if (self)
+                self->sessionExpired();
         },
         this);
-    Q_EMIT signInMethodsChanged();
+    Q_EMIT accountModelsChanged();
+
+    m_startupTask = track([self](CancelToken cancel) -> QCoro::Task<> {
+        if (self && self->m_push)
+            co_await self->m_push->accountDidSignIn();
+        if (cancel.isCancelled() || !self)
+            co_return;
+        co_await self->resolvePendingDeepLink();
+    });
 }
 
 void AppModel::endSessionOfAnotherState()
@@ -158,15 +336,40 @@ void AppModel::endSessionOfAnotherState()
         m_session->end();
 }
 
+void AppModel::sessionExpired()
+{
+    // Only a signed-in state can expire; an answer that arrives after sign-out changes nothing.
+    if (m_auth && m_auth->stateKind() == AuthState::Kind::signedIn)
+        m_auth->sessionExpired();
+}
+
+std::shared_ptr<SessionWatch> AppModel::currentWatch()
+{
+    if (m_session)
+        return m_session->watch();
+    const QPointer<AppModel> self(this);
+    return std::make_shared<SessionWatch>([self] {
+        if (self)
+            self->sessionExpired();
+    });
+}
+
 void AppModel::stopAccount()
 {
-    if (!m_session)
-        return;
-    // Screens may still hold the models until they see the change; they go once the screens let them go.
-    AccountSession *session = std::exchange(m_session, nullptr);
-    session->end();
-    Q_EMIT signInMethodsChanged();
-    session->deleteLater();
+    m_startupTask.handle.cancel();
+    m_startupTask = TrackedTask();
+    if (m_session) {
+        // Screens may still hold the models until they see the change; they go once the screens let them go.
+        AccountSession *session = std::exchange(m_session, nullptr);
+        session->end();
+        Q_EMIT accountModelsChanged();
+        session->deleteLater();
+    }
+    setDeepLinkTarget(std::nullopt);
+    setShowActivity(false);
+    // Downloads of the account are gone with it; a folder never made is no failure.
+    if (m_services.tempFiles)
+        m_services.tempFiles->removeAll();
 }
 
 } // namespace kov

@@ -1,10 +1,15 @@
 #pragma once
 
 // The composition root: one instance for the whole run, handed to every screen. It owns the one service
-// client, the stores, the session model and the one sign-in model, and, while someone is signed in, the
-// account's session with the account's own models. The session model drives it: a sign-in starts an
-// account session; every way out of the session (sign-out, deletion, expiry, another account) ends it at
-// once and destroys it later, and resets the sign-in screen.
+// client, the live-event stream, the stores, the session model, the sign-in model, the display preferences
+// and the push model, and, while someone is signed in, the account's session with the account's models.
+// The session model drives it: a sign-in starts an account session and a start-up task; every way out of
+// the session (sign-out, deletion, expiry, another account) ends it at once, destroys it later, and resets
+// the sign-in screen.
+//
+// Its operations are spread over files by concern: lifecycle (appmodel.cpp), links (appmodellinks.cpp),
+// conversation models and live workspace events (appmodelconversations.cpp), the feature models screens
+// ask for (appmodelfactories.cpp), and archiving, restoring and deleting (appmodelactions.cpp).
 
 #include "account/authmodel.h"
 #include "account/capabilities.h"
@@ -12,26 +17,72 @@
 #include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
 #include "app/accountsession.h"
+#include "app/koveditormodel.h"
+#include "connections/approvalorigin.h"
+#include "core/asyncqueue.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
+#include "delegation/approvalheader.h"
+#include "groups/groupeditormodel.h"
+#include "records/awareness.h"
+#include "records/device.h"
+#include "schedule/activitytarget.h"
+#include "schedule/deeplink.h"
+#include "skills/skilleditormodel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
 
 namespace kov {
 
+class ActivityModel;
+class ApprovalsModel;
+class BudgetModel;
 class CacheStore;
+class ConnectionsModel;
+class ConversationModel;
+class DelegationsModel;
+class DisplayPreferences;
+class EventStreaming;
+class FilePreviewModel;
+class FilesModel;
+class GroupsModel;
 class HTTPTransport;
+class InstallationIDStore;
 class InstanceChannel;
+class KovAccessModel;
 class KovAPI;
+class KovDelegationModel;
+class KovFilesModel;
+class KovGrantsModel;
+class KovListModel;
+class KovMcpGrantsModel;
+class KovMemoryModel;
+class KovSkillsModel;
+class McpConnectionsModel;
+class ModelCatalogModel;
 class PendingEmailFlowStore;
+class PushModel;
+class PushRegistrar;
+class PushSettingsStore;
+class RoutineDetailModel;
+class RoutineFormModel;
+class RoutinesModel;
+class RunContextModel;
 class SessionStore;
 class SignInHintStore;
+class SkillDetailModel;
+class SkillsModel;
+class TaskDetailModel;
+class TaskTreeModel;
+class TempFileStore;
+class UsageModel;
 class WebAuthenticator;
 struct AppConfiguration;
 
@@ -40,11 +91,27 @@ class AppModel : public QObject
     Q_OBJECT
     Q_PROPERTY(kov::AuthModel *auth READ auth CONSTANT)
     Q_PROPERTY(kov::SignInModel *signIn READ signIn CONSTANT)
-    // The signed-in account's sign-in methods; null while nobody is signed in.
-    Q_PROPERTY(kov::SignInMethodsModel *signInMethods READ signInMethods NOTIFY signInMethodsChanged)
+    Q_PROPERTY(kov::PushModel *push READ push CONSTANT)
+    Q_PROPERTY(kov::DisplayPreferences *display READ display CONSTANT)
     // The browser sign-in that waits for its callback, for the screens' Cancel; null when the app runs
     // over another authenticator (tests, scenes).
     Q_PROPERTY(kov::SystemWebAuthenticator *browserSignIn READ browserSignIn CONSTANT)
+    // The signed-in account's models; all null while nobody is signed in.
+    Q_PROPERTY(kov::SignInMethodsModel *signInMethods READ signInMethods NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::KovListModel *kovList READ kovList NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::GroupsModel *groups READ groups NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::FilesModel *files READ files NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::ConnectionsModel *connections READ connections NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::McpConnectionsModel *mcp READ mcp NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::SkillsModel *skills READ skills NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::ActivityModel *activity READ activity NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::BudgetModel *budget READ budget NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::ModelCatalogModel *modelCatalog READ modelCatalog NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::UsageModel *usage READ usage NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::DelegationsModel *delegations READ delegations NOTIFY accountModelsChanged)
+    // Asks the main window to open the activity panel; the window sets it back once it has.
+    Q_PROPERTY(bool showActivity READ showActivity WRITE setShowActivity NOTIFY showActivityChanged)
 
 public:
     // Everything the app model is built over; every service comes ready-made, so tests and scenes run it
@@ -52,14 +119,24 @@ public:
     struct Services
     {
         std::shared_ptr<KovAPI> api;
+        std::shared_ptr<EventStreaming> events;
         std::shared_ptr<HTTPTransport> transport; // Google's code redemption goes out on it
         std::shared_ptr<SessionStore> sessionStore;
         std::shared_ptr<CacheStore> cache;
         std::shared_ptr<SignInHintStore> hintStore;
         std::shared_ptr<PendingEmailFlowStore> pendingEmailFlows;
         std::shared_ptr<WebAuthenticator> webAuthenticator;
+        std::shared_ptr<TempFileStore> tempFiles;
+        std::shared_ptr<PushRegistrar> pushRegistrar;
+        std::shared_ptr<InstallationIDStore> installationIds;
+        std::shared_ptr<PushSettingsStore> pushSettings;
+        PushEnvironment pushEnvironment = PushEnvironment::production;
+        // Taken over by the app model; made over the settings when not given.
+        DisplayPreferences *display = nullptr;
         QUrl baseURL;           // the service's address; sign-in sends nothing to an address that is not secure
-        QString callbackScheme; // browser sign-ins come back on it
+        QString callbackScheme; // browser sign-ins come back on it, and app links arrive on it
+        // The host e-mail sign-in links must carry; nothing accepts a link of any host.
+        std::optional<QString> emailLinkHost;
         AppCapabilities capabilities;
         Now now = systemNow;
     };
@@ -67,17 +144,37 @@ public:
     explicit AppModel(Services services, QObject *parent = nullptr);
     ~AppModel() override;
 
-    // The running app: the client over the network with the token of the keyring's session, the keyring
-    // and settings stores, and the browser sign-in, which opens pages with `openURL` and takes its
-    // callbacks from `instances` (not owned; it must outlive the model).
+    // The running app: the client and the live events over the network with the token of the keyring's
+    // session, the keyring and settings stores, the downloads folder, no push (Linux has none) and the
+    // browser sign-in, which opens pages with `openURL` and takes its callbacks from `instances` (not owned;
+    // it must outlive the model).
     static std::unique_ptr<AppModel> live(const AppConfiguration &configuration,
                                           SystemWebAuthenticator::OpenURL openURL, InstanceChannel *instances);
 
     AuthModel *auth() const { return m_auth; }
     SignInModel *signIn() const { return m_signIn; }
-    SignInMethodsModel *signInMethods() const { return m_session ? m_session->signInMethods() : nullptr; }
+    PushModel *push() const { return m_push; }
+    DisplayPreferences *display() const { return m_display; }
     SystemWebAuthenticator *browserSignIn() const { return m_browser; }
     const AppCapabilities &capabilities() const { return m_services.capabilities; }
+    const std::shared_ptr<KovAPI> &api() const { return m_services.api; }
+    const std::shared_ptr<TempFileStore> &tempFiles() const { return m_services.tempFiles; }
+
+    SignInMethodsModel *signInMethods() const;
+    KovListModel *kovList() const;
+    GroupsModel *groups() const;
+    FilesModel *files() const;
+    ApprovalsModel *approvals() const;
+    ConnectionsModel *connections() const;
+    McpConnectionsModel *mcp() const;
+    SkillsModel *skills() const;
+    ActivityModel *activity() const;
+    BudgetModel *budget() const;
+    ModelCatalogModel *modelCatalog() const;
+    UsageModel *usage() const;
+    DelegationsModel *delegations() const;
+    // The account's session; null while signed out.
+    AccountSession *session() const { return m_session; }
 
     // The launch check of the stored session; only the first call does anything. Its outcome reaches the
     // session model's state, and a restored session starts the account through the hook.
@@ -87,26 +184,139 @@ public:
     // masked hint.
     Q_INVOKABLE void signOut();
 
-    // A URL that reached the app on its scheme: the callback of a waiting browser sign-in.
-    void handleURL(const QUrl &url);
-    // Takes every URL the channel receives (its held start-up URLs included) through handleURL().
+    // Returns when the start-up work of the last sign-in and the last link tasks have ended.
+    QCoro::Task<> waitForStartup();
+
+    // ---- Links (appmodellinks.cpp) ----
+
+    // A URL the app was asked to open: an e-mail sign-in link, an activity link, or the callback of a
+    // waiting browser sign-in. True for the first two (their work may still come to nothing).
+    bool handle(const QUrl &url);
+    // A tapped notification's payload; true when it carried an activity link.
+    bool handle(const QVariantMap &userInfo);
+    // Takes every URL the channel receives (its held start-up URLs included) through handle().
     void receiveURLsFrom(InstanceChannel *instances);
+    // Resolves the waiting activity link once someone is signed in and the activity model exists.
+    QCoro::Task<> resolvePendingDeepLink();
+    std::optional<DeepLink> pendingDeepLink() const { return m_pendingDeepLink; }
+    std::optional<ActivityTarget> deepLinkTarget() const { return m_deepLinkTarget; }
+    Q_INVOKABLE void clearDeepLinkTarget();
+    bool showActivity() const { return m_showActivity; }
+    void setShowActivity(bool show);
+
+    // ---- Conversation models and live workspace events (appmodelconversations.cpp) ----
+
+    // The one model of the Kov's (or the group's) conversation, made on first request and kept until the
+    // account stops or the Kov or group goes; null while signed out.
+    ConversationModel *conversationModel(const Kov &kov);
+    ConversationModel *conversationModel(const KovGroup &group);
+    // Connects what a reply suggests: a GitHub account or an MCP server.
+    QCoro::Task<ConnectionOutcome> connect(ConnectionSuggestion suggestion);
+    // A routine, or one of its runs, changed.
+    void apply(const Routine &routine);
+    void apply(const Occurrence &occurrence);
+    // Whether the user looks at that conversation now (its screen open in the active window).
+    bool isViewing(const QString &conversationId) const;
+    // The name of the Kov in the list; nothing while signed out or for a Kov the list lacks.
+    std::optional<QString> kovName(const QString &kovId) const;
+
+    // ---- Feature models for screens (appmodelfactories.cpp); the caller owns each new model ----
+
+    KovEditorModel *makeEditor(KovEditorModel::Mode mode);
+    GroupEditorModel *makeGroupEditor(GroupEditorModel::Mode mode);
+    KovFilesModel *makeKovFilesModel(const Kov &kov);
+    KovGrantsModel *makeKovGrantsModel(const Kov &kov);
+    KovAccessModel *makeKovAccessModel(const Kov &kov);
+    KovMcpGrantsModel *makeKovMcpGrantsModel(const Kov &kov);
+    KovDelegationModel *makeKovDelegationModel(const Kov &kov);
+    KovMemoryModel *makeKovMemoryModel(const Kov &kov);
+    KovSkillsModel *makeKovSkillsModel(const Kov &kov);
+    RunContextModel *makeRunContextModel(const QString &runId, const Kov &kov);
+    FilePreviewModel *makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType);
+    SkillDetailModel *makeSkillDetail(const Skill &skill);
+    SkillEditorModel *makeSkillEditor(SkillEditorModel::Mode mode, std::optional<SkillDefinition> prefill);
+    // Kept by the account's delegations model; null while signed out.
+    TaskTreeModel *taskTree(const QString &rootRunId);
+    TaskDetailModel *taskDetail(const QString &taskId);
+
+    // Kept for the account: one routine list per Kov, one detail per routine (null while signed out).
+    RoutinesModel *routinesModel(const Kov &kov);
+    RoutineDetailModel *makeRoutineDetail(const Routine &routine);
+    RoutineFormModel *makeRoutineForm(const Kov &kov, const std::optional<QString> &prefill);
+    RoutineFormModel *makeRoutineForm(const Routine &editing);
+    // The Kov record a routine's history runs on, and its read-only conversation model.
+    Kov routineKov(const Routine &routine) const;
+    ConversationModel *routineConversationModel(const Routine &routine);
+
+    // The Kov record of a group's conversation.
+    static Kov groupKov(const KovGroup &group);
+    std::optional<QString> authorName(const std::optional<QString> &kovId) const;
+    ApprovalHeader approvalHeader(const Approval &approval) const;
+    std::optional<QString> approvalSourceLine(const ApprovalOrigin &origin, const QString &kovId) const;
+    // Unread Kovs and groups plus pending approvals; 0 while signed out.
+    int dockBadgeCount() const;
+    // Unread activity; 0 while signed out.
+    int accountBadgeCount() const;
+    // Whether the Kov's conversation (if it was opened) has a working run.
+    bool hasActiveRun(const Kov &kov) const;
+
+    // ---- Archive, restore and delete (appmodelactions.cpp); errors stay in the lists ----
+
+    QCoro::Task<> archive(Kov kov);
+    QCoro::Task<> restore(Kov kov);
+    QCoro::Task<> remove(Kov kov);
+    QCoro::Task<> archive(KovGroup group);
+    QCoro::Task<> remove(KovGroup group);
 
 Q_SIGNALS:
-    void signInMethodsChanged();
+    void accountModelsChanged();
+    void pendingDeepLinkChanged();
+    void deepLinkTargetChanged();
+    void showActivityChanged();
 
 private:
+    // A task the app model waits for in waitForStartup(): its gate opens when the body ends in any way.
+    struct TrackedTask
+    {
+        TaskHandle handle;
+        std::shared_ptr<Gate> done;
+    };
+    static TrackedTask track(std::function<QCoro::Task<>(CancelToken)> body);
+
     void startAccount(const Account &account);
     void stopAccount();
     // Ends the account session as soon as the session state leaves its account.
     void endSessionOfAnotherState();
+    // The unauthorized hook of what is made outside an account session (push, models made while signed out).
+    void sessionExpired();
+    // The watch handed to a model: the account's, or, while signed out, one that ends the session too.
+    std::shared_ptr<SessionWatch> currentWatch();
+
+    void open(const DeepLink &link);
+    void setPendingDeepLink(const std::optional<DeepLink> &link);
+    void setDeepLinkTarget(const std::optional<ActivityTarget> &target);
+
+    ConversationModel *makeConversationModel(const Kov &kov);
+    void wireWorkspaceEvents(ConversationModel *model);
+    void groupDidChange(const KovGroup &group);
+    void groupWasRemoved(const KovGroup &group);
 
     Services m_services;
     QPointer<AuthModel> m_auth;
     QPointer<SignInModel> m_signIn;
+    QPointer<PushModel> m_push;
+    QPointer<DisplayPreferences> m_display;
     AccountSession *m_session = nullptr; // a child; replaced on every sign-in
     QPointer<SystemWebAuthenticator> m_browser;
     bool m_started = false;
+
+    std::optional<DeepLink> m_pendingDeepLink;
+    std::optional<ActivityTarget> m_deepLinkTarget;
+    bool m_showActivity = false;
+    TrackedTask m_startupTask;
+    TrackedTask m_deepLinkTask;
+    TrackedTask m_emailLinkTask;
+
     // The session model's work started here; the session model's own scope ends it with the model.
     TaskScope m_tasks;
 };

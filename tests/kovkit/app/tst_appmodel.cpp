@@ -3,6 +3,9 @@
 #include "account/authmodel.h"
 #include "account/signinmodel.h"
 #include "app/instancechannel.h"
+#include "app/kovlistmodel.h"
+#include "conversation/conversationmodel.h"
+#include "schedule/routinesmodel.h"
 #include "networking/httptransport.h"
 #include "storage/accountcache.h"
 #include "storage/cachestore.h"
@@ -12,86 +15,36 @@
 
 #include "asynctest.h"
 #include "fakeclock.h"
-#include "fakekovapi.h"
+#include "appfixture.h"
 #include "fixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace kov;
+using kov::test::drainEventLoop;
+using kov::test::fixtureBytes;
+using kov::test::kovRecord;
 using kov::test::runTask;
 
 namespace {
-
-// No network below the sign-in models here: nothing they do in these tests sends.
-class NoTransport : public HTTPTransport
-{
-public:
-    QCoro::Task<HTTPResponse> send(HTTPRequest, CancelToken) override
-    {
-        throw APIError::network(u"No network in this test."_s);
-        co_return HTTPResponse{};
-    }
-};
-
-APIError unauthorized()
-{
-    return APIError::server(APIErrorCode::unauthorized, u"Unauthorized"_s, std::nullopt, std::nullopt, 401,
-                            std::nullopt);
-}
 
 MeResponse me()
 {
     return Coding::decodeBytes<MeResponse>(kov::test::fixtureBytes(u"records/me.json"_s));
 }
 
-AuthResponse signInAnswer(const QString &userId)
+using Fixture = kov::test::AppFixture;
+using kov::test::signInAnswer;
+
+APIError unauthorized()
 {
-    AuthResponse response = Coding::decodeBytes<AuthResponse>(kov::test::fixtureBytes(u"records/auth.json"_s));
-    response.user.id = userId;
-    return response;
+    return kov::test::unauthorizedError();
 }
-
-struct Fixture
-{
-    std::shared_ptr<kov::test::FakeKovAPI> api = std::make_shared<kov::test::FakeKovAPI>();
-    std::shared_ptr<InMemorySessionStore> sessions;
-    kov::test::FakeClock clock;
-    std::unique_ptr<AppModel> app;
-
-    explicit Fixture(std::optional<StoredSession> stored = std::nullopt,
-                     std::shared_ptr<WebAuthenticator> authenticator = nullptr,
-                     std::optional<SignInHint> hint = std::nullopt, QSet<QString> cachedAccounts = {})
-        : sessions(std::make_shared<InMemorySessionStore>(std::move(stored)))
-    {
-        AppModel::Services services;
-        services.api = api;
-        services.transport = std::make_shared<NoTransport>();
-        services.sessionStore = sessions;
-        auto cache = std::make_shared<InMemoryCacheStore>();
-        for (const QString &account : std::as_const(cachedAccounts))
-            AccountCache(account, cache).saveKovs({});
-        services.cache = cache;
-        services.hintStore = std::make_shared<InMemorySignInHintStore>(std::move(hint));
-        services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
-        services.webAuthenticator = std::move(authenticator);
-        services.baseURL = QUrl(u"https://kovs.example.com"_s);
-        services.callbackScheme = u"kovapp"_s;
-        services.now = clock.nowFunction();
-        app = std::make_unique<AppModel>(std::move(services));
-    }
-
-    AuthState::Kind state() const { return app->auth()->stateKind(); }
-
-    // Signs in as the service's answer says and lets the session model's hook run.
-    void signIn(const QString &userId = u"user_1"_s)
-    {
-        runTask(app->auth()->accept(signInAnswer(userId), u"email"_s, std::nullopt));
-        QTRY_VERIFY(app->signInMethods() != nullptr);
-    }
-};
 
 StoredSession storedSession()
 {
@@ -212,7 +165,7 @@ private slots:
         else
             f.api->fail(u"me"_s, APIError::network(u"offline"_s));
 
-        QSignalSpy methodsChanged(f.app.get(), &AppModel::signInMethodsChanged);
+        QSignalSpy methodsChanged(f.app.get(), &AppModel::accountModelsChanged);
         f.app->start();
         f.app->start(); // only the first call checks
         QTRY_COMPARE(f.state(), state);
@@ -235,7 +188,7 @@ private slots:
         signIn->setInviteCode(u"KOVS-typed"_s);
         f.api->succeed(u"logout"_s);
 
-        QSignalSpy methodsChanged(f.app.get(), &AppModel::signInMethodsChanged);
+        QSignalSpy methodsChanged(f.app.get(), &AppModel::accountModelsChanged);
         f.app->signOut();
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
         QTRY_COMPARE(f.app->signInMethods(), nullptr);
@@ -305,7 +258,7 @@ private slots:
         f.signIn(u"user_1"_s);
         const QPointer<SignInMethodsModel> first = f.app->signInMethods();
 
-        QSignalSpy methodsChanged(f.app.get(), &AppModel::signInMethodsChanged);
+        QSignalSpy methodsChanged(f.app.get(), &AppModel::accountModelsChanged);
         runTask(f.app->auth()->accept(signInAnswer(u"user_2"_s), u"email"_s, std::nullopt));
         QTRY_VERIFY(f.app->signInMethods() != nullptr && f.app->signInMethods() != first.data());
         QTRY_VERIFY(first.isNull());
@@ -335,6 +288,113 @@ private slots:
         QVERIFY(browser->isWaiting());
         channel.deliver(callback);
         QCOMPARE(runTask(std::move(waiting)), callback);
+    }
+
+    // A sign-in builds every model of the account; every way out drops them all, stops the conversations'
+    // live events, forgets the routine models and empties the downloads folder. The pending link stays.
+    void startAndStopBuildAndDropTheAccount()
+    {
+        Fixture f;
+        f.startSignedIn();
+        const QList<QObject *> models{f.app->kovList(),     f.app->groups(),       f.app->files(),
+                                      f.app->approvals(),   f.app->connections(),  f.app->mcp(),
+                                      f.app->skills(),      f.app->activity(),     f.app->budget(),
+                                      f.app->modelCatalog(), f.app->usage(),       f.app->delegations(),
+                                      f.app->signInMethods()};
+        for (QObject *model : models)
+            QVERIFY(model);
+        QList<QPointer<QObject>> held(models.begin(), models.end());
+
+        const Kov kov = kovRecord(u"kov_1"_s);
+        const QPointer<ConversationModel> conversation = f.app->conversationModel(kov);
+        conversation->startListening(false);
+        const QPointer<RoutinesModel> routines = f.app->routinesModel(kov);
+        QVERIFY(QDir().mkpath(f.downloads->directory()));
+        QVERIFY(QFile::exists(f.downloads->directory()));
+        QVERIFY(f.app->handle(QUrl(u"kovapp://activity/act_1"_s)));
+
+        f.signOut();
+        QCOMPARE(f.app->session(), nullptr);
+        QCOMPARE(f.app->kovList(), nullptr);
+        QCOMPARE(f.app->delegations(), nullptr);
+        QCOMPARE(f.app->conversationModel(kov), nullptr);
+        QVERIFY(!conversation || !conversation->isListening());
+        QVERIFY(!QFile::exists(f.downloads->directory()));
+        QCOMPARE(f.app->pendingDeepLink()->id, u"act_1"_s);
+        QTRY_VERIFY(conversation.isNull() && routines.isNull());
+        for (const QPointer<QObject> &model : held)
+            QVERIFY(model.isNull());
+    }
+
+    // A second sign-in (same account or another) builds everything anew and stops the old conversations.
+    void aSecondSignInRebuilds()
+    {
+        Fixture f;
+        f.startSignedIn();
+        const QPointer<KovListModel> first = f.app->kovList();
+        const QPointer<ConversationModel> conversation = f.app->conversationModel(kovRecord(u"kov_1"_s));
+        conversation->startListening(false);
+        f.signIn(u"user_1"_s);
+        QVERIFY(f.app->kovList() != first.data());
+        QVERIFY(!conversation || !conversation->isListening());
+        QTRY_VERIFY(first.isNull());
+    }
+
+    // What an ended account still finishes writes nothing: sign-out removed its cache, and a draft typed
+    // into a screen that still shows the old conversation does not bring it back.
+    void anEndedAccountWritesNothing()
+    {
+        Fixture f;
+        f.startSignedIn();
+        ConversationModel *conversation = f.app->conversationModel(kovRecord(u"kov_1"_s));
+        conversation->setDraft(u"before"_s);
+        f.api->hold(u"listKovs"_s);
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s)});
+        KovListModel *list = f.app->kovList();
+        auto loading = list->load();
+        f.api->succeed(u"logout"_s);
+        f.app->signOut();
+        QCOMPARE(f.state(), AuthState::Kind::signedOut);
+        conversation->setDraft(u"after"_s);
+        f.api->release(u"listKovs"_s);
+        runTask(std::move(loading));
+        drainEventLoop();
+        QVERIFY(f.cache->accountsWithData().isEmpty());
+    }
+
+    // A model whose own call meets the unauthorized answer is not destroyed inside that call: the session
+    // ends on a later turn, and the model goes after its call has returned.
+    void anUnauthorizedAnswerInsideACallTearsDownLater()
+    {
+        Fixture f;
+        f.startSignedIn();
+        const QPointer<KovListModel> list = f.app->kovList();
+        f.api->fail(u"listKovs"_s, unauthorized());
+        runTask(list->load());
+        QVERIFY(list); // still here right after its own call
+        QTRY_COMPARE(f.state(), AuthState::Kind::sessionExpired);
+        QTRY_VERIFY(list.isNull());
+        QCOMPARE(f.app->kovList(), nullptr);
+    }
+
+    // The start-up task tells the push model of the sign-in, then resolves a link that waited for it; a
+    // session that ends while the push model is busy leaves the link pending.
+    void theStartUpTaskResolvesAWaitingLink()
+    {
+        Fixture f;
+        f.app->start();
+        QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
+        QVERIFY(f.app->handle(QUrl(u"kovapp://activity/act_1"_s)));
+        QCOMPARE(f.app->pendingDeepLink()->id, u"act_1"_s);
+        f.api->answer(u"activityItem"_s,
+                      Coding::decodeBytes<ActivityItem>(fixtureBytes(u"records/activity-item-minimal.json"_s)));
+        QSignalSpy shown(f.app.get(), &AppModel::showActivityChanged);
+        f.signIn();
+        runTask(f.app->waitForStartup());
+        QCOMPARE(f.app->pendingDeepLink(), std::nullopt);
+        QVERIFY(f.app->deepLinkTarget().has_value());
+        QVERIFY(f.app->showActivity());
+        QCOMPARE(shown.size(), 1);
     }
 };
 

@@ -1,0 +1,126 @@
+// Archiving, restoring and deleting Kovs and groups, with what surrounds the lists' own operations: a
+// working reply stops first, the open conversation learns the new state or goes, and the groups reload
+// because their members may have changed. Each step after a wait checks that the account is still the
+// one it started with: an action of an account that has ended changes nothing.
+
+#include "app/appmodel.h"
+
+#include "app/kovlistmodel.h"
+#include "conversation/conversationmodel.h"
+#include "groups/groupsmodel.h"
+
+namespace kov {
+
+namespace {
+
+bool isWorking(const KovGroup &group)
+{
+    return group.status == GroupStatus::running || (group.round && isActive(group.round->state));
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::archive(Kov kov)
+{
+    const QPointer<AccountSession> session(m_session);
+    if (!session)
+        co_return;
+    const auto live = [&session] { return session && !session->hasEnded(); };
+    if (const QPointer<ConversationModel> model = session->conversations.value(kov.conversationId);
+        model && model->isRunActive()) {
+        co_await model->cancelRun();
+        if (!live())
+            co_return;
+    }
+    const QPointer<KovListModel> list = session->kovList();
+    const bool archived = co_await list->archive(kov);
+    if (!archived || !live())
+        co_return;
+    const std::optional<Kov> updated = list->kov(kov.id);
+    if (!updated)
+        co_return;
+    if (ConversationModel *model = session->conversations.value(kov.conversationId))
+        model->update(*updated);
+    co_await session->groups()->load();
+}
+
+QCoro::Task<> AppModel::restore(Kov kov)
+{
+    const QPointer<AccountSession> session(m_session);
+    if (!session)
+        co_return;
+    const QPointer<KovListModel> list = session->kovList();
+    const bool restored = co_await list->restore(kov);
+    if (!restored || !session || session->hasEnded())
+        co_return;
+    const std::optional<Kov> updated = list->kov(kov.id);
+    if (!updated)
+        co_return;
+    if (ConversationModel *model = session->conversations.value(updated->conversationId))
+        model->update(*updated);
+}
+
+QCoro::Task<> AppModel::remove(Kov kov)
+{
+    const QPointer<AccountSession> session(m_session);
+    if (!session)
+        co_return;
+    // The conversation stops before the request and is forgotten; a refused delete gives it back with its
+    // live events, since the Kov is still there.
+    const QPointer<ConversationModel> model = session->conversations.take(kov.conversationId);
+    const bool wasListening = model && model->isListening();
+    if (model)
+        model->stopListening();
+    const bool deleted = co_await session->kovList()->remove(kov);
+    if (!session || session->hasEnded())
+        co_return;
+    if (deleted) {
+        if (model)
+            model->deleteLater();
+        session->cache().removeConversation(kov.conversationId);
+    } else if (model && !session->conversations.contains(kov.conversationId)) {
+        session->conversations.insert(kov.conversationId, model);
+        if (wasListening)
+            model->startListening(true);
+    }
+    co_await session->groups()->load();
+}
+
+QCoro::Task<> AppModel::archive(KovGroup group)
+{
+    const QPointer<AccountSession> session(m_session);
+    if (!session)
+        co_return;
+    const QPointer<GroupsModel> groups = session->groups();
+    if (isWorking(group)) {
+        co_await groups->stop(group);
+        if (!session || session->hasEnded())
+            co_return;
+    }
+    // The groups model's copy after the stop, if it still holds the group.
+    const KovGroup current = groups->group(group.id).value_or(group);
+    co_await groups->archive(current);
+}
+
+QCoro::Task<> AppModel::remove(KovGroup group)
+{
+    const QPointer<AccountSession> session(m_session);
+    if (!session)
+        co_return;
+    const QPointer<ConversationModel> model = session->conversations.value(group.conversationId);
+    const bool wasListening = model && model->isListening();
+    if (model)
+        model->stopListening();
+    const bool deleted = co_await session->groups()->remove(group);
+    if (!session || session->hasEnded())
+        co_return;
+    if (deleted) {
+        session->dropConversation(group.conversationId);
+        session->cache().removeConversation(group.conversationId);
+    } else if (model && wasListening) {
+        // The group is still there: so is its conversation.
+        model->startListening(true);
+    }
+}
+
+} // namespace kov

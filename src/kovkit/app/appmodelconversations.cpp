@@ -1,0 +1,265 @@
+// The conversation models of the account, one per conversation id, and the live workspace events their
+// streams carry to the account's other models.
+
+#include "app/appmodel.h"
+
+#include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "connections/connectionsmodel.h"
+#include "conversation/conversationmodel.h"
+#include "delegation/delegationsmodel.h"
+#include "files/filesmodel.h"
+#include "groups/groupsmodel.h"
+#include "mcp/mcpconnectionsmodel.h"
+#include "schedule/activitymodel.h"
+#include "schedule/routinedetailmodel.h"
+#include "schedule/routinesmodel.h"
+
+#include <algorithm>
+
+namespace kov {
+
+namespace {
+
+// A group works while it runs or while its round is being evaluated or spoken.
+bool isWorking(const KovGroup &group)
+{
+    return group.status == GroupStatus::running || (group.round && isActive(group.round->state));
+}
+
+} // namespace
+
+ConversationModel *AppModel::conversationModel(const Kov &kov)
+{
+    if (!m_session)
+        return nullptr;
+    if (ConversationModel *existing = m_session->conversations.value(kov.conversationId))
+        return existing;
+    ConversationModel *model = makeConversationModel(kov);
+    wireWorkspaceEvents(model);
+    m_session->conversations.insert(kov.conversationId, model);
+    return model;
+}
+
+ConversationModel *AppModel::conversationModel(const KovGroup &group)
+{
+    if (!m_session)
+        return nullptr;
+    if (ConversationModel *existing = m_session->conversations.value(group.conversationId))
+        return existing;
+    ConversationModel *model = makeConversationModel(groupKov(group));
+    const QPointer<AppModel> self(this);
+    const QString groupId = group.id;
+    // Stops the group as the groups model holds it when the user stops the conversation.
+    model->configureAsGroup([self, groupId]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const QPointer<GroupsModel> groups = self->groups();
+        if (!groups)
+            co_return;
+        const std::optional<KovGroup> current = groups->group(groupId);
+        if (current)
+            co_await groups->stop(*current);
+    });
+    model->setIsGroupActive(isWorking(group));
+    wireWorkspaceEvents(model);
+    m_session->conversations.insert(group.conversationId, model);
+    return model;
+}
+
+ConversationModel *AppModel::makeConversationModel(const Kov &kov)
+{
+    ConversationModel::Services services;
+    services.api = m_services.api;
+    services.events = m_services.events;
+    services.backoff = Backoff{0.5, 5.0};
+    services.approvals = m_session->approvals();
+    services.delegations = m_session->delegations();
+    services.session = m_session->watch();
+    return new ConversationModel(std::move(services), kov, m_session->cache(), m_session);
+}
+
+void AppModel::wireWorkspaceEvents(ConversationModel *model)
+{
+    // Each hook finds its target when the event arrives: events after sign-out are dropped, and events
+    // after a new sign-in reach the new account's models.
+    const QPointer<AppModel> self(this);
+    model->onFileUpdated = [self](const File &file) {
+        if (FilesModel *files = self ? self->files() : nullptr)
+            files->apply(file);
+    };
+    model->onConnectionUpdated = [self](const Connection &connection) {
+        if (ConnectionsModel *connections = self ? self->connections() : nullptr)
+            connections->apply(connection);
+    };
+    model->onMcpConnectionUpdated = [self](const McpConnection &connection) {
+        if (McpConnectionsModel *mcp = self ? self->mcp() : nullptr)
+            mcp->apply(connection);
+    };
+    model->connectSuggestion = [self](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
+        if (!self)
+            co_return ConnectionOutcome::notConnected();
+        co_return co_await self->connect(std::move(suggestion));
+    };
+    model->onRoutineUpdated = [self](const Routine &routine) {
+        if (self)
+            self->apply(routine);
+    };
+    model->onOccurrenceUpdated = [self](const Occurrence &occurrence) {
+        if (self)
+            self->apply(occurrence);
+    };
+    model->onKovUnread = [self](const KovUnreadEvent &event) {
+        if (!self)
+            return;
+        if (KovListModel *list = self->kovList())
+            list->apply(event);
+        if (GroupsModel *groups = self->groups())
+            groups->apply(event);
+    };
+    model->onConversationRead = [self](const ReadState &state) {
+        if (!self)
+            return;
+        if (KovListModel *list = self->kovList())
+            list->apply(state);
+        if (GroupsModel *groups = self->groups())
+            groups->apply(state);
+    };
+    model->onGroupUpdated = [self](const KovGroup &group) {
+        if (GroupsModel *groups = self ? self->groups() : nullptr)
+            groups->apply(group);
+    };
+}
+
+QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion)
+{
+    const QPointer<AppModel> self(this);
+    switch (suggestion.kind) {
+    case ConnectionSuggestionKind::github: {
+        const QPointer<ConnectionsModel> model = connections();
+        if (!model)
+            co_return ConnectionOutcome::notConnected();
+        const auto anyConnected = [&model] {
+            const QList<Connection> list = model->connections();
+            return std::any_of(list.begin(), list.end(),
+                               [](const Connection &c) { return c.status == ConnectionStatus::connected; });
+        };
+        if (!model->hasLoaded())
+            co_await model->load();
+        if (!model)
+            co_return ConnectionOutcome::notConnected();
+        if (anyConnected())
+            co_return ConnectionOutcome::connected();
+        co_await model->connect();
+        if (!model)
+            co_return ConnectionOutcome::notConnected();
+        if (anyConnected())
+            co_return ConnectionOutcome::connected();
+        co_return ConnectionOutcome::notConnected(!model->errorMessage().isEmpty() ? std::optional(model->errorMessage())
+                                                  : !model->notice().isEmpty()     ? std::optional(model->notice())
+                                                                                   : std::nullopt);
+    }
+    case ConnectionSuggestionKind::mcp: {
+        if (!suggestion.directoryId)
+            co_return ConnectionOutcome::notConnected();
+        const QString directoryId = *suggestion.directoryId;
+        const QPointer<McpConnectionsModel> model = mcp();
+        if (!model)
+            co_return ConnectionOutcome::notConnected();
+        if (!model->hasLoaded())
+            co_await model->load();
+        if (!model)
+            co_return ConnectionOutcome::notConnected();
+        const QList<McpConnection> before = model->connections();
+        const auto first = std::find_if(before.begin(), before.end(),
+                                        [&](const McpConnection &c) { return c.directoryId == directoryId; });
+        if (first != before.end() && first->status == McpConnectionStatus::connected)
+            co_return ConnectionOutcome::connected();
+        co_await model->connect(directoryId);
+        if (!model)
+            co_return ConnectionOutcome::notConnected();
+        const QList<McpConnection> after = model->connections();
+        if (std::any_of(after.begin(), after.end(), [&](const McpConnection &c) {
+                return c.directoryId == directoryId && c.status == McpConnectionStatus::connected;
+            }))
+            co_return ConnectionOutcome::connected();
+        co_return ConnectionOutcome::notConnected(!model->errorMessage().isEmpty() ? std::optional(model->errorMessage())
+                                                  : !model->notice().isEmpty()     ? std::optional(model->notice())
+                                                                                   : std::nullopt);
+    }
+    case ConnectionSuggestionKind::unknown:
+        break;
+    }
+    co_return ConnectionOutcome::notConnected();
+}
+
+void AppModel::apply(const Routine &routine)
+{
+    if (!m_session)
+        return;
+    if (RoutinesModel *list = m_session->routineLists.value(routine.kovId))
+        list->apply(routine);
+    if (RoutineDetailModel *detail = m_session->routineDetails.value(routine.id))
+        detail->apply(routine);
+}
+
+void AppModel::apply(const Occurrence &occurrence)
+{
+    if (!m_session)
+        return;
+    if (RoutineDetailModel *detail = m_session->routineDetails.value(occurrence.routineId))
+        detail->apply(occurrence);
+    switch (occurrence.status) {
+    case OccurrenceStatus::completed:
+    case OccurrenceStatus::failed:
+    case OccurrenceStatus::skipped:
+    case OccurrenceStatus::cancelled:
+    case OccurrenceStatus::awaitingApproval: {
+        // A run that ended (or waits) shows in the activity feed: refresh it later, without waiting.
+        const QPointer<AppModel> self(this);
+        m_session->tasks().spawn([](QPointer<AppModel> self) -> QCoro::Task<> {
+            if (ActivityModel *activity = self ? self->activity() : nullptr)
+                co_await activity->load();
+        }(self));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void AppModel::groupDidChange(const KovGroup &group)
+{
+    if (!m_session)
+        return;
+    ConversationModel *model = m_session->conversations.value(group.conversationId);
+    if (!model)
+        return;
+    model->setIsGroupActive(isWorking(group));
+    model->update(groupKov(group));
+}
+
+void AppModel::groupWasRemoved(const KovGroup &group)
+{
+    if (m_session)
+        m_session->dropConversation(group.conversationId);
+}
+
+bool AppModel::isViewing(const QString &conversationId) const
+{
+    if (!m_session)
+        return false;
+    const ConversationModel *model = m_session->conversations.value(conversationId);
+    return model && model->reads()->isViewing();
+}
+
+std::optional<QString> AppModel::kovName(const QString &kovId) const
+{
+    const KovListModel *list = kovList();
+    if (!list)
+        return std::nullopt;
+    const std::optional<Kov> kov = list->kov(kovId);
+    return kov ? std::optional(kov->name) : std::nullopt;
+}
+
+} // namespace kov

@@ -1,0 +1,401 @@
+// The feature models that screens ask for. Each gets the one service client, the account's shared models
+// and the hooks that keep those in step; screens never build them themselves. Every hook holds the app
+// model weakly, so a model a screen keeps after sign-out keeps nothing alive and its hooks do nothing.
+
+#include "app/appmodel.h"
+
+#include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "connections/kovaccessmodel.h"
+#include "connections/kovgrantsmodel.h"
+#include "conversation/conversationmodel.h"
+#include "delegation/delegationsmodel.h"
+#include "delegation/kovdelegationmodel.h"
+#include "files/filepreviewmodel.h"
+#include "files/kovfilesmodel.h"
+#include "groups/groupsmodel.h"
+#include "mcp/kovmcpgrantsmodel.h"
+#include "mcp/mcpconnectionsmodel.h"
+#include "memory/kovmemorymodel.h"
+#include "modelchoice/modelcatalogmodel.h"
+#include "networking/api/kovapi.h"
+#include "records/modelcatalog.h"
+#include "schedule/activitymodel.h"
+#include "schedule/routinedetailmodel.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
+#include "skills/kovskillsmodel.h"
+#include "skills/runcontextmodel.h"
+#include "skills/skillcomposermodel.h"
+#include "skills/skilldetailmodel.h"
+#include "skills/skillsmodel.h"
+
+#include <QTimeZone>
+
+namespace kov {
+
+namespace {
+
+// Reloads what every open composer offers, each in a task of its own that nobody waits for.
+void reloadComposers(AccountSession *session)
+{
+    if (!session)
+        return;
+    for (const QPointer<ConversationModel> &model : std::as_const(session->conversations)) {
+        if (!model || !model->skillComposer())
+            continue;
+        session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
+            if (composer)
+                co_await composer->load();
+        }(model->skillComposer()));
+    }
+}
+
+} // namespace
+
+KovEditorModel *AppModel::makeEditor(KovEditorModel::Mode mode)
+{
+    KovEditorModel::Services services;
+    services.api = m_services.api;
+    services.operationId = OperationID::make();
+    services.catalog = modelCatalog();
+    services.session = currentWatch();
+    return new KovEditorModel(std::move(services), std::move(mode));
+}
+
+GroupEditorModel *AppModel::makeGroupEditor(GroupEditorModel::Mode mode)
+{
+    GroupEditorModel::Services services;
+    services.api = m_services.api;
+    services.kovs = [self = QPointer(this)] {
+        const KovListModel *list = self ? self->kovList() : nullptr;
+        return list ? list->kovs() : QList<Kov>();
+    };
+    services.operationId = OperationID::make();
+    services.session = currentWatch();
+    return new GroupEditorModel(std::move(services), std::move(mode));
+}
+
+KovFilesModel *AppModel::makeKovFilesModel(const Kov &kov)
+{
+    KovFilesModel::Services services;
+    services.api = m_services.api;
+    services.session = currentWatch();
+    return new KovFilesModel(std::move(services), kov.id);
+}
+
+KovGrantsModel *AppModel::makeKovGrantsModel(const Kov &kov)
+{
+    KovGrantsModel::Services services;
+    services.api = m_services.api;
+    services.session = currentWatch();
+    return new KovGrantsModel(std::move(services), kov.id);
+}
+
+KovAccessModel *AppModel::makeKovAccessModel(const Kov &kov)
+{
+    KovAccessModel::Services services;
+    services.connections = m_services.api;
+    services.delegation = m_services.api;
+    services.session = currentWatch();
+    return new KovAccessModel(std::move(services), kov.id);
+}
+
+KovMcpGrantsModel *AppModel::makeKovMcpGrantsModel(const Kov &kov)
+{
+    KovMcpGrantsModel::Services services;
+    services.api = m_services.api;
+    services.session = currentWatch();
+    return new KovMcpGrantsModel(std::move(services), kov.id);
+}
+
+KovDelegationModel *AppModel::makeKovDelegationModel(const Kov &kov)
+{
+    KovDelegationModel::Services services;
+    services.api = m_services.api;
+    services.kovs = [self = QPointer(this)] {
+        const KovListModel *list = self ? self->kovList() : nullptr;
+        return list ? list->kovs() : QList<Kov>();
+    };
+    services.session = currentWatch();
+    return new KovDelegationModel(std::move(services), kov.id);
+}
+
+KovMemoryModel *AppModel::makeKovMemoryModel(const Kov &kov)
+{
+    KovMemoryModel::Services services;
+    services.api = m_services.api;
+    services.session = currentWatch();
+    return new KovMemoryModel(std::move(services), kov.id);
+}
+
+KovSkillsModel *AppModel::makeKovSkillsModel(const Kov &kov)
+{
+    KovSkillsModel::Services services;
+    services.api = m_services.api;
+    services.session = currentWatch();
+    auto *model = new KovSkillsModel(std::move(services), kov.id);
+    // The Kov's composer offers the changed skills, if its conversation was opened.
+    model->onChanged = [self = QPointer(this), conversationId = kov.conversationId] {
+        if (!self || !self->m_session)
+            return;
+        const QPointer<ConversationModel> conversation = self->m_session->conversations.value(conversationId);
+        if (!conversation || !conversation->skillComposer())
+            return;
+        self->m_session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
+            if (composer)
+                co_await composer->load();
+        }(conversation->skillComposer()));
+    };
+    return model;
+}
+
+RunContextModel *AppModel::makeRunContextModel(const QString &runId, const Kov &kov)
+{
+    RunContextModel::Services services;
+    services.api = m_services.api;
+    // The catalogue of the moment; without one, the short form of the id.
+    services.modelName = [catalog = QPointer<ModelCatalogModel>(modelCatalog()),
+                          hadCatalog = modelCatalog() != nullptr](const QString &modelId) {
+        return hadCatalog && catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
+    };
+    services.session = currentWatch();
+    return new RunContextModel(std::move(services), runId, kov.id);
+}
+
+FilePreviewModel *AppModel::makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType)
+{
+    FilePreviewModel::Services services;
+    services.api = m_services.api;
+    services.temp = m_services.tempFiles;
+    services.session = currentWatch();
+    return new FilePreviewModel(std::move(services), fileId, name, mediaType);
+}
+
+SkillDetailModel *AppModel::makeSkillDetail(const Skill &skill)
+{
+    SkillDetailModel::Services services;
+    services.api = m_services.api;
+    services.session = currentWatch();
+    auto *model = new SkillDetailModel(std::move(services), skill);
+    model->onChanged = [self = QPointer(this)](const Skill &changed) {
+        if (!self)
+            return;
+        if (SkillsModel *skills = self->skills())
+            skills->apply(changed);
+        reloadComposers(self->m_session);
+    };
+    return model;
+}
+
+SkillEditorModel *AppModel::makeSkillEditor(SkillEditorModel::Mode mode, std::optional<SkillDefinition> prefill)
+{
+    SkillEditorModel::Services services;
+    services.api = m_services.api;
+    services.session = currentWatch();
+    auto *model = new SkillEditorModel(std::move(services), std::move(mode), std::move(prefill));
+    model->onSaved = [self = QPointer(this)](const Skill &saved, const std::optional<QString> &proposalId) {
+        Q_UNUSED(proposalId); // marking the proposal saved comes with the conversation's transcript
+        if (!self)
+            return;
+        if (SkillsModel *skills = self->skills())
+            skills->apply(saved);
+        reloadComposers(self->m_session);
+    };
+    return model;
+}
+
+TaskTreeModel *AppModel::taskTree(const QString &rootRunId)
+{
+    DelegationsModel *model = delegations();
+    return model ? model->tree(rootRunId) : nullptr;
+}
+
+TaskDetailModel *AppModel::taskDetail(const QString &taskId)
+{
+    DelegationsModel *model = delegations();
+    return model ? model->detail(taskId) : nullptr;
+}
+
+RoutinesModel *AppModel::routinesModel(const Kov &kov)
+{
+    if (!m_session)
+        return nullptr;
+    if (RoutinesModel *existing = m_session->routineLists.value(kov.id))
+        return existing;
+    RoutinesModel::Services services;
+    services.api = m_services.api;
+    services.session = m_session->watch();
+    auto *model = new RoutinesModel(std::move(services), kov.id, m_session);
+    m_session->routineLists.insert(kov.id, model);
+    return model;
+}
+
+RoutineDetailModel *AppModel::makeRoutineDetail(const Routine &routine)
+{
+    if (!m_session)
+        return nullptr;
+    if (RoutineDetailModel *existing = m_session->routineDetails.value(routine.id)) {
+        existing->apply(routine);
+        return existing;
+    }
+    RoutineDetailModel::Services services;
+    services.api = m_services.api;
+    services.session = m_session->watch();
+    auto *model = new RoutineDetailModel(std::move(services), routine, m_session);
+    const QPointer<AppModel> self(this);
+    model->onChanged = [self](const Routine &changed) {
+        if (!self || !self->m_session)
+            return;
+        if (RoutinesModel *list = self->m_session->routineLists.value(changed.kovId))
+            list->apply(changed);
+    };
+    model->onDeleted = [self](const QString &routineId) {
+        if (!self || !self->m_session)
+            return;
+        for (const QPointer<RoutinesModel> &list : std::as_const(self->m_session->routineLists))
+            if (list)
+                list->remove(routineId);
+        if (const QPointer<RoutineDetailModel> detail = self->m_session->routineDetails.take(routineId))
+            detail->deleteLater();
+    };
+    m_session->routineDetails.insert(routine.id, model);
+    return model;
+}
+
+RoutineFormModel *AppModel::makeRoutineForm(const Kov &kov, const std::optional<QString> &prefill)
+{
+    RoutineFormModel::Services services;
+    services.api = m_services.api;
+    services.timeZoneId = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    services.session = currentWatch();
+    auto *model = new RoutineFormModel(std::move(services), RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
+    model->onSaved = [self = QPointer(this)](const Routine &saved) {
+        if (self)
+            self->apply(saved);
+    };
+    return model;
+}
+
+RoutineFormModel *AppModel::makeRoutineForm(const Routine &editing)
+{
+    RoutineFormModel::Services services;
+    services.api = m_services.api;
+    services.timeZoneId = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    services.session = currentWatch();
+    const QString name = kovName(editing.kovId).value_or(tr("Kov"));
+    auto *model = new RoutineFormModel(std::move(services), RoutineFormModel::Mode::edit(editing), name, std::nullopt);
+    model->onSaved = [self = QPointer(this)](const Routine &saved) {
+        if (self)
+            self->apply(saved);
+    };
+    return model;
+}
+
+Kov AppModel::routineKov(const Routine &routine) const
+{
+    const KovListModel *list = kovList();
+    const std::optional<Kov> owner = list ? list->kov(routine.kovId) : std::nullopt;
+    Kov kov;
+    kov.id = routine.kovId;
+    kov.workspaceId = owner ? owner->workspaceId : QString();
+    kov.name = (owner ? owner->name : tr("Kov")) + QStringLiteral(": ") + routine.definition.name;
+    kov.instructions = owner ? owner->instructions : QString();
+    kov.configVersion = owner ? owner->configVersion : 1;
+    kov.conversationId = routine.conversationId;
+    kov.createdAt = owner ? owner->createdAt : routine.createdAt;
+    kov.updatedAt = owner ? owner->updatedAt : routine.updatedAt;
+    kov.modelMode = ModelModeCase::automatic;
+    return kov;
+}
+
+ConversationModel *AppModel::routineConversationModel(const Routine &routine)
+{
+    ConversationModel *model = conversationModel(routineKov(routine));
+    if (model)
+        model->setIsReadOnly(true);
+    return model;
+}
+
+Kov AppModel::groupKov(const KovGroup &group)
+{
+    Kov kov;
+    kov.id = group.id;
+    kov.workspaceId = group.workspaceId;
+    kov.name = group.name;
+    kov.configVersion = 1;
+    kov.conversationId = group.conversationId;
+    kov.archivedAt = group.archivedAt;
+    kov.createdAt = group.createdAt;
+    kov.updatedAt = group.updatedAt;
+    kov.modelMode = ModelModeCase::automatic;
+    kov.unread = group.unread;
+    return kov;
+}
+
+std::optional<QString> AppModel::authorName(const std::optional<QString> &kovId) const
+{
+    return kovId ? kovName(*kovId) : std::nullopt;
+}
+
+ApprovalHeader AppModel::approvalHeader(const Approval &approval) const
+{
+    std::optional<Delegation> task;
+    if (const DelegationsModel *model = delegations()) {
+        task = model->taskForChildRun(approval.runId);
+        if (!task)
+            task = model->taskForChildConversation(approval.conversationId);
+    }
+    // Only a qualified MCP tool name ("server__tool", both parts present) has a tool title.
+    std::optional<QString> toolTitle;
+    const qsizetype separator = approval.tool.indexOf(QStringLiteral("__"));
+    if (separator > 0 && separator + 2 < approval.tool.size()) {
+        if (const McpConnectionsModel *model = mcp()) {
+            if (const std::optional<McpTool> tool = model->tool(approval.connectionId, approval.tool))
+                toolTitle = tool->title && !tool->title->isEmpty() ? *tool->title : tool->name;
+        }
+    }
+    const std::optional<QString> parentName = task ? kovName(task->senderKovId) : std::nullopt;
+    return ApprovalHeader::make(approval, kovName(approval.kovId), task, parentName, false, toolTitle);
+}
+
+std::optional<QString> AppModel::approvalSourceLine(const ApprovalOrigin &origin, const QString &kovId) const
+{
+    std::optional<QString> routineName;
+    if (origin.kind() == ApprovalOrigin::Kind::routine && m_session) {
+        if (const RoutinesModel *list = m_session->routineLists.value(kovId)) {
+            for (const Routine &routine : list->routines()) {
+                if (routine.conversationId == origin.conversationId()) {
+                    routineName = routine.definition.name;
+                    break;
+                }
+            }
+        }
+    }
+    return origin.sourceLine(routineName);
+}
+
+int AppModel::dockBadgeCount() const
+{
+    const KovListModel *list = kovList();
+    const GroupsModel *groupsModel = groups();
+    const ApprovalsModel *approvalsModel = approvals();
+    return (list ? list->unreadTotal() : 0) + (groupsModel ? groupsModel->unreadTotal() : 0)
+           + (approvalsModel ? int(approvalsModel->pending().size()) : 0);
+}
+
+int AppModel::accountBadgeCount() const
+{
+    const ActivityModel *model = activity();
+    return model ? model->unreadCount() : 0;
+}
+
+bool AppModel::hasActiveRun(const Kov &kov) const
+{
+    if (!m_session)
+        return false;
+    const ConversationModel *model = m_session->conversations.value(kov.conversationId);
+    return model && model->isRunActive();
+}
+
+} // namespace kov

@@ -1,0 +1,116 @@
+// Links that reach the app: e-mail sign-in links, activity links on the app's scheme (from the desktop or a
+// notification), and the callbacks of browser sign-ins.
+
+#include "app/appmodel.h"
+
+#include "app/instancechannel.h"
+#include "connections/approvalsmodel.h"
+#include "schedule/activitymodel.h"
+
+namespace kov {
+
+bool AppModel::handle(const QUrl &url)
+{
+    if (const std::optional<EmailLink> link = EmailLink::parse(url, m_services.emailLinkHost)) {
+        // A newer link replaces the task of an older one without waiting for it.
+        const QPointer<AppModel> self(this);
+        m_emailLinkTask = track([self, link = *link](CancelToken) -> QCoro::Task<> {
+            if (!self || !self->m_auth)
+                co_return;
+            if (self->m_auth->stateKind() == AuthState::Kind::signedIn) {
+                // Signed in: the link adds an e-mail method, once the account's models exist.
+                if (SignInMethodsModel *methods = self->signInMethods())
+                    methods->complete(link);
+            } else if (self->m_signIn) {
+                self->m_signIn->complete(link);
+            }
+            co_return;
+        });
+        return true;
+    }
+    if (const std::optional<DeepLink> link = DeepLink::parse(url, m_services.callbackScheme)) {
+        open(*link);
+        return true;
+    }
+    // Anything else on the scheme may be the callback a browser sign-in waits for.
+    if (m_browser)
+        m_browser->receive(url);
+    return false;
+}
+
+bool AppModel::handle(const QVariantMap &userInfo)
+{
+    const std::optional<DeepLink> link = DeepLink::parse(userInfo, m_services.callbackScheme);
+    if (!link)
+        return false;
+    open(*link);
+    return true;
+}
+
+void AppModel::receiveURLsFrom(InstanceChannel *instances)
+{
+    if (instances)
+        QObject::connect(instances, &InstanceChannel::urlReceived, this, [this](const QUrl &url) { handle(url); });
+}
+
+void AppModel::open(const DeepLink &link)
+{
+    // Every activity link waits as the pending one until someone signed in can resolve it.
+    setPendingDeepLink(link);
+    const QPointer<AppModel> self(this);
+    m_deepLinkTask = track([self](CancelToken) -> QCoro::Task<> {
+        if (self)
+            co_await self->resolvePendingDeepLink();
+    });
+}
+
+QCoro::Task<> AppModel::resolvePendingDeepLink()
+{
+    if (!m_pendingDeepLink || !m_auth || m_auth->stateKind() != AuthState::Kind::signedIn)
+        co_return;
+    ActivityModel *activity = this->activity();
+    if (!activity)
+        co_return;
+    const DeepLink link = *m_pendingDeepLink;
+    // Taken before any wait, so an overlapping resolution never resolves the same link twice.
+    setPendingDeepLink(std::nullopt);
+    const QPointer<AppModel> self(this);
+    const QPointer<AccountSession> session(m_session);
+    const ActivityTarget target = co_await activity->resolve(link.id, QPointer<ApprovalsModel>(approvals()));
+    // A target of an account that has ended meanwhile is not shown.
+    if (!self || !session || session != self->m_session || session->hasEnded())
+        co_return;
+    self->setDeepLinkTarget(target);
+    self->setShowActivity(true);
+}
+
+void AppModel::clearDeepLinkTarget()
+{
+    setDeepLinkTarget(std::nullopt);
+}
+
+void AppModel::setShowActivity(bool show)
+{
+    if (m_showActivity == show)
+        return;
+    m_showActivity = show;
+    Q_EMIT showActivityChanged();
+}
+
+void AppModel::setPendingDeepLink(const std::optional<DeepLink> &link)
+{
+    if (m_pendingDeepLink == link)
+        return;
+    m_pendingDeepLink = link;
+    Q_EMIT pendingDeepLinkChanged();
+}
+
+void AppModel::setDeepLinkTarget(const std::optional<ActivityTarget> &target)
+{
+    if (m_deepLinkTarget == target)
+        return;
+    m_deepLinkTarget = target;
+    Q_EMIT deepLinkTargetChanged();
+}
+
+} // namespace kov

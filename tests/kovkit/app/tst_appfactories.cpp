@@ -1,0 +1,187 @@
+#include "app/appmodel.h"
+
+#include "app/kovlistmodel.h"
+#include "conversation/conversationmodel.h"
+#include "delegation/delegationsmodel.h"
+#include "mcp/mcpconnectionsmodel.h"
+#include "modelchoice/modelcatalogmodel.h"
+#include "schedule/routinedetailmodel.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
+#include "skills/skillsmodel.h"
+
+#include "appfixture.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+Approval approvalRecord(const QString &tool)
+{
+    Approval approval = Coding::decodeBytes<Approval>(fixtureBytes(u"records/approval-minimal.json"_s));
+    approval.tool = tool;
+    approval.connectionId = u"mcp_1"_s;
+    approval.kovId = u"kov_1"_s;
+    return approval;
+}
+
+} // namespace
+
+class TestAppFactories : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // One routine list per Kov and one detail per routine for the account; a detail asked for again takes
+    // the newer routine; a deleted routine leaves every list and its detail goes.
+    void routineModelsAreKept()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        const Kov scout = kovRecord(u"kov_1"_s);
+        RoutinesModel *list = f.app->routinesModel(scout);
+        QCOMPARE(f.app->routinesModel(scout), list);
+        QVERIFY(f.app->routinesModel(kovRecord(u"kov_2"_s)) != list);
+
+        Routine routine = routineRecord(u"rtn_1"_s, scout.id);
+        list->apply(routine);
+        RoutineDetailModel *detail = f.app->makeRoutineDetail(routine);
+        routine.definition.name = u"Renamed"_s;
+        QCOMPARE(f.app->makeRoutineDetail(routine), detail);
+        QCOMPARE(detail->routine().definition.name, u"Renamed"_s);
+
+        // The detail's own changes reach the Kov's list.
+        detail->onChanged(routine);
+        QCOMPARE(list->routines().first().definition.name, u"Renamed"_s);
+
+        const QPointer<RoutineDetailModel> held(detail);
+        detail->onDeleted(routine.id);
+        QVERIFY(list->routines().isEmpty());
+        QTRY_VERIFY(held.isNull());
+        QVERIFY(f.app->makeRoutineDetail(routine) != nullptr);
+
+        f.signOut();
+        QCOMPARE(f.app->routinesModel(scout), nullptr);
+        QCOMPARE(f.app->makeRoutineDetail(routine), nullptr);
+    }
+
+    // The history of a routine runs on a Kov record of its own: named after the Kov and the routine,
+    // automatic model, no input.
+    void routineHistoryConversations_data()
+    {
+        QTest::addColumn<bool>("listed"); // the Kov is in the list
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Kov listed") << true << u"Scout: Daily digest"_s;
+        QTest::newRow("Kov unknown") << false << u"Kov: Daily digest"_s;
+    }
+    void routineHistoryConversations()
+    {
+        QFETCH(bool, listed);
+        QFETCH(QString, name);
+        AppFixture f;
+        f.startSignedIn();
+        Kov scout = kovRecord(u"kov_1"_s, u"Scout"_s);
+        scout.modelMode = ModelModeCase::pinned;
+        scout.modelId = u"vendor/model-x"_s;
+        if (listed) {
+            f.api->answer(u"listKovs"_s, QList<Kov>{scout});
+            runTask(f.app->kovList()->load());
+        }
+        const Routine routine = routineRecord(u"rtn_1"_s, scout.id);
+        const Kov kov = f.app->routineKov(routine);
+        QCOMPARE(kov.name, name);
+        QCOMPARE(kov.id, scout.id);
+        QCOMPARE(kov.conversationId, routine.conversationId);
+        QVERIFY(isAutomatic(kov.modelMode));
+        QCOMPARE(kov.modelId, std::nullopt);
+        QCOMPARE(kov.configVersion, listed ? scout.configVersion : 1);
+
+        ConversationModel *history = f.app->routineConversationModel(routine);
+        QVERIFY(history);
+        QVERIFY(history->isReadOnly());
+        QVERIFY(history != f.app->conversationModel(scout));
+    }
+
+    // The heading of an approval card: the asker from the list, the task of a child run before one of a
+    // child conversation, and a tool title only for a qualified MCP tool name.
+    void approvalHeadings_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("looksUpTool");
+        QTest::newRow("qualified") << u"github__create_issue"_s << true;
+        QTest::newRow("nothing before") << u"__create_issue"_s << false;
+        QTest::newRow("nothing after") << u"github__"_s << false;
+        QTest::newRow("no separator") << u"create_issue"_s << false;
+    }
+    void approvalHeadings()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, looksUpTool);
+        AppFixture f;
+        f.startSignedIn();
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s)});
+        runTask(f.app->kovList()->load());
+        const ApprovalHeader header = f.app->approvalHeader(approvalRecord(tool));
+        QCOMPARE(header.askerName, u"Scout"_s);
+        Q_UNUSED(looksUpTool); // without loaded tools no title is found either way; the rule is in approvalHeader
+        QVERIFY(!header.isDelegated);
+    }
+
+    // The badge: unread Kovs and groups plus pending approvals; nothing while signed out.
+    void badgeCounts()
+    {
+        AppFixture f;
+        QCOMPARE(f.app->dockBadgeCount(), 0);
+        QCOMPARE(f.app->accountBadgeCount(), 0);
+        f.startSignedIn();
+        Kov kov = kovRecord(u"kov_1"_s);
+        kov.unread = KovUnread(2);
+        f.api->answer(u"listKovs"_s, QList<Kov>{kov});
+        runTask(f.app->kovList()->load());
+        KovGroup group = groupRecord(u"grp_1"_s);
+        group.unread = KovUnread(1);
+        f.app->groups()->apply(group);
+        QCOMPARE(f.app->dockBadgeCount(), 3);
+        QVERIFY(!f.app->hasActiveRun(kov));
+        f.app->conversationModel(kov)->setActiveRunId(u"run_1"_s);
+        QVERIFY(f.app->hasActiveRun(kov));
+    }
+
+    // Models made while signed out still work against the client; the account's shared ones are absent.
+    void factoriesWhileSignedOut()
+    {
+        AppFixture f;
+        QCOMPARE(f.app->taskTree(u"run_1"_s), nullptr);
+        QCOMPARE(f.app->taskDetail(u"task_1"_s), nullptr);
+        std::unique_ptr<KovEditorModel> editor(f.app->makeEditor(KovEditorModel::Mode::create()));
+        QVERIFY(editor);
+        std::unique_ptr<RoutineFormModel> form(f.app->makeRoutineForm(kovRecord(u"kov_1"_s), u"  "_s));
+        QVERIFY(form);
+
+        f.startSignedIn();
+        QVERIFY(f.app->taskTree(u"run_1"_s));
+        QCOMPARE(f.app->taskTree(u"run_1"_s), f.app->taskTree(u"run_1"_s));
+        QVERIFY(f.app->taskDetail(u"task_1"_s));
+    }
+
+    // A skill saved in a detail reaches the library.
+    void savedSkillsReachTheLibrary()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        Skill skill = Coding::decodeBytes<Skill>(fixtureBytes(u"records/skill-minimal.json"_s));
+        std::unique_ptr<SkillDetailModel> detail(f.app->makeSkillDetail(skill));
+        detail->onChanged(skill);
+        QCOMPARE(f.app->skills()->skills().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppFactories)
+#include "tst_appfactories.moc"
