@@ -17,7 +17,8 @@
 #include "networking/websockettransport.h"
 #include "push/pushmodel.h"
 #include "push/pushregistrar.h"
-#include "push/pushstores.h"
+#include "push/installationidstore.h"
+#include "push/pushsettingsstore.h"
 #include "schedule/activitymodel.h"
 #include "schedule/budgetmodel.h"
 #include "skills/skillsmodel.h"
@@ -69,9 +70,9 @@ AppModel::AppModel(Services services, QObject *parent)
     if (!m_services.tempFiles)
         m_services.tempFiles = std::make_shared<TempFileStore>(TempFileStore::defaultDirectory());
     if (!m_services.installationIds)
-        m_services.installationIds = std::make_shared<InMemoryInstallationIDStore>();
+        m_services.installationIds = std::make_shared<InMemoryInstallationIDStore>(InstallationIDStore::makeId());
     if (!m_services.pushSettings)
-        m_services.pushSettings = std::make_shared<InMemoryPushSettingsStore>();
+        m_services.pushSettings = std::make_shared<InMemoryPushSettings>();
     if (!m_services.pushRegistrar)
         m_services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();
 
@@ -162,7 +163,7 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     services.webAuthenticator = std::move(browser);
     services.tempFiles = std::make_shared<TempFileStore>(TempFileStore::defaultDirectory());
     services.installationIds = std::make_shared<SettingsInstallationIDStore>();
-    services.pushSettings = std::make_shared<SettingsPushSettingsStore>();
+    services.pushSettings = std::make_shared<SettingsPushSettings>();
     services.capabilities = AppCapabilities::current();
     // No push service exists for a Linux desktop, whatever the capabilities say.
     services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();

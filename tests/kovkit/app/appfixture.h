@@ -8,7 +8,8 @@
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
 #include "push/pushregistrar.h"
-#include "push/pushstores.h"
+#include "push/installationidstore.h"
+#include "push/pushsettingsstore.h"
 #include "storage/accountcache.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
@@ -146,8 +147,8 @@ struct AppFixture
         services.webAuthenticator = std::move(authenticator);
         services.tempFiles = downloads;
         services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();
-        services.installationIds = std::make_shared<InMemoryInstallationIDStore>();
-        services.pushSettings = std::make_shared<InMemoryPushSettingsStore>();
+        services.installationIds = std::make_shared<InMemoryInstallationIDStore>(InstallationIDStore::makeId());
+        services.pushSettings = std::make_shared<InMemoryPushSettings>();
         services.baseURL = QUrl(QStringLiteral("https://kovs.example.com"));
         services.callbackScheme = QStringLiteral("kovapp");
         services.now = clock.nowFunction();

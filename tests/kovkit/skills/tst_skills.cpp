@@ -1,0 +1,202 @@
+#include "asynctest.h"
+#include "fakeskillsmemoryapi.h"
+#include "skills/errortext.h"
+#include "skills/skilleditormodel.h"
+#include "skills/skillsmodel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using kov::test::FakeSkillsMemoryAPI;
+using kov::test::runTask;
+
+namespace kov {
+
+namespace {
+
+const QDateTime start(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+
+Skill skill(const QString &id, const QString &name, qint64 revision = 1)
+{
+    Skill made;
+    made.id = id;
+    made.workspaceId = u"wsp_1"_s;
+    made.currentRevision = revision;
+    made.definition.name = name;
+    made.createdAt = start;
+    made.updatedAt = start;
+    return made;
+}
+
+QStringList ids(const QList<Skill> &skills)
+{
+    QStringList list;
+    for (const Skill &each : skills)
+        list.append(each.id + u'@' + QString::number(each.currentRevision));
+    return list;
+}
+
+SkillDefinition definition(const QString &name, QList<QString> steps, QList<SkillInput> inputs,
+                           QList<SkillCapability> capabilities)
+{
+    SkillDefinition made;
+    made.name = name;
+    made.description = u" Sums up the week "_s;
+    made.whenToUse = u"Fridays"_s;
+    made.instructions = u"Read the log."_s;
+    made.expectedOutput = u"A page"_s;
+    made.validationSteps = std::move(steps);
+    made.inputs = std::move(inputs);
+    made.requiredCapabilities = std::move(capabilities);
+    return made;
+}
+
+QStringList rows(const QList<SkillEditorModel::InputDraft> &inputs)
+{
+    QStringList list;
+    for (const SkillEditorModel::InputDraft &row : inputs)
+        list.append(u"%1 %2 %3 %4 %5"_s.arg(row.id).arg(
+            row.name, row.label, row.required ? u"required"_s : u"optional"_s, row.kind.rawValue()));
+    return list;
+}
+
+} // namespace
+
+class TestSkills : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errorTextOfEveryEnding_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("withHook");
+        QTest::addColumn<QString>("sentence"); // empty: nothing
+        QTest::addColumn<int>("hookCalls");
+        const APIError forbidden = APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {});
+        const APIError notFound = APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {});
+        QTest::newRow("value") << u"value"_s << true << QString() << 0;
+        QTest::newRow("cancelled") << u"cancelled"_s << true << QString() << 0;
+        QTest::newRow("unauthorized") << u"unauthorized"_s << true << QString() << 1;
+        QTest::newRow("unauthorized with a sign-in reason and another status")
+            << u"unauthorized reason"_s << true << QString() << 1;
+        QTest::newRow("unauthorized, no hook") << u"unauthorized"_s << false << QString() << 0;
+        QTest::newRow("forbidden") << u"forbidden"_s << true << forbidden.userMessage() << 0;
+        QTest::newRow("not found") << u"not found"_s << true << notFound.userMessage() << 0;
+        QTest::newRow("offline") << u"network"_s << true << APIError::network({}).userMessage() << 0;
+        QTest::newRow("an error of another kind") << u"foreign"_s << true << u"Something went wrong. Try again."_s << 0;
+    }
+    void errorTextOfEveryEnding()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, withHook);
+        QFETCH(QString, sentence);
+        QFETCH(int, hookCalls);
+        FakeSkillsMemoryAPI api;
+        CancelSource source;
+        if (ending == u"value")
+            api.answer(u"skill"_s, skill(u"skl_1"_s, u"One"_s));
+        else if (ending == u"cancelled")
+            source.cancel();
+        else if (ending == u"unauthorized")
+            api.fail(u"skill"_s, APIError::server(APIErrorCode::unauthorized, {}, {}, {}, 401, {}));
+        else if (ending == u"unauthorized reason")
+            api.fail(u"skill"_s, APIError::server(APIErrorCode::unauthorized, {}, {}, {}, 403, u"wrong_code"_s));
+        else if (ending == u"forbidden")
+            api.fail(u"skill"_s, APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {}));
+        else if (ending == u"not found")
+            api.fail(u"skill"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
+        else if (ending == u"network")
+            api.fail(u"skill"_s, APIError::network(u"down"_s));
+        else
+            api.fail(u"skill"_s, std::runtime_error("a store broke"));
+
+        const Outcome<Skill> outcome = runTask(attempt(api.skill(u"skl_1"_s, source.token()), source.token()));
+        int calls = 0;
+        const std::optional<QString> text = withHook ? errorText(outcome, [&calls] { ++calls; }) : errorText(outcome);
+        QCOMPARE(text.has_value(), !sentence.isEmpty());
+        QCOMPARE(text.value_or(QString()), sentence);
+        QCOMPARE(calls, hookCalls);
+    }
+
+    void applyReplacesOrAppends()
+    {
+        SkillsModel model({std::make_shared<FakeSkillsMemoryAPI>(), nullptr});
+        QSignalSpy changed(&model, &SkillsModel::skillsChanged);
+        model.apply(skill(u"a"_s, u"A"_s));
+        model.apply(skill(u"b"_s, u"B"_s));
+        model.apply(skill(u"c"_s, u"C"_s));
+        QCOMPARE(ids(model.skills()), (QStringList{u"a@1"_s, u"b@1"_s, u"c@1"_s}));
+        QCOMPARE(changed.size(), 3);
+
+        // A known id is replaced where it stands, whatever else changed (its name, its archive date).
+        Skill archived = skill(u"b"_s, u"B renamed"_s, 2);
+        archived.archivedAt = start;
+        model.apply(archived);
+        QCOMPARE(ids(model.skills()), (QStringList{u"a@1"_s, u"b@2"_s, u"c@1"_s}));
+        QCOMPARE(model.skills().at(1), archived);
+        QCOMPARE(changed.size(), 4);
+
+        // The same skill again changes nothing.
+        model.apply(archived);
+        QCOMPARE(changed.size(), 4);
+        QCOMPARE(model.skills().size(), 3);
+    }
+
+    void editorStartsFromTheModeAndPrefill()
+    {
+        const SkillDefinition proposed = definition(
+            u" Weekly report "_s, {u"first"_s, u" second "_s, u"third"_s},
+            {{u"topic"_s, u"Topic"_s, true, SkillInputKindCase::text},
+             {u"repo"_s, u" Repository"_s, false, SkillInputKind::fromRawValue(u"repository"_s)},
+             {u"tint"_s, u"Tint"_s, false, SkillInputKind::fromRawValue(u"colour"_s)}},
+            {SkillCapabilityCase::githubWrite, SkillCapabilityCase::files, SkillCapabilityCase::githubWrite});
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+
+        SkillEditorModel fromProposal({api, {}, nullptr}, SkillEditorModel::Mode::create(u"run_1"_s, u"prp_1"_s),
+                                      proposed);
+        QCOMPARE(fromProposal.mode(), SkillEditorModel::Mode::create(u"run_1"_s, u"prp_1"_s));
+        QCOMPARE(fromProposal.mode().asCreate()->proposalId, std::optional(u"prp_1"_s));
+        // Held as they came: trimming is for saving.
+        QCOMPARE(fromProposal.name(), u" Weekly report "_s);
+        QCOMPARE(fromProposal.descriptionText(), u" Sums up the week "_s);
+        QCOMPARE(fromProposal.whenToUse(), u"Fridays"_s);
+        QCOMPARE(fromProposal.instructions(), u"Read the log."_s);
+        QCOMPARE(fromProposal.expectedOutput(), u"A page"_s);
+        QCOMPARE(fromProposal.validationStepsText(), u"first\n second \nthird"_s);
+        QCOMPARE(rows(fromProposal.inputs()),
+                 (QStringList{u"0 topic Topic required text"_s, u"1 repo  Repository optional repository"_s,
+                              u"2 tint Tint optional colour"_s}));
+        QCOMPARE(fromProposal.capabilities(),
+                 (QSet<SkillCapability>{SkillCapabilityCase::files, SkillCapabilityCase::githubWrite}));
+        QCOMPARE(fromProposal.baseRevision(), std::nullopt);
+
+        SkillEditorModel fromScratch({api, {}, nullptr}, SkillEditorModel::Mode::create(), std::nullopt);
+        QCOMPARE(fromScratch.name(), QString());
+        QCOMPARE(fromScratch.validationStepsText(), QString());
+        QVERIFY(fromScratch.inputs().isEmpty());
+        QVERIFY(fromScratch.capabilities().isEmpty());
+        QVERIFY(!fromScratch.mode().asEdit());
+
+        // An edit shows the skill's own definition; a prefill is ignored.
+        Skill saved = skill(u"skl_1"_s, u"Saved"_s, 7);
+        saved.definition = definition(u"Saved"_s, {}, {{u"only"_s, u"Only"_s, true, SkillInputKindCase::file}}, {});
+        SkillEditorModel editing({api, {}, nullptr}, SkillEditorModel::Mode::edit(saved), proposed);
+        QCOMPARE(editing.name(), u"Saved"_s);
+        QCOMPARE(editing.validationStepsText(), QString());
+        QCOMPARE(rows(editing.inputs()), QStringList{u"0 only Only required file"_s});
+        QCOMPARE(editing.baseRevision(), std::optional<qint64>(7));
+        QCOMPARE(editing.mode().asEdit()->skill, saved);
+        QVERIFY(!editing.onSaved);
+        QCOMPARE(api->calls().size(), 0);
+    }
+};
+
+} // namespace kov
+
+QTEST_GUILESS_MAIN(kov::TestSkills)
+#include "tst_skills.moc"
