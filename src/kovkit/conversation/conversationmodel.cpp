@@ -51,6 +51,8 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     if (!m_skillComposer) {
         SkillComposerModel::Services composer;
         composer.api = m_services.api;
+        composer.connections = m_services.api;
+        composer.files = m_services.api;
         composer.session = m_services.session;
         m_skillComposer = new SkillComposerModel(std::move(composer), m_kovId, this);
     }
