@@ -6,6 +6,7 @@
 // service returns.
 
 #include "core/listmodel.h"
+#include "modelchoice/modelcatalogmodel.h"
 #include "records/account.h"
 #include "records/modelcatalog.h"
 
@@ -17,8 +18,6 @@
 #include <optional>
 
 namespace kov {
-
-class ModelCatalogModel;
 
 // The catalogue models offered for pinning, one row per model id.
 class ModelOptionListModel : public ListModel<ModelInfo>
