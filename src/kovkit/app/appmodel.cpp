@@ -76,7 +76,8 @@ AppModel::AppModel(Services services, QObject *parent)
     if (!m_services.pushRegistrar)
         m_services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();
 
-    m_display = m_services.display ? m_services.display : new DisplayPreferences(this);
+    m_display = m_services.display ? m_services.display
+                                       : new DisplayPreferences(std::make_shared<SettingsDisplayPreferencesStore>(), this);
     m_display->setParent(this);
 
     m_auth = new AuthModel(m_services.api, m_services.sessionStore, m_services.cache, m_services.hintStore,

@@ -5,6 +5,7 @@
 
 #include "account/authmodel.h"
 #include "app/appmodel.h"
+#include "modelchoice/displaypreferences.h"
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
 #include "push/pushregistrar.h"
@@ -149,6 +150,7 @@ struct AppFixture
         services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();
         services.installationIds = std::make_shared<InMemoryInstallationIDStore>(InstallationIDStore::makeId());
         services.pushSettings = std::make_shared<InMemoryPushSettings>();
+        services.display = new DisplayPreferences(std::make_shared<InMemoryDisplayPreferencesStore>());
         services.baseURL = QUrl(QStringLiteral("https://kovs.example.com"));
         services.callbackScheme = QStringLiteral("kovapp");
         services.now = clock.nowFunction();
