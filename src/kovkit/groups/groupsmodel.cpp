@@ -89,8 +89,9 @@ void GroupsModel::apply(const KovUnreadEvent &event)
     const qsizetype index = indexOf(event.kovId, event.conversationId);
     if (index < 0)
         return;
-    const KovGroup &group = m_groups.at(index);
-    const KovUnread held = group.unread.value_or(KovUnread(0));
+    // Copies: the hook below may be anyone's code.
+    const QString conversationId = m_groups.at(index).conversationId;
+    const KovUnread held = m_groups.at(index).unread.value_or(KovUnread(0));
 
     if (const std::optional<qint64> sequence = event.lastMessageSequence) {
         if (held.lastMessageSequence && *sequence < *held.lastMessageSequence)
@@ -103,7 +104,7 @@ void GroupsModel::apply(const KovUnreadEvent &event)
     }
 
     qint64 count = 0;
-    if (isViewing && isViewing(group.conversationId))
+    if (isViewing && isViewing(conversationId))
         count = 0;
     else if (event.unreadCount)
         count = *event.unreadCount;
