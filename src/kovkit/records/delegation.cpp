@@ -71,10 +71,6 @@ QString label(const SourceRefKind &kind)
     return text;
 }
 
-namespace {
-
-// Only for ordering two copies with the same update time: a waiting-for-approval task is no further along
-// than a running one, and unknown statuses rank below every known one.
 int rank(const DelegationStatus &status)
 {
     switch (status.value()) {
@@ -91,8 +87,6 @@ int rank(const DelegationStatus &status)
     }
     return -1;
 }
-
-} // namespace
 
 bool Delegation::isNewerOrEqual(const Delegation &held) const
 {

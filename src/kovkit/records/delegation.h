@@ -42,6 +42,10 @@ QString label(const DelegationStatus &status);
 bool isActive(const DelegationStatus &status);
 bool isTerminal(const DelegationStatus &status);
 bool isFailureLike(const DelegationStatus &status);
+// How far along a task is, for choosing between two statuses: pending 0, dispatched 1, running and awaiting
+// approval 2 (waiting for an approval is no further along than running), every terminal status 4, and a
+// status the client does not know -1, below every known one.
+int rank(const DelegationStatus &status);
 
 enum class SourceRefKindCase { file, githubIssue, message, other };
 template <>

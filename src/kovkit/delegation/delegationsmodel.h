@@ -1,0 +1,76 @@
+#pragma once
+
+// The account's delegated tasks, the newest copy of each, shared by every conversation of the account; and
+// the task tree and task detail models of the delegation panels, made on first request and kept current
+// with every update the store takes.
+
+#include "account/sessionwatch.h"
+#include "records/delegation.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kov {
+
+class KovAPI;
+class TaskDetailModel;
+class TaskTreeModel;
+
+class DelegationsModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        // Only handed to the tree and detail models: the store itself asks the service nothing.
+        std::shared_ptr<KovAPI> api;
+        // A Kov's display name; unset: no name is known.
+        std::function<std::optional<QString>(const QString &kovId)> kovName;
+        // The account session's watch, through which every service call goes; one of its own when not given.
+        std::shared_ptr<SessionWatch> session;
+    };
+
+    explicit DelegationsModel(Services services, QObject *parent = nullptr);
+    ~DelegationsModel() override;
+
+    // By task id.
+    QHash<QString, Delegation> tasks() const { return m_tasks; }
+    // A task whose child run or child conversation this is; any one of them when several are.
+    std::optional<Delegation> taskForChildRun(const QString &runId) const;
+    std::optional<Delegation> taskForChildConversation(const QString &conversationId) const;
+
+    // Made on first request, seeded with the tasks of that run known so far, and returned again until
+    // clearAll(). Owned by the store.
+    TaskTreeModel *tree(const QString &rootRunId);
+    // Made on first request with the copy of the task known so far, and returned again until clearAll().
+    // Owned by the store.
+    TaskDetailModel *detail(const QString &taskId);
+
+    // A task update: kept unless the copy held is newer, and then handed to the open tree of its root run
+    // and the open detail of the task.
+    void apply(const Delegation &task);
+
+    // Forgets every task and every tree and detail model. Models handed out before go on working (they
+    // live as long as the store) but hear of no further update.
+    void clearAll();
+
+    // Cancels the running tasks of the tree and detail models made so far.
+    void stop();
+
+Q_SIGNALS:
+    void tasksChanged();
+
+private:
+    Services m_services;
+    QHash<QString, Delegation> m_tasks;
+    QHash<QString, TaskTreeModel *> m_trees;     // children, by root run id
+    QHash<QString, TaskDetailModel *> m_details; // children, by task id
+};
+
+} // namespace kov

@@ -1,0 +1,51 @@
+#pragma once
+
+// One Kov's delegation settings: whether it may hand tasks to other Kovs, and to which.
+
+#include "account/sessionwatch.h"
+#include "core/taskscope.h"
+#include "records/account.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kov {
+
+class DelegationAPI;
+
+class KovDelegationModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString kovId READ kovId CONSTANT)
+
+public:
+    struct Services
+    {
+        std::shared_ptr<DelegationAPI> api;
+        // The account's Kovs as they are now, for the recipients offered; asked afresh on every use.
+        std::function<QList<Kov>()> kovs;
+        // The account session's watch, through which every service call goes; one of its own when not given.
+        std::shared_ptr<SessionWatch> session;
+    };
+
+    KovDelegationModel(Services services, QString kovId, QObject *parent = nullptr);
+    ~KovDelegationModel() override;
+
+    QString kovId() const { return m_kovId; }
+
+    // Cancels every running task; the model stays usable.
+    void stop();
+
+private:
+    Services m_services;
+    QString m_kovId;
+
+    // Last: destroyed first, so no task of this model outlives what it touches.
+    TaskScope m_tasks;
+};
+
+} // namespace kov

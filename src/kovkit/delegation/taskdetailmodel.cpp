@@ -1,0 +1,37 @@
+#include "delegation/taskdetailmodel.h"
+
+namespace kov {
+
+TaskDetailModel::TaskDetailModel(Services services, QString taskId, std::optional<Delegation> initial, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_taskId(std::move(taskId))
+    , m_task(std::move(initial))
+{
+    if (!m_services.kovName)
+        m_services.kovName = [](const QString &) { return std::optional<QString>(); };
+    if (!m_services.session)
+        m_services.session = std::make_shared<SessionWatch>();
+}
+
+TaskDetailModel::~TaskDetailModel() = default;
+
+bool TaskDetailModel::apply(const Delegation &task)
+{
+    if (task.id != m_taskId)
+        return false;
+    const std::optional<DelegationStatus> before =
+        m_task ? std::optional(m_task->status) : std::optional<DelegationStatus>();
+    if (!m_task || (*m_task != task && task.isNewerOrEqual(*m_task))) {
+        m_task = task;
+        emit taskChanged();
+    }
+    return !before || *before != m_task->status;
+}
+
+void TaskDetailModel::stop()
+{
+    m_scope.cancelAll();
+}
+
+} // namespace kov

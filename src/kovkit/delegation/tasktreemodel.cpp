@@ -1,0 +1,49 @@
+#include "delegation/tasktreemodel.h"
+
+#include <algorithm>
+
+namespace kov {
+
+TaskTreeModel::TaskTreeModel(Services services, QString rootRunId, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_rootRunId(std::move(rootRunId))
+{
+    if (!m_services.session)
+        m_services.session = std::make_shared<SessionWatch>();
+}
+
+TaskTreeModel::~TaskTreeModel() = default;
+
+void TaskTreeModel::apply(const Delegation &task)
+{
+    upsert(task);
+}
+
+void TaskTreeModel::seed(const Delegation &task)
+{
+    upsert(task);
+}
+
+void TaskTreeModel::upsert(const Delegation &task)
+{
+    if (task.rootRunId != m_rootRunId)
+        return;
+    const auto held = std::find_if(m_tasks.begin(), m_tasks.end(),
+                                   [&task](const Delegation &listed) { return listed.id == task.id; });
+    if (held == m_tasks.end()) {
+        m_tasks.append(task);
+    } else {
+        if (*held == task || !task.isNewerOrEqual(*held))
+            return;
+        *held = task;
+    }
+    emit tasksChanged();
+}
+
+void TaskTreeModel::stop()
+{
+    m_scope.cancelAll();
+}
+
+} // namespace kov

@@ -1,0 +1,122 @@
+#pragma once
+
+// The account's groups of Kovs, archived ones included, newest change first, with their unread counters:
+// loaded from the service, kept current by live group, unread and read events, and stopped, archived or
+// deleted one at a time per group.
+
+#include "account/sessionwatch.h"
+#include "core/taskscope.h"
+#include "records/group.h"
+#include "records/readstate.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kov {
+
+class GroupsAPI;
+struct Failure;
+
+class GroupsModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int unreadTotal READ unreadTotal NOTIFY unreadTotalChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+
+public:
+    struct Services
+    {
+        std::shared_ptr<GroupsAPI> api;
+        // The account session's watch, through which every service call goes; one of its own when not given.
+        std::shared_ptr<SessionWatch> session;
+    };
+
+    explicit GroupsModel(Services services, QObject *parent = nullptr);
+    ~GroupsModel() override;
+
+    // Hooks, empty by default.
+    // A Kov's display name, for the groups' status lines.
+    KovNameLookup kovName;
+    // Whether a conversation is on screen now; an unread event of one that is reads as read. Unset: none is.
+    std::function<bool(const QString &conversationId)> isViewing;
+    // After a group was taken into the list, with the copy as stored.
+    std::function<void(const KovGroup &)> onApplied;
+    // After a group left the list, with its last stored copy.
+    std::function<void(const KovGroup &)> onRemoved;
+
+    // Newest updatedAt first; equal times by ascending id.
+    QList<KovGroup> groups() const { return m_groups; }
+    std::optional<KovGroup> group(const QString &id) const;
+    // Over the groups that are not archived.
+    int unreadTotal() const { return m_unreadTotal; }
+    // Empty when there is nothing to show.
+    QString errorMessage() const { return m_errorMessage; }
+    // The last failure that could tell was a network failure.
+    bool isOffline() const { return m_isOffline; }
+
+    // Inserts the group or replaces the copy with its id, unless the stored copy is newer by updatedAt (an
+    // equal time replaces it). A copy without unread counters keeps the stored ones.
+    void apply(const KovGroup &group);
+    // The unread counters of the group whose conversation the event concerns; a stale event changes nothing.
+    void apply(const KovUnreadEvent &event);
+    void apply(const ReadState &read);
+
+    // Fetches every group, archived ones included, and replaces the list. A group that is no longer listed
+    // is reported to onRemoved first; every fetched group then goes to onApplied.
+    QCoro::Task<> load();
+
+    // Stop the group's round, archive the group, or delete it for good. Each is true when it took effect or
+    // the service no longer knows the group (which then leaves the list); false when it failed, or at once
+    // while another of them runs for the same group.
+    QCoro::Task<bool> stop(KovGroup group);
+    QCoro::Task<bool> archive(KovGroup group);
+    QCoro::Task<bool> remove(KovGroup group);
+
+    // Cancels every running task; the model stays usable.
+    void stop();
+
+Q_SIGNALS:
+    void groupsChanged();
+    void unreadTotalChanged();
+    void errorMessageChanged();
+    void isOfflineChanged();
+
+private:
+    QCoro::Task<> doLoad(CancelToken cancel);
+    QCoro::Task<bool> doStop(KovGroup group, CancelToken cancel);
+    QCoro::Task<bool> doArchive(KovGroup group, CancelToken cancel);
+    QCoro::Task<bool> doRemove(KovGroup group, CancelToken cancel);
+    // The end of a stop, archive or delete that was not cancelled: frees the group and gives the result.
+    bool finish(const QString &id, const Failure *failure);
+    // The one error sink: offline for a network failure, nothing for an expired session, else the sentence.
+    void handle(const Failure &failure);
+
+    // The group an unread or read event concerns: by conversation, else by the group's id.
+    qsizetype indexOf(const QString &kovId, const QString &conversationId) const;
+    void setUnread(qsizetype index, const KovUnread &unread);
+    void removeGroup(const QString &id);
+    void setGroups(QList<KovGroup> groups);
+    void setErrorMessage(const QString &text);
+    void setIsOffline(bool value);
+
+    Services m_services;
+    QList<KovGroup> m_groups;
+    int m_unreadTotal = 0;
+    QString m_errorMessage;
+    bool m_isOffline = false;
+    // Groups with a stop, archive or delete in flight.
+    QSet<QString> m_busy;
+
+    // Last: destroyed first, so no task of this model outlives what it touches.
+    TaskScope m_tasks;
+};
+
+} // namespace kov
