@@ -86,6 +86,8 @@ public:
     void stop();
 
 Q_SIGNALS:
+    // The held approvals changed in a way that may change pending(). An expiry that passes is no change:
+    // readers ask again when they redraw.
     void pendingChanged();
     void hasLoadedChanged();
     void loadErrorChanged();

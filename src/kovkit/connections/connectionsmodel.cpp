@@ -153,6 +153,8 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
             else // the browser's own words are not the user's business
                 setErrorMessage(
                     QCoreApplication::translate("ConnectionsModel", "The browser sign-in did not finish. Try again."));
+        } catch (const CancelledError &) {
+            // a cancelled wait shows nothing
         } catch (const std::exception &error) {
             setErrorMessage(userMessage(error));
         } catch (...) {

@@ -323,6 +323,8 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
             else // the browser's own words are not the user's business
                 setErrorMessage(QCoreApplication::translate("McpConnectionsModel",
                                                             "The browser sign-in did not finish. Try again."));
+        } catch (const CancelledError &) {
+            // a cancelled wait shows nothing
         } catch (const std::exception &error) {
             setErrorMessage(userMessage(error));
         } catch (...) {
