@@ -1,0 +1,189 @@
+#include "schedule/activitymodel.h"
+
+#include "connections/approvalsmodel.h"
+#include "networking/api/scheduleapi.h"
+#include "networking/apierror.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+
+namespace kov {
+
+namespace {
+
+QString sessionEnded()
+{
+    return QCoreApplication::translate("ActivityModel", "Your session ended. Sign in again.");
+}
+
+bool isGone(const Failure &failure)
+{
+    const std::optional<APIErrorCode> code = failure.api ? failure.api->code() : std::nullopt;
+    return code == APIErrorCode::notFound || code == APIErrorCode::forbidden;
+}
+
+// The sentence of a failed lookup: the session's end, the given sentence for an item that is gone, or the
+// failure's own.
+QString lookupSentence(const Failure *failure, const QString &gone)
+{
+    if (!failure || failure->endsSession())
+        return sessionEnded();
+    if (isGone(*failure))
+        return gone;
+    return failureSentence(*failure);
+}
+
+} // namespace
+
+ActivityModel::ActivityModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    if (!m_services.session)
+        m_services.session = std::make_shared<SessionWatch>();
+    if (m_services.cache) {
+        m_locallyRead = m_services.cache->readActivityIds();
+        m_readOrder = QStringList(m_locallyRead.cbegin(), m_locallyRead.cend());
+        m_readOrder.sort();
+    }
+}
+
+ActivityModel::~ActivityModel() = default;
+
+void ActivityModel::stop()
+{
+    m_tasks.cancelAll();
+}
+
+bool ActivityModel::isUnread(const ActivityItem &item) const
+{
+    return !item.readAt && !m_locallyRead.contains(item.id);
+}
+
+void ActivityModel::merge(const QList<ActivityItem> &incoming)
+{
+    QHash<QString, ActivityItem> byId;
+    for (const ActivityItem &item : std::as_const(m_items))
+        byId.insert(item.id, item);
+    for (const ActivityItem &item : incoming)
+        byId.insert(item.id, item);
+    QList<ActivityItem> items = byId.values();
+    std::sort(items.begin(), items.end(), [](const ActivityItem &a, const ActivityItem &b) {
+        if (a.createdAt != b.createdAt)
+            return a.createdAt > b.createdAt;
+        return a.id > b.id;
+    });
+    if (items == m_items)
+        return;
+    m_items = std::move(items);
+    Q_EMIT itemsChanged();
+    updateUnreadCount();
+}
+
+void ActivityModel::updateUnreadCount()
+{
+    const int count = int(
+        std::count_if(m_items.cbegin(), m_items.cend(), [this](const ActivityItem &item) { return isUnread(item); }));
+    if (count == m_unreadCount)
+        return;
+    m_unreadCount = count;
+    Q_EMIT unreadCountChanged();
+}
+
+void ActivityModel::setErrorMessage(const QString &text)
+{
+    if (m_errorMessage == text)
+        return;
+    m_errorMessage = text;
+    Q_EMIT errorMessageChanged();
+}
+
+QCoro::Task<> ActivityModel::load()
+{
+    return doLoad(m_tasks.token());
+}
+
+QCoro::Task<> ActivityModel::doLoad(CancelToken cancel)
+{
+    const std::optional<QString> newest;
+    const Outcome<ActivityPage> page =
+        co_await m_services.session->attempt(m_services.api->activity(newest, cancel), cancel);
+    if (page.isCancelled())
+        co_return;
+    if (page) {
+        merge(page->items);
+        setErrorMessage({});
+    } else if (!page.failure()->endsSession()) {
+        setErrorMessage(failureSentence(page));
+    }
+}
+
+QCoro::Task<ActivityTarget> ActivityModel::resolve(QString id, QPointer<ApprovalsModel> approvals)
+{
+    return doResolve(std::move(id), std::move(approvals), m_tasks.token());
+}
+
+QCoro::Task<ActivityTarget> ActivityModel::doResolve(QString id, QPointer<ApprovalsModel> approvals, CancelToken cancel)
+{
+    const Outcome<ActivityItem> fetched =
+        co_await m_services.session->attempt(m_services.api->activityItem(id, cancel), cancel);
+    if (fetched.isCancelled())
+        co_return ActivityTarget::unavailable(sessionEnded());
+    if (!fetched)
+        co_return ActivityTarget::unavailable(lookupSentence(
+            fetched.failure(), QCoreApplication::translate("ActivityModel", "This update is no longer available.")));
+    merge(QList<ActivityItem>(1, fetched.value()));
+    co_return co_await target(fetched.value(), std::move(approvals), std::move(cancel));
+}
+
+QCoro::Task<ActivityTarget> ActivityModel::target(ActivityItem item, QPointer<ApprovalsModel> approvals,
+                                                  CancelToken cancel)
+{
+    // An approval an item names counts, unless the item is about its routine's run rather than the approval.
+    if (item.approvalId && (item.kind == ActivityKind::approvalRequired || !item.routineId)) {
+        const QString gone = QCoreApplication::translate("ActivityModel", "This approval is no longer available.");
+        if (!approvals)
+            co_return ActivityTarget::unavailable(gone);
+        const std::optional<Approval> approval = co_await approvals->refresh(*item.approvalId);
+        if (cancel.isCancelled())
+            co_return ActivityTarget::unavailable(sessionEnded());
+        if (!approval)
+            co_return ActivityTarget::unavailable(gone);
+        co_await markOpened(item.id, cancel);
+        co_return ActivityTarget::approval(std::move(item), *approval);
+    }
+    if (!item.routineId) {
+        co_await markOpened(item.id, cancel);
+        co_return ActivityTarget::item(std::move(item));
+    }
+    const Outcome<Routine> routine =
+        co_await m_services.session->attempt(m_services.api->routine(*item.routineId, cancel), cancel);
+    if (routine.isCancelled())
+        co_return ActivityTarget::unavailable(sessionEnded());
+    if (!routine)
+        co_return ActivityTarget::unavailable(lookupSentence(
+            routine.failure(), QCoreApplication::translate("ActivityModel", "This routine no longer exists.")));
+    co_await markOpened(item.id, cancel);
+    co_return ActivityTarget::routine(std::move(item), routine.value());
+}
+
+QCoro::Task<> ActivityModel::markOpened(QString id, CancelToken cancel)
+{
+    if (!m_locallyRead.contains(id)) {
+        m_locallyRead.insert(id);
+        m_readOrder.append(id);
+        if (m_services.cache)
+            m_services.cache->saveReadActivityIds(m_readOrder);
+        updateUnreadCount();
+    }
+    // Asked even when already read: the service may not know it yet. A failure leaves the local mark.
+    const Outcome<ActivityItem> marked =
+        co_await m_services.session->attempt(m_services.api->markActivityRead(id, cancel), cancel);
+    if (marked)
+        merge(QList<ActivityItem>(1, marked.value()));
+}
+
+} // namespace kov

@@ -1,0 +1,50 @@
+#include "schedule/deeplink.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+bool isIdCharacter(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
+           unit == u'-' || unit == u'_';
+}
+
+} // namespace
+
+std::optional<DeepLink> DeepLink::parse(const QUrl &url, const QString &scheme)
+{
+    if (url.scheme().isEmpty() || url.scheme().compare(scheme, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (url.host().isEmpty() || url.host().compare(u"activity"_s, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (!url.userInfo().isEmpty() || url.port() != -1)
+        return std::nullopt;
+    const QStringList pieces = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
+    if (pieces.size() != 1)
+        return std::nullopt;
+    const QString &id = pieces.first();
+    if (id.size() > idMax || !std::all_of(id.cbegin(), id.cend(), isIdCharacter))
+        return std::nullopt;
+    return DeepLink{id};
+}
+
+std::optional<DeepLink> DeepLink::parse(const QVariantMap &userInfo, const QString &scheme)
+{
+    const QVariant value = userInfo.value(u"deepLink"_s);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QUrl url(value.toString(), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return parse(url, scheme);
+}
+
+} // namespace kov

@@ -1,0 +1,56 @@
+#include "schedule/routinedetailmodel.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kov {
+
+RoutineDetailModel::RoutineDetailModel(Services services, Routine routine, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_routine(std::move(routine))
+{
+    if (!m_services.makeOperationId)
+        m_services.makeOperationId = &OperationID::make;
+    if (!m_services.session)
+        m_services.session = std::make_shared<SessionWatch>();
+}
+
+RoutineDetailModel::~RoutineDetailModel() = default;
+
+void RoutineDetailModel::stop()
+{
+    m_tasks.cancelAll();
+}
+
+void RoutineDetailModel::apply(const Routine &routine)
+{
+    if (routine.id != m_routine.id || !routine.isNewerOrEqual(m_routine))
+        return;
+    if (routine != m_routine) {
+        m_routine = routine;
+        Q_EMIT routineChanged();
+    }
+    if (onChanged) {
+        const auto hook = onChanged; // the hook may replace itself
+        hook(routine);
+    }
+}
+
+void RoutineDetailModel::apply(const Occurrence &occurrence)
+{
+    if (occurrence.routineId != m_routine.id)
+        return;
+    const auto held = std::find_if(m_occurrences.begin(), m_occurrences.end(),
+                                   [&occurrence](const Occurrence &entry) { return entry.id == occurrence.id; });
+    if (held == m_occurrences.end()) {
+        m_occurrences.append(occurrence);
+    } else {
+        if (*held == occurrence)
+            return;
+        *held = occurrence;
+    }
+    Q_EMIT occurrencesChanged();
+}
+
+} // namespace kov

@@ -1,0 +1,325 @@
+#include "account/webauthenticator.h"
+#include "asynctest.h"
+#include "connections/connectioncallback.h"
+#include "connections/connectionsmodel.h"
+#include "fakeconnectionsapi.h"
+#include "fakewebauthenticator.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+
+namespace {
+
+const QDateTime start(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+
+Connection connection(const QString &id, qint64 createdMinutes = 0, qint64 updatedMinutes = 0,
+                      ConnectionStatus status = ConnectionStatus::connected, const QString &label = u"ada"_s)
+{
+    Connection c;
+    c.id = id;
+    c.provider = u"github"_s;
+    c.accountLabel = label;
+    c.status = status;
+    c.createdAt = start.addSecs(createdMinutes * 60);
+    c.updatedAt = start.addSecs(updatedMinutes * 60);
+    return c;
+}
+
+QStringList ids(const QList<Connection> &connections)
+{
+    QStringList list;
+    for (const Connection &c : connections)
+        list.append(c.id);
+    return list;
+}
+
+APIError serverError(APIErrorCode code, const QString &message = u"Request failed."_s)
+{
+    return APIError::server(code, message, std::nullopt, std::nullopt, 400, std::nullopt);
+}
+
+ConnectionStart started(const QString &page = u"https://github.example.com/authorize?x=1"_s)
+{
+    return {page, u"state-1"_s, start.addSecs(600)};
+}
+
+struct Harness
+{
+    std::shared_ptr<kov::test::FakeConnectionsAPI> api = std::make_shared<kov::test::FakeConnectionsAPI>();
+    std::shared_ptr<kov::test::FakeWebAuthenticator> browser = std::make_shared<kov::test::FakeWebAuthenticator>();
+    int sessionEnds = 0;
+    std::unique_ptr<ConnectionsModel> model;
+
+    Harness()
+    {
+        ConnectionsModel::Services services;
+        services.api = api;
+        services.authenticator = browser;
+        services.callbackScheme = u"kovapp"_s;
+        services.makeOperationId = [] { return u"op-1"_s; };
+        services.session = std::make_shared<SessionWatch>([this] { ++sessionEnds; });
+        model = std::make_unique<ConnectionsModel>(std::move(services));
+    }
+};
+
+using Script = std::function<void(Harness &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(std::optional<kov::ConnectionCallback>)
+
+class TestConnectionsModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void callback_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<std::optional<QString>>("expectedState");
+        QTest::addColumn<std::optional<ConnectionCallback>>("expected");
+
+        const auto none = std::optional<ConnectionCallback>();
+        const auto s = std::optional(u"s"_s);
+        QTest::newRow("complete") << u"kovapp://connections/complete?code=c&state=s"_s << s
+                                  << std::optional(ConnectionCallback::complete(u"c"_s, u"s"_s));
+        QTest::newRow("scheme and host in any case") << u"KOVAPP://Connections/complete?code=c&state=s"_s << s
+                                                     << std::optional(ConnectionCallback::complete(u"c"_s, u"s"_s));
+        QTest::newRow("trailing and doubled slashes") << u"kovapp://connections//complete/?code=c&state=s"_s << s
+                                                      << std::optional(ConnectionCallback::complete(u"c"_s, u"s"_s));
+        QTest::newRow("decoded values") << u"kovapp://connections/complete?code=a%2Bb%26c&state=s"_s << s
+                                        << std::optional(ConnectionCallback::complete(u"a+b&c"_s, u"s"_s));
+        QTest::newRow("another sign-in's state") << u"kovapp://connections/complete?code=c&state=t"_s << s << none;
+        QTest::newRow("no expected state")
+            << u"kovapp://connections/complete?code=c&state=s"_s << std::optional<QString>() << none;
+        QTest::newRow("empty first code, later one ignored")
+            << u"kovapp://connections/complete?code=&code=c&state=s"_s << s << none;
+        QTest::newRow("no state") << u"kovapp://connections/complete?code=c"_s << s << none;
+        QTest::newRow("path compared exactly") << u"kovapp://connections/Complete?code=c&state=s"_s << s << none;
+        QTest::newRow("two path pieces") << u"kovapp://connections/complete/x?code=c&state=s"_s << s << none;
+        QTest::newRow("no path") << u"kovapp://connections?code=c&state=s"_s << s << none;
+        QTest::newRow("another host") << u"kovapp://other/complete?code=c&state=s"_s << s << none;
+        QTest::newRow("another scheme") << u"other://connections/complete?code=c&state=s"_s << s << none;
+        QTest::newRow("failed without a code")
+            << u"kovapp://connections/none?status=failed"_s << s << std::optional(ConnectionCallback::failed({}));
+        QTest::newRow("failed with a code")
+            << u"kovapp://connections/none?status=failed&error=access_denied"_s << std::optional<QString>()
+            << std::optional(ConnectionCallback::failed(u"access_denied"_s));
+        QTest::newRow("status in another case") << u"kovapp://connections/none?status=FAILED"_s << s << none;
+        QTest::newRow("no status") << u"kovapp://connections/none?error=x"_s << s << none;
+    }
+
+    void callback()
+    {
+        QFETCH(QString, address);
+        QFETCH(std::optional<QString>, expectedState);
+        QFETCH(std::optional<ConnectionCallback>, expected);
+        QCOMPARE(ConnectionCallback::parse(QUrl(address), u"kovapp"_s, expectedState), expected);
+    }
+
+    void connectOutcome_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("errorMessage");
+        QTest::addColumn<int>("browserOpened");
+        QTest::addColumn<int>("loads");
+        QTest::addColumn<int>("sessionEnds");
+
+        const QUrl completed(u"kovapp://connections/complete?code=code-1&state=state-1"_s);
+        const auto completes = [completed](Connection answer) {
+            return Script([completed, answer](Harness &h) {
+                h.api->answer(u"startGitHubConnection"_s, started());
+                h.browser->answer(completed);
+                h.api->answer(u"completeGitHubConnection"_s, answer);
+                h.api->answer(u"connections"_s, QList{answer});
+            });
+        };
+        const auto refused = [completed](APIError error) {
+            return Script([completed, error](Harness &h) {
+                h.api->answer(u"startGitHubConnection"_s, started());
+                h.browser->answer(completed);
+                h.api->fail(u"completeGitHubConnection"_s, error);
+            });
+        };
+        const auto browser = [](std::function<void(Harness &)> outcome) {
+            return Script([outcome](Harness &h) {
+                h.api->answer(u"startGitHubConnection"_s, started());
+                outcome(h);
+            });
+        };
+
+        QTest::newRow("connected") << completes(connection(u"c1"_s)) << u"Connected to GitHub as ada."_s << QString()
+                                   << 1 << 1 << 0;
+        Connection acme = connection(u"c1"_s);
+        acme.provider = u"acme"_s;
+        QTest::newRow("another provider is capitalised")
+            << completes(acme) << u"Connected to Acme as ada."_s << QString() << 1 << 1 << 0;
+        QTest::newRow("completed but revoked")
+            << completes(connection(u"c1"_s, 0, 0, ConnectionStatus::revoked)) << QString()
+            << explanation(ConnectionStatus::revoked).value() << 1 << 1 << 0;
+        QTest::newRow("browser closed") << browser([](Harness &h) { h.browser->fail(WebAuthError::cancelled()); })
+                                        << u"Connection cancelled. Nothing changed."_s << QString() << 1 << 0 << 0;
+        QTest::newRow("browser failed") << browser([](Harness &h) {
+            h.browser->fail(WebAuthError::failed(u"No browser is available."_s));
+        }) << QString() << u"The browser sign-in did not finish. Try again."_s
+                                        << 1 << 0 << 0;
+        QTest::newRow("GitHub refused access") << browser([](Harness &h) {
+            h.browser->answer(QUrl(u"kovapp://connections/none?status=failed&error=access_denied"_s));
+            h.api->answer(u"connections"_s, QList<Connection>());
+        }) << QString() << u"GitHub access was not granted. You can try again."_s
+                                               << 1 << 1 << 0;
+        QTest::newRow("sign-in failed without a code") << browser([](Harness &h) {
+            h.browser->answer(QUrl(u"kovapp://connections/none?status=failed"_s));
+            h.api->answer(u"connections"_s, QList<Connection>());
+        }) << QString() << u"GitHub could not be connected. Try again."_s
+                                                       << 1 << 1 << 0;
+        QTest::newRow("state expired") << refused(
+                                              serverError(APIErrorCode::validationFailed, u"state_expired: too late"_s))
+                                       << QString() << u"The sign-in took too long or was already used. Try again."_s
+                                       << 1 << 0 << 0;
+        QTest::newRow("exchange failed") << refused(serverError(APIErrorCode::validationFailed, u"exchange_failed"_s))
+                                         << QString() << u"GitHub did not accept the sign-in. Try again."_s << 1 << 0
+                                         << 0;
+        QTest::newRow("other validation failure")
+            << refused(serverError(APIErrorCode::validationFailed, u"Exchange_failed"_s)) << QString()
+            << u"The sign-in could not be completed. Try again."_s << 1 << 0 << 0;
+        QTest::newRow("not this account's sign-in")
+            << refused(serverError(APIErrorCode::notFound)) << QString()
+            << u"This sign-in does not belong to your account, or it already ended. Start again."_s << 1 << 0 << 0;
+        QTest::newRow("completion offline") << refused(APIError::network(u"offline"_s)) << QString()
+                                            << APIError::network(u"offline"_s).userMessage() << 1 << 0 << 0;
+        QTest::newRow("completion provider unavailable")
+            << refused(serverError(APIErrorCode::providerUnavailable)) << QString()
+            << serverError(APIErrorCode::providerUnavailable).userMessage() << 1 << 0 << 0;
+        QTest::newRow("completion ends the session")
+            << refused(serverError(APIErrorCode::unauthorized)) << QString() << QString() << 1 << 0 << 1;
+        QTest::newRow("start fails") << Script([](Harness &h) {
+            h.api->fail(u"startGitHubConnection"_s, APIError::network(u"offline"_s));
+        }) << QString() << APIError::network(u"offline"_s).userMessage()
+                                     << 0 << 0 << 0;
+        QTest::newRow("start ends the session") << Script([](Harness &h) {
+            h.api->fail(u"startGitHubConnection"_s, serverError(APIErrorCode::unauthorized));
+        }) << QString() << QString() << 0 << 0 << 1;
+        QTest::newRow("page over plain http") << Script([](Harness &h) {
+            h.api->answer(u"startGitHubConnection"_s, started(u"http://github.example.com/authorize"_s));
+        }) << QString() << u"The server sent a sign-in address this app will not open."_s
+                                              << 0 << 0 << 0;
+        QTest::newRow("page on the app's own scheme") << Script([](Harness &h) {
+            h.api->answer(u"startGitHubConnection"_s, started(u"kovapp://connections/complete?code=c&state=s"_s));
+        }) << QString() << u"The server sent a sign-in address this app will not open."_s
+                                                      << 0 << 0 << 0;
+        QTest::newRow("another sign-in's return") << browser([](Harness &h) {
+            h.browser->answer(QUrl(u"kovapp://connections/complete?code=c&state=other"_s));
+        }) << QString() << QString() << 1 << 0 << 0;
+    }
+
+    void connectOutcome()
+    {
+        QFETCH(Script, script);
+        QFETCH(QString, notice);
+        QFETCH(QString, errorMessage);
+        QFETCH(int, browserOpened);
+        QFETCH(int, loads);
+        QFETCH(int, sessionEnds);
+
+        Harness h;
+        script(h);
+        kov::test::runTask(h.model->connect());
+        kov::test::drainEventLoop();
+        QCOMPARE(h.model->notice(), notice);
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        QCOMPARE(h.browser->requests().size(), browserOpened);
+        QCOMPARE(h.api->callCount(u"connections"_s), loads);
+        QCOMPARE(h.sessionEnds, sessionEnds);
+
+        const auto startCall = h.api->callsOf(u"startGitHubConnection"_s);
+        QCOMPARE(startCall.size(), 1);
+        QCOMPARE(startCall.first().arguments.value(u"operationId"_s).toString(), u"op-1"_s);
+        QCOMPARE(startCall.first().arguments.value(u"returnScheme"_s).toString(), u"kovapp"_s);
+        if (browserOpened) {
+            const auto &request = h.browser->requests().first();
+            QCOMPARE(request.url, QUrl(u"https://github.example.com/authorize?x=1"_s));
+            QCOMPARE(request.callbackScheme, u"kovapp"_s);
+            // Only this sign-in's return ends the browser's wait.
+            QVERIFY(request.belongs(QUrl(u"kovapp://connections/complete?code=c&state=state-1"_s)));
+            QVERIFY(!request.belongs(QUrl(u"kovapp://connections/complete?code=c&state=other"_s)));
+            QVERIFY(!request.belongs(QUrl(u"kovapp://mcp/complete?code=c&state=state-1"_s)));
+        }
+
+        // The flow has ended: a new one may start.
+        h.api->answer(u"startGitHubConnection"_s, started());
+        h.browser->fail(WebAuthError::cancelled());
+        kov::test::runTask(h.model->connect());
+        QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 2);
+    }
+
+    void connectWhileConnectingDoesNothing()
+    {
+        Harness h;
+        h.api->hold(u"startGitHubConnection"_s);
+        h.api->answer(u"startGitHubConnection"_s, started());
+        h.browser->fail(WebAuthError::failed(u"x"_s));
+        QCoro::Task<> first = h.model->connect();
+        kov::test::runTask(h.model->connect());
+        QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 1);
+        h.api->release(u"startGitHubConnection"_s);
+        kov::test::runTask(std::move(first));
+        QCOMPARE(h.model->errorMessage(), u"The browser sign-in did not finish. Try again."_s);
+
+        // A flow stopped while it waits leaves the model free for the next one.
+        h.api->hold(u"startGitHubConnection"_s);
+        h.api->answer(u"startGitHubConnection"_s, started());
+        QCoro::Task<> stopped = h.model->connect();
+        h.model->stop();
+        kov::test::runTask(std::move(stopped));
+        kov::test::drainEventLoop();
+        h.api->release(u"startGitHubConnection"_s);
+        h.api->answer(u"startGitHubConnection"_s, started());
+        h.browser->fail(WebAuthError::cancelled());
+        kov::test::runTask(h.model->connect());
+        QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 3);
+        QCOMPARE(h.model->notice(), u"Connection cancelled. Nothing changed."_s);
+    }
+
+    void loadAndApply()
+    {
+        Harness h;
+        QSignalSpy changed(h.model.get(), &ConnectionsModel::connectionsChanged);
+        h.api->answer(u"connections"_s, QList{connection(u"b"_s, 1), connection(u"c"_s, 0), connection(u"a"_s, 1)});
+        kov::test::runTask(h.model->load());
+        QCOMPARE(ids(h.model->connections()), (QStringList{u"c"_s, u"a"_s, u"b"_s}));
+        QVERIFY(h.model->hasLoaded());
+        QCOMPARE(changed.count(), 1);
+
+        // A new one takes its sorted place.
+        h.model->apply(connection(u"d"_s, 0, 0));
+        QCOMPARE(ids(h.model->connections()), (QStringList{u"c"_s, u"d"_s, u"a"_s, u"b"_s}));
+        // An older copy changes nothing; an equally new one is replaced where it stands.
+        h.model->apply(connection(u"a"_s, 9, -1, ConnectionStatus::expired));
+        QCOMPARE(h.model->connections().at(2).status, ConnectionStatus::connected);
+        h.model->apply(connection(u"a"_s, 9, 0, ConnectionStatus::expired));
+        QCOMPARE(ids(h.model->connections()), (QStringList{u"c"_s, u"d"_s, u"a"_s, u"b"_s}));
+        QCOMPARE(h.model->connections().at(2).status, ConnectionStatus::expired);
+
+        // A failed load keeps the list and shows its sentence.
+        h.api->fail(u"connections"_s, APIError::network(u"offline"_s));
+        kov::test::runTask(h.model->load());
+        QCOMPARE(h.model->connections().size(), 4);
+        QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
+        h.api->answer(u"connections"_s, QList<Connection>());
+        kov::test::runTask(h.model->load());
+        QVERIFY(h.model->errorMessage().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionsModel)
+#include "tst_connectionsmodel.moc"

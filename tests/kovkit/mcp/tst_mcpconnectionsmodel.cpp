@@ -1,0 +1,486 @@
+#include "account/webauthenticator.h"
+#include "asynctest.h"
+#include "fakemcpapi.h"
+#include "fakewebauthenticator.h"
+#include "mcp/mcpcallback.h"
+#include "mcp/mcpconnectionsmodel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+
+namespace {
+
+const QDateTime start(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+
+McpTool tool(const QString &name)
+{
+    McpTool t;
+    t.name = name;
+    t.schemaHash = u"hash"_s;
+    return t;
+}
+
+McpConnection connection(const QString &id, McpConnectionStatus status = McpConnectionStatus::connected,
+                         McpAuthType authType = McpAuthType::oauth, qint64 toolCount = 2,
+                         std::optional<QList<McpTool>> tools = std::nullopt)
+{
+    McpConnection c;
+    c.id = id;
+    c.displayName = u"Linear"_s;
+    c.url = u"https://mcp.linear.example/mcp"_s;
+    c.directoryId = u"linear"_s;
+    c.authType = authType;
+    c.status = status;
+    c.toolCount = toolCount;
+    c.createdAt = start;
+    c.updatedAt = start;
+    c.tools = std::move(tools);
+    return c;
+}
+
+DirectoryServer server(const QString &id, DirectoryHealth health = DirectoryHealth::ok)
+{
+    DirectoryServer s;
+    s.id = id;
+    s.displayName = id;
+    s.description = u"A server."_s;
+    s.url = u"https://"_s + id + u".example/mcp"_s;
+    s.authType = McpAuthType::oauth;
+    s.health = health;
+    return s;
+}
+
+McpDirectory directory(QList<DirectoryServer> servers)
+{
+    return {std::move(servers), false};
+}
+
+APIError serverError(APIErrorCode code, const QString &message = u"Request failed."_s)
+{
+    return APIError::server(code, message, std::nullopt, std::nullopt, 400, std::nullopt);
+}
+
+QStringList ids(const QList<McpConnection> &connections)
+{
+    QStringList list;
+    for (const McpConnection &c : connections)
+        list.append(c.id);
+    return list;
+}
+
+struct Harness
+{
+    std::shared_ptr<kov::test::FakeMcpAPI> api = std::make_shared<kov::test::FakeMcpAPI>();
+    std::shared_ptr<kov::test::FakeWebAuthenticator> browser = std::make_shared<kov::test::FakeWebAuthenticator>();
+    int sessionEnds = 0;
+    std::unique_ptr<McpConnectionsModel> model;
+
+    Harness()
+    {
+        McpConnectionsModel::Services services;
+        services.api = api;
+        services.authenticator = browser;
+        services.callbackScheme = u"kovapp"_s;
+        services.makeOperationId = [] { return u"op-1"_s; };
+        services.session = std::make_shared<SessionWatch>([this] { ++sessionEnds; });
+        model = std::make_unique<McpConnectionsModel>(std::move(services));
+    }
+
+    void load(const McpDirectory &dir, const QList<McpConnection> &connections)
+    {
+        api->answer(u"mcpDirectory"_s, dir);
+        api->answer(u"mcpConnections"_s, connections);
+        kov::test::runTask(model->load());
+    }
+};
+
+using Script = std::function<void(Harness &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<kov::McpCallback>)
+Q_DECLARE_METATYPE(std::optional<kov::McpApiKeyRequest>)
+
+class TestMcpConnectionsModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void callback_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<std::optional<McpCallback>>("expected");
+
+        const auto none = std::optional<McpCallback>();
+        const auto complete = std::optional(McpCallback::complete(u"c"_s, u"s"_s, u"m1"_s));
+        QTest::newRow("complete") << u"kovapp://mcp/complete?code=c&state=s&connection=m1"_s << complete;
+        QTest::newRow("items in any order") << u"kovapp://mcp/complete?connection=m1&state=s&code=c"_s << complete;
+        QTest::newRow("scheme and host in any case")
+            << u"KovApp://MCP/complete/?code=c&state=s&connection=m1"_s << complete;
+        QTest::newRow("another connection") << u"kovapp://mcp/complete?code=c&state=s&connection=m2"_s << none;
+        QTest::newRow("another state") << u"kovapp://mcp/complete?code=c&state=t&connection=m1"_s << none;
+        QTest::newRow("no connection") << u"kovapp://mcp/complete?code=c&state=s"_s << none;
+        QTest::newRow("empty first code") << u"kovapp://mcp/complete?code=&code=c&state=s&connection=m1"_s << none;
+        QTest::newRow("path compared exactly") << u"kovapp://mcp/Complete?code=c&state=s&connection=m1"_s << none;
+        QTest::newRow("GitHub's host") << u"kovapp://connections/complete?code=c&state=s&connection=m1"_s << none;
+        QTest::newRow("failed") << u"kovapp://mcp/none?status=failed&error=access_denied"_s
+                                << std::optional(McpCallback::failed(u"access_denied"_s));
+        QTest::newRow("failed in another case") << u"kovapp://mcp/NONE?status=failed"_s << none;
+        QTest::newRow("status not failed") << u"kovapp://mcp/none?status=ok"_s << none;
+    }
+
+    void callback()
+    {
+        QFETCH(QString, address);
+        QFETCH(std::optional<McpCallback>, expected);
+        QCOMPARE(McpCallback::parse(QUrl(address), u"kovapp"_s, u"s"_s, u"m1"_s), expected);
+    }
+
+    void failureMessage_data()
+    {
+        QTest::addColumn<std::optional<QString>>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << std::optional<QString>() << u"Linear could not be connected. Try again."_s;
+        QTest::newRow("access_denied") << std::optional(u"access_denied"_s)
+                                       << u"Access to Linear was not granted. You can try again."_s;
+        QTest::newRow("state_replayed") << std::optional(u"state_replayed"_s)
+                                        << u"The sign-in took too long or was already used. Try again."_s;
+        QTest::newRow("exchange_failed") << std::optional(u"exchange_failed"_s)
+                                         << u"Linear did not accept the sign-in. Try again."_s;
+        QTest::newRow("registration_failed")
+            << std::optional(u"registration_failed"_s)
+            << u"Linear does not let this app register for sign-in. Try again later."_s;
+        QTest::newRow("unknown") << std::optional(u"Access_denied"_s) << u"Linear could not be connected. Try again."_s;
+    }
+
+    void failureMessage()
+    {
+        QFETCH(std::optional<QString>, code);
+        QFETCH(QString, expected);
+        QCOMPARE(McpCallback::failureMessage(code, u"Linear"_s), expected);
+    }
+
+    void ensureToolsSendsOneRequestAtATime()
+    {
+        Harness h;
+        h.load(directory({}), {connection(u"m1"_s)});
+        h.api->hold(u"mcpConnection"_s);
+        h.api->answer(u"mcpConnection"_s, connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::oauth, 1,
+                                                     QList{tool(u"search"_s)}));
+        QCoro::Task<> first = h.model->ensureTools(u"m1"_s);
+        kov::test::runTask(h.model->ensureTools(u"m1"_s));
+        QCOMPARE(h.api->callCount(u"mcpConnection"_s), 1);
+        h.api->release(u"mcpConnection"_s);
+        kov::test::runTask(std::move(first));
+        QVERIFY(h.model->tool(u"m1"_s, u"linear__search"_s));
+
+        // Loaded: nothing more is asked.
+        kov::test::runTask(h.model->ensureTools(u"m1"_s));
+        QCOMPARE(h.api->callCount(u"mcpConnection"_s), 1);
+    }
+
+    void ensureToolsTriesAgainAfterAFailure()
+    {
+        Harness h;
+        h.api->fail(u"mcpConnection"_s, APIError::network(u"offline"_s));
+        kov::test::runTask(h.model->ensureTools(u"m9"_s));
+        QVERIFY(h.model->errorMessage().isEmpty());
+        h.api->answer(u"mcpConnection"_s,
+                      connection(u"m9"_s, McpConnectionStatus::connected, McpAuthType::oauth, 0, QList<McpTool>()));
+        kov::test::runTask(h.model->ensureTools(u"m9"_s));
+        QCOMPARE(h.api->callCount(u"mcpConnection"_s), 2);
+        // An unlisted connection the answer brings is listed now.
+        QCOMPARE(ids(h.model->connections()), QStringList{u"m9"_s});
+    }
+
+    void toolLookup_data()
+    {
+        QTest::addColumn<QStringList>("tools");
+        QTest::addColumn<QString>("qualifiedName");
+        QTest::addColumn<QString>("expected"); // empty: none
+
+        QTest::newRow("by its own name after the server")
+            << QStringList{u"search"_s, u"create"_s} << u"linear__create"_s << u"create"_s;
+        QTest::newRow("the whole name wins over the shorter one")
+            << QStringList{u"create"_s, u"linear__create"_s} << u"linear__create"_s << u"linear__create"_s;
+        QTest::newRow("the longest ending wins")
+            << QStringList{u"issue"_s, u"create__issue"_s} << u"linear__create__issue"_s << u"create__issue"_s;
+        QTest::newRow("a suffix without the separator does not count")
+            << QStringList{u"reate"_s} << u"linear__create"_s << QString();
+        QTest::newRow("no such tool") << QStringList{u"search"_s} << u"linear__create"_s << QString();
+    }
+
+    void toolLookup()
+    {
+        QFETCH(QStringList, tools);
+        QFETCH(QString, qualifiedName);
+        QFETCH(QString, expected);
+
+        QList<McpTool> list;
+        for (const QString &name : tools)
+            list.append(tool(name));
+        Harness h;
+        h.model->apply(connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::oauth, list.size(), list));
+        h.model->apply(connection(u"m2"_s));
+        const std::optional<McpTool> found = h.model->tool(u"m1"_s, qualifiedName);
+        QCOMPARE(found ? found->name : QString(), expected);
+        // Without a tool list, or for another connection, nothing.
+        QVERIFY(!h.model->tool(u"m2"_s, qualifiedName));
+        QVERIFY(!h.model->tool(u"m3"_s, qualifiedName));
+    }
+
+    void load()
+    {
+        Harness h;
+        // First load: no directory, but the connections show.
+        h.api->fail(u"mcpDirectory"_s, APIError::network(u"offline"_s));
+        h.api->answer(u"mcpConnections"_s, QList{connection(u"b"_s), connection(u"a"_s)});
+        kov::test::runTask(h.model->load());
+        QVERIFY(h.model->directoryUnavailable());
+        QVERIFY(h.model->errorMessage().isEmpty());
+        QVERIFY(h.model->hasLoaded());
+        QCOMPARE(ids(h.model->connections()), (QStringList{u"a"_s, u"b"_s}));
+
+        // A tool list held survives a list answer without one.
+        h.model->apply(connection(u"a"_s, McpConnectionStatus::connected, McpAuthType::oauth, 1, QList{tool(u"x"_s)}));
+        h.load(directory({server(u"linear"_s)}), {connection(u"a"_s), connection(u"b"_s)});
+        QVERIFY(!h.model->directoryUnavailable());
+        QVERIFY(h.model->tool(u"a"_s, u"s__x"_s));
+
+        // A later directory failure keeps the directory loaded before.
+        h.api->fail(u"mcpDirectory"_s, APIError::network(u"offline"_s));
+        h.api->fail(u"mcpConnections"_s, APIError::network(u"offline"_s));
+        kov::test::runTask(h.model->load());
+        QVERIFY(!h.model->directoryUnavailable());
+        QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
+        QCOMPARE(h.model->connections().size(), 2);
+
+        // A directory answer that ends the session leaves everything else as it was.
+        h.api->fail(u"mcpDirectory"_s, serverError(APIErrorCode::unauthorized));
+        h.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        kov::test::runTask(h.model->load());
+        kov::test::drainEventLoop();
+        QCOMPARE(h.sessionEnds, 1);
+        QCOMPARE(h.model->connections().size(), 2);
+    }
+
+    void applyRules()
+    {
+        Harness h;
+        McpConnection later = connection(u"a"_s);
+        later.createdAt = start.addSecs(60);
+        h.model->apply(later);
+        h.model->apply(connection(u"b"_s));
+        QCOMPARE(ids(h.model->connections()), (QStringList{u"b"_s, u"a"_s}));
+
+        McpConnection older = connection(u"a"_s, McpConnectionStatus::error);
+        older.updatedAt = start.addSecs(-1);
+        h.model->apply(older);
+        QCOMPARE(h.model->connections().at(1).status, McpConnectionStatus::connected);
+
+        McpConnection moved = connection(u"a"_s, McpConnectionStatus::expired);
+        moved.createdAt = start.addSecs(-600); // replaced where it stands, not moved
+        h.model->apply(moved);
+        QCOMPARE(ids(h.model->connections()), (QStringList{u"b"_s, u"a"_s}));
+        QCOMPARE(h.model->connections().at(1).status, McpConnectionStatus::expired);
+
+        h.model->apply(connection(u"b"_s, McpConnectionStatus::disabled));
+        QCOMPARE(ids(h.model->connections()), QStringList{u"a"_s});
+    }
+
+    void connectOutcome_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("errorMessage");
+        QTest::addColumn<std::optional<McpApiKeyRequest>>("apiKeyRequest");
+        QTest::addColumn<int>("browserOpened");
+        QTest::addColumn<int>("loads");
+
+        const auto noKey = std::optional<McpApiKeyRequest>();
+        const auto created = [](McpConnection answer) {
+            return Script([answer](Harness &h) { h.api->answer(u"createMcpConnection"_s, answer); });
+        };
+        const McpConnection waiting = connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::oauth);
+        // The sign-in runs; `returned` is the address the browser comes back on.
+        const auto signIn = [waiting](std::function<void(Harness &)> browser) {
+            return Script([waiting, browser](Harness &h) {
+                h.api->answer(u"createMcpConnection"_s, waiting);
+                h.api->answer(u"startMcpAuth"_s,
+                              ConnectionStart{u"https://linear.example/authorize"_s, u"s1"_s, start});
+                browser(h);
+            });
+        };
+        const QUrl completed(u"kovapp://mcp/complete?code=c1&state=s1&connection=m1"_s);
+        const auto completes = [signIn, completed](std::function<void(Harness &)> completion) {
+            return signIn([completed, completion](Harness &h) {
+                h.browser->answer(completed);
+                completion(h);
+            });
+        };
+
+        QTest::newRow("connected at once, one tool")
+            << created(connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::none, 1)) << true
+            << u"Connected Linear. 1 tool found."_s << QString() << noKey << 0 << 0;
+        QTest::newRow("connected at once, no tools")
+            << created(connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::none, 0)) << true
+            << u"Connected Linear. No tools found."_s << QString() << noKey << 0 << 0;
+        QTest::newRow("asks for an API key")
+            << created(connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey)) << true << QString()
+            << QString() << std::optional(McpApiKeyRequest{u"m1"_s, u"Linear"_s}) << 0 << 0;
+        QTest::newRow("a sign-in this app cannot do")
+            << created(connection(u"m1"_s, McpConnectionStatus::expired, McpAuthType::none)) << true << QString()
+            << u"Linear asked for a sign-in this app does not support."_s << noKey << 0 << 0;
+        QTest::newRow("server in error") << created(connection(u"m1"_s, McpConnectionStatus::error)) << true
+                                         << QString() << explanation(McpConnectionStatus::error).value() << noKey << 0
+                                         << 0;
+        QTest::newRow("signed in") << completes([](Harness &h) {
+            h.api->answer(u"completeMcpAuth"_s,
+                          connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::oauth, 3));
+        }) << true << u"Connected Linear. 3 tools found."_s
+                                   << QString() << noKey << 1 << 0;
+        QTest::newRow("signed in but still not connected") << completes([](Harness &h) {
+            h.api->answer(u"completeMcpAuth"_s, connection(u"m1"_s, McpConnectionStatus::expired));
+        }) << true << QString() << explanation(McpConnectionStatus::expired).value()
+                                                           << noKey << 1 << 0;
+        QTest::newRow("completion exchange failed") << completes([](Harness &h) {
+            h.api->fail(u"completeMcpAuth"_s, serverError(APIErrorCode::validationFailed, u"exchange_failed x"_s));
+        }) << true << QString() << u"Linear did not accept the sign-in. Try again."_s
+                                                    << noKey << 1 << 0;
+        QTest::newRow("completion with a known validation code") << completes([](Harness &h) {
+            h.api->fail(u"completeMcpAuth"_s, serverError(APIErrorCode::validationFailed, u"mcp_unreachable: down"_s));
+        }) << true << QString() << serverError(APIErrorCode::validationFailed, u"mcp_unreachable: down"_s).userMessage()
+                                                                 << noKey << 1 << 0;
+        QTest::newRow("completion offline")
+            << completes([](Harness &h) { h.api->fail(u"completeMcpAuth"_s, APIError::network(u"offline"_s)); }) << true
+            << QString() << APIError::network(u"offline"_s).userMessage() << noKey << 1 << 0;
+        QTest::newRow("browser closed") << signIn([](Harness &h) { h.browser->fail(WebAuthError::cancelled()); })
+                                        << true << u"Sign-in cancelled. Linear is not connected yet."_s << QString()
+                                        << noKey << 1 << 0;
+        QTest::newRow("browser failed") << signIn([](Harness &h) { h.browser->fail(WebAuthError::failed(u"gone"_s)); })
+                                        << true << QString() << u"The browser sign-in did not finish. Try again."_s
+                                        << noKey << 1 << 0;
+        QTest::newRow("another connection's return")
+            << signIn([](Harness &h) {
+                   h.browser->answer(QUrl(u"kovapp://mcp/complete?code=c1&state=s1&connection=m2"_s));
+               })
+            << true << QString()
+            << u"The sign-in did not come back the way this app expected. Nothing was connected. Try again."_s << noKey
+            << 1 << 0;
+        QTest::newRow("server refused access") << signIn([](Harness &h) {
+            h.browser->answer(QUrl(u"kovapp://mcp/none?status=failed&error=access_denied"_s));
+            h.api->answer(u"mcpDirectory"_s, directory({server(u"linear"_s)}));
+            h.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        }) << true << QString() << u"Access to Linear was not granted. You can try again."_s
+                                               << noKey << 1 << 1;
+        QTest::newRow("sign-in page refused") << Script([waiting](Harness &h) {
+            h.api->answer(u"createMcpConnection"_s, waiting);
+            h.api->answer(u"startMcpAuth"_s, ConnectionStart{u"ftp://localhost/authorize"_s, u"s1"_s, start});
+        }) << true << QString() << u"The server sent a sign-in address this app will not open."_s
+                                              << noKey << 0 << 0;
+        QTest::newRow("limit of servers") << Script([](Harness &h) {
+            h.api->fail(u"createMcpConnection"_s, serverError(APIErrorCode::limitReached));
+        }) << false << QString() << u"You can connect at most 20 servers. Disconnect one first."_s
+                                          << noKey << 0 << 0;
+        QTest::newRow("already connected elsewhere")
+            << Script([](Harness &h) { h.api->fail(u"createMcpConnection"_s, serverError(APIErrorCode::conflict)); })
+            << false << QString() << u"This server is already connected."_s << noKey << 0 << 0;
+        QTest::newRow("gone from the directory")
+            << Script([](Harness &h) { h.api->fail(u"createMcpConnection"_s, serverError(APIErrorCode::notFound)); })
+            << false << QString() << u"This server is not in the directory any more. Reload the list."_s << noKey << 0
+            << 0;
+    }
+
+    void connectOutcome()
+    {
+        QFETCH(Script, script);
+        QFETCH(bool, result);
+        QFETCH(QString, notice);
+        QFETCH(QString, errorMessage);
+        QFETCH(std::optional<McpApiKeyRequest>, apiKeyRequest);
+        QFETCH(int, browserOpened);
+        QFETCH(int, loads);
+
+        Harness h;
+        script(h);
+        QCOMPARE(kov::test::runTask(h.model->connect(u"linear"_s)), result);
+        QCOMPARE(h.model->notice(), notice);
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        QCOMPARE(h.model->apiKeyRequest(), apiKeyRequest);
+        QCOMPARE(h.browser->requests().size(), browserOpened);
+        QCOMPARE(h.api->callCount(u"mcpConnections"_s), loads);
+
+        const auto create = h.api->callsOf(u"createMcpConnection"_s);
+        QCOMPARE(create.size(), 1);
+        QCOMPARE(create.first().arguments.value(u"directoryId"_s).toString(), u"linear"_s);
+        QCOMPARE(create.first().arguments.value(u"operationId"_s).toString(), u"op-1"_s);
+        QVERIFY(create.first().arguments.value(u"url"_s).isNull());
+        if (result)
+            QVERIFY(h.model->connections().size() <= 1);
+        if (browserOpened) {
+            const auto &request = h.browser->requests().first();
+            QCOMPARE(request.callbackScheme, u"kovapp"_s);
+            QVERIFY(request.belongs(QUrl(u"kovapp://mcp/complete?code=c&state=s1&connection=m1"_s)));
+            QVERIFY(!request.belongs(QUrl(u"kovapp://mcp/complete?code=c&state=s1&connection=m2"_s)));
+        }
+        if (const auto sent = h.api->callsOf(u"completeMcpAuth"_s); !sent.isEmpty()) {
+            QCOMPARE(sent.first().arguments.value(u"connectionId"_s).toString(), u"m1"_s);
+            QCOMPARE(sent.first().arguments.value(u"code"_s).toString(), u"c1"_s);
+            QCOMPARE(sent.first().arguments.value(u"state"_s).toString(), u"s1"_s);
+        }
+    }
+
+    void connectSendsNothing_data()
+    {
+        QTest::addColumn<Script>("script");
+
+        QTest::newRow("already connected") << Script([](Harness &h) { h.model->apply(connection(u"m1"_s)); });
+        QTest::newRow("degraded server") << Script(
+            [](Harness &h) { h.load(directory({server(u"linear"_s, DirectoryHealth::degraded)}), {}); });
+    }
+
+    void connectSendsNothing()
+    {
+        QFETCH(Script, script);
+        Harness h;
+        script(h);
+        const qsizetype before = h.api->callCount(u"createMcpConnection"_s);
+        QCOMPARE(kov::test::runTask(h.model->connect(u"linear"_s)), false);
+        QCOMPARE(h.api->callCount(u"createMcpConnection"_s), before);
+    }
+
+    void connectWhileTheSameConnectRuns()
+    {
+        Harness h;
+        h.api->hold(u"createMcpConnection"_s);
+        h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
+        QCoro::Task<bool> first = h.model->connect(u"linear"_s);
+        QCOMPARE(kov::test::runTask(h.model->connect(u"linear"_s)), false);
+        QCOMPARE(h.api->callCount(u"createMcpConnection"_s), 1);
+        h.api->release(u"createMcpConnection"_s);
+        QVERIFY(kov::test::runTask(std::move(first)));
+        QCOMPARE(h.model->notice(), u"Connected Linear. 2 tools found."_s);
+    }
+
+    void connectAsksForAServerTheDirectoryDoesNotList()
+    {
+        Harness h;
+        h.load(directory({server(u"notion"_s)}), {});
+        h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
+        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QCOMPARE(h.api->callCount(u"createMcpConnection"_s), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMcpConnectionsModel)
+#include "tst_mcpconnectionsmodel.moc"
