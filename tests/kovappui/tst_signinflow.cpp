@@ -38,7 +38,7 @@ Q_IMPORT_QML_PLUGIN(KovsPlugin)
 namespace {
 
 // Holds the launch check of the stored session until the test opens it, so the "Loading" screen can be seen.
-class Gate : public QObject
+class LaunchGate : public QObject
 {
     Q_OBJECT
 public:
@@ -58,19 +58,19 @@ private:
 class GatedSessionStore : public InMemorySessionStore
 {
 public:
-    explicit GatedSessionStore(Gate *gate)
+    explicit GatedSessionStore(LaunchGate *gate)
         : m_gate(gate)
     {}
 
     QCoro::Task<std::optional<StoredSession>> load() override
     {
         if (!m_gate->isOpen())
-            co_await qCoro(m_gate.data(), &Gate::opened);
+            co_await qCoro(m_gate.data(), &LaunchGate::opened);
         co_return co_await InMemorySessionStore::load();
     }
 
 private:
-    QPointer<Gate> m_gate;
+    QPointer<LaunchGate> m_gate;
 };
 
 // QML's own complaints about the window's files; the test fails on any of them.
@@ -124,11 +124,12 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/auth.json"_s)));
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));
     peer.enqueue(LoopbackPeer::Answer::json(200, config));
+    peer.enqueue(LoopbackPeer::Answer::http(204, {})); // the device leaves the push service
     peer.enqueue(LoopbackPeer::Answer::http(204, {}));
     peer.enqueue(LoopbackPeer::Answer::json(200, config));
 
     // The app as it runs, but with the stores in memory and no browser.
-    Gate launchCheck;
+    LaunchGate launchCheck;
     QNetworkAccessManager network;
     const auto transport = std::make_shared<NetworkTransport>(&network);
     const auto sessions = std::make_shared<GatedSessionStore>(&launchCheck);
@@ -236,13 +237,16 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     // "Sign Out" ends the session on the service and brings the sign-in screen back.
     app->signOut();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
-    QCOMPARE(peer.requests().at(5).path, "/v1/auth/logout");
-    QCOMPARE(peer.requests().at(5).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
+    // First the device leaves the push service, then the session ends.
+    QCOMPARE(peer.requests().at(5).method, "DELETE");
+    QVERIFY(peer.requests().at(5).path.startsWith("/v1/devices/"));
+    QCOMPARE(peer.requests().at(6).path, "/v1/auth/logout");
+    QCOMPARE(peer.requests().at(6).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     QTRY_COMPARE(shown(), u"signInView"_s);
     // The sign-out hook runs on a later turn of the event loop, which may come after the view switched.
     QTRY_COMPARE(app->signInMethods(), nullptr);
-    QTRY_COMPARE(peer.requests().size(), 7); // the sign-in screen loads its configuration again
-    QCOMPARE(peer.requests().at(6).header("Authorization"), std::nullopt);
+    QTRY_COMPARE(peer.requests().size(), 8); // the sign-in screen loads its configuration again
+    QCOMPARE(peer.requests().at(7).header("Authorization"), std::nullopt);
 
     created.reset();
     Theme::provideInstance(nullptr);

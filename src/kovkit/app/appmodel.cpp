@@ -100,7 +100,7 @@ AppModel::AppModel(Services services, QObject *parent)
         if (m_signIn)
             m_signIn->reset();
     };
-    connect(m_auth, &AuthModel::stateChanged, this, &AppModel::endSessionOfAnotherState);
+    QObject::connect(m_auth, &AuthModel::stateChanged, this, &AppModel::endSessionOfAnotherState);
 
     PushModel::Services push;
     push.api = m_services.api;

@@ -24,6 +24,8 @@
 #include "core/taskscope.h"
 #include "delegation/approvalheader.h"
 #include "groups/groupeditormodel.h"
+#include "modelchoice/displaypreferences.h"
+#include "push/pushmodel.h"
 #include "records/awareness.h"
 #include "records/device.h"
 #include "schedule/activitytarget.h"
@@ -48,7 +50,6 @@ class CacheStore;
 class ConnectionsModel;
 class ConversationModel;
 class DelegationsModel;
-class DisplayPreferences;
 class EventStreaming;
 class FilePreviewModel;
 class FilesModel;
@@ -68,7 +69,6 @@ class KovSkillsModel;
 class McpConnectionsModel;
 class ModelCatalogModel;
 class PendingEmailFlowStore;
-class PushModel;
 class PushRegistrar;
 class PushSettingsStore;
 class RoutineDetailModel;
@@ -89,6 +89,19 @@ struct AppConfiguration;
 class AppModel : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("account/signinmethodsmodel.h")
+    Q_MOC_INCLUDE("app/kovlistmodel.h")
+    Q_MOC_INCLUDE("connections/approvalsmodel.h")
+    Q_MOC_INCLUDE("connections/connectionsmodel.h")
+    Q_MOC_INCLUDE("delegation/delegationsmodel.h")
+    Q_MOC_INCLUDE("files/filesmodel.h")
+    Q_MOC_INCLUDE("groups/groupsmodel.h")
+    Q_MOC_INCLUDE("mcp/mcpconnectionsmodel.h")
+    Q_MOC_INCLUDE("modelchoice/modelcatalogmodel.h")
+    Q_MOC_INCLUDE("schedule/activitymodel.h")
+    Q_MOC_INCLUDE("schedule/budgetmodel.h")
+    Q_MOC_INCLUDE("skills/skillsmodel.h")
+    Q_MOC_INCLUDE("usage/usagemodel.h")
     Q_PROPERTY(kov::AuthModel *auth READ auth CONSTANT)
     Q_PROPERTY(kov::SignInModel *signIn READ signIn CONSTANT)
     Q_PROPERTY(kov::PushModel *push READ push CONSTANT)

@@ -6,11 +6,14 @@
 // collaborating models, the draft, and the workspace hooks through which the live events of its stream
 // reach the account's other models; the transcript, sending and the rest of the engine build on it.
 
+#include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
 #include "conversation/readreporter.h"
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
+#include "delegation/delegationsmodel.h"
+#include "files/uploadmanager.h"
 #include "networking/operationid.h"
 #include "records/account.h"
 #include "records/activity.h"
@@ -22,6 +25,7 @@
 #include "records/mcpconnection.h"
 #include "records/readstate.h"
 #include "records/routine.h"
+#include "skills/skillcomposermodel.h"
 #include "storage/accountcache.h"
 
 #include <QCoro/QCoroTask>
@@ -35,13 +39,9 @@
 
 namespace kov {
 
-class ApprovalsModel;
-class DelegationsModel;
 class EventStreaming;
 class KovAPI;
 class SessionWatch;
-class SkillComposerModel;
-class UploadManager;
 
 class ConversationModel : public QObject
 {

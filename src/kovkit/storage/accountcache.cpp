@@ -41,11 +41,15 @@ struct AccountCache::State
 {
     QString accountId;
     std::shared_ptr<CacheStore> store;
+    quint64 removals = 0; // the store's removals of the account when the handle was made
     bool closed = false;
     QHash<QString, QString> pendingDrafts;
     QObject flushContext; // ends a scheduled flush together with the state
 
     ~State() { flush(); }
+
+    // Nothing is written once closed, or once the account's values were removed after the handle was made.
+    bool writable() const { return !closed && store->removals(accountId) == removals; }
 
     template <class T>
     std::optional<T> load(const QString &key) const
@@ -63,20 +67,20 @@ struct AccountCache::State
     template <class T>
     void save(const QString &key, const T &value)
     {
-        if (!closed)
+        if (writable())
             store->write(accountId, key, Coding::encodeBytes(value));
     }
 
     void remove(const QString &key)
     {
-        if (!closed)
+        if (writable())
             store->remove(accountId, key);
     }
 
     void flush()
     {
         const auto drafts = std::exchange(pendingDrafts, {});
-        if (closed)
+        if (!writable())
             return;
         for (auto it = drafts.cbegin(); it != drafts.cend(); ++it) {
             if (it.value().isEmpty())
@@ -92,6 +96,7 @@ AccountCache::AccountCache(QString accountId, std::shared_ptr<CacheStore> store)
 {
     d->accountId = std::move(accountId);
     d->store = std::move(store);
+    d->removals = d->store->removals(d->accountId);
 }
 
 QString AccountCache::accountId() const

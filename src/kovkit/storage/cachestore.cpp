@@ -15,6 +15,24 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
+quint64 CacheStore::removals(const QString &account) const
+{
+    const QMutexLocker locker(&m_removalsLock);
+    return m_everythingRemovals + m_accountRemovals.value(account);
+}
+
+void CacheStore::noteRemoved(const QString &account)
+{
+    const QMutexLocker locker(&m_removalsLock);
+    ++m_accountRemovals[account];
+}
+
+void CacheStore::noteRemovedEverything()
+{
+    const QMutexLocker locker(&m_removalsLock);
+    ++m_everythingRemovals;
+}
+
 namespace {
 
 constexpr qsizetype maxFileNameBytes = 255;
@@ -111,11 +129,13 @@ void FileCacheStore::remove(const QString &account, const QString &key)
 
 void FileCacheStore::removeAll(const QString &account)
 {
+    noteRemoved(account);
     QDir(accountFolder(account)).removeRecursively();
 }
 
 void FileCacheStore::removeEverything()
 {
+    noteRemovedEverything();
     QDir(m_directory).removeRecursively();
 }
 
@@ -155,12 +175,14 @@ void InMemoryCacheStore::remove(const QString &account, const QString &key)
 
 void InMemoryCacheStore::removeAll(const QString &account)
 {
+    noteRemoved(account);
     QMutexLocker locker(&m_lock);
     m_storage.remove(account);
 }
 
 void InMemoryCacheStore::removeEverything()
 {
+    noteRemovedEverything();
     QMutexLocker locker(&m_lock);
     m_storage.clear();
 }

@@ -32,6 +32,20 @@ public:
     // Every account and the cache-wide values; the next write starts afresh.
     virtual void removeEverything() = 0;
     virtual bool isEmpty() = 0;
+
+    // How many times the account's values were removed (with the account, or with everything). A handle that
+    // saw one count writes nothing once it has moved on: what an ended account still finishes never brings
+    // back what a sign-out removed.
+    quint64 removals(const QString &account) const;
+
+protected:
+    void noteRemoved(const QString &account);
+    void noteRemovedEverything();
+
+private:
+    mutable QMutex m_removalsLock;
+    quint64 m_everythingRemovals = 0;
+    QHash<QString, quint64> m_accountRemovals;
 };
 
 // One folder per account under the root and one file per key, both named by the lower-case hexadecimal of

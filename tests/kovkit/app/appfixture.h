@@ -24,6 +24,9 @@
 #include "fixtures.h"
 
 #include <QHash>
+#include <QPointer>
+
+#include <map>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,14 +51,14 @@ public:
     {
         Q_UNUSED(afterSequence);
         EventChannel channel;
-        producers.insert(conversationId, channel.producer());
+        producers.insert_or_assign(conversationId, channel.producer());
         ++opened[conversationId];
         return channel;
     }
     // The producer of the conversation's latest channel.
-    EventChannel::Producer producer(const QString &conversationId) const { return producers.value(conversationId); }
+    EventChannel::Producer producer(const QString &conversationId) const { return producers.at(conversationId); }
 
-    QHash<QString, EventChannel::Producer> producers;
+    std::map<QString, EventChannel::Producer> producers;
     QHash<QString, int> opened;
 };
 
@@ -159,11 +162,12 @@ struct AppFixture
 
     AuthState::Kind state() const { return app->auth()->stateKind(); }
 
-    // Signs in as the service's answer says and lets the session model's hook run.
+    // Signs in as the service's answer says and lets the session model's hook build a new account session.
     void signIn(const QString &userId = QStringLiteral("user_1"))
     {
+        const QPointer<AccountSession> before(app->session());
         runTask(app->auth()->accept(signInAnswer(userId), QStringLiteral("email"), std::nullopt));
-        QTRY_VERIFY(app->kovList() != nullptr && app->session()->account().userId == userId);
+        QTRY_VERIFY(app->session() != nullptr && app->session() != before.data());
     }
 
     // Starts the app with no stored session and signs in.
@@ -179,6 +183,7 @@ struct AppFixture
         api->succeed(QStringLiteral("logout"));
         app->signOut();
         QTRY_COMPARE(state(), AuthState::Kind::signedOut);
+        QTRY_COMPARE(app->session(), nullptr);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "appfixture.h"
 
 #include <QPointer>
+#include <QTimeZone>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -78,10 +79,14 @@ private slots:
             model->setActiveRunId(u"run_1"_s);
             f.api->answer(u"cancelRun"_s, runRecord(u"run_1"_s, RunStatus::cancelled));
         }
-        if (succeeds)
+        if (succeeds) {
             f.api->succeed(u"deleteKov"_s);
-        else
+            Kov archived = kov;
+            archived.archivedAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+            f.api->answer(u"kov"_s, archived); // the archived Kov is read back
+        } else {
             f.api->fail(u"deleteKov"_s, networkError());
+        }
         f.api->answer(u"groups"_s, QList<KovGroup>{});
 
         runTask(f.app->archive(kov));
@@ -99,7 +104,7 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         Kov archived = kovRecord(u"kov_1"_s);
-        archived.archivedAt = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::UTC);
+        archived.archivedAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
         f.api->answer(u"listKovs"_s, QList<Kov>{archived});
         runTask(f.app->kovList()->load());
         ConversationModel *model = f.app->conversationModel(archived);
@@ -225,6 +230,7 @@ private slots:
         runTask(f.app->kovList()->load());
         f.api->hold(u"deleteKov"_s);
         f.api->succeed(u"deleteKov"_s);
+        f.api->answer(u"kov"_s, kov);
         auto archiving = f.app->archive(kov);
         f.signOut();
         f.signIn(u"user_2"_s);

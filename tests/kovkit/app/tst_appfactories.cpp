@@ -3,11 +3,13 @@
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "delegation/delegationsmodel.h"
+#include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "skills/skilldetailmodel.h"
 #include "skills/skillsmodel.h"
 
 #include "appfixture.h"
@@ -99,7 +101,7 @@ private slots:
         QCOMPARE(kov.name, name);
         QCOMPARE(kov.id, scout.id);
         QCOMPARE(kov.conversationId, routine.conversationId);
-        QVERIFY(isAutomatic(kov.modelMode));
+        QVERIFY(!isPinned(kov.modelMode));
         QCOMPARE(kov.modelId, std::nullopt);
         QCOMPARE(kov.configVersion, listed ? scout.configVersion : 1);
 

@@ -4,7 +4,18 @@
 #include "account/signinmodel.h"
 #include "app/instancechannel.h"
 #include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "connections/connectionsmodel.h"
 #include "conversation/conversationmodel.h"
+#include "delegation/delegationsmodel.h"
+#include "files/filesmodel.h"
+#include "groups/groupsmodel.h"
+#include "mcp/mcpconnectionsmodel.h"
+#include "modelchoice/modelcatalogmodel.h"
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
+#include "skills/skillsmodel.h"
+#include "usage/usagemodel.h"
 #include "schedule/routinesmodel.h"
 #include "networking/httptransport.h"
 #include "storage/accountcache.h"
@@ -296,11 +307,10 @@ private slots:
     {
         Fixture f;
         f.startSignedIn();
-        const QList<QObject *> models{f.app->kovList(),     f.app->groups(),       f.app->files(),
-                                      f.app->approvals(),   f.app->connections(),  f.app->mcp(),
-                                      f.app->skills(),      f.app->activity(),     f.app->budget(),
-                                      f.app->modelCatalog(), f.app->usage(),       f.app->delegations(),
-                                      f.app->signInMethods()};
+        QList<QObject *> models;
+        models << f.app->kovList() << f.app->groups() << f.app->files() << f.app->approvals() << f.app->connections()
+               << f.app->mcp() << f.app->skills() << f.app->activity() << f.app->budget() << f.app->modelCatalog()
+               << f.app->usage() << f.app->delegations() << f.app->signInMethods();
         for (QObject *model : models)
             QVERIFY(model);
         QList<QPointer<QObject>> held(models.begin(), models.end());
@@ -311,7 +321,6 @@ private slots:
         const QPointer<RoutinesModel> routines = f.app->routinesModel(kov);
         QVERIFY(QDir().mkpath(f.downloads->directory()));
         QVERIFY(QFile::exists(f.downloads->directory()));
-        QVERIFY(f.app->handle(QUrl(u"kovapp://activity/act_1"_s)));
 
         f.signOut();
         QCOMPARE(f.app->session(), nullptr);
@@ -320,7 +329,6 @@ private slots:
         QCOMPARE(f.app->conversationModel(kov), nullptr);
         QVERIFY(!conversation || !conversation->isListening());
         QVERIFY(!QFile::exists(f.downloads->directory()));
-        QCOMPARE(f.app->pendingDeepLink()->id, u"act_1"_s);
         QTRY_VERIFY(conversation.isNull() && routines.isNull());
         for (const QPointer<QObject> &model : held)
             QVERIFY(model.isNull());

@@ -397,6 +397,40 @@ private slots:
         QVERIFY(store->isEmpty());
     }
 
+    // A handle made before the account's values were removed writes nothing after the removal, even unclosed
+    // and with a draft waiting: sign-out wipes the cache before the account's session learns of it. A handle
+    // made afterwards writes again, and a removal of another account changes nothing.
+    void aRemovalEndsTheHandlesMadeBeforeIt_data()
+    {
+        QTest::addColumn<QString>("removal"); // "account", "everything", "another account"
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("the account") << u"account"_s << false;
+        QTest::newRow("everything") << u"everything"_s << false;
+        QTest::newRow("another account") << u"another account"_s << true;
+    }
+    void aRemovalEndsTheHandlesMadeBeforeIt()
+    {
+        QFETCH(QString, removal);
+        QFETCH(bool, writes);
+        const auto store = std::make_shared<InMemoryCacheStore>();
+        const AccountCache before(u"u1"_s, store);
+        before.setDraft(u"typed before sign-out"_s, u"c1"_s);
+        if (removal == u"account"_s)
+            store->removeAll(u"u1"_s);
+        else if (removal == u"everything"_s)
+            store->removeEverything();
+        else
+            store->removeAll(u"u2"_s);
+        before.close(); // flushes what waits
+        before.saveKovs({});
+        QCoreApplication::processEvents();
+        QCOMPARE(store->accountsWithData().contains(u"u1"_s), writes);
+
+        const AccountCache after(u"u1"_s, store);
+        after.saveKovs({});
+        QCOMPARE(store->accountsWithData(), QStringList{u"u1"_s});
+    }
+
     void removeConversationRemovesItsKeysOnly()
     {
         const auto store = std::make_shared<InMemoryCacheStore>();
