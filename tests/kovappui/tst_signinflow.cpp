@@ -3,6 +3,7 @@
 // drives the sign-in model as the screen does and watches which screen the root view shows.
 
 #include "app/appmodel.h"
+#include "modelchoice/displaypreferences.h"
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
 #include "presentation/panelrouter.h"
@@ -10,6 +11,7 @@
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
+#include "storage/tempfilestore.h"
 #include "theme/theme.h"
 
 #include "asynctest.h"
@@ -26,6 +28,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -143,6 +146,9 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     services.webAuthenticator = std::make_shared<kov::test::FakeWebAuthenticator>();
     services.baseURL = peer.url();
     services.callbackScheme = u"kovapp"_s;
+    QTemporaryDir downloads;
+    services.tempFiles = std::make_shared<TempFileStore>(downloads.filePath(u"downloads"_s));
+    services.display = new DisplayPreferences(std::make_shared<InMemoryDisplayPreferencesStore>());
     auto app = std::make_unique<AppModel>(std::move(services));
 
     // The window's root view.

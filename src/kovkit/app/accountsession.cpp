@@ -21,8 +21,8 @@
 
 namespace kov {
 
-AccountSession::AccountSession(Account account, Services services, Hooks hooks,
-                               std::function<void()> onSessionEnded, QObject *parent)
+AccountSession::AccountSession(Account account, Services services, Hooks hooks, std::function<void()> onSessionEnded,
+                               QObject *parent)
     : QObject(parent)
     , m_account(std::move(account))
     , m_watch(std::make_shared<SessionWatch>(std::move(onSessionEnded)))

@@ -15,9 +15,9 @@
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
 #include "networking/websockettransport.h"
+#include "push/installationidstore.h"
 #include "push/pushmodel.h"
 #include "push/pushregistrar.h"
-#include "push/installationidstore.h"
 #include "push/pushsettingsstore.h"
 #include "schedule/activitymodel.h"
 #include "schedule/budgetmodel.h"
@@ -77,7 +77,7 @@ AppModel::AppModel(Services services, QObject *parent)
         m_services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();
 
     m_display = m_services.display ? m_services.display
-                                       : new DisplayPreferences(std::make_shared<SettingsDisplayPreferencesStore>(), this);
+                                   : new DisplayPreferences(std::make_shared<SettingsDisplayPreferencesStore>(), this);
     m_display->setParent(this);
 
     m_auth = new AuthModel(m_services.api, m_services.sessionStore, m_services.cache, m_services.hintStore,
@@ -152,8 +152,8 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     services.sessionStore = std::make_shared<KeychainSessionStore>();
     const auto token = [store = services.sessionStore] { return storedToken(store); };
     services.api = std::make_shared<APIClient>(configuration.baseURL, transport, token);
-    services.events = std::make_shared<EventStream>(configuration.baseURL,
-                                                    std::make_shared<QtWebSocketConnector>(), token);
+    services.events =
+        std::make_shared<EventStream>(configuration.baseURL, std::make_shared<QtWebSocketConnector>(), token);
     services.transport = transport;
     services.cache = std::make_shared<FileCacheStore>(FileCacheStore::defaultDirectory());
     services.hintStore = std::make_shared<SettingsSignInHintStore>();
@@ -248,11 +248,10 @@ AppModel::TrackedTask AppModel::track(std::function<QCoro::Task<>(CancelToken)> 
 {
     TrackedTask task;
     task.done = std::make_shared<Gate>();
-    task.handle = TaskHandle::start(
-        [done = task.done, body = std::move(body)](CancelToken cancel) -> QCoro::Task<> {
-            const OpenOnEnd opener{done};
-            co_await body(cancel);
-        });
+    task.handle = TaskHandle::start([done = task.done, body = std::move(body)](CancelToken cancel) -> QCoro::Task<> {
+        const OpenOnEnd opener{done};
+        co_await body(cancel);
+    });
     return task;
 }
 
@@ -260,8 +259,8 @@ QCoro::Task<> AppModel::waitForStartup()
 {
     const QPointer<AppModel> self(this);
     // Each task is read when its turn comes: a newer one may have replaced it meanwhile.
-    for (TrackedTask AppModel::*task : {&AppModel::m_startupTask, &AppModel::m_deepLinkTask,
-                                        &AppModel::m_emailLinkTask}) {
+    for (TrackedTask AppModel::*task :
+         {&AppModel::m_startupTask, &AppModel::m_deepLinkTask, &AppModel::m_emailLinkTask}) {
         if (!self)
             co_return;
         if (const std::shared_ptr<Gate> done = (self.data()->*task).done) {

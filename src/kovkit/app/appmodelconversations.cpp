@@ -155,9 +155,10 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
             co_return ConnectionOutcome::connected();
-        co_return ConnectionOutcome::notConnected(!model->errorMessage().isEmpty() ? std::optional(model->errorMessage())
-                                                  : !model->notice().isEmpty()     ? std::optional(model->notice())
-                                                                                   : std::nullopt);
+        co_return ConnectionOutcome::notConnected(!model->errorMessage().isEmpty()
+                                                      ? std::optional(model->errorMessage())
+                                                  : !model->notice().isEmpty() ? std::optional(model->notice())
+                                                                               : std::nullopt);
     }
     case ConnectionSuggestionKind::mcp: {
         if (!suggestion.directoryId)
@@ -183,12 +184,12 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
                 return c.directoryId == directoryId && c.status == McpConnectionStatus::connected;
             }))
             co_return ConnectionOutcome::connected();
-        co_return ConnectionOutcome::notConnected(!model->errorMessage().isEmpty() ? std::optional(model->errorMessage())
-                                                  : !model->notice().isEmpty()     ? std::optional(model->notice())
-                                                                                   : std::nullopt);
+        co_return ConnectionOutcome::notConnected(!model->errorMessage().isEmpty()
+                                                      ? std::optional(model->errorMessage())
+                                                  : !model->notice().isEmpty() ? std::optional(model->notice())
+                                                                               : std::nullopt);
     }
-    case ConnectionSuggestionKind::unknown:
-        break;
+    case ConnectionSuggestionKind::unknown: break;
     }
     co_return ConnectionOutcome::notConnected();
 }
@@ -223,8 +224,7 @@ void AppModel::apply(const Occurrence &occurrence)
         }(self));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -380,8 +380,8 @@ int AppModel::dockBadgeCount() const
     const KovListModel *list = kovList();
     const GroupsModel *groupsModel = groups();
     const ApprovalsModel *approvalsModel = approvals();
-    return (list ? list->unreadTotal() : 0) + (groupsModel ? groupsModel->unreadTotal() : 0)
-           + (approvalsModel ? int(approvalsModel->pending().size()) : 0);
+    return (list ? list->unreadTotal() : 0) + (groupsModel ? groupsModel->unreadTotal() : 0) +
+           (approvalsModel ? int(approvalsModel->pending().size()) : 0);
 }
 
 int AppModel::accountBadgeCount() const

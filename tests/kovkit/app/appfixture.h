@@ -8,8 +8,8 @@
 #include "modelchoice/displaypreferences.h"
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
-#include "push/pushregistrar.h"
 #include "push/installationidstore.h"
+#include "push/pushregistrar.h"
 #include "push/pushsettingsstore.h"
 #include "storage/accountcache.h"
 #include "storage/cachestore.h"
@@ -26,9 +26,9 @@
 #include <QHash>
 #include <QPointer>
 
-#include <map>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 namespace kov::test {
 
@@ -64,8 +64,8 @@ public:
 
 inline APIError unauthorizedError()
 {
-    return APIError::server(APIErrorCode::unauthorized, QStringLiteral("Unauthorized"), std::nullopt, std::nullopt,
-                            401, std::nullopt);
+    return APIError::server(APIErrorCode::unauthorized, QStringLiteral("Unauthorized"), std::nullopt, std::nullopt, 401,
+                            std::nullopt);
 }
 
 inline APIError networkError()
@@ -110,7 +110,8 @@ inline KovGroup groupRecord(const QString &id, GroupStatus status = GroupStatus:
     return group;
 }
 
-inline Routine routineRecord(const QString &id, const QString &kovId, const QString &name = QStringLiteral("Daily digest"))
+inline Routine routineRecord(const QString &id, const QString &kovId,
+                             const QString &name = QStringLiteral("Daily digest"))
 {
     Routine routine = Coding::decodeBytes<Routine>(fixtureBytes(QStringLiteral("records/routine-minimal.json")));
     routine.id = id;

@@ -7,8 +7,8 @@
 #include "appfixture.h"
 
 #include <QPointer>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -32,8 +32,8 @@ APIError notFound()
 // The operations the service saw, in order, of those these tests care about.
 QStringList sent(const FakeWorkspaceAPI &api)
 {
-    static const QStringList watched{u"cancelRun"_s,   u"deleteKov"_s,  u"restoreKov"_s, u"groups"_s,
-                                     u"stopGroup"_s,   u"deleteGroup"_s};
+    static const QStringList watched{u"cancelRun"_s, u"deleteKov"_s, u"restoreKov"_s,
+                                     u"groups"_s,    u"stopGroup"_s, u"deleteGroup"_s};
     QStringList names;
     for (const FakeAPIBase::Call &call : api.calls()) {
         if (watched.contains(call.operation))
@@ -175,8 +175,8 @@ private slots:
                                  << QStringList{u"stopGroup"_s, u"deleteGroup"_s};
         QTest::newRow("idle with a speaking round") << GroupStatus::idle << std::optional(GroupRoundState::speaking)
                                                     << QStringList{u"stopGroup"_s, u"deleteGroup"_s};
-        QTest::newRow("idle, round done") << GroupStatus::idle << std::optional(GroupRoundState::done)
-                                          << QStringList{u"deleteGroup"_s};
+        QTest::newRow("idle, round done")
+            << GroupStatus::idle << std::optional(GroupRoundState::done) << QStringList{u"deleteGroup"_s};
     }
     void archivingAGroup()
     {

@@ -53,7 +53,8 @@ Connection connectionRecord(const QString &id, ConnectionStatus status)
 
 McpConnection mcpRecord(const QString &id, const QString &directoryId, McpConnectionStatus status)
 {
-    McpConnection connection = Coding::decodeBytes<McpConnection>(fixtureBytes(u"records/mcp-connection-minimal.json"_s));
+    McpConnection connection =
+        Coding::decodeBytes<McpConnection>(fixtureBytes(u"records/mcp-connection-minimal.json"_s));
     connection.id = id;
     connection.directoryId = directoryId;
     connection.status = status;
@@ -167,8 +168,8 @@ private slots:
         runTask(model->cancelRun());
         QCOMPARE(f.api->callCount(u"stopGroup"_s), 1);
 
-        f.api->fail(u"deleteGroup"_s, APIError::server(APIErrorCode::notFound, u"Gone"_s, std::nullopt, std::nullopt,
-                                                        404, std::nullopt));
+        f.api->fail(u"deleteGroup"_s,
+                    APIError::server(APIErrorCode::notFound, u"Gone"_s, std::nullopt, std::nullopt, 404, std::nullopt));
         QVERIFY(runTask(f.app->groups()->remove(group))); // not found: removed, and counts as done
         QVERIFY(!f.app->groups()->group(group.id));
         runTask(model->cancelRun());
@@ -187,7 +188,8 @@ private slots:
         model->apply(envelope(cv, EventType::fileUpdated, fileRecord(u"file_1"_s)));
         QCOMPARE(f.app->files()->files().size(), 1);
 
-        model->apply(envelope(cv, EventType::connectionUpdated, connectionRecord(u"con_1"_s, ConnectionStatus::connected)));
+        model->apply(
+            envelope(cv, EventType::connectionUpdated, connectionRecord(u"con_1"_s, ConnectionStatus::connected)));
         QCOMPARE(f.app->connections()->connections().size(), 1);
 
         model->apply(envelope(cv, EventType::mcpConnectionUpdated,
@@ -358,7 +360,8 @@ private slots:
         QFETCH(bool, refreshes);
         AppFixture f;
         f.startSignedIn();
-        f.api->answer(u"activity"_s, Coding::decodeBytes<ActivityPage>(fixtureBytes(u"records/activity-page-full.json"_s)));
+        f.api->answer(u"activity"_s,
+                      Coding::decodeBytes<ActivityPage>(fixtureBytes(u"records/activity-page-full.json"_s)));
         f.app->apply(occurrenceRecord(u"rtn_1"_s, status));
         drainEventLoop();
         QCOMPARE(f.api->callCount(u"activity"_s), refreshes ? 1 : 0);
@@ -367,7 +370,8 @@ private slots:
     void connectingASuggestion_data()
     {
         QTest::addColumn<QString>("kind"); // "github" or "mcp"
-        QTest::addColumn<QList<int>>("before");  // statuses of the listed connections, in order (McpConnectionStatus / ConnectionStatus)
+        QTest::addColumn<QList<int>>(
+            "before"); // statuses of the listed connections, in order (McpConnectionStatus / ConnectionStatus)
         QTest::addColumn<bool>("flowRuns");
         QTest::addColumn<bool>("connected");
         QTest::newRow("github: one account connected")
@@ -403,13 +407,15 @@ private slots:
             for (int i = 0; i < before.size(); ++i)
                 list.append(mcpRecord(u"mcp_%1"_s.arg(i), u"dir_1"_s, McpConnectionStatus(before.at(i))));
             f.api->answer(u"mcpConnections"_s, list);
-            f.api->answer(u"mcpDirectory"_s, Coding::decodeBytes<McpDirectory>(fixtureBytes(u"records/mcp-directory-minimal.json"_s)));
+            f.api->answer(u"mcpDirectory"_s,
+                          Coding::decodeBytes<McpDirectory>(fixtureBytes(u"records/mcp-directory-minimal.json"_s)));
             outcome = runTask(f.app->connect(suggestion(ConnectionSuggestionKind::mcp, u"dir_1"_s)));
         }
         QCOMPARE(outcome.kind == ConnectionOutcome::Kind::connected, connected);
         // A flow that was not needed sends nothing beyond the listing.
-        const bool sentMore = f.api->callCount(u"startGitHubConnection"_s) + f.api->callCount(u"createMcpConnection"_s)
-                              + f.api->callCount(u"startMcpAuth"_s) > 0;
+        const bool sentMore = f.api->callCount(u"startGitHubConnection"_s) +
+                                  f.api->callCount(u"createMcpConnection"_s) + f.api->callCount(u"startMcpAuth"_s) >
+                              0;
         if (!flowRuns)
             QVERIFY(!sentMore);
     }
