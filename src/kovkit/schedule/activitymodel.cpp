@@ -45,9 +45,9 @@ ActivityModel::ActivityModel(Services services, QObject *parent)
     if (!m_services.session)
         m_services.session = std::make_shared<SessionWatch>();
     if (m_services.cache) {
-        m_locallyRead = m_services.cache->readActivityIds();
-        m_readOrder = QStringList(m_locallyRead.cbegin(), m_locallyRead.cend());
-        m_readOrder.sort();
+        // The marking order carries on across runs: the oldest marks are the ones dropped past the limit.
+        m_readOrder = m_services.cache->readActivityIds();
+        m_locallyRead = QSet<QString>(m_readOrder.cbegin(), m_readOrder.cend());
     }
 }
 

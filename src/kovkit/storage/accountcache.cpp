@@ -181,10 +181,9 @@ void AccountCache::saveStorageUsage(const StorageUsage &usage) const
     d->save(usageKey, usage);
 }
 
-QSet<QString> AccountCache::readActivityIds() const
+QStringList AccountCache::readActivityIds() const
 {
-    const auto ids = d->load<QList<QString>>(readActivityKey).value_or(QList<QString>{});
-    return QSet<QString>(ids.cbegin(), ids.cend());
+    return d->load<QList<QString>>(readActivityKey).value_or(QList<QString>{});
 }
 
 void AccountCache::saveReadActivityIds(const QStringList &idsOldestFirst) const

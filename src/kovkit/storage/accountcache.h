@@ -61,7 +61,8 @@ public:
     std::optional<StorageUsage> storageUsage() const;
     void saveStorageUsage(const StorageUsage &usage) const;
 
-    QSet<QString> readActivityIds() const;
+    // The ids marked read on this device, oldest mark first.
+    QStringList readActivityIds() const;
     // The ids in the order they were marked read, oldest first; the 500 most recently marked are kept.
     void saveReadActivityIds(const QStringList &idsOldestFirst) const;
 

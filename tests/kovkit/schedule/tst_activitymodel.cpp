@@ -109,7 +109,11 @@ struct Harness
         model = std::make_unique<ActivityModel>(std::move(services));
     }
 
-    QSet<QString> readHere() const { return AccountCache(u"usr_1"_s, store).readActivityIds(); }
+    QSet<QString> readHere() const
+    {
+        const QStringList ids = AccountCache(u"usr_1"_s, store).readActivityIds();
+        return QSet<QString>(ids.cbegin(), ids.cend());
+    }
 };
 
 using Script = std::function<void(Harness &)>;

@@ -269,20 +269,25 @@ private slots:
         for (int i = 0; i < 500; ++i)
             marked.append(u"act_%1"_s.arg(i, 4, 10, QChar(u'0')));
         cache.saveReadActivityIds(marked);
-        const QSet<QString> kept = cache.readActivityIds();
+        const QStringList keptInOrder = cache.readActivityIds();
+        const QSet<QString> kept(keptInOrder.cbegin(), keptInOrder.cend());
         QCOMPARE(kept.size(), 500);
         QVERIFY(!kept.contains(u"zzz-oldest"_s));
         QVERIFY(kept.contains(u"act_0000"_s));
+        QCOMPARE(keptInOrder.first(), u"act_0000"_s); // read back in marking order, for the next run to go on
+        QCOMPARE(keptInOrder.last(), u"act_0499"_s);
 
         // Marking an old id again makes it recent.
         marked.append(u"act_0000"_s);
         marked.append(u"new"_s);
         cache.saveReadActivityIds(marked);
-        const QSet<QString> after = cache.readActivityIds();
+        const QStringList afterInOrder = cache.readActivityIds();
+        const QSet<QString> after(afterInOrder.cbegin(), afterInOrder.cend());
         QCOMPARE(after.size(), 500);
         QVERIFY(after.contains(u"act_0000"_s));
         QVERIFY(after.contains(u"new"_s));
         QVERIFY(!after.contains(u"act_0001"_s));
+        QCOMPARE(afterInOrder.mid(afterInOrder.size() - 2), (QStringList{u"act_0000"_s, u"new"_s}));
 
         cache.saveReadActivityIds({});
         QVERIFY(cache.readActivityIds().isEmpty());
