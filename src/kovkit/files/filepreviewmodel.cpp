@@ -1,6 +1,44 @@
 #include "files/filepreviewmodel.h"
 
+#include "files/filesafety.h"
+#include "files/filetypes.h"
+#include "networking/api/filesapi.h"
+#include "networking/outcome.h"
+#include "records/transfer.h"
+#include "storage/tempfilestore.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
 namespace kov {
+
+namespace {
+
+bool isKnownType(const QString &mediaType)
+{
+    return mediaType == u"text/plain"_s || mediaType == u"text/markdown"_s || mediaType == u"text/csv"_s ||
+           mediaType == u"application/json"_s || mediaType == u"application/pdf"_s;
+}
+
+} // namespace
+
+QString FilePreviewModel::formulaWarningText()
+{
+    return tr("This CSV has cells that start with = + - or @. A spreadsheet program may run them as formulas. The "
+              "preview shows them as text. Open the exported file with care.");
+}
+
+QString FilePreviewModel::truncatedText()
+{
+    return tr("The preview is cut short. The downloaded file has the full content.");
+}
+
+QString FilePreviewModel::unverifiedText()
+{
+    return tr("This file has no checksum, so it could not be verified.");
+}
 
 FilePreviewModel::FilePreviewModel(Services services, QString fileId, QString name, QString mediaType, QObject *parent)
     : QObject(parent)
@@ -15,9 +53,191 @@ FilePreviewModel::FilePreviewModel(Services services, QString fileId, QString na
 
 FilePreviewModel::~FilePreviewModel() = default;
 
+QString FilePreviewModel::displayName() const
+{
+    return FileSafety::displayName(m_name);
+}
+
+bool FilePreviewModel::canOpen() const
+{
+    return isKnownType(m_mediaType);
+}
+
+QString FilePreviewModel::localFileName(const QString &name, const QString &mediaType)
+{
+    const QString extension = FileTypes::suggestedExtension(mediaType);
+    const QString safe = FileSafety::safeFileName(name, extension);
+    if (!isKnownType(mediaType) || QFileInfo(safe).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+        return safe;
+    // "notes.desktop" sent as plain text opens as text, never as what its own extension says.
+    return FileSafety::safeFileName(safe + u'.' + extension, extension);
+}
+
+QCoro::Task<> FilePreviewModel::load()
+{
+    return doLoad(m_tasks.token());
+}
+
+QCoro::Task<> FilePreviewModel::doLoad(CancelToken cancel)
+{
+    setIsLoading(true);
+    const Outcome<FilePreview> preview =
+        co_await m_services.session->attempt(m_services.api->preview(m_fileId, cancel), cancel);
+    if (preview.isCancelled())
+        co_return;
+    if (!preview) {
+        handle(*preview.failure());
+        setIsLoading(false);
+        co_return;
+    }
+    const QString text = FileSafety::sanitizePreview(preview->text);
+    if (text != m_text) {
+        m_text = text;
+        emit textChanged();
+    }
+    if (preview->truncated != m_truncated) {
+        m_truncated = preview->truncated;
+        emit truncatedChanged();
+    }
+    const QString csv = u"text/csv"_s;
+    // The check reads the text as sent: the cleaning could hide a sign behind a removed mark.
+    const bool warning = preview->formulaWarning || ((preview->mediaType == csv || m_mediaType == csv) &&
+                                                     FileSafety::csvHasFormulaLikeCells(preview->text));
+    if (warning != m_formulaWarning) {
+        m_formulaWarning = warning;
+        emit formulaWarningChanged();
+    }
+    setErrorMessage(QString());
+    setIsLoading(false);
+}
+
+QCoro::Task<std::optional<QString>> FilePreviewModel::download()
+{
+    if (!m_downloadedPath.isEmpty() && QFileInfo::exists(m_downloadedPath)) {
+        const QString path = m_downloadedPath;
+        return [](QString kept) -> QCoro::Task<std::optional<QString>> { co_return kept; }(path);
+    }
+    return doDownload(m_tasks.token());
+}
+
+QCoro::Task<std::optional<QString>> FilePreviewModel::doDownload(CancelToken cancel)
+{
+    setIsDownloading(true);
+    const Outcome<File> record = co_await m_services.session->attempt(m_services.api->file(m_fileId, cancel), cancel);
+    if (record.isCancelled())
+        co_return std::nullopt;
+    if (!record) {
+        handle(*record.failure());
+        setIsDownloading(false);
+        co_return std::nullopt;
+    }
+    const File file = record.value();
+    if (m_file != file) {
+        m_file = file;
+        emit fileChanged();
+    }
+    if (m_name != file.originalName) {
+        m_name = file.originalName;
+        emit nameChanged();
+    }
+    if (m_mediaType != file.mediaType) {
+        m_mediaType = file.mediaType;
+        emit mediaTypeChanged();
+    }
+
+    const Outcome<DownloadLink> link =
+        co_await m_services.session->attempt(m_services.api->downloadLink(m_fileId, cancel), cancel);
+    if (link.isCancelled())
+        co_return std::nullopt;
+    if (!link) {
+        handle(*link.failure());
+        setIsDownloading(false);
+        co_return std::nullopt;
+    }
+    // The client hands the body over whole; the checks below run on it before anything is written.
+    const Outcome<QByteArray> body =
+        co_await m_services.session->attempt(m_services.api->fetchSigned(link->url, cancel), cancel);
+    if (body.isCancelled())
+        co_return std::nullopt;
+    if (!body) {
+        handle(*body.failure());
+        setIsDownloading(false);
+        co_return std::nullopt;
+    }
+    const QByteArray &bytes = body.value();
+
+    if (bytes.size() > std::max<qint64>(file.byteSize, 0) + sizeMargin) {
+        setErrorMessage(tr("The downloaded file was larger than expected, so it was discarded. Try again."));
+        setIsDownloading(false);
+        co_return std::nullopt;
+    }
+    const bool verified = !file.sha256.isEmpty();
+    if (verified) {
+        const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        if (digest != file.sha256.toLower()) {
+            setErrorMessage(tr("The downloaded file did not match its checksum, so it was discarded. Try again."));
+            setIsDownloading(false);
+            co_return std::nullopt;
+        }
+    }
+
+    QString path;
+    try {
+        path = m_services.temp->write(bytes, localFileName(file.originalName, file.mediaType));
+    } catch (const TempFileError &) {
+        setErrorMessage(tr("The file could not be saved on this device. Check free storage."));
+        setIsDownloading(false);
+        co_return std::nullopt;
+    }
+    m_downloadedPath = path;
+    m_isVerified = verified;
+    emit downloadedChanged();
+    setErrorMessage(QString());
+    setIsDownloading(false);
+    co_return path;
+}
+
+void FilePreviewModel::handle(const Failure &failure)
+{
+    if (failure.api && failure.api->isUnauthorized())
+        return;
+    if (failure.api && failure.api->code() == APIErrorCode::notFound) {
+        setErrorMessage(tr("This file is no longer available. It may have been deleted."));
+        return;
+    }
+    setErrorMessage(failureSentence(failure));
+}
+
 void FilePreviewModel::stop()
 {
     m_tasks.cancelAll();
+    // The cancelled operations end without touching the model.
+    setIsLoading(false);
+    setIsDownloading(false);
+}
+
+void FilePreviewModel::setIsLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+void FilePreviewModel::setIsDownloading(bool downloading)
+{
+    if (downloading == m_isDownloading)
+        return;
+    m_isDownloading = downloading;
+    emit isDownloadingChanged();
+}
+
+void FilePreviewModel::setErrorMessage(const QString &message)
+{
+    if (message == m_errorMessage)
+        return;
+    m_errorMessage = message;
+    emit errorMessageChanged();
 }
 
 } // namespace kov

@@ -1,15 +1,19 @@
 #pragma once
 
-// The account's files: shown at once from the account cache, then kept current by live file events, each of
-// which is written back to the cache so that the next start shows it too.
+// The account's files and storage use, for the file list: shown at once from the account cache, loaded page
+// by page from the service, kept current by live file events, and written back to the cache after every
+// change so that the next start shows it too.
 
 #include "account/sessionwatch.h"
 #include "core/taskscope.h"
 #include "records/files.h"
+#include "records/transfer.h"
 #include "storage/accountcache.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -17,10 +21,17 @@
 namespace kov {
 
 class FilesAPI;
+struct Failure;
 
 class FilesModel : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY nextCursorChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool isShowingCache READ isShowingCache NOTIFY isShowingCacheChanged)
+    Q_PROPERTY(QString usageText READ usageText NOTIFY usageChanged)
 
 public:
     struct Services
@@ -31,16 +42,34 @@ public:
         std::shared_ptr<SessionWatch> session;
     };
 
-    // Starts with the cached list, without deleted files.
+    // Starts with the cached list, without deleted files, and the cached usage.
     explicit FilesModel(Services services, QObject *parent = nullptr);
     ~FilesModel() override;
 
-    // In the service's order, files that arrived live first.
+    // In the service's order, files that arrived live first; never a deleted file.
     QList<File> files() const { return m_files; }
+    std::optional<StorageUsage> usage() const { return m_usage; }
+    std::optional<QString> nextCursor() const { return m_nextCursor; }
+    bool hasMore() const { return m_nextCursor.has_value(); }
+    bool isLoading() const { return m_isLoading; }
+    bool isLoadingMore() const { return m_isLoadingMore; }
+    // Empty when there is nothing to show.
+    QString errorMessage() const { return m_errorMessage; }
+    // The list shown is the saved one: the last first-page load could not reach the service.
+    bool isShowingCache() const { return m_isShowingCache; }
+    // "<used> of <limit> used"; empty while the usage is unknown.
+    QString usageText() const;
+
+    // Replaces the list with the first page.
+    QCoro::Task<> load();
+    // Appends the files of the next page not listed yet; nothing without a next page or while one loads.
+    QCoro::Task<> loadMore();
+    // Deletes the file on the service; true when it is gone there (a file the service no longer knows
+    // counts), which takes it out of the list, the usage and the cache.
+    QCoro::Task<bool> remove(File file);
 
     // One live file event: a deleted file leaves the list; a known one is replaced where it stands, a new
-    // one goes first, and the list is cached. The removal of a deleted file is not cached by itself: the
-    // next write of the list carries it.
+    // one goes first. The list is cached either way.
     void apply(const File &file);
 
     // Cancels every running task; the model stays usable.
@@ -48,12 +77,36 @@ public:
 
 Q_SIGNALS:
     void filesChanged();
+    void usageChanged();
+    void nextCursorChanged();
+    void isLoadingChanged();
+    void isLoadingMoreChanged();
+    void errorMessageChanged();
+    void isShowingCacheChanged();
 
 private:
+    QCoro::Task<> doLoad(CancelToken cancel);
+    QCoro::Task<> doLoadMore(QString cursor, CancelToken cancel);
+    QCoro::Task<bool> doRemove(File file, CancelToken cancel);
+    void handle(const Failure &failure);
     void saveCache() const;
+
+    void setFiles(QList<File> files);
+    void setUsage(std::optional<StorageUsage> usage);
+    void setNextCursor(std::optional<QString> cursor);
+    void setIsLoading(bool loading);
+    void setIsLoadingMore(bool loading);
+    void setErrorMessage(const QString &message);
+    void setIsShowingCache(bool showing);
 
     Services m_services;
     QList<File> m_files;
+    std::optional<StorageUsage> m_usage;
+    std::optional<QString> m_nextCursor;
+    bool m_isLoading = false;
+    bool m_isLoadingMore = false;
+    QString m_errorMessage;
+    bool m_isShowingCache = false;
 
     // Last: destroyed first, so no task of this model outlives what it touches.
     TaskScope m_tasks;

@@ -1,5 +1,7 @@
+#include "asynctest.h"
 #include "fakefilesapi.h"
 #include "files/filesmodel.h"
+#include "files/filetypes.h"
 #include "storage/accountcache.h"
 #include "storage/cachestore.h"
 
@@ -65,6 +67,17 @@ private Q_SLOTS:
     void apply();
     void applyNotifiesOnlyOnChange();
     void withoutCache();
+    void startsWithCachedUsage();
+    void loadReplacesTheList();
+    void loadOffline_data();
+    void loadOffline();
+    void loadUnauthorizedShowsNothing();
+    void loadMoreAppendsNewFilesOnly();
+    void loadMoreOnlyWithACursorAndOnceAtATime();
+    void loadMoreFailureKeepsTheCursor();
+    void remove_data();
+    void remove();
+    void usageText();
 };
 
 void TestFilesModel::apply_data()
@@ -84,9 +97,9 @@ void TestFilesModel::apply_data()
     QTest::newRow("of two copies of one id the first is replaced")
         << QList<File>{file(u"a"_s), file(u"b"_s), file(u"a"_s)} << file(u"a"_s, FileStatus::ready, u"new.txt"_s)
         << QStringList{u"a:new.txt"_s, u"b"_s, u"a"_s} << QStringList{u"a:new.txt"_s, u"b"_s, u"a"_s};
-    // The removal alone is not written: the next write of the list carries it.
-    QTest::newRow("a deleted file leaves the list, not yet the cache")
-        << ab << file(u"b"_s, FileStatus::deleted) << QStringList{u"a"_s} << QStringList{u"a"_s, u"b"_s};
+    // Written at once: a restart before any other change must not bring the file back.
+    QTest::newRow("a deleted file leaves the list and the cache")
+        << ab << file(u"b"_s, FileStatus::deleted) << QStringList{u"a"_s} << QStringList{u"a"_s};
     QTest::newRow("a deleted file never listed changes nothing")
         << ab << file(u"z"_s, FileStatus::deleted) << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s};
     QTest::newRow("a file cached as deleted is not shown, and the next write drops it")
@@ -131,6 +144,170 @@ void TestFilesModel::withoutCache()
     model.apply(file(u"a"_s));
     model.apply(file(u"b"_s));
     QCOMPARE(shown(model.files()), (QStringList{u"b"_s, u"a"_s}));
+}
+
+void TestFilesModel::startsWithCachedUsage()
+{
+    Fixture seed({});
+    seed.cache.saveStorageUsage({10, 100});
+    FilesModel model({seed.api, seed.cache, nullptr});
+    QCOMPARE(model.usage(), (StorageUsage{10, 100}));
+    QVERIFY(!model.isShowingCache());
+    QVERIFY(!model.nextCursor());
+}
+
+void TestFilesModel::loadReplacesTheList()
+{
+    Fixture fixture({file(u"old"_s)});
+    fixture.cache.saveStorageUsage({1, 2});
+    fixture.api->answer(u"listFiles"_s,
+                        FileList{{file(u"a"_s), file(u"x"_s, FileStatus::deleted), file(u"b"_s)}, u"c2"_s, {}});
+    test::runTask(fixture.model->load());
+
+    QCOMPARE(shown(fixture.model->files()), (QStringList{u"a"_s, u"b"_s}));
+    QCOMPARE(shown(fixture.cache.files()), (QStringList{u"a"_s, u"b"_s}));
+    QCOMPARE(fixture.model->nextCursor(), std::optional<QString>(u"c2"_s));
+    // A page without usage keeps the usage shown before.
+    QCOMPARE(fixture.cache.storageUsage(), (StorageUsage{1, 2}));
+    QVERIFY(!fixture.model->isLoading());
+    QCOMPARE(fixture.api->callsOf(u"listFiles"_s).at(0).arguments.value(u"cursor"_s), QJsonValue());
+}
+
+void TestFilesModel::loadOffline_data()
+{
+    QTest::addColumn<QList<File>>("cached");
+    QTest::addColumn<bool>("showingCache");
+    QTest::newRow("with a cached list") << QList<File>{file(u"a"_s)} << true;
+    QTest::newRow("with nothing cached") << QList<File>{} << false;
+}
+
+void TestFilesModel::loadOffline()
+{
+    QFETCH(QList<File>, cached);
+    QFETCH(bool, showingCache);
+
+    Fixture fixture(cached);
+    const APIError offline = APIError::network(u"down"_s);
+    fixture.api->fail(u"listFiles"_s, offline);
+    test::runTask(fixture.model->load());
+    QCOMPARE(fixture.model->files(), cached);
+    QCOMPARE(fixture.model->isShowingCache(), showingCache);
+    QCOMPARE(fixture.model->errorMessage(), offline.userMessage());
+    QVERIFY(!fixture.model->isLoading());
+
+    // The next successful load clears both.
+    fixture.api->answer(u"listFiles"_s, FileList{{file(u"b"_s)}, {}, StorageUsage{5, 50}});
+    test::runTask(fixture.model->load());
+    QVERIFY(!fixture.model->isShowingCache());
+    QVERIFY(fixture.model->errorMessage().isEmpty());
+    QCOMPARE(fixture.model->usageText().isEmpty(), false);
+    QCOMPARE(fixture.cache.storageUsage(), (StorageUsage{5, 50}));
+}
+
+void TestFilesModel::loadUnauthorizedShowsNothing()
+{
+    Fixture fixture({file(u"a"_s)});
+    fixture.api->fail(u"listFiles"_s, APIError::server(APIErrorCode::unauthorized, u"expired"_s, {}, {}, 401, {}));
+    test::runTask(fixture.model->load());
+    QVERIFY(fixture.model->errorMessage().isEmpty());
+    QVERIFY(!fixture.model->isShowingCache());
+    QVERIFY(!fixture.model->isLoading());
+}
+
+void TestFilesModel::loadMoreAppendsNewFilesOnly()
+{
+    Fixture fixture({});
+    fixture.api->answer(u"listFiles"_s, FileList{{file(u"a"_s), file(u"b"_s)}, u"c2"_s, {}});
+    test::runTask(fixture.model->load());
+    fixture.api->answer(u"listFiles"_s, FileList{{file(u"b"_s, FileStatus::failed, u"changed.txt"_s), file(u"c"_s),
+                                                  file(u"d"_s, FileStatus::deleted), file(u"c"_s)},
+                                                 {},
+                                                 StorageUsage{7, 70}});
+    test::runTask(fixture.model->loadMore());
+
+    // A listed file keeps its place and state; a page's own duplicates are each appended.
+    QCOMPARE(shown(fixture.model->files()), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"c"_s}));
+    QCOMPARE(shown(fixture.cache.files()), shown(fixture.model->files()));
+    QCOMPARE(fixture.model->usage(), (StorageUsage{7, 70}));
+    QVERIFY(!fixture.model->nextCursor());
+    QCOMPARE(fixture.api->callsOf(u"listFiles"_s).at(1).arguments.value(u"cursor"_s), QJsonValue(u"c2"_s));
+}
+
+void TestFilesModel::loadMoreOnlyWithACursorAndOnceAtATime()
+{
+    Fixture fixture({});
+    test::runTask(fixture.model->loadMore());
+    QVERIFY(fixture.api->calls().isEmpty());
+
+    fixture.api->answer(u"listFiles"_s, FileList{{file(u"a"_s)}, u"c2"_s, {}});
+    test::runTask(fixture.model->load());
+    fixture.api->hold(u"listFiles"_s);
+    fixture.api->answer(u"listFiles"_s, FileList{{file(u"b"_s)}, {}, {}});
+    QCoro::Task<> first = fixture.model->loadMore();
+    QVERIFY(fixture.model->isLoadingMore());
+    test::runTask(fixture.model->loadMore());
+    QCOMPARE(fixture.api->callCount(u"listFiles"_s), 2);
+    fixture.api->release(u"listFiles"_s);
+    test::runTask(std::move(first));
+    QVERIFY(!fixture.model->isLoadingMore());
+    QCOMPARE(shown(fixture.model->files()), (QStringList{u"a"_s, u"b"_s}));
+}
+
+void TestFilesModel::loadMoreFailureKeepsTheCursor()
+{
+    Fixture fixture({file(u"a"_s)});
+    fixture.api->answer(u"listFiles"_s, FileList{{file(u"a"_s)}, u"c2"_s, {}});
+    test::runTask(fixture.model->load());
+    fixture.api->fail(u"listFiles"_s, APIError::network(u"down"_s));
+    test::runTask(fixture.model->loadMore());
+    QCOMPARE(fixture.model->nextCursor(), std::optional<QString>(u"c2"_s));
+    QVERIFY(!fixture.model->errorMessage().isEmpty());
+    QVERIFY(!fixture.model->isShowingCache());
+    QVERIFY(!fixture.model->isLoadingMore());
+}
+
+void TestFilesModel::remove_data()
+{
+    QTest::addColumn<int>("answer"); // 0: success, else an HTTP status of a server error
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("deleted") << 0 << true;
+    QTest::newRow("the service no longer has it") << 404 << true;
+    QTest::newRow("refused") << 409 << false;
+}
+
+void TestFilesModel::remove()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, gone);
+
+    Fixture fixture({file(u"a"_s), file(u"b"_s)});
+    fixture.cache.saveStorageUsage({3000, 10000});
+    FilesModel model({fixture.api, fixture.cache, nullptr});
+    if (answer == 404)
+        fixture.api->fail(u"deleteFile"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
+    else if (answer != 0)
+        fixture.api->fail(u"deleteFile"_s, APIError::server(APIErrorCode::conflict, u"busy"_s, {}, {}, 409, {}));
+    File big = file(u"a"_s);
+    big.byteSize = 5000;
+    QCOMPARE(test::runTask(model.remove(big)), gone);
+
+    QCOMPARE(shown(model.files()), (gone ? QStringList{u"b"_s} : QStringList{u"a"_s, u"b"_s}));
+    QCOMPARE(shown(fixture.cache.files()), shown(model.files()));
+    // Never below zero.
+    QCOMPARE(model.usage(), (StorageUsage{gone ? 0 : 3000, 10000}));
+    QCOMPARE(model.errorMessage().isEmpty(), gone);
+}
+
+void TestFilesModel::usageText()
+{
+    Fixture fixture({});
+    QVERIFY(fixture.model->usageText().isEmpty());
+    fixture.api->answer(u"listFiles"_s, FileList{{}, {}, StorageUsage{1500000, 100000000}});
+    QSignalSpy changed(fixture.model.get(), &FilesModel::usageChanged);
+    test::runTask(fixture.model->load());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(fixture.model->usageText(),
+             ByteFormat::text(1500000) + u" of "_s + ByteFormat::text(100000000) + u" used"_s);
 }
 
 QTEST_GUILESS_MAIN(TestFilesModel)
