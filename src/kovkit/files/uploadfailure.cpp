@@ -1,0 +1,158 @@
+#include "files/uploadfailure.h"
+
+#include "networking/apierror.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+using Kind = UploadFailureKind;
+
+QString unsupportedSentence()
+{
+    return u"This file type is not supported. Use TXT, Markdown, CSV, JSON or PDF."_s;
+}
+QString tooLargeSentence()
+{
+    return u"This file is too large. The limit is 20 MB per file. Split it or remove content, then attach it again."_s;
+}
+QString encryptedSentence()
+{
+    return u"This file is encrypted or password-protected. Remove the protection, then attach it again."_s;
+}
+QString damagedSentence()
+{
+    return u"This file is damaged or not valid for its type. Re-export it from its source app, then attach it again."_s;
+}
+QString noTextLayerSentence()
+{
+    return u"This PDF has no selectable text. Scanned pages need OCR, which is not supported. Use a PDF with real "
+           u"text, or paste the text into a .txt file."_s;
+}
+QString checksumSentence()
+{
+    return u"The file changed or was damaged during upload. Retry, or attach it again."_s;
+}
+
+// The service's own words, unless it sent none: a failed chip always says something.
+UploadFailure serverWords(const QString &message)
+{
+    if (message.trimmed().isEmpty())
+        return {Kind::server, u"Something went wrong on the server. Try again."_s};
+    return {Kind::server, message};
+}
+
+UploadFailure validationFailure(const QString &message)
+{
+    const QString lower = message.toLower();
+    const auto has = [&lower](QStringView keyword) { return lower.contains(keyword); };
+    if (has(u"encrypt"))
+        return {Kind::encrypted, encryptedSentence()};
+    if (has(u"ocr"))
+        return {Kind::ocrNotSupported, noTextLayerSentence()};
+    if (has(u"malformed") || has(u"corrupt"))
+        return {Kind::malformed, damagedSentence()};
+    if (has(u"unsupported") || has(u"media type") || has(u"not supported"))
+        return {Kind::unsupportedType, unsupportedSentence()};
+    if (has(u"too large") || has(u"exceeds") || (has(u"byte") && has(u"limit")))
+        return {Kind::tooLarge, tooLargeSentence()};
+    if (has(u"sha") || has(u"checksum"))
+        return {Kind::checksum, checksumSentence()};
+    return serverWords(message);
+}
+
+} // namespace
+
+bool UploadFailure::isRetryable() const
+{
+    switch (kind) {
+    case Kind::unsupportedType:
+    case Kind::tooLarge:
+    case Kind::encrypted:
+    case Kind::malformed:
+    case Kind::ocrNotSupported: return false;
+    case Kind::storageFull:
+    case Kind::network:
+    case Kind::expired:
+    case Kind::checksum:
+    case Kind::timeout:
+    case Kind::unreadable:
+    case Kind::server: return true;
+    }
+    return false;
+}
+
+UploadFailure UploadFailure::unsupportedTypePrecheck()
+{
+    return {Kind::unsupportedType, unsupportedSentence()};
+}
+
+UploadFailure UploadFailure::tooLargePrecheck()
+{
+    return {Kind::tooLarge, tooLargeSentence()};
+}
+
+UploadFailure UploadFailure::extraction(const std::optional<ExtractionError> &error, ExtractionStatus status)
+{
+    if (error) {
+        switch (error->value()) {
+        case ExtractionErrorCase::ocrNotSupported: return {Kind::ocrNotSupported, noTextLayerSentence()};
+        case ExtractionErrorCase::encrypted: return {Kind::encrypted, encryptedSentence()};
+        case ExtractionErrorCase::malformed: return {Kind::malformed, damagedSentence()};
+        case ExtractionErrorCase::tooLarge: return {Kind::tooLarge, tooLargeSentence()};
+        case ExtractionErrorCase::unsupportedType: return {Kind::unsupportedType, unsupportedSentence()};
+        case ExtractionErrorCase::other: break;
+        }
+    }
+    if (status == ExtractionStatus::unsupported)
+        return {Kind::unsupportedType, unsupportedSentence()};
+    return {Kind::malformed, u"The file could not be read. Remove it and try another file."_s};
+}
+
+namespace UploadFailureMapper {
+
+UploadFailure map(const APIError &error)
+{
+    switch (error.kind()) {
+    case APIError::Kind::decoding:
+    case APIError::Kind::invalidResponse:
+        return {Kind::server, u"The server sent an unexpected response. Retry in a moment."_s};
+    case APIError::Kind::network:
+        return {Kind::network, u"The upload was interrupted. Check your connection, then retry."_s};
+    case APIError::Kind::server: break;
+    }
+    if (error.status() == 413)
+        return {Kind::tooLarge, tooLargeSentence()};
+
+    const QString message = error.messageText();
+    const QString lower = message.toLower();
+    switch (error.code().value_or(APIErrorCode::unknown)) {
+    case APIErrorCode::forbidden:
+    case APIErrorCode::notFound:
+        return {Kind::expired, u"The upload expired or is no longer available. Retry to start it again."_s};
+    case APIErrorCode::validationFailed: return validationFailure(message);
+    case APIErrorCode::conflict:
+        if (lower.contains(u"expire"))
+            return {Kind::expired, u"The upload expired. Retry to start it again."_s};
+        return serverWords(message);
+    case APIErrorCode::limitReached:
+        if (error.retryAfter())
+            break;
+        if (lower.contains(u"large") || (lower.contains(u"size") && !lower.contains(u"storage")))
+            return {Kind::tooLarge, tooLargeSentence()};
+        return {Kind::storageFull, u"Your file storage is full."_s};
+    case APIErrorCode::unauthorized:
+    case APIErrorCode::runActive:
+    case APIErrorCode::kovArchived:
+    case APIErrorCode::providerUnavailable:
+    case APIErrorCode::internal:
+    case APIErrorCode::unknown: break;
+    }
+    return {Kind::server, error.userMessage()};
+}
+
+} // namespace UploadFailureMapper
+
+} // namespace kov
