@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <QTest>
 
+Q_DECLARE_METATYPE(kov::ContextStep)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 
@@ -173,9 +176,6 @@ private Q_SLOTS:
         QVERIFY(!(one == other));
     }
 };
-
-Q_DECLARE_METATYPE(kov::ContextStep)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 QTEST_GUILESS_MAIN(TestRoutingText)
 #include "tst_routingtext.moc"
