@@ -111,28 +111,39 @@ private slots:
         QVERIFY(history != f.app->conversationModel(scout));
     }
 
-    // The heading of an approval card: the asker from the list, the task of a child run before one of a
-    // child conversation, and a tool title only for a qualified MCP tool name.
+    // The heading of an approval card: the asker from the list, and a tool title only for a qualified MCP
+    // tool name (something before and after its first "__"), even where the server's tools would match.
     void approvalHeadings_data()
     {
         QTest::addColumn<QString>("tool");
-        QTest::addColumn<bool>("looksUpTool");
-        QTest::newRow("qualified") << u"github__create_issue"_s << true;
-        QTest::newRow("nothing before") << u"__create_issue"_s << false;
-        QTest::newRow("nothing after") << u"github__"_s << false;
-        QTest::newRow("no separator") << u"create_issue"_s << false;
+        QTest::addColumn<bool>("titled");
+        QTest::newRow("qualified") << u"docs__search_docs"_s << true;
+        QTest::newRow("nothing before") << u"__search_docs"_s << false;
+        QTest::newRow("nothing after") << u"docs__"_s << false;
+        QTest::newRow("no separator") << u"search_docs"_s << false;
     }
     void approvalHeadings()
     {
         QFETCH(QString, tool);
-        QFETCH(bool, looksUpTool);
+        QFETCH(bool, titled);
         AppFixture f;
         f.startSignedIn();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s)});
         runTask(f.app->kovList()->load());
+        // The server's tools, loaded once for its connection.
+        McpConnection connection =
+            Coding::decodeBytes<McpConnection>(fixtureBytes(u"records/mcp-connection-minimal.json"_s));
+        connection.id = u"mcp_1"_s;
+        McpTool searchDocs;
+        searchDocs.name = u"search_docs"_s;
+        searchDocs.title = u"Search the docs"_s;
+        connection.tools = QList<McpTool>{searchDocs};
+        f.app->mcp()->apply(connection);
+        QVERIFY(f.app->mcp()->tool(u"mcp_1"_s, u"docs__search_docs"_s));
+
         const ApprovalHeader header = f.app->approvalHeader(approvalRecord(tool));
         QCOMPARE(header.askerName, u"Scout"_s);
-        Q_UNUSED(looksUpTool); // without loaded tools no title is found either way; the rule is in approvalHeader
+        QCOMPARE(header.title.contains(u"Search the docs"_s), titled);
         QVERIFY(!header.isDelegated);
     }
 
