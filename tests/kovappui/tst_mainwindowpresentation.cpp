@@ -205,6 +205,23 @@ private slots:
                  u"reply, not one in progress."_s.arg(instructionsCount));
     }
 
+    void fieldError_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("untouched");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a fresh form says nothing") << u"Enter a name."_s << true << QString();
+        QTest::newRow("once typed into it says why") << u"Enter a name."_s << false << u"Enter a name."_s;
+        QTest::newRow("no error") << QString() << false << QString();
+    }
+    void fieldError()
+    {
+        QFETCH(QString, error);
+        QFETCH(bool, untouched);
+        QFETCH(QString, shown);
+        QCOMPARE(KovEditorPresentation::fieldError(error, untouched), shown);
+    }
+
     // Rows of a Kov's other settings: none for a new Kov; each disabled until its panel has a screen.
     void editorSettingsRows()
     {

@@ -37,6 +37,13 @@ public:
     Q_INVOKABLE static QString nameFooter(const QString &name);
     Q_INVOKABLE static QString instructionsFooter(const QString &instructions);
 
+    // The sentence under a field: none on a form nothing was typed into yet, where an empty name is no
+    // mistake of the user's.
+    Q_INVOKABLE static QString fieldError(const QString &error, bool untouched)
+    {
+        return untouched ? QString() : error;
+    }
+
     // The rows that open the Kov's other settings, in order, each as {title, kind, enabled}: a row whose
     // panel kind has no screen is disabled. None while creating: they belong to a Kov that exists.
     Q_INVOKABLE static QVariantList settingsRows(bool isCreate);

@@ -59,6 +59,11 @@ MainWindowModel::MainWindowModel(QObject *parent)
     connect(m_rows, &QAbstractItemModel::modelReset, this, rowsMoved);
     connect(m_rows, &QAbstractItemModel::layoutChanged, this, rowsMoved);
     connect(this, &MainWindowModel::selectionChanged, this, rowsMoved);
+    // Every change of the rows may move the archived Kovs.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(m_rows, signal, this, &MainWindowModel::archivedHeadingRowChanged);
+    }
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &MainWindowModel::archivedHeadingRowChanged);
 }
 
 MainWindowModel::~MainWindowModel() = default;
@@ -226,6 +231,13 @@ void MainWindowModel::setShowsArchived(bool shows)
 int MainWindowModel::archivedCount() const
 {
     return m_list ? int(m_list->archivedKovs().size()) : 0;
+}
+
+int MainWindowModel::archivedHeadingRow() const
+{
+    if (!m_showsArchived || archivedCount() == 0)
+        return -1;
+    return int(m_draftRows->rowCount()) + activeCount();
 }
 
 int MainWindowModel::activeCount() const

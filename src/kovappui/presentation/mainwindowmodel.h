@@ -39,6 +39,8 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QObject *sidebarRows READ sidebarRowsObject CONSTANT)
     Q_PROPERTY(bool showsArchived READ showsArchived WRITE setShowsArchived NOTIFY showsArchivedChanged)
     Q_PROPERTY(int archivedCount READ archivedCount NOTIFY kovsChanged)
+    // The row of the first archived Kov, which carries the "Archived" heading; -1 while none shows.
+    Q_PROPERTY(int archivedHeadingRow READ archivedHeadingRow NOTIFY archivedHeadingRowChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY kovsChanged)
     Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY kovsChanged)
     // The row id of the draft.
@@ -88,6 +90,7 @@ public:
     bool showsArchived() const { return m_showsArchived; }
     void setShowsArchived(bool shows);
     int archivedCount() const;
+    int archivedHeadingRow() const;
     int activeCount() const;
     bool hasDraft() const;
     static QString draftId();
@@ -154,6 +157,7 @@ public:
 Q_SIGNALS:
     void appChanged();
     void showsArchivedChanged();
+    void archivedHeadingRowChanged();
     void kovsChanged();
     void selectionChanged();
     void selectedRowChanged();

@@ -6,7 +6,7 @@ import Kovs
 // A modal confirmation over the window: a title, a message, an optional error line, Cancel and the
 // confirm button (in the alert colour when the action destroys something). Shown while `shown` is true;
 // Escape, Cancel or a click outside dismisses it. Cancel has the keyboard first.
-Popup {
+Item {
     id: root
 
     property bool shown: false
@@ -20,89 +20,96 @@ Popup {
     signal confirmed
     signal dismissed
 
-    anchors.centerIn: parent
-    width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : Theme.dialogWidth)
-    modal: true
-    focus: true
-    padding: Theme.spacingXLarge
-    closePolicy: root.busy ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onShownChanged: root.shown ? root.open() : root.close()
+    onShownChanged: root.shown ? popup.open() : popup.close()
     Component.onCompleted: {
         if (root.shown)
-            root.open();
-    }
-    onClosed: {
-        if (root.shown)
-            root.dismissed();
-    }
-    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
-
-    background: Rectangle {
-        radius: Theme.cardRadius + 4
-        color: Theme.surface
-        border.width: Theme.lineWidth
-        border.color: Theme.hairline
+            popup.open();
     }
 
-    ColumnLayout {
-        width: parent.width
-        spacing: Theme.spacing
+    Popup {
+        id: popup
 
-        HeadingText {
-            Layout.fillWidth: true
-            text: root.title
-            font.pointSize: Theme.title3Size
-            wrapMode: Text.Wrap
-            elide: Text.ElideNone
-            Accessible.role: Accessible.Heading
+        // Centred over the whole window, whatever item declares the dialog.
+        parent: root.Window.window ? root.Window.window.contentItem : root
+        anchors.centerIn: parent
+        width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : Theme.dialogWidth)
+        modal: true
+        focus: true
+        padding: Theme.spacingXLarge
+        closePolicy: root.busy ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: {
+            if (root.shown)
+                root.dismissed();
+        }
+        onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+
+        background: Rectangle {
+            radius: Theme.cardRadius + 4
+            color: Theme.surface
+            border.width: Theme.lineWidth
+            border.color: Theme.hairline
         }
 
-        BodyText {
-            objectName: "dialogMessage"
-            Layout.fillWidth: true
-            text: root.message
-        }
+        ColumnLayout {
+            width: parent.width
+            spacing: Theme.spacing
 
-        BodyText {
-            objectName: "dialogError"
-            visible: text.length > 0
-            Layout.fillWidth: true
-            text: root.error
-            color: Theme.alert
-            font.pointSize: Theme.calloutSize
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: Theme.spacingSmall
-            spacing: Theme.cardPadding
-
-            Item {
+            HeadingText {
                 Layout.fillWidth: true
+                text: root.title
+                font.pointSize: Theme.title3Size
+                wrapMode: Text.Wrap
+                elide: Text.ElideNone
+                Accessible.role: Accessible.Heading
             }
 
-            Spinner {
-                visible: root.busy
-                size: Theme.spinnerSmall
+            BodyText {
+                objectName: "dialogMessage"
+                Layout.fillWidth: true
+                text: root.message
             }
 
-            SecondaryButton {
-                id: cancelButton
-
-                objectName: "dialogCancel"
-                text: MainWindowPresentation.cancel
-                enabled: !root.busy
-                onClicked: root.dismissed()
+            BodyText {
+                objectName: "dialogError"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: root.error
+                color: Theme.alert
+                font.pointSize: Theme.calloutSize
             }
 
-            PrimaryButton {
-                id: confirmButton
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spacingSmall
+                spacing: Theme.cardPadding
 
-                objectName: "dialogConfirm"
-                text: root.confirmText
-                enabled: !root.busy
-                tint: root.destructive ? Theme.alert : Theme.ember
-                onClicked: root.confirmed()
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                Spinner {
+                    visible: root.busy
+                    size: Theme.spinnerSmall
+                }
+
+                SecondaryButton {
+                    id: cancelButton
+
+                    objectName: "dialogCancel"
+                    text: MainWindowPresentation.cancel
+                    enabled: !root.busy
+                    onClicked: root.dismissed()
+                }
+
+                PrimaryButton {
+                    id: confirmButton
+
+                    objectName: "dialogConfirm"
+                    text: root.confirmText
+                    enabled: !root.busy
+                    tint: root.destructive ? Theme.alert : Theme.ember
+                    onClicked: root.confirmed()
+                }
             }
         }
     }

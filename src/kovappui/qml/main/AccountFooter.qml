@@ -96,7 +96,7 @@ Item {
 
         AccountMenuItem {
             objectName: "activityEntry"
-            visible: root.window.offersActivity
+            visible: root.window !== null && root.window.offersActivity
             height: visible ? implicitHeight : 0
             text: MainWindowPresentation.activityEntry
             // qmllint disable unqualified

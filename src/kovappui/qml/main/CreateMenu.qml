@@ -9,8 +9,8 @@ Menu {
 
     required property MainWindowModel window
     property int activeGroups: 0
-    readonly property var entries: MainWindowPresentation.createMenuEntries(root.window.activeCount, root.activeGroups, false)
-    readonly property string note: MainWindowPresentation.createMenuNote(root.window.activeCount, root.activeGroups, false)
+    readonly property var entries: MainWindowPresentation.createMenuEntries(root.window ? root.window.activeCount : 0, root.activeGroups, false)
+    readonly property string note: MainWindowPresentation.createMenuNote(root.window ? root.window.activeCount : 0, root.activeGroups, false)
 
     padding: Theme.menuPadding
 

@@ -8,8 +8,8 @@ ConfirmationDialog {
     required property MainWindowModel window
     required property AuthModel auth
 
-    shown: root.window.confirmsAccountDeletion
-    busy: root.window.isDeletingAccount
+    shown: root.window !== null && root.window.confirmsAccountDeletion
+    busy: root.window !== null && root.window.isDeletingAccount
     title: MainWindowPresentation.deleteAccountTitle
     message: MainWindowPresentation.deleteAccountMessage
     error: root.auth ? root.auth.errorMessage : ""

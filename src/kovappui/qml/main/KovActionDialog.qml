@@ -8,11 +8,11 @@ ConfirmationDialog {
 
     required property MainWindowModel window
 
-    shown: root.window.hasPendingAction
-    title: root.window.actionTitle
-    message: root.window.actionMessage
-    confirmText: root.window.actionConfirm
-    destructive: root.window.actionIsDestructive
+    shown: root.window !== null && root.window.hasPendingAction
+    title: root.window ? root.window.actionTitle : ""
+    message: root.window ? root.window.actionMessage : ""
+    confirmText: root.window ? root.window.actionConfirm : ""
+    destructive: root.window !== null && root.window.actionIsDestructive
     onConfirmed: root.window.confirmAction()
     onDismissed: root.window.dismissAction()
 }

@@ -60,7 +60,7 @@ PanelChrome {
                         objectName: "nameError"
                         visible: text.length > 0
                         Layout.fillWidth: true
-                        text: root.editor ? root.editor.nameError : ""
+                        text: root.editor ? KovEditorPresentation.fieldError(root.editor.nameError, root.editor.isUntouched) : ""
                         color: Theme.emberText
                     }
                 }
@@ -118,7 +118,7 @@ PanelChrome {
                         objectName: "instructionsError"
                         visible: text.length > 0
                         Layout.fillWidth: true
-                        text: root.editor ? root.editor.instructionsError : ""
+                        text: root.editor ? KovEditorPresentation.fieldError(root.editor.instructionsError, root.editor.isUntouched) : ""
                         color: Theme.emberText
                     }
                 }

@@ -15,7 +15,11 @@ ItemDelegate {
     required property bool isArchived
     required property int unreadCount
     property bool selected: false
-    property bool listFocused: false
+    // The list has the keyboard and this row is where it acts.
+    property bool showsFocus: false
+    // The first archived row carries the "Archived" heading above it.
+    property bool showsArchivedHeading: false
+    readonly property real headingHeight: row.showsArchivedHeading ? heading.implicitHeight + Theme.spacingLarge : 0
     readonly property bool isDraft: row.kovId === row.window.draftId
     readonly property int pendingApprovals: row.window.approvalsRevision >= 0 ? row.window.pendingApprovals(row.kovId) : 0
 
@@ -24,11 +28,24 @@ ItemDelegate {
     hoverEnabled: true
     leftPadding: Theme.spacingCompact
     rightPadding: Theme.spacingCompact
-    topPadding: Theme.spacingCompact
+    topPadding: Theme.spacingCompact + row.headingHeight
+    topInset: row.headingHeight
     bottomPadding: Theme.spacingCompact
     Accessible.role: Accessible.ListItem
     Accessible.name: row.isDraft ? MainWindowPresentation.draftTitle : MainWindowPresentation.rowAccessibleName(row.name, row.isArchived, row.unreadCount, row.pendingApprovals)
     Accessible.selected: row.selected
+
+    CaptionText {
+        id: heading
+
+        visible: row.showsArchivedHeading
+        x: Theme.spacingSmall
+        y: Theme.spacingLarge - Theme.spacingTight
+        text: MainWindowPresentation.archivedSection
+        font.family: Theme.monoFamily
+        wrapMode: Text.NoWrap
+        Accessible.role: Accessible.Heading
+    }
 
     contentItem: RowLayout {
         spacing: Theme.spacingSmall
@@ -106,7 +123,7 @@ ItemDelegate {
 
         FocusRing {
             baseRadius: Theme.rowRadius
-            visible: row.selected && row.listFocused
+            visible: row.showsFocus
         }
     }
 }

@@ -55,7 +55,10 @@ Rectangle {
         id: initialFocus
 
         interval: 0
-        onTriggered: sidebar.focusList()
+        onTriggered: {
+            if (!windowModel.panels.isOpen)
+                sidebar.focusList();
+        }
     }
 
     // A panel that closes gives the keyboard back to the sidebar.
@@ -157,7 +160,7 @@ Rectangle {
             // The keyring notice: the session will not outlive this run.
             Rectangle {
                 objectName: "keyringNotice"
-                visible: WindowPresentation.showsKeyringNotice(root.app.auth.keyringNotice, root.keyringNoticeDismissed)
+                visible: root.app !== null && WindowPresentation.showsKeyringNotice(root.app.auth.keyringNotice, root.keyringNoticeDismissed)
                 Layout.fillWidth: true
                 Layout.margins: Theme.spacingSmall
                 implicitHeight: noticeRow.implicitHeight + 2 * Theme.spacingSmall
@@ -186,7 +189,7 @@ Rectangle {
                     BodyText {
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignVCenter
-                        text: root.app.auth.keyringNotice
+                        text: root.app ? root.app.auth.keyringNotice : ""
                         font.pointSize: Theme.calloutSize
                     }
 
@@ -277,7 +280,7 @@ Rectangle {
     DeleteAccountDialog {
         objectName: "deleteAccountDialog"
         window: windowModel
-        auth: root.app.auth
+        auth: root.app ? root.app.auth : null
     }
 
     // qmllint disable unqualified

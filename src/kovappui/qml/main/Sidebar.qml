@@ -14,8 +14,16 @@ Rectangle {
     required property MainWindowModel window
     required property AppModel app
 
+    // Asked for the list while it had no rows: it takes the keyboard when the first rows come.
+    property bool listWanted: false
+
+    // The list takes the keyboard; with no rows yet, the create button does until rows come.
     function focusList() {
-        list.forceActiveFocus(Qt.TabFocusReason);
+        root.listWanted = list.count === 0;
+        if (list.count > 0)
+            list.forceActiveFocus(Qt.TabFocusReason);
+        else
+            createButton.forceActiveFocus(Qt.TabFocusReason);
     }
 
     function openAccountMenu() {
@@ -84,7 +92,7 @@ Rectangle {
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
             boundsBehavior: Flickable.StopAtBounds
-            activeFocusOnTab: true
+            activeFocusOnTab: count > 0
             // Room for the selected row's focus ring.
             topMargin: Theme.spacingTight
             bottomMargin: Theme.spacingTight
@@ -97,15 +105,15 @@ Rectangle {
                 if (root.window.selectedKovId.length > 0 && !root.window.selectedIsDraft)
                     root.window.editKov(root.window.selectedKovId);
             }
+            onCountChanged: {
+                if (count > 0 && root.listWanted && createButton.activeFocus) {
+                    root.listWanted = false;
+                    list.forceActiveFocus(Qt.TabFocusReason);
+                }
+            }
             onCurrentIndexChanged: {
                 if (currentIndex >= 0)
                     positionViewAtIndex(currentIndex, ListView.Contain);
-            }
-
-            section.property: "isArchived"
-            section.criteria: ViewSection.FullString
-            section.delegate: SidebarSectionHeader {
-                width: ListView.view.width
             }
 
             delegate: KovRow {
@@ -114,18 +122,13 @@ Rectangle {
                 width: ListView.view.width
                 window: root.window
                 selected: index === list.currentIndex
-                listFocused: list.activeFocus
+                // With nothing selected, the first row shows where the arrow keys start.
+                showsFocus: list.activeFocus && (index === list.currentIndex || (list.currentIndex < 0 && index === 0))
+                showsArchivedHeading: index === root.window.archivedHeadingRow
                 onClicked: {
                     root.window.selectRow(index);
                     list.forceActiveFocus(Qt.MouseFocusReason);
                 }
-            }
-
-            // The list's keyboard focus ring, around the whole list while nothing shows a selection.
-            FocusRing {
-                visible: list.activeFocus && list.currentIndex < 0
-                baseRadius: Theme.rowRadius
-                anchors.margins: 0
             }
 
             CaptionText {
