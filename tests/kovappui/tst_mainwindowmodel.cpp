@@ -207,6 +207,43 @@ private slots:
         QCOMPARE(window->panels()->currentId(), u"settings"_s);
     }
 
+    // Delete Account… asks first; a deletion that fails keeps the dialog with the reason, one that works
+    // signs out.
+    void accountDeletion_data()
+    {
+        QTest::addColumn<bool>("serviceDeletes");
+        QTest::newRow("deleted") << true;
+        QTest::newRow("offline") << false;
+    }
+    void accountDeletion()
+    {
+        QFETCH(bool, serviceDeletes);
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s)});
+        QTRY_COMPARE(window->activeCount(), 1);
+        window->requestAccountDeletion();
+        QVERIFY(window->confirmsAccountDeletion());
+        window->dismissAccountDeletion();
+        QVERIFY(!window->confirmsAccountDeletion());
+        QCOMPARE(f.api->callCount(u"deleteAccount"_s), 0);
+
+        if (serviceDeletes)
+            f.api->succeed(u"deleteAccount"_s);
+        else
+            f.api->fail(u"deleteAccount"_s, networkError());
+        window->requestAccountDeletion();
+        window->confirmAccountDeletion();
+        if (serviceDeletes) {
+            QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
+        } else {
+            QTRY_VERIFY(!window->isDeletingAccount());
+            QVERIFY(window->confirmsAccountDeletion());
+            QVERIFY(!f.app->auth()->errorMessage().isEmpty());
+            QCOMPARE(f.state(), AuthState::Kind::signedIn);
+        }
+        QCOMPARE(f.api->callCount(u"deleteAccount"_s), 1);
+    }
+
     // Unread replies and waiting approvals make the badge: in the title and on the launcher.
     void badgeCount()
     {
