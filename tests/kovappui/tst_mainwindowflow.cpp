@@ -251,7 +251,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QCOMPARE(peer.requests().at(5).target, "/v1/kovs/kov_3");
     QTRY_COMPARE(peer.requests().size(), 8);
     QVERIFY(!isShown(content, u"dialogConfirm"_s));
-    QCOMPARE(model->selectedKovId(), QString()); // archived Kovs are hidden
+    QTRY_COMPARE(model->selectedKovId(), QString()); // archived Kovs are hidden
     QCOMPARE(model->activeCount(), 2);
 
     // The archived Kovs shown, the archived one is reachable and restored.
@@ -281,7 +281,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s));
     QCOMPARE(peer.requests().at(9).target, "/v1/kovs/kov_3?permanent=true");
     QTRY_COMPARE(peer.requests().size(), 11);
-    QCOMPARE(model->selectedKovId(), QString());
+    QTRY_COMPARE(model->selectedKovId(), QString());
     QVERIFY(isShown(content, u"emptyState"_s));
 
     // Ctrl+, opens the settings, which load the account's methods; Escape closes them.

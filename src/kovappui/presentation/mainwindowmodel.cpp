@@ -283,14 +283,16 @@ void MainWindowModel::select(const QString &kovId)
     if (id.isEmpty() && m_selectedKovId.isEmpty())
         return;
     if (id != m_selectedKovId) {
+        const bool leavesDraft = selectedIsDraft();
+        // The new Kov's form closes with the other panels of the selection before the form may go.
+        m_selectedKovId = id;
+        m_panels->setCurrentKovId(id);
         // An untouched new Kov goes when the user moves on; one with content stays as the draft row.
-        if (selectedIsDraft() && m_list) {
+        if (leavesDraft && m_list) {
             const auto *form = qobject_cast<KovEditorModel *>(m_list->draft());
             if (form && form->isUntouched() && !form->hasCreatedKov())
                 m_list->discardDraft();
         }
-        m_selectedKovId = id;
-        m_panels->setCurrentKovId(id);
         Q_EMIT selectionChanged();
     }
     if (id == KovListModel::draftId())
