@@ -26,6 +26,12 @@ Rectangle {
             createButton.forceActiveFocus(Qt.TabFocusReason);
     }
 
+    // Enter on the selected Kov opens its editor.
+    function editSelected() {
+        if (root.window.selectedKovId.length > 0 && !root.window.selectedIsDraft)
+            root.window.editKov(root.window.selectedKovId);
+    }
+
     function openAccountMenu() {
         footer.openMenu();
     }
@@ -101,10 +107,8 @@ Rectangle {
 
             Keys.onUpPressed: root.window.moveSelection(-1)
             Keys.onDownPressed: root.window.moveSelection(1)
-            Keys.onReturnPressed: {
-                if (root.window.selectedKovId.length > 0 && !root.window.selectedIsDraft)
-                    root.window.editKov(root.window.selectedKovId);
-            }
+            Keys.onReturnPressed: root.editSelected()
+            Keys.onEnterPressed: root.editSelected()
             onCountChanged: {
                 if (count > 0 && root.listWanted && createButton.activeFocus) {
                     root.listWanted = false;
