@@ -171,14 +171,18 @@ private slots:
         Message finished = started;
         finished.content = u"Hello, world."_s;
         finished.status = MessageStatus::complete;
-        socket.script({deltaFrame(4, u"lo"_s), deltaFrame(5, u", world."_s),
-                       frame(6, u"message.completed"_s, encode(finished)),
-                       frame(7, u"run.updated"_s, encode(run(RunStatus::completed)))});
+        socket.script({deltaFrame(4, u"lo"_s), deltaFrame(5, u", world."_s)});
         socket.socket()->abort();
         QTRY_COMPARE(model.connection(), ConnectionState::reconnecting);
         QTRY_COMPARE(clock.pendingSleeps(), qsizetype(1));
         clock.advance(clock.requestedSleeps().last());
 
+        // The repeat is not applied twice.
+        QTRY_COMPARE(model.messages().at(1).content, u"Hello, world."_s);
+        QCOMPARE(model.messages().at(1).status, MessageStatus::streaming);
+        for (const WebSocketPeer::Message &event : {frame(6, u"message.completed"_s, encode(finished)),
+                                                    frame(7, u"run.updated"_s, encode(run(RunStatus::completed)))})
+            socket.socket()->sendTextMessage(QString::fromUtf8(event.bytes));
         QTRY_COMPARE(model.messages().at(1).status, MessageStatus::complete);
         QCOMPARE(model.connection(), ConnectionState::connected);
         QCOMPARE(model.messages().size(), qsizetype(2));

@@ -251,6 +251,20 @@ private slots:
         QCOMPARE(model.activeRunId(), std::nullopt);
     }
 
+    // A run that completed while its reply still streams means the completed message is yet to come.
+    void aCompletedRunWithAStreamingReplyAsksForAnotherSnapshot()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(
+            snapshot(2, {message(u"a1"_s, 2, MessageRole::assistant, u"Hal"_s, MessageStatus::streaming, u"run_1"_s)},
+                     run(u"run_1"_s, RunStatus::completed)));
+        QVERIFY(model.hasBaseline());
+        QVERIFY(model.needsSnapshot());
+        QCOMPARE(model.activeRunId(), std::nullopt);
+        QCOMPARE(model.messages().at(0).status, MessageStatus::streaming);
+    }
+
     void aFailedRunEndsItsStreamingRows()
     {
         ConversationFixture f;
