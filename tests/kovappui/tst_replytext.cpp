@@ -55,6 +55,16 @@ private slots:
         QVERIFY(!rendered.contains(u"javascript:"_s, Qt::CaseInsensitive) || !rendered.contains(u"href"_s));
     }
 
+    // Prose adds only its block and the link colour; the escaping stays as it was.
+    void prose()
+    {
+        const QString prose = ReplyText::proseHtml(u"<b>x</b> [a](https://e.test)"_s, QColor(u"#a84e0c"_s));
+        QCOMPARE(prose, u"<p style=\"line-height:125%\">&lt;b&gt;x&lt;/b&gt; "
+                        "<a style=\"color:#a84e0c\" href=\"https://e.test\">a</a></p>"_s);
+        QCOMPARE(ReplyText::proseHtml(u"<a href=x>"_s, QColor(Qt::red)),
+                 u"<p style=\"line-height:125%\">&lt;a href=x&gt;</p>"_s);
+    }
+
     // Only openable addresses leave the app; these never reach the desktop's handler.
     void refusedLinks_data()
     {

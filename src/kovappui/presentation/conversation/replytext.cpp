@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace kov {
 
 ReplyText::ReplyText(QObject *parent)
@@ -16,6 +18,15 @@ ReplyText::ReplyText(QObject *parent)
 QString ReplyText::html(const QString &source)
 {
     return Markdown::toHtml(Markdown::attributed(source));
+}
+
+QString ReplyText::proseHtml(const QString &source, const QColor &linkColor)
+{
+    QString body = html(source);
+    // Every "<a " here is one written by the renderer: text that looked like a tag is escaped by now.
+    if (linkColor.isValid())
+        body.replace(u"<a href="_s, u"<a style=\"color:%1\" href="_s.arg(linkColor.name(QColor::HexRgb)));
+    return u"<p style=\"line-height:125%\">"_s + body + u"</p>"_s;
 }
 
 bool ReplyText::openLink(const QString &address)

@@ -3,6 +3,7 @@
 // A reply's text as the transcript draws it: the inline Markdown runs as escaped rich text whose only links
 // are openable addresses, and the stored source for copying.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -31,6 +32,9 @@ public:
     // emphasis, strong, code and strikethrough kept, links only to https, http and mailto addresses, and
     // nothing that could load a picture or run anything.
     Q_INVOKABLE static QString html(const QString &source);
+    // The same as one block of prose: its lines spaced by a quarter of the font size, and links drawn in
+    // `linkColor` (an invalid colour leaves the desktop's link colour).
+    Q_INVOKABLE static QString proseHtml(const QString &source, const QColor &linkColor);
     // Opens a link of the rendered text in the desktop's handler; anything but an openable address is
     // refused (false).
     Q_INVOKABLE static bool openLink(const QString &address);

@@ -48,10 +48,9 @@ Rectangle {
                 spacing: Theme.spacingCompact
 
                 Icon {
-                    name: "chevron.right"
+                    name: root.expanded ? "chevron.down" : "chevron.right"
                     size: Theme.iconSmall - 2
                     color: Theme.muted
-                    rotation: root.expanded ? 90 : 0
                 }
 
                 Text {

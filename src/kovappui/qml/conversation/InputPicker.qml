@@ -7,6 +7,9 @@ import Kovs
 ComboBox {
     id: control
 
+    // The field's fill: the inset colour on a card, the surface colour inside an inset box.
+    property color fill: Theme.inset
+
     textRole: "text"
     valueRole: "value"
     leftPadding: Theme.fieldPaddingH
@@ -35,7 +38,7 @@ ComboBox {
     background: Rectangle {
         implicitWidth: 220
         radius: Theme.controlRadius
-        color: Theme.inset
+        color: control.fill
         border.width: Theme.lineWidth
         border.color: Theme.hairline
 

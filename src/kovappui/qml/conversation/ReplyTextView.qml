@@ -15,7 +15,7 @@ TextEdit {
     persistentSelection: false
     activeFocusOnPress: true
     textFormat: TextEdit.RichText
-    text: ReplyText.html(source)
+    text: ReplyText.proseHtml(source, Theme.emberText)
     wrapMode: TextEdit.Wrap
     color: Theme.text
     selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)

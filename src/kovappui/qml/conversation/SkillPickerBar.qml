@@ -152,15 +152,31 @@ ColumnLayout {
                     }
 
                     WorkbenchField {
+                        id: field
+
                         visible: inputRow.input.control === "text"
                         Layout.fillWidth: true
                         placeholderText: inputRow.input.label
                         text: inputRow.input.value
                         Accessible.name: inputRow.input.label
                         onTextEdited: root.presentation.setValue(inputRow.input.name, text)
+
+                        // On the form's inset fill a field stands out on the surface colour.
+                        background: Rectangle {
+                            implicitWidth: 220
+                            radius: Theme.controlRadius
+                            color: Theme.surface
+                            border.width: Theme.lineWidth
+                            border.color: Theme.hairline
+
+                            FocusRing {
+                                visible: field.activeFocus
+                            }
+                        }
                     }
 
                     InputPicker {
+                        fill: Theme.surface
                         visible: inputRow.input.control !== "text"
                         Layout.fillWidth: true
                         model: inputRow.input.options
