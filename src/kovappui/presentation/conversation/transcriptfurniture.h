@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -26,9 +25,6 @@ public:
     static QString newWord() { return tr("New"); }
     static QString newMessages() { return tr("New messages"); }
     static QString leadBadge() { return tr("lead"); }
-
-    // The pixel avatar of a seed: background and foreground palette indexes and the 25 cells, row by row.
-    Q_INVOKABLE static QVariantMap avatar(const QString &seed);
 };
 
 } // namespace kov

@@ -16,8 +16,9 @@ RowLayout {
     Accessible.ignored: true
 
     PixelAvatarTile {
+        implicitWidth: 20
+        implicitHeight: 20
         seed: root.authorId
-        size: 20
     }
 
     Text {

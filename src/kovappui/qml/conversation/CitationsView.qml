@@ -81,16 +81,18 @@ Rectangle {
                 model: root.expanded ? root.items : []
 
                 delegate: ColumnLayout {
+                    id: entry
+
                     required property var modelData
 
                     Layout.fillWidth: true
                     spacing: Theme.spacingHair
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData.label + ". " + modelData.quote
+                    Accessible.name: entry.modelData.label + ". " + entry.modelData.quote
 
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.label
+                        text: entry.modelData.label
                         color: Theme.emberText
                         font.family: Theme.monoFamily
                         font.pointSize: Theme.captionSize
@@ -101,7 +103,7 @@ Rectangle {
 
                     TextEdit {
                         Layout.fillWidth: true
-                        text: modelData.quote
+                        text: entry.modelData.quote
                         readOnly: true
                         selectByMouse: true
                         color: Theme.muted

@@ -91,15 +91,17 @@ Item {
             font.pointSize: Theme.bodySize
             background: null
             cursorDelegate: Rectangle {
+                id: caret
+
                 width: 1.5
                 color: Theme.emberText
-                visible: edit.cursorVisible
+                visible: caret.parent ? caret.parent.activeFocus : false
             }
             Accessible.name: root.placeholder
             Accessible.description: ComposerTextRules.keyHelp
             Component.onCompleted: {
                 text = root.text;
-                Qt.callLater(root.measure);
+                root.measure();
             }
             onTextChanged: {
                 if (text !== root.text)

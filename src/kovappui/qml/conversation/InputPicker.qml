@@ -53,9 +53,9 @@ ComboBox {
         required property var modelData
         required property int index
 
-        width: control.width
+        width: ListView.view ? ListView.view.width : implicitWidth
         text: modelData.text
-        highlighted: control.highlightedIndex === index
+        highlighted: ListView.isCurrentItem
         font.pointSize: Theme.bodySize
 
         contentItem: Text {
@@ -73,26 +73,11 @@ ComboBox {
         }
     }
 
-    popup: Popup {
-        y: control.height + Theme.spacingHair
-        width: control.width
-        implicitHeight: Math.min(list.contentHeight + 2 * Theme.menuPadding, 280)
-        padding: Theme.menuPadding
-
-        contentItem: ListView {
-            id: list
-
-            clip: true
-            implicitHeight: contentHeight
-            model: control.popup.visible ? control.delegateModel : null
-            currentIndex: control.highlightedIndex
-        }
-
-        background: Rectangle {
-            radius: Theme.controlRadius
-            color: Theme.surface
-            border.width: Theme.lineWidth
-            border.color: Theme.hairline
-        }
+    popup.padding: Theme.menuPadding
+    popup.background: Rectangle {
+        radius: Theme.controlRadius
+        color: Theme.surface
+        border.width: Theme.lineWidth
+        border.color: Theme.hairline
     }
 }

@@ -10,6 +10,10 @@ ColumnLayout {
 
     required property SkillPickerPresentation presentation
 
+    function attachRow(row: SkillInputField) {
+        row.presentation = Qt.binding(() => root.presentation);
+    }
+
     visible: presentation.hasSkill
     spacing: Theme.spacingCompact
 
@@ -106,6 +110,8 @@ ColumnLayout {
                 model: root.presentation.capabilityProblems
 
                 delegate: RowLayout {
+                    id: problem
+
                     required property string modelData
 
                     Layout.fillWidth: true
@@ -120,7 +126,7 @@ ColumnLayout {
 
                     Text {
                         Layout.fillWidth: true
-                        text: modelData
+                        text: problem.modelData
                         color: Theme.emberText
                         font.pointSize: Theme.captionSize
                         wrapMode: Text.Wrap
@@ -131,70 +137,13 @@ ColumnLayout {
 
             Repeater {
                 model: root.presentation.inputCount
+                onItemAdded: (index, item) => root.attachRow(item as SkillInputField)
 
-                delegate: ColumnLayout {
-                    id: inputRow
-
+                delegate: SkillInputField {
                     required property int index
-                    readonly property var input: root.presentation.revision >= 0 ? root.presentation.input(index) : ({})
 
                     Layout.fillWidth: true
-                    spacing: Theme.spacingHair
-
-                    Text {
-                        Layout.fillWidth: true
-                        text: inputRow.input.title
-                        color: Theme.text
-                        font.pointSize: Theme.captionSize
-                        font.weight: Font.Bold
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                    }
-
-                    WorkbenchField {
-                        id: field
-
-                        visible: inputRow.input.control === "text"
-                        Layout.fillWidth: true
-                        placeholderText: inputRow.input.label
-                        text: inputRow.input.value
-                        Accessible.name: inputRow.input.label
-                        onTextEdited: root.presentation.setValue(inputRow.input.name, text)
-
-                        // On the form's inset fill a field stands out on the surface colour.
-                        background: Rectangle {
-                            implicitWidth: 220
-                            radius: Theme.controlRadius
-                            color: Theme.surface
-                            border.width: Theme.lineWidth
-                            border.color: Theme.hairline
-
-                            FocusRing {
-                                visible: field.activeFocus
-                            }
-                        }
-                    }
-
-                    InputPicker {
-                        fill: Theme.surface
-                        visible: inputRow.input.control !== "text"
-                        Layout.fillWidth: true
-                        model: inputRow.input.options
-                        currentIndex: inputRow.input.currentIndex
-                        Accessible.name: inputRow.input.label
-                        onActivated: index => root.presentation.setValue(inputRow.input.name,
-                                                                         inputRow.input.options[index].value)
-                    }
-
-                    Text {
-                        visible: inputRow.input.issue.length > 0
-                        Layout.fillWidth: true
-                        text: inputRow.input.issue
-                        color: Theme.alert
-                        font.pointSize: Theme.captionSize
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                    }
+                    inputIndex: index
                 }
             }
         }

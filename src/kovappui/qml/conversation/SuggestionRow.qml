@@ -13,16 +13,14 @@ AbstractButton {
     property bool snapshotMode: false
 
     enabled: !snapshotMode
-    implicitWidth: row.implicitWidth
-    implicitHeight: row.implicitHeight + 2 * 9
+    topPadding: 9
+    bottomPadding: 9
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: snapshotMode ? "" : suggestion.title
     Accessible.description: snapshotMode ? "" : WelcomePresentation.suggestionHint
 
     contentItem: RowLayout {
-        id: row
-
         spacing: Theme.spacing
 
         Item {

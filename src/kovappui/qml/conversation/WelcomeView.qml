@@ -18,6 +18,11 @@ ScrollView {
     // A starter was picked; the owner puts its prompt into the draft.
     signal picked(var suggestion)
 
+    function attachRow(row: SuggestionRow) {
+        row.snapshotMode = Qt.binding(() => root.snapshotMode);
+        row.clicked.connect(() => root.picked(row.suggestion));
+    }
+
     contentWidth: availableWidth
     ScrollBar.vertical.policy: ScrollBar.AsNeeded
 
@@ -58,14 +63,13 @@ ScrollView {
 
                 Repeater {
                     model: root.suggestions
+                    onItemAdded: (index, item) => root.attachRow(item as SuggestionRow)
 
                     delegate: SuggestionRow {
                         required property var modelData
 
                         Layout.fillWidth: true
                         suggestion: modelData
-                        snapshotMode: root.snapshotMode
-                        onClicked: root.picked(modelData)
                     }
                 }
             }
