@@ -65,6 +65,10 @@ public:
     QMap<QString, QString> values() const { return m_values; }
     void setValues(const QMap<QString, QString> &values);
 
+    // The Kov's files that may fill a file input, and the repository names it may use (full names, sorted).
+    QList<File> readyFiles() const { return m_readyFiles; }
+    QStringList repositories() const { return m_repositories; }
+
     // Whether the screen shows the chosen skill's input problems.
     bool showsIssues() const { return m_showsIssues; }
     void setShowsIssues(bool value);

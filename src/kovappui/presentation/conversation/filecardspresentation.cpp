@@ -1,0 +1,50 @@
+#include "filecardspresentation.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+FileCardsPresentation::FileCardsPresentation(QObject *parent)
+    : QObject(parent)
+{}
+
+QString FileCardsPresentation::sourcesTitle(int count)
+{
+    return tr("Sources (%1)").arg(count);
+}
+
+QVariantMap FileCardsPresentation::artifact(const ArtifactCard &card)
+{
+    return {
+        {u"fileId"_s, card.fileId},
+        {u"name"_s, card.name},
+        {u"symbol"_s, card.symbol},
+        {u"detail"_s, card.typeLabel + u" \u00b7 "_s + card.sizeText},
+        {u"provenance"_s, card.provenance},
+        {u"accessibilityText"_s, card.accessibilityText()},
+        {u"openLabel"_s, tr("Open %1 to preview, save or share").arg(card.name)},
+    };
+}
+
+QVariantList FileCardsPresentation::artifacts(const QList<ArtifactCard> &cards)
+{
+    QVariantList list;
+    for (const ArtifactCard &card : cards)
+        list.append(artifact(card));
+    return list;
+}
+
+QVariantMap FileCardsPresentation::citation(const CitationItem &item)
+{
+    return {{u"label"_s, item.label()}, {u"quote"_s, item.quote}};
+}
+
+QVariantList FileCardsPresentation::citations(const QList<CitationItem> &items)
+{
+    QVariantList list;
+    for (const CitationItem &item : items)
+        list.append(citation(item));
+    return list;
+}
+
+} // namespace kov

@@ -1,0 +1,45 @@
+#pragma once
+
+// A reply's text as the transcript draws it: the inline Markdown runs as escaped rich text whose only links
+// are openable addresses, and the stored source for copying.
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+class ReplyText : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT)
+    Q_PROPERTY(QString copyMessage READ copyMessage CONSTANT)
+    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
+
+public:
+    explicit ReplyText(QObject *parent = nullptr);
+
+    static QString copyLabel() { return tr("Copy"); }
+    static QString copyMessage() { return tr("Copy message"); }
+    // Shown while a reply streams and no text has come yet.
+    static QString placeholder() { return QStringLiteral("\u2026"); }
+
+    // Rich text for a Text item with `textFormat: Text.RichText`: every character of the source escaped,
+    // emphasis, strong, code and strikethrough kept, links only to https, http and mailto addresses, and
+    // nothing that could load a picture or run anything.
+    Q_INVOKABLE static QString html(const QString &source);
+    // The same as one block of prose: its lines spaced by a quarter of the font size, and links drawn in
+    // `linkColor` (an invalid colour leaves the desktop's link colour).
+    Q_INVOKABLE static QString proseHtml(const QString &source, const QColor &linkColor);
+    // Opens a link of the rendered text in the desktop's handler; anything but an openable address is
+    // refused (false).
+    Q_INVOKABLE static bool openLink(const QString &address);
+    // Puts the stored source on the clipboard as plain text: the Markdown of a reply, not what is drawn.
+    Q_INVOKABLE static void copy(const QString &source);
+};
+
+} // namespace kov

@@ -1,0 +1,175 @@
+#include "runcontextpresentation.h"
+
+#include "records/modelcatalog.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+QVariantList memoryItems(const QList<RunContextMemoryItem> &items)
+{
+    QVariantList list;
+    for (const RunContextMemoryItem &item : items) {
+        list.append(QVariantMap{{u"id"_s, item.id},
+                                {u"title"_s, item.title},
+                                {u"detail"_s, item.detail},
+                                {u"isDeleted"_s, item.isDeleted}});
+    }
+    return list;
+}
+
+} // namespace
+
+RunContextPresentation::RunContextPresentation(QObject *parent)
+    : QObject(parent)
+    , m_modelName(&ModelNames::shortName)
+{
+    update();
+}
+
+QList<StepRow> RunContextPresentation::stepRows(const RunContextSnapshot &snapshot, const ModelName &modelName)
+{
+    QList<ContextStep> steps = snapshot.steps;
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const ContextStep &a, const ContextStep &b) { return a.step < b.step; });
+    QList<StepRow> rows;
+    for (const ContextStep &step : steps)
+        rows.append(StepRow(step, modelName));
+    return rows;
+}
+
+QString RunContextPresentation::modelsText(const RunContextSnapshot &snapshot, const ModelName &modelName)
+{
+    QStringList names;
+    QList<ContextStep> steps = snapshot.steps;
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const ContextStep &a, const ContextStep &b) { return a.step < b.step; });
+    for (const ContextStep &step : steps) {
+        if (step.model.isEmpty())
+            continue;
+        const QString name = modelName(step.model);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    if (names.isEmpty() && !snapshot.model.isEmpty())
+        return modelName(snapshot.model);
+    return names.join(u", "_s);
+}
+
+std::optional<QString> RunContextPresentation::skillText(const RunContextSnapshot &snapshot)
+{
+    if (!snapshot.skill)
+        return std::nullopt;
+    return tr("%1 (revision %2)").arg(snapshot.skill->name, QString::number(snapshot.skill->revision));
+}
+
+bool RunContextPresentation::hasEscalation(const RunContextSnapshot &snapshot)
+{
+    return std::any_of(snapshot.steps.begin(), snapshot.steps.end(),
+                       [](const ContextStep &step) { return step.escalatedFrom.has_value(); });
+}
+
+QString RunContextPresentation::memorySummary(const RunContextSnapshot &snapshot)
+{
+    if (!snapshot.memoryEnabled)
+        return tr("Memory was turned off for this Kov during this run. No saved records were used.");
+    const qsizetype used = snapshot.injectedMemoryIds.size();
+    const qsizetype leftOut = snapshot.omittedMemoryIds.size();
+    if (used == 0 && leftOut == 0)
+        return tr("No memory records were used.");
+    QString text = used == 1 ? tr("1 record used.") : tr("%1 records used.").arg(used);
+    if (leftOut > 0)
+        text += u' ' + tr("%1 left out because the memory budget was full.").arg(leftOut);
+    return text;
+}
+
+RunContextSections RunContextPresentation::sections(const RunContextState &state, const ModelName &modelName)
+{
+    RunContextSections sections;
+    sections.error = state.errorMessage;
+    if (!state.context) {
+        sections.showsProgress = state.isLoading;
+        return sections;
+    }
+    const RunContextSnapshot &snapshot = *state.context;
+    sections.hasContext = true;
+    sections.configVersion = QString::number(snapshot.kovConfigVersion);
+    sections.steps = stepRows(snapshot, modelName);
+    sections.modelTitle = sections.steps.size() > 1 ? tr("Models") : tr("Model");
+    sections.models = modelsText(snapshot, modelName);
+    sections.skill = skillText(snapshot).value_or(tr("None"));
+    sections.stepsFooter =
+        hasEscalation(snapshot)
+            ? tr("When a step on the fast model did not work, the Kov tried it again on a stronger model.")
+            : tr("The Kov picks a model for each step. You can pin a model in the Kov's settings.");
+    sections.memorySummary = memorySummary(snapshot);
+    sections.omittedReason = state.omittedReasonText.value_or(QString());
+    if (!state.injected.isEmpty())
+        sections.usedHeader = tr("Used (%1)").arg(state.injected.size());
+    if (!state.omitted.isEmpty())
+        sections.leftOutHeader = tr("Left out (%1)").arg(state.omitted.size());
+    sections.tools = snapshot.tools;
+    if (snapshot.tools.isEmpty())
+        sections.toolsEmpty = tr("No tools.");
+    for (const FileRef &file : snapshot.attachments)
+        sections.attachments.append(tr("%1 (version %2)").arg(file.name, QString::number(file.version)));
+    if (snapshot.attachments.isEmpty())
+        sections.attachmentsEmpty = tr("No attachments.");
+    return sections;
+}
+
+void RunContextPresentation::setModelName(ModelName modelName)
+{
+    m_modelName = modelName ? std::move(modelName) : ModelName(&ModelNames::shortName);
+    update();
+}
+
+void RunContextPresentation::setState(const RunContextState &state)
+{
+    m_state = state;
+    update();
+}
+
+void RunContextPresentation::update()
+{
+    m_sections = sections(m_state, m_modelName);
+    Q_EMIT changed();
+}
+
+QVariantList RunContextPresentation::steps() const
+{
+    QVariantList list;
+    for (const StepRow &row : m_sections.steps) {
+        QStringList escalation;
+        if (row.escalationLabel)
+            escalation.append(*row.escalationLabel);
+        if (row.escalationDetail)
+            escalation.append(*row.escalationDetail);
+        list.append(QVariantMap{{u"id"_s, row.id},
+                                {u"title"_s, row.title},
+                                {u"modelName"_s, row.modelName},
+                                {u"tierLabel"_s, row.tierLabel},
+                                {u"reason"_s, row.reason},
+                                {u"escalation"_s, escalation.join(u" \u00b7 "_s)},
+                                {u"accessibilityLabel"_s, row.accessibilityLabel}});
+    }
+    return list;
+}
+
+QVariantList RunContextPresentation::used() const
+{
+    return memoryItems(m_state.context ? m_state.injected : QList<RunContextMemoryItem>{});
+}
+
+QVariantList RunContextPresentation::leftOut() const
+{
+    return memoryItems(m_state.context ? m_state.omitted : QList<RunContextMemoryItem>{});
+}
+
+} // namespace kov

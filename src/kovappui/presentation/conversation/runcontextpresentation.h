@@ -1,0 +1,164 @@
+#pragma once
+
+// The "Why this reply?" panel: what one run used, section by section, from the run's context snapshot
+// and the memory records it was given or had to leave out.
+
+#include "modelchoice/routingtext.h"
+#include "records/runcontext.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace kov {
+
+// One memory record of the run as the panel lists it.
+struct RunContextMemoryItem
+{
+    QString id;
+    QString title;
+    QString detail;
+    bool isDeleted = false;
+
+    friend bool operator==(const RunContextMemoryItem &, const RunContextMemoryItem &) = default;
+};
+
+// What the panel draws from.
+struct RunContextState
+{
+    std::optional<RunContextSnapshot> context; // empty until loaded
+    bool isLoading = false;
+    QString errorMessage;
+    QList<RunContextMemoryItem> injected;
+    QList<RunContextMemoryItem> omitted;
+    std::optional<QString> omittedReasonText;
+};
+
+// The panel's sections; an empty header means the section is not drawn.
+struct RunContextSections
+{
+    QString error;
+    bool showsProgress = false;
+    bool hasContext = false;
+    QString configVersion;
+    QString modelTitle; // "Model" or "Models"
+    QString models;
+    QString skill;
+    QList<StepRow> steps;
+    QString stepsFooter;
+    QString memorySummary;
+    QString omittedReason;
+    QString usedHeader;
+    QString leftOutHeader;
+    QStringList tools;
+    QString toolsEmpty;
+    QStringList attachments;
+    QString attachmentsEmpty;
+};
+
+class RunContextPresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
+    Q_PROPERTY(bool hasContext READ hasContext NOTIFY changed)
+    Q_PROPERTY(QString configVersion READ configVersion NOTIFY changed)
+    Q_PROPERTY(QString modelTitle READ modelTitle NOTIFY changed)
+    Q_PROPERTY(QString models READ models NOTIFY changed)
+    Q_PROPERTY(QString skill READ skill NOTIFY changed)
+    Q_PROPERTY(QVariantList steps READ steps NOTIFY changed)
+    Q_PROPERTY(QString stepsFooter READ stepsFooter NOTIFY changed)
+    Q_PROPERTY(QString memorySummary READ memorySummary NOTIFY changed)
+    Q_PROPERTY(QString omittedReason READ omittedReason NOTIFY changed)
+    Q_PROPERTY(QString usedHeader READ usedHeader NOTIFY changed)
+    Q_PROPERTY(QVariantList used READ used NOTIFY changed)
+    Q_PROPERTY(QString leftOutHeader READ leftOutHeader NOTIFY changed)
+    Q_PROPERTY(QVariantList leftOut READ leftOut NOTIFY changed)
+    Q_PROPERTY(QStringList tools READ tools NOTIFY changed)
+    Q_PROPERTY(QString toolsEmpty READ toolsEmpty NOTIFY changed)
+    Q_PROPERTY(QStringList attachments READ attachments NOTIFY changed)
+    Q_PROPERTY(QString attachmentsEmpty READ attachmentsEmpty NOTIFY changed)
+
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString thisReply READ thisReply CONSTANT)
+    Q_PROPERTY(QString configVersionTitle READ configVersionTitle CONSTANT)
+    Q_PROPERTY(QString skillTitle READ skillTitle CONSTANT)
+    Q_PROPERTY(QString stepsHeader READ stepsHeader CONSTANT)
+    Q_PROPERTY(QString memoryHeader READ memoryHeader CONSTANT)
+    Q_PROPERTY(QString toolsHeader READ toolsHeader CONSTANT)
+    Q_PROPERTY(QString attachmentsHeader READ attachmentsHeader CONSTANT)
+    Q_PROPERTY(QString currentRecordsNote READ currentRecordsNote CONSTANT)
+
+public:
+    using ModelName = std::function<QString(const QString &modelId)>;
+
+    explicit RunContextPresentation(QObject *parent = nullptr);
+
+    static QString title() { return tr("Why this reply?"); }
+    static QString thisReply() { return tr("This reply"); }
+    static QString configVersionTitle() { return tr("Kov configuration version"); }
+    static QString skillTitle() { return tr("Skill"); }
+    static QString stepsHeader() { return tr("Steps"); }
+    static QString memoryHeader() { return tr("Memory"); }
+    static QString toolsHeader() { return tr("Tools"); }
+    static QString attachmentsHeader() { return tr("Attachments"); }
+    static QString currentRecordsNote()
+    {
+        return tr("Records show their current text. If you edited one after this run, the run used the older "
+                  "text.");
+    }
+
+    // The rules of the run's context, each from the snapshot alone.
+    static QList<StepRow> stepRows(const RunContextSnapshot &snapshot, const ModelName &modelName);
+    static QString modelsText(const RunContextSnapshot &snapshot, const ModelName &modelName);
+    static std::optional<QString> skillText(const RunContextSnapshot &snapshot);
+    static bool hasEscalation(const RunContextSnapshot &snapshot);
+    static QString memorySummary(const RunContextSnapshot &snapshot);
+
+    static RunContextSections sections(const RunContextState &state, const ModelName &modelName);
+
+    // How a model id is shown; the id's short name until set.
+    void setModelName(ModelName modelName);
+    void setState(const RunContextState &state);
+    const RunContextState &state() const { return m_state; }
+
+    QString error() const { return m_sections.error; }
+    bool showsProgress() const { return m_sections.showsProgress; }
+    bool hasContext() const { return m_sections.hasContext; }
+    QString configVersion() const { return m_sections.configVersion; }
+    QString modelTitle() const { return m_sections.modelTitle; }
+    QString models() const { return m_sections.models; }
+    QString skill() const { return m_sections.skill; }
+    QVariantList steps() const;
+    QString stepsFooter() const { return m_sections.stepsFooter; }
+    QString memorySummary() const { return m_sections.memorySummary; }
+    QString omittedReason() const { return m_sections.omittedReason; }
+    QString usedHeader() const { return m_sections.usedHeader; }
+    QVariantList used() const;
+    QString leftOutHeader() const { return m_sections.leftOutHeader; }
+    QVariantList leftOut() const;
+    QStringList tools() const { return m_sections.tools; }
+    QString toolsEmpty() const { return m_sections.toolsEmpty; }
+    QStringList attachments() const { return m_sections.attachments; }
+    QString attachmentsEmpty() const { return m_sections.attachmentsEmpty; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void update();
+
+    ModelName m_modelName;
+    RunContextState m_state;
+    RunContextSections m_sections;
+};
+
+} // namespace kov

@@ -1,0 +1,75 @@
+#include "suggestioncardpresentation.h"
+
+#include "core/pixelavatar.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+SuggestionCardPresentation::SuggestionCardPresentation(QObject *parent)
+    : QObject(parent)
+{}
+
+SuggestionCardPresentation::Action SuggestionCardPresentation::action(const ConnectionSuggestion &suggestion,
+                                                                      const ConnectionSuggestionState &state)
+{
+    switch (state.kind) {
+    case ConnectionSuggestionState::Kind::connected: return Action::Connected;
+    case ConnectionSuggestionState::Kind::connecting: return Action::Connecting;
+    case ConnectionSuggestionState::Kind::ready:
+    case ConnectionSuggestionState::Kind::failed: break;
+    }
+    return suggestion.canConnect() ? Action::ConnectButton : Action::None;
+}
+
+QString SuggestionCardPresentation::accessibilityText(const ConnectionSuggestion &suggestion,
+                                                      const ConnectionSuggestionState &state)
+{
+    QStringList parts{tr("Suggestion: connect %1").arg(suggestion.displayName)};
+    if (!suggestion.reason.isEmpty())
+        parts.append(suggestion.reason);
+    if (state.kind == ConnectionSuggestionState::Kind::connected)
+        parts.append(connected());
+    return parts.join(u". "_s);
+}
+
+QString SuggestionCardPresentation::remoteFallbackLetter(const ConnectionSuggestion &suggestion)
+{
+    if (suggestion.displayName.isEmpty())
+        return u"?"_s;
+    // A whole character, so a name that starts outside the basic plane keeps its first symbol.
+    const qsizetype length =
+        suggestion.displayName.at(0).isHighSurrogate() && suggestion.displayName.size() > 1 ? 2 : 1;
+    return suggestion.displayName.first(length).toUpper();
+}
+
+int SuggestionCardPresentation::paletteIndex(const ConnectionSuggestion &suggestion)
+{
+    return suggestion.iconChoice().isRemote()
+               ? PixelAvatar(suggestion.directoryId.value_or(wireText(suggestion.kind))).backgroundIndex()
+               : suggestion.iconChoice().paletteIndex;
+}
+
+QVariantMap SuggestionCardPresentation::card(const ConnectionSuggestion &suggestion,
+                                             const ConnectionSuggestionState &state)
+{
+    const DirectoryIconChoice icon = suggestion.iconChoice();
+    return {
+        {u"id"_s, suggestion.id()},
+        {u"displayName"_s, suggestion.displayName},
+        {u"reason"_s, suggestion.reason},
+        {u"failure"_s, state.kind == ConnectionSuggestionState::Kind::failed ? state.message : QString()},
+        {u"action"_s, static_cast<int>(action(suggestion, state))},
+        {u"remoteIcon"_s, icon.isRemote() ? icon.url.toString(QUrl::FullyEncoded) : QString()},
+        {u"letter"_s, icon.isRemote() ? remoteFallbackLetter(suggestion) : icon.letter},
+        {u"paletteIndex"_s, paletteIndex(suggestion)},
+        {u"accessibilityText"_s, accessibilityText(suggestion, state)},
+        {u"connectLabel"_s, tr("Connect %1").arg(suggestion.displayName)},
+        {u"connectHint"_s,
+         tr("Opens the sign-in of %1. Nothing is connected until you finish it.").arg(suggestion.displayName)},
+    };
+}
+
+} // namespace kov

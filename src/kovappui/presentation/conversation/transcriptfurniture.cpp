@@ -1,0 +1,9 @@
+#include "transcriptfurniture.h"
+
+namespace kov {
+
+TranscriptFurniture::TranscriptFurniture(QObject *parent)
+    : QObject(parent)
+{}
+
+} // namespace kov

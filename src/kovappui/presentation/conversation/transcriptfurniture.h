@@ -1,0 +1,30 @@
+#pragma once
+
+// The small shared parts of a transcript: the "New" divider, a group reply's author label and the pixel
+// avatar it shows.
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+class TranscriptFurniture : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QString newWord READ newWord CONSTANT)
+    Q_PROPERTY(QString newMessages READ newMessages CONSTANT)
+    Q_PROPERTY(QString leadBadge READ leadBadge CONSTANT)
+
+public:
+    explicit TranscriptFurniture(QObject *parent = nullptr);
+
+    static QString newWord() { return tr("New"); }
+    static QString newMessages() { return tr("New messages"); }
+    static QString leadBadge() { return tr("lead"); }
+};
+
+} // namespace kov

@@ -1,0 +1,181 @@
+#include "presentation/conversation/filecardspresentation.h"
+#include "presentation/conversation/suggestioncardpresentation.h"
+#include "presentation/conversation/welcomepresentation.h"
+#include "scenerenderer.h"
+#include "theme/theme.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
+{
+    if (matches(root))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+// A visible item that shows `text`.
+QQuickItem *showing(QQuickItem *root, const QString &text)
+{
+    return findItem(root,
+                    [&](QQuickItem *item) { return item->isVisible() && item->property("text").toString() == text; });
+}
+
+QVariantMap artifact()
+{
+    return FileCardsPresentation::artifact(
+        ArtifactCard::from(FileRef{u"f"_s, u"report.pdf"_s, u"application/pdf"_s, 2048, 1}, u"Ada"_s));
+}
+
+QVariantMap githubSuggestion()
+{
+    ConnectionSuggestion suggestion;
+    suggestion.kind = ConnectionSuggestionKind::github;
+    suggestion.displayName = u"GitHub"_s;
+    suggestion.reason = u"To read your issues."_s;
+    return SuggestionCardPresentation::card(suggestion, ConnectionSuggestionState::ready());
+}
+
+} // namespace
+
+class TestConversationCardViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_theme = std::make_unique<Theme>(nullptr);
+        Theme::provideInstance(m_theme.get());
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(u"qrc:/"_s);
+    }
+    void cleanup()
+    {
+        m_created.reset();
+        m_window.reset();
+        m_engine.reset();
+        Theme::provideInstance(nullptr);
+        m_theme.reset();
+    }
+
+    // A live control acts once per click; its still likeness in fixed scenes never acts.
+    void clicks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<int>("count");
+
+        const QVariantMap suggestions{
+            {u"suggestions"_s, WelcomePresentation::toVariant(WelcomePresentation::genericSuggestions())},
+            {u"kovName"_s, u"Ada"_s}};
+        QVariantMap stillSuggestions = suggestions;
+        stillSuggestions.insert(u"snapshotMode"_s, true);
+
+        QTest::newRow("Open on a file card") << u"ArtifactCardView"_s << QVariantMap{{u"card"_s, artifact()}}
+                                             << u"Open"_s << QByteArray(SIGNAL(open())) << 1;
+        QTest::newRow("the still Open does nothing")
+            << u"ArtifactCardView"_s << QVariantMap{{u"card"_s, artifact()}, {u"snapshotMode"_s, true}} << u"Open"_s
+            << QByteArray(SIGNAL(open())) << 0;
+        QTest::newRow("Connect on a suggestion")
+            << u"ConnectionSuggestionCard"_s << QVariantMap{{u"card"_s, githubSuggestion()}} << u"Connect"_s
+            << QByteArray(SIGNAL(connectRequested())) << 1;
+        QTest::newRow("the still Connect does nothing")
+            << u"ConnectionSuggestionCard"_s << QVariantMap{{u"card"_s, githubSuggestion()}, {u"snapshotMode"_s, true}}
+            << u"Connect"_s << QByteArray(SIGNAL(connectRequested())) << 0;
+        QTest::newRow("a starter is picked") << u"WelcomeView"_s << suggestions << u"Draft a short message"_s
+                                             << QByteArray(SIGNAL(picked(QVariant))) << 1;
+        QTest::newRow("a still starter is not") << u"WelcomeView"_s << stillSuggestions << u"Draft a short message"_s
+                                                << QByteArray(SIGNAL(picked(QVariant))) << 0;
+    }
+    void clicks()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QFETCH(QString, control);
+        QFETCH(QByteArray, signal);
+        QFETCH(int, count);
+
+        QQuickItem *root = make(file, properties);
+        QVERIFY(root);
+        QQuickItem *target = showing(root, control);
+        QVERIFY2(target, qPrintable(control));
+        QSignalSpy spy(root, signal.constData());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(spy.size(), count);
+        if (count > 0 && file == u"WelcomeView"_s) {
+            QCOMPARE(spy.first().first().toMap().value(u"prompt"_s).toString(),
+                     u"Draft a short, friendly message to the team about "_s);
+        }
+    }
+
+    // A card that cannot connect offers no button at all: no control that does nothing.
+    void noButtonWithoutAWayToConnect()
+    {
+        ConnectionSuggestion suggestion;
+        suggestion.kind = ConnectionSuggestionKind::mcp;
+        suggestion.displayName = u"Sentry"_s;
+        QQuickItem *root =
+            make(u"ConnectionSuggestionCard"_s,
+                 {{u"card"_s, SuggestionCardPresentation::card(suggestion, ConnectionSuggestionState::ready())}});
+        QVERIFY(root);
+        QVERIFY(showing(root, u"Sentry"_s));
+        QVERIFY(!showing(root, u"Connect"_s));
+    }
+
+private:
+    QQuickItem *make(const QString &file, const QVariantMap &properties)
+    {
+        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/Kovs/qml/conversation/%1.qml"_s.arg(file)));
+        m_created.reset(component.createWithInitialProperties(properties));
+        if (!m_created) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        m_window = std::make_unique<QQuickWindow>();
+        auto *root = qobject_cast<QQuickItem *>(m_created.get());
+        root->setParentItem(m_window->contentItem());
+        root->setSize(QSizeF(640, 480));
+        m_window->resize(640, 480);
+        m_window->show();
+        m_window->grabWindow();
+        QCoreApplication::processEvents();
+        return root;
+    }
+
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QObject> m_created;
+};
+
+int main(int argc, char *argv[])
+{
+    kov::fixtures::SceneRenderer::prepareRendering();
+    QGuiApplication app(argc, argv);
+    TestConversationCardViews test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_conversationcardviews.moc"
