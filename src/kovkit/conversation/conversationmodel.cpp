@@ -8,7 +8,12 @@
 #include "networking/eventstream.h"
 #include "skills/skillcomposermodel.h"
 
-#include <QLoggingCategory>
+#include "core/limits.h"
+
+#include <QCoreApplication>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace kov {
 
@@ -59,6 +64,16 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
 
     // The cached draft is taken as it is, not written back.
     m_draft = m_cache.draft(m_conversationId);
+    m_pendingOperation = m_cache.pendingOperation(m_conversationId);
+    QList<ChatMessage> rows;
+    const QList<Message> cached = m_cache.messages(m_conversationId);
+    rows.reserve(cached.size());
+    for (const Message &message : cached)
+        rows.append(ChatMessage::from(message));
+    m_transcript = new TranscriptModel(this);
+    m_transcript->store().reset(std::move(rows));
+    if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
+        restoreUnsent(*m_pendingOperation);
 
     m_reads = new ReadReporter(this);
     if (kov.unread)
@@ -67,6 +82,27 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
 }
 
 ConversationModel::~ConversationModel() = default;
+
+void ConversationModel::restoreUnsent(const PendingOperation &operation)
+{
+    ChatMessage row;
+    row.id = QStringLiteral("local-") + operation.operationId;
+    row.role = MessageRole::user;
+    row.content = operation.content;
+    row.status = MessageStatus::complete;
+    row.createdAt = m_services.now();
+    row.isPending = true;
+    row.readState = MessageReadState::read;
+    for (const QString &fileId : operation.attachments.value_or(QList<QString>())) {
+        FileRef file;
+        file.fileId = fileId;
+        row.attachments.append(file);
+    }
+    m_transcript->store().upsert(row);
+    m_hasUnsentMessage = true;
+    m_errorMessage = QCoreApplication::translate("ConversationModel",
+                                                 "Your last message was not sent. Send it again when you are ready.");
+}
 
 void ConversationModel::setIsGroupActive(bool active)
 {
@@ -95,7 +131,8 @@ void ConversationModel::setActiveRunId(const std::optional<QString> &runId)
 void ConversationModel::setDraft(const QString &draft)
 {
     // Written on every assignment, changed or not; the cache coalesces the writes.
-    m_cache.setDraft(draft, m_conversationId);
+    if (m_persistDraft)
+        m_cache.setDraft(draft, m_conversationId);
     if (m_draft == draft)
         return;
     m_draft = draft;
@@ -126,102 +163,290 @@ void ConversationModel::update(const Kov &kov)
     m_openUnreadCount = std::max(m_openUnreadCount, kov.unread ? kov.unread->count : qint64(0));
 }
 
-QCoro::Task<> ConversationModel::cancelRun()
+void ConversationModel::setHasMore(bool hasMore)
 {
-    if (m_isGroup && groupStop) {
-        // The hook holds what it needs; this model may go while it runs.
-        const auto stop = groupStop;
-        co_await stop();
-        co_return;
-    }
-    if (!m_activeRunId)
-        co_return;
-    co_await doCancelRun(*m_activeRunId, m_tasks.token());
+    if (m_hasMore == hasMore)
+        return;
+    m_hasMore = hasMore;
+    Q_EMIT hasMoreChanged();
 }
 
-QCoro::Task<> ConversationModel::doCancelRun(QString runId, CancelToken cancel)
+void ConversationModel::setQueue(QList<Submission> queue)
 {
-    const auto session = m_services.session;
-    const Outcome<Run> run = co_await session->attempt(m_services.api->cancelRun(runId, cancel), cancel);
-    if (run.isCancelled() || !run)
-        co_return;
-    if (isTerminal(run->status) && m_activeRunId == run->id)
-        setActiveRunId(std::nullopt);
+    if (m_queue == queue)
+        return;
+    m_queue = std::move(queue);
+    Q_EMIT queueChanged();
 }
 
-void ConversationModel::startListening(bool asReconnect)
+void ConversationModel::setSteers(QList<Steer> steers)
 {
-    Q_UNUSED(asReconnect);
-    QPointer<ConversationModel> self(this);
-    m_listenTask = TaskHandle::start([self](CancelToken cancel) -> QCoro::Task<> {
-        if (self)
-            co_await self->listen(cancel);
-    });
+    if (m_steers == steers)
+        return;
+    m_steers = std::move(steers);
+    Q_EMIT steersChanged();
 }
 
-void ConversationModel::stopListening()
+void ConversationModel::setIsSending(bool sending)
 {
-    m_listenTask.cancel();
-    m_listenTask = TaskHandle();
+    if (m_isSending == sending)
+        return;
+    m_isSending = sending;
+    Q_EMIT isSendingChanged();
 }
 
-QCoro::Task<> ConversationModel::listen(CancelToken cancel)
+void ConversationModel::setIsSteering(bool steering)
 {
-    const QPointer<ConversationModel> self(this);
-    EventChannel channel = m_services.events->events(m_conversationId, std::nullopt);
-    while (true) {
-        std::optional<EventEnvelope> envelope;
-        try {
-            envelope = co_await channel.next(cancel);
-        } catch (...) {
-            co_return;
+    if (m_isSteering == steering)
+        return;
+    m_isSteering = steering;
+    Q_EMIT isSteeringChanged();
+}
+
+void ConversationModel::setConnection(ConnectionState connection)
+{
+    if (m_connection == connection)
+        return;
+    m_connection = connection;
+    Q_EMIT connectionChanged();
+}
+
+void ConversationModel::setIsOffline(bool offline)
+{
+    if (m_isOffline == offline)
+        return;
+    m_isOffline = offline;
+    Q_EMIT isOfflineChanged();
+}
+
+void ConversationModel::setSessionEnded(bool ended)
+{
+    if (m_sessionEnded == ended)
+        return;
+    m_sessionEnded = ended;
+    Q_EMIT sessionEndedChanged();
+}
+
+void ConversationModel::setIsLoading(bool loading)
+{
+    if (m_isLoading == loading)
+        return;
+    m_isLoading = loading;
+    Q_EMIT isLoadingChanged();
+}
+
+void ConversationModel::setIsLoadingOlder(bool loading)
+{
+    if (m_isLoadingOlder == loading)
+        return;
+    m_isLoadingOlder = loading;
+    Q_EMIT isLoadingOlderChanged();
+}
+
+void ConversationModel::setErrorMessage(const std::optional<QString> &message)
+{
+    if (m_errorMessage == message)
+        return;
+    m_errorMessage = message;
+    Q_EMIT errorMessageChanged();
+}
+
+void ConversationModel::clearError()
+{
+    setErrorMessage(std::nullopt);
+}
+
+void ConversationModel::setLooseToolCalls(QList<ToolCallSummary> calls)
+{
+    if (m_looseToolCalls == calls)
+        return;
+    m_looseToolCalls = std::move(calls);
+    Q_EMIT looseToolCallsChanged();
+}
+
+void ConversationModel::announce(const QString &text)
+{
+    m_announcement = Announcement{++m_announcementCounter, text};
+    Q_EMIT announcementChanged();
+}
+
+void ConversationModel::handle(const Failure &failure)
+{
+    if (const std::optional<APIError> &error = failure.api) {
+        setIsOffline(error->isNetwork());
+        if (error->isNetwork())
+            return;
+        if (error->isSessionExpiry()) {
+            // The session watch reports the end of the session; this conversation only stops.
+            setSessionEnded(true);
+            stopListening();
+            return;
         }
-        if (!envelope || !self || cancel.isCancelled())
-            co_return;
-        self->apply(*envelope);
     }
+    setErrorMessage(failureSentence(failure));
 }
 
-void ConversationModel::apply(const EventEnvelope &envelope)
+void ConversationModel::saveTranscript()
 {
-    const EventPayload &payload = envelope.payload;
-    switch (payload.type()) {
-    case EventType::fileUpdated:
-        if (const File *file = payload.as<File>(); file && onFileUpdated)
-            onFileUpdated(*file);
-        break;
-    case EventType::connectionUpdated:
-        if (const Connection *connection = payload.as<Connection>(); connection && onConnectionUpdated)
-            onConnectionUpdated(*connection);
-        break;
-    case EventType::mcpConnectionUpdated:
-        if (const McpConnection *connection = payload.as<McpConnection>(); connection && onMcpConnectionUpdated)
-            onMcpConnectionUpdated(*connection);
-        break;
-    case EventType::groupUpdated:
-        if (const KovGroup *group = payload.as<KovGroup>(); group && onGroupUpdated)
-            onGroupUpdated(*group);
-        break;
-    case EventType::routineUpdated:
-        if (const Routine *routine = payload.as<Routine>(); routine && onRoutineUpdated)
-            onRoutineUpdated(*routine);
-        break;
-    case EventType::occurrenceUpdated:
-        if (const Occurrence *occurrence = payload.as<Occurrence>(); occurrence && onOccurrenceUpdated)
-            onOccurrenceUpdated(*occurrence);
-        break;
-    case EventType::kovUnread:
-        if (const KovUnreadEvent *unread = payload.as<KovUnreadEvent>(); unread && onKovUnread)
-            onKovUnread(*unread);
-        break;
-    case EventType::conversationRead:
-        if (const ReadState *read = payload.as<ReadState>(); read && onConversationRead)
-            onConversationRead(*read);
-        break;
-    default:
-        // The conversation's own events belong to the engine.
-        break;
+    m_cache.saveMessages(committedMessages(), m_conversationId);
+}
+
+QList<Message> ConversationModel::committedMessages() const
+{
+    // Only what the cache keeps is built, walking back from the newest row.
+    const QList<ChatMessage> &rows = messages();
+    QList<Message> newestFirst;
+    for (qsizetype i = rows.size() - 1; i >= 0 && newestFirst.size() < AccountCache::messageLimit; --i) {
+        const ChatMessage &row = rows.at(i);
+        if (!row.isPending && row.sequence)
+            newestFirst.append(row.toMessage(m_conversationId));
     }
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    return newestFirst;
+}
+
+bool ConversationModel::hasDraftText() const
+{
+    for (const QChar c : m_draft)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+
+bool ConversationModel::draftTooLong() const
+{
+    // Only a draft of more code units than the limit can have more user-perceived characters.
+    if (m_draft.size() <= Limits::inputMax)
+        return false;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, m_draft);
+    qint64 count = 0;
+    while (graphemes.toNextBoundary() >= 0)
+        if (++count > Limits::inputMax)
+            return true;
+    return false;
+}
+
+bool ConversationModel::isQueueFull() const
+{
+    return m_queue.size() >= Limits::maxQueuedSubmissions;
+}
+
+QString ConversationModel::queueFullText()
+{
+    static const QString text =
+        QCoreApplication::translate("ConversationModel", "The queue is full (%1 messages are waiting). Wait "
+                                                         "for one to start, or withdraw one.")
+            .arg(Limits::maxQueuedSubmissions);
+    return text;
+}
+
+bool ConversationModel::canSend() const
+{
+    const bool skillReady = m_skillComposer && m_skillComposer->canSubmit();
+    if (m_isSending || m_isArchived || m_isReadOnly)
+        return false;
+    if (!hasDraftText() && !skillReady)
+        return false;
+    if (draftTooLong())
+        return false;
+    if (m_activeRunId && isQueueFull())
+        return false;
+    if (m_uploads && !m_uploads->allReady())
+        return false;
+    return !(m_skillComposer && m_skillComposer->selected()) || skillReady;
+}
+
+bool ConversationModel::canSteer() const
+{
+    return m_activeRunId && !isStopping() && !m_isSteering && !m_isArchived && !m_isReadOnly && !m_isGroup &&
+           hasDraftText() && !draftTooLong();
+}
+
+bool ConversationModel::canRetry() const
+{
+    if (m_isSending || m_isArchived || m_activeRunId)
+        return false;
+    const std::optional<Run> last = lastRun();
+    if (!last || (last->status != RunStatus::failed && last->status != RunStatus::interrupted))
+        return false;
+    return retryContent(last->id).has_value();
+}
+
+bool ConversationModel::isStopping() const
+{
+    const std::optional<Run> run = activeRun();
+    return run && run->status == RunStatus::cancelling;
+}
+
+std::optional<Run> ConversationModel::activeRun() const
+{
+    if (!m_activeRunId)
+        return std::nullopt;
+    const auto found = m_runs.constFind(*m_activeRunId);
+    return found == m_runs.cend() ? std::nullopt : std::optional<Run>(*found);
+}
+
+std::optional<Run> ConversationModel::lastRun() const
+{
+    const Run *best = nullptr;
+    for (auto it = m_runs.cbegin(); it != m_runs.cend(); ++it) {
+        const Run &run = it.value();
+        if (!best || run.createdAt > best->createdAt ||
+            (run.createdAt == best->createdAt && m_runOrder.value(run.id) > m_runOrder.value(best->id)))
+            best = &run;
+    }
+    return best ? std::optional<Run>(*best) : std::nullopt;
+}
+
+std::optional<QString> ConversationModel::lastRunId() const
+{
+    const QList<ChatMessage> &rows = messages();
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        if (rows.at(i).runId)
+            return rows.at(i).runId;
+    return std::nullopt;
+}
+
+std::optional<QString> ConversationModel::retryContent(const QString &runId) const
+{
+    const QList<ChatMessage> &rows = messages();
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const ChatMessage &row = rows.at(i);
+        if (row.runId == runId && row.role == MessageRole::user && !row.isPending)
+            return row.content;
+    }
+    return std::nullopt;
+}
+
+bool ConversationModel::pendingOperationMatchesComposer(const PendingOperation &operation) const
+{
+    QString text = m_draft;
+    if (!hasDraftText() && m_skillComposer)
+        text = m_skillComposer->defaultContent().value_or(m_draft);
+    if (text != operation.content)
+        return false;
+    QList<QString> ready;
+    if (m_uploads)
+        for (const FileRef &file : m_uploads->readyRefs())
+            ready.append(file.fileId);
+    if (operation.attachments.value_or(QList<QString>()) != ready)
+        return false;
+    const std::optional<SkillInvocation> skill =
+        m_skillComposer ? m_skillComposer->invocation() : std::optional<SkillInvocation>();
+    return operation.skill == skill;
+}
+
+QStringList ConversationModel::referencedApprovalIds() const
+{
+    QStringList ids;
+    for (const ChatMessage &row : messages())
+        for (const ToolCallSummary &call : row.toolCalls)
+            if (call.approvalId)
+                ids.append(*call.approvalId);
+    for (const ToolCallSummary &call : m_looseToolCalls)
+        if (call.approvalId)
+            ids.append(*call.approvalId);
+    return ids;
 }
 
 } // namespace kov

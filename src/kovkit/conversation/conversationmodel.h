@@ -2,19 +2,26 @@
 
 // One open conversation: a Kov's, a group's (over a Kov record made from the group) or a routine's history.
 // The app model makes one per conversation id on first use and keeps it until the account stops or the Kov
-// or group goes away. This holds the conversation's identity and state that the app model drives, its
-// collaborating models, the draft, and the workspace hooks through which the live events of its stream
-// reach the account's other models; the transcript, sending and the rest of the engine build on it.
+// or group goes away. It shows the cached transcript at once, keeps it in line with the service's snapshots
+// and live events, sends, queues, steers, withdraws and stops under operation ids the service can recognise
+// when they come twice, and hands the workspace events of its stream to the hooks the app model sets.
+//
+// Its members are defined by concern: conversationmodel.cpp (construction, state, the error sink),
+// conversationloading.cpp (snapshots, paging, merging), conversationsending.cpp (send, retry, upsert),
+// conversationlive.cpp (the live events and reconnecting), conversationcontrol.cpp (withdraw, steer, stop).
 
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
+#include "conversation/chatmessage.h"
 #include "conversation/readreporter.h"
+#include "conversation/transcriptmodel.h"
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
 #include "delegation/delegationsmodel.h"
 #include "files/uploadmanager.h"
 #include "networking/operationid.h"
+#include "networking/outcome.h"
 #include "records/account.h"
 #include "records/activity.h"
 #include "records/awareness.h"
@@ -23,16 +30,21 @@
 #include "records/githubconnection.h"
 #include "records/group.h"
 #include "records/mcpconnection.h"
+#include "records/pendingoperation.h"
+#include "records/queue.h"
 #include "records/readstate.h"
 #include "records/routine.h"
 #include "skills/skillcomposermodel.h"
 #include "storage/accountcache.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +69,16 @@ class ConversationModel : public QObject
     Q_PROPERTY(bool isRunActive READ isRunActive NOTIFY activeRunIdChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(kov::ReadReporter *reads READ reads CONSTANT)
+    Q_PROPERTY(kov::TranscriptModel *transcript READ transcript CONSTANT)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isLoadingOlder READ isLoadingOlder NOTIFY isLoadingOlderChanged)
+    Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
+    Q_PROPERTY(bool isSteering READ isSteering NOTIFY isSteeringChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY sessionEndedChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool hasUnsentMessage READ hasUnsentMessage NOTIFY hasUnsentMessageChanged)
 
 public:
     struct Services
@@ -77,10 +99,25 @@ public:
         std::shared_ptr<SessionWatch> session;
     };
 
-    // Reads the cached draft; starts no task.
+    // The text of a steer not yet confirmed, under its operation id.
+    struct PendingSteer
+    {
+        QString id;
+        QString runId;
+        QString content;
+        friend bool operator==(const PendingSteer &, const PendingSteer &) = default;
+    };
+
+    // How many ids of applied text deltas are remembered, oldest forgotten first.
+    static constexpr qsizetype deltaMemory = 1024;
+    // How many steers are kept.
+    static constexpr qsizetype steerLimit = 20;
+
+    // Reads the cached draft, unconfirmed message and transcript; starts no task.
     ConversationModel(Services services, const Kov &kov, AccountCache cache, QObject *parent = nullptr);
     ~ConversationModel() override;
 
+    // Identity and what the app model drives.
     QString conversationId() const { return m_conversationId; }
     QString kovId() const { return m_kovId; }
     QString kovName() const { return m_kovName; }
@@ -91,14 +128,53 @@ public:
     bool isReadOnly() const { return m_isReadOnly; }
     void setIsReadOnly(bool readOnly);
 
+    // Marks the model as a group conversation; stopping it then stops the group's round through `stop`.
+    void configureAsGroup(std::function<QCoro::Task<>()> stop);
+    // A newer record of the same Kov (or group): name and archived state follow it; the read position and
+    // the unread count known at opening only ever grow.
+    void update(const Kov &kov);
+
+    // Transcript and runs.
+    TranscriptModel *transcript() const { return m_transcript; }
+    // In sequence order; rows not confirmed yet come last.
+    const QList<ChatMessage> &messages() const { return m_transcript->messages(); }
+    const QHash<QString, Run> &runs() const { return m_runs; }
+    const QHash<QString, QList<StepUsage>> &stepUsage() const { return m_stepUsage; }
     std::optional<QString> activeRunId() const { return m_activeRunId; }
     QString activeRunIdText() const { return m_activeRunId.value_or(QString()); }
     void setActiveRunId(const std::optional<QString> &runId);
     bool isRunActive() const { return m_activeRunId.has_value(); }
+    bool hasMore() const { return m_hasMore; }
+    const QList<ToolCallSummary> &looseToolCalls() const { return m_looseToolCalls; }
 
-    // The composer's text. Every assignment is written to the account cache (an empty one removes it).
+    // The composer, queue and steering.
+    // The composer's text. Every assignment is written to the account cache (an empty one removes it),
+    // except while a send or steer clears the composer.
     QString draft() const { return m_draft; }
     void setDraft(const QString &draft);
+    const QList<Submission> &queue() const { return m_queue; }
+    const QList<Steer> &steers() const { return m_steers; }
+    bool isSending() const { return m_isSending; }
+    bool isSteering() const { return m_isSteering; }
+    const std::optional<PendingOperation> &pendingOperation() const { return m_pendingOperation; }
+    const std::optional<PendingSteer> &pendingSteer() const { return m_pendingSteer; }
+
+    // The live connection and loading.
+    ConnectionState connection() const { return m_connection; }
+    bool isOffline() const { return m_isOffline; }
+    std::optional<QDateTime> lastConfirmedAt() const { return m_lastConfirmedAt; }
+    bool sessionEnded() const { return m_sessionEnded; }
+    bool isLoading() const { return m_isLoading; }
+    bool isLoadingOlder() const { return m_isLoadingOlder; }
+    std::optional<QString> errorMessage() const { return m_errorMessage; }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    Q_INVOKABLE void clearError();
+    std::optional<Announcement> announcement() const { return m_announcement; }
+    bool hasBaseline() const { return m_hasBaseline; }
+    qint64 snapshotSequence() const { return m_snapshotSequence; }
+    bool needsSnapshot() const { return m_needsSnapshot; }
+    // The highest live sequence applied; every connect asks for the events after it.
+    qint64 cursor() const { return m_cursor; }
 
     qint64 openUnreadCount() const { return m_openUnreadCount; }
     ReadReporter *reads() const { return m_reads; }
@@ -107,22 +183,67 @@ public:
     DelegationsModel *delegations() const { return m_delegations; }
     SkillComposerModel *skillComposer() const { return m_skillComposer; }
 
-    // Marks the model as a group conversation; stopping it then stops the group's round through `stop`.
-    void configureAsGroup(std::function<QCoro::Task<>()> stop);
-    // A newer record of the same Kov (or group): name and archived state follow it; the read position and
-    // the unread count known at opening only ever grow.
-    void update(const Kov &kov);
+    // Loading. None of these fails: failures become the model's error state.
+    QCoro::Task<> load();
+    QCoro::Task<> refresh();
+    QCoro::Task<> loadOlder();
+    // Installs a snapshot: the transcript is rebuilt in one change, runs, queue and steers follow it.
+    void apply(const Snapshot &snapshot);
 
+    // Sending.
+    QCoro::Task<> send();
+    QCoro::Task<> retryLastRun();
+    // A message with attachments or a skill that was on its way when the app last closed cannot be matched
+    // against the composer again (its files and skill choice are not restored): it waits, shown as not sent,
+    // until the user sends it again under its operation id.
+    bool hasUnsentMessage() const { return m_hasUnsentMessage; }
+    QCoro::Task<> resendUnsent();
+
+    // Withdraw, steer and stop.
+    QCoro::Task<> withdraw(Submission submission);
+    QCoro::Task<> steer();
     // Asks the service to stop the working run (a group's round through the group).
     QCoro::Task<> cancelRun();
 
-    // The live events of the conversation, until stopListening(); reconnecting comes with the engine.
+    // The live events of the conversation, until stopListening(); `asReconnect` starts in the reconnecting
+    // state. Every connect refreshes from a snapshot and asks for the events after the cursor.
     void startListening(bool asReconnect);
     void stopListening();
     bool isListening() const { return m_listenTask.isRunning(); }
+    // The manual retry of the live connection.
+    Q_INVOKABLE void reconnect();
 
-    // One live event. Workspace events go to the hooks; a connection change first updates the suggestions.
+    // One live event of the stream.
     void apply(const EventEnvelope &envelope);
+    // Every still-streaming reply row of the run becomes partial.
+    void markPartial(const QString &runId);
+    // The approval ids of the transcript's tool calls in transcript order, then of the loose ones.
+    QStringList referencedApprovalIds() const;
+
+    // Derived state that the engine's own operations read.
+    bool hasDraftText() const;
+    bool draftTooLong() const;
+    bool isQueueFull() const;
+    static QString queueFullText();
+    bool canSend() const;
+    bool canSteer() const;
+    bool canRetry() const;
+    bool isStopping() const;
+    std::optional<Run> activeRun() const;
+    std::optional<Run> lastRun() const;
+    std::optional<QString> lastRunId() const;
+    std::optional<QString> retryContent(const QString &runId) const;
+    // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
+    QList<Message> committedMessages() const;
+    bool pendingOperationMatchesComposer(const PendingOperation &operation) const;
+
+    // Merging, shared by snapshots, single messages and live events.
+    QList<ToolCallSummary> mergeToolCalls(const QList<ToolCallSummary> &incoming,
+                                          const QList<ToolCallSummary> &existing);
+    QList<Proposal> mergeProposals(const QList<Proposal> &incoming, const QList<Proposal> &existing,
+                                   const QString &messageId);
+    static QList<DelegationRef> mergeDelegations(const QList<DelegationRef> &incoming,
+                                                 const QList<DelegationRef> &existing);
 
     // Hooks the app model fills; each is called only when set.
     std::function<void(const File &)> onFileUpdated;
@@ -144,13 +265,102 @@ Q_SIGNALS:
     void isReadOnlyChanged();
     void activeRunIdChanged();
     void draftChanged();
+    void runsChanged();
+    void stepUsageChanged();
+    void hasMoreChanged();
+    void looseToolCallsChanged();
+    void queueChanged();
+    void steersChanged();
+    void isSendingChanged();
+    void isSteeringChanged();
+    void connectionChanged();
+    void isOfflineChanged();
+    void lastConfirmedAtChanged();
+    void sessionEndedChanged();
+    void isLoadingChanged();
+    void isLoadingOlderChanged();
+    void errorMessageChanged();
+    void announcementChanged();
+    void hasUnsentMessageChanged();
 
 private:
-    QCoro::Task<> listen(CancelToken cancel);
+    // State setters: each notifies only on a change.
+    void setHasMore(bool hasMore);
+    void setQueue(QList<Submission> queue);
+    void setSteers(QList<Steer> steers);
+    void setIsSending(bool sending);
+    void setIsSteering(bool steering);
+    void setConnection(ConnectionState connection);
+    void setIsOffline(bool offline);
+    void setSessionEnded(bool ended);
+    void setIsLoading(bool loading);
+    void setIsLoadingOlder(bool loading);
+    void setErrorMessage(const std::optional<QString> &message);
+    void setLooseToolCalls(QList<ToolCallSummary> calls);
+    void setHasUnsentMessage(bool unsent);
+    void restoreUnsent(const PendingOperation &operation);
+    void announce(const QString &text);
+
+    // The one error sink: a cancel shows nothing, a network failure marks the model offline, a
+    // session-ending answer stops listening (the session watch reports it), the rest becomes errorMessage.
+    void handle(const Failure &failure);
+    void saveTranscript();
+
+    // Loading and merging.
+    QCoro::Task<> doLoad(CancelToken cancel);
+    // False when no snapshot was applied.
+    QCoro::Task<bool> doRefresh(CancelToken cancel);
+    QCoro::Task<> doLoadOlder(CancelToken cancel);
+    QCoro::Task<> syncRun(QString runId, CancelToken cancel);
+    void registerRun(const Run &run, bool authoritative);
+    void syncApprovals(bool refreshPending);
+
+    // Sending.
+    QCoro::Task<> submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
+                         QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
+                         CancelToken cancel);
+    void clearPendingOperation();
+    void upsert(const Message &message);
+    void sortQueue();
+    void restoreDraft(const QString &text);
+    void clearDraftQuietly();
+
+    // Withdraw, steer and stop.
+    QCoro::Task<> doWithdraw(Submission submission, CancelToken cancel);
+    QCoro::Task<> doSteer(CancelToken cancel);
     QCoro::Task<> doCancelRun(QString runId, CancelToken cancel);
+    void upsertSteer(const Steer &steer);
+
+    // The live events.
+    QCoro::Task<> listen(bool startReconnecting, CancelToken cancel);
+    // Sends again, once the connection is back, what waited for it.
+    QCoro::Task<> resendAfterReconnect(CancelToken cancel);
+    // False when the event lies beyond the cursor's next sequence: a snapshot must fill the gap.
+    bool noteGap(const EventEnvelope &envelope);
+    void applyDelta(const MessageDelta &delta, const EventEnvelope &envelope);
+    void applyToolCall(const ToolCallSummary &call, const std::optional<QString> &runId);
+    void applyArtifact(const ArtifactCreated &artifact);
+    void applyStepUsage(const StepUsage &usage);
+    void noteDelta(const QString &id);
+
+    // What the other share of the engine adds on this state: each default does nothing (see
+    // conversationextensions.cpp).
+    void applyProposal(const Proposal &proposal);
+    void applyTask(const Delegation &task);
+    void applySuggestionState(const Connection &connection);
+    void applySuggestionState(const McpConnection &connection);
+    QList<ConnectionSuggestion> mergeSuggestions(const QList<ConnectionSuggestion> &incoming,
+                                                 const QList<ConnectionSuggestion> &existing) const;
+    void resolveDivider();
+    void removeDivider();
+    void connectionRestored();
+    void noteReadState(const ReadState &state);
 
     Services m_services;
     AccountCache m_cache;
+    TaskScope m_tasks;
+
+    // Identity.
     QString m_conversationId;
     QString m_kovId;
     QString m_kovName;
@@ -158,16 +368,61 @@ private:
     bool m_isGroup = false;
     bool m_isGroupActive = false;
     bool m_isReadOnly = false;
+
+    // Transcript and runs.
+    TranscriptModel *m_transcript = nullptr;
+    QHash<QString, Run> m_runs;
+    QHash<QString, int> m_runOrder; // arrival order by run id
+    QHash<QString, QList<StepUsage>> m_stepUsage;
     std::optional<QString> m_activeRunId;
+    bool m_hasMore = false;
+    QList<ToolCallSummary> m_looseToolCalls;          // tool calls with no row to go to
+    QHash<QString, QList<FileRef>> m_orphanArtifacts; // by message id: files that came before their row
+    QHash<QString, Proposal> m_orphanProposals;       // by proposal id: proposals whose row is not here yet
+    QHash<QString, SkillInvocation> m_skillByRunId;   // the skill a run was started with
+
+    // The composer, queue and steering.
     QString m_draft;
+    bool m_persistDraft = true;
+    QList<Submission> m_queue;
+    QList<Steer> m_steers;
+    bool m_isSending = false;
+    bool m_isSteering = false;
+    std::optional<PendingOperation> m_pendingOperation;
+    // The pending operation was sent and its answer could not be read: only a snapshot can tell whether the
+    // service took it, so it is not sent again before one did.
+    bool m_pendingAwaitsSnapshot = false;
+    bool m_hasUnsentMessage = false;
+    std::optional<PendingSteer> m_pendingSteer;
+    QSet<QString> m_ownedSubmissionIds;
+
+    // The live connection and loading.
+    ConnectionState m_connection = ConnectionState::connecting;
+    bool m_isOffline = false;
+    std::optional<QDateTime> m_lastConfirmedAt;
+    bool m_sessionEnded = false;
+    bool m_isLoading = false;
+    bool m_isLoadingOlder = false;
+    std::optional<QString> m_errorMessage;
+    std::optional<Announcement> m_announcement;
+    int m_announcementCounter = 0;
+    TaskHandle m_listenTask;
+    bool m_hasBaseline = false;
+    qint64 m_snapshotSequence = 0;
+    bool m_needsSnapshot = false;
+    qint64 m_cursor = 0;
+    QSet<QString> m_seenDeltaIds;
+    std::deque<QString> m_seenDeltaOrder;
+
+    // Read tracking.
     qint64 m_openUnreadCount = 0;
     ReadReporter *m_reads = nullptr;
+
+    // Collaborators.
     QPointer<UploadManager> m_uploads;
     QPointer<ApprovalsModel> m_approvals;
     QPointer<DelegationsModel> m_delegations;
     QPointer<SkillComposerModel> m_skillComposer;
-    TaskHandle m_listenTask;
-    TaskScope m_tasks;
 };
 
 } // namespace kov

@@ -130,6 +130,14 @@ public:
         insertRange(at, QList<Row>{row});
     }
 
+    // Inserts rows whose ids are not listed yet at `position` (clamped), in one insert.
+    void insert(int position, const QList<Row> &rows)
+    {
+        if (rows.isEmpty())
+            return;
+        insertRange(std::clamp(position, 0, size()), rows);
+    }
+
     // Moves the row to `position` (clamped to the list); false when the id is not listed.
     bool move(const QString &id, int position)
     {

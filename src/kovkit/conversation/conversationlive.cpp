@@ -1,0 +1,401 @@
+#include "conversation/conversationmodel.h"
+
+#include "networking/api/kovapi.h"
+#include "networking/eventstream.h"
+
+namespace kov {
+
+namespace {
+
+// Events of the conversation itself carry its sequence; workspace and control events do not take part in
+// it, whatever number they carry.
+bool isSequenced(const EventEnvelope &envelope)
+{
+    return envelope.sequence > 0 && !EventDecoder::isControlType(envelope.type) &&
+           !EventDecoder::hasRelaxedConversation(envelope.type);
+}
+
+int rank(ToolCallStatus status)
+{
+    switch (status) {
+    case ToolCallStatus::running: return 0;
+    case ToolCallStatus::awaitingApproval: return 1;
+    case ToolCallStatus::succeeded:
+    case ToolCallStatus::failed:
+    case ToolCallStatus::declined: return 2;
+    case ToolCallStatus::unknown: break;
+    }
+    return -1;
+}
+
+// The call replaces the one with its id unless that one is further along; a new call is appended.
+bool mergeCall(QList<ToolCallSummary> &calls, const ToolCallSummary &call)
+{
+    for (ToolCallSummary &held : calls) {
+        if (held.id != call.id)
+            continue;
+        if (rank(call.status) < rank(held.status) || held == call)
+            return false;
+        held = call;
+        return true;
+    }
+    calls.append(call);
+    return true;
+}
+
+} // namespace
+
+void ConversationModel::startListening(bool asReconnect)
+{
+    QPointer<ConversationModel> self(this);
+    m_listenTask = TaskHandle::start([self, asReconnect](CancelToken cancel) -> QCoro::Task<> {
+        if (self)
+            co_await self->listen(asReconnect, cancel);
+    });
+}
+
+void ConversationModel::stopListening()
+{
+    m_listenTask.cancel();
+    m_listenTask = TaskHandle();
+}
+
+void ConversationModel::reconnect()
+{
+    if (m_sessionEnded)
+        return;
+    stopListening();
+    startListening(true);
+}
+
+QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken cancel)
+{
+    const QPointer<ConversationModel> self(this);
+    int attempt = 0;
+    bool reconnecting = startReconnecting;
+    while (!cancel.isCancelled() && !m_sessionEnded) {
+        if (reconnecting) {
+            ++attempt;
+            if (m_services.maxReconnectAttempts && attempt > *m_services.maxReconnectAttempts) {
+                setConnection(ConnectionState::offline);
+                co_return;
+            }
+            setConnection(ConnectionState::reconnecting);
+            try {
+                co_await m_services.sleep(m_services.backoff.delay(attempt), cancel);
+            } catch (const CancelledError &) {
+                co_return;
+            }
+            if (!self || cancel.isCancelled())
+                co_return;
+        }
+        reconnecting = true;
+
+        // The stream opens before the snapshot is asked for, so nothing falls between the two: what the
+        // snapshot already holds comes again at or below its sequence and is dropped.
+        EventChannel channel =
+            m_services.events->events(m_conversationId, m_hasBaseline ? std::optional(m_cursor) : std::nullopt);
+        const bool refreshed = co_await doRefresh(cancel);
+        if (!self || cancel.isCancelled())
+            co_return;
+        if (refreshed) {
+            attempt = 0;
+            setConnection(ConnectionState::connected);
+            connectionRestored();
+            co_await resendAfterReconnect(cancel);
+            if (!self || cancel.isCancelled())
+                co_return;
+        } else {
+            m_needsSnapshot = true;
+        }
+
+        while (true) {
+            std::optional<EventEnvelope> envelope;
+            std::optional<Failure> failure;
+            try {
+                envelope = co_await channel.next(cancel);
+            } catch (const CancelledError &) {
+                co_return;
+            } catch (const std::exception &error) {
+                failure = detail::classify(error);
+            } catch (...) {
+                failure = detail::classifyUnknown();
+            }
+            if (!self || cancel.isCancelled())
+                co_return;
+            if (failure) {
+                handle(*failure);
+                break;
+            }
+            if (!envelope)
+                break;
+            if (m_needsSnapshot) {
+                co_await doRefresh(cancel);
+                if (!self || cancel.isCancelled())
+                    co_return;
+            }
+            apply(*envelope);
+            if (m_needsSnapshot) {
+                co_await doRefresh(cancel);
+                if (!self || cancel.isCancelled())
+                    co_return;
+            }
+        }
+    }
+}
+
+QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
+{
+    const QPointer<ConversationModel> self(this);
+    if (m_sessionEnded || m_isSending || m_isOffline)
+        co_return;
+    if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
+        if (!m_pendingOperation->retryOfRunId) {
+            if (pendingOperationMatchesComposer(*m_pendingOperation) && canSend())
+                co_await send();
+        } else if (canRetry()) {
+            co_await retryLastRun();
+        }
+        if (!self || cancel.isCancelled())
+            co_return;
+    }
+    if (m_pendingSteer && m_pendingSteer->content == m_draft && m_pendingSteer->runId == m_activeRunId && canSteer())
+        co_await steer();
+}
+
+bool ConversationModel::noteGap(const EventEnvelope &envelope)
+{
+    if (envelope.sequence <= m_cursor + 1)
+        return true;
+    m_needsSnapshot = true;
+    return false;
+}
+
+void ConversationModel::apply(const EventEnvelope &envelope)
+{
+    if (isSequenced(envelope)) {
+        if (envelope.sequence <= m_cursor)
+            return; // a duplicate
+        if (!noteGap(envelope))
+            return; // the snapshot brings it
+        m_cursor = envelope.sequence;
+    }
+
+    const EventPayload &payload = envelope.payload;
+    switch (payload.type()) {
+    case EventType::messageCreated:
+        if (const Message *message = payload.as<Message>())
+            upsert(*message);
+        break;
+    case EventType::messageDelta:
+        if (const MessageDelta *delta = payload.as<MessageDelta>())
+            applyDelta(*delta, envelope);
+        break;
+    case EventType::messageCompleted:
+        if (const Message *message = payload.as<Message>()) {
+            upsert(*message);
+            saveTranscript();
+        }
+        break;
+    case EventType::runUpdated:
+        if (const Run *run = payload.as<Run>()) {
+            registerRun(*run, false);
+            if (isTerminal(run->status))
+                saveTranscript();
+        }
+        break;
+    case EventType::submissionQueued:
+        if (const Submission *submission = payload.as<Submission>(); submission) {
+            QList<Submission> queue = m_queue;
+            const auto held = std::find_if(queue.begin(), queue.end(),
+                                           [&](const Submission &entry) { return entry.id == submission->id; });
+            if (held != queue.end())
+                *held = *submission;
+            else
+                queue.append(*submission);
+            setQueue(std::move(queue));
+            sortQueue();
+        }
+        break;
+    case EventType::submissionWithdrawn:
+        if (const Submission *submission = payload.as<Submission>()) {
+            QList<Submission> queue = m_queue;
+            queue.removeIf([&](const Submission &entry) { return entry.id == submission->id; });
+            setQueue(std::move(queue));
+        }
+        break;
+    case EventType::steerUpdated:
+        if (const Steer *steer = payload.as<Steer>())
+            upsertSteer(*steer);
+        break;
+    case EventType::fileUpdated:
+        if (const File *file = payload.as<File>(); file && onFileUpdated)
+            onFileUpdated(*file);
+        break;
+    case EventType::artifactCreated:
+        if (const ArtifactCreated *artifact = payload.as<ArtifactCreated>())
+            applyArtifact(*artifact);
+        break;
+    case EventType::toolUpdated:
+        if (const ToolCallSummary *call = payload.as<ToolCallSummary>()) {
+            applyToolCall(*call, envelope.runId);
+            syncApprovals(false);
+        }
+        break;
+    case EventType::approvalUpdated:
+        // The approvals model reads it again when this conversation refers to it.
+        if (const Approval *approval = payload.as<Approval>();
+            approval && m_approvals && referencedApprovalIds().contains(approval->id))
+            m_tasks.spawn(m_approvals->ensure({approval->id}, true));
+        break;
+    case EventType::actionUpdated:
+        // The approvals model follows the actions it started; the transcript holds none.
+        break;
+    case EventType::connectionUpdated:
+        if (const Connection *connection = payload.as<Connection>()) {
+            applySuggestionState(*connection);
+            if (onConnectionUpdated)
+                onConnectionUpdated(*connection);
+        }
+        break;
+    case EventType::mcpConnectionUpdated:
+        if (const McpConnection *connection = payload.as<McpConnection>()) {
+            applySuggestionState(*connection);
+            if (onMcpConnectionUpdated)
+                onMcpConnectionUpdated(*connection);
+        }
+        break;
+    case EventType::proposalUpdated:
+        if (const Proposal *proposal = payload.as<Proposal>())
+            applyProposal(*proposal);
+        break;
+    case EventType::routineUpdated:
+        if (const Routine *routine = payload.as<Routine>(); routine && onRoutineUpdated)
+            onRoutineUpdated(*routine);
+        break;
+    case EventType::occurrenceUpdated:
+        if (const Occurrence *occurrence = payload.as<Occurrence>(); occurrence && onOccurrenceUpdated)
+            onOccurrenceUpdated(*occurrence);
+        break;
+    case EventType::taskUpdated:
+        if (const Delegation *task = payload.as<Delegation>())
+            applyTask(*task);
+        break;
+    case EventType::conversationRead:
+        if (const ReadState *read = payload.as<ReadState>()) {
+            noteReadState(*read);
+            if (onConversationRead)
+                onConversationRead(*read);
+        }
+        break;
+    case EventType::kovUnread:
+        if (const KovUnreadEvent *unread = payload.as<KovUnreadEvent>(); unread && onKovUnread)
+            onKovUnread(*unread);
+        break;
+    case EventType::runUsage:
+        if (const StepUsage *usage = payload.as<StepUsage>())
+            applyStepUsage(*usage);
+        break;
+    case EventType::groupUpdated:
+        if (const KovGroup *group = payload.as<KovGroup>(); group && onGroupUpdated)
+            onGroupUpdated(*group);
+        break;
+    case EventType::streamReset: m_needsSnapshot = true; break;
+    case EventType::unknown: break;
+    }
+}
+
+void ConversationModel::noteDelta(const QString &id)
+{
+    m_seenDeltaIds.insert(id);
+    m_seenDeltaOrder.push_back(id);
+    while (qsizetype(m_seenDeltaOrder.size()) > deltaMemory) {
+        m_seenDeltaIds.remove(m_seenDeltaOrder.front());
+        m_seenDeltaOrder.pop_front();
+    }
+}
+
+void ConversationModel::applyDelta(const MessageDelta &delta, const EventEnvelope &envelope)
+{
+    if (m_seenDeltaIds.contains(envelope.eventId))
+        return;
+    const ChatMessage *row = m_transcript->message(delta.messageId);
+    if (!row) {
+        // The message's start was missed.
+        m_needsSnapshot = true;
+        return;
+    }
+    noteDelta(envelope.eventId);
+    if (row->status == MessageStatus::complete || row->status == MessageStatus::partial)
+        return; // a finished row keeps its text
+    m_transcript->store().update(delta.messageId, [&](ChatMessage &message) { message.content += delta.text; },
+                                 {TranscriptModel::ContentRole});
+}
+
+void ConversationModel::applyToolCall(const ToolCallSummary &call, const std::optional<QString> &runId)
+{
+    // The newest reply of the run takes it; the search stops at the first one from the end.
+    const QList<ChatMessage> &rows = messages();
+    if (runId) {
+        for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+            const ChatMessage &row = rows.at(i);
+            if (row.runId != runId || row.role != MessageRole::assistant)
+                continue;
+            QList<ToolCallSummary> calls = row.toolCalls;
+            if (mergeCall(calls, call))
+                m_transcript->store().update(row.id, [&](ChatMessage &message) { message.toolCalls = calls; },
+                                             {TranscriptModel::ToolCallCountRole});
+            return;
+        }
+    }
+    QList<ToolCallSummary> loose = m_looseToolCalls;
+    if (mergeCall(loose, call))
+        setLooseToolCalls(std::move(loose));
+}
+
+void ConversationModel::applyArtifact(const ArtifactCreated &artifact)
+{
+    const ChatMessage *row = m_transcript->message(artifact.messageId);
+    if (!row) {
+        QList<FileRef> &waiting = m_orphanArtifacts[artifact.messageId];
+        if (std::none_of(waiting.cbegin(), waiting.cend(),
+                         [&](const FileRef &file) { return file.fileId == artifact.file.fileId; }))
+            waiting.append(artifact.file);
+        return;
+    }
+    if (std::any_of(row->artifacts.cbegin(), row->artifacts.cend(),
+                    [&](const FileRef &file) { return file.fileId == artifact.file.fileId; }))
+        return;
+    m_transcript->store().update(artifact.messageId,
+                                 [&](ChatMessage &message) { message.artifacts.append(artifact.file); },
+                                 {TranscriptModel::ArtifactsRole});
+}
+
+void ConversationModel::applyStepUsage(const StepUsage &usage)
+{
+    QList<StepUsage> &steps = m_stepUsage[usage.runId];
+    const QString id = usage.id();
+    const auto held = std::find_if(steps.begin(), steps.end(), [&](const StepUsage &step) { return step.id() == id; });
+    if (held != steps.end()) {
+        if (*held == usage)
+            return;
+        *held = usage;
+    } else {
+        steps.append(usage);
+    }
+    Q_EMIT stepUsageChanged();
+}
+
+void ConversationModel::markPartial(const QString &runId)
+{
+    // Collected first: a change must not move under the walk.
+    QStringList streaming;
+    for (const ChatMessage &row : messages())
+        if (row.runId == runId && row.role == MessageRole::assistant && row.status == MessageStatus::streaming)
+            streaming.append(row.id);
+    for (const QString &id : streaming)
+        m_transcript->store().update(id, [](ChatMessage &message) { message.status = MessageStatus::partial; },
+                                     {TranscriptModel::StatusRole});
+}
+
+} // namespace kov

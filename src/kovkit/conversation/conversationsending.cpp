@@ -1,0 +1,333 @@
+#include "conversation/conversationmodel.h"
+
+#include "account/sessionwatch.h"
+#include "networking/api/kovapi.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace kov {
+
+namespace {
+
+QString localId(const QString &operationId)
+{
+    return QStringLiteral("local-") + operationId;
+}
+
+QList<QString> fileIdsOf(const QList<FileRef> &files)
+{
+    QList<QString> ids;
+    ids.reserve(files.size());
+    for (const FileRef &file : files)
+        ids.append(file.fileId);
+    return ids;
+}
+
+void appendMissing(QList<FileRef> &files, const QList<FileRef> &more)
+{
+    for (const FileRef &file : more)
+        if (std::none_of(files.cbegin(), files.cend(), [&](const FileRef &held) { return held.fileId == file.fileId; }))
+            files.append(file);
+}
+
+} // namespace
+
+QCoro::Task<> ConversationModel::send()
+{
+    const CancelToken cancel = m_tasks.token();
+    if (!canSend()) {
+        if (m_skillComposer && m_skillComposer->selected())
+            m_skillComposer->setShowsIssues(true);
+        co_return;
+    }
+    const std::optional<SkillInvocation> skill =
+        m_skillComposer ? m_skillComposer->invocation() : std::optional<SkillInvocation>();
+    const bool typed = hasDraftText();
+    QString content = m_draft;
+    if (!typed && m_skillComposer)
+        content = m_skillComposer->defaultContent().value_or(m_draft);
+    const QList<FileRef> attachments = m_uploads ? m_uploads->readyRefs() : QList<FileRef>();
+    co_await submit(content, std::nullopt, true, attachments, skill, !typed, cancel);
+}
+
+QCoro::Task<> ConversationModel::retryLastRun()
+{
+    const CancelToken cancel = m_tasks.token();
+    if (!canRetry())
+        co_return;
+    const std::optional<Run> run = lastRun();
+    if (!run)
+        co_return;
+    const std::optional<QString> content = retryContent(run->id);
+    if (!content)
+        co_return;
+    const QList<ChatMessage> &rows = messages();
+    QList<FileRef> attachments;
+    bool usedSkill = false;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const ChatMessage &row = rows.at(i);
+        if (row.runId != run->id)
+            continue;
+        usedSkill = usedSkill || row.skillRef.has_value();
+        if (attachments.isEmpty() && row.role == MessageRole::user && !row.isPending)
+            attachments = row.attachments;
+    }
+    const std::optional<SkillInvocation> skill =
+        m_skillByRunId.contains(run->id) ? std::optional(m_skillByRunId.value(run->id)) : std::nullopt;
+    if (!skill && usedSkill) {
+        setErrorMessage(QCoreApplication::translate(
+            "ConversationModel", "This reply used a skill. Pick the skill and its inputs again, then send."));
+        co_return;
+    }
+    co_await submit(*content, run->id, false, attachments, skill, false, cancel);
+}
+
+QCoro::Task<> ConversationModel::resendUnsent()
+{
+    const CancelToken cancel = m_tasks.token();
+    if (!m_pendingOperation || m_isSending || m_isArchived || m_isReadOnly)
+        co_return;
+    const PendingOperation operation = *m_pendingOperation;
+    // The files' names are not kept with the operation; the transcript may still know them.
+    QList<FileRef> attachments;
+    for (const QString &fileId : operation.attachments.value_or(QList<QString>())) {
+        FileRef file;
+        file.fileId = fileId;
+        for (const ChatMessage &row : messages())
+            for (const FileRef &known : row.attachments)
+                if (known.fileId == fileId)
+                    file = known;
+        attachments.append(file);
+    }
+    setHasUnsentMessage(false);
+    co_await submit(operation.content, operation.retryOfRunId, false, attachments, operation.skill, true, cancel);
+}
+
+void ConversationModel::setHasUnsentMessage(bool unsent)
+{
+    if (m_hasUnsentMessage == unsent)
+        return;
+    m_hasUnsentMessage = unsent;
+    Q_EMIT hasUnsentMessageChanged();
+}
+
+QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
+                                        QList<FileRef> attachments, std::optional<SkillInvocation> skill,
+                                        bool defaultContent, CancelToken cancel)
+{
+    const QPointer<ConversationModel> self(this);
+    removeDivider();
+    const QList<QString> fileIds = fileIdsOf(attachments);
+
+    const bool same = m_pendingOperation && m_pendingOperation->content == content &&
+                      m_pendingOperation->retryOfRunId == retryOfRunId &&
+                      m_pendingOperation->attachments.value_or(QList<QString>()) == fileIds &&
+                      m_pendingOperation->skill == skill;
+    if (!same) {
+        PendingOperation operation;
+        operation.operationId = m_services.makeOperationId();
+        operation.content = content;
+        operation.retryOfRunId = retryOfRunId;
+        if (!fileIds.isEmpty())
+            operation.attachments = fileIds;
+        operation.skill = skill;
+        m_pendingOperation = operation;
+        m_pendingAwaitsSnapshot = false;
+        m_cache.setPendingOperation(operation, m_conversationId);
+    }
+    const QString operationId = m_pendingOperation->operationId;
+    setHasUnsentMessage(false);
+
+    const QString local = localId(operationId);
+    m_transcript->store().remove(local);
+    ChatMessage row;
+    row.id = local;
+    row.role = MessageRole::user;
+    row.content = content;
+    row.status = MessageStatus::complete;
+    row.createdAt = m_services.now();
+    row.isPending = true;
+    row.attachments = attachments;
+    row.readState = MessageReadState::read;
+    m_transcript->store().upsert(row);
+
+    if (fromDraft)
+        clearDraftQuietly();
+    setIsSending(true);
+    setErrorMessage(std::nullopt);
+
+    const auto session = m_services.session;
+    const Outcome<Receipt> receipt = co_await session->attempt(
+        m_services.api->submit(m_conversationId, operationId, content, retryOfRunId, fileIds, skill, cancel), cancel);
+    if (receipt.isCancelled() || !self)
+        co_return;
+
+    if (receipt) {
+        clearPendingOperation();
+        if (fromDraft) {
+            if (m_uploads)
+                m_uploads->clear();
+            if (m_skillComposer) {
+                m_skillComposer->setSelected(std::nullopt);
+                m_skillComposer->setValues({});
+                m_skillComposer->setShowsIssues(false);
+            }
+        }
+        if (skill && receipt->runId)
+            m_skillByRunId.insert(*receipt->runId, *skill);
+        m_transcript->store().remove(local);
+        setIsOffline(false);
+        m_ownedSubmissionIds.insert(receipt->submissionId);
+        if (receipt->message)
+            upsert(*receipt->message);
+        switch (receipt->status) {
+        case ReceiptStatus::running:
+            if (receipt->runId) {
+                const auto run = m_runs.constFind(*receipt->runId);
+                if (run == m_runs.cend() || !isTerminal(run->status)) {
+                    setActiveRunId(*receipt->runId);
+                    if (run == m_runs.cend()) {
+                        co_await syncRun(*receipt->runId, cancel);
+                        if (cancel.isCancelled())
+                            co_return;
+                    }
+                }
+            }
+            break;
+        case ReceiptStatus::queued:
+            if (std::none_of(m_queue.cbegin(), m_queue.cend(),
+                             [&](const Submission &entry) { return entry.id == receipt->submissionId; })) {
+                Submission submission;
+                submission.id = receipt->submissionId;
+                submission.conversationId = m_conversationId;
+                submission.operationId = receipt->operationId;
+                submission.content = content;
+                submission.status = SubmissionStatus::queued;
+                submission.queuedAt = m_services.now();
+                QList<Submission> queue = m_queue;
+                queue.append(submission);
+                setQueue(std::move(queue));
+                sortQueue();
+            }
+            break;
+        case ReceiptStatus::unknown: m_needsSnapshot = true; break;
+        }
+        if (fromDraft)
+            m_cache.setDraft(m_draft, m_conversationId);
+        saveTranscript();
+        setIsSending(false);
+        co_return;
+    }
+
+    m_transcript->store().remove(local);
+    if (fromDraft && !defaultContent)
+        restoreDraft(content);
+    const Failure failure = *receipt.failure();
+    const APIError *error = receipt.apiError();
+    if (!error || error->isNetwork() || error->isUnauthorized()) {
+        handle(failure);
+    } else if (error->kind() == APIError::Kind::decoding || error->kind() == APIError::Kind::invalidResponse) {
+        // The service may have taken it: only a snapshot tells, so it is neither dropped nor sent again
+        // before one came.
+        m_pendingAwaitsSnapshot = true;
+        m_needsSnapshot = true;
+        handle(failure);
+    } else if (error->code() == APIErrorCode::limitReached &&
+               (error->status() == 409 || (!error->retryAfter() && (m_activeRunId || !m_queue.isEmpty())))) {
+        clearPendingOperation();
+        co_await doRefresh(cancel);
+        if (cancel.isCancelled())
+            co_return;
+        setErrorMessage(queueFullText());
+    } else if (error->code() == APIErrorCode::runActive) {
+        clearPendingOperation();
+        const QString sentence = error->userMessage();
+        co_await doRefresh(cancel);
+        if (cancel.isCancelled())
+            co_return;
+        setErrorMessage(sentence);
+    } else {
+        clearPendingOperation();
+        handle(failure);
+    }
+    setIsSending(false);
+}
+
+void ConversationModel::clearPendingOperation()
+{
+    m_pendingOperation.reset();
+    m_pendingAwaitsSnapshot = false;
+    setHasUnsentMessage(false);
+    m_cache.setPendingOperation(std::nullopt, m_conversationId);
+}
+
+void ConversationModel::clearDraftQuietly()
+{
+    m_persistDraft = false;
+    setDraft(QString());
+    m_persistDraft = true;
+}
+
+void ConversationModel::upsert(const Message &message)
+{
+    if (message.role == MessageRole::user) {
+        // Rows not yet confirmed are always the last ones.
+        QStringList echoes;
+        const QList<ChatMessage> &rows = messages();
+        for (qsizetype i = rows.size() - 1; i >= 0 && rows.at(i).isPending; --i)
+            if (rows.at(i).content == message.content)
+                echoes.append(rows.at(i).id);
+        for (const QString &id : std::as_const(echoes))
+            m_transcript->store().remove(id);
+    }
+    const ChatMessage *existing = m_transcript->message(message.id);
+
+    ChatMessage row = ChatMessage::from(message);
+    row.toolCalls = mergeToolCalls(message.toolCalls, existing ? existing->toolCalls : QList<ToolCallSummary>());
+    row.proposals = mergeProposals(message.proposals, existing ? existing->proposals : QList<Proposal>(), message.id);
+    row.delegations = mergeDelegations(message.delegations, existing ? existing->delegations : QList<DelegationRef>());
+    row.connectionSuggestions = mergeSuggestions(
+        message.connectionSuggestions, existing ? existing->connectionSuggestions : QList<ConnectionSuggestion>());
+    appendMissing(row.artifacts, m_orphanArtifacts.take(message.id));
+
+    if (existing) {
+        appendMissing(row.artifacts, existing->artifacts);
+        const bool shorterStream =
+            existing->status == MessageStatus::streaming && message.status == MessageStatus::streaming &&
+            message.content.size() < existing->content.size() && existing->content.startsWith(message.content);
+        const bool finished =
+            (existing->status == MessageStatus::complete || existing->status == MessageStatus::partial) &&
+            message.status == MessageStatus::streaming;
+        if (shorterStream || finished)
+            return;
+        m_transcript->store().upsert(row);
+    } else {
+        // Rows not yet confirmed stay last; a late message finds its place among the confirmed ones.
+        const QList<ChatMessage> &rows = messages();
+        qsizetype at = rows.size();
+        while (at > 0 && rows.at(at - 1).isPending)
+            --at;
+        while (at > 0 && rows.at(at - 1).sequence && *rows.at(at - 1).sequence > message.sequence)
+            --at;
+        m_transcript->store().upsert(row, int(at));
+    }
+    if (!message.toolCalls.isEmpty())
+        syncApprovals(false);
+}
+
+void ConversationModel::sortQueue()
+{
+    QList<Submission> queue = m_queue;
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const Submission &a, const Submission &b) { return a.queuedAt < b.queuedAt; });
+    setQueue(std::move(queue));
+}
+
+void ConversationModel::restoreDraft(const QString &text)
+{
+    setDraft(m_draft.isEmpty() ? text : text + QLatin1Char('\n') + m_draft);
+}
+
+} // namespace kov

@@ -1,0 +1,51 @@
+#pragma once
+
+// The transcript of one conversation as the screens list it. The conversation model is its only writer:
+// a snapshot replaces every row in one reset, a page of older messages is one insert at the top, and a
+// single message, streamed text or status change is one row's change with its roles. Each lookup by id
+// goes through the store's index, so a change costs the same whatever the transcript's length.
+
+#include "conversation/chatmessage.h"
+#include "core/listmodel.h"
+
+namespace kov {
+
+class TranscriptModel : public ListModel<ChatMessage>
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        RoleRole, // "user", "assistant" or "unknown"
+        ContentRole,
+        SequenceRole, // -1 while not confirmed
+        RunIdRole,
+        StatusRole, // "complete", "streaming", "partial" or "unknown"
+        CreatedAtRole,
+        IsPendingRole,
+        AttachmentsRole, // the attached files' names
+        ArtifactsRole,   // the created files' names
+        CitationCountRole,
+        ToolCallCountRole,
+        ProposalCountRole,
+        DelegationCountRole,
+        SuggestionCountRole,
+        SkillNameRole,
+        IsUnreadRole,
+        AuthorKovIdRole,
+        IsGroupNoteRole,
+    };
+    Q_ENUM(Role)
+
+    explicit TranscriptModel(QObject *parent = nullptr);
+
+    const QList<ChatMessage> &messages() const { return rows(); }
+    const ChatMessage *message(const QString &id) const { return store().find(id); }
+    std::optional<int> rowOf(const QString &id) const { return store().indexOf(id); }
+
+protected:
+    QVariant roleData(const ChatMessage &row, int role) const override;
+};
+
+} // namespace kov
