@@ -32,9 +32,10 @@ void ConversationModel::wireDerivedState()
         QObject::connect(m_skillComposer, &SkillComposerModel::skillsChanged, this, changed);
     }
     // A phase is announced once the state it came from has settled (a snapshot changes runs, the active
-    // run and the queue one after the other).
-    for (const auto signal :
-         {&ConversationModel::activeRunIdChanged, &ConversationModel::runsChanged, &ConversationModel::queueChanged})
+    // run and the queue one after the other). An applied snapshot is checked too, so that the phase it
+    // shows is known before anything changes it.
+    for (const auto signal : {&ConversationModel::activeRunIdChanged, &ConversationModel::runsChanged,
+                              &ConversationModel::queueChanged, &ConversationModel::lastConfirmedAtChanged})
         QObject::connect(this, signal, this, [this] {
             if (std::exchange(m_phaseCheckQueued, true))
                 return;
@@ -47,10 +48,12 @@ void ConversationModel::wireDerivedState()
 
 void ConversationModel::announcePhase()
 {
+    // What the cache or the first snapshot shows is no news; only what changes after it is said.
+    if (!m_hasBaseline)
+        return;
     const RunPhase now = phase();
     const std::optional<RunPhase> before = std::exchange(m_announcedPhase, now);
-    // What the cache or the first snapshot shows is no news; only what changes after it is said.
-    if (!m_hasBaseline || !before || *before == now || now == RunPhase::idle)
+    if (!before || *before == now || now == RunPhase::idle)
         return;
     announce(phaseText());
 }
