@@ -11,8 +11,22 @@ namespace {
 // it, whatever number they carry.
 bool isSequenced(const EventEnvelope &envelope)
 {
-    return envelope.sequence > 0 && !EventDecoder::isControlType(envelope.type) &&
-           !EventDecoder::hasRelaxedConversation(envelope.type);
+    if (envelope.sequence <= 0)
+        return false;
+    switch (envelope.payload.type()) {
+    case EventType::approvalUpdated:
+    case EventType::actionUpdated:
+    case EventType::connectionUpdated:
+    case EventType::mcpConnectionUpdated:
+    case EventType::routineUpdated:
+    case EventType::occurrenceUpdated:
+    case EventType::taskUpdated:
+    case EventType::conversationRead:
+    case EventType::kovUnread:
+    case EventType::groupUpdated:
+    case EventType::streamReset: return false;
+    default: return true;
+    }
 }
 
 int rank(ToolCallStatus status)

@@ -1,0 +1,248 @@
+// A conversation end to end: the model over the real service client, the real live-event stream and the
+// real file cache, against loopback HTTP and WebSocket peers. Waits between reconnects go through a fake
+// clock; nothing sleeps for real.
+
+#include "conversation/conversationmodel.h"
+
+#include "networking/apiclient.h"
+#include "networking/eventstream.h"
+#include "networking/httptransport.h"
+#include "storage/cachestore.h"
+
+#include "asynctest.h"
+#include "fakeclock.h"
+#include "fixtures.h"
+#include "loopbackpeer.h"
+#include "websocketpeer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using kov::test::FakeClock;
+using kov::test::LoopbackPeer;
+using kov::test::runTask;
+using kov::test::WebSocketPeer;
+
+namespace {
+
+QCoro::Task<std::optional<QString>> token()
+{
+    co_return u"tok_abc"_s;
+}
+
+QDateTime at(int second)
+{
+    return QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC).addSecs(second);
+}
+
+Message message(const QString &id, qint64 sequence, MessageRole role, const QString &content, MessageStatus status)
+{
+    Message m;
+    m.id = id;
+    m.conversationId = u"conv_1"_s;
+    m.role = role;
+    m.content = content;
+    m.sequence = sequence;
+    m.runId = u"run_1"_s;
+    m.status = status;
+    m.createdAt = at(int(sequence));
+    return m;
+}
+
+Run run(RunStatus status)
+{
+    Run r;
+    r.id = u"run_1"_s;
+    r.conversationId = u"conv_1"_s;
+    r.status = status;
+    r.operationId = u"op_first"_s;
+    r.model = u"model"_s;
+    r.createdAt = at(0);
+    return r;
+}
+
+LoopbackPeer::Answer snapshotAnswer(qint64 lastSequence, QList<Message> recent, std::optional<Run> active,
+                                    std::optional<QString> activeText)
+{
+    Snapshot s;
+    s.conversation = {u"conv_1"_s, u"kov_1"_s};
+    s.lastSequence = lastSequence;
+    s.recentMessages = std::move(recent);
+    s.activeRun = std::move(active);
+    s.activeText = std::move(activeText);
+    return LoopbackPeer::Answer::json(200, Coding::encodeBytes(s));
+}
+
+// One live event as the service writes it.
+WebSocketPeer::Message frame(qint64 sequence, const QString &type, const QJsonValue &payload)
+{
+    const QJsonObject event{{u"schemaVersion"_s, 1},
+                            {u"eventId"_s, u"evt_%1"_s.arg(sequence)},
+                            {u"conversationId"_s, u"conv_1"_s},
+                            {u"sequence"_s, sequence},
+                            {u"runId"_s, u"run_1"_s},
+                            {u"type"_s, type},
+                            {u"createdAt"_s, u"2026-12-01T09:00:00.000Z"_s},
+                            {u"payload"_s, payload}};
+    return WebSocketPeer::text(QJsonDocument(event).toJson(QJsonDocument::Compact));
+}
+
+WebSocketPeer::Message deltaFrame(qint64 sequence, const QString &text)
+{
+    return frame(sequence, u"message.delta"_s, QJsonObject{{u"messageId"_s, u"a1"_s}, {u"text"_s, text}});
+}
+
+Kov conversationKov()
+{
+    Kov kov = Coding::decodeBytes<Kov>(kov::test::fixtureBytes(u"records/kov-minimal.json"_s));
+    kov.id = u"kov_1"_s;
+    kov.conversationId = u"conv_1"_s;
+    return kov;
+}
+
+struct Stack
+{
+    QNetworkAccessManager network;
+    std::shared_ptr<NetworkTransport> transport;
+    std::unique_ptr<ConversationModel> model;
+
+    Stack(const LoopbackPeer &http, const WebSocketPeer &socket, const AccountCache &cache, FakeClock &clock)
+        : transport(std::make_shared<NetworkTransport>(&network, clock.sleepFunction()))
+    {
+        ConversationModel::Services services;
+        services.api = std::make_shared<APIClient>(http.url(), transport, [] { return token(); });
+        services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
+                                                        [] { return token(); });
+        services.sleep = clock.sleepFunction();
+        services.backoff = Backoff{0.5, 5.0, [] { return 0.0; }};
+        model = std::make_unique<ConversationModel>(std::move(services), conversationKov(), cache);
+    }
+};
+
+QList<QJsonObject> submitBodies(const LoopbackPeer &peer)
+{
+    QList<QJsonObject> bodies;
+    for (const LoopbackPeer::Request &request : peer.requests())
+        if (request.method == "POST" && request.path.endsWith("/submissions"))
+            bodies.append(QJsonDocument::fromJson(request.body).object());
+    return bodies;
+}
+
+} // namespace
+
+class TestConversationFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A reply streams in, the connection drops in the middle, the model reconnects from its cursor,
+    // refreshes and ends with the whole text once.
+    void aReplySurvivesADroppedConnection()
+    {
+        LoopbackPeer http;
+        WebSocketPeer socket;
+        FakeClock clock;
+        QTemporaryDir folder;
+        AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
+        const Message question = message(u"u1"_s, 1, MessageRole::user, u"Say hello"_s, MessageStatus::complete);
+        const Message started = message(u"a1"_s, 2, MessageRole::assistant, QString(), MessageStatus::streaming);
+        http.enqueue(snapshotAnswer(2, {question, started}, run(RunStatus::running), QString()));
+        http.enqueue(snapshotAnswer(2, {question, started}, run(RunStatus::running), QString()));
+        socket.script({deltaFrame(3, u"Hel"_s), deltaFrame(4, u"lo"_s)});
+
+        Stack stack(http, socket, cache, clock);
+        ConversationModel &model = *stack.model;
+        runTask(model.load());
+        model.startListening(false);
+        QTRY_COMPARE(model.messages().size(), qsizetype(2));
+        QTRY_COMPARE(model.messages().at(1).content, u"Hello"_s);
+        QCOMPARE(model.connection(), ConnectionState::connected);
+        // Streamed text stays out of the cache.
+        QCOMPARE(cache.messages(u"conv_1"_s).at(1).content, QString());
+
+        // The connection drops mid-reply. The service's snapshot lags behind what arrived; the stream
+        // replays from the cursor, a repeat included.
+        http.enqueue(snapshotAnswer(3, {question, started}, run(RunStatus::running), u"Hel"_s));
+        Message finished = started;
+        finished.content = u"Hello, world."_s;
+        finished.status = MessageStatus::complete;
+        socket.script({deltaFrame(4, u"lo"_s), deltaFrame(5, u", world."_s),
+                       frame(6, u"message.completed"_s, encode(finished)),
+                       frame(7, u"run.updated"_s, encode(run(RunStatus::completed)))});
+        socket.socket()->abort();
+        QTRY_COMPARE(model.connection(), ConnectionState::reconnecting);
+        QTRY_COMPARE(clock.pendingSleeps(), qsizetype(1));
+        clock.advance(clock.requestedSleeps().last());
+
+        QTRY_COMPARE(model.messages().at(1).status, MessageStatus::complete);
+        QCOMPARE(model.connection(), ConnectionState::connected);
+        QCOMPARE(model.messages().size(), qsizetype(2));
+        QCOMPARE(model.messages().at(1).content, u"Hello, world."_s);
+        QCOMPARE(model.activeRunId(), std::nullopt);
+        QCOMPARE(socket.handshakes().size(), 2);
+        QCOMPARE(socket.handshakes().at(0).query, "afterSequence=2");
+        QCOMPARE(socket.handshakes().at(1).query, "afterSequence=4");
+        QCOMPARE(cache.messages(u"conv_1"_s).at(1).content, u"Hello, world."_s);
+        model.stopListening();
+    }
+
+    // The app goes away while a message is on its way; rebuilt over the same cache folder, it sends the
+    // message again once, under the same operation id.
+    void aMessageSentAtTeardownGoesOutOnce()
+    {
+        LoopbackPeer http;
+        WebSocketPeer socket;
+        FakeClock clock;
+        QTemporaryDir folder;
+        http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        http.enqueue(LoopbackPeer::Answer::hold());
+        {
+            AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
+            Stack stack(http, socket, cache, clock);
+            runTask(stack.model->load());
+            stack.model->setDraft(u"Plan the week"_s);
+            QCoro::Task<> sending = stack.model->send();
+            QTRY_COMPARE(http.heldCount(), qsizetype(1));
+            stack.model.reset();
+            cache.close();
+            runTask(std::move(sending));
+        }
+        const QList<QJsonObject> before = submitBodies(http);
+        QCOMPARE(before.size(), 1);
+        const QString operationId = before.at(0).value(u"operationId"_s).toString();
+        QVERIFY(!operationId.isEmpty());
+
+        Receipt receipt;
+        receipt.operationId = operationId;
+        receipt.submissionId = u"sub_1"_s;
+        receipt.status = ReceiptStatus::queued;
+        http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        http.enqueue(LoopbackPeer::Answer::json(202, Coding::encodeBytes(receipt)));
+        AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
+        Stack stack(http, socket, cache, clock);
+        ConversationModel &model = *stack.model;
+        QCOMPARE(model.draft(), u"Plan the week"_s);
+        runTask(model.load());
+        model.startListening(false);
+        QTRY_VERIFY(!model.pendingOperation());
+        QTRY_VERIFY(!model.isSending());
+
+        const QList<QJsonObject> after = submitBodies(http);
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(after.at(1).value(u"operationId"_s).toString(), operationId);
+        QCOMPARE(after.at(1).value(u"content"_s).toString(), u"Plan the week"_s);
+        QCOMPARE(model.queue().size(), 1);
+        QCOMPARE(model.draft(), QString());
+        QVERIFY(!cache.pendingOperation(u"conv_1"_s));
+        model.stopListening();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversationFlow)
+#include "tst_conversationflow.moc"

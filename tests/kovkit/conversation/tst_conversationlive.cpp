@@ -1,0 +1,304 @@
+// The live events of a conversation: the cursor, duplicates and gaps, streamed text, each event's effect,
+// and the loop that connects, refreshes and reconnects.
+
+#include "conversationfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+Message streaming(const QString &id, qint64 sequence, const QString &text = QString())
+{
+    return message(id, sequence, MessageRole::assistant, text, MessageStatus::streaming, u"run_1"_s);
+}
+
+} // namespace
+
+class TestConversationLive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Sequences at or below the cursor are duplicates; one beyond the next asks for a snapshot.
+    void sequences_data()
+    {
+        QTest::addColumn<QList<qint64>>("sequences");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<qint64>("cursor");
+        QTest::addColumn<bool>("needsSnapshot");
+        QTest::newRow("in order") << QList<qint64>{11, 12, 13} << u"abc"_s << qint64(13) << false;
+        QTest::newRow("a repeat is dropped") << QList<qint64>{11, 12, 12, 11} << u"ab"_s << qint64(12) << false;
+        QTest::newRow("at the snapshot's sequence is dropped")
+            << QList<qint64>{10, 11} << u"a"_s << qint64(11) << false;
+        QTest::newRow("a gap stops and asks for a snapshot") << QList<qint64>{11, 13} << u"a"_s << qint64(11) << true;
+    }
+    void sequences()
+    {
+        QFETCH(QList<qint64>, sequences);
+        QFETCH(QString, content);
+        QFETCH(qint64, cursor);
+        QFETCH(bool, needsSnapshot);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(snapshot(10, {streaming(u"a1"_s, 10, QString(u""_s))}, run(u"run_1"_s, RunStatus::running)));
+        const QString letters = u"abcdefgh"_s;
+        for (const qint64 sequence : sequences)
+            model.apply(delta(sequence, u"a1"_s, letters.mid(int(sequence - 11), 1), u"d%1"_s.arg(sequence)));
+        QCOMPARE(model.messages().at(0).content, content);
+        QCOMPARE(model.cursor(), cursor);
+        QCOMPARE(model.needsSnapshot(), needsSnapshot);
+    }
+
+    // A delta changes one row's text and nothing else; the transcript's length does not matter.
+    void aDeltaIsOneRowChange()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        QList<Message> recent;
+        for (int i = 1; i < 50; ++i)
+            recent.append(message(u"m%1"_s.arg(i), i));
+        recent.append(streaming(u"a1"_s, 50, u"He"_s));
+        f.install(snapshot(50, recent, run(u"run_1"_s, RunStatus::running)));
+        QSignalSpy changes(model.transcript(), &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(model.transcript(), &QAbstractItemModel::modelReset);
+        model.apply(delta(51, u"a1"_s, u"llo"_s));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).value<QModelIndex>().row(), 49);
+        QCOMPARE(changes.at(0).at(2).value<QList<int>>(), QList<int>{TranscriptModel::ContentRole});
+        QCOMPARE(model.messages().at(49).content, u"Hello"_s);
+    }
+
+    // Delta ids are remembered, the oldest forgotten once 1,024 are held.
+    void deltaIdsAreRememberedInOrder()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(snapshot(0, {}));
+        model.apply(envelope(1, EventPayload(EventType::messageCreated, streaming(u"a1"_s, 1, u""_s))));
+        // Sequence-less deltas come through a reconnect's replay: only their id tells them apart.
+        auto replayed = [](const QString &id) {
+            EventEnvelope e = delta(0, u"a1"_s, u"x"_s, id);
+            return e;
+        };
+        model.apply(replayed(u"first"_s));
+        model.apply(replayed(u"first"_s));
+        QCOMPARE(model.messages().at(0).content, u"x"_s);
+        for (int i = 0; i < int(ConversationModel::deltaMemory); ++i)
+            model.apply(replayed(u"d%1"_s.arg(i)));
+        const qsizetype length = model.messages().at(0).content.size();
+        model.apply(replayed(u"first"_s)); // forgotten by now
+        model.apply(replayed(u"d1023"_s)); // still remembered
+        QCOMPARE(model.messages().at(0).content.size(), length + 1);
+    }
+
+    void aDeltaForAnUnknownMessageAsksForASnapshot()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(snapshot(5, {}));
+        model.apply(delta(6, u"nowhere"_s, u"text"_s));
+        QVERIFY(model.needsSnapshot());
+        QCOMPARE(model.messages().size(), 0);
+    }
+
+    // Streamed text is not written to the cache; the completed message is.
+    void onlyTheCompletedMessageIsCached()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(snapshot(1, {streaming(u"a1"_s, 1, u"He"_s)}, run(u"run_1"_s, RunStatus::running)));
+        model.apply(delta(2, u"a1"_s, u"llo"_s));
+        QCOMPARE(f.cache.messages(u"conv_1"_s).at(0).content, u"He"_s);
+        model.apply(envelope(
+            3, EventPayload(EventType::messageCompleted, message(u"a1"_s, 1, MessageRole::assistant, u"Hello!"_s,
+                                                                 MessageStatus::complete, u"run_1"_s))));
+        QCOMPARE(f.cache.messages(u"conv_1"_s).at(0).content, u"Hello!"_s);
+    }
+
+    // The conversation's events change its state; workspace events go to the hooks, whatever their number.
+    void eventEffects()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(snapshot(1, {streaming(u"a1"_s, 1, u"Hi"_s)}, run(u"run_1"_s, RunStatus::running)));
+        QStringList hooks;
+        model.onFileUpdated = [&](const File &) { hooks.append(u"file"_s); };
+        model.onConnectionUpdated = [&](const Connection &) { hooks.append(u"connection"_s); };
+        model.onMcpConnectionUpdated = [&](const McpConnection &) { hooks.append(u"mcp"_s); };
+        model.onGroupUpdated = [&](const KovGroup &) { hooks.append(u"group"_s); };
+        model.onRoutineUpdated = [&](const Routine &) { hooks.append(u"routine"_s); };
+        model.onOccurrenceUpdated = [&](const Occurrence &) { hooks.append(u"occurrence"_s); };
+        model.onKovUnread = [&](const KovUnreadEvent &) { hooks.append(u"unread"_s); };
+        model.onConversationRead = [&](const ReadState &) { hooks.append(u"read"_s); };
+
+        ToolCallSummary call;
+        call.id = u"c1"_s;
+        call.status = ToolCallStatus::running;
+        model.apply(envelope(2, EventPayload(EventType::toolUpdated, call), {}, u"run_1"_s));
+        QCOMPARE(model.messages().at(0).toolCalls.size(), 1);
+        ToolCallSummary loose = call;
+        loose.id = u"c2"_s;
+        model.apply(envelope(3, EventPayload(EventType::toolUpdated, loose)));
+        QCOMPARE(model.looseToolCalls().size(), 1);
+
+        ArtifactCreated early{u"a2"_s, FileRef{u"f1"_s, u"plan.md"_s, u"text/markdown"_s, 10, 1}};
+        model.apply(envelope(4, EventPayload(EventType::artifactCreated, early)));
+        model.apply(envelope(5, EventPayload(EventType::messageCreated, streaming(u"a2"_s, 5, u""_s))));
+        QCOMPARE(model.transcript()->message(u"a2"_s)->artifacts.size(), 1);
+
+        StepUsage usage;
+        usage.runId = u"run_1"_s;
+        usage.step = 1;
+        usage.model = u"small"_s;
+        model.apply(envelope(6, EventPayload(EventType::runUsage, usage)));
+        model.apply(envelope(7, EventPayload(EventType::runUsage, usage)));
+        QCOMPARE(model.stepUsage().value(u"run_1"_s).size(), 1);
+
+        model.apply(envelope(8, EventPayload(EventType::submissionQueued, submission(u"s1"_s, u"op_x"_s, 3))));
+        QCOMPARE(model.queue().size(), 1);
+        model.apply(envelope(9, EventPayload(EventType::submissionWithdrawn, submission(u"s1"_s, u"op_x"_s, 3))));
+        QCOMPARE(model.queue().size(), 0);
+
+        const auto workspace = [](EventType type, EventPayload::Record record) {
+            return envelope(0, EventPayload(type, std::move(record)));
+        };
+        model.apply(workspace(EventType::fileUpdated, File{}));
+        model.apply(workspace(EventType::connectionUpdated, Connection{}));
+        model.apply(workspace(EventType::mcpConnectionUpdated, McpConnection{}));
+        model.apply(workspace(EventType::groupUpdated, KovGroup{}));
+        model.apply(workspace(EventType::routineUpdated, Routine{}));
+        model.apply(workspace(EventType::occurrenceUpdated, Occurrence{}));
+        model.apply(workspace(EventType::kovUnread, KovUnreadEvent{}));
+        model.apply(workspace(EventType::conversationRead, ReadState{}));
+        QCOMPARE(hooks, QStringList({u"file"_s, u"connection"_s, u"mcp"_s, u"group"_s, u"routine"_s, u"occurrence"_s,
+                                     u"unread"_s, u"read"_s}));
+        QCOMPARE(model.cursor(), qint64(9));
+
+        model.apply(envelope(0, EventPayload::unknown(u"later.thing"_s)));
+        QVERIFY(!model.needsSnapshot());
+        model.apply(envelope(0, EventPayload::streamReset()));
+        QVERIFY(model.needsSnapshot());
+    }
+
+    // Connecting: the stream asks for what follows the cursor, a snapshot is taken, the state is connected.
+    void listeningConnectsAndRefreshes()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(snapshot(7, {streaming(u"a1"_s, 7, u"He"_s)}, run(u"run_1"_s, RunStatus::running)));
+        f.api->answer(u"snapshot"_s,
+                      snapshot(8, {streaming(u"a1"_s, 7, u"Hel"_s)}, run(u"run_1"_s, RunStatus::running)));
+        model.startListening(false);
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+        QCOMPARE(f.events->afters, QList<std::optional<qint64>>{qint64(7)});
+        QCOMPARE(model.cursor(), qint64(8));
+
+        f.events->latest().yield(delta(8, u"a1"_s, u"X"_s)); // already in the snapshot
+        f.events->latest().yield(delta(9, u"a1"_s, u"lo"_s));
+        QTRY_COMPARE(model.messages().at(0).content, u"Hello"_s);
+
+        // A gap refreshes at once.
+        f.api->answer(u"snapshot"_s,
+                      snapshot(12, {streaming(u"a1"_s, 7, u"Hello, wor"_s)}, run(u"run_1"_s, RunStatus::running)));
+        f.events->latest().yield(delta(11, u"a1"_s, u"?"_s));
+        QTRY_COMPARE(model.cursor(), qint64(12));
+        QCOMPARE(model.messages().at(0).content, u"Hello, wor"_s);
+        model.stopListening();
+    }
+
+    // A dropped stream reconnects after the backoff, without a limit; a connect whose refresh succeeded
+    // starts the count again.
+    void reconnectsWithBackoff()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.api->answer(u"snapshot"_s, snapshot(1, {}));
+        model.startListening(false);
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+
+        // Three drops whose refresh fails, then one that works.
+        for (int i = 0; i < 3; ++i)
+            f.api->fail(u"snapshot"_s, APIError::network(u"down"_s));
+        f.api->answer(u"snapshot"_s, snapshot(2, {}));
+        f.events->latest().finish(std::make_exception_ptr(APIError::network(u"dropped"_s)));
+        for (int i = 0; i < 4; ++i) {
+            QTRY_COMPARE(f.clock.pendingSleeps(), qsizetype(1));
+            QCOMPARE(model.connection(), ConnectionState::reconnecting);
+            if (i < 3) {
+                f.clock.advance(f.clock.requestedSleeps().last());
+                QTRY_COMPARE(f.events->producers.size(), i + 2);
+                f.events->latest().finish();
+            } else {
+                f.clock.advance(f.clock.requestedSleeps().last());
+            }
+        }
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+        using std::chrono::milliseconds;
+        QCOMPARE(f.clock.requestedSleeps(),
+                 QList<milliseconds>({milliseconds(500), milliseconds(1000), milliseconds(2000), milliseconds(4000)}));
+
+        // The count starts again.
+        f.api->answer(u"snapshot"_s, snapshot(3, {}));
+        f.events->latest().finish();
+        QTRY_COMPARE(f.clock.pendingSleeps(), qsizetype(1));
+        QCOMPARE(f.clock.requestedSleeps().last(), milliseconds(500));
+        model.stopListening();
+    }
+
+    // When the connection returns, a message that waited for it goes out under its id.
+    void aWaitingMessageGoesOutOnReconnect()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        model.setDraft(u"Find the facts"_s);
+        f.api->fail(u"submit"_s, APIError::network(u"down"_s));
+        runTask(model.send());
+        QVERIFY(model.isOffline());
+
+        f.api->answer(u"snapshot"_s, snapshot(1, {}));
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        model.startListening(true);
+        QTRY_COMPARE(f.clock.pendingSleeps(), qsizetype(1));
+        f.clock.advance(f.clock.requestedSleeps().last());
+        QTRY_COMPARE(f.api->callCount(u"submit"_s), 2);
+        QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
+        QTRY_VERIFY(!model.pendingOperation());
+        model.stopListening();
+    }
+
+    void anUnauthorizedStreamEndsListening()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.api->answer(u"snapshot"_s, snapshot(1, {}));
+        model.startListening(false);
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+        f.events->latest().finish(std::make_exception_ptr(serverError(APIErrorCode::unauthorized, 401)));
+        QTRY_VERIFY(model.sessionEnded());
+        QVERIFY(!model.isListening());
+        QCOMPARE(f.clock.pendingSleeps(), qsizetype(0));
+    }
+
+    void markPartialTouchesOnlyStreamingReplies()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(
+            snapshot(3, {message(u"u1"_s, 1, MessageRole::user, u"Go"_s, MessageStatus::streaming, u"run_1"_s),
+                         streaming(u"a1"_s, 2),
+                         message(u"a0"_s, 3, MessageRole::assistant, u"x"_s, MessageStatus::complete, u"run_1"_s)}));
+        model.markPartial(u"run_1"_s);
+        QCOMPARE(model.messages().at(0).status, MessageStatus::streaming);
+        QCOMPARE(model.messages().at(1).status, MessageStatus::partial);
+        QCOMPARE(model.messages().at(2).status, MessageStatus::complete);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversationLive)
+#include "tst_conversationlive.moc"

@@ -1,0 +1,503 @@
+// Sending and queueing, withdraw, steer and stop: operation ids that survive failures and restarts, the
+// local row, the composer's text, and what each answer of the service leaves behind.
+
+#include "conversationfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+Q_DECLARE_METATYPE(kov::APIError)
+Q_DECLARE_METATYPE(kov::RunStatus)
+
+namespace {
+
+const QString sentence = u"The Kov finished before your steering could apply. Send it as a new message instead."_s;
+
+} // namespace
+
+class TestConversationSending : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // While the request runs the message shows as a local row, the composer is empty and the cache keeps
+    // both the unconfirmed message and the sent text.
+    void sendShowsALocalRowAndKeepsThePendingMessage()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        model.setDraft(u"Find the facts"_s);
+        f.api->hold(u"submit"_s);
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        QCoro::Task<> sending = model.send();
+        QCOMPARE(f.ids(), QStringList{u"local-op_1"_s});
+        QVERIFY(model.messages().at(0).isPending);
+        QCOMPARE(model.draft(), QString());
+        QVERIFY(model.isSending());
+        QCOMPARE(f.cache.pendingOperation(u"conv_1"_s)->operationId, u"op_1"_s);
+        QCOMPARE(f.cache.draft(u"conv_1"_s), u"Find the facts"_s);
+
+        f.api->release(u"submit"_s);
+        runTask(std::move(sending));
+        QVERIFY(!model.isSending());
+        QCOMPARE(f.ids(), QStringList());
+        QVERIFY(!model.pendingOperation());
+        QVERIFY(!f.cache.pendingOperation(u"conv_1"_s));
+        QCOMPARE(f.cache.draft(u"conv_1"_s), QString());
+        QCOMPARE(model.queue().size(), 1);
+        QCOMPARE(model.queue().at(0).content, u"Find the facts"_s);
+    }
+
+    // The same content after a failure that keeps the pending message goes out under the same id.
+    void operationIdAfterAFailure_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("operationId");
+        QTest::newRow("unchanged text reuses the id") << u"Find the facts"_s << u"op_1"_s;
+        QTest::newRow("changed text gets a new id") << u"Find other facts"_s << u"op_2"_s;
+    }
+    void operationIdAfterAFailure()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, operationId);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        model.setDraft(u"Find the facts"_s);
+        f.api->fail(u"submit"_s, APIError::network(u"down"_s));
+        runTask(model.send());
+        QVERIFY(model.isOffline());
+        QCOMPARE(model.draft(), u"Find the facts"_s);
+        QCOMPARE(f.ids(), QStringList());
+        QCOMPARE(model.pendingOperation()->operationId, u"op_1"_s);
+
+        model.setDraft(second);
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        runTask(model.send());
+        QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), operationId);
+    }
+
+    // What each failure of the request leaves of the pending message and which sentence shows.
+    void submitFailures_data()
+    {
+        QTest::addColumn<APIError>("error");
+        QTest::addColumn<bool>("activeRun");
+        QTest::addColumn<bool>("pendingKept");
+        QTest::addColumn<bool>("refreshed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("network") << APIError::network(u"down"_s) << false << true << false << QString();
+        QTest::newRow("unauthorized") << serverError(APIErrorCode::unauthorized, 401) << false << true << false
+                                      << QString();
+        QTest::newRow("queue full by status")
+            << serverError(APIErrorCode::limitReached, 409) << false << false << true
+            << u"The queue is full (5 messages are waiting). Wait for one to start, or withdraw one."_s;
+        QTest::newRow("queue full while a run is active")
+            << serverError(APIErrorCode::limitReached, 429) << true << false << true
+            << u"The queue is full (5 messages are waiting). Wait for one to start, or withdraw one."_s;
+        QTest::newRow("a limit with a retry delay is no full queue")
+            << serverError(APIErrorCode::limitReached, 429, 30) << true << false << false
+            << serverError(APIErrorCode::limitReached, 429, 30).userMessage();
+        QTest::newRow("run active") << serverError(APIErrorCode::runActive, 409) << false << false << true
+                                    << u"The Kov is still answering. Your message could not be queued. Try again."_s;
+        QTest::newRow("another server error") << serverError(APIErrorCode::internal, 500) << false << false << false
+                                              << serverError(APIErrorCode::internal, 500).userMessage();
+    }
+    void submitFailures()
+    {
+        QFETCH(APIError, error);
+        QFETCH(bool, activeRun);
+        QFETCH(bool, pendingKept);
+        QFETCH(bool, refreshed);
+        QFETCH(QString, message);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        if (activeRun)
+            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        model.setDraft(u"Find the facts"_s);
+        f.api->fail(u"submit"_s, error);
+        // A failed refresh does not keep the sentence from showing.
+        f.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
+        runTask(model.send());
+        QCOMPARE(model.pendingOperation().has_value(), pendingKept);
+        QCOMPARE(f.cache.pendingOperation(u"conv_1"_s).has_value(), pendingKept);
+        QCOMPARE(f.api->callCount(u"snapshot"_s), refreshed ? 1 : 0);
+        QCOMPARE(model.errorMessageText(), message);
+        QCOMPARE(model.draft(), u"Find the facts"_s);
+        QVERIFY(!model.isSending());
+        QCOMPARE(f.ids(), QStringList());
+    }
+
+    // An answer that cannot be read leaves the message waiting until a snapshot shows whether the service
+    // took it; it is neither dropped nor sent a second time under another id.
+    void anUnreadableAnswerWaitsForASnapshot_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the snapshot shows its run") << true;
+        QTest::newRow("the snapshot does not show it") << false;
+    }
+    void anUnreadableAnswerWaitsForASnapshot()
+    {
+        QFETCH(bool, accepted);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        model.setDraft(u"Find the facts"_s);
+        f.api->fail(u"submit"_s, APIError::decoding(u"garbled"_s));
+        runTask(model.send());
+        QCOMPARE(model.pendingOperation()->operationId, u"op_1"_s);
+        QVERIFY(model.needsSnapshot());
+
+        f.install(
+            snapshot(3, {}, accepted ? std::optional(run(u"run_9"_s, RunStatus::running, u"op_1"_s)) : std::nullopt));
+        QCOMPARE(model.pendingOperation().has_value(), !accepted);
+        QCOMPARE(f.cache.pendingOperation(u"conv_1"_s).has_value(), !accepted);
+        if (!accepted) {
+            f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+            runTask(model.send());
+            QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
+        }
+    }
+
+    // A message with files or a skill that was on its way when the app closed shows as not sent and goes
+    // out again under its own id when the user asks.
+    void anUnsentMessageWithFilesSurvivesARestart()
+    {
+        ConversationFixture f;
+        PendingOperation pending;
+        pending.operationId = u"op_7"_s;
+        pending.content = u"Summarise these"_s;
+        pending.attachments = QList<QString>{u"file_1"_s};
+        f.cache.setPendingOperation(pending, u"conv_1"_s);
+        ConversationModel &model = f.make();
+        QVERIFY(model.hasUnsentMessage());
+        QCOMPARE(f.ids(), QStringList{u"local-op_7"_s});
+        QVERIFY(!model.errorMessageText().isEmpty());
+
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_1"_s));
+        f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
+        runTask(model.resendUnsent());
+        const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
+        QCOMPARE(arguments.value(u"operationId"_s).toString(), u"op_7"_s);
+        QCOMPARE(arguments.value(u"attachments"_s).toArray().at(0).toString(), u"file_1"_s);
+        QVERIFY(!model.hasUnsentMessage());
+        QVERIFY(!model.pendingOperation());
+        QCOMPARE(model.activeRunId(), std::optional(u"run_1"_s));
+    }
+
+    // What each receipt does to runs and the queue.
+    void receipts_data()
+    {
+        QTest::addColumn<Receipt>("answer");
+        QTest::addColumn<std::optional<RunStatus>>("known");
+        QTest::addColumn<std::optional<QString>>("activeRunId");
+        QTest::addColumn<int>("runReads");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<bool>("needsSnapshot");
+        QTest::newRow("running, run not known: made active and read")
+            << receipt(ReceiptStatus::running, u"run_1"_s) << std::optional<RunStatus>() << std::optional(u"run_1"_s)
+            << 1 << 1 << false;
+        QTest::newRow("running, run already completed: left alone")
+            << receipt(ReceiptStatus::running, u"run_1"_s) << std::optional(RunStatus::completed)
+            << std::optional<QString>() << 0 << 1 << false;
+        QTest::newRow("queued, live event came first: one entry")
+            << receipt(ReceiptStatus::queued, std::nullopt, u"sub_live"_s) << std::optional<RunStatus>()
+            << std::optional<QString>() << 0 << 1 << false;
+        QTest::newRow("queued: added") << receipt(ReceiptStatus::queued) << std::optional<RunStatus>()
+                                       << std::optional<QString>() << 0 << 2 << false;
+        QTest::newRow("unknown: a snapshot is due") << receipt(ReceiptStatus::unknown) << std::optional<RunStatus>()
+                                                    << std::optional<QString>() << 0 << 1 << true;
+    }
+    void receipts()
+    {
+        QFETCH(Receipt, answer);
+        QFETCH(std::optional<RunStatus>, known);
+        QFETCH(std::optional<QString>, activeRunId);
+        QFETCH(int, runReads);
+        QFETCH(int, queued);
+        QFETCH(bool, needsSnapshot);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        if (known)
+            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, *known))));
+        model.apply(envelope(known ? 2 : 1,
+                             EventPayload(EventType::submissionQueued, submission(u"sub_live"_s, u"op_x"_s, 5))));
+        model.setDraft(u"Next"_s);
+        f.api->answer(u"submit"_s, answer);
+        f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
+        runTask(model.send());
+        QCOMPARE(model.activeRunId(), activeRunId);
+        QCOMPARE(f.api->callCount(u"run"_s), runReads);
+        QCOMPARE(model.queue().size(), qsizetype(queued));
+        QCOMPARE(model.needsSnapshot(), needsSnapshot);
+    }
+
+    // Where a new message lands and when a copy of a known one is ignored.
+    void upserts_data()
+    {
+        QTest::addColumn<QList<Message>>("held");
+        QTest::addColumn<Message>("incoming");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("content");
+        const Message streamed =
+            message(u"a1"_s, 5, MessageRole::assistant, u"Hello world"_s, MessageStatus::streaming, u"run_1"_s);
+        QTest::newRow("a shorter streaming copy keeps the row")
+            << QList<Message>{streamed}
+            << message(u"a1"_s, 5, MessageRole::assistant, u"Hello"_s, MessageStatus::streaming, u"run_1"_s)
+            << QStringList{u"a1"_s} << u"Hello world"_s;
+        QTest::newRow("a finished row never streams again")
+            << QList<Message>{message(u"a1"_s, 5, MessageRole::assistant, u"Done."_s)}
+            << message(u"a1"_s, 5, MessageRole::assistant, u"Done. And"_s, MessageStatus::streaming, u"run_1"_s)
+            << QStringList{u"a1"_s} << u"Done."_s;
+        QTest::newRow("a late message lands by sequence")
+            << QList<Message>{message(u"m3"_s, 3), message(u"m9"_s, 9)} << message(u"m7"_s, 7)
+            << QStringList{u"m3"_s, u"m7"_s, u"m9"_s} << u"text of m7"_s;
+        QTest::newRow("a new message lands at the end")
+            << QList<Message>{message(u"m3"_s, 3), message(u"m5"_s, 5)} << message(u"m7"_s, 7)
+            << QStringList{u"m3"_s, u"m5"_s, u"m7"_s} << u"text of m7"_s;
+    }
+    void upserts()
+    {
+        QFETCH(QList<Message>, held);
+        QFETCH(Message, incoming);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, content);
+        ConversationFixture f;
+        f.cache.saveMessages(held, u"conv_1"_s);
+        ConversationModel &model = f.make();
+        model.apply(envelope(1, EventPayload(EventType::messageCreated, incoming)));
+        QCOMPARE(f.ids(), ids);
+        QCOMPARE(model.transcript()->message(incoming.id)->content, content);
+    }
+
+    // The service's copy of a sent message replaces its local row, whatever the ids; local rows stay last.
+    void theServiceCopyReplacesTheLocalRow()
+    {
+        ConversationFixture f;
+        f.cache.saveMessages({message(u"m3"_s, 3), message(u"m9"_s, 9)}, u"conv_1"_s);
+        ConversationModel &model = f.make();
+        model.setDraft(u"Hello"_s);
+        f.api->hold(u"submit"_s);
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        QCoro::Task<> sending = model.send();
+        model.apply(envelope(1, EventPayload(EventType::messageCreated, message(u"m7"_s, 7))));
+        QCOMPARE(f.ids(), QStringList({u"m3"_s, u"m7"_s, u"m9"_s, u"local-op_1"_s}));
+        model.apply(
+            envelope(2, EventPayload(EventType::messageCreated, message(u"u10"_s, 10, MessageRole::user, u"Hello"_s))));
+        QCOMPARE(f.ids(), QStringList({u"m3"_s, u"m7"_s, u"m9"_s, u"u10"_s}));
+        f.api->release(u"submit"_s);
+        runTask(std::move(sending));
+    }
+
+    void restoredTextComesFirst_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty composer") << QString() << u"Find the facts"_s;
+        QTest::newRow("typed since") << u"and more"_s << u"Find the facts\nand more"_s;
+        QTest::newRow("spaces count as typed") << u"  "_s << u"Find the facts\n  "_s;
+    }
+    void restoredTextComesFirst()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        model.setDraft(u"Find the facts"_s);
+        f.api->hold(u"submit"_s);
+        f.api->fail(u"submit"_s, APIError::network(u"down"_s));
+        QCoro::Task<> sending = model.send();
+        model.setDraft(typed);
+        f.api->release(u"submit"_s);
+        runTask(std::move(sending));
+        QCOMPARE(model.draft(), expected);
+        QCOMPARE(f.cache.draft(u"conv_1"_s), expected);
+    }
+
+    void retryResendsTheFailedRunsMessage()
+    {
+        ConversationFixture f;
+        f.cache.saveMessages(
+            {message(u"u1"_s, 1, MessageRole::user, u"Plan it"_s, MessageStatus::complete, u"run_1"_s),
+             message(u"a1"_s, 2, MessageRole::assistant, u"Pla"_s, MessageStatus::partial, u"run_1"_s)},
+            u"conv_1"_s);
+        ConversationModel &model = f.make();
+        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::interrupted))));
+        QVERIFY(model.canRetry());
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_2"_s));
+        f.api->answer(u"run"_s, run(u"run_2"_s, RunStatus::running, u"op_1"_s, 5));
+        runTask(model.retryLastRun());
+        const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
+        QCOMPARE(arguments.value(u"content"_s).toString(), u"Plan it"_s);
+        QCOMPARE(arguments.value(u"retryOfRunId"_s).toString(), u"run_1"_s);
+        QCOMPARE(model.activeRunId(), std::optional(u"run_2"_s));
+    }
+
+    // Withdrawing: the queue, the composer and the sentence.
+    void withdraws_data()
+    {
+        QTest::addColumn<std::optional<APIError>>("error");
+        QTest::addColumn<bool>("owned");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("own message comes back ahead of typing")
+            << std::optional<APIError>() << true << 0 << u"Find the facts\ntyping"_s << QString();
+        QTest::newRow("another device's message leaves the composer")
+            << std::optional<APIError>() << false << 0 << u"typing"_s << QString();
+        QTest::newRow("not found: leaves silently")
+            << std::optional(serverError(APIErrorCode::notFound, 404)) << true << 0 << u"typing"_s << QString();
+        QTest::newRow("conflict: refreshed, with the sentence")
+            << std::optional(serverError(APIErrorCode::conflict, 409)) << true << 0 << u"typing"_s
+            << u"That message already started, so it cannot be withdrawn."_s;
+    }
+    void withdraws()
+    {
+        QFETCH(std::optional<APIError>, error);
+        QFETCH(bool, owned);
+        QFETCH(int, queued);
+        QFETCH(QString, draft);
+        QFETCH(QString, message);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        Submission entry = submission(owned ? u"sub_1"_s : u"sub_other"_s, u"op_1"_s, 1, u"Find the facts"_s);
+        if (owned) {
+            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_0"_s, RunStatus::running))));
+            model.setDraft(u"Find the facts"_s);
+            f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+            runTask(model.send());
+        } else {
+            model.apply(envelope(1, EventPayload(EventType::submissionQueued, entry)));
+        }
+        QCOMPARE(model.queue().size(), 1);
+        model.setDraft(u"typing"_s);
+        if (error)
+            f.api->fail(u"withdrawSubmission"_s, *error);
+        else
+            f.api->succeed(u"withdrawSubmission"_s);
+        f.api->answer(u"snapshot"_s, snapshot(4, {}));
+        runTask(model.withdraw(model.queue().at(0)));
+        QCOMPARE(model.queue().size(), qsizetype(queued));
+        QCOMPARE(model.draft(), draft);
+        QCOMPARE(model.errorMessageText(), message);
+    }
+
+    // Steering: the text returns on failure; only some failures keep the id for a resend.
+    void steers_data()
+    {
+        QTest::addColumn<APIError>("error");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("network keeps the steer") << APIError::network(u"down"_s) << true << QString();
+        QTest::newRow("run active") << serverError(APIErrorCode::runActive, 409) << false << sentence;
+        QTest::newRow("conflict") << serverError(APIErrorCode::conflict, 409) << false << sentence;
+        QTest::newRow("not found") << serverError(APIErrorCode::notFound, 404) << false << sentence;
+        QTest::newRow("invalid response drops it")
+            << APIError::invalidResponse() << false << APIError::invalidResponse().userMessage();
+    }
+    void steers()
+    {
+        QFETCH(APIError, error);
+        QFETCH(bool, kept);
+        QFETCH(QString, message);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        model.setDraft(u"Shorter, please"_s);
+        f.api->fail(u"steer"_s, error);
+        f.api->answer(u"snapshot"_s, snapshot(1, {}, run(u"run_1"_s, RunStatus::running)));
+        runTask(model.steer());
+        QCOMPARE(model.draft(), u"Shorter, please"_s);
+        QCOMPARE(model.pendingSteer().has_value(), kept);
+        QCOMPARE(model.errorMessageText(), message);
+        QVERIFY(!model.isSteering());
+
+        f.api->answer(u"steer"_s, steerRecord(u"st_1"_s, u"run_1"_s, SteerStatus::pending, 1));
+        runTask(model.steer());
+        QCOMPARE(f.api->callsOf(u"steer"_s).at(1).arguments.value(u"operationId"_s).toString(),
+                 kept ? u"op_1"_s : u"op_2"_s);
+        QCOMPARE(model.draft(), QString());
+        QCOMPARE(model.steers().size(), 1);
+    }
+
+    void steerStatusesOnlyGoForward()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        model.apply(envelope(
+            1, EventPayload(EventType::steerUpdated, steerRecord(u"s1"_s, u"run_1"_s, SteerStatus::applied, 1))));
+        model.apply(envelope(
+            2, EventPayload(EventType::steerUpdated, steerRecord(u"s1"_s, u"run_1"_s, SteerStatus::pending, 1))));
+        QCOMPARE(model.steers().at(0).status, SteerStatus::applied);
+        for (int i = 0; i < 20; ++i)
+            model.apply(
+                envelope(3 + i, EventPayload(EventType::steerUpdated,
+                                             steerRecord(u"n%1"_s.arg(i), u"run_1"_s, SteerStatus::pending, 10 + i))));
+        QCOMPARE(model.steers().size(), 20);
+        QCOMPARE(model.steers().first().id, u"n0"_s);
+    }
+
+    // Stopping: when a request goes out and what its failures do.
+    void stops_data()
+    {
+        QTest::addColumn<std::optional<RunStatus>>("active");
+        QTest::addColumn<std::optional<APIError>>("error");
+        QTest::addColumn<int>("cancels");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no active run sends nothing")
+            << std::optional<RunStatus>() << std::optional<APIError>() << 0 << 0 << QString();
+        QTest::newRow("already stopping sends nothing")
+            << std::optional(RunStatus::cancelling) << std::optional<APIError>() << 0 << 0 << QString();
+        QTest::newRow("stopped") << std::optional(RunStatus::running) << std::optional<APIError>() << 1 << 0
+                                 << QString();
+        QTest::newRow("conflict reads the run again")
+            << std::optional(RunStatus::running) << std::optional(serverError(APIErrorCode::conflict, 409)) << 1 << 1
+            << QString();
+        QTest::newRow("another failure shows")
+            << std::optional(RunStatus::running) << std::optional(serverError(APIErrorCode::internal, 500)) << 1 << 0
+            << serverError(APIErrorCode::internal, 500).userMessage();
+    }
+    void stops()
+    {
+        QFETCH(std::optional<RunStatus>, active);
+        QFETCH(std::optional<APIError>, error);
+        QFETCH(int, cancels);
+        QFETCH(int, reads);
+        QFETCH(QString, message);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        if (active)
+            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, *active))));
+        if (error)
+            f.api->fail(u"cancelRun"_s, *error);
+        else
+            f.api->answer(u"cancelRun"_s, run(u"run_1"_s, RunStatus::cancelling));
+        f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::cancelled));
+        runTask(model.cancelRun());
+        QCOMPARE(f.api->callCount(u"cancelRun"_s), cancels);
+        QCOMPARE(f.api->callCount(u"run"_s), reads);
+        QCOMPARE(model.errorMessageText(), message);
+        if (cancels && !error)
+            QVERIFY(model.isStopping());
+    }
+
+    void stoppingAGroupStopsTheGroup()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        int stops = 0;
+        model.configureAsGroup([&stops]() -> QCoro::Task<> {
+            ++stops;
+            co_return;
+        });
+        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        runTask(model.cancelRun());
+        QCOMPARE(stops, 1);
+        QCOMPARE(f.api->callCount(u"cancelRun"_s), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversationSending)
+#include "tst_conversationsending.moc"
