@@ -13,7 +13,7 @@ namespace {
 Run runFrom(const QString &text)
 {
     const QStringList parts = text.split(u':');
-    Run r = run(parts[0], *enumFromWireText<RunStatus>(parts[1]), parts[2].toInt());
+    Run r = run(parts[0], *enumFromWireText<RunStatus>(parts[1]), u"op_"_s + parts[0], parts[2].toInt());
     if (parts.size() > 3)
         r.failureCategory = parts[3];
     return r;
@@ -52,7 +52,7 @@ struct Fixture : ConversationHarness
     qint64 sequence = 0;
     void live(EventPayload payload, std::optional<QString> runId = std::nullopt)
     {
-        model->apply(envelope(++sequence, std::move(payload), std::move(runId)));
+        model->apply(envelope(++sequence, std::move(payload), QString(), std::move(runId)));
     }
 };
 
@@ -135,7 +135,7 @@ private slots:
         ConversationModel &model = f.make();
         QVERIFY(model.activeSteers().isEmpty());
         f.live(EventPayload(EventType::runUpdated, run(u"r1"_s, RunStatus::completed)));
-        f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::running, 1)));
+        f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::running, u"op_run"_s, 1)));
         for (const auto &[id, runId] : {std::pair(u"st1"_s, u"r1"_s), std::pair(u"st2"_s, u"r2"_s)}) {
             Steer steer;
             steer.id = id;
@@ -218,7 +218,7 @@ private slots:
         Fixture f;
         Message upload = message(u"m1"_s, 1, MessageRole::user);
         upload.attachments = {file(u"f1"_s, u"old.txt"_s)};
-        Message reply = message(u"m2"_s, 2, MessageRole::assistant, u"r1"_s);
+        Message reply = message(u"m2"_s, 2, MessageRole::assistant, QString(), MessageStatus::complete, u"r1"_s);
         reply.artifacts = {file(u"f1"_s, u"new.txt"_s), file(u"f2"_s, u"chart.csv"_s)};
         Message both = message(u"m0"_s, 0, MessageRole::user);
         both.attachments = {file(u"f4"_s, u"a.txt"_s)};
@@ -232,7 +232,7 @@ private slots:
     void aReplyWithItsWork()
     {
         Fixture f;
-        Message reply = message(u"m2"_s, 2, MessageRole::assistant, u"r1"_s);
+        Message reply = message(u"m2"_s, 2, MessageRole::assistant, QString(), MessageStatus::complete, u"r1"_s);
         reply.artifacts = {file(u"f1"_s, u"notes.txt"_s)};
         Citation quoted;
         quoted.fileId = u"f1"_s;
@@ -315,25 +315,25 @@ private slots:
         f.live(EventPayload(EventType::runUpdated, run(u"r0"_s, RunStatus::completed)));
         drainEventLoop();
         QCOMPARE(announced.size(), 0);
-        f.install(snapshot(5, {}, run(u"r1"_s, RunStatus::running, 1)));
+        f.install(snapshot(5, {}, run(u"r1"_s, RunStatus::running, u"op_run"_s, 1)));
         f.sequence = 5;
         drainEventLoop();
         QCOMPARE(announced.size(), 0);
 
-        f.live(EventPayload(EventType::runUpdated, run(u"r1"_s, RunStatus::completed, 1)));
+        f.live(EventPayload(EventType::runUpdated, run(u"r1"_s, RunStatus::completed, u"op_run"_s, 1)));
         drainEventLoop();
         QCOMPARE(model.announcement(), (std::optional<Announcement>(Announcement{1, u"Done"_s})));
-        f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::running, 2)));
+        f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::running, u"op_run"_s, 2)));
         drainEventLoop();
         QCOMPARE(model.announcement(), (std::optional<Announcement>(Announcement{2, u"Scout is working"_s})));
-        f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::failed, 2)));
+        f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::failed, u"op_run"_s, 2)));
         drainEventLoop();
         QCOMPARE(model.announcement(),
                  (std::optional<Announcement>(Announcement{3, u"Something went wrong with the last reply"_s})));
         QCOMPARE(announced.size(), 3);
         // Several changes in one turn are said once, as they end.
-        f.live(EventPayload(EventType::runUpdated, run(u"r3"_s, RunStatus::running, 3)));
-        f.live(EventPayload(EventType::runUpdated, run(u"r3"_s, RunStatus::completed, 3)));
+        f.live(EventPayload(EventType::runUpdated, run(u"r3"_s, RunStatus::running, u"op_run"_s, 3)));
+        f.live(EventPayload(EventType::runUpdated, run(u"r3"_s, RunStatus::completed, u"op_run"_s, 3)));
         drainEventLoop();
         QCOMPARE(announced.size(), 4);
         QCOMPARE(model.announcement()->text, u"Done"_s);

@@ -102,7 +102,7 @@ private slots:
                                              memoryProposal(u"p1"_s, ProposalStatus(incoming), u"new text"_s))));
         QCOMPARE(int(model.proposal(u"p1"_s)->status), result);
         const bool replaced = result == incoming;
-        QCOMPARE(f.store->transcriptWrites, replaced ? 1 : 0);
+        QCOMPARE(f.counting->transcriptWrites, replaced ? 1 : 0);
         QCOMPARE(f.cachedProposals(u"m1"_s).first().status, ProposalStatus(result));
     }
 
@@ -127,10 +127,10 @@ private slots:
 
         Proposal early = skillProposalRecord(u"p3"_s, ProposalStatus::pending);
         early.messageId = u"m4"_s;
-        const int writes = f.store->transcriptWrites;
+        const int writes = f.counting->transcriptWrites;
         model.apply(envelope(3, EventPayload(EventType::proposalUpdated, early)));
         QVERIFY(!model.proposal(u"p3"_s));
-        QCOMPARE(f.store->transcriptWrites, writes);
+        QCOMPARE(f.counting->transcriptWrites, writes);
         model.apply(envelope(4, EventPayload(EventType::messageCreated, message(u"m4"_s, 4))));
         QVERIFY(model.proposal(u"p3"_s));
     }
@@ -443,7 +443,7 @@ private slots:
         model.apply(envelope(1, EventPayload(EventType::taskUpdated, task)));
         QCOMPARE(model.messages().first().delegations.at(0).status.rawValue(), shown);
         QCOMPARE(model.messages().first().delegations.at(1).status, DelegationStatus(DelegationStatusCase::pending));
-        QCOMPARE(f.store->transcriptWrites, writes);
+        QCOMPARE(f.counting->transcriptWrites, writes);
         QVERIFY(model.delegations()->tasks().contains(u"task_1"_s));
     }
 };

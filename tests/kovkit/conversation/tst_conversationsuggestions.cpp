@@ -131,7 +131,7 @@ private slots:
         gate.open();
         runTask(std::move(connecting));
         QCOMPARE(f.flags(), flags);
-        QCOMPARE(f.store->transcriptWrites, writes);
+        QCOMPARE(f.counting->transcriptWrites, writes);
         const ConnectionSuggestion after = model.messages().at(1).connectionSuggestions.first();
         QCOMPARE(model.suggestionState(after), failure.isEmpty() ? ConnectionSuggestionState::connected()
                                                                  : ConnectionSuggestionState::failed(failure));
@@ -226,7 +226,7 @@ private slots:
                                                                   update == 4 ? u"gitlab"_s : u"github"_s))));
         }
         QCOMPARE(f.flags(), flags);
-        QCOMPARE(f.store->transcriptWrites, writes);
+        QCOMPARE(f.counting->transcriptWrites, writes);
         int failures = 0;
         for (const ConnectionSuggestion &s : {mcp(u"linear"_s), github()})
             failures += model.suggestionState(s).kind == ConnectionSuggestionState::Kind::failed;
