@@ -111,7 +111,7 @@ void parseFrame(benchmark::State &state)
         next = (next + 1) % bytes.size();
     }
 }
-BENCHMARK(parseFrame);
+BENCHMARK(parseFrame)->Repetitions(5);
 
 void decodeAndApplyDelta(benchmark::State &state)
 {
@@ -130,7 +130,7 @@ void decodeAndApplyDelta(benchmark::State &state)
         }
     }
 }
-BENCHMARK(decodeAndApplyDelta);
+BENCHMARK(decodeAndApplyDelta)->Repetitions(5);
 
 void applyDelta(benchmark::State &state)
 {
@@ -152,7 +152,7 @@ void applyDelta(benchmark::State &state)
         }
     }
 }
-BENCHMARK(applyDelta)->Arg(10)->Arg(10000);
+BENCHMARK(applyDelta)->Arg(10)->Arg(10000)->Repetitions(5);
 
 void applySnapshot(benchmark::State &state)
 {
@@ -167,15 +167,23 @@ void applySnapshot(benchmark::State &state)
 }
 BENCHMARK(applySnapshot)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, for the ratios.
+// Keeps each benchmark's best CPU time per iteration over its repetitions, for the ratios: on a shared
+// machine the best run is the one least disturbed by others.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            std::string name = run.run_name.str();
+            name = name.substr(0, name.find("/repeats:"));
+            const double time = run.GetAdjustedCPUTime();
+            const auto held = times.find(name);
+            if (held == times.end() || time < held->second)
+                times[name] = time;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;

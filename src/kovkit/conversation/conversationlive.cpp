@@ -1,5 +1,6 @@
 #include "conversation/conversationmodel.h"
 
+#include "account/sessionwatch.h"
 #include "networking/api/kovapi.h"
 #include "networking/eventstream.h"
 
@@ -116,31 +117,23 @@ QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken canc
             attempt = 0;
             setConnection(ConnectionState::connected);
             connectionRestored();
-            co_await resendAfterReconnect(cancel);
-            if (!self || cancel.isCancelled())
-                co_return;
+            // Its own task: the events go on being read while a resend waits for its answer.
+            m_tasks.spawn(resendAfterReconnect(m_tasks.token()));
         } else {
             m_needsSnapshot = true;
         }
 
         while (true) {
-            std::optional<EventEnvelope> envelope;
-            std::optional<Failure> failure;
-            try {
-                envelope = co_await channel.next(cancel);
-            } catch (const CancelledError &) {
+            // Through the session watch, so that a refused session ends the account's session too.
+            const auto session = m_services.session;
+            Outcome<std::optional<EventEnvelope>> next = co_await session->attempt(channel.next(cancel), cancel);
+            if (next.isCancelled() || !self)
                 co_return;
-            } catch (const std::exception &error) {
-                failure = detail::classify(error);
-            } catch (...) {
-                failure = detail::classifyUnknown();
-            }
-            if (!self || cancel.isCancelled())
-                co_return;
-            if (failure) {
-                handle(*failure);
+            if (!next) {
+                handle(*next.failure());
                 break;
             }
+            const std::optional<EventEnvelope> &envelope = next.value();
             if (!envelope)
                 break;
             if (m_needsSnapshot) {

@@ -203,8 +203,13 @@ void ConversationModel::apply(const Snapshot &snapshot)
                         [&](const Submission &submission) { return submission.operationId == operationId; }) ||
             std::any_of(m_runs.cbegin(), m_runs.cend(), [&](const Run &run) { return run.operationId == operationId; });
         m_pendingAwaitsSnapshot = false;
-        if (accepted)
+        if (accepted) {
             clearPendingOperation();
+            m_cache.setDraft(m_draft, m_conversationId);
+        } else if (std::exchange(m_restoreWhenRefused, false)) {
+            // Given back under its operation id: sending it again is recognised as the same message.
+            restoreDraft(m_pendingOperation->content);
+        }
     }
 
     m_lastConfirmedAt = m_services.now();

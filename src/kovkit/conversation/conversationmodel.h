@@ -511,6 +511,7 @@ private:
     // The pending operation was sent and its answer could not be read: only a snapshot can tell whether the
     // service took it, so it is not sent again before one did.
     bool m_pendingAwaitsSnapshot = false;
+    bool m_restoreWhenRefused = false; // the composer takes the text back if the snapshot shows it was not taken
     bool m_hasUnsentMessage = false;
     std::optional<PendingSteer> m_pendingSteer;
     QSet<QString> m_ownedSubmissionIds;

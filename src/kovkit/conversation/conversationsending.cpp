@@ -126,6 +126,9 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
                       m_pendingOperation->attachments.value_or(QList<QString>()) == fileIds &&
                       m_pendingOperation->skill == skill;
     if (!same) {
+        // What was waiting is replaced: its row goes with it.
+        if (m_pendingOperation)
+            m_transcript->store().remove(localId(m_pendingOperation->operationId));
         PendingOperation operation;
         operation.operationId = m_services.makeOperationId();
         operation.content = content;
@@ -222,16 +225,19 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
     }
 
     m_transcript->store().remove(local);
-    if (fromDraft && !defaultContent)
-        restoreDraft(content);
     const Failure failure = *receipt.failure();
     const APIError *error = receipt.apiError();
+    const bool unreadable =
+        error && (error->kind() == APIError::Kind::decoding || error->kind() == APIError::Kind::invalidResponse);
+    if (fromDraft && !defaultContent && !unreadable)
+        restoreDraft(content);
     if (!error || error->isNetwork() || error->isUnauthorized()) {
         handle(failure);
-    } else if (error->kind() == APIError::Kind::decoding || error->kind() == APIError::Kind::invalidResponse) {
-        // The service may have taken it: only a snapshot tells, so it is neither dropped nor sent again
-        // before one came.
+    } else if (unreadable) {
+        // The service may have taken it: only a snapshot tells. Until one does, the message is neither
+        // dropped nor given back to the composer, where it could go out a second time as a new message.
         m_pendingAwaitsSnapshot = true;
+        m_restoreWhenRefused = fromDraft && !defaultContent;
         m_needsSnapshot = true;
         handle(failure);
     } else if (error->code() == APIErrorCode::limitReached &&
@@ -259,6 +265,7 @@ void ConversationModel::clearPendingOperation()
 {
     m_pendingOperation.reset();
     m_pendingAwaitsSnapshot = false;
+    m_restoreWhenRefused = false;
     setHasUnsentMessage(false);
     m_cache.setPendingOperation(std::nullopt, m_conversationId);
 }

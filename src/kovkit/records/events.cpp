@@ -1,5 +1,8 @@
 #include "records/events.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -146,6 +149,11 @@ EventEnvelope EventDecoder::decodeEnvelope(const QJsonValue &json) const
 std::optional<EventEnvelope> EventDecoder::decode(const QByteArray &message) const
 {
     try {
+        // Every event is an object: read it as one at once, without the general reader's copy of the text.
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(message, &error);
+        if (error.error == QJsonParseError::NoError && document.isObject())
+            return decodeEnvelope(document.object());
         return decodeEnvelope(Coding::parseJson(message));
     } catch (const DecodingError &) {
         return std::nullopt;

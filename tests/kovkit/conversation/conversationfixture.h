@@ -5,6 +5,7 @@
 
 #include "conversation/conversationmodel.h"
 
+#include "account/sessionwatch.h"
 #include "networking/eventstream.h"
 #include "storage/cachestore.h"
 
@@ -161,6 +162,7 @@ struct ConversationFixture
     AccountCache cache{QStringLiteral("user_1"), store};
     FakeClock clock;
     int operations = 0;
+    int sessionEnds = 0;
     std::unique_ptr<ConversationModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
@@ -184,6 +186,7 @@ struct ConversationFixture
         services.sleep = clock.sleepFunction();
         services.now = clock.nowFunction();
         services.backoff = Backoff{0.5, 5.0, [] { return 1.0; }};
+        services.session = std::make_shared<SessionWatch>([this] { ++sessionEnds; });
         model = std::make_unique<ConversationModel>(std::move(services), kov(), cache);
         tester = std::make_unique<QAbstractItemModelTester>(model->transcript(),
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -281,6 +281,7 @@ private slots:
         QTRY_COMPARE(model.connection(), ConnectionState::connected);
         f.events->latest().finish(std::make_exception_ptr(serverError(APIErrorCode::unauthorized, 401)));
         QTRY_VERIFY(model.sessionEnded());
+        QTRY_COMPARE(f.sessionEnds, 1);
         QVERIFY(!model.isListening());
         QCOMPARE(f.clock.pendingSleeps(), qsizetype(0));
     }

@@ -148,12 +148,18 @@ private slots:
         runTask(model.send());
         QCOMPARE(model.pendingOperation()->operationId, u"op_1"_s);
         QVERIFY(model.needsSnapshot());
+        // Not back in the composer yet, where it could go out again as a new message.
+        QCOMPARE(model.draft(), QString());
 
         f.install(
             snapshot(3, {}, accepted ? std::optional(run(u"run_9"_s, RunStatus::running, u"op_1"_s)) : std::nullopt));
         QCOMPARE(model.pendingOperation().has_value(), !accepted);
         QCOMPARE(f.cache.pendingOperation(u"conv_1"_s).has_value(), !accepted);
+        QCOMPARE(model.draft(), accepted ? QString() : u"Find the facts"_s);
         if (!accepted) {
+            // A later snapshot gives nothing back a second time.
+            f.install(snapshot(4, {}));
+            QCOMPARE(model.draft(), u"Find the facts"_s);
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
             runTask(model.send());
             QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
