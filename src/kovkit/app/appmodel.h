@@ -47,6 +47,7 @@ class ActivityModel;
 class ApprovalsModel;
 class BudgetModel;
 class CacheStore;
+struct ChatMessage;
 class ConnectionsModel;
 class ConversationModel;
 class DelegationsModel;
@@ -248,6 +249,8 @@ public:
     FilePreviewModel *makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType);
     SkillDetailModel *makeSkillDetail(const Skill &skill);
     SkillEditorModel *makeSkillEditor(SkillEditorModel::Mode mode, std::optional<SkillDefinition> prefill);
+    // Prefilled from the message's first pending skill proposal, which the saved skill then marks saved.
+    SkillEditorModel *makeSkillEditor(const ChatMessage &message, ConversationModel *conversation);
     // Kept by the account's delegations model; null while signed out.
     TaskTreeModel *taskTree(const QString &rootRunId);
     TaskDetailModel *taskDetail(const QString &taskId);

@@ -195,14 +195,26 @@ SkillEditorModel *AppModel::makeSkillEditor(SkillEditorModel::Mode mode, std::op
     services.session = currentWatch();
     auto *model = new SkillEditorModel(std::move(services), std::move(mode), std::move(prefill));
     model->onSaved = [self = QPointer(this)](const Skill &saved, const std::optional<QString> &proposalId) {
-        Q_UNUSED(proposalId); // marking the proposal saved comes with the conversation's transcript
         if (!self)
             return;
         if (SkillsModel *skills = self->skills())
             skills->apply(saved);
+        if (proposalId && self->m_session)
+            for (const QPointer<ConversationModel> &conversation : std::as_const(self->m_session->conversations))
+                if (conversation)
+                    conversation->skillProposalSaved(*proposalId, saved);
         reloadComposers(self->m_session);
     };
     return model;
+}
+
+SkillEditorModel *AppModel::makeSkillEditor(const ChatMessage &message, ConversationModel *conversation)
+{
+    const std::optional<ConversationModel::SkillProposal> proposal =
+        conversation ? conversation->skillProposal(message) : std::nullopt;
+    if (proposal)
+        return makeSkillEditor(SkillEditorModel::Mode::create(message.runId, proposal->id), proposal->definition);
+    return makeSkillEditor(SkillEditorModel::Mode::create(message.runId), std::nullopt);
 }
 
 TaskTreeModel *AppModel::taskTree(const QString &rootRunId)

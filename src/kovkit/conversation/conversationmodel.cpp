@@ -75,10 +75,11 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
         restoreUnsent(*m_pendingOperation);
 
-    m_reads = new ReadReporter(this);
+    m_reads = makeReadReporter();
     if (kov.unread)
         m_reads->noteServer(kov.unread->lastReadSequence);
     m_openUnreadCount = kov.unread ? kov.unread->count : 0;
+    wireDerivedState();
 }
 
 ConversationModel::~ConversationModel() = default;

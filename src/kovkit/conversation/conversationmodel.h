@@ -15,6 +15,7 @@
 #include "conversation/chatmessage.h"
 #include "conversation/readreporter.h"
 #include "conversation/transcriptmodel.h"
+#include "conversation/worklog.h"
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
@@ -30,6 +31,7 @@
 #include "records/githubconnection.h"
 #include "records/group.h"
 #include "records/mcpconnection.h"
+#include "records/memory.h"
 #include "records/pendingoperation.h"
 #include "records/queue.h"
 #include "records/readstate.h"
@@ -44,6 +46,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -257,6 +260,122 @@ public:
     std::function<void(const KovUnreadEvent &)> onKovUnread;
     std::function<void(const ReadState &)> onConversationRead;
 
+    // Derived state, proposals, read tracking
+    // Definitions: conversationderived.cpp (derived composer and run state, files, work logs, announcements),
+    // conversationproposals.cpp (proposals, memory drafts, task statuses), conversationsuggestions.cpp
+    // (connection suggestions), conversationread.cpp (read tracking and the new-messages divider).
+    Q_PROPERTY(QString phaseText READ phaseText NOTIFY derivedStateChanged)
+    Q_PROPERTY(QString runNotice READ runNoticeText NOTIFY derivedStateChanged)
+    Q_PROPERTY(QString disconnectedNotice READ disconnectedNoticeText NOTIFY derivedStateChanged)
+    Q_PROPERTY(QString attachmentBlockReason READ attachmentBlockReasonText NOTIFY derivedStateChanged)
+    Q_PROPERTY(QString skillBlockReason READ skillBlockReasonText NOTIFY derivedStateChanged)
+    Q_PROPERTY(bool hasPendingSend READ hasPendingSend NOTIFY derivedStateChanged)
+    Q_PROPERTY(QString unreadDividerId READ unreadDividerIdText NOTIFY unreadDividerIdChanged)
+
+public:
+    // The skill proposal a skill editor is prefilled from.
+    struct SkillProposal
+    {
+        QString id;
+        SkillDefinition definition;
+    };
+    static constexpr std::chrono::milliseconds dividerGrace{4000};
+
+    // Derived composer and run state, computed on each read.
+    RunPhase phase() const;
+    QString phaseText() const;
+    std::optional<QString> runNotice() const;
+    QString runNoticeText() const { return runNotice().value_or(QString()); }
+    std::optional<QString> disconnectedNotice() const;
+    QString disconnectedNoticeText() const { return disconnectedNotice().value_or(QString()); }
+    std::optional<QString> attachmentBlockReason() const;
+    QString attachmentBlockReasonText() const { return attachmentBlockReason().value_or(QString()); }
+    std::optional<QString> skillBlockReason() const;
+    QString skillBlockReasonText() const { return skillBlockReason().value_or(QString()); }
+    // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
+    bool hasPendingSend() const;
+    QList<Steer> activeSteers() const;
+
+    // Files, cards and work logs of rows.
+    // The newest row that attaches or creates the file names it.
+    std::optional<QString> fileName(const QString &fileId) const;
+    QList<CitationItem> citationItems(const ChatMessage &message) const;
+    QList<ArtifactCard> artifactCards(const ChatMessage &message) const;
+    std::optional<WorkLog> workLog(const ChatMessage &message) const;
+    std::optional<WorkLog> looseWorkLog() const;
+    QStringList modelIds(const QString &runId) const;
+
+    // Proposals and delegated tasks.
+    std::optional<Proposal> proposal(const QString &id) const;
+    const QHash<QString, MemoryDraft> &memoryDrafts() const { return m_memoryDrafts; }
+    const QSet<QString> &proposalBusy() const { return m_proposalBusy; }
+    const QHash<QString, ProposalIssue> &proposalIssues() const { return m_proposalIssues; }
+    MemoryDraft memoryDraft(const Proposal &proposal) const;
+    void setMemoryContent(const QString &content, const Proposal &proposal);
+    void setMemoryScope(MemoryScope scope, const Proposal &proposal);
+    static std::optional<MemoryScope> suggestedScope(const Proposal &proposal);
+    std::optional<QString> memoryValidation(const Proposal &proposal) const;
+    QCoro::Task<std::optional<MemoryRecord>> saveMemory(Proposal proposal);
+    QCoro::Task<bool> dismiss(Proposal proposal);
+    void clearProposalIssue(const QString &proposalId);
+    // The skill editor made a skill from the proposal: it shows saved at once, then as the service has it.
+    void skillProposalSaved(const QString &proposalId, const Skill &skill);
+    static std::optional<SkillProposal> skillProposal(const ChatMessage &message);
+
+    // Connection suggestions.
+    ConnectionSuggestionState suggestionState(const ConnectionSuggestion &suggestion) const;
+    // Connects what a reply suggests through the connectSuggestion hook (named apart from QObject::connect).
+    QCoro::Task<> connectSuggested(ConnectionSuggestion suggestion);
+
+    // Read tracking and the new-messages divider, driven by the conversation screen.
+    Q_INVOKABLE void viewDidAppear();
+    Q_INVOKABLE void viewDidDisappear();
+    Q_INVOKABLE void setWindowActive(bool active);
+    void messageDidAppear(const ChatMessage &message);
+    void messageDidDisappear(const ChatMessage &message);
+    Q_INVOKABLE void messageDidAppear(const QString &messageId);
+    Q_INVOKABLE void messageDidDisappear(const QString &messageId);
+    std::optional<QString> unreadDividerId() const { return m_unreadDividerId; }
+    QString unreadDividerIdText() const { return m_unreadDividerId.value_or(QString()); }
+
+Q_SIGNALS:
+    void derivedStateChanged();
+    void memoryDraftsChanged();
+    void proposalBusyChanged();
+    void proposalIssuesChanged();
+    void suggestionsChanged();
+    void unreadDividerIdChanged();
+
+private:
+    void wireDerivedState();
+    void announcePhase();
+    void removeMemoryDraft(const QString &proposalId);
+    void setProposalBusy(const QString &proposalId, bool busy);
+    void setProposalIssue(const QString &proposalId, std::optional<ProposalIssue> issue);
+    ProposalIssue issue(const Failure &failure);
+    QCoro::Task<> readBackProposal(QString proposalId, CancelToken cancel);
+    void setSuggestionFailure(const QString &id, const std::optional<QString> &text);
+    void setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
+    void clearSuggestionFailures(ConnectionSuggestionKind kind, const std::optional<QString> &directoryId);
+    ReadReporter *makeReadReporter();
+    void setUnreadDivider(const std::optional<QString> &id, std::optional<qint64> lastUnreadSequence);
+    void positionAdvanced(qint64 position);
+
+    std::optional<RunPhase> m_announcedPhase;
+    bool m_phaseCheckQueued = false;
+    QHash<QString, MemoryDraft> m_memoryDrafts;
+    QSet<QString> m_proposalBusy;
+    QHash<QString, ProposalIssue> m_proposalIssues;
+    QHash<QString, QString> m_memoryOperationIds; // by proposal, text and scope
+    QSet<QString> m_connectingSuggestions;
+    QHash<QString, QString> m_suggestionFailures;
+    std::optional<QString> m_unreadDividerId;
+    std::optional<qint64> m_dividerLastUnreadSequence;
+    bool m_dividerPending = false;
+    std::chrono::milliseconds m_dividerGrace = dividerGrace;
+    TaskHandle m_dividerTask;
+    // End of derived state, proposals, read tracking
+
 Q_SIGNALS:
     void kovNameChanged();
     void isArchivedChanged();
@@ -343,8 +462,8 @@ private:
     void applyStepUsage(const StepUsage &usage);
     void noteDelta(const QString &id);
 
-    // What the other share of the engine adds on this state: each default does nothing (see
-    // conversationextensions.cpp).
+    // Where proposals, connection suggestions and read tracking join the engine (their definitions stand with
+    // the block "Derived state, proposals, read tracking").
     void applyProposal(const Proposal &proposal);
     void applyTask(const Delegation &task);
     void applySuggestionState(const Connection &connection);

@@ -10,6 +10,7 @@
 #include "mcp/mcpconnectionsmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinesmodel.h"
+#include "skills/skilleditormodel.h"
 
 #include "appfixture.h"
 #include "fakewebauthenticator.h"
@@ -447,6 +448,46 @@ private slots:
         QCOMPARE(f.app->authorName(u"kov_1"_s), std::optional(u"Scout"_s));
         f.signOut();
         QCOMPARE(f.app->kovName(u"kov_1"_s), std::nullopt);
+    }
+
+    // The skill editor opened from a reply starts from its first pending skill proposal; saving it marks the
+    // proposal saved in every conversation that holds it.
+    void aSkillEditorFromAReply()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        const Kov kov = kovRecord(u"kov_1"_s);
+        Message reply = Coding::decodeBytes<Message>(fixtureBytes(u"records/message-minimal.json"_s));
+        reply.id = u"m1"_s;
+        reply.conversationId = kov.conversationId;
+        reply.role = MessageRole::assistant;
+        reply.runId = u"run_1"_s;
+        Proposal proposal;
+        proposal.id = u"p1"_s;
+        proposal.kind = ProposalKind::skill;
+        proposal.status = ProposalStatus::pending;
+        SkillDefinition definition;
+        definition.name = u"Triage"_s;
+        proposal.payload = definition;
+        reply.proposals = {proposal};
+        AccountCache(u"user_1"_s, f.cache).saveMessages({reply}, kov.conversationId);
+        ConversationModel *conversation = f.app->conversationModel(kov);
+        QVERIFY(conversation);
+
+        std::unique_ptr<SkillEditorModel> editor(
+            f.app->makeSkillEditor(conversation->messages().first(), conversation));
+        QCOMPARE(editor->mode(), SkillEditorModel::Mode::create(u"run_1"_s, u"p1"_s));
+        ChatMessage plain = conversation->messages().first();
+        plain.proposals.clear();
+        std::unique_ptr<SkillEditorModel> blank(f.app->makeSkillEditor(plain, conversation));
+        QCOMPARE(blank->mode(), SkillEditorModel::Mode::create(u"run_1"_s));
+
+        Skill saved;
+        saved.id = u"skill_1"_s;
+        editor->onSaved(saved, u"p1"_s);
+        const Proposal marked = conversation->messages().first().proposals.first();
+        QCOMPARE(marked.status, ProposalStatus::saved);
+        QCOMPARE(marked.savedId, std::optional<QString>(u"skill_1"_s));
     }
 };
 

@@ -1,0 +1,45 @@
+#include "conversation/composerkeys.h"
+
+#include <QTest>
+
+using namespace kov;
+
+class TestComposerKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void returnKey_data()
+    {
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("command");
+        QTest::addColumn<bool>("composing");
+        QTest::addColumn<bool>("canSend");
+        QTest::addColumn<bool>("sendsWithKeyboard");
+        QTest::addColumn<int>("action");
+        const int send = int(ComposerKeyAction::send);
+        const int ignore = int(ComposerKeyAction::ignoreShortcut);
+        const int newline = int(ComposerKeyAction::newline);
+        QTest::newRow("Return sends") << false << false << false << true << true << send;
+        QTest::newRow("Return with nothing to send does nothing") << false << false << false << false << true << ignore;
+        QTest::newRow("Shift+Return breaks the line, even when sendable")
+            << true << false << false << true << true << newline;
+        QTest::newRow("an input method composing never sends") << false << false << true << true << true << newline;
+        QTest::newRow("keyboard sending off") << false << false << false << true << false << newline;
+        QTest::newRow("Command is not consulted") << false << true << false << true << true << send;
+        QTest::newRow("Command with nothing to send") << false << true << false << false << true << ignore;
+    }
+    void returnKey()
+    {
+        QFETCH(bool, shift);
+        QFETCH(bool, command);
+        QFETCH(bool, composing);
+        QFETCH(bool, canSend);
+        QFETCH(bool, sendsWithKeyboard);
+        QFETCH(int, action);
+        QCOMPARE(int(ComposerKeys::action(shift, command, composing, canSend, sendsWithKeyboard)), action);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestComposerKeys)
+#include "tst_composerkeys.moc"
