@@ -19,6 +19,7 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
+#include "delegation/delegationcard.h"
 #include "delegation/delegationsmodel.h"
 #include "files/uploadmanager.h"
 #include "networking/operationid.h"
@@ -307,6 +308,10 @@ public:
 
     // Proposals and delegated tasks.
     std::optional<Proposal> proposal(const QString &id) const;
+    // One card per task the reply delegated, in its order, from the newest copy of each task known.
+    QList<DelegationCard> delegationCards(const ChatMessage &message) const;
+    // None for a reply that delegated nothing.
+    std::optional<DelegationSummary> delegationSummary(const ChatMessage &message) const;
     const QHash<QString, MemoryDraft> &memoryDrafts() const { return m_memoryDrafts; }
     const QSet<QString> &proposalBusy() const { return m_proposalBusy; }
     const QHash<QString, ProposalIssue> &proposalIssues() const { return m_proposalIssues; }

@@ -50,6 +50,27 @@ std::optional<Proposal> ConversationModel::proposal(const QString &id) const
     return std::nullopt;
 }
 
+QList<DelegationCard> ConversationModel::delegationCards(const ChatMessage &message) const
+{
+    QList<DelegationCard> cards;
+    cards.reserve(message.delegations.size());
+    for (const DelegationRef &ref : message.delegations) {
+        std::optional<Delegation> task;
+        if (m_delegations) {
+            const QHash<QString, Delegation> &tasks = m_delegations->tasks();
+            if (const auto held = tasks.constFind(ref.taskId); held != tasks.cend())
+                task = *held;
+        }
+        cards.append(DelegationCard::make(ref, task, std::nullopt, m_kovName));
+    }
+    return cards;
+}
+
+std::optional<DelegationSummary> ConversationModel::delegationSummary(const ChatMessage &message) const
+{
+    return DelegationSummary::make(delegationCards(message), m_kovName);
+}
+
 void ConversationModel::applyProposal(const Proposal &incoming)
 {
     for (const ChatMessage &row : messages()) {

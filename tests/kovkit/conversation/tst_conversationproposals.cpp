@@ -446,6 +446,41 @@ private slots:
         QCOMPARE(f.counting->transcriptWrites, writes);
         QVERIFY(model.delegations()->tasks().contains(u"task_1"_s));
     }
+    // A reply's cards read the newest copy of each task the account holds, with the conversation's Kov as the
+    // one waiting and answering.
+    void delegationCardsOfAReply()
+    {
+        Fixture f;
+        Message m = message(u"m1"_s, 1);
+        const DelegationRef known{u"task_1"_s, u"kov_2"_s, u"Ada"_s, u"Check"_s,
+                                  DelegationStatus(DelegationStatusCase::running)};
+        const DelegationRef unknown{u"task_2"_s, u"kov_3"_s, u"Bo"_s, u"Draft"_s,
+                                    DelegationStatus(DelegationStatusCase::running)};
+        m.delegations = {known, unknown};
+        ConversationModel &model = f.makeWith({m});
+        Delegation task = Coding::decodeBytes<Delegation>(fixtureBytes(u"records/delegation-minimal.json"_s));
+        task.id = u"task_1"_s;
+        task.status = DelegationStatus(DelegationStatusCase::failed);
+        task.error = u"budget_exhausted"_s;
+        model.apply(envelope(1, EventPayload(EventType::taskUpdated, task)));
+
+        const ChatMessage &row = model.messages().first();
+        const QList<DelegationCard> cards = model.delegationCards(row);
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards[0].statusText, u"Failed"_s);
+        QVERIFY(cards[0].detail->endsWith(u"The shared budget for this work was used up."_s));
+        QCOMPARE(cards[1].detail,
+                 u"Bo is working on this in a separate task. "_s + model.kovName() + u" waits for the result."_s);
+        const auto summary = model.delegationSummary(row);
+        QVERIFY(summary);
+        QCOMPARE(summary->ownerLine, u"Answer by "_s + model.kovName() + u". Supporting work: Ada, Bo."_s);
+        QCOMPARE(summary->activeCount, 1);
+
+        ChatMessage plain = row;
+        plain.delegations.clear();
+        QVERIFY(model.delegationCards(plain).isEmpty());
+        QVERIFY(!model.delegationSummary(plain));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConversationProposals)

@@ -21,7 +21,36 @@ private Q_SLOTS:
     void effectiveStatus();
     void approvalHeader_data();
     void approvalHeader();
+    void card_data();
+    void card();
+    void summary_data();
+    void summary();
+    void failureReason_data();
+    void failureReason();
 };
+
+namespace {
+
+DelegationRef reference(const QString &status, const QString &name = u"Researcher"_s)
+{
+    return DelegationRef{u"task_1"_s, u"kov_2"_s, name, u"Find it"_s, DelegationStatus::fromRawValue(status)};
+}
+
+std::optional<Delegation> taskRecord(const QString &status, bool partial = false, const Text &error = {})
+{
+    if (status.isEmpty())
+        return std::nullopt;
+    Delegation task;
+    task.id = u"task_1"_s;
+    task.status = DelegationStatus::fromRawValue(status);
+    task.brief.objective = u"From the task"_s;
+    if (partial)
+        task.result = TaskResult{u"Half"_s, {}, true};
+    task.error = error;
+    return task;
+}
+
+} // namespace
 
 void TestDelegationPresentation::effectiveStatus_data()
 {
@@ -161,6 +190,178 @@ void TestDelegationPresentation::approvalHeader()
     const ApprovalHeader header =
         ApprovalHeader::make(approval, askerName, task, parentName, looksDelegated, toolTitle);
     QCOMPARE(header, (ApprovalHeader{asker, title, note, isDelegated}));
+}
+
+void TestDelegationPresentation::card_data()
+{
+    // Statuses by wire text; an empty task status means no task record. Recipient and parent names come
+    // from the caller when set; the reference names "Researcher" unless `refName` says otherwise.
+    QTest::addColumn<QString>("ref");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<Text>("error");
+    QTest::addColumn<QString>("refName");
+    QTest::addColumn<Text>("parentName");
+    QTest::addColumn<QString>("statusText");
+    QTest::addColumn<int>("tone");
+    QTest::addColumn<Text>("detail");
+
+    const auto tone = [](DelegationTone value) { return int(value); };
+    const QString r = u"Researcher"_s;
+    QTest::newRow("pending") << u"pending"_s << QString() << false << Text() << r << Text(u"Planner"_s)
+                             << u"Waiting to start"_s << tone(DelegationTone::waiting)
+                             << Text(u"Researcher has not started yet."_s);
+    QTest::newRow("running, no parent name")
+        << u"running"_s << QString() << false << Text() << r << Text() << u"Working"_s << tone(DelegationTone::working)
+        << Text(u"Researcher is working on this in a separate task. The primary Kov waits for the result."_s);
+    QTest::newRow("awaiting approval")
+        << u"awaiting_approval"_s << QString() << false << Text() << r << Text(u"Planner"_s) << u"Needs your approval"_s
+        << tone(DelegationTone::attention)
+        << Text(u"Researcher needs your approval before it can continue. Planner is waiting for this task."_s);
+    QTest::newRow("running reference, failed task with a budget code")
+        << u"running"_s << u"failed"_s << false << Text(u"budget_exhausted"_s) << r << Text() << u"Failed"_s
+        << tone(DelegationTone::failure)
+        << Text(u"Researcher could not finish this task. Nothing from it counts as done. The shared budget for this "
+                "work was used up."_s);
+    QTest::newRow("failed without an error: nothing appended")
+        << u"failed"_s << u"failed"_s << false << Text() << r << Text() << u"Failed"_s << tone(DelegationTone::failure)
+        << Text(u"Researcher could not finish this task. Nothing from it counts as done."_s);
+    QTest::newRow("failed with a blank error: nothing appended")
+        << u"failed"_s << u"failed"_s << false << Text(u"  \n"_s) << r << Text() << u"Failed"_s
+        << tone(DelegationTone::failure)
+        << Text(u"Researcher could not finish this task. Nothing from it counts as done."_s);
+    QTest::newRow("done reference, running task: done") << u"done"_s << u"running"_s << false << Text() << r << Text()
+                                                        << u"Done"_s << tone(DelegationTone::success) << Text();
+    QTest::newRow("done with a partial result")
+        << u"done"_s << u"done"_s << true << Text() << r << Text() << u"Done, partial result"_s
+        << tone(DelegationTone::attention)
+        << Text(u"Researcher finished only part of the task. Open it to see what is missing."_s);
+    QTest::newRow("blocked")
+        << u"blocked"_s << QString() << false << Text() << r << Text() << u"Blocked"_s << tone(DelegationTone::failure)
+        << Text(u"Researcher was blocked and could not continue. Nothing from it counts as done."_s);
+    QTest::newRow("cancelled") << u"cancelled"_s << QString() << false << Text() << r << Text() << u"Stopped"_s
+                               << tone(DelegationTone::stopped)
+                               << Text(u"This task was stopped before it finished. Work that was already done stays "
+                                       "visible."_s);
+    QTest::newRow("timed out with a partial result")
+        << u"timed_out"_s << u"timed_out"_s << true << Text() << r << Text() << u"Timed out"_s
+        << tone(DelegationTone::failure) << Text(u"Researcher ran out of time. Only a partial result exists."_s);
+    QTest::newRow("timed out, no result, code spelled out")
+        << u"timed_out"_s << QString() << false << Text() << r << Text() << u"Timed out"_s
+        << tone(DelegationTone::failure) << Text(u"Researcher ran out of time. There is no result."_s);
+    QTest::newRow("unknown reference, pending task: waiting")
+        << u"paused"_s << u"pending"_s << false << Text() << r << Text() << u"Waiting to start"_s
+        << tone(DelegationTone::waiting) << Text(u"Researcher has not started yet."_s);
+    QTest::newRow("unknown reference, no task")
+        << u"paused"_s << QString() << false << Text() << r << Text() << u"Unknown status"_s
+        << tone(DelegationTone::unknown)
+        << Text(u"This client does not know this status. Open the task to see more."_s);
+    QTest::newRow("no name anywhere: The Kov")
+        << u"pending"_s << QString() << false << Text() << QString() << Text() << u"Waiting to start"_s
+        << tone(DelegationTone::waiting) << Text(u"The Kov has not started yet."_s);
+}
+
+void TestDelegationPresentation::card()
+{
+    QFETCH(QString, ref);
+    QFETCH(QString, task);
+    QFETCH(bool, partial);
+    QFETCH(Text, error);
+    QFETCH(QString, refName);
+    QFETCH(Text, parentName);
+    QFETCH(QString, statusText);
+    QFETCH(int, tone);
+    QFETCH(Text, detail);
+
+    const DelegationCard card =
+        DelegationCard::make(reference(ref, refName), taskRecord(task, partial, error), std::nullopt, parentName);
+    QCOMPARE(card.taskId, u"task_1"_s);
+    QCOMPARE(card.recipientKovId, u"kov_2"_s);
+    QCOMPARE(card.statusText, statusText);
+    QCOMPARE(int(card.tone), tone);
+    QCOMPARE(card.detail, detail);
+    QCOMPARE(card.isSuccess(), card.tone == DelegationTone::success);
+}
+
+void TestDelegationPresentation::summary_data()
+{
+    // Each card: "name:refStatus[:partial]".
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<Text>("ownerLine");
+    QTest::addColumn<Text>("caution");
+    QTest::addColumn<int>("active");
+
+    QTest::newRow("no cards") << QStringList() << Text() << Text() << 0;
+    QTest::newRow("names once, in order; failed and timed out")
+        << QStringList{u"Researcher:done"_s, u"Writer:failed"_s, u"Researcher:timed_out"_s}
+        << Text(u"Answer by Planner. Supporting work: Researcher, Writer."_s)
+        << Text(u"Some supporting work did not finish (1 failed, 1 timed out). The answer may be incomplete."_s) << 0;
+    QTest::newRow("only success and running: no caution")
+        << QStringList{u"A:done"_s, u"B:running"_s, u"A:awaiting_approval"_s, u"C:paused"_s}
+        << Text(u"Answer by Planner. Supporting work: A, B, C."_s) << Text() << 2;
+    QTest::newRow("every kind, words unchanged by count")
+        << QStringList{u"A:failed"_s,  u"A:failed"_s,    u"A:failed"_s,
+                       u"A:blocked"_s, u"A:cancelled"_s, u"A:done:partial"_s}
+        << Text(u"Answer by Planner. Supporting work: A."_s)
+        << Text(u"Some supporting work did not finish (3 failed, 1 blocked, 1 stopped, 1 partial). The answer may be "
+                "incomplete."_s)
+        << 0;
+}
+
+void TestDelegationPresentation::summary()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(Text, ownerLine);
+    QFETCH(Text, caution);
+    QFETCH(int, active);
+
+    QList<DelegationCard> made;
+    for (const QString &spec : cards) {
+        const QStringList parts = spec.split(u':');
+        const bool partial = parts.size() > 2;
+        made.append(DelegationCard::make(reference(parts[1], parts[0]),
+                                         taskRecord(partial ? parts[1] : QString(), partial), std::nullopt,
+                                         u"Planner"_s));
+    }
+    const std::optional<DelegationSummary> summary = DelegationSummary::make(made, u"Planner"_s);
+    QCOMPARE(summary.has_value(), ownerLine.has_value());
+    if (!summary)
+        return;
+    QCOMPARE(summary->ownerLine, *ownerLine);
+    QCOMPARE(summary->caution, caution);
+    QCOMPARE(summary->activeCount, active);
+}
+
+void TestDelegationPresentation::failureReason_data()
+{
+    QTest::addColumn<Text>("error");
+    QTest::addColumn<Text>("sentence");
+
+    QTest::newRow("none") << Text() << Text();
+    QTest::newRow("blanks") << Text(u" \t\n"_s) << Text();
+    QTest::newRow("approval expired, any case")
+        << Text(u"APPROVAL_Expired"_s) << Text(u"The approval expired before you decided. Nothing was done."_s);
+    QTest::newRow("approval rejected") << Text(u"approval_rejected"_s)
+                                       << Text(u"You declined the approval. Nothing was done."_s);
+    QTest::newRow("rejected without approval falls through")
+        << Text(u"rejected_by_policy"_s) << Text(u"Rejected by policy"_s);
+    QTest::newRow("deadline") << Text(u"time_limit"_s) << Text(u"The task did not finish before its deadline."_s);
+    QTest::newRow("depth") << Text(u"max_depth"_s) << Text(u"The task would have been nested too deeply."_s);
+    QTest::newRow("circular") << Text(u"ancestor_cycle"_s)
+                              << Text(u"A Kov cannot hand work back to a Kov that is already waiting on it."_s);
+    QTest::newRow("archived") << Text(u"recipient_archived"_s) << Text(u"The recipient Kov is not available."_s);
+    QTest::newRow("revoked") << Text(u"grant_revoked"_s)
+                             << Text(u"A connected account was disconnected or lost access."_s);
+    QTest::newRow("a sentence stays") << Text(u"  The worker hit a wall.  "_s) << Text(u"The worker hit a wall."_s);
+    QTest::newRow("a code is spelled out") << Text(u"worker_crashed"_s) << Text(u"Worker crashed"_s);
+    QTest::newRow("a capital code stays") << Text(u"OOM"_s) << Text(u"OOM"_s);
+}
+
+void TestDelegationPresentation::failureReason()
+{
+    QFETCH(Text, error);
+    QFETCH(Text, sentence);
+    QCOMPARE(DelegationFailureText::reason(error), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestDelegationPresentation)
