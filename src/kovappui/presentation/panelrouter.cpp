@@ -1,15 +1,50 @@
 #include "panelrouter.h"
 
+#include "files/filesafety.h"
+
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
 
+FilePreviewRequest FilePreviewRequest::make(QString fileId, QString name, QString mediaType)
+{
+    return FilePreviewRequest{QUuid::createUuid(), std::move(fileId), std::move(name), std::move(mediaType)};
+}
+
+InspectorPanel InspectorPanel::fileDetail(const File &file)
+{
+    InspectorPanel panel(Kind::FileDetail);
+    panel.m_file = file;
+    return panel;
+}
+
+InspectorPanel InspectorPanel::filePreview(const FilePreviewRequest &request)
+{
+    InspectorPanel panel(Kind::FilePreview);
+    panel.m_previewRequest = request;
+    return panel;
+}
+
+InspectorPanel InspectorPanel::kovFiles(const Kov &kov)
+{
+    InspectorPanel panel(Kind::KovFiles);
+    panel.m_kov = kov;
+    return panel;
+}
+
 QString InspectorPanel::id() const
 {
     switch (m_kind) {
     case Kind::Settings: return u"settings"_s;
+    case Kind::Files: return u"files"_s;
+    case Kind::FileDetail: return u"file-"_s + (m_file ? m_file->id : QString());
+    case Kind::FilePreview:
+        return u"file-preview-"_s +
+               (m_previewRequest ? m_previewRequest->id.toString(QUuid::WithoutBraces).toUpper() : QString());
+    case Kind::KovFiles: return u"kov-files-"_s + (m_kov ? m_kov->id : QString());
+    case Kind::Usage: return u"usage"_s;
     case Kind::None: break;
     }
     return {};
@@ -19,6 +54,13 @@ QString InspectorPanel::title() const
 {
     switch (m_kind) {
     case Kind::Settings: return QCoreApplication::translate("kov::InspectorPanel", "Settings");
+    case Kind::Files: return QCoreApplication::translate("kov::InspectorPanel", "Files");
+    // Names from the service are shown without control or direction marks, as everywhere.
+    case Kind::FileDetail: return m_file ? FileSafety::displayName(m_file->originalName) : QString();
+    case Kind::FilePreview: return m_previewRequest ? FileSafety::displayName(m_previewRequest->name) : QString();
+    case Kind::KovFiles:
+        return QCoreApplication::translate("kov::InspectorPanel", "Files for ") + (m_kov ? m_kov->name : QString());
+    case Kind::Usage: return QCoreApplication::translate("kov::InspectorPanel", "Usage");
     case Kind::None: break;
     }
     return {};
@@ -63,6 +105,16 @@ void PanelRouter::closeAll()
 void PanelRouter::showSettings()
 {
     show(InspectorPanel::settings());
+}
+
+void PanelRouter::showFiles()
+{
+    show(InspectorPanel::files());
+}
+
+void PanelRouter::showUsage()
+{
+    show(InspectorPanel::usage());
 }
 
 std::optional<InspectorPanel> PanelRouter::current() const

@@ -4,14 +4,32 @@
 // and Close for all of them. Each panel is a value of its kind with an id (which tells two panels apart)
 // and the title of its header.
 
+#include "records/account.h"
+#include "records/files.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace kov {
+
+// What the file preview panel opens: every request has its own id, so opening a file twice gives two panels.
+struct FilePreviewRequest
+{
+    QUuid id;
+    QString fileId;
+    QString name;
+    QString mediaType;
+
+    // A new id for the given file.
+    static FilePreviewRequest make(QString fileId, QString name, QString mediaType);
+
+    friend bool operator==(const FilePreviewRequest &, const FilePreviewRequest &) = default;
+};
 
 class InspectorPanel
 {
@@ -23,17 +41,32 @@ class InspectorPanel
 public:
     // Upper case: the panel host names the kinds in QML, which reads no lower-case enumerator.
     enum class Kind {
-        None,     // no panel: what the router says while none is open, never a panel's own kind
-        Settings, // the account settings; no payload
+        None,        // no panel: what the router says while none is open, never a panel's own kind
+        Settings,    // the account settings; no payload
+        Files,       // the account's files; no payload
+        FileDetail,  // one file's details; carries the File
+        FilePreview, // one file's preview; carries a FilePreviewRequest
+        KovFiles,    // the files one Kov may read; carries the Kov, closes when the selected Kov changes
+        Usage,       // the month's usage; no payload
     };
     Q_ENUM(Kind)
 
     InspectorPanel() = default; // the settings panel
     static InspectorPanel settings() { return InspectorPanel(Kind::Settings); }
+    static InspectorPanel files() { return InspectorPanel(Kind::Files); }
+    static InspectorPanel fileDetail(const File &file);
+    static InspectorPanel filePreview(const FilePreviewRequest &request);
+    static InspectorPanel kovFiles(const Kov &kov);
+    static InspectorPanel usage() { return InspectorPanel(Kind::Usage); }
 
     Kind kind() const { return m_kind; }
-    QString id() const;    // "settings"
-    QString title() const; // "Settings"
+    QString id() const;    // "settings", "files", "file-<id>", "file-preview-<uuid>", "kov-files-<id>", "usage"
+    QString title() const; // "Settings", "Files", the file's name, the request's name, "Files for <name>", "Usage"
+
+    // The payload of its kind; nothing for another kind.
+    std::optional<File> file() const { return m_file; }
+    std::optional<FilePreviewRequest> previewRequest() const { return m_previewRequest; }
+    std::optional<Kov> kov() const { return m_kov; }
 
     friend bool operator==(const InspectorPanel &, const InspectorPanel &) = default;
 
@@ -43,6 +76,9 @@ private:
     {}
 
     Kind m_kind = Kind::Settings;
+    std::optional<File> m_file;
+    std::optional<FilePreviewRequest> m_previewRequest;
+    std::optional<Kov> m_kov;
 };
 
 // The kinds, for QML: `InspectorPanel.Settings`.
@@ -82,6 +118,9 @@ public:
     Q_INVOKABLE void closeAll();
     // "Settings…": the account settings become the only open panel.
     Q_INVOKABLE void showSettings();
+    // The account menu's "Files" and "Usage": each becomes the only open panel.
+    Q_INVOKABLE void showFiles();
+    Q_INVOKABLE void showUsage();
 
     std::optional<InspectorPanel> current() const;
     int depth() const { return int(m_stack.size()); }

@@ -25,8 +25,18 @@ Rectangle {
         switch (kind) {
         // qmllint disable unqualified
         case InspectorPanel.Settings:
-        // qmllint enable unqualified
             return settingsPanel;
+        case InspectorPanel.Files:
+            return filesPanel;
+        case InspectorPanel.FileDetail:
+            return fileDetailPanel;
+        case InspectorPanel.FilePreview:
+            return filePreviewPanel;
+        case InspectorPanel.KovFiles:
+            return kovFilesPanel;
+        case InspectorPanel.Usage:
+        // qmllint enable unqualified
+            return usagePanel;
         }
         return null;
     }
@@ -115,6 +125,18 @@ Rectangle {
                             text: WindowPresentation.settingsEntry
                             shortcutText: WindowPresentation.settingsShortcut
                             onTriggered: router.showSettings()
+                        }
+
+                        AccountMenuItem {
+                            objectName: "filesEntry"
+                            text: AccountPanelEntries.files
+                            onTriggered: router.showFiles()
+                        }
+
+                        AccountMenuItem {
+                            objectName: "usageEntry"
+                            text: AccountPanelEntries.usage
+                            onTriggered: router.showUsage()
                         }
 
                         AccountMenuSeparator {
@@ -248,6 +270,76 @@ Rectangle {
         AccountSettingsView {
             objectName: "settingsPanel"
             methods: root.app.signInMethods
+            title: router.currentTitle
+            canGoBack: router.canGoBack
+            onBack: router.pop()
+            onClose: router.closeAll()
+        }
+    }
+
+    // The file and usage panels; each panel's model is made when it opens and goes when it closes.
+    Component {
+        id: filesPanel
+
+        FilesView {
+            objectName: "filesPanel"
+            files: root.app.files
+            panels: router
+            title: router.currentTitle
+            canGoBack: router.canGoBack
+            onBack: router.pop()
+            onClose: router.closeAll()
+        }
+    }
+
+    Component {
+        id: fileDetailPanel
+
+        FileDetailView {
+            objectName: "fileDetailPanel"
+            files: root.app.files
+            panels: router
+            title: router.currentTitle
+            canGoBack: router.canGoBack
+            onBack: router.pop()
+            onClose: router.closeAll()
+        }
+    }
+
+    Component {
+        id: filePreviewPanel
+
+        FilePreviewView {
+            objectName: "filePreviewPanel"
+            app: root.app
+            panels: router
+            title: router.currentTitle
+            canGoBack: router.canGoBack
+            onBack: router.pop()
+            onClose: router.closeAll()
+        }
+    }
+
+    Component {
+        id: kovFilesPanel
+
+        KovFilesView {
+            objectName: "kovFilesPanel"
+            app: root.app
+            panels: router
+            title: router.currentTitle
+            canGoBack: router.canGoBack
+            onBack: router.pop()
+            onClose: router.closeAll()
+        }
+    }
+
+    Component {
+        id: usagePanel
+
+        UsageView {
+            objectName: "usagePanel"
+            model: root.app.usage
             title: router.currentTitle
             canGoBack: router.canGoBack
             onBack: router.pop()
