@@ -5,6 +5,9 @@
 // The models do the work; these objects only say what is shown and pass each action on.
 
 #include "core/listmodel.h"
+#include "files/filepreviewmodel.h"
+#include "files/filesmodel.h"
+#include "files/kovfilesmodel.h"
 #include "records/files.h"
 
 #include <QObject>
@@ -21,10 +24,7 @@
 namespace kov {
 
 class AppModel;
-class FilePreviewModel;
 class FileReveal;
-class FilesModel;
-class KovFilesModel;
 class PanelRouter;
 
 // The look of a thin bar's fill. Upper case: QML reads no lower-case enumerator.
