@@ -8,9 +8,9 @@ ApplicationWindow {
     // The one app model of the run, made by main.cpp.
     required property AppModel app
 
-    width: 1100
+    width: 1240
     height: 720
-    minimumWidth: 720
+    minimumWidth: 960
     minimumHeight: 480
     visible: true
     title: WindowPresentation.appName

@@ -1,5 +1,6 @@
 #include "presentation/panelrouter.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,12 +12,150 @@ class TestPanelRouter : public QObject
     Q_OBJECT
 
 private slots:
-    void panelIdsAndTitles()
+    // Every kind's id, title, scope and whether the window has its screen.
+    void panels_data()
     {
+        QTest::addColumn<InspectorPanel>("panel");
+        QTest::addColumn<InspectorPanel::Kind>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("kovId");
+        QTest::addColumn<bool>("kovScoped");
+        QTest::addColumn<bool>("hasScreen");
+
+        Kov kov;
+        kov.id = u"k1"_s;
+        kov.name = u"Research Assistant"_s;
+        using K = InspectorPanel::Kind;
+        QTest::newRow("settings") << InspectorPanel::settings() << K::Settings << u"settings"_s << u"Settings"_s
+                                  << QString() << false << true;
+        QTest::newRow("default is settings")
+            << InspectorPanel() << K::Settings << u"settings"_s << u"Settings"_s << QString() << false << true;
+        QTest::newRow("edit a Kov") << InspectorPanel::editKov(u"u1"_s, kov, nullptr) << K::EditKov << u"edit-kov-u1"_s
+                                    << u"Edit Kov"_s << u"k1"_s << true << true;
+        QTest::newRow("new Kov") << InspectorPanel::editKov(u"u2"_s, std::nullopt, nullptr) << K::EditKov
+                                 << u"edit-kov-u2"_s << u"New Kov"_s << QString() << true << true;
+        QTest::newRow("routines") << InspectorPanel::routines(kov) << K::Routines << u"routines-k1"_s << u"Routines"_s
+                                  << u"k1"_s << true << false;
+        QTest::newRow("routine detail") << InspectorPanel::routineDetail(u"k1"_s, u"r1"_s, u"Weekly review"_s)
+                                        << K::RoutineDetail << u"routine-r1"_s << u"Weekly review"_s << u"k1"_s << true
+                                        << false;
+        QTest::newRow("new routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, false, nullptr) << K::RoutineForm
+                                     << u"routine-form-u3"_s << u"New routine"_s << u"k1"_s << true << false;
+        QTest::newRow("edit routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, true, nullptr) << K::RoutineForm
+                                      << u"routine-form-u3"_s << u"Edit routine"_s << u"k1"_s << true << false;
+        QTest::newRow("run context") << InspectorPanel::context(u"k1"_s, u"u4"_s, nullptr) << K::Context
+                                     << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true << false;
+        QTest::newRow("skills") << InspectorPanel::skills() << K::Skills << u"skills"_s << u"Skills"_s << QString()
+                                << false << false;
+        QTest::newRow("skill detail") << InspectorPanel::skillDetail(u"s1"_s, u"Weekly summary"_s) << K::SkillDetail
+                                      << u"skill-s1"_s << u"Weekly summary"_s << QString() << false << false;
+        QTest::newRow("new skill") << InspectorPanel::skillEditor(u"u5"_s, false, nullptr) << K::SkillEditor
+                                   << u"skill-editor-u5"_s << u"New skill"_s << QString() << false << false;
+        QTest::newRow("edit skill") << InspectorPanel::skillEditor(u"u5"_s, true, nullptr) << K::SkillEditor
+                                    << u"skill-editor-u5"_s << u"Edit skill"_s << QString() << false << false;
+        QTest::newRow("Kov skills") << InspectorPanel::kovSkills(kov) << K::KovSkills << u"kov-skills-k1"_s
+                                    << u"Skills"_s << u"k1"_s << true << false;
+        QTest::newRow("Kov memory") << InspectorPanel::kovMemory(kov) << K::KovMemory << u"kov-memory-k1"_s
+                                    << u"Memory"_s << u"k1"_s << true << false;
+        QTest::newRow("task") << InspectorPanel::task(u"k1"_s, u"t1"_s) << K::Task << u"task-t1"_s << u"Task"_s
+                              << u"k1"_s << true << false;
+        QTest::newRow("task tree") << InspectorPanel::taskTree(u"k1"_s, u"run1"_s) << K::TaskTree << u"task-tree-run1"_s
+                                   << u"Task tree"_s << u"k1"_s << true << false;
+        QTest::newRow("connections") << InspectorPanel::connections() << K::Connections << u"connections"_s
+                                     << u"Connections"_s << QString() << false << false;
+        QTest::newRow("MCP connections") << InspectorPanel::mcpConnections() << K::McpConnections
+                                         << u"mcp-connections"_s << u"Connections"_s << QString() << false << false;
+        QTest::newRow("Kov connections") << InspectorPanel::kovConnections(kov) << K::KovConnections
+                                         << u"kov-connections-k1"_s << u"Connected apps"_s << u"k1"_s << true << false;
+        QTest::newRow("Kov delegation") << InspectorPanel::kovDelegation(kov) << K::KovDelegation
+                                        << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s << u"k1"_s << true
+                                        << false;
+        QTest::newRow("group settings") << InspectorPanel::groupSettings(u"g1"_s, u"u6"_s, nullptr) << K::GroupSettings
+                                        << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s << true << false;
+        QTest::newRow("activity") << InspectorPanel::activity() << K::Activity << u"activity"_s << u"Activity"_s
+                                  << QString() << false << false;
+        QTest::newRow("activity detail") << InspectorPanel::activityDetail(u"b1"_s) << K::ActivityDetail
+                                         << u"activity-detail-b1"_s << u"Activity"_s << QString() << false << false;
+    }
+    void panels()
+    {
+        QFETCH(InspectorPanel, panel);
+        QFETCH(InspectorPanel::Kind, kind);
+        QFETCH(QString, id);
+        QFETCH(QString, title);
+        QFETCH(QString, kovId);
+        QFETCH(bool, kovScoped);
+        QFETCH(bool, hasScreen);
+
+        QCOMPARE(panel.kind(), kind);
+        QCOMPARE(panel.id(), id);
+        QCOMPARE(panel.title(), title);
+        QCOMPARE(panel.kovId(), kovId);
+        QCOMPARE(panel.isKovScoped(), kovScoped);
+        QCOMPARE(InspectorPanel::hasScreen(kind), hasScreen);
+
+        // A kind without a screen opens nothing, whichever way it is asked for.
+        PanelRouter router;
+        router.push(panel);
+        QCOMPARE(router.depth(), hasScreen ? 1 : 0);
+        router.closeAll();
+        router.setStack({InspectorPanel::settings(), panel});
+        QCOMPARE(router.depth(), hasScreen ? 2 : 1);
+    }
+
+    // The model a panel carries lives as long as a panel value holds it.
+    void panelKeepsItsModel()
+    {
+        QPointer<QObject> editor;
+        {
+            PanelRouter router;
+            auto model = std::make_shared<QObject>();
+            editor = model.get();
+            router.show(InspectorPanel::editKov(u"u1"_s, std::nullopt, std::move(model)));
+            QCOMPARE(router.currentModel(), editor.data());
+            QVERIFY(editor);
+        }
+        QVERIFY(!editor);
+    }
+
+    // Changing the selected Kov closes the panels of a Kov and keeps the others, in order.
+    void selectionClosesKovPanels_data()
+    {
+        QTest::addColumn<QList<InspectorPanel>>("stack");
+        QTest::addColumn<QString>("newKovId");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<int>("notifications");
+
+        Kov kov;
+        kov.id = u"k1"_s;
+        const InspectorPanel edit = InspectorPanel::editKov(u"u1"_s, kov, nullptr);
         const InspectorPanel settings = InspectorPanel::settings();
-        QCOMPARE(settings.kind(), InspectorPanel::Kind::Settings);
-        QCOMPARE(settings.id(), u"settings"_s);
-        QCOMPARE(settings.title(), u"Settings"_s);
+        QTest::newRow("another Kov closes the editor")
+            << QList{settings, edit} << u"k2"_s << QStringList{u"settings"_s} << 1;
+        QTest::newRow("no selection closes the editor") << QList{edit} << QString() << QStringList{} << 1;
+        QTest::newRow("the same Kov keeps it")
+            << QList{settings, edit} << u"k1"_s << QStringList{u"settings"_s, u"edit-kov-u1"_s} << 0;
+        QTest::newRow("account panels stay") << QList{settings} << u"k2"_s << QStringList{u"settings"_s} << 0;
+    }
+    void selectionClosesKovPanels()
+    {
+        QFETCH(QList<InspectorPanel>, stack);
+        QFETCH(QString, newKovId);
+        QFETCH(QStringList, ids);
+        QFETCH(int, notifications);
+
+        PanelRouter router;
+        router.setCurrentKovId(u"k1"_s);
+        router.setStack(stack);
+        QSignalSpy changed(&router, &PanelRouter::stackChanged);
+        router.setCurrentKovId(newKovId);
+        QStringList shown;
+        for (const InspectorPanel &panel : router.stack())
+            shown.append(panel.id());
+        QCOMPARE(shown, ids);
+        QCOMPARE(router.currentKovId(), newKovId);
+        QCOMPARE(changed.size(), notifications);
     }
 
     // Each row runs its operations, one letter each, on a new router: "s" shows the settings alone, "p"

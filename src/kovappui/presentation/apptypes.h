@@ -20,3 +20,52 @@ struct AppModelForeign
 };
 
 } // namespace kov::qml
+
+#include "app/koveditormodel.h"
+#include "app/kovlistmodel.h"
+#include "modelchoice/displaypreferences.h"
+#include "push/pushmodel.h"
+
+namespace kov::qml {
+
+struct KovEditorModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::KovEditorModel)
+    QML_NAMED_ELEMENT(KovEditorModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct KovListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::KovListModel)
+    QML_NAMED_ELEMENT(KovListModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct KovRowsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::KovRowsModel)
+    QML_NAMED_ELEMENT(KovRowsModel)
+    QML_UNCREATABLE("A list of the Kov list.")
+};
+
+struct PushModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::PushModel)
+    QML_NAMED_ELEMENT(PushModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct DisplayPreferencesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::DisplayPreferences)
+    QML_NAMED_ELEMENT(DisplayPreferences)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+} // namespace kov::qml

@@ -3,67 +3,224 @@
 #include "files/filesafety.h"
 
 #include <QCoreApplication>
+#include <QQmlEngine>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
+
+namespace {
+
+// One row per kind. `idPrefix` is the whole id of a kind without payload; `title` the header of a kind
+// with a fixed one (`editTitle` of an editor opened on something that exists), empty for a kind titled
+// by its content.
+struct KindInfo
+{
+    InspectorPanel::Kind kind;
+    const char *idPrefix;
+    const char *title;
+    const char *editTitle;
+    bool kovScoped;
+    bool hasScreen;
+};
+
+using K = InspectorPanel::Kind;
+
+// clang-format off
+constexpr std::array kinds{
+    KindInfo{K::Settings,       "settings",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Settings"),           nullptr,                                                  false, true},
+    KindInfo{K::EditKov,        "edit-kov-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "New Kov"),            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit Kov"),     true,  true},
+    KindInfo{K::Routines,       "routines-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "Routines"),           nullptr,                                                  true,  false},
+    KindInfo{K::RoutineDetail,  "routine-",          "",                                                             nullptr,                                                  true,  false},
+    KindInfo{K::RoutineForm,    "routine-form-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New routine"),        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit routine"), true,  false},
+    KindInfo{K::Context,        "context-",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Why this reply?"),    nullptr,                                                  true,  false},
+    KindInfo{K::Skills,         "skills",            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  false, false},
+    KindInfo{K::SkillDetail,    "skill-",            "",                                                             nullptr,                                                  false, false},
+    KindInfo{K::SkillEditor,    "skill-editor-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New skill"),          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit skill"),   false, false},
+    KindInfo{K::KovSkills,      "kov-skills-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  true,  false},
+    KindInfo{K::KovMemory,      "kov-memory-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Memory"),             nullptr,                                                  true,  false},
+    KindInfo{K::Task,           "task-",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task"),               nullptr,                                                  true,  false},
+    KindInfo{K::TaskTree,       "task-tree-",        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task tree"),          nullptr,                                                  true,  false},
+    KindInfo{K::Connections,    "connections",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  false, false},
+    KindInfo{K::McpConnections, "mcp-connections",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  false, false},
+    KindInfo{K::KovConnections, "kov-connections-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connected apps"),     nullptr,                                                  true,  false},
+    KindInfo{K::KovDelegation,  "kov-delegation-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Can ask other Kovs"), nullptr,                                                  true,  false},
+    KindInfo{K::GroupSettings,  "group-settings-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Group settings"),     nullptr,                                                  true,  false},
+    KindInfo{K::Activity,       "activity",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
+    KindInfo{K::ActivityDetail, "activity-detail-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
+    KindInfo{K::Files,          "files",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Files"),              nullptr,                                                  false, true},
+    KindInfo{K::FileDetail,     "file-",             "",                                                             nullptr,                                                  false, true},
+    KindInfo{K::FilePreview,    "file-preview-",     "",                                                             nullptr,                                                  false, true},
+    KindInfo{K::KovFiles,       "kov-files-",        "",                                                             nullptr,                                                  true,  true},
+    KindInfo{K::Usage,          "usage",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Usage"),              nullptr,                                                  false, true},
+};
+// clang-format on
+
+const KindInfo *info(InspectorPanel::Kind kind)
+{
+    for (const KindInfo &row : kinds) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The panel's model lives as long as the last panel value that carries it; QML must not take it over.
+std::shared_ptr<QObject> keptByCpp(std::shared_ptr<QObject> model)
+{
+    if (model)
+        QQmlEngine::setObjectOwnership(model.get(), QQmlEngine::CppOwnership);
+    return model;
+}
+
+} // namespace
+
+InspectorPanel::InspectorPanel(Kind kind, QString key, QString kovId, QString name, std::shared_ptr<QObject> model,
+                               bool isEdit)
+    : m_kind(kind)
+    , m_key(std::move(key))
+    , m_kovId(std::move(kovId))
+    , m_name(std::move(name))
+    , m_model(keptByCpp(std::move(model)))
+    , m_isEdit(isEdit)
+{}
+
+InspectorPanel InspectorPanel::editKov(const QString &requestId, const std::optional<Kov> &kov,
+                                       std::shared_ptr<QObject> editor)
+{
+    return InspectorPanel(Kind::EditKov, requestId, kov ? kov->id : QString(), {}, std::move(editor), kov.has_value());
+}
+
+InspectorPanel InspectorPanel::routines(const Kov &kov)
+{
+    return InspectorPanel(Kind::Routines, kov.id, kov.id);
+}
+
+InspectorPanel InspectorPanel::routineDetail(const QString &kovId, const QString &routineId, const QString &routineName)
+{
+    return InspectorPanel(Kind::RoutineDetail, routineId, kovId, routineName);
+}
+
+InspectorPanel InspectorPanel::routineForm(const QString &kovId, const QString &requestId, bool isEdit,
+                                           std::shared_ptr<QObject> form)
+{
+    return InspectorPanel(Kind::RoutineForm, requestId, kovId, {}, std::move(form), isEdit);
+}
+
+InspectorPanel InspectorPanel::context(const QString &kovId, const QString &requestId, std::shared_ptr<QObject> model)
+{
+    return InspectorPanel(Kind::Context, requestId, kovId, {}, std::move(model));
+}
+
+InspectorPanel InspectorPanel::skillDetail(const QString &skillId, const QString &skillName)
+{
+    return InspectorPanel(Kind::SkillDetail, skillId, {}, skillName);
+}
+
+InspectorPanel InspectorPanel::skillEditor(const QString &requestId, bool isEdit, std::shared_ptr<QObject> editor)
+{
+    return InspectorPanel(Kind::SkillEditor, requestId, {}, {}, std::move(editor), isEdit);
+}
+
+InspectorPanel InspectorPanel::kovSkills(const Kov &kov)
+{
+    return InspectorPanel(Kind::KovSkills, kov.id, kov.id);
+}
+
+InspectorPanel InspectorPanel::kovMemory(const Kov &kov)
+{
+    return InspectorPanel(Kind::KovMemory, kov.id, kov.id);
+}
+
+InspectorPanel InspectorPanel::task(const QString &kovId, const QString &taskId)
+{
+    return InspectorPanel(Kind::Task, taskId, kovId);
+}
+
+InspectorPanel InspectorPanel::taskTree(const QString &kovId, const QString &rootRunId)
+{
+    return InspectorPanel(Kind::TaskTree, rootRunId, kovId);
+}
+
+InspectorPanel InspectorPanel::kovConnections(const Kov &kov)
+{
+    return InspectorPanel(Kind::KovConnections, kov.id, kov.id);
+}
+
+InspectorPanel InspectorPanel::kovDelegation(const Kov &kov)
+{
+    return InspectorPanel(Kind::KovDelegation, kov.id, kov.id);
+}
+
+InspectorPanel InspectorPanel::groupSettings(const QString &groupId, const QString &requestId,
+                                             std::shared_ptr<QObject> editor)
+{
+    return InspectorPanel(Kind::GroupSettings, requestId, groupId, {}, std::move(editor));
+}
+
+InspectorPanel InspectorPanel::activityDetail(const QString &boxId)
+{
+    return InspectorPanel(Kind::ActivityDetail, boxId);
+}
 
 FilePreviewRequest FilePreviewRequest::make(QString fileId, QString name, QString mediaType)
 {
     return FilePreviewRequest{QUuid::createUuid(), std::move(fileId), std::move(name), std::move(mediaType)};
 }
 
+// File names from the service are shown without control or direction marks, as everywhere.
 InspectorPanel InspectorPanel::fileDetail(const File &file)
 {
-    InspectorPanel panel(Kind::FileDetail);
+    InspectorPanel panel(Kind::FileDetail, file.id, {}, FileSafety::displayName(file.originalName));
     panel.m_file = file;
     return panel;
 }
 
 InspectorPanel InspectorPanel::filePreview(const FilePreviewRequest &request)
 {
-    InspectorPanel panel(Kind::FilePreview);
+    InspectorPanel panel(Kind::FilePreview, request.id.toString(QUuid::WithoutBraces).toUpper(), {},
+                         FileSafety::displayName(request.name));
     panel.m_previewRequest = request;
     return panel;
 }
 
 InspectorPanel InspectorPanel::kovFiles(const Kov &kov)
 {
-    InspectorPanel panel(Kind::KovFiles);
+    InspectorPanel panel(Kind::KovFiles, kov.id, kov.id,
+                         QCoreApplication::translate("kov::InspectorPanel", "Files for ") + kov.name);
     panel.m_kov = kov;
     return panel;
 }
 
+bool InspectorPanel::hasScreen(Kind kind)
+{
+    const KindInfo *row = info(kind);
+    return row && row->hasScreen;
+}
+
+bool InspectorPanel::isKovScoped(Kind kind)
+{
+    const KindInfo *row = info(kind);
+    return row && row->kovScoped;
+}
+
 QString InspectorPanel::id() const
 {
-    switch (m_kind) {
-    case Kind::Settings: return u"settings"_s;
-    case Kind::Files: return u"files"_s;
-    case Kind::FileDetail: return u"file-"_s + (m_file ? m_file->id : QString());
-    case Kind::FilePreview:
-        return u"file-preview-"_s +
-               (m_previewRequest ? m_previewRequest->id.toString(QUuid::WithoutBraces).toUpper() : QString());
-    case Kind::KovFiles: return u"kov-files-"_s + (m_kov ? m_kov->id : QString());
-    case Kind::Usage: return u"usage"_s;
-    case Kind::None: break;
-    }
-    return {};
+    const KindInfo *row = info(m_kind);
+    return row ? QString::fromLatin1(row->idPrefix) + m_key : QString();
 }
 
 QString InspectorPanel::title() const
 {
-    switch (m_kind) {
-    case Kind::Settings: return QCoreApplication::translate("kov::InspectorPanel", "Settings");
-    case Kind::Files: return QCoreApplication::translate("kov::InspectorPanel", "Files");
-    // Names from the service are shown without control or direction marks, as everywhere.
-    case Kind::FileDetail: return m_file ? FileSafety::displayName(m_file->originalName) : QString();
-    case Kind::FilePreview: return m_previewRequest ? FileSafety::displayName(m_previewRequest->name) : QString();
-    case Kind::KovFiles:
-        return QCoreApplication::translate("kov::InspectorPanel", "Files for ") + (m_kov ? m_kov->name : QString());
-    case Kind::Usage: return QCoreApplication::translate("kov::InspectorPanel", "Usage");
-    case Kind::None: break;
-    }
-    return {};
+    const KindInfo *row = info(m_kind);
+    if (!row)
+        return {};
+    if (!*row->title)
+        return m_name;
+    const char *text = m_isEdit && row->editTitle ? row->editTitle : row->title;
+    return QCoreApplication::translate("kov::InspectorPanel", text);
 }
 
 PanelRouter::PanelRouter(QObject *parent)
@@ -72,20 +229,29 @@ PanelRouter::PanelRouter(QObject *parent)
 
 void PanelRouter::setStack(const QList<InspectorPanel> &stack)
 {
-    if (stack == m_stack)
+    QList<InspectorPanel> shown;
+    for (const InspectorPanel &panel : stack) {
+        if (InspectorPanel::hasScreen(panel.kind()))
+            shown.append(panel);
+    }
+    if (shown == m_stack)
         return;
-    m_stack = stack;
+    m_stack = shown;
     Q_EMIT stackChanged();
 }
 
 void PanelRouter::push(const InspectorPanel &panel)
 {
+    if (!InspectorPanel::hasScreen(panel.kind()))
+        return;
     m_stack.append(panel);
     Q_EMIT stackChanged();
 }
 
 void PanelRouter::show(const InspectorPanel &panel)
 {
+    if (!InspectorPanel::hasScreen(panel.kind()))
+        return;
     setStack({panel});
 }
 
@@ -107,14 +273,18 @@ void PanelRouter::showSettings()
     show(InspectorPanel::settings());
 }
 
-void PanelRouter::showFiles()
+void PanelRouter::showAccountPanel(InspectorPanel::Kind kind)
 {
-    show(InspectorPanel::files());
-}
-
-void PanelRouter::showUsage()
-{
-    show(InspectorPanel::usage());
+    switch (kind) {
+    case InspectorPanel::Kind::Settings: return show(InspectorPanel::settings());
+    case InspectorPanel::Kind::Skills: return show(InspectorPanel::skills());
+    case InspectorPanel::Kind::Connections: return show(InspectorPanel::connections());
+    case InspectorPanel::Kind::McpConnections: return show(InspectorPanel::mcpConnections());
+    case InspectorPanel::Kind::Activity: return show(InspectorPanel::activity());
+    case InspectorPanel::Kind::Files: return show(InspectorPanel::files());
+    case InspectorPanel::Kind::Usage: return show(InspectorPanel::usage());
+    default: return;
+    }
 }
 
 std::optional<InspectorPanel> PanelRouter::current() const
@@ -137,6 +307,25 @@ QString PanelRouter::currentId() const
 QString PanelRouter::currentTitle() const
 {
     return current() ? current()->title() : QString();
+}
+
+QObject *PanelRouter::currentModel() const
+{
+    return current() ? current()->model() : nullptr;
+}
+
+void PanelRouter::setCurrentKovId(const QString &kovId)
+{
+    if (kovId == m_currentKovId)
+        return;
+    m_currentKovId = kovId;
+    QList<InspectorPanel> kept;
+    for (const InspectorPanel &panel : std::as_const(m_stack)) {
+        if (!panel.isKovScoped())
+            kept.append(panel);
+    }
+    setStack(kept);
+    Q_EMIT currentKovIdChanged();
 }
 
 } // namespace kov

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the window shows and says around its screens: which screen the session state calls for, and the
-// words of the main view's toolbar, account menu and empty state.
+// words its screens share (the panel header, Quit, the keyring notice).
 
 #include "account/authmodel.h"
 
@@ -22,13 +22,7 @@ class WindowPresentation : public QObject
 
     Q_PROPERTY(QString appName READ appName CONSTANT)
     Q_PROPERTY(QString loading READ loading CONSTANT)
-    Q_PROPERTY(QString settingsEntry READ settingsEntry CONSTANT)
     Q_PROPERTY(QString settingsShortcut READ settingsShortcut CONSTANT)
-    Q_PROPERTY(QString settingsHelp READ settingsHelp CONSTANT)
-    Q_PROPERTY(QString accountMenu READ accountMenu CONSTANT)
-    Q_PROPERTY(QString signOut READ signOut CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyMessage READ emptyMessage CONSTANT)
     Q_PROPERTY(QString quit READ quit CONSTANT)
     Q_PROPERTY(QString quitShortcut READ quitShortcut CONSTANT)
     Q_PROPERTY(QString dismiss READ dismiss CONSTANT)
@@ -55,12 +49,7 @@ public:
 
     static QString appName() { return tr("Kovs"); }
     static QString loading() { return tr("Loading"); }
-    static QString settingsEntry() { return tr("Settings\u2026"); }
     static QString settingsShortcut() { return QStringLiteral("Ctrl+,"); }
-    static QString settingsHelp() { return tr("Settings (Ctrl+,)"); }
-    static QString accountMenu() { return tr("Account"); }
-    static QString signOut() { return tr("Sign Out"); }
-    static QString emptyTitle() { return tr("Your Kovs will appear here"); }
     static QString quit() { return tr("Quit"); }
     static QString quitShortcut() { return QStringLiteral("Ctrl+Q"); }
     static QString dismiss() { return tr("Dismiss"); }
@@ -68,7 +57,6 @@ public:
     static QString closePanel() { return tr("Close panel"); }
     static QString closePanelHelp() { return tr("Close (Escape)"); }
     static QString keyringSymbol() { return QStringLiteral("key"); }
-    static QString emptyMessage() { return tr("You are signed in. Open Settings to manage how you sign in."); }
 };
 
 // The screen the window shows, following the session model's state: one flag per screen, each notified

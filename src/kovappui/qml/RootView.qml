@@ -25,6 +25,14 @@ Rectangle {
         onActivated: Qt.quit()
     }
 
+    // The window's title: the main view's while it shows, else the app's name.
+    Binding {
+        target: root.Window.window
+        property: "title"
+        value: mainScreen.count > 0 ? (mainScreen.itemAt(0) as MainView).windowTitle : WindowPresentation.appName
+        when: root.Window.window !== null
+    }
+
     WindowScreen {
         id: screen
 
@@ -61,6 +69,8 @@ Rectangle {
     }
 
     Repeater {
+        id: mainScreen
+
         model: screen.showsMain ? [root.app] : []
 
         MainView {

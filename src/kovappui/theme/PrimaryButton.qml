@@ -6,6 +6,9 @@ import Kovs
 Button {
     id: control
 
+    // The fill: the accent, or the alert colour for an action that destroys something.
+    property color tint: Theme.ember
+
     leftPadding: Theme.primaryPaddingH
     rightPadding: Theme.primaryPaddingH
     topPadding: Theme.primaryPaddingV
@@ -27,7 +30,7 @@ Button {
         Rectangle {
             anchors.fill: parent
             radius: Theme.controlRadius
-            color: Theme.ember
+            color: control.tint
             opacity: !control.enabled ? Theme.disabledOpacity : control.down ? Theme.pressedOpacity : 1
         }
 

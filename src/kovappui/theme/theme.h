@@ -90,6 +90,12 @@ class Theme : public QObject
     Q_PROPERTY(qreal readableWidth READ readableWidth CONSTANT)
     Q_PROPERTY(qreal panelWidth READ panelWidth CONSTANT)
     Q_PROPERTY(qreal menuWidth READ menuWidth CONSTANT)
+    Q_PROPERTY(qreal sidebarWidth READ sidebarWidth CONSTANT)
+    Q_PROPERTY(qreal conversationMinWidth READ conversationMinWidth CONSTANT)
+    Q_PROPERTY(qreal avatarSize READ avatarSize CONSTANT)
+    Q_PROPERTY(qreal rowRadius READ rowRadius CONSTANT)
+    Q_PROPERTY(qreal dialogWidth READ dialogWidth CONSTANT)
+    Q_PROPERTY(qreal instructionsHeight READ instructionsHeight CONSTANT)
     Q_PROPERTY(int tooltipDelay READ tooltipDelay CONSTANT)
     Q_PROPERTY(qreal disabledOpacity READ disabledOpacity CONSTANT)
     Q_PROPERTY(qreal pressedOpacity READ pressedOpacity CONSTANT)
@@ -187,10 +193,17 @@ public:
     static constexpr qreal methodButtonHeight() { return 44; }
     static constexpr qreal toolButtonSize() { return 30; }
     static constexpr qreal formWidth() { return 320; }     // the sign-in methods and the code step
-    static constexpr qreal messageWidth() { return 360; }  // an error line under a form
+    static constexpr qreal messageWidth() { return 300; }  // an error line under a form
     static constexpr qreal readableWidth() { return 480; } // running text and notices
     static constexpr qreal panelWidth() { return 380; }
     static constexpr qreal menuWidth() { return 200; }
+    static constexpr qreal sidebarWidth() { return 280; }
+    // The conversation keeps at least this much beside the sidebar and an open panel.
+    static constexpr qreal conversationMinWidth() { return 300; }
+    static constexpr qreal avatarSize() { return 28; }
+    static constexpr qreal rowRadius() { return 8; }
+    static constexpr qreal dialogWidth() { return 420; }
+    static constexpr qreal instructionsHeight() { return 140; }
     static constexpr int tooltipDelay() { return 600; } // milliseconds
 
     static constexpr qreal disabledOpacity() { return 0.4; }

@@ -8,6 +8,8 @@ MenuItem {
     id: entry
 
     property string shortcutText
+    // An optional symbol before the text.
+    property string symbol
 
     leftPadding: Theme.spacing
     rightPadding: Theme.spacing
@@ -17,7 +19,15 @@ MenuItem {
     hoverEnabled: true
 
     contentItem: RowLayout {
-        spacing: Theme.spacingXLarge
+        spacing: Theme.spacingSmall
+        opacity: entry.enabled ? 1 : Theme.disabledOpacity
+
+        Icon {
+            visible: entry.symbol.length > 0
+            name: entry.symbol
+            size: Theme.iconMedium
+            color: entry.highlighted ? Theme.onEmber : Theme.muted
+        }
 
         BodyText {
             Layout.fillWidth: true
@@ -30,6 +40,7 @@ MenuItem {
         }
 
         CaptionText {
+            Layout.leftMargin: Theme.spacingLarge
             visible: entry.shortcutText.length > 0
             text: entry.shortcutText
             color: entry.highlighted ? Theme.onEmber : Theme.muted

@@ -1,23 +1,31 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// The signed-in window: a toolbar, the keyring notice while the session lives for this run only, a calm
-// empty state where the Kovs will be, and the side panel on the right. "Settings…" (the toolbar button,
-// the account menu or Ctrl+,) opens the account settings panel. The keyboard starts on the toolbar.
+// The signed-in window: the sidebar with the Kovs and the account footer, the selected Kov's area (or the
+// empty state), and the side panel on the right. The window title carries the badge count. Ctrl+N starts
+// a new Kov, Ctrl+, opens the settings, Escape closes the panel, and the arrow keys move through the
+// sidebar, which has the keyboard first.
 Rectangle {
     id: root
 
     required property AppModel app
     // The side panels of this window.
-    readonly property PanelRouter panels: router
+    readonly property PanelRouter panels: window.panels
+    readonly property MainWindowModel window: windowModel
+    // The window's title: it says how many replies and approvals wait.
+    readonly property string windowTitle: windowModel.windowTitle
     // The user closed the keyring notice; it stays closed for the rest of this session's window.
     property bool keyringNoticeDismissed: false
 
-    // Opens the account menu under its toolbar button.
+    // Opens the account menu above its footer button.
     function openAccountMenu() {
-        accountMenu.popup(accountButton, accountButton.width - accountMenu.width, accountButton.height + Theme.spacingTight);
+        sidebar.openAccountMenu();
+    }
+
+    // Opens the sidebar's create menu under its button.
+    function openCreateMenu() {
+        sidebar.openCreateMenu();
     }
 
     // The content of a panel kind.
@@ -26,6 +34,8 @@ Rectangle {
         // qmllint disable unqualified
         case InspectorPanel.Settings:
             return settingsPanel;
+        case InspectorPanel.EditKov:
+            return editorPanel;
         case InspectorPanel.Files:
             return filesPanel;
         case InspectorPanel.FileDetail:
@@ -35,8 +45,8 @@ Rectangle {
         case InspectorPanel.KovFiles:
             return kovFilesPanel;
         case InspectorPanel.Usage:
-        // qmllint enable unqualified
             return usagePanel;
+        // qmllint enable unqualified
         }
         return null;
     }
@@ -44,34 +54,75 @@ Rectangle {
     color: Theme.canvas
     Component.onCompleted: initialFocus.start()
 
+    MainWindowModel {
+        id: windowModel
+
+        app: root.app
+    }
+
     // Once the view is in its window: on the next turn of the event loop.
     Timer {
         id: initialFocus
 
         interval: 0
-        onTriggered: settingsButton.forceActiveFocus(Qt.TabFocusReason)
+        onTriggered: {
+            if (!windowModel.panels.isOpen)
+                sidebar.focusList();
+        }
     }
 
-    PanelRouter {
-        id: router
+    // A panel that closes gives the keyboard back to the sidebar.
+    Connections {
+        target: windowModel.panels
+
+        function onStackChanged() {
+            if (!windowModel.panels.isOpen)
+                sidebar.focusList();
+        }
     }
 
     Shortcut {
         sequence: WindowPresentation.settingsShortcut
-        onActivated: router.showSettings()
+        onActivated: windowModel.panels.showSettings()
+    }
+
+    Shortcut {
+        sequence: MainWindowPresentation.newKovShortcut
+        enabled: windowModel.canCreate || windowModel.hasDraft
+        onActivated: windowModel.startNewKov()
     }
 
     RowLayout {
         anchors.fill: parent
         spacing: 0
 
+        Sidebar {
+            id: sidebar
+
+            objectName: "sidebar"
+            Layout.preferredWidth: Theme.sidebarWidth
+            Layout.minimumWidth: Theme.sidebarWidth
+            Layout.fillHeight: true
+            window: windowModel
+            app: root.app
+        }
+
+        Rectangle {
+            Layout.preferredWidth: Theme.lineWidth
+            Layout.fillHeight: true
+            color: Theme.hairline
+        }
+
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumWidth: Theme.conversationMinWidth
             spacing: 0
 
-            // Toolbar
+            // The selected Kov's title bar.
             RowLayout {
+                objectName: "titleBar"
+                visible: windowModel.selectedKovId.length > 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: Theme.barHeight
                 Layout.leftMargin: Theme.spacingLarge
@@ -79,94 +130,47 @@ Rectangle {
                 spacing: Theme.spacingTight
 
                 HeadingText {
+                    objectName: "selectedTitle"
                     Layout.fillWidth: true
-                    text: WindowPresentation.appName
+                    text: windowModel.selectedName
+                }
+
+                CaptionText {
+                    visible: windowModel.selectedIsArchived
+                    text: MainWindowPresentation.archivedSection
+                    wrapMode: Text.NoWrap
                 }
 
                 ToolbarButton {
-                    id: settingsButton
+                    id: kovMenuButton
 
-                    objectName: "settingsButton"
-                    text: WindowPresentation.settingsEntry
-                    symbol: "person.crop.circle"
-                    help: WindowPresentation.settingsHelp
-                    checked: root.panelComponent(router.currentKind) === settingsPanel
-                    onClicked: router.showSettings()
-                }
-
-                ToolbarButton {
-                    id: accountButton
-
-                    objectName: "accountButton"
-                    text: WindowPresentation.accountMenu
+                    objectName: "kovMenuButton"
+                    visible: !windowModel.selectedIsDraft
+                    text: MainWindowPresentation.kovMenu
                     symbol: "ellipsis.circle"
-                    help: WindowPresentation.accountMenu
-                    checked: accountMenu.visible
-                    // The open menu says what the button does: no tooltip over it.
-                    showsHelp: !accountMenu.visible
-                    onClicked: root.openAccountMenu()
+                    help: MainWindowPresentation.kovMenu
+                    checked: kovMenu.visible
+                    showsHelp: !kovMenu.visible
+                    onClicked: kovMenu.popup(kovMenuButton, kovMenuButton.width - kovMenu.width, kovMenuButton.height + Theme.spacingTight)
 
-                    // The account menu
-                    Menu {
-                        id: accountMenu
+                    KovMenu {
+                        id: kovMenu
 
-                        objectName: "accountMenu"
-                        padding: Theme.menuPadding
-
-                        background: Rectangle {
-                            implicitWidth: Theme.menuWidth
-                            radius: Theme.cardRadius
-                            color: Theme.surface
-                            border.width: Theme.lineWidth
-                            border.color: Theme.hairline
-                        }
-
-                        AccountMenuItem {
-                            text: WindowPresentation.settingsEntry
-                            shortcutText: WindowPresentation.settingsShortcut
-                            onTriggered: router.showSettings()
-                        }
-
-                        AccountMenuItem {
-                            objectName: "filesEntry"
-                            text: AccountPanelEntries.files
-                            onTriggered: router.showFiles()
-                        }
-
-                        AccountMenuItem {
-                            objectName: "usageEntry"
-                            text: AccountPanelEntries.usage
-                            onTriggered: router.showUsage()
-                        }
-
-                        AccountMenuSeparator {
-                        }
-
-                        AccountMenuItem {
-                            text: WindowPresentation.signOut
-                            onTriggered: root.app.signOut()
-                        }
-
-                        AccountMenuSeparator {
-                        }
-
-                        AccountMenuItem {
-                            objectName: "quitEntry"
-                            text: WindowPresentation.quit
-                            shortcutText: WindowPresentation.quitShortcut
-                            onTriggered: Qt.quit()
-                        }
+                        window: windowModel
+                        kovId: windowModel.selectedKovId
+                        archived: windowModel.selectedIsArchived
                     }
                 }
             }
 
             Hairline {
+                visible: windowModel.selectedKovId.length > 0
             }
 
             // The keyring notice: the session will not outlive this run.
             Rectangle {
                 objectName: "keyringNotice"
-                visible: WindowPresentation.showsKeyringNotice(root.app.auth.keyringNotice, root.keyringNoticeDismissed)
+                visible: root.app !== null && WindowPresentation.showsKeyringNotice(root.app.auth.keyringNotice, root.keyringNoticeDismissed)
                 Layout.fillWidth: true
                 Layout.margins: Theme.spacingSmall
                 implicitHeight: noticeRow.implicitHeight + 2 * Theme.spacingSmall
@@ -195,7 +199,7 @@ Rectangle {
                     BodyText {
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignVCenter
-                        text: root.app.auth.keyringNotice
+                        text: root.app ? root.app.auth.keyringNotice : ""
                         font.pointSize: Theme.calloutSize
                     }
 
@@ -210,12 +214,15 @@ Rectangle {
                 }
             }
 
-            // Empty state
+            // The selected Kov's conversation comes here; with nothing selected, the empty state.
             Item {
+                objectName: "conversationArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
                 ColumnLayout {
+                    objectName: "emptyState"
+                    visible: windowModel.selectedKovId.length === 0
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 2 * Theme.spacingXLarge, Theme.readableWidth)
                     spacing: Theme.spacingSmall
@@ -230,7 +237,7 @@ Rectangle {
 
                     HeadingText {
                         Layout.fillWidth: true
-                        text: WindowPresentation.emptyTitle
+                        text: MainWindowPresentation.emptyTitle
                         font.pointSize: Theme.title3Size
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideNone
@@ -239,10 +246,22 @@ Rectangle {
 
                     CaptionText {
                         Layout.fillWidth: true
-                        text: WindowPresentation.emptyMessage
+                        text: MainWindowPresentation.emptyMessage
                         font.pointSize: Theme.calloutSize
                         horizontalAlignment: Text.AlignHCenter
                     }
+                }
+
+                CaptionText {
+                    objectName: "archivedNote"
+                    visible: windowModel.selectedIsArchived
+                    anchors.bottom: parent.bottom
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottomMargin: Theme.spacingXLarge
+                    width: Math.min(parent.width - 2 * Theme.spacingXLarge, Theme.readableWidth)
+                    horizontalAlignment: Text.AlignHCenter
+                    text: MainWindowPresentation.archivedNote
+                    font.pointSize: Theme.calloutSize
                 }
             }
         }
@@ -253,42 +272,70 @@ Rectangle {
             id: panelHost
 
             objectName: "panelHost"
-            visible: router.isOpen
-            active: router.isOpen
+            visible: windowModel.panels.isOpen
+            active: windowModel.panels.isOpen
             Layout.preferredWidth: Theme.panelWidth
+            Layout.minimumWidth: Theme.panelWidth
             Layout.fillHeight: true
-            sourceComponent: root.panelComponent(router.currentKind)
+            sourceComponent: root.panelComponent(windowModel.panels.currentKind)
             onLoaded: (item as PanelChrome).focusContent()
         }
     }
 
-    // The account settings: they load the account's sign-in methods each time the panel opens.
+    KovActionDialog {
+        objectName: "kovActionDialog"
+        window: windowModel
+    }
+
+    DeleteAccountDialog {
+        objectName: "deleteAccountDialog"
+        window: windowModel
+        auth: root.app ? root.app.auth : null
+    }
+
     // qmllint disable unqualified
+    // The account settings: they load the account's sign-in methods each time the panel opens.
     Component {
         id: settingsPanel
 
         AccountSettingsView {
             objectName: "settingsPanel"
             methods: root.app.signInMethods
-            title: router.currentTitle
-            canGoBack: router.canGoBack
-            onBack: router.pop()
-            onClose: router.closeAll()
+            push: root.app.push
+            display: root.app.display
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
         }
     }
 
-    // The file and usage panels; each panel's model is made when it opens and goes when it closes.
+    // The Kov editor, for a new Kov or one that exists: the panel carries its form.
+    Component {
+        id: editorPanel
+
+        KovEditorView {
+            objectName: "editorPanel"
+            editor: windowModel.panels.currentModel as KovEditorModel
+            window: windowModel
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.closeEditor()
+        }
+    }
+    // The file and usage panels; a panel's own model is made when it opens and goes when it closes.
     Component {
         id: filesPanel
 
         FilesView {
             objectName: "filesPanel"
             files: root.app.files
-            panels: router
-            title: router.currentTitle
-            canGoBack: router.canGoBack
-            onBack: router.pop()
-            onClose: router.closeAll()
+            panels: windowModel.panels
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
         }
     }
 
@@ -298,11 +345,11 @@ Rectangle {
         FileDetailView {
             objectName: "fileDetailPanel"
             files: root.app.files
-            panels: router
-            title: router.currentTitle
-            canGoBack: router.canGoBack
-            onBack: router.pop()
-            onClose: router.closeAll()
+            panels: windowModel.panels
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
         }
     }
 
@@ -312,11 +359,11 @@ Rectangle {
         FilePreviewView {
             objectName: "filePreviewPanel"
             app: root.app
-            panels: router
-            title: router.currentTitle
-            canGoBack: router.canGoBack
-            onBack: router.pop()
-            onClose: router.closeAll()
+            panels: windowModel.panels
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
         }
     }
 
@@ -326,11 +373,11 @@ Rectangle {
         KovFilesView {
             objectName: "kovFilesPanel"
             app: root.app
-            panels: router
-            title: router.currentTitle
-            canGoBack: router.canGoBack
-            onBack: router.pop()
-            onClose: router.closeAll()
+            panels: windowModel.panels
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
         }
     }
 
@@ -340,10 +387,10 @@ Rectangle {
         UsageView {
             objectName: "usagePanel"
             model: root.app.usage
-            title: router.currentTitle
-            canGoBack: router.canGoBack
-            onBack: router.pop()
-            onClose: router.closeAll()
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
         }
     }
     // qmllint enable unqualified

@@ -4,13 +4,18 @@ import QtQuick.Layouts
 import Kovs
 
 // The account settings panel: the sign-in methods first, present only while a user is signed in (the
-// app model holds a sign-in methods model only then). Each time the panel is shown it loads the methods
-// afresh; the section itself never loads anything.
+// app model holds a sign-in methods model only then); then the notifications of routines, which this
+// build cannot show (the switch stays off and disabled, with the reason under it); then the display
+// preference. Each time the panel is shown it loads the methods afresh; the section itself never loads
+// anything.
 PanelChrome {
     id: root
 
     // The account's sign-in methods; null while nobody is signed in.
     required property SignInMethodsModel methods
+    // The notification switch's model and the display preferences; each section shows only with its model.
+    property PushModel push: null
+    property DisplayPreferences display: null
     // The sign-in methods section while it exists.
     readonly property SignInMethodsSection section: sections.count > 0 ? sections.itemAt(0) as SignInMethodsSection : null
 
@@ -50,6 +55,38 @@ PanelChrome {
 
                     Layout.fillWidth: true
                     methods: modelData
+                }
+            }
+
+            FormSection {
+                objectName: "notificationsSection"
+                visible: root.push !== null
+                Layout.fillWidth: true
+                header: MainWindowPresentation.notificationsSection
+                footer: root.push ? MainWindowPresentation.notificationsNote(root.push.isAvailable, root.push.explanation) : ""
+
+                SettingsCheckBox {
+                    objectName: "notificationsSwitch"
+                    Layout.fillWidth: true
+                    text: MainWindowPresentation.notificationsSwitch
+                    checked: root.push !== null && root.push.isEnabled
+                    enabled: root.push !== null && root.push.canToggle
+                }
+            }
+
+            FormSection {
+                objectName: "displaySection"
+                visible: root.display !== null
+                Layout.fillWidth: true
+                header: MainWindowPresentation.displaySection
+                footer: MainWindowPresentation.showModelOnRepliesNote
+
+                SettingsCheckBox {
+                    objectName: "showModelOnReplies"
+                    Layout.fillWidth: true
+                    text: MainWindowPresentation.showModelOnReplies
+                    checked: root.display !== null && root.display.showModelOnReplies
+                    onToggled: root.display.showModelOnReplies = checked
                 }
             }
         }

@@ -1,0 +1,601 @@
+#include "mainwindowmodel.h"
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "groups/groupsmodel.h"
+#include "launcherentry.h"
+#include "schedule/activitymodel.h"
+
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+// The sidebar's rows in one list, with the role names of the Kov list's rows (the concatenation names none).
+class SidebarRows : public QConcatenateTablesProxyModel
+{
+public:
+    SidebarRows(QHash<int, QByteArray> roles, QObject *parent)
+        : QConcatenateTablesProxyModel(parent)
+        , m_roles(std::move(roles))
+    {}
+
+    QHash<int, QByteArray> roleNames() const override { return m_roles; }
+
+private:
+    QHash<int, QByteArray> m_roles;
+};
+
+QString newRequestId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+MainWindowModel::MainWindowModel(QObject *parent)
+    : QObject(parent)
+    , m_panels(new PanelRouter(this))
+    , m_draftRows(new KovRowsModel(this))
+    , m_rows(new SidebarRows(m_draftRows->roleNames(), this))
+    , m_launcher(new LauncherEntry(this))
+{
+    m_rows->addSourceModel(m_draftRows);
+    // The selected row's index follows every change of the rows.
+    const auto rowsMoved = [this] {
+        const int row = selectedRow();
+        if (row != m_lastSelectedRow) {
+            m_lastSelectedRow = row;
+            Q_EMIT selectedRowChanged();
+        }
+    };
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, rowsMoved);
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
+    connect(m_rows, &QAbstractItemModel::rowsMoved, this, rowsMoved);
+    connect(m_rows, &QAbstractItemModel::modelReset, this, rowsMoved);
+    connect(m_rows, &QAbstractItemModel::layoutChanged, this, rowsMoved);
+    connect(this, &MainWindowModel::selectionChanged, this, rowsMoved);
+    // Every change of the rows may move the archived Kovs.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(m_rows, signal, this, &MainWindowModel::archivedHeadingRowChanged);
+    }
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &MainWindowModel::archivedHeadingRowChanged);
+}
+
+MainWindowModel::~MainWindowModel() = default;
+
+void MainWindowModel::setLauncherEntry(LauncherEntry *entry)
+{
+    delete m_launcher;
+    m_launcher = entry;
+    m_launcher->setParent(this);
+    m_launcher->setCount(m_badgeCount);
+}
+
+void MainWindowModel::setApp(AppModel *app)
+{
+    if (app == m_app)
+        return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    if (m_app)
+        connect(m_app, &AppModel::accountModelsChanged, this, &MainWindowModel::connectList);
+    connectList();
+    Q_EMIT appChanged();
+}
+
+KovListModel *MainWindowModel::list() const
+{
+    return m_list;
+}
+
+void MainWindowModel::connectList()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_listConnections))
+        disconnect(connection);
+    m_listConnections.clear();
+    if (m_list) {
+        m_rows->removeSourceModel(m_list->activeRows());
+        if (m_showsArchived)
+            m_rows->removeSourceModel(m_list->archivedRows());
+    }
+    KovListModel *previous = m_list;
+    m_list = m_app ? m_app->kovList() : nullptr;
+    if (m_list && m_list != previous)
+        m_tasks.spawn(loadAccount(m_list, m_app->approvals(), m_tasks.token()));
+    if (m_list) {
+        m_rows->addSourceModel(m_list->activeRows());
+        if (m_showsArchived)
+            m_rows->addSourceModel(m_list->archivedRows());
+        m_listConnections << connect(m_list, &KovListModel::kovsChanged, this, &MainWindowModel::listChanged)
+                          << connect(m_list, &KovListModel::draftChanged, this, &MainWindowModel::listChanged)
+                          << connect(m_list, &KovListModel::unreadTotalChanged, this, &MainWindowModel::updateBadge)
+                          << connect(m_list, &KovListModel::starterToOpenIdChanged, this,
+                                     &MainWindowModel::openStarter);
+    }
+    if (m_app && m_app->groups()) {
+        m_listConnections << connect(m_app->groups(), &GroupsModel::unreadTotalChanged, this,
+                                     &MainWindowModel::updateBadge);
+    }
+    if (m_app && m_app->groups()) {
+        m_listConnections << connect(m_app->groups(), &GroupsModel::groupsChanged, this, &MainWindowModel::kovsChanged);
+    }
+    if (m_app && m_app->activity()) {
+        m_listConnections << connect(m_app->activity(), &ActivityModel::unreadCountChanged, this,
+                                     &MainWindowModel::badgeCountChanged);
+    }
+    if (m_app && m_app->approvals()) {
+        m_listConnections << connect(m_app->approvals(), &ApprovalsModel::pendingChanged, this,
+                                     &MainWindowModel::updatePendingApprovals);
+    }
+    updatePendingApprovals();
+    listChanged();
+    openStarter();
+}
+
+QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals,
+                                           CancelToken cancel)
+{
+    // One after the other: the service sees the list first.
+    if (list)
+        co_await list->load();
+    cancel.throwIfCancelled();
+    if (approvals)
+        co_await approvals->load();
+}
+
+void MainWindowModel::listChanged()
+{
+    updateDraftRow();
+    // A selected Kov that left the list (deleted, or gone in a reload) is no longer selected.
+    if (!m_selectedKovId.isEmpty() && !selectedIsDraft() && !selectedKov())
+        select({});
+    else if (selectedIsDraft() && !hasDraft())
+        select({});
+    else
+        Q_EMIT selectionChanged(); // the name or the archived state may have changed
+    updateBadge();
+    Q_EMIT kovsChanged();
+}
+
+void MainWindowModel::updateDraftRow()
+{
+    const bool draft = hasDraft();
+    if (draft == !m_draftRows->rows().isEmpty())
+        return;
+    if (draft) {
+        Kov row;
+        row.id = KovListModel::draftId();
+        row.name = MainWindowPresentation::draftTitle();
+        m_draftRows->store().reset({row});
+    } else {
+        m_draftRows->store().reset({});
+    }
+}
+
+void MainWindowModel::updateBadge()
+{
+    const int count = m_app ? m_app->dockBadgeCount() : 0;
+    if (m_launcher)
+        m_launcher->setCount(count);
+    if (count == m_badgeCount)
+        return;
+    m_badgeCount = count;
+    Q_EMIT badgeCountChanged();
+}
+
+void MainWindowModel::updatePendingApprovals()
+{
+    QHash<QString, int> counts;
+    if (m_app && m_app->approvals()) {
+        for (const Approval &approval : m_app->approvals()->pending())
+            ++counts[approval.kovId];
+    }
+    if (counts != m_pendingByKov) {
+        m_pendingByKov = counts;
+        ++m_approvalsRevision;
+        Q_EMIT approvalsRevisionChanged();
+    }
+    updateBadge();
+}
+
+void MainWindowModel::openStarter()
+{
+    if (!m_list || !m_selectedKovId.isEmpty() || m_list->starterToOpenId().isEmpty())
+        return;
+    select(m_list->claimStarterToOpen());
+}
+
+void MainWindowModel::setShowsArchived(bool shows)
+{
+    if (shows == m_showsArchived)
+        return;
+    m_showsArchived = shows;
+    if (m_list) {
+        if (shows)
+            m_rows->addSourceModel(m_list->archivedRows());
+        else
+            m_rows->removeSourceModel(m_list->archivedRows());
+    }
+    // Hiding the archived Kovs hides the selected one too.
+    if (!shows && selectedIsArchived())
+        select({});
+    Q_EMIT showsArchivedChanged();
+}
+
+int MainWindowModel::archivedCount() const
+{
+    return m_list ? int(m_list->archivedKovs().size()) : 0;
+}
+
+int MainWindowModel::archivedHeadingRow() const
+{
+    if (!m_showsArchived || archivedCount() == 0)
+        return -1;
+    return int(m_draftRows->rowCount()) + activeCount();
+}
+
+int MainWindowModel::activeCount() const
+{
+    return m_list ? int(m_list->activeKovs().size()) : 0;
+}
+
+QString MainWindowModel::draftId()
+{
+    return KovListModel::draftId();
+}
+
+bool MainWindowModel::hasDraft() const
+{
+    return m_list && m_list->draft();
+}
+
+bool MainWindowModel::canCreate() const
+{
+    return m_list && m_list->canCreate();
+}
+
+int MainWindowModel::activeGroupCount() const
+{
+    if (!m_app || !m_app->groups())
+        return 0;
+    const QList<KovGroup> groups = m_app->groups()->groups();
+    return int(std::count_if(groups.begin(), groups.end(), [](const KovGroup &group) { return !group.isArchived(); }));
+}
+
+int MainWindowModel::accountBadgeCount() const
+{
+    return m_app ? m_app->accountBadgeCount() : 0;
+}
+
+void MainWindowModel::select(const QString &kovId)
+{
+    QString id = kovId;
+    if (id == KovListModel::draftId() && !hasDraft())
+        id.clear();
+    else if (!id.isEmpty() && id != KovListModel::draftId() && !(m_list && m_list->kov(id)))
+        id.clear();
+    if (id.isEmpty() && m_selectedKovId.isEmpty())
+        return;
+    if (id != m_selectedKovId) {
+        const bool leavesDraft = selectedIsDraft();
+        // The new Kov's form closes with the other panels of the selection before the form may go.
+        m_selectedKovId = id;
+        m_panels->setCurrentKovId(id);
+        // An untouched new Kov goes when the user moves on; one with content stays as the draft row.
+        if (leavesDraft && m_list) {
+            const auto *form = qobject_cast<KovEditorModel *>(m_list->draft());
+            if (form && form->isUntouched() && !form->hasCreatedKov())
+                m_list->discardDraft();
+        }
+        Q_EMIT selectionChanged();
+    }
+    if (id == KovListModel::draftId())
+        openDraftForm();
+}
+
+int MainWindowModel::selectedRow() const
+{
+    if (m_selectedKovId.isEmpty())
+        return -1;
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        if (m_rows->index(row, 0).data(KovRowsModel::KovIdRole).toString() == m_selectedKovId)
+            return row;
+    }
+    return -1;
+}
+
+std::optional<Kov> MainWindowModel::selectedKov() const
+{
+    if (!m_list || m_selectedKovId.isEmpty())
+        return std::nullopt;
+    return m_list->kov(m_selectedKovId);
+}
+
+QString MainWindowModel::selectedName() const
+{
+    if (selectedIsDraft())
+        return MainWindowPresentation::draftTitle();
+    const std::optional<Kov> kov = selectedKov();
+    return kov ? kov->name : QString();
+}
+
+bool MainWindowModel::selectedIsDraft() const
+{
+    return m_selectedKovId == KovListModel::draftId();
+}
+
+bool MainWindowModel::selectedIsArchived() const
+{
+    const std::optional<Kov> kov = selectedKov();
+    return kov && kov->isArchived();
+}
+
+void MainWindowModel::moveSelection(int step)
+{
+    const int count = m_rows->rowCount();
+    if (count == 0)
+        return;
+    const int current = selectedRow();
+    const int row = current < 0 ? (step < 0 ? count - 1 : 0) : qBound(0, current + step, count - 1);
+    selectRow(row);
+}
+
+void MainWindowModel::selectRow(int row)
+{
+    if (row < 0 || row >= m_rows->rowCount())
+        return;
+    select(m_rows->index(row, 0).data(KovRowsModel::KovIdRole).toString());
+}
+
+void MainWindowModel::startNewKov()
+{
+    if (!m_list || !m_app)
+        return;
+    if (!hasDraft() && !m_list->canCreate())
+        return;
+    AppModel *app = m_app;
+    KovEditorModel *form =
+        m_list->startDraft<KovEditorModel>([app]() { return app->makeEditor(KovEditorModel::Mode::create()); });
+    if (!form)
+        return;
+    updateDraftRow();
+    select(KovListModel::draftId());
+}
+
+void MainWindowModel::openDraftForm()
+{
+    auto *form = m_list ? qobject_cast<KovEditorModel *>(m_list->draft()) : nullptr;
+    if (!form)
+        return;
+    if (currentEditor() == form)
+        return;
+    // The list owns the draft's form: the panel only points at it.
+    m_panels->show(
+        InspectorPanel::editKov(newRequestId(), std::nullopt, std::shared_ptr<QObject>(form, [](QObject *) {})));
+}
+
+void MainWindowModel::editKov(const QString &kovId)
+{
+    if (!m_app || !m_list)
+        return;
+    const std::optional<Kov> kov = m_list->kov(kovId);
+    if (!kov)
+        return;
+    select(kovId);
+    KovEditorModel *editor = m_app->makeEditor(KovEditorModel::Mode::edit(*kov));
+    if (!editor)
+        return;
+    m_panels->show(InspectorPanel::editKov(newRequestId(), kov,
+                                           std::shared_ptr<QObject>(editor, [](QObject *o) { o->deleteLater(); })));
+}
+
+KovEditorModel *MainWindowModel::currentEditor() const
+{
+    if (m_panels->currentKind() != InspectorPanel::Kind::EditKov)
+        return nullptr;
+    return qobject_cast<KovEditorModel *>(m_panels->currentModel());
+}
+
+void MainWindowModel::saveEditor()
+{
+    KovEditorModel *editor = currentEditor();
+    if (!editor || !editor->canSave() || editor->isSaving())
+        return;
+    m_tasks.spawn(doSave(editor, m_tasks.token()));
+}
+
+QCoro::Task<> MainWindowModel::doSave(QPointer<KovEditorModel> editor, CancelToken cancel)
+{
+    // The panel keeps the editor alive while it shows; hold it for the save as well.
+    const std::optional<InspectorPanel> panel = m_panels->current();
+    const std::optional<Kov> saved = co_await editor->save();
+    cancel.throwIfCancelled();
+    if (!saved || !editor || !m_list)
+        co_return;
+    if (editor->isCreate()) {
+        if (m_list->draft() == editor)
+            m_list->commitDraft(*saved);
+        else
+            m_list->didSave(*saved);
+        select(saved->id);
+    } else {
+        m_list->didSave(*saved);
+        if (m_panels->current() && panel && *m_panels->current() == *panel)
+            m_panels->pop();
+    }
+}
+
+void MainWindowModel::cancelEditor()
+{
+    KovEditorModel *editor = currentEditor();
+    if (!editor)
+        return;
+    if (editor->isCreate() && m_list && m_list->draft() == editor) {
+        m_panels->pop();
+        m_list->discardDraft();
+        return;
+    }
+    m_panels->pop();
+}
+
+void MainWindowModel::closeEditor()
+{
+    m_panels->closeAll();
+    const auto *form = m_list ? qobject_cast<KovEditorModel *>(m_list->draft()) : nullptr;
+    if (form && form->isUntouched() && !form->hasCreatedKov())
+        m_list->discardDraft();
+}
+
+void MainWindowModel::requestArchive(const QString &kovId)
+{
+    const std::optional<Kov> kov = m_list ? m_list->kov(kovId) : std::nullopt;
+    if (!kov || kov->isArchived())
+        return;
+    setPendingAction(
+        PendingAction{MainWindowPresentation::KovAction::archive, *kov, m_app && m_app->hasActiveRun(*kov)});
+}
+
+void MainWindowModel::requestDelete(const QString &kovId)
+{
+    const std::optional<Kov> kov = m_list ? m_list->kov(kovId) : std::nullopt;
+    if (!kov)
+        return;
+    setPendingAction(PendingAction{MainWindowPresentation::KovAction::remove, *kov, false});
+}
+
+void MainWindowModel::dismissAction()
+{
+    setPendingAction(std::nullopt);
+}
+
+void MainWindowModel::confirmAction()
+{
+    if (!m_pendingAction)
+        return;
+    const PendingAction action = *m_pendingAction;
+    setPendingAction(std::nullopt);
+    m_tasks.spawn(doAction(action, m_tasks.token()));
+}
+
+QCoro::Task<> MainWindowModel::doAction(PendingAction action, CancelToken cancel)
+{
+    QPointer<AppModel> app = m_app;
+    if (!app)
+        co_return;
+    if (action.action == MainWindowPresentation::KovAction::archive)
+        co_await app->archive(action.kov);
+    else
+        co_await app->remove(action.kov);
+    cancel.throwIfCancelled();
+    // Whatever the outcome: an archived Kov stays selected where the archived Kovs show; else nothing is.
+    if (m_selectedKovId == action.kov.id) {
+        const std::optional<Kov> now = m_list ? m_list->kov(action.kov.id) : std::nullopt;
+        if (!now || (now->isArchived() && !m_showsArchived))
+            select({});
+        else
+            Q_EMIT selectionChanged();
+    }
+}
+
+void MainWindowModel::restore(const QString &kovId)
+{
+    const std::optional<Kov> kov = m_list ? m_list->kov(kovId) : std::nullopt;
+    if (!kov || !kov->isArchived() || !m_app)
+        return;
+    QPointer<AppModel> app = m_app;
+    m_tasks.spawn([](QPointer<AppModel> app, Kov kov) -> QCoro::Task<> {
+        if (app)
+            co_await app->restore(std::move(kov));
+    }(app, *kov));
+}
+
+void MainWindowModel::setPendingAction(std::optional<PendingAction> action)
+{
+    const bool had = m_pendingAction.has_value();
+    m_pendingAction = std::move(action);
+    if (had || m_pendingAction)
+        Q_EMIT pendingActionChanged();
+}
+
+QString MainWindowModel::actionTitle() const
+{
+    return m_pendingAction ? MainWindowPresentation::actionTitle(m_pendingAction->action) : QString();
+}
+
+QString MainWindowModel::actionMessage() const
+{
+    return m_pendingAction ? MainWindowPresentation::actionMessage(m_pendingAction->action, m_pendingAction->kov.name,
+                                                                   m_pendingAction->replyRunning)
+                           : QString();
+}
+
+QString MainWindowModel::actionConfirm() const
+{
+    return m_pendingAction ? MainWindowPresentation::actionConfirm(m_pendingAction->action) : QString();
+}
+
+bool MainWindowModel::actionIsDestructive() const
+{
+    return m_pendingAction && m_pendingAction->action == MainWindowPresentation::KovAction::remove;
+}
+
+void MainWindowModel::signOut(bool forgetDevice)
+{
+    if (!m_app || !m_app->auth())
+        return;
+    m_panels->closeAll();
+    m_tasks.spawn([](QPointer<AuthModel> auth, bool forget) -> QCoro::Task<> {
+        if (auth)
+            co_await auth->signOut(forget);
+    }(m_app->auth(), forgetDevice));
+}
+
+void MainWindowModel::requestAccountDeletion()
+{
+    setAccountDeletion(true, m_isDeletingAccount);
+}
+
+void MainWindowModel::dismissAccountDeletion()
+{
+    if (!m_isDeletingAccount)
+        setAccountDeletion(false, false);
+}
+
+void MainWindowModel::confirmAccountDeletion()
+{
+    if (!m_app || !m_app->auth() || m_isDeletingAccount)
+        return;
+    setAccountDeletion(true, true);
+    m_tasks.spawn(doDeleteAccount(m_tasks.token()));
+}
+
+QCoro::Task<> MainWindowModel::doDeleteAccount(CancelToken cancel)
+{
+    QPointer<AuthModel> auth = m_app->auth();
+    const bool deleted = co_await auth->deleteAccount();
+    cancel.throwIfCancelled();
+    // A failure's sentence shows in the dialog, from the session model; the dialog stays for another try.
+    setAccountDeletion(!deleted, false);
+}
+
+void MainWindowModel::setAccountDeletion(bool confirms, bool deleting)
+{
+    if (confirms == m_confirmsAccountDeletion && deleting == m_isDeletingAccount)
+        return;
+    m_confirmsAccountDeletion = confirms;
+    m_isDeletingAccount = deleting;
+    Q_EMIT accountDeletionChanged();
+}
+
+void MainWindowModel::stop()
+{
+    m_tasks.cancelAll();
+}
+
+} // namespace kov

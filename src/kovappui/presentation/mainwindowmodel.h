@@ -1,0 +1,215 @@
+#pragma once
+
+// The state of the signed-in window over the app model: the sidebar's rows and the selected Kov, the side
+// panels, the Kov editor's create and edit flows, the Kov action waiting for confirmation, the account
+// menu's actions, and the badge count in the window title and on the launcher.
+
+#include "core/taskscope.h"
+#include "mainwindowpresentation.h"
+#include "panelrouter.h"
+#include "records/account.h"
+
+#include <QConcatenateTablesProxyModel>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace kov {
+
+class AppModel;
+class ApprovalsModel;
+class KovEditorModel;
+class KovListModel;
+class KovRowsModel;
+class LauncherEntry;
+
+class MainWindowModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels CONSTANT)
+    // The sidebar's rows: the draft's row while there is a draft, the active Kovs, then the archived ones
+    // while they are shown. Roles as the Kov list's rows.
+    Q_PROPERTY(QObject *sidebarRows READ sidebarRowsObject CONSTANT)
+    Q_PROPERTY(bool showsArchived READ showsArchived WRITE setShowsArchived NOTIFY showsArchivedChanged)
+    Q_PROPERTY(int archivedCount READ archivedCount NOTIFY kovsChanged)
+    // The row of the first archived Kov, which carries the "Archived" heading; -1 while none shows.
+    Q_PROPERTY(int archivedHeadingRow READ archivedHeadingRow NOTIFY archivedHeadingRowChanged)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY kovsChanged)
+    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY kovsChanged)
+    // The row id of the draft.
+    Q_PROPERTY(QString draftId READ draftId CONSTANT)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY kovsChanged)
+    Q_PROPERTY(int activeGroupCount READ activeGroupCount NOTIFY kovsChanged)
+    // The account footer's badge: unread activity.
+    Q_PROPERTY(int accountBadgeCount READ accountBadgeCount NOTIFY badgeCountChanged)
+
+    // The selected row's Kov id (the draft's id for the draft); empty while nothing is selected.
+    Q_PROPERTY(QString selectedKovId READ selectedKovId WRITE select NOTIFY selectionChanged)
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
+    Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedIsDraft READ selectedIsDraft NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedIsArchived READ selectedIsArchived NOTIFY selectionChanged)
+
+    Q_PROPERTY(int badgeCount READ badgeCount NOTIFY badgeCountChanged)
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY badgeCountChanged)
+    // Bumped whenever the waiting approvals change, so that rows read pendingApprovals() again.
+    Q_PROPERTY(int approvalsRevision READ approvalsRevision NOTIFY approvalsRevisionChanged)
+
+    // The Kov action waiting for confirmation.
+    Q_PROPERTY(bool hasPendingAction READ hasPendingAction NOTIFY pendingActionChanged)
+    Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY pendingActionChanged)
+    Q_PROPERTY(QString actionMessage READ actionMessage NOTIFY pendingActionChanged)
+    Q_PROPERTY(QString actionConfirm READ actionConfirm NOTIFY pendingActionChanged)
+    Q_PROPERTY(bool actionIsDestructive READ actionIsDestructive NOTIFY pendingActionChanged)
+
+    Q_PROPERTY(bool confirmsAccountDeletion READ confirmsAccountDeletion NOTIFY accountDeletionChanged)
+    Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY accountDeletionChanged)
+    // Whether the account menu offers Activity: only once its panel is part of the window.
+    Q_PROPERTY(bool offersActivity READ offersActivity CONSTANT)
+
+public:
+    explicit MainWindowModel(QObject *parent = nullptr);
+    ~MainWindowModel() override;
+
+    AppModel *app() const { return m_app; }
+    // Not owned; the window's app model, set once.
+    void setApp(AppModel *app);
+    PanelRouter *panels() const { return m_panels; }
+    QAbstractItemModel *sidebarRows() const { return m_rows; }
+    QObject *sidebarRowsObject() const { return m_rows; }
+    // The launcher's count goes through `entry` (taken over) instead of the session bus.
+    void setLauncherEntry(LauncherEntry *entry);
+
+    bool showsArchived() const { return m_showsArchived; }
+    void setShowsArchived(bool shows);
+    int archivedCount() const;
+    int archivedHeadingRow() const;
+    int activeCount() const;
+    bool hasDraft() const;
+    static QString draftId();
+    bool canCreate() const;
+    int activeGroupCount() const;
+    int accountBadgeCount() const;
+
+    QString selectedKovId() const { return m_selectedKovId; }
+    // Selects a row by its Kov id; the draft's id reopens the draft's form. An id the list does not have
+    // selects nothing.
+    void select(const QString &kovId);
+    int selectedRow() const;
+    QString selectedName() const;
+    bool selectedIsDraft() const;
+    bool selectedIsArchived() const;
+    std::optional<Kov> selectedKov() const;
+    // Moves the selection by `step` rows, staying inside the list; selects the first row when nothing is.
+    Q_INVOKABLE void moveSelection(int step);
+    Q_INVOKABLE void selectRow(int row);
+    Q_INVOKABLE void clearSelection() { select({}); }
+
+    int badgeCount() const { return m_badgeCount; }
+    QString windowTitle() const { return MainWindowPresentation::windowTitle(m_badgeCount); }
+    int approvalsRevision() const { return m_approvalsRevision; }
+    Q_INVOKABLE int pendingApprovals(const QString &kovId) const { return m_pendingByKov.value(kovId); }
+
+    // The create menu's "New Kov": starts the draft (or takes the open one), selects its row and opens its
+    // form. Nothing when no Kov may be made now.
+    Q_INVOKABLE void startNewKov();
+    // Opens the editor of the Kov as the only panel, selecting the Kov.
+    Q_INVOKABLE void editKov(const QString &kovId);
+    // The editor panel's Save: a new Kov joins the list and is selected; an edited one is updated there.
+    Q_INVOKABLE void saveEditor();
+    // The editor panel's Cancel: a new Kov's draft is dropped.
+    Q_INVOKABLE void cancelEditor();
+    // The editor panel's Close: every panel closes; a new Kov with nothing typed goes, one with content
+    // stays as the draft row.
+    Q_INVOKABLE void closeEditor();
+    // The editor shown in the panel; null when the panel shows another kind.
+    Q_INVOKABLE kov::KovEditorModel *currentEditor() const;
+
+    Q_INVOKABLE void requestArchive(const QString &kovId);
+    Q_INVOKABLE void requestDelete(const QString &kovId);
+    Q_INVOKABLE void confirmAction();
+    Q_INVOKABLE void dismissAction();
+    Q_INVOKABLE void restore(const QString &kovId);
+    bool hasPendingAction() const { return m_pendingAction.has_value(); }
+    QString actionTitle() const;
+    QString actionMessage() const;
+    QString actionConfirm() const;
+    bool actionIsDestructive() const;
+
+    Q_INVOKABLE void signOut(bool forgetDevice);
+    Q_INVOKABLE void requestAccountDeletion();
+    Q_INVOKABLE void dismissAccountDeletion();
+    Q_INVOKABLE void confirmAccountDeletion();
+    bool confirmsAccountDeletion() const { return m_confirmsAccountDeletion; }
+    bool isDeletingAccount() const { return m_isDeletingAccount; }
+    bool offersActivity() const { return InspectorPanel::hasScreen(InspectorPanel::Kind::Activity); }
+
+    // Ends every running task; used before the app model goes.
+    void stop();
+
+Q_SIGNALS:
+    void appChanged();
+    void showsArchivedChanged();
+    void archivedHeadingRowChanged();
+    void kovsChanged();
+    void selectionChanged();
+    void selectedRowChanged();
+    void badgeCountChanged();
+    void approvalsRevisionChanged();
+    void pendingActionChanged();
+    void accountDeletionChanged();
+
+private:
+    struct PendingAction
+    {
+        MainWindowPresentation::KovAction action;
+        Kov kov;
+        bool replyRunning = false;
+    };
+
+    KovListModel *list() const;
+    void connectList();
+    void listChanged();
+    void updateDraftRow();
+    void updateBadge();
+    void updatePendingApprovals();
+    void openStarter();
+    void openDraftForm();
+    void setPendingAction(std::optional<PendingAction> action);
+    void setAccountDeletion(bool confirms, bool deleting);
+
+    // The window's first look at an account: its Kovs, then the approvals that wait.
+    QCoro::Task<> loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals, CancelToken cancel);
+    QCoro::Task<> doSave(QPointer<KovEditorModel> editor, CancelToken cancel);
+    QCoro::Task<> doAction(PendingAction action, CancelToken cancel);
+    QCoro::Task<> doDeleteAccount(CancelToken cancel);
+
+    QPointer<AppModel> m_app;
+    QPointer<KovListModel> m_list;
+    PanelRouter *m_panels;                // a child
+    KovRowsModel *m_draftRows;            // a child
+    QConcatenateTablesProxyModel *m_rows; // a child
+    LauncherEntry *m_launcher = nullptr;  // a child
+    QList<QMetaObject::Connection> m_listConnections;
+    bool m_showsArchived = false;
+    QString m_selectedKovId;
+    int m_lastSelectedRow = -1;
+    int m_badgeCount = 0;
+    int m_approvalsRevision = 0;
+    QHash<QString, int> m_pendingByKov;
+    std::optional<PendingAction> m_pendingAction;
+    bool m_confirmsAccountDeletion = false;
+    bool m_isDeletingAccount = false;
+
+    // Last: destroyed first, so no task outlives what it touches.
+    TaskScope m_tasks;
+};
+
+} // namespace kov

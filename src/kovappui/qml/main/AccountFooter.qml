@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs
+
+// The account footer at the foot of the sidebar: "Account" with its badge, opening the account menu:
+// Settings, Activity (once its panel is part of the window), Sign Out, Sign Out and Forget This Device,
+// Delete Account…, and Quit.
+Item {
+    id: root
+
+    required property MainWindowModel window
+    property int badge: 0
+
+    function openMenu() {
+        menu.popup(button, 0, -menu.height - Theme.spacingTight);
+    }
+
+    implicitHeight: button.implicitHeight + 2 * Theme.spacingCompact
+
+    Button {
+        id: button
+
+        objectName: "accountButton"
+        anchors.fill: parent
+        anchors.leftMargin: Theme.spacingSmall
+        anchors.rightMargin: Theme.spacingSmall
+        anchors.topMargin: Theme.spacingCompact
+        anchors.bottomMargin: Theme.spacingCompact
+        text: MainWindowPresentation.accountLabel
+        hoverEnabled: true
+        padding: Theme.spacingCompact
+        Accessible.name: text
+        onClicked: root.openMenu()
+
+        contentItem: RowLayout {
+            spacing: Theme.spacingSmall
+
+            Icon {
+                name: "person.crop.circle"
+                size: Theme.iconLarge
+                color: Theme.muted
+            }
+
+            BodyText {
+                Layout.fillWidth: true
+                text: button.text
+                wrapMode: Text.NoWrap
+                Accessible.ignored: true
+            }
+
+            CountBadge {
+                objectName: "accountBadge"
+                visible: root.badge > 0
+                text: MainWindowPresentation.countText(root.badge)
+            }
+
+            Icon {
+                name: "ellipsis.circle"
+                size: Theme.iconMedium
+                color: Theme.muted
+            }
+        }
+
+        background: Rectangle {
+            radius: Theme.rowRadius
+            color: button.down || button.hovered || menu.visible ? Theme.inset : "transparent"
+
+            FocusRing {
+                baseRadius: Theme.rowRadius
+                visible: button.visualFocus
+            }
+        }
+    }
+
+    Menu {
+        id: menu
+
+        objectName: "accountMenu"
+        padding: Theme.menuPadding
+
+        background: Rectangle {
+            implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2
+            radius: Theme.cardRadius
+            color: Theme.surface
+            border.width: Theme.lineWidth
+            border.color: Theme.hairline
+        }
+
+        AccountMenuItem {
+            objectName: "settingsEntry"
+            text: MainWindowPresentation.settingsEntry
+            shortcutText: WindowPresentation.settingsShortcut
+            onTriggered: root.window.panels.showSettings()
+        }
+
+        AccountMenuItem {
+            objectName: "activityEntry"
+            visible: root.window !== null && root.window.offersActivity
+            height: visible ? implicitHeight : 0
+            text: MainWindowPresentation.activityEntry
+            // qmllint disable unqualified
+            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Activity)
+            // qmllint enable unqualified
+        }
+
+        AccountMenuItem {
+            objectName: "filesEntry"
+            text: AccountPanelEntries.files
+            // qmllint disable unqualified
+            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Files)
+            // qmllint enable unqualified
+        }
+
+        AccountMenuItem {
+            objectName: "usageEntry"
+            text: AccountPanelEntries.usage
+            // qmllint disable unqualified
+            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Usage)
+            // qmllint enable unqualified
+        }
+
+        AccountMenuSeparator {
+        }
+
+        AccountMenuItem {
+            objectName: "signOutEntry"
+            text: MainWindowPresentation.signOut
+            onTriggered: root.window.signOut(false)
+        }
+
+        AccountMenuItem {
+            objectName: "signOutForgetEntry"
+            text: MainWindowPresentation.signOutForget
+            onTriggered: root.window.signOut(true)
+        }
+
+        AccountMenuItem {
+            objectName: "deleteAccountEntry"
+            text: MainWindowPresentation.deleteAccount
+            onTriggered: root.window.requestAccountDeletion()
+        }
+
+        AccountMenuSeparator {
+        }
+
+        AccountMenuItem {
+            objectName: "quitEntry"
+            text: WindowPresentation.quit
+            shortcutText: WindowPresentation.quitShortcut
+            onTriggered: Qt.quit()
+        }
+    }
+}

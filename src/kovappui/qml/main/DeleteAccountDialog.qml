@@ -1,0 +1,20 @@
+import QtQuick
+import Kovs
+
+// The confirmation of Delete Account…: the account goes for good. A failure's sentence shows in it.
+ConfirmationDialog {
+    id: root
+
+    required property MainWindowModel window
+    required property AuthModel auth
+
+    shown: root.window !== null && root.window.confirmsAccountDeletion
+    busy: root.window !== null && root.window.isDeletingAccount
+    title: MainWindowPresentation.deleteAccountTitle
+    message: MainWindowPresentation.deleteAccountMessage
+    error: root.auth ? root.auth.errorMessage : ""
+    confirmText: MainWindowPresentation.deleteAccountConfirm
+    destructive: true
+    onConfirmed: root.window.confirmAccountDeletion()
+    onDismissed: root.window.dismissAccountDeletion()
+}

@@ -1,0 +1,243 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs
+
+// The Kov editor panel, for a new Kov and for one that exists: the name and the instructions with their
+// character counts and field errors, the model section, the rows that lead to the Kov's other settings
+// (edit only), and Cancel and Save in the footer. Ctrl+S saves.
+PanelChrome {
+    id: root
+
+    required property KovEditorModel editor
+    required property MainWindowModel window
+
+    Shortcut {
+        sequence: KovEditorPresentation.saveShortcut
+        enabled: root.visible && root.editor !== null && root.editor.canSave
+        onActivated: root.window.saveEditor()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ScrollView {
+            id: scroll
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
+
+            ColumnLayout {
+                id: column
+
+                x: Theme.spacingLarge
+                y: Theme.spacingLarge
+                width: scroll.availableWidth - 2 * Theme.spacingLarge
+                spacing: Theme.spacingLarge
+
+                FormSection {
+                    Layout.fillWidth: true
+                    header: KovEditorPresentation.nameLabel
+                    footer: root.editor ? KovEditorPresentation.nameFooter(root.editor.name) : ""
+
+                    WorkbenchField {
+                        id: nameField
+
+                        objectName: "nameField"
+                        Layout.fillWidth: true
+                        text: root.editor ? root.editor.name : ""
+                        placeholderText: KovEditorPresentation.namePlaceholder
+                        enabled: root.editor !== null && !root.editor.isSaving
+                        Accessible.name: KovEditorPresentation.nameLabel
+                        onTextEdited: root.editor.name = text
+                        onAccepted: root.window.saveEditor()
+                    }
+
+                    CaptionText {
+                        objectName: "nameError"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: root.editor ? KovEditorPresentation.fieldError(root.editor.nameError, root.editor.isUntouched) : ""
+                        color: Theme.emberText
+                    }
+                }
+
+                FormSection {
+                    Layout.fillWidth: true
+                    header: KovEditorPresentation.instructionsLabel
+                    footer: root.editor ? KovEditorPresentation.instructionsFooter(root.editor.instructions) : ""
+
+                    ScrollView {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Theme.instructionsHeight
+
+                        TextArea {
+                            id: instructionsField
+
+                            objectName: "instructionsField"
+                            text: root.editor ? root.editor.instructions : ""
+                            placeholderText: KovEditorPresentation.instructionsPlaceholder
+                            enabled: root.editor !== null && !root.editor.isSaving
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.PlainText
+                            font.pointSize: Theme.bodySize
+                            color: Theme.text
+                            placeholderTextColor: Theme.muted
+                            selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
+                            selectedTextColor: Theme.text
+                            leftPadding: Theme.fieldPaddingH
+                            rightPadding: Theme.fieldPaddingH
+                            topPadding: Theme.fieldPaddingV
+                            bottomPadding: Theme.fieldPaddingV
+                            Accessible.name: KovEditorPresentation.instructionsLabel
+                            // Tab moves on, as in every other field.
+                            KeyNavigation.priority: KeyNavigation.BeforeItem
+                            KeyNavigation.tab: saveButton.enabled ? saveButton : cancelButton
+                            onTextChanged: {
+                                if (root.editor && root.editor.instructions !== text)
+                                    root.editor.instructions = text;
+                            }
+
+                            background: Rectangle {
+                                radius: Theme.controlRadius
+                                color: Theme.inset
+                                border.width: Theme.lineWidth
+                                border.color: Theme.hairline
+
+                                FocusRing {
+                                    visible: instructionsField.activeFocus
+                                }
+                            }
+                        }
+                    }
+
+                    CaptionText {
+                        objectName: "instructionsError"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: root.editor ? KovEditorPresentation.fieldError(root.editor.instructionsError, root.editor.isUntouched) : ""
+                        color: Theme.emberText
+                    }
+                }
+
+                // The model choice: the model section goes here once it is part of the window.
+                FormSection {
+                    objectName: "modelSectionCard"
+                    visible: modelSectionSlot.active
+                    Layout.fillWidth: true
+                    header: KovEditorPresentation.modelLabel
+
+                    Loader {
+                        id: modelSectionSlot
+
+                        objectName: "modelSectionSlot"
+                        Layout.fillWidth: true
+                        active: false
+                    }
+                }
+
+                FormSection {
+                    objectName: "settingsRows"
+                    visible: rows.count > 0
+                    Layout.fillWidth: true
+                    header: KovEditorPresentation.settingsLabel
+
+                    Repeater {
+                        id: rows
+
+                        model: root.editor ? KovEditorPresentation.settingsRows(root.editor.isCreate) : []
+
+                        Button {
+                            id: rowButton
+
+                            required property var modelData
+
+                            Layout.fillWidth: true
+                            text: modelData.title
+                            enabled: modelData.enabled
+                            padding: Theme.spacingCompact
+                            leftPadding: 0
+                            rightPadding: 0
+                            Accessible.role: Accessible.Link
+                            Accessible.name: text
+
+                            contentItem: RowLayout {
+                                spacing: Theme.spacingSmall
+                                opacity: rowButton.enabled ? 1 : Theme.disabledOpacity
+
+                                BodyText {
+                                    Layout.fillWidth: true
+                                    text: rowButton.text
+                                    wrapMode: Text.NoWrap
+                                    Accessible.ignored: true
+                                }
+
+                                Icon {
+                                    name: "chevron.right"
+                                    size: Theme.iconSmall
+                                    color: Theme.muted
+                                }
+                            }
+
+                            background: Rectangle {
+                                color: "transparent"
+
+                                FocusRing {
+                                    visible: rowButton.visualFocus
+                                }
+                            }
+                        }
+                    }
+                }
+
+                BodyText {
+                    objectName: "editorError"
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    text: root.editor ? root.editor.errorMessage : ""
+                    color: Theme.alert
+                    font.pointSize: Theme.calloutSize
+                }
+            }
+        }
+
+        Hairline {
+        }
+
+        // The footer: Cancel, the saving spinner, Save.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Theme.cardPadding
+            spacing: Theme.cardPadding
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Spinner {
+                visible: root.editor !== null && root.editor.isSaving
+                size: Theme.spinnerSmall
+            }
+
+            SecondaryButton {
+                id: cancelButton
+
+                objectName: "cancelButton"
+                text: KovEditorPresentation.cancel
+                onClicked: root.window.cancelEditor()
+            }
+
+            PrimaryButton {
+                id: saveButton
+
+                objectName: "saveButton"
+                text: KovEditorPresentation.save
+                enabled: root.editor !== null && root.editor.canSave && !root.editor.isSaving
+                onClicked: root.window.saveEditor()
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kovs
+
+// The selected Kov's menu in its title bar: Edit Kov, then Archive… or Restore, and Delete….
+Menu {
+    id: root
+
+    required property MainWindowModel window
+    property string kovId
+    property bool archived: false
+
+    objectName: "kovMenu"
+    padding: Theme.menuPadding
+
+    background: Rectangle {
+        implicitWidth: Theme.menuWidth
+        radius: Theme.cardRadius
+        color: Theme.surface
+        border.width: Theme.lineWidth
+        border.color: Theme.hairline
+    }
+
+    AccountMenuItem {
+        objectName: "editKovEntry"
+        text: MainWindowPresentation.editKov
+        symbol: "square.and.pencil"
+        onTriggered: root.window.editKov(root.kovId)
+    }
+
+    AccountMenuSeparator {
+    }
+
+    AccountMenuItem {
+        objectName: "archiveKovEntry"
+        visible: !root.archived
+        height: visible ? implicitHeight : 0
+        text: MainWindowPresentation.archiveKov
+        symbol: "archivebox"
+        onTriggered: root.window.requestArchive(root.kovId)
+    }
+
+    AccountMenuItem {
+        objectName: "restoreKovEntry"
+        visible: root.archived
+        height: visible ? implicitHeight : 0
+        text: MainWindowPresentation.restore
+        symbol: "arrow.triangle.2.circlepath"
+        onTriggered: root.window.restore(root.kovId)
+    }
+
+    AccountMenuItem {
+        objectName: "deleteKovEntry"
+        text: MainWindowPresentation.deleteKov
+        symbol: "trash"
+        onTriggered: root.window.requestDelete(root.kovId)
+    }
+}

@@ -1,0 +1,208 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs
+
+// The sidebar: "Kovs" with the create menu, the rows (the new Kov's draft, the active Kovs, then the
+// archived ones while shown), and the account footer at the bottom. The list takes the arrow keys: up and
+// down move the selection, Enter opens the selected Kov's editor.
+Rectangle {
+    id: root
+
+    required property MainWindowModel window
+    required property AppModel app
+
+    // Asked for the list while it had no rows: it takes the keyboard when the first rows come.
+    property bool listWanted: false
+
+    // The list takes the keyboard; with no rows yet, the create button does until rows come.
+    function focusList() {
+        root.listWanted = list.count === 0;
+        if (list.count > 0)
+            list.forceActiveFocus(Qt.TabFocusReason);
+        else
+            createButton.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    // Enter on the selected Kov opens its editor.
+    function editSelected() {
+        if (root.window.selectedKovId.length > 0 && !root.window.selectedIsDraft)
+            root.window.editKov(root.window.selectedKovId);
+    }
+
+    function openAccountMenu() {
+        footer.openMenu();
+    }
+
+    function openCreateMenu() {
+        createMenu.popup(createButton, createButton.width - createMenu.width, createButton.height + Theme.spacingTight);
+    }
+
+    color: Theme.canvas
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.barHeight
+            Layout.leftMargin: Theme.spacingLarge
+            Layout.rightMargin: Theme.spacingSmall
+            spacing: Theme.spacingTight
+
+            HeadingText {
+                Layout.fillWidth: true
+                text: MainWindowPresentation.sidebarTitle
+                font.pointSize: Theme.title3Size
+                font.weight: Font.Bold
+                Accessible.role: Accessible.Heading
+            }
+
+            ToolbarButton {
+                id: createButton
+
+                objectName: "createButton"
+                text: MainWindowPresentation.createMenu
+                symbol: "plus"
+                help: MainWindowPresentation.createMenu
+                checked: createMenu.visible
+                showsHelp: !createMenu.visible
+                onClicked: root.openCreateMenu()
+
+                CreateMenu {
+                    id: createMenu
+
+                    objectName: "createMenu"
+                    window: root.window
+                    activeGroups: root.window.activeGroupCount
+                }
+            }
+        }
+
+        ListView {
+            id: list
+
+            objectName: "sidebarList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: Theme.spacingSmall
+            Layout.rightMargin: Theme.spacingSmall
+            clip: true
+            spacing: Theme.spacingHair
+            model: root.window.sidebarRows
+            currentIndex: root.window.selectedRow
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            boundsBehavior: Flickable.StopAtBounds
+            activeFocusOnTab: count > 0
+            // Room for the selected row's focus ring.
+            topMargin: Theme.spacingTight
+            bottomMargin: Theme.spacingTight
+            Accessible.role: Accessible.List
+            Accessible.name: MainWindowPresentation.sidebarTitle
+
+            Keys.onUpPressed: root.window.moveSelection(-1)
+            Keys.onDownPressed: root.window.moveSelection(1)
+            Keys.onReturnPressed: root.editSelected()
+            Keys.onEnterPressed: root.editSelected()
+            onCountChanged: {
+                if (count > 0 && root.listWanted && createButton.activeFocus) {
+                    root.listWanted = false;
+                    list.forceActiveFocus(Qt.TabFocusReason);
+                }
+            }
+            onCurrentIndexChanged: {
+                if (currentIndex >= 0)
+                    positionViewAtIndex(currentIndex, ListView.Contain);
+            }
+
+            delegate: KovRow {
+                required property int index
+
+                width: ListView.view.width
+                window: root.window
+                selected: index === list.currentIndex
+                // With nothing selected, the first row shows where the arrow keys start.
+                showsFocus: list.activeFocus && (index === list.currentIndex || (list.currentIndex < 0 && index === 0))
+                showsArchivedHeading: index === root.window.archivedHeadingRow
+                onClicked: {
+                    root.window.selectRow(index);
+                    list.forceActiveFocus(Qt.MouseFocusReason);
+                }
+            }
+
+            CaptionText {
+                objectName: "emptySidebar"
+                visible: list.count === 0
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: Theme.spacingSmall
+                text: MainWindowPresentation.emptySidebar
+                font.pointSize: Theme.calloutSize
+            }
+        }
+
+        // Show or hide the archived Kovs.
+        Button {
+            id: archivedToggle
+
+            objectName: "archivedToggle"
+            visible: root.window.archivedCount > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingSmall
+            Layout.rightMargin: Theme.spacingSmall
+            Layout.bottomMargin: Theme.spacingTight
+            text: root.window.showsArchived ? MainWindowPresentation.hideArchived : MainWindowPresentation.showArchived
+            font.pointSize: Theme.footnoteSize
+            padding: Theme.spacingTight
+            leftPadding: Theme.spacingSmall
+            Accessible.name: text
+            onClicked: root.window.showsArchived = !root.window.showsArchived
+
+            contentItem: RowLayout {
+                spacing: Theme.spacingTight
+
+                Icon {
+                    name: "archivebox"
+                    size: Theme.iconSmall
+                    color: Theme.muted
+                }
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    text: archivedToggle.text
+                    font: archivedToggle.font
+                    wrapMode: Text.NoWrap
+                    Accessible.ignored: true
+                }
+            }
+
+            background: Rectangle {
+                radius: Theme.rowRadius
+                color: archivedToggle.down || archivedToggle.hovered ? Theme.inset : "transparent"
+
+                FocusRing {
+                    baseRadius: Theme.rowRadius
+                    visible: archivedToggle.visualFocus
+                }
+            }
+        }
+
+        Hairline {
+        }
+
+        AccountFooter {
+            id: footer
+
+            objectName: "accountFooter"
+            Layout.fillWidth: true
+            window: root.window
+            badge: root.window.accountBadgeCount
+        }
+    }
+}

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs
+
+// A modal confirmation over the window: a title, a message, an optional error line, Cancel and the
+// confirm button (in the alert colour when the action destroys something). Shown while `shown` is true;
+// Escape, Cancel or a click outside dismisses it. Cancel has the keyboard first.
+Item {
+    id: root
+
+    property bool shown: false
+    property bool busy: false
+    property string title
+    property string message
+    property string error
+    property string confirmText
+    property bool destructive: false
+
+    signal confirmed
+    signal dismissed
+
+    onShownChanged: root.shown ? popup.open() : popup.close()
+    Component.onCompleted: {
+        if (root.shown)
+            popup.open();
+    }
+
+    Popup {
+        id: popup
+
+        // Centred over the whole window, whatever item declares the dialog.
+        parent: root.Window.window ? root.Window.window.contentItem : root
+        anchors.centerIn: parent
+        width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : Theme.dialogWidth)
+        modal: true
+        focus: true
+        padding: Theme.spacingXLarge
+        closePolicy: root.busy ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: {
+            if (root.shown)
+                root.dismissed();
+        }
+        onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+
+        background: Rectangle {
+            radius: Theme.cardRadius + 4
+            color: Theme.surface
+            border.width: Theme.lineWidth
+            border.color: Theme.hairline
+        }
+
+        ColumnLayout {
+            width: parent.width
+            spacing: Theme.spacing
+
+            HeadingText {
+                Layout.fillWidth: true
+                text: root.title
+                font.pointSize: Theme.title3Size
+                wrapMode: Text.Wrap
+                elide: Text.ElideNone
+                Accessible.role: Accessible.Heading
+            }
+
+            BodyText {
+                objectName: "dialogMessage"
+                Layout.fillWidth: true
+                text: root.message
+            }
+
+            BodyText {
+                objectName: "dialogError"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: root.error
+                color: Theme.alert
+                font.pointSize: Theme.calloutSize
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spacingSmall
+                spacing: Theme.cardPadding
+
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                Spinner {
+                    visible: root.busy
+                    size: Theme.spinnerSmall
+                }
+
+                SecondaryButton {
+                    id: cancelButton
+
+                    objectName: "dialogCancel"
+                    text: MainWindowPresentation.cancel
+                    enabled: !root.busy
+                    onClicked: root.dismissed()
+                }
+
+                PrimaryButton {
+                    id: confirmButton
+
+                    objectName: "dialogConfirm"
+                    text: root.confirmText
+                    enabled: !root.busy
+                    tint: root.destructive ? Theme.alert : Theme.ember
+                    onClicked: root.confirmed()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,329 @@
+// The signed-in window from end to end: the root view over the app model, the real API client over the real
+// network transport, and a service on the loopback interface that answers each request in the order the
+// steps make them. The test drives the window with the keyboard where a user would: Ctrl+N, typing, Enter,
+// Ctrl+S, the arrow keys, Ctrl+, and Escape; menus and dialogs through their entries and buttons.
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "modelchoice/displaypreferences.h"
+#include "networking/apiclient.h"
+#include "networking/httptransport.h"
+#include "presentation/mainwindowmodel.h"
+#include "push/installationidstore.h"
+#include "push/pushsettingsstore.h"
+#include "storage/cachestore.h"
+#include "storage/pendingemailflowstore.h"
+#include "storage/sessionstore.h"
+#include "storage/signinhintstore.h"
+#include "storage/tempfilestore.h"
+#include "theme/theme.h"
+
+#include "asynctest.h"
+#include "fakewebauthenticator.h"
+#include "fixtures.h"
+#include "loopbackpeer.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using kov::test::LoopbackPeer;
+
+Q_IMPORT_QML_PLUGIN(KovsPlugin)
+
+namespace {
+
+QStringList g_qmlProblems;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureQmlProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(u"qrc:/Kovs/"_s))
+        g_qmlProblems.append(message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> store)
+{
+    const std::optional<StoredSession> session = co_await store->load();
+    co_return session ? std::optional(session->sessionToken) : std::nullopt;
+}
+
+QByteArray kovJSON(const QString &name, bool archived = false)
+{
+    QJsonObject kov{{u"id"_s, u"kov_3"_s},
+                    {u"workspaceId"_s, u"ws_1"_s},
+                    {u"name"_s, name},
+                    {u"instructions"_s, u""_s},
+                    {u"configVersion"_s, 1},
+                    {u"conversationId"_s, u"conv_3"_s},
+                    {u"createdAt"_s, u"2026-12-01T00:00:00Z"_s},
+                    {u"updatedAt"_s, u"2026-12-03T00:00:00Z"_s}};
+    if (archived)
+        kov.insert(u"archivedAt"_s, u"2026-12-02T00:00:00Z"_s);
+    return QJsonDocument(kov).toJson(QJsonDocument::Compact);
+}
+
+// By object name, through the visual tree (popups hang under the window's overlay).
+QQuickItem *named(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == name)
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+// Types the text into the window's focused item, one key at a time.
+void type(QWindow *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+}
+
+bool isShown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = named(root, name);
+    return item && item->isVisible();
+}
+
+} // namespace
+
+class TestMainWindowFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        g_previousHandler = qInstallMessageHandler(&captureQmlProblems);
+        QQuickStyle::setStyle(u"Basic"_s);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+
+    void manageKovsThenSignOut();
+};
+
+void TestMainWindowFlow::manageKovsThenSignOut()
+{
+    LoopbackPeer peer;
+    const auto empty = LoopbackPeer::Answer::http(204, {});
+    const QByteArray config = kov::test::fixtureBytes(u"records/auth-config-full.json"_s);
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));   // 0 launch check
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/kovs.json"_s))); // 1 the list
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})"));                           // 2 approvals
+    peer.enqueue(LoopbackPeer::Answer::json(201, kovJSON(u"Scout"_s)));                             // 3 create
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 4 rename
+    peer.enqueue(empty);                                                                            // 5 archive
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s, true)));                 // 6 read back
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 7 groups
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 8 restore
+    peer.enqueue(empty);                                                                            // 9 delete
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 10 groups
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));   // 11 methods
+    peer.enqueue(LoopbackPeer::Answer::json(200, config));                                          // 12 methods
+    peer.enqueue(empty);                                   // 13 the device leaves the push service
+    peer.enqueue(empty);                                   // 14 sign-out
+    peer.enqueue(LoopbackPeer::Answer::json(200, config)); // 15 the sign-in screen
+
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    const auto transport = std::make_shared<NetworkTransport>(&network);
+    const auto sessions = std::make_shared<InMemorySessionStore>(StoredSession{u"tok_abc"_s, u"user_1"_s, u"ws_1"_s});
+    AppModel::Services services;
+    services.api = std::make_shared<APIClient>(peer.url(), transport, [sessions] { return storedToken(sessions); });
+    services.transport = transport;
+    services.sessionStore = sessions;
+    services.cache = std::make_shared<InMemoryCacheStore>();
+    services.hintStore = std::make_shared<InMemorySignInHintStore>();
+    services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
+    services.webAuthenticator = std::make_shared<kov::test::FakeWebAuthenticator>();
+    services.tempFiles = std::make_shared<TempFileStore>(folder.filePath(u"downloads"_s));
+    services.installationIds = std::make_shared<InMemoryInstallationIDStore>(u"inst_test"_s);
+    services.pushSettings = std::make_shared<InMemoryPushSettings>();
+    services.display = new DisplayPreferences(std::make_shared<InMemoryDisplayPreferencesStore>());
+    services.baseURL = peer.url();
+    services.callbackScheme = u"kovapp"_s;
+    auto app = std::make_unique<AppModel>(std::move(services));
+
+    Theme theme(nullptr);
+    Theme::provideInstance(&theme);
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/RootView.qml"_s));
+    std::unique_ptr<QObject> created(
+        component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
+    QVERIFY2(created, qPrintable(component.errorString()));
+    auto *root = qobject_cast<QQuickItem *>(created.get());
+    QVERIFY(root);
+    QQuickWindow window;
+    root->setParentItem(window.contentItem());
+    root->setSize(QSizeF(1240, 760));
+    window.resize(1240, 760);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QQuickItem *content = window.contentItem();
+
+    // The stored session is confirmed and the main view loads the list, then the approvals.
+    QTRY_VERIFY(isShown(content, u"mainView"_s));
+    QTRY_VERIFY(app->approvals() && app->approvals()->hasLoaded());
+    QCOMPARE(peer.requests().at(0).path, "/v1/me");
+    QCOMPARE(peer.requests().at(1).path, "/v1/kovs");
+    auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
+    auto *model = main->property("window").value<MainWindowModel *>();
+    QVERIFY(model);
+    QCOMPARE(model->activeCount(), 2);
+    // One reply waits in "Two": the window title says so.
+    QCOMPARE(window.title(), u"Kovs (1)"_s);
+    QVERIFY(isShown(content, u"emptyState"_s));
+
+    // The sidebar has the keyboard: Down selects the first Kov, Down again the next.
+    QTRY_VERIFY(named(content, u"sidebarList"_s)->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Down);
+    QCOMPARE(model->selectedKovId(), u"kov_2"_s);
+    QTest::keyClick(&window, Qt::Key_Down);
+    QCOMPARE(model->selectedKovId(), u"kov_1"_s);
+    QCOMPARE(named(content, u"selectedTitle"_s)->property("text").toString(), u"One"_s);
+    QTest::keyClick(&window, Qt::Key_Up);
+    QCOMPARE(model->selectedKovId(), u"kov_2"_s);
+
+    // Ctrl+N: the draft's row, selected, and its form in the panel with the name field focused.
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(model->selectedKovId(), KovListModel::draftId());
+    QVERIFY(isShown(content, u"kovRow___new_kov__"_s));
+    QTRY_VERIFY(isShown(content, u"editorPanel"_s));
+    QQuickItem *nameField = named(content, u"nameField"_s);
+    QTRY_VERIFY(nameField->hasActiveFocus());
+    QVERIFY(!named(content, u"saveButton"_s)->isEnabled());
+    type(&window, u"Scout"_s);
+    QVERIFY(named(content, u"saveButton"_s)->isEnabled());
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_COMPARE(model->selectedKovId(), u"kov_3"_s);
+    QCOMPARE(peer.requests().at(3).method, "POST");
+    QCOMPARE(peer.requests().at(3).path, "/v1/kovs");
+    QCOMPARE(kov::test::json(peer.requests().at(3).body).toObject().value(u"name"_s).toString(), u"Scout"_s);
+    QVERIFY(!model->hasDraft());
+    QVERIFY(!isShown(content, u"editorPanel"_s)); // the draft's panel closed with the selection
+    QVERIFY(isShown(content, u"kovRow_kov_3"_s));
+    QCOMPARE(model->activeCount(), 3);
+
+    // Enter on the selected row opens its editor; the name is changed and Ctrl+S saves it.
+    named(content, u"sidebarList"_s)->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_VERIFY(isShown(content, u"editorPanel"_s));
+    QTRY_VERIFY(named(content, u"nameField"_s)->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_End);
+    type(&window, u" Prime"_s);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(app->kovList()->kov(u"kov_3"_s)->name, u"Scout Prime"_s);
+    QCOMPARE(peer.requests().at(4).method, "PATCH");
+    QCOMPARE(peer.requests().at(4).path, "/v1/kovs/kov_3");
+    QTRY_VERIFY(!isShown(content, u"editorPanel"_s));
+    QCOMPARE(named(content, u"selectedTitle"_s)->property("text").toString(), u"Scout Prime"_s);
+
+    // Archive… asks first; its confirm button archives.
+    QMetaObject::invokeMethod(named(content, u"kovMenuButton"_s), "clicked");
+    QTRY_VERIFY(isShown(content, u"archiveKovEntry"_s));
+    QMetaObject::invokeMethod(named(content, u"archiveKovEntry"_s), "triggered");
+    QTRY_VERIFY(isShown(content, u"dialogConfirm"_s));
+    QCOMPARE(named(content, u"dialogMessage"_s)->property("text").toString(),
+             u"Scout Prime will stop accepting new messages. You can restore it later."_s);
+    QMetaObject::invokeMethod(named(content, u"dialogConfirm"_s), "clicked");
+    QTRY_VERIFY(app->kovList()->kov(u"kov_3"_s)->isArchived());
+    QCOMPARE(peer.requests().at(5).method, "DELETE");
+    QCOMPARE(peer.requests().at(5).target, "/v1/kovs/kov_3");
+    QTRY_COMPARE(peer.requests().size(), 8);
+    QVERIFY(!isShown(content, u"dialogConfirm"_s));
+    QTRY_COMPARE(model->selectedKovId(), QString()); // archived Kovs are hidden
+    QCOMPARE(model->activeCount(), 2);
+
+    // The archived Kovs shown, the archived one is reachable and restored.
+    QMetaObject::invokeMethod(named(content, u"archivedToggle"_s), "clicked");
+    QTRY_VERIFY(isShown(content, u"kovRow_kov_3"_s));
+    model->select(u"kov_3"_s);
+    QVERIFY(isShown(content, u"archivedNote"_s));
+    QMetaObject::invokeMethod(named(content, u"kovMenuButton"_s), "clicked");
+    QTRY_VERIFY(isShown(content, u"restoreKovEntry"_s));
+    QMetaObject::invokeMethod(named(content, u"restoreKovEntry"_s), "triggered");
+    QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s)->isArchived());
+    QCOMPARE(peer.requests().at(8).path, "/v1/kovs/kov_3/restore");
+    QCOMPARE(model->selectedKovId(), u"kov_3"_s);
+
+    // Delete… asks first; Escape dismisses, the second time it deletes for good.
+    QMetaObject::invokeMethod(named(content, u"kovMenuButton"_s), "clicked");
+    QTRY_VERIFY(isShown(content, u"deleteKovEntry"_s));
+    QMetaObject::invokeMethod(named(content, u"deleteKovEntry"_s), "triggered");
+    QTRY_VERIFY(isShown(content, u"dialogConfirm"_s));
+    QCOMPARE(named(content, u"dialogConfirm"_s)->property("text").toString(), u"Delete Permanently"_s);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY(!model->hasPendingAction());
+    QCOMPARE(peer.requests().size(), 9);
+    model->requestDelete(u"kov_3"_s);
+    QTRY_VERIFY(isShown(content, u"dialogConfirm"_s));
+    QMetaObject::invokeMethod(named(content, u"dialogConfirm"_s), "clicked");
+    QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s));
+    QCOMPARE(peer.requests().at(9).target, "/v1/kovs/kov_3?permanent=true");
+    QTRY_COMPARE(peer.requests().size(), 11);
+    QTRY_COMPARE(model->selectedKovId(), QString());
+    QVERIFY(isShown(content, u"emptyState"_s));
+
+    // Ctrl+, opens the settings, which load the account's methods; Escape closes them.
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(isShown(content, u"settingsPanel"_s));
+    QVERIFY(isShown(content, u"notificationsSection"_s));
+    QVERIFY(!named(content, u"notificationsSwitch"_s)->isEnabled());
+    QTRY_VERIFY(app->signInMethods()->methods().size() == 2);
+    QCOMPARE(peer.requests().at(11).path, "/v1/me");
+    QTRY_COMPARE(peer.requests().size(), 13);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY(!named(content, u"settingsPanel"_s));
+
+    // The account menu's Sign Out: the sign-in screen comes back.
+    main->setProperty("keyringNoticeDismissed", true);
+    QMetaObject::invokeMethod(main, "openAccountMenu");
+    QTRY_VERIFY(isShown(content, u"signOutEntry"_s));
+    QVERIFY(!isShown(content, u"activityEntry"_s)); // its panel is not part of the window yet
+    QMetaObject::invokeMethod(named(content, u"signOutEntry"_s), "triggered");
+    QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
+    QCOMPARE(peer.requests().at(13).path, "/v1/devices/inst_test");
+    QCOMPARE(peer.requests().at(14).path, "/v1/auth/logout");
+    QTRY_VERIFY(isShown(content, u"signInView"_s));
+    QTRY_COMPARE(peer.requests().size(), 16);
+    QCOMPARE(window.title(), u"Kovs"_s); // no count without the main view
+
+    created.reset();
+    Theme::provideInstance(nullptr);
+    QVERIFY2(g_qmlProblems.isEmpty(), qPrintable(g_qmlProblems.join(u'\n')));
+    app.reset();
+    kov::test::drainEventLoop();
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    TestMainWindowFlow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindowflow.moc"

@@ -1,0 +1,262 @@
+// The main window's state over the app model and a scripted service: the selection and the sidebar rows,
+// the starter Kov, the draft, the panels of a Kov and the badge count.
+
+#include "../kovkit/app/appfixture.h"
+
+#include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "presentation/launcherentry.h"
+#include "presentation/mainwindowmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+Kov unreadKov(const QString &id, qint64 unread)
+{
+    Kov kov = kovRecord(id, u"Kov "_s + id);
+    kov.unread = KovUnread(unread);
+    return kov;
+}
+
+Approval pendingApproval(const QString &id, const QString &kovId)
+{
+    Approval approval = Coding::decodeBytes<Approval>(fixtureBytes(u"records/approval-minimal.json"_s));
+    approval.id = id;
+    approval.kovId = kovId;
+    approval.status = ApprovalStatus::pending;
+    approval.expiresAt = QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC); // ahead of any clock
+    return approval;
+}
+
+QStringList rowIds(const QAbstractItemModel *rows)
+{
+    QStringList ids;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        ids.append(rows->index(row, 0).data(KovRowsModel::KovIdRole).toString());
+    return ids;
+}
+
+} // namespace
+
+class TestMainWindowModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A signed-in window whose first list load answered `kovs` and approvals load answered `approvals`.
+    std::unique_ptr<MainWindowModel> openWindow(AppFixture &f, const QList<Kov> &kovs,
+                                                const QList<Approval> &approvals = {})
+    {
+        f.api->answer(u"listKovs"_s, kovs);
+        f.api->answer(u"pendingApprovals"_s, approvals);
+        f.startSignedIn();
+        auto window = std::make_unique<MainWindowModel>();
+        window->setLauncherEntry(new LauncherEntry([this](const QString &, const QVariantMap &properties) {
+            m_launched.append(properties.value(u"count"_s).toLongLong());
+        }));
+        window->setApp(f.app.get());
+        m_tester = std::make_unique<QAbstractItemModelTester>(window->sidebarRows(),
+                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+        return window;
+    }
+
+    QList<qint64> m_launched;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+
+private slots:
+    void init() { m_launched.clear(); }
+    void cleanup() { m_tester.reset(); }
+
+    // The selection is an id: it follows its Kov through reloads and goes with it.
+    void selectionFollowsItsKov()
+    {
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s), kovRecord(u"b"_s)});
+        QTRY_COMPARE(window->activeCount(), 2);
+        window->select(u"b"_s);
+        const int before = window->selectedRow();
+        QCOMPARE(rowIds(window->sidebarRows()).value(before), u"b"_s);
+
+        Kov newer = kovRecord(u"c"_s);
+        newer.updatedAt = newer.updatedAt.addDays(3);
+        f.api->answer(u"listKovs"_s, QList<Kov>{newer, kovRecord(u"b"_s), kovRecord(u"a"_s)});
+        runTask(f.app->kovList()->load());
+        QCOMPARE(window->selectedKovId(), u"b"_s);
+        QCOMPARE(rowIds(window->sidebarRows()).value(window->selectedRow()), u"b"_s);
+
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"a"_s)});
+        runTask(f.app->kovList()->load());
+        QCOMPARE(window->selectedKovId(), QString());
+        QCOMPARE(window->selectedRow(), -1);
+    }
+
+    // Arrow keys move within the rows and stop at either end; nothing selected starts at an end.
+    void moveSelection_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("down from nothing") << QString() << QList{1} << u"c"_s;
+        QTest::newRow("up from nothing") << QString() << QList{-1} << u"a"_s;
+        QTest::newRow("down twice") << u"c"_s << QList{1, 1} << u"a"_s;
+        QTest::newRow("stops at the end") << u"a"_s << QList{1, 1} << u"a"_s;
+        QTest::newRow("stops at the top") << u"b"_s << QList{-1, -1, -1} << u"c"_s;
+    }
+    void moveSelection()
+    {
+        QFETCH(QString, start);
+        QFETCH(QList<int>, steps);
+        QFETCH(QString, selected);
+        AppFixture f;
+        Kov a = kovRecord(u"a"_s), b = kovRecord(u"b"_s), c = kovRecord(u"c"_s);
+        b.updatedAt = a.updatedAt.addDays(1);
+        c.updatedAt = a.updatedAt.addDays(2);
+        auto window = openWindow(f, {a, b, c});
+        QTRY_COMPARE(window->activeCount(), 3);
+        window->select(start);
+        for (const int step : steps)
+            window->moveSelection(step);
+        QCOMPARE(window->selectedKovId(), selected);
+    }
+
+    // The starter Kov opens by itself once; after the user leaves it, a reload does not open it again.
+    void starterOpensOnce()
+    {
+        AppFixture f;
+        Kov starter = unreadKov(u"s"_s, 2);
+        starter.isStarter = true;
+        auto window = openWindow(f, {starter});
+        QTRY_COMPARE(window->selectedKovId(), u"s"_s);
+        window->clearSelection();
+        f.api->answer(u"listKovs"_s, QList<Kov>{starter});
+        runTask(f.app->kovList()->load());
+        QCOMPARE(window->selectedKovId(), QString());
+    }
+
+    // Moving away from a new Kov drops it when nothing was typed, and keeps its row otherwise.
+    void draftWhenMovingAway_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("untouched") << QString() << false;
+        QTest::newRow("typed into") << u"Sco"_s << true;
+    }
+    void draftWhenMovingAway()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, kept);
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s)});
+        QTRY_COMPARE(window->activeCount(), 1);
+        window->startNewKov();
+        QCOMPARE(window->selectedKovId(), KovListModel::draftId());
+        QCOMPARE(rowIds(window->sidebarRows()), (QStringList{KovListModel::draftId(), u"a"_s}));
+        QCOMPARE(window->panels()->currentKind(), InspectorPanel::Kind::EditKov);
+        QVERIFY(window->currentEditor() && window->currentEditor()->isCreate());
+        if (!typed.isEmpty())
+            window->currentEditor()->setName(typed);
+
+        window->select(u"a"_s);
+        QVERIFY(!window->panels()->isOpen()); // the editor belonged to the new Kov
+        QCOMPARE(window->hasDraft(), kept);
+        QCOMPARE(rowIds(window->sidebarRows()).size(), kept ? 2 : 1);
+        if (kept) {
+            // Its row brings back the same form.
+            window->select(KovListModel::draftId());
+            QCOMPARE(window->currentEditor()->name(), typed);
+        }
+    }
+
+    // No new Kov while ten are active: the create entry is disabled and Ctrl+N does nothing.
+    void noDraftAtTheLimit()
+    {
+        AppFixture f;
+        QList<Kov> kovs;
+        for (int i = 0; i < 10; ++i)
+            kovs.append(kovRecord(u"k%1"_s.arg(i)));
+        auto window = openWindow(f, kovs);
+        QTRY_COMPARE(window->activeCount(), 10);
+        QVERIFY(!window->canCreate());
+        window->startNewKov();
+        QVERIFY(!window->hasDraft());
+        QVERIFY(!window->panels()->isOpen());
+    }
+
+    // The editor of one Kov closes when another is selected; the account's panels stay.
+    void kovPanelsCloseWithTheSelection()
+    {
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s), kovRecord(u"b"_s)});
+        QTRY_COMPARE(window->activeCount(), 2);
+        window->editKov(u"a"_s);
+        QCOMPARE(window->selectedKovId(), u"a"_s);
+        QCOMPARE(window->panels()->currentTitle(), u"Edit Kov"_s);
+        QPointer<KovEditorModel> editor = window->currentEditor();
+        QVERIFY(editor && !editor->isCreate());
+        window->select(u"b"_s);
+        QVERIFY(!window->panels()->isOpen());
+        QTRY_VERIFY(!editor); // nothing else holds the edit form
+        window->panels()->showSettings();
+        window->select(u"a"_s);
+        QCOMPARE(window->panels()->currentId(), u"settings"_s);
+    }
+
+    // Delete Account… asks first; a deletion that fails keeps the dialog with the reason, one that works
+    // signs out.
+    void accountDeletion_data()
+    {
+        QTest::addColumn<bool>("serviceDeletes");
+        QTest::newRow("deleted") << true;
+        QTest::newRow("offline") << false;
+    }
+    void accountDeletion()
+    {
+        QFETCH(bool, serviceDeletes);
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s)});
+        QTRY_COMPARE(window->activeCount(), 1);
+        window->requestAccountDeletion();
+        QVERIFY(window->confirmsAccountDeletion());
+        window->dismissAccountDeletion();
+        QVERIFY(!window->confirmsAccountDeletion());
+        QCOMPARE(f.api->callCount(u"deleteAccount"_s), 0);
+
+        if (serviceDeletes)
+            f.api->succeed(u"deleteAccount"_s);
+        else
+            f.api->fail(u"deleteAccount"_s, networkError());
+        window->requestAccountDeletion();
+        window->confirmAccountDeletion();
+        if (serviceDeletes) {
+            QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
+        } else {
+            QTRY_VERIFY(!window->isDeletingAccount());
+            QVERIFY(window->confirmsAccountDeletion());
+            QVERIFY(!f.app->auth()->errorMessage().isEmpty());
+            QCOMPARE(f.state(), AuthState::Kind::signedIn);
+        }
+        QCOMPARE(f.api->callCount(u"deleteAccount"_s), 1);
+    }
+
+    // Unread replies and waiting approvals make the badge: in the title and on the launcher.
+    void badgeCount()
+    {
+        AppFixture f;
+        auto window = openWindow(f, {unreadKov(u"a"_s, 3), unreadKov(u"b"_s, 4)},
+                                 {pendingApproval(u"p1"_s, u"a"_s), pendingApproval(u"p2"_s, u"a"_s)});
+        QTRY_COMPARE(window->badgeCount(), 9);
+        QCOMPARE(window->windowTitle(), u"Kovs (9)"_s);
+        QCOMPARE(window->pendingApprovals(u"a"_s), 2);
+        QCOMPARE(window->pendingApprovals(u"b"_s), 0);
+        QCOMPARE(m_launched.constLast(), 9);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMainWindowModel)
+#include "tst_mainwindowmodel.moc"
