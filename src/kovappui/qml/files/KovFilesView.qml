@@ -51,6 +51,7 @@ PanelChrome {
 
                 FormSection {
                     Layout.fillWidth: true
+                    visible: screen.rows.count > 0
                     footer: screen.footerNote
 
                     // qmllint disable unqualified
@@ -97,13 +98,14 @@ PanelChrome {
                     }
 
                     // qmllint enable unqualified
+                }
 
-                    // The section keeps its card while it lists nothing: the note beneath is its content.
-                    Item {
-                        visible: screen.rows.count === 0
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 0
-                    }
+                // With no rows the note stands alone, without an empty card above it.
+                CaptionText {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Theme.noteIndent
+                    visible: screen.rows.count === 0
+                    text: screen.footerNote
                 }
 
                 ColumnLayout {
