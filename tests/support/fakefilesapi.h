@@ -3,10 +3,13 @@
 #include "fakeapi.h"
 #include "networking/api/filesapi.h"
 
+#include <QFileDevice>
+
 namespace kov::test {
 
 // Bytes travel through the script and the call log as base64 text: the coder has no form for raw bytes.
-// Script a download with answerBytes("fetchSigned", bytes); an upload's "data" argument is logged the same way.
+// Script a download with answerBytes("fetchSigned", bytes) (or "streamSigned", whose bytes go to the file
+// through the real writer, in small chunks); an upload's "data" argument is logged the same way.
 class FakeFilesAPI : public virtual FilesAPI, public FakeAPIBase
 {
 public:
@@ -55,6 +58,14 @@ public:
     {
         return fromBase64(reply<QString>(QStringLiteral("fetchSigned"), {{QStringLiteral("url"), url}}, cancel));
     }
+    QCoro::Task<SignedDownload> streamSigned(QString url, QFileDevice *destination, qint64 byteLimit,
+                                             CancelToken cancel = {}) override
+    {
+        return streamTo(reply<QString>(QStringLiteral("streamSigned"),
+                                       {{QStringLiteral("url"), url}, {QStringLiteral("byteLimit"), byteLimit}},
+                                       cancel),
+                        destination, byteLimit);
+    }
     QCoro::Task<FilePreview> preview(QString fileId, CancelToken cancel = {}) override
     {
         return reply<FilePreview>(QStringLiteral("preview"), {{QStringLiteral("fileId"), fileId}}, cancel);
@@ -79,6 +90,17 @@ public:
     }
 
 private:
+    static QCoro::Task<SignedDownload> streamTo(QCoro::Task<QString> base64, QFileDevice *destination, qint64 byteLimit)
+    {
+        const QByteArray bytes = QByteArray::fromBase64((co_await std::move(base64)).toLatin1());
+        DownloadWriter writer(destination, byteLimit);
+        writer.restart();
+        constexpr qsizetype chunk = 7;
+        for (qsizetype at = 0; at < bytes.size(); at += chunk)
+            if (!writer.take(QByteArrayView(bytes.constData() + at, std::min(chunk, bytes.size() - at))))
+                break;
+        co_return writer.result();
+    }
     static QCoro::Task<QByteArray> fromBase64(QCoro::Task<QString> base64)
     {
         const QString text = co_await std::move(base64);

@@ -1,5 +1,7 @@
 #include "panelrouter.h"
 
+#include "files/filesafety.h"
+
 #include <QCoreApplication>
 #include <QQmlEngine>
 
@@ -48,6 +50,11 @@ constexpr std::array kinds{
     KindInfo{K::GroupSettings,  "group-settings-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Group settings"),     nullptr,                                                  true,  false},
     KindInfo{K::Activity,       "activity",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
     KindInfo{K::ActivityDetail, "activity-detail-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
+    KindInfo{K::Files,          "files",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Files"),              nullptr,                                                  false, true},
+    KindInfo{K::FileDetail,     "file-",             "",                                                             nullptr,                                                  false, true},
+    KindInfo{K::FilePreview,    "file-preview-",     "",                                                             nullptr,                                                  false, true},
+    KindInfo{K::KovFiles,       "kov-files-",        "",                                                             nullptr,                                                  true,  true},
+    KindInfo{K::Usage,          "usage",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Usage"),              nullptr,                                                  false, true},
 };
 // clang-format on
 
@@ -158,6 +165,35 @@ InspectorPanel InspectorPanel::activityDetail(const QString &boxId)
     return InspectorPanel(Kind::ActivityDetail, boxId);
 }
 
+FilePreviewRequest FilePreviewRequest::make(QString fileId, QString name, QString mediaType)
+{
+    return FilePreviewRequest{QUuid::createUuid(), std::move(fileId), std::move(name), std::move(mediaType)};
+}
+
+// File names from the service are shown without control or direction marks, as everywhere.
+InspectorPanel InspectorPanel::fileDetail(const File &file)
+{
+    InspectorPanel panel(Kind::FileDetail, file.id, {}, FileSafety::displayName(file.originalName));
+    panel.m_file = file;
+    return panel;
+}
+
+InspectorPanel InspectorPanel::filePreview(const FilePreviewRequest &request)
+{
+    InspectorPanel panel(Kind::FilePreview, request.id.toString(QUuid::WithoutBraces).toUpper(), {},
+                         FileSafety::displayName(request.name));
+    panel.m_previewRequest = request;
+    return panel;
+}
+
+InspectorPanel InspectorPanel::kovFiles(const Kov &kov)
+{
+    InspectorPanel panel(Kind::KovFiles, kov.id, kov.id,
+                         QCoreApplication::translate("kov::InspectorPanel", "Files for ") + kov.name);
+    panel.m_kov = kov;
+    return panel;
+}
+
 bool InspectorPanel::hasScreen(Kind kind)
 {
     const KindInfo *row = info(kind);
@@ -245,6 +281,8 @@ void PanelRouter::showAccountPanel(InspectorPanel::Kind kind)
     case InspectorPanel::Kind::Connections: return show(InspectorPanel::connections());
     case InspectorPanel::Kind::McpConnections: return show(InspectorPanel::mcpConnections());
     case InspectorPanel::Kind::Activity: return show(InspectorPanel::activity());
+    case InspectorPanel::Kind::Files: return show(InspectorPanel::files());
+    case InspectorPanel::Kind::Usage: return show(InspectorPanel::usage());
     default: return;
     }
 }

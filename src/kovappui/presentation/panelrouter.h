@@ -8,17 +8,33 @@
 // Adding a kind: one enumerator in Kind, one row in the kind table (panelrouter.cpp), one factory here.
 
 #include "records/account.h"
+#include "records/files.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
 
 namespace kov {
+
+// What the file preview panel opens: every request has its own id, so opening a file twice gives two panels.
+struct FilePreviewRequest
+{
+    QUuid id;
+    QString fileId;
+    QString name;
+    QString mediaType;
+
+    // A new id for the given file.
+    static FilePreviewRequest make(QString fileId, QString name, QString mediaType);
+
+    friend bool operator==(const FilePreviewRequest &, const FilePreviewRequest &) = default;
+};
 
 class InspectorPanel
 {
@@ -53,6 +69,11 @@ public:
         GroupSettings,  // a group's settings; the group editor model
         Activity,       // the activity list; no payload
         ActivityDetail, // one activity item
+        Files,          // the account's files; no payload
+        FileDetail,     // one file's details; the File
+        FilePreview,    // one file's preview; a FilePreviewRequest
+        KovFiles,       // the files a Kov may read; the Kov
+        Usage,          // the month's usage; no payload
     };
     Q_ENUM(Kind)
 
@@ -83,6 +104,11 @@ public:
                                         std::shared_ptr<QObject> editor);
     static InspectorPanel activity() { return InspectorPanel(Kind::Activity); }
     static InspectorPanel activityDetail(const QString &boxId);
+    static InspectorPanel files() { return InspectorPanel(Kind::Files); }
+    static InspectorPanel fileDetail(const File &file);
+    static InspectorPanel filePreview(const FilePreviewRequest &request);
+    static InspectorPanel kovFiles(const Kov &kov);
+    static InspectorPanel usage() { return InspectorPanel(Kind::Usage); }
 
     // Whether the window has a screen for the kind: a kind without one opens nothing, and its entry
     // points are disabled.
@@ -98,6 +124,10 @@ public:
     // The model the panel's screen shows, for the kinds that carry one; else null.
     QObject *model() const { return m_model.get(); }
     bool isKovScoped() const { return isKovScoped(m_kind); }
+    // The record a file panel carries; nothing for another kind.
+    std::optional<File> file() const { return m_file; }
+    std::optional<FilePreviewRequest> previewRequest() const { return m_previewRequest; }
+    std::optional<Kov> kov() const { return m_kov; }
 
     // Two panels are the same panel when kind and id agree.
     friend bool operator==(const InspectorPanel &a, const InspectorPanel &b)
@@ -115,6 +145,9 @@ private:
     QString m_name; // the title of the kinds titled by their content
     std::shared_ptr<QObject> m_model;
     bool m_isEdit = false; // an editor of something that exists, not of a new one
+    std::optional<File> m_file;
+    std::optional<FilePreviewRequest> m_previewRequest;
+    std::optional<Kov> m_kov;
 };
 
 // The kinds, for QML: `InspectorPanel.Settings`.

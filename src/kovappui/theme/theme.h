@@ -79,6 +79,9 @@ class Theme : public QObject
     Q_PROPERTY(qreal spinnerLarge READ spinnerLarge CONSTANT)
 
     Q_PROPERTY(qreal barHeight READ barHeight CONSTANT)
+    Q_PROPERTY(qreal barThickness READ barThickness CONSTANT)
+    Q_PROPERTY(qreal rowIconFrame READ rowIconFrame CONSTANT)
+    Q_PROPERTY(qreal choiceIndent READ choiceIndent CONSTANT)
     Q_PROPERTY(qreal controlHeight READ controlHeight CONSTANT)
     Q_PROPERTY(qreal methodButtonHeight READ methodButtonHeight CONSTANT)
     Q_PROPERTY(qreal toolButtonSize READ toolButtonSize CONSTANT)
@@ -182,7 +185,10 @@ public:
     static constexpr qreal spinnerLarge() { return 20; }
 
     // Sizes of the window's parts.
-    static constexpr qreal barHeight() { return 44; } // toolbar and panel header
+    static constexpr qreal barHeight() { return 44; }    // toolbar and panel header
+    static constexpr qreal barThickness() { return 4; }  // thin gauges
+    static constexpr qreal rowIconFrame() { return 24; } // the symbol column of a file row
+    static constexpr qreal choiceIndent() { return 26; } // options under a choice, past its mark
     static constexpr qreal controlHeight() { return 34; }
     static constexpr qreal methodButtonHeight() { return 44; }
     static constexpr qreal toolButtonSize() { return 30; }

@@ -7,7 +7,6 @@
 #include "records/transfer.h"
 #include "storage/tempfilestore.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +32,11 @@ QString FilePreviewModel::formulaWarningText()
 QString FilePreviewModel::truncatedText()
 {
     return tr("The preview is cut short. The downloaded file has the full content.");
+}
+
+QString FilePreviewModel::couldNotSaveText()
+{
+    return tr("The file could not be saved on this device. Check free storage.");
 }
 
 QString FilePreviewModel::unverifiedText()
@@ -154,9 +158,19 @@ QCoro::Task<std::optional<QString>> FilePreviewModel::doDownload(CancelToken can
         setIsDownloading(false);
         co_return std::nullopt;
     }
-    // The client hands the body over whole; the checks below run on it before anything is written.
-    const Outcome<QByteArray> body =
-        co_await m_services.session->attempt(m_services.api->fetchSigned(link->url, cancel), cancel);
+    // Streamed into its own folder as it arrives, hashed on the way; only a file that passes both checks
+    // gets its name, anything else goes with its folder.
+    std::unique_ptr<TempFileDraft> draft;
+    try {
+        draft = m_services.temp->begin(localFileName(file.originalName, file.mediaType));
+    } catch (const TempFileError &) {
+        setErrorMessage(couldNotSaveText());
+        setIsDownloading(false);
+        co_return std::nullopt;
+    }
+    const qint64 byteLimit = std::max<qint64>(file.byteSize, 0) + sizeMargin;
+    const Outcome<SignedDownload> body = co_await m_services.session->attempt(
+        m_services.api->streamSigned(link->url, &draft->file(), byteLimit, cancel), cancel);
     if (body.isCancelled())
         co_return std::nullopt;
     if (!body) {
@@ -164,28 +178,30 @@ QCoro::Task<std::optional<QString>> FilePreviewModel::doDownload(CancelToken can
         setIsDownloading(false);
         co_return std::nullopt;
     }
-    const QByteArray &bytes = body.value();
 
-    if (bytes.size() > std::max<qint64>(file.byteSize, 0) + sizeMargin) {
+    switch (body->stop) {
+    case SignedDownload::Stop::none: break;
+    case SignedDownload::Stop::tooLarge:
         setErrorMessage(tr("The downloaded file was larger than expected, so it was discarded. Try again."));
+        setIsDownloading(false);
+        co_return std::nullopt;
+    case SignedDownload::Stop::writeFailed:
+        setErrorMessage(couldNotSaveText());
         setIsDownloading(false);
         co_return std::nullopt;
     }
     const bool verified = !file.sha256.isEmpty();
-    if (verified) {
-        const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-        if (digest != file.sha256.toLower()) {
-            setErrorMessage(tr("The downloaded file did not match its checksum, so it was discarded. Try again."));
-            setIsDownloading(false);
-            co_return std::nullopt;
-        }
+    if (verified && body->sha256 != file.sha256.toLower()) {
+        setErrorMessage(tr("The downloaded file did not match its checksum, so it was discarded. Try again."));
+        setIsDownloading(false);
+        co_return std::nullopt;
     }
 
     QString path;
     try {
-        path = m_services.temp->write(bytes, localFileName(file.originalName, file.mediaType));
+        path = draft->commit();
     } catch (const TempFileError &) {
-        setErrorMessage(tr("The file could not be saved on this device. Check free storage."));
+        setErrorMessage(couldNotSaveText());
         setIsDownloading(false);
         co_return std::nullopt;
     }

@@ -2,7 +2,7 @@
 
 // The preview and download of one file, for its preview panel: the service's text preview made safe to
 // show, a warning for spreadsheet formulas, and the file's bytes written to the download folder only when
-// they are no larger than the record says and match its checksum.
+// they are no larger than the record says and match its checksum; the bytes go to disk as they arrive.
 
 #include "account/sessionwatch.h"
 #include "core/taskscope.h"
@@ -55,6 +55,7 @@ public:
     static QString truncatedText();
     // Shown beside a download whose record carries no checksum.
     static QString unverifiedText();
+    static QString couldNotSaveText();
 
     // Makes no request.
     FilePreviewModel(Services services, QString fileId, QString name, QString mediaType, QObject *parent = nullptr);

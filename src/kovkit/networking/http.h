@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,9 @@ struct HTTPRequest
     HTTPHeaders headers;
     std::optional<QByteArray> body;
     std::chrono::milliseconds timeout{0}; // zero: no limit
+    // When set, the body of a 2xx answer is handed here as it arrives and not kept in the answer; returning
+    // false stops the load at once, and the answer comes back as it stood, without its body.
+    std::function<bool(QByteArrayView chunk)> bodySink;
 };
 
 struct HTTPResponse

@@ -26,6 +26,8 @@ struct Exchange
     bool timedOut = false;
     bool ended = false;
     std::optional<HTTPResponse> refusedRedirect;
+    // The body sink asked to stop; the reply was aborted for it.
+    bool sinkStopped = false;
     // The idle wait under way; cancelled when bytes move (to start a new one) or when the exchange ends.
     CancelSource idleWait;
     qint64 bytesSent = 0;
@@ -80,6 +82,26 @@ QString describeFailure(const QNetworkReply *reply, const QUrl &requested)
         text.replace(url.toDisplayString(), origin);
     }
     return text.isEmpty() ? u"Network error"_s : text;
+}
+
+bool isSuccessStatus(const QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
+}
+
+// Hands what the reply holds to the sink; false once the sink wants no more.
+bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &sink)
+{
+    constexpr qint64 chunkSize = 64 * 1024;
+    while (reply->bytesAvailable() > 0) {
+        const QByteArray chunk = reply->read(chunkSize);
+        if (chunk.isEmpty())
+            break;
+        if (!sink(chunk))
+            return false;
+    }
+    return true;
 }
 
 // Ends the exchange once `limit` has passed without a byte moving either way; a slow transfer that keeps
@@ -172,6 +194,19 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
         watchIdleLimit(m_sleep, request.timeout, guard, exchange);
     }
 
+    if (request.bodySink) {
+        // Read as it arrives, so that the reply never buffers the whole body.
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                         [guard, exchange, sink = request.bodySink] {
+                             if (!guard || exchange->sinkStopped || !isSuccessStatus(guard))
+                                 return;
+                             if (!drainInto(guard, sink)) {
+                                 exchange->sinkStopped = true;
+                                 guard->abort();
+                             }
+                         });
+    }
+
     co_await reply.get();
     exchange->ended = true;
     exchange->idleWait.cancel();
@@ -183,12 +218,20 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
     if (exchange->timedOut)
         throw TransportError(TransportError::Kind::timedOut, u"The request timed out."_s);
 
+    if (exchange->sinkStopped)
+        co_return HTTPResponse{
+            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->rawHeaderPairs(), {}};
+
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::OperationCanceledError)
         throw TransportError(TransportError::Kind::cancelled, describeFailure(reply.get(), request.url));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (failedBelowHttp(error) || !status.isValid())
         throw TransportError(TransportError::Kind::failed, describeFailure(reply.get(), request.url));
+    if (request.bodySink && isSuccessStatus(reply.get())) {
+        drainInto(reply.get(), request.bodySink);
+        co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), {}};
+    }
     co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
 }
 

@@ -18,6 +18,7 @@ namespace kov {
 // - TransportError when the send failed below HTTP (kind timedOut when the request's own time limit ran
 //   out; kind cancelled when something else stopped the load);
 // - APIError::invalidResponse() when the answer is no HTTP answer (another scheme than http or https).
+// A transport that cannot stream may ignore a request's body sink and keep the body in the answer.
 class HTTPTransport
 {
 public:
@@ -36,6 +37,7 @@ public:
 //   for a request that carries "Authorization", only within the origin of the request, so the token never
 //   reaches another host. A redirect that is not followed comes back as the 3xx answer itself.
 // - Nothing is cached.
+// - A request with a body sink gets a 2xx body handed over as it arrives, in chunks of at most 64 KiB.
 class NetworkTransport : public HTTPTransport
 {
 public:

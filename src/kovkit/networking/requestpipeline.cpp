@@ -139,19 +139,27 @@ QCoro::Task<> RequestPipeline::requestNoContent(APIRequest call, CancelToken can
     throw mapError(answer.response.body, answer.response.status, answer.response.headers);
 }
 
-QCoro::Task<QByteArray> RequestPipeline::fetchSigned(QString address, CancelToken cancel) const
+std::optional<QUrl> RequestPipeline::signedURL(const QString &address) const
 {
     const QUrl given(address, QUrl::StrictMode);
     if (address.trimmed().isEmpty() || !given.isValid())
-        throw APIError::invalidResponse();
+        return std::nullopt;
     // A signed address may point anywhere; fetch it only over https or from this machine (never a file,
     // never in the clear across a network).
     const QUrl url = m_baseURL.resolved(given);
     if (!isPrivateRoute(url) || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QCoro::Task<QByteArray> RequestPipeline::fetchSigned(QString address, CancelToken cancel) const
+{
+    const std::optional<QUrl> url = signedURL(address);
+    if (!url)
         throw APIError::invalidResponse();
 
     HTTPRequest request;
-    request.url = url;
+    request.url = *url;
     request.timeout = requestTimeout;
     const APIAnswer answer =
         co_await send(std::move(request), false, m_maxAttempts, CancelledLoad::isFailure, std::move(cancel));
@@ -160,12 +168,37 @@ QCoro::Task<QByteArray> RequestPipeline::fetchSigned(QString address, CancelToke
     co_return answer.response.body;
 }
 
+QCoro::Task<SignedDownload> RequestPipeline::streamSigned(QString address, QFileDevice *destination, qint64 byteLimit,
+                                                          CancelToken cancel) const
+{
+    const std::optional<QUrl> url = signedURL(address);
+    if (!url || !destination)
+        throw APIError::invalidResponse();
+
+    DownloadWriter writer(destination, byteLimit);
+    HTTPRequest request;
+    request.url = *url;
+    request.timeout = requestTimeout;
+    request.bodySink = [&writer](QByteArrayView chunk) { return writer.take(chunk); };
+    const APIAnswer answer = co_await send(std::move(request), false, m_maxAttempts, CancelledLoad::isFailure,
+                                           std::move(cancel), [&writer] { writer.restart(); });
+    if (!answer.response.isSuccess())
+        throw mapError(answer.response.body, answer.response.status, answer.response.headers);
+    // A transport that does not stream hands the body over whole.
+    if (!answer.response.body.isEmpty())
+        writer.take(answer.response.body);
+    co_return writer.result();
+}
+
 QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticated, int attempts,
-                                             CancelledLoad cancelledLoad, CancelToken cancel) const
+                                             CancelledLoad cancelledLoad, CancelToken cancel,
+                                             std::function<void()> beforeAttempt) const
 {
     bool afterLostAttempt = false;
     for (int attempt = 1;; ++attempt) {
         cancel.throwIfCancelled();
+        if (beforeAttempt)
+            beforeAttempt();
         HTTPRequest request = base;
         if (authenticated && m_tokenProvider) {
             // Asked on every attempt, so that a refreshed token serves the next one.

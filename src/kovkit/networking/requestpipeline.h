@@ -4,6 +4,7 @@
 #include "core/coding.h"
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
+#include "networking/signeddownload.h"
 
 #include <QList>
 #include <QString>
@@ -106,6 +107,11 @@ public:
     // a status outside 2xx fails with mapError(); any other address fails with APIError::invalidResponse()
     // unsent.
     QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken cancel = {}) const;
+    // The same fetch with the body written to `destination` (open for writing; the caller keeps it alive until
+    // the call ends) as it arrives, hashed on the way. More than `byteLimit` bytes, or a write the file refuses,
+    // stops the load at once (the result says which); every retried attempt starts the file afresh.
+    QCoro::Task<SignedDownload> streamSigned(QString url, QFileDevice *destination, qint64 byteLimit,
+                                             CancelToken cancel = {}) const;
 
     static APIError mapError(const QByteArray &body, int status, const HTTPHeaders &headers);
 
@@ -121,8 +127,10 @@ private:
     enum class CancelledLoad { endsCall, isFailure };
 
     std::optional<QUrl> requestURL(const QString &path, const QList<QueryItem> &query) const;
+    std::optional<QUrl> signedURL(const QString &address) const;
+    // `beforeAttempt`, when given, runs before every attempt is sent.
     QCoro::Task<APIAnswer> send(HTTPRequest request, bool authenticated, int attempts, CancelledLoad cancelledLoad,
-                                CancelToken cancel) const;
+                                CancelToken cancel, std::function<void()> beforeAttempt = {}) const;
 
     QUrl m_baseURL;
     std::shared_ptr<HTTPTransport> m_transport;

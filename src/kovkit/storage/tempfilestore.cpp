@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,7 @@ public:
     }
     int get() const { return m_fd; }
     bool isValid() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -173,7 +175,7 @@ QString TempFileStore::defaultDirectory()
     return QDir::cleanPath(cache) + u"/kovs/downloads"_s;
 }
 
-QString TempFileStore::write(const QByteArray &data, const QString &fileName) const
+TempFileStore::NewFolder TempFileStore::makeFolder(const QString &fileName) const
 {
     if (!isPlainName(fileName))
         throw TempFileError(EINVAL, u"Refused the file name \""_s + fileName + u'"');
@@ -184,7 +186,7 @@ QString TempFileStore::write(const QByteArray &data, const QString &fileName) co
     if (::mkdir(encoded(m_directory).constData(), privateFolder) != 0 && errno != EEXIST)
         fail(errno, u"Cannot create the folder "_s + m_directory);
     int code = 0;
-    const Descriptor root(openOwnRoot(m_directory, &code));
+    Descriptor root(openOwnRoot(m_directory, &code));
     if (!root.isValid())
         fail(code, u"Refused the download folder "_s + m_directory);
     // A root made earlier with wider rights, or by someone else's umask, becomes private again.
@@ -194,10 +196,19 @@ QString TempFileStore::write(const QByteArray &data, const QString &fileName) co
     const QString folderName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (::mkdirat(root.get(), encoded(folderName).constData(), privateFolder) != 0)
         fail(errno, u"Cannot create a folder in "_s + m_directory);
-    const Descriptor folder(
-        ::openat(root.get(), encoded(folderName).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isValid())
+    const int folder =
+        ::openat(root.get(), encoded(folderName).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
         fail(errno, u"Cannot open a folder in "_s + m_directory);
+    return NewFolder{root.release(), folder, folderName};
+}
+
+QString TempFileStore::write(const QByteArray &data, const QString &fileName) const
+{
+    const NewFolder made = makeFolder(fileName);
+    const Descriptor root(made.rootFd);
+    const Descriptor folder(made.folderFd);
+    const QString &folderName = made.name;
 
     {
         const Descriptor file(
@@ -221,6 +232,65 @@ QString TempFileStore::write(const QByteArray &data, const QString &fileName) co
         fail(error, u"Cannot name the file"_s);
     }
     return m_directory + u'/' + folderName + u'/' + fileName;
+}
+
+std::unique_ptr<TempFileDraft> TempFileStore::begin(const QString &fileName) const
+{
+    const NewFolder made = makeFolder(fileName);
+    std::unique_ptr<TempFileDraft> draft(
+        new TempFileDraft(made.rootFd, made.folderFd, made.name, m_directory + u'/' + made.name, fileName));
+    const int fd =
+        ::openat(made.folderFd, partialName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFile);
+    if (fd < 0)
+        fail(errno, u"Cannot create the file"_s);
+    if (::fchmod(fd, privateFile) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(error, u"Cannot restrict the file"_s);
+    }
+    if (!draft->m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(EIO, u"Cannot open the file"_s);
+    }
+    return draft;
+}
+
+TempFileDraft::TempFileDraft(int rootFd, int folderFd, QString folderName, QString folderPath, QString fileName)
+    : m_rootFd(rootFd)
+    , m_folderFd(folderFd)
+    , m_folderName(std::move(folderName))
+    , m_folderPath(std::move(folderPath))
+    , m_fileName(std::move(fileName))
+{}
+
+TempFileDraft::~TempFileDraft()
+{
+    if (!m_committed)
+        discard();
+    m_file.close();
+    ::close(m_folderFd);
+    ::close(m_rootFd);
+}
+
+void TempFileDraft::discard()
+{
+    m_file.close();
+    ::unlinkat(m_folderFd, partialName, 0);
+    ::unlinkat(m_rootFd, encoded(m_folderName).constData(), AT_REMOVEDIR);
+}
+
+QString TempFileDraft::commit()
+{
+    if (m_committed)
+        return m_folderPath + u'/' + m_fileName;
+    if (!m_file.flush())
+        fail(EIO, u"Cannot write the file"_s);
+    const QByteArray finalName = encoded(m_fileName);
+    if (::renameat(m_folderFd, partialName, m_folderFd, finalName.constData()) != 0)
+        fail(errno, u"Cannot name the file"_s);
+    m_committed = true;
+    m_file.close();
+    return m_folderPath + u'/' + m_fileName;
 }
 
 void TempFileStore::removeAll() const

@@ -9,9 +9,11 @@
 // refused, and deleting never follows a symbolic link, neither at the root nor inside it.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <exception>
+#include <memory>
 
 namespace kov {
 
@@ -32,6 +34,34 @@ private:
     QByteArray m_what;
 };
 
+// A file being written in its own new sub-folder: it takes its name only at commit(), so a reader never sees
+// a half-written file, and an uncommitted draft leaves nothing behind (file and sub-folder go with it).
+class TempFileDraft
+{
+public:
+    ~TempFileDraft();
+    TempFileDraft(const TempFileDraft &) = delete;
+    TempFileDraft &operator=(const TempFileDraft &) = delete;
+
+    // Open for writing (0600), empty at first.
+    QFile &file() { return m_file; }
+    // Names the file and returns its path. Throws TempFileError; a failed commit leaves nothing behind.
+    QString commit();
+
+private:
+    friend class TempFileStore;
+    TempFileDraft(int rootFd, int folderFd, QString folderName, QString folderPath, QString fileName);
+    void discard();
+
+    int m_rootFd;
+    int m_folderFd;
+    QString m_folderName;
+    QString m_folderPath;
+    QString m_fileName;
+    QFile m_file;
+    bool m_committed = false;
+};
+
 class TempFileStore
 {
 public:
@@ -50,11 +80,24 @@ public:
     // anything is touched. Throws TempFileError; after a failed file write the empty sub-folder stays.
     QString write(const QByteArray &data, const QString &fileName) const;
 
+    // The same place and rules for a file written bit by bit (a download as it arrives). Refuses the name and
+    // makes the folders as write() does; throws TempFileError.
+    std::unique_ptr<TempFileDraft> begin(const QString &fileName) const;
+
     // Deletes the root with everything in it. Every failure is swallowed: a missing root, a root that is a
     // link or another user's folder (left as it is), an entry that cannot be removed.
     void removeAll() const;
 
 private:
+    struct NewFolder
+    {
+        int rootFd;
+        int folderFd;
+        QString name;
+    };
+    // The root made or tightened, and a new sub-folder in it; both descriptors belong to the caller.
+    NewFolder makeFolder(const QString &fileName) const;
+
     QString m_directory;
 };
 

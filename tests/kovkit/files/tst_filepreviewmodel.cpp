@@ -53,7 +53,7 @@ struct Fixture
     {
         api->answer(u"file"_s, file);
         api->answer(u"downloadLink"_s, DownloadLink{u"https://files.example/signed"_s, {}});
-        api->answerBytes(u"fetchSigned"_s, bytes);
+        api->answerBytes(u"streamSigned"_s, bytes);
     }
 
     // Every file below the download root.
@@ -157,9 +157,10 @@ void TestFilePreviewModel::errors_data()
     QTest::newRow("preview 404") << 404 << u"preview"_s << gone;
     QTest::newRow("record 404") << 404 << u"file"_s << gone;
     QTest::newRow("link 404") << 404 << u"downloadLink"_s << gone;
-    QTest::newRow("signed fetch 404") << 404 << u"fetchSigned"_s << gone;
+    QTest::newRow("signed fetch 404") << 404 << u"streamSigned"_s << gone;
     QTest::newRow("401 shows nothing") << 401 << u"file"_s << QString();
-    QTest::newRow("refused link") << 403 << u"fetchSigned"_s << serverError(APIErrorCode::forbidden, 403).userMessage();
+    QTest::newRow("refused link") << 403 << u"streamSigned"_s
+                                  << serverError(APIErrorCode::forbidden, 403).userMessage();
 }
 
 void TestFilePreviewModel::errors()
@@ -178,7 +179,7 @@ void TestFilePreviewModel::errors()
     } else {
         if (failing != u"file"_s)
             fixture.api->answer(u"file"_s, record(u"totals.csv"_s, u"text/csv"_s, sha(content)));
-        if (failing == u"fetchSigned"_s)
+        if (failing == u"streamSigned"_s)
             fixture.api->answer(u"downloadLink"_s, DownloadLink{u"https://files.example/signed"_s, {}});
         fixture.api->fail(failing, serverError(code, status));
         QCOMPARE(test::runTask(fixture.model.download()), std::nullopt);
@@ -264,7 +265,7 @@ void TestFilePreviewModel::repeatedDownload()
     const std::optional<QString> again = test::runTask(fixture.model.download());
     QVERIFY(again);
     QVERIFY(*again != *first);
-    QCOMPARE(fixture.api->callCount(u"fetchSigned"_s), 1);
+    QCOMPARE(fixture.api->callCount(u"streamSigned"_s), 1);
 }
 
 void TestFilePreviewModel::unwritableFolder()

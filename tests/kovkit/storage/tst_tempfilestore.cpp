@@ -315,6 +315,58 @@ private slots:
         QCOMPARE(directory.startsWith(sandbox.filePath(u"run"_s)), runtimeUsable);
         QVERIFY(!QFileInfo::exists(directory)); // asking makes nothing
     }
+
+    // A file written bit by bit gets its name only when committed; a draft dropped before leaves nothing.
+    void draft_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("committed") << true;
+        QTest::newRow("dropped") << false;
+    }
+
+    void draft()
+    {
+        QFETCH(bool, commit);
+        QTemporaryDir sandbox;
+        QVERIFY(sandbox.isValid());
+        const TempFileStore store(sandbox.filePath(u"downloads"_s));
+        const Umask permissive(0);
+
+        std::optional<QString> path;
+        QString folder;
+        {
+            const std::unique_ptr<TempFileDraft> draft = store.begin(u"notes.md"_s);
+            QVERIFY(draft->file().write("# one\n") == 6);
+            QVERIFY(draft->file().write("two\n") == 4);
+            const QDir root(store.directory());
+            const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QCOMPARE(folders.size(), 1);
+            folder = root.filePath(folders.first());
+            // Not under its name while it is being written.
+            QVERIFY(!QFileInfo::exists(folder + u"/notes.md"_s));
+            if (commit)
+                path = draft->commit();
+        }
+        if (!commit) {
+            QVERIFY(!QFileInfo::exists(folder));
+            QVERIFY(QDir(store.directory()).isEmpty());
+            return;
+        }
+        QCOMPARE(*path, folder + u"/notes.md"_s);
+        QCOMPARE(contentsOf(*path), QByteArray("# one\ntwo\n"));
+        QCOMPARE(rightsOf(*path), mode_t(0600));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"notes.md"_s});
+    }
+
+    void draftRefusesWhatWriteRefuses()
+    {
+        QTemporaryDir sandbox;
+        QVERIFY(sandbox.isValid());
+        const TempFileStore store(sandbox.filePath(u"downloads"_s));
+        QVERIFY_THROWS_EXCEPTION(TempFileError, store.begin(u"../escape"_s));
+        QVERIFY(!QFileInfo::exists(store.directory()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTempFileStore)

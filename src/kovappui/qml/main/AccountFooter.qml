@@ -104,6 +104,22 @@ Item {
             // qmllint enable unqualified
         }
 
+        AccountMenuItem {
+            objectName: "filesEntry"
+            text: AccountPanelEntries.files
+            // qmllint disable unqualified
+            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Files)
+            // qmllint enable unqualified
+        }
+
+        AccountMenuItem {
+            objectName: "usageEntry"
+            text: AccountPanelEntries.usage
+            // qmllint disable unqualified
+            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Usage)
+            // qmllint enable unqualified
+        }
+
         AccountMenuSeparator {
         }
 

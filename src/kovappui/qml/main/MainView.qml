@@ -36,6 +36,16 @@ Rectangle {
             return settingsPanel;
         case InspectorPanel.EditKov:
             return editorPanel;
+        case InspectorPanel.Files:
+            return filesPanel;
+        case InspectorPanel.FileDetail:
+            return fileDetailPanel;
+        case InspectorPanel.FilePreview:
+            return filePreviewPanel;
+        case InspectorPanel.KovFiles:
+            return kovFilesPanel;
+        case InspectorPanel.Usage:
+            return usagePanel;
         // qmllint enable unqualified
         }
         return null;
@@ -312,6 +322,75 @@ Rectangle {
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
             onClose: windowModel.closeEditor()
+        }
+    }
+    // The file and usage panels; a panel's own model is made when it opens and goes when it closes.
+    Component {
+        id: filesPanel
+
+        FilesView {
+            objectName: "filesPanel"
+            files: root.app.files
+            panels: windowModel.panels
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
+        }
+    }
+
+    Component {
+        id: fileDetailPanel
+
+        FileDetailView {
+            objectName: "fileDetailPanel"
+            files: root.app.files
+            panels: windowModel.panels
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
+        }
+    }
+
+    Component {
+        id: filePreviewPanel
+
+        FilePreviewView {
+            objectName: "filePreviewPanel"
+            app: root.app
+            panels: windowModel.panels
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
+        }
+    }
+
+    Component {
+        id: kovFilesPanel
+
+        KovFilesView {
+            objectName: "kovFilesPanel"
+            app: root.app
+            panels: windowModel.panels
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
+        }
+    }
+
+    Component {
+        id: usagePanel
+
+        UsageView {
+            objectName: "usagePanel"
+            model: root.app.usage
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.panels.closeAll()
         }
     }
     // qmllint enable unqualified

@@ -39,6 +39,11 @@ QCoro::Task<QByteArray> FilesAPI::fetchSigned(QString, CancelToken)
     return unimplementedOperation<QByteArray>();
 }
 
+QCoro::Task<SignedDownload> FilesAPI::streamSigned(QString, QFileDevice *, qint64, CancelToken)
+{
+    return unimplementedOperation<SignedDownload>();
+}
+
 QCoro::Task<FilePreview> FilesAPI::preview(QString, CancelToken)
 {
     return unimplementedOperation<FilePreview>();

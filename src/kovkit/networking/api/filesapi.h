@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async.h"
+#include "networking/signeddownload.h"
 #include "records/files.h"
 #include "records/transfer.h"
 
@@ -31,6 +32,9 @@ public:
     virtual QCoro::Task<DownloadLink> downloadLink(QString fileId, CancelToken cancel = {});
     // The bytes behind a signed address, fetched without the session's credentials.
     virtual QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken cancel = {});
+    // The same bytes written to `destination` as they arrive (RequestPipeline::streamSigned).
+    virtual QCoro::Task<SignedDownload> streamSigned(QString url, QFileDevice *destination, qint64 byteLimit,
+                                                     CancelToken cancel = {});
     virtual QCoro::Task<FilePreview> preview(QString fileId, CancelToken cancel = {});
     virtual QCoro::Task<> deleteFile(QString id, CancelToken cancel = {});
     virtual QCoro::Task<QList<File>> kovFiles(QString kovId, CancelToken cancel = {});

@@ -87,6 +87,12 @@ QCoro::Task<QByteArray> FilesEndpoints::fetchSigned(QString url, CancelToken can
     return m_pipeline->fetchSigned(std::move(url), std::move(cancel));
 }
 
+QCoro::Task<SignedDownload> FilesEndpoints::streamSigned(QString url, QFileDevice *destination, qint64 byteLimit,
+                                                         CancelToken cancel)
+{
+    return m_pipeline->streamSigned(std::move(url), destination, byteLimit, std::move(cancel));
+}
+
 QCoro::Task<FilePreview> FilesEndpoints::preview(QString fileId, CancelToken cancel)
 {
     return m_pipeline->request<FilePreview>(u"GET"_s, filePath(fileId) + u"/preview"_s, {}, NoBody{}, true, true,

@@ -22,6 +22,8 @@ public:
     QCoro::Task<File> file(QString id, CancelToken cancel = {}) override;
     QCoro::Task<DownloadLink> downloadLink(QString fileId, CancelToken cancel = {}) override;
     QCoro::Task<QByteArray> fetchSigned(QString url, CancelToken cancel = {}) override;
+    QCoro::Task<SignedDownload> streamSigned(QString url, QFileDevice *destination, qint64 byteLimit,
+                                             CancelToken cancel = {}) override;
     QCoro::Task<FilePreview> preview(QString fileId, CancelToken cancel = {}) override;
     QCoro::Task<> deleteFile(QString id, CancelToken cancel = {}) override;
     QCoro::Task<QList<File>> kovFiles(QString kovId, CancelToken cancel = {}) override;

@@ -1,0 +1,28 @@
+#pragma once
+
+// The account menu's entries of the file and usage panels.
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+class AccountPanelEntries : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString files READ files CONSTANT)
+    Q_PROPERTY(QString usage READ usage CONSTANT)
+
+public:
+    explicit AccountPanelEntries(QObject *parent = nullptr)
+        : QObject(parent)
+    {}
+
+    static QString files() { return tr("Files"); }
+    static QString usage() { return tr("Usage"); }
+};
+
+} // namespace kov

@@ -1,0 +1,46 @@
+#include "filereveal.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+DesktopFileReveal::DesktopFileReveal(QString service, OpenURL openURL)
+    : m_service(std::move(service))
+    , m_openURL(openURL ? std::move(openURL) : OpenURL([](const QUrl &url) { return QDesktopServices::openUrl(url); }))
+{}
+
+QUrl DesktopFileReveal::folderOf(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+}
+
+void DesktopFileReveal::showInFolder(const QString &path)
+{
+    const QUrl folder = folderOf(path);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        m_openURL(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, u"/org/freedesktop/FileManager1"_s,
+                                                       u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    // Asynchronous: a file manager that is slow to start must not hold the window.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder, openURL = m_openURL] {
+        if (watcher->isError())
+            openURL(folder);
+        watcher->deleteLater();
+    });
+}
+
+} // namespace kov

@@ -1,0 +1,82 @@
+#pragma once
+
+// The words and rules of the Kov editor's model section and of the step list of a reply. The choice model
+// holds the state and the catalogue its models; these only say what is shown.
+
+#include "core/listmodel.h"
+#include "modelchoice/routingtext.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+class ModelSectionPresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString automaticTitle READ automaticTitle CONSTANT)
+    Q_PROPERTY(QString automaticExplanation READ automaticExplanation CONSTANT)
+    Q_PROPERTY(QString pinnedTitle READ pinnedTitle CONSTANT)
+    Q_PROPERTY(QString pinnedExplanation READ pinnedExplanation CONSTANT)
+    Q_PROPERTY(QString unchangedNote READ unchangedNote CONSTANT)
+    Q_PROPERTY(QString missingPinnedWarning READ missingPinnedWarning CONSTANT)
+
+public:
+    explicit ModelSectionPresentation(QObject *parent = nullptr);
+
+    static QString automaticTitle();
+    static QString automaticExplanation();
+    static QString pinnedTitle();
+    static QString pinnedExplanation();
+    static QString unchangedNote();
+    static QString missingPinnedWarning();
+
+    // The line shown while the catalogue is not loaded: its error, else "Loading models".
+    Q_INVOKABLE static QString loadingLine(const QString &catalogError);
+    // "Error: <message>"
+    Q_INVOKABLE static QString errorAccessible(const QString &message);
+    // A model row is marked while a model is being chosen and it is the one picked.
+    Q_INVOKABLE static bool isModelSelected(bool isAutomatic, const QString &pinnedModelId, const QString &modelId);
+    // Name, speed, cost, features (", ") and description, always five parts joined by ". ".
+    Q_INVOKABLE static QString modelAccessibilityLabel(const QString &displayName, const QString &speed,
+                                                       const QString &costAccessibility, const QStringList &features,
+                                                       const QString &description);
+};
+
+// The steps of one reply, in display order.
+class StepListModel : public ListModel<StepRow>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made for a reply's run context.")
+
+public:
+    enum Role {
+        StepIdRole = Qt::UserRole + 1,
+        TitleRole, // "Step 3"
+        ModelNameRole,
+        TierLabelRole,
+        ReasonRole,
+        EscalationLabelRole,  // empty for a step that was not escalated
+        EscalationDetailRole, // shown only under an escalation label
+        AccessibilityLabelRole,
+    };
+    Q_ENUM(Role)
+
+    explicit StepListModel(QObject *parent = nullptr);
+
+    void setRows(const QList<StepRow> &rows);
+    // The detail shows only under a label.
+    static QString shownDetail(const StepRow &row);
+
+protected:
+    QVariant roleData(const StepRow &row, int role) const override;
+};
+
+} // namespace kov

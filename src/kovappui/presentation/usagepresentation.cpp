@@ -1,0 +1,99 @@
+#include "usagepresentation.h"
+
+namespace kov {
+
+UsageRowListModel::UsageRowListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const UsageModel::Row &row) { return row.id; }, parent)
+{}
+
+void UsageRowListModel::setRows(const QList<UsageModel::Row> &rows)
+{
+    store().replaceAll(rows);
+}
+
+QVariant UsageRowListModel::roleData(const UsageModel::Row &row, int role) const
+{
+    switch (Role(role)) {
+    case RowIdRole: return row.id;
+    case TitleRole: return row.title;
+    case DetailRole: return row.detail.value_or(QString());
+    case AmountRole: return row.amount;
+    case ShareRole: return row.share;
+    }
+    return {};
+}
+
+UsageScreen::UsageScreen(QObject *parent)
+    : QObject(parent)
+    , m_kovRows(new UsageRowListModel(this))
+    , m_modelRows(new UsageRowListModel(this))
+    , m_featureRows(new UsageRowListModel(this))
+    , m_mcpRows(new UsageRowListModel(this))
+{}
+
+UsageScreen::Report UsageScreen::report(bool hasSummary, bool isLoading, bool isEmpty)
+{
+    if (!hasSummary && isLoading)
+        return Report::Spinner;
+    return isEmpty ? Report::EmptyMonth : Report::Breakdowns;
+}
+
+QString UsageScreen::costAccessible(const QString &total)
+{
+    return tr("Cost ") + total;
+}
+
+void UsageScreen::setModel(UsageModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        m_model->disconnect(this);
+    m_model = model;
+    if (m_model) {
+        connect(m_model, &UsageModel::reportChanged, this, &UsageScreen::refresh);
+        connect(m_model, &UsageModel::isLoadingChanged, this, &UsageScreen::stateChanged);
+        connect(m_model, &UsageModel::errorMessageChanged, this, &UsageScreen::stateChanged);
+        connect(m_model, &UsageModel::periodChanged, this, &UsageScreen::refresh);
+    }
+    refresh();
+    emit modelChanged();
+}
+
+void UsageScreen::refresh()
+{
+    // The breakdowns show only for a month with usage; an empty month lists nothing.
+    const bool shows = m_model && !m_model->isEmpty();
+    m_kovRows->setRows(shows ? m_model->kovRows() : QList<UsageModel::Row>());
+    m_modelRows->setRows(shows ? m_model->modelRows() : QList<UsageModel::Row>());
+    m_featureRows->setRows(shows ? m_model->featureRows() : QList<UsageModel::Row>());
+    m_mcpRows->setRows(shows ? m_model->mcpRows() : QList<UsageModel::Row>());
+    emit stateChanged();
+}
+
+UsageScreen::Report UsageScreen::report() const
+{
+    if (!m_model)
+        return Report::Spinner;
+    return report(m_model->summary().has_value(), m_model->isLoading(), m_model->isEmpty());
+}
+
+QString UsageScreen::costAccessible() const
+{
+    return m_model ? costAccessible(m_model->totalText()) : QString();
+}
+
+void UsageScreen::load()
+{
+    if (m_model)
+        m_model->load();
+}
+
+void UsageScreen::select(bool previous)
+{
+    if (m_model)
+        m_model->select(previous ? UsagePeriodChoice::previous : UsagePeriodChoice::current);
+}
+
+} // namespace kov

@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kovs
+
+// A row that takes a click anywhere in it, blank space included: plain, with no fill of its own but a
+// faint one while pressed. The content is its `contentItem`.
+Button {
+    id: control
+
+    padding: 0
+    hoverEnabled: true
+
+    background: Rectangle {
+        radius: Theme.smallRadius
+        color: control.down ? Theme.inset : "transparent"
+
+        FocusRing {
+            baseRadius: Theme.smallRadius
+            visible: control.visualFocus
+        }
+    }
+}
