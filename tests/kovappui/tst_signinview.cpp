@@ -155,8 +155,8 @@ void TestSignInView::returnSubmitsWhileTheButtonIsDisabled()
         QVERIFY(!withText(view, u"Email me a sign-in link"_s)->isEnabled());
 
         QMetaObject::invokeMethod(field, "accepted");
-        QCOMPARE(model->displayError(), SignInMessages::invalidEmail);
-        QVERIFY(shows(view, SignInMessages::invalidEmail));
+        QCOMPARE(model->displayError(), SignInMessages::invalidEmail());
+        QVERIFY(shows(view, SignInMessages::invalidEmail()));
     });
 }
 
@@ -182,9 +182,9 @@ void TestSignInView::googleButtonStartsTheSignIn()
 {
     inScene(u"signin-last-used-google"_s, [](QQuickItem *view, SignInModel *model) {
         QMetaObject::invokeMethod(withText(view, u"Continue with Google"_s), "clicked");
-        QCOMPARE(model->displayInfo(), SignInMessages::cancelled);
+        QCOMPARE(model->displayInfo(), SignInMessages::cancelled());
         QVERIFY(model->displayError().isEmpty());
-        QVERIFY(shows(view, SignInMessages::cancelled));
+        QVERIFY(shows(view, SignInMessages::cancelled()));
     });
 }
 
@@ -289,8 +289,8 @@ void TestSignInView::browserSignInCanBeCancelled()
         QMetaObject::invokeMethod(cancel, "clicked");
         QCoreApplication::processEvents(); // the wait ends on a later turn of the event loop
         QVERIFY(!model->isWaitingForBrowser());
-        QCOMPARE(model->displayInfo(), SignInMessages::cancelled);
-        QVERIFY(shows(view, SignInMessages::cancelled));
+        QCOMPARE(model->displayInfo(), SignInMessages::cancelled());
+        QVERIFY(shows(view, SignInMessages::cancelled()));
         QVERIFY(!cancel->isVisible());
         QVERIFY(withText(view, u"Continue with Google"_s)->isEnabled());
     });

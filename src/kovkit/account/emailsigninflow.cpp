@@ -90,7 +90,7 @@ void SignInModel::startEmail()
         return;
     clearAllMessages();
     if (!EmailMask::looksValid(m_emailAddress)) {
-        setErrorMessage(SignInMessages::invalidEmail);
+        setErrorMessage(SignInMessages::invalidEmail());
         return;
     }
     if (refuseInsecureService())
@@ -146,7 +146,7 @@ void SignInModel::submitCode(const QString &code)
     // Never the typed text itself: digits of other scripts go out as their ASCII twins.
     const std::optional<QString> digits = EmailCode::digits(code);
     if (!digits) {
-        setErrorMessage(SignInMessages::invalidCode);
+        setErrorMessage(SignInMessages::invalidCode());
         return;
     }
     m_tasks.spawn(completeFlow(*m_pending, std::nullopt, *digits, m_tasks.token()));

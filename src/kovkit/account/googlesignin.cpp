@@ -3,6 +3,7 @@
 #include "core/coding.h"
 #include "core/decodingerror.h"
 #include "networking/apierror.h"
+#include "networking/signinmessages.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -223,10 +224,10 @@ QString GoogleSignInError::message() const
     switch (m_kind) {
     case Kind::denied: return tr("Google did not allow the sign-in. Try again, or use another method.");
     case Kind::browser: return tr("The browser sign-in did not finish. Try again.");
-    case Kind::notConfigured: return tr("Google sign-in is not available right now. Use another method.");
+    case Kind::notConfigured: return SignInMessages::googleUnavailable();
     case Kind::redirectNotReceived:
         return tr("Google sign-in is set up to return to an address this app cannot receive. Use another method.");
-    case Kind::cancelled: return tr("Sign in was cancelled.");
+    case Kind::cancelled: return SignInMessages::cancelled();
     case Kind::stateMismatch:
         return tr("The Google sign-in came back in an unexpected way, so it was stopped. Try again.");
     case Kind::noCode:

@@ -43,8 +43,7 @@ QString SignInMethodsTexts::notLoaded()
 
 QString SignInMethodsTexts::lastMethod()
 {
-    return QCoreApplication::translate(
-        "SignInMethods", "You need at least one way to sign in. Add another method before you remove this one.");
+    return signInFailureMessage(SignInFailureReason::lastMethod);
 }
 
 QString SignInMethodsTexts::nothingAdded()
@@ -528,7 +527,7 @@ void SignInMethodsModel::addGoogle()
         return;
     clearMessages();
     if (!m_config || !m_config->google || !m_config->offers(SignInProvider::google)) {
-        setErrorMessage(SignInMessages::googleUnavailable);
+        setErrorMessage(SignInMessages::googleUnavailable());
         return;
     }
     m_tasks.spawn(doAddGoogle(*m_config->google, m_tasks.token()));
@@ -593,7 +592,7 @@ void SignInMethodsModel::sendEmailCode()
         return;
     clearMessages();
     if (!EmailMask::looksValid(m_emailAddress)) {
-        setErrorMessage(SignInMessages::invalidEmail);
+        setErrorMessage(SignInMessages::invalidEmail());
         return;
     }
     m_tasks.spawn(doSendEmailCode(m_emailAddress, m_tasks.token()));
@@ -627,7 +626,7 @@ void SignInMethodsModel::submitEmailCode(const QString &code)
     // The ASCII digits only: a digit of another script goes out as its ASCII twin.
     const std::optional<QString> digits = EmailCode::digits(code);
     if (!digits) {
-        setErrorMessage(SignInMessages::invalidCode);
+        setErrorMessage(SignInMessages::invalidCode());
         return;
     }
     m_tasks.spawn(finishEmail(*m_pendingEmail, std::nullopt, *digits, m_tasks.token()));

@@ -515,7 +515,7 @@ void SignInModel::signInWithGoogle()
         return;
     clearAllMessages();
     if (!m_config || !m_config->google || !offers(SignInProvider::google)) {
-        setErrorMessage(SignInMessages::googleUnavailable);
+        setErrorMessage(SignInMessages::googleUnavailable());
         return;
     }
     if (refuseInsecureService())
@@ -537,7 +537,7 @@ QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google, CancelTok
     const std::optional<GoogleCredential> &credential = outcome.credential;
     if (!credential) {
         if (outcome.userCancelled)
-            setInfoMessage(SignInMessages::cancelled);
+            setInfoMessage(SignInMessages::cancelled());
         else if (!outcome.errorMessage.isEmpty())
             setErrorMessage(outcome.errorMessage);
         else if (outcome.otherFailure)
@@ -565,12 +565,12 @@ void SignInModel::redeemInvite()
         return;
     clearAllMessages();
     if (!offers(SignInProvider::invite)) {
-        setErrorMessage(SignInMessages::inviteUnavailable);
+        setErrorMessage(SignInMessages::inviteUnavailable());
         return;
     }
     const std::optional<QString> code = InviteCode::canonical(m_inviteCode);
     if (!code) {
-        setErrorMessage(SignInMessages::inviteMalformed);
+        setErrorMessage(SignInMessages::inviteMalformed());
         return;
     }
     if (refuseInsecureService())

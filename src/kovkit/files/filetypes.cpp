@@ -1,5 +1,8 @@
 #include "files/filetypes.h"
 
+#include "core/plural.h"
+
+#include <QCoreApplication>
 #include <QMimeDatabase>
 #include <QMimeType>
 
@@ -15,17 +18,17 @@ namespace {
 struct FileKind
 {
     QStringView mediaType;
-    QStringView label;
+    const char *label; // translated where it is shown
     QStringView symbol;
     QStringView extension;
 };
 
 constexpr std::array kinds{
-    FileKind{u"text/plain", u"Text", u"doc.text", u"txt"},
-    FileKind{u"text/markdown", u"Markdown", u"doc.text", u"md"},
-    FileKind{u"text/csv", u"CSV", u"tablecells", u"csv"},
-    FileKind{u"application/json", u"JSON", u"curlybraces", u"json"},
-    FileKind{u"application/pdf", u"PDF", u"doc.richtext", u"pdf"},
+    FileKind{u"text/plain", QT_TRANSLATE_NOOP("FileTypes", "Text"), u"doc.text", u"txt"},
+    FileKind{u"text/markdown", QT_TRANSLATE_NOOP("FileTypes", "Markdown"), u"doc.text", u"md"},
+    FileKind{u"text/csv", QT_TRANSLATE_NOOP("FileTypes", "CSV"), u"tablecells", u"csv"},
+    FileKind{u"application/json", QT_TRANSLATE_NOOP("FileTypes", "JSON"), u"curlybraces", u"json"},
+    FileKind{u"application/pdf", QT_TRANSLATE_NOOP("FileTypes", "PDF"), u"doc.richtext", u"pdf"},
 };
 
 struct ExtensionEntry
@@ -129,7 +132,7 @@ std::optional<QString> mediaType(const QString &fileName, const MediaTypeRegistr
 QString label(const QString &mediaType)
 {
     const FileKind *kind = kindOf(mediaType);
-    return kind ? kind->label.toString() : mediaType;
+    return kind ? QCoreApplication::translate("FileTypes", kind->label) : mediaType;
 }
 
 QString symbol(const QString &mediaType)
@@ -164,7 +167,8 @@ QString text(qint64 bytes)
     // Through double: the magnitude of the smallest qint64 does not fit a qint64.
     double value = std::abs(static_cast<double>(bytes));
     if (value < 1000)
-        return sign + QString::number(static_cast<qint64>(value)) + (value == 1 ? u" byte"_s : u" bytes"_s);
+        return sign + plural("ByteFormat", QT_TRANSLATE_N_NOOP("ByteFormat", "%n byte"),
+                             QT_TRANSLATE_N_NOOP("ByteFormat", "%n bytes"), static_cast<qint64>(value));
 
     static constexpr std::array units{u"KB", u"MB", u"GB", u"TB", u"PB", u"EB"};
     std::size_t unit = 0;

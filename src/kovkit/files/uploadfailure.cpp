@@ -2,7 +2,7 @@
 
 #include "networking/apierror.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
 
 namespace kov {
 
@@ -10,37 +10,39 @@ namespace {
 
 using Kind = UploadFailureKind;
 
+// The sentences a failed extraction also gives: one wording for the same fault, whoever finds it.
 QString unsupportedSentence()
 {
-    return u"This file type is not supported. Use TXT, Markdown, CSV, JSON or PDF."_s;
+    return userMessage(ExtractionErrorCase::unsupportedType);
 }
 QString tooLargeSentence()
 {
-    return u"This file is too large. The limit is 20 MB per file. Split it or remove content, then attach it again."_s;
+    return userMessage(ExtractionErrorCase::tooLarge);
 }
 QString encryptedSentence()
 {
-    return u"This file is encrypted or password-protected. Remove the protection, then attach it again."_s;
+    return userMessage(ExtractionErrorCase::encrypted);
 }
 QString damagedSentence()
 {
-    return u"This file is damaged or not valid for its type. Re-export it from its source app, then attach it again."_s;
+    return userMessage(ExtractionErrorCase::malformed);
 }
 QString noTextLayerSentence()
 {
-    return u"This PDF has no selectable text. Scanned pages need OCR, which is not supported. Use a PDF with real "
-           u"text, or paste the text into a .txt file."_s;
+    return userMessage(ExtractionErrorCase::ocrNotSupported);
 }
 QString checksumSentence()
 {
-    return u"The file changed or was damaged during upload. Retry, or attach it again."_s;
+    return QCoreApplication::translate("UploadFailure",
+                                       "The file changed or was damaged during upload. Retry, or attach it again.");
 }
 
 // The service's own words, unless it sent none: a failed chip always says something.
 UploadFailure serverWords(const QString &message)
 {
     if (message.trimmed().isEmpty())
-        return {Kind::server, u"Something went wrong on the server. Try again."_s};
+        return {Kind::server,
+                QCoreApplication::translate("UploadFailure", "Something went wrong on the server. Try again.")};
     return {Kind::server, message};
 }
 
@@ -108,7 +110,7 @@ UploadFailure UploadFailure::extraction(const std::optional<ExtractionError> &er
     }
     if (status == ExtractionStatus::unsupported)
         return {Kind::unsupportedType, unsupportedSentence()};
-    return {Kind::malformed, u"The file could not be read. Remove it and try another file."_s};
+    return {Kind::malformed, userMessage(ExtractionErrorCase::other)};
 }
 
 namespace UploadFailureMapper {
@@ -118,9 +120,11 @@ UploadFailure map(const APIError &error)
     switch (error.kind()) {
     case APIError::Kind::decoding:
     case APIError::Kind::invalidResponse:
-        return {Kind::server, u"The server sent an unexpected response. Retry in a moment."_s};
+        return {Kind::server, QCoreApplication::translate(
+                                  "UploadFailure", "The server sent an unexpected response. Retry in a moment.")};
     case APIError::Kind::network:
-        return {Kind::network, u"The upload was interrupted. Check your connection, then retry."_s};
+        return {Kind::network, QCoreApplication::translate(
+                                   "UploadFailure", "The upload was interrupted. Check your connection, then retry.")};
     case APIError::Kind::server: break;
     }
     if (error.status() == 413)
@@ -131,18 +135,21 @@ UploadFailure map(const APIError &error)
     switch (error.code().value_or(APIErrorCode::unknown)) {
     case APIErrorCode::forbidden:
     case APIErrorCode::notFound:
-        return {Kind::expired, u"The upload expired or is no longer available. Retry to start it again."_s};
+        return {Kind::expired,
+                QCoreApplication::translate("UploadFailure",
+                                            "The upload expired or is no longer available. Retry to start it again.")};
     case APIErrorCode::validationFailed: return validationFailure(message);
     case APIErrorCode::conflict:
         if (lower.contains(u"expire"))
-            return {Kind::expired, u"The upload expired. Retry to start it again."_s};
+            return {Kind::expired,
+                    QCoreApplication::translate("UploadFailure", "The upload expired. Retry to start it again.")};
         return serverWords(message);
     case APIErrorCode::limitReached:
         if (error.retryAfter())
             break;
         if (lower.contains(u"large") || (lower.contains(u"size") && !lower.contains(u"storage")))
             return {Kind::tooLarge, tooLargeSentence()};
-        return {Kind::storageFull, u"Your file storage is full."_s};
+        return {Kind::storageFull, QCoreApplication::translate("UploadFailure", "Your file storage is full.")};
     case APIErrorCode::unauthorized:
     case APIErrorCode::runActive:
     case APIErrorCode::kovArchived:

@@ -1,10 +1,12 @@
 #include "files/uploadmanager.h"
 
 #include "core/limits.h"
+#include "core/plural.h"
 #include "files/filetypes.h"
 #include "networking/api/filesapi.h"
 #include "networking/outcome.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
 #include <QFile>
@@ -22,12 +24,15 @@ namespace {
 
 QString unreadableSentence()
 {
-    return u"This file could not be read. Check that it still exists and you can open it."_s;
+    return QCoreApplication::translate("UploadManager",
+                                       "This file could not be read. Check that it still exists and you can open it.");
 }
 
 QString slotLimitSentence()
 {
-    return u"You can attach at most "_s + QString::number(Limits::maxAttachments) + u" files to one message."_s;
+    return plural("UploadManager",
+                  QT_TRANSLATE_N_NOOP("UploadManager", "You can attach at most %n files to one message."),
+                  Limits::maxAttachments);
 }
 
 // The bytes of a picked file, or why there are none. Runs off the GUI thread.
@@ -70,11 +75,11 @@ QString sha256Hex(const QByteArray &bytes)
 QString Attachment::statusText() const
 {
     switch (phase) {
-    case UploadPhase::preparing: return u"Preparing"_s;
-    case UploadPhase::uploading: return u"Uploading"_s;
-    case UploadPhase::processing: return u"Processing"_s;
-    case UploadPhase::ready: return u"Ready"_s;
-    case UploadPhase::failed: return failure ? failure->message : u"Failed"_s;
+    case UploadPhase::preparing: return QCoreApplication::translate("Attachment", "Preparing");
+    case UploadPhase::uploading: return QCoreApplication::translate("Attachment", "Uploading");
+    case UploadPhase::processing: return QCoreApplication::translate("Attachment", "Processing");
+    case UploadPhase::ready: return QCoreApplication::translate("Attachment", "Ready");
+    case UploadPhase::failed: return failure ? failure->message : QCoreApplication::translate("Attachment", "Failed");
     }
     return {};
 }
@@ -141,9 +146,9 @@ int UploadManager::remainingSlots() const
 std::optional<QString> UploadManager::blockReason() const
 {
     if (hasFailed())
-        return u"Remove the failed attachment to send."_s;
+        return QCoreApplication::translate("UploadManager", "Remove the failed attachment to send.");
     if (isBusy())
-        return u"Waiting for attachments to finish."_s;
+        return QCoreApplication::translate("UploadManager", "Waiting for attachments to finish.");
     return std::nullopt;
 }
 
@@ -293,8 +298,9 @@ void UploadManager::apply(const File &file)
             item.failure = UploadFailure::extraction(file.extractionError, file.extractionStatus);
         } else if (file.status == FileStatus::deleted) {
             item.phase = UploadPhase::failed;
-            item.failure =
-                UploadFailure{UploadFailureKind::expired, u"This file was deleted. Remove it and attach it again."_s};
+            item.failure = UploadFailure{
+                UploadFailureKind::expired,
+                QCoreApplication::translate("UploadManager", "This file was deleted. Remove it and attach it again.")};
         } else {
             item.phase = UploadPhase::processing;
             item.failure.reset();
@@ -489,8 +495,10 @@ void UploadManager::markTimeout(const QString &id)
         if (item.phase != UploadPhase::processing)
             return;
         item.phase = UploadPhase::failed;
-        item.failure = UploadFailure{UploadFailureKind::timeout,
-                                     u"Processing is taking too long. Retry to keep waiting, or remove the file."_s};
+        item.failure = UploadFailure{
+            UploadFailureKind::timeout,
+            QCoreApplication::translate("UploadManager",
+                                        "Processing is taking too long. Retry to keep waiting, or remove the file.")};
     });
 }
 
@@ -531,15 +539,16 @@ QCoro::Task<> UploadManager::fail(QString id, Failure failure, CancelToken cance
 
 QCoro::Task<QString> UploadManager::storageFullSentence(CancelToken cancel)
 {
-    const QString advice = u" Delete files you no longer need in Files, then retry."_s;
     const std::shared_ptr<SessionWatch> session = m_services.session;
     const Outcome<FileList> page = co_await session->attempt(m_services.api->listFiles(std::nullopt, cancel), cancel);
     if (page && page->usage) {
         const StorageUsage usage = *page->usage;
-        co_return u"Your file storage is full: "_s + ByteFormat::text(usage.bytesUsed) + u" of "_s +
-            ByteFormat::text(usage.bytesLimit) + u" used."_s + advice;
+        co_return QCoreApplication::translate("UploadManager", "Your file storage is full: %1 of %2 used. Delete files "
+                                                               "you no longer need in Files, then retry.")
+            .arg(ByteFormat::text(usage.bytesUsed), ByteFormat::text(usage.bytesLimit));
     }
-    co_return u"Your file storage is full."_s + advice;
+    co_return QCoreApplication::translate(
+        "UploadManager", "Your file storage is full. Delete files you no longer need in Files, then retry.");
 }
 
 // ---- state ---------------------------------------------------------------------------------------------

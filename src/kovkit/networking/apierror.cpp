@@ -1,5 +1,7 @@
 #include "networking/apierror.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -211,13 +213,14 @@ APIError mapError(const QByteArray &body, int status, const HTTPHeaders &headers
         envelope = Coding::decodeBytes<ErrorEnvelope>(body);
     } catch (const DecodingError &) {
         // An answer without our error body (a proxy's HTML page, an empty body): say what the status says.
-        return APIError::server(APIError::fromStatus(status), u"Request failed (HTTP %1)."_s.arg(status), std::nullopt,
-                                std::nullopt, status, std::nullopt);
+        return APIError::server(APIError::fromStatus(status),
+                                QCoreApplication::translate("Errors", "Request failed (HTTP %1).").arg(status),
+                                std::nullopt, std::nullopt, status, std::nullopt);
     }
     const ErrorEnvelope::Body &error = envelope.error;
-    return APIError::server(error.code, error.message.value_or(u"Request failed."_s),
-                            error.retryAfter ? error.retryAfter : retryAfterHeader(headers), error.requestId, status,
-                            error.reason);
+    return APIError::server(
+        error.code, error.message.value_or(QCoreApplication::translate("Errors", "Request failed.")),
+        error.retryAfter ? error.retryAfter : retryAfterHeader(headers), error.requestId, status, error.reason);
 }
 
 template <>

@@ -1,10 +1,11 @@
 // The sentences the user sees for errors, all in one place.
 
+#include "core/plural.h"
 #include "networking/apierror.h"
 #include "networking/signinmessages.h"
 #include "records/routine.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
 
 namespace kov {
 
@@ -15,7 +16,7 @@ constexpr int maxMcpTools = 40;
 
 QString genericSentence()
 {
-    return u"Something went wrong. Try again."_s;
+    return QCoreApplication::translate("Errors", "Something went wrong. Try again.");
 }
 
 bool takesDetail(APIError::ValidationCode code)
@@ -29,26 +30,42 @@ QString validationSentence(APIError::ValidationCode code)
     using Code = APIError::ValidationCode;
     switch (code) {
     case Code::secretRejected:
-        return u"That looks like a password, token or key. A Kov never stores secrets as memory. To let a Kov use an "
-               u"account, connect it in Connections settings."_s;
-    case Code::skillUnavailable: return u"This skill cannot be used. It may be archived or not assigned to this Kov."_s;
-    case Code::skillInputsInvalid: return u"Some skill inputs are missing or not valid."_s;
+        return QCoreApplication::translate(
+            "Errors",
+            "That looks like a password, token or key. A Kov never stores secrets as memory. To let a Kov use an "
+            "account, connect it in Connections settings.");
+    case Code::skillUnavailable:
+        return QCoreApplication::translate(
+            "Errors", "This skill cannot be used. It may be archived or not assigned to this Kov.");
+    case Code::skillInputsInvalid:
+        return QCoreApplication::translate("Errors", "Some skill inputs are missing or not valid.");
     case Code::skillMissingCapability:
-        return u"This Kov lacks something the skill needs. Grant it in the Kov's settings first. A skill never grants "
-               u"access itself."_s;
+        return QCoreApplication::translate(
+            "Errors",
+            "This Kov lacks something the skill needs. Grant it in the Kov's settings first. A skill never grants "
+            "access itself.");
     case Code::modelUnavailable:
-        return u"That model is not available now. Choose another model, or use Automatic. The Kov keeps its history, "
-               u"memory and skills."_s;
+        return QCoreApplication::translate(
+            "Errors",
+            "That model is not available now. Choose another model, or use Automatic. The Kov keeps its history, "
+            "memory and skills.");
     case Code::mcpUrlRefused:
-        return u"This address is not allowed. Kovs can connect only to public servers over HTTPS. Private, local and "
-               u"plain http addresses are refused, and custom addresses can be switched off for this account."_s;
-    case Code::mcpUnreachable: return u"The server did not answer. Check the address, then try again."_s;
+        return QCoreApplication::translate(
+            "Errors",
+            "This address is not allowed. Kovs can connect only to public servers over HTTPS. Private, local and "
+            "plain http addresses are refused, and custom addresses can be switched off for this account.");
+    case Code::mcpUnreachable:
+        return QCoreApplication::translate("Errors", "The server did not answer. Check the address, then try again.");
     case Code::mcpProtocol:
-        return u"This address is not an MCP server, or it uses a version this service does not support."_s;
-    case Code::mcpAuthRequired: return u"The server needs a sign-in first. Connect it again and sign in."_s;
+        return QCoreApplication::translate(
+            "Errors", "This address is not an MCP server, or it uses a version this service does not support.");
+    case Code::mcpAuthRequired:
+        return QCoreApplication::translate("Errors", "The server needs a sign-in first. Connect it again and sign in.");
     case Code::mcpTooManyTools:
-        return u"A Kov can use at most "_s + QString::number(maxMcpTools) +
-               u" MCP tools. Turn some off, then save again."_s;
+        return plural(
+            "Errors",
+            QT_TRANSLATE_N_NOOP("Errors", "A Kov can use at most %n MCP tools. Turn some off, then save again."),
+            maxMcpTools);
     }
     return {};
 }
@@ -58,18 +75,26 @@ QString validationSentence(APIError::ValidationCode code)
 QString signInFailureMessage(SignInFailureReason reason)
 {
     switch (reason) {
-    case SignInFailureReason::invalidToken: return u"The sign-in could not be verified. Try again."_s;
-    case SignInFailureReason::wrongCode: return u"That code is not right. Check the email and try again."_s;
-    case SignInFailureReason::flowExpired: return u"This code and link expired. Ask for a new email."_s;
-    case SignInFailureReason::flowUsed: return u"This code and link were already used. Ask for a new email."_s;
-    case SignInFailureReason::tooManyAttempts: return u"Too many wrong codes. Ask for a new email to try again."_s;
+    case SignInFailureReason::invalidToken:
+        return QCoreApplication::translate("Errors", "The sign-in could not be verified. Try again.");
+    case SignInFailureReason::wrongCode:
+        return QCoreApplication::translate("Errors", "That code is not right. Check the email and try again.");
+    case SignInFailureReason::flowExpired:
+        return QCoreApplication::translate("Errors", "This code and link expired. Ask for a new email.");
+    case SignInFailureReason::flowUsed:
+        return QCoreApplication::translate("Errors", "This code and link were already used. Ask for a new email.");
+    case SignInFailureReason::tooManyAttempts:
+        return QCoreApplication::translate("Errors", "Too many wrong codes. Ask for a new email to try again.");
     case SignInFailureReason::identityInUse:
-        return u"That sign-in already belongs to another account, so it cannot be added here. Nothing changed."_s;
+        return QCoreApplication::translate(
+            "Errors", "That sign-in already belongs to another account, so it cannot be added here. Nothing changed.");
     case SignInFailureReason::lastMethod:
-        return u"You need at least one way to sign in. Add another method before you remove this one."_s;
+        return QCoreApplication::translate(
+            "Errors", "You need at least one way to sign in. Add another method before you remove this one.");
     case SignInFailureReason::invalidCode:
-        return u"That invite code did not work. Check it for typing mistakes. A code works once, expires after a "
-               u"while, and the owner can cancel it. Ask for a new code if it still fails."_s;
+        return QCoreApplication::translate(
+            "Errors", "That invite code did not work. Check it for typing mistakes. A code works once, expires after a "
+                      "while, and the owner can cancel it. Ask for a new code if it still fails.");
     }
     return {};
 }
@@ -78,32 +103,41 @@ QString APIError::userMessage() const
 {
     switch (m_kind) {
     case Kind::decoding:
-    case Kind::invalidResponse: return u"The server sent an unexpected response. Try again later."_s;
+    case Kind::invalidResponse:
+        return QCoreApplication::translate("Errors", "The server sent an unexpected response. Try again later.");
     case Kind::network:
         if (isInsecureTransport())
-            return u"The app is set to reach the service without a secure connection (https), so it does not send "
-                   u"sign-in details there. Check the service address the app is configured with."_s;
-        return u"You appear to be offline. Check your connection and try again."_s;
+            return QCoreApplication::translate(
+                "Errors",
+                "The app is set to reach the service without a secure connection (https), so it does not send "
+                "sign-in details there. Check the service address the app is configured with.");
+        return QCoreApplication::translate("Errors", "You appear to be offline. Check your connection and try again.");
     case Kind::server: break;
     }
     switch (m_code) {
     case APIErrorCode::unauthorized:
         if (const auto reason = signInReason())
             return signInFailureMessage(*reason);
-        return u"Your session expired. Sign in again."_s;
+        return QCoreApplication::translate("Errors", "Your session expired. Sign in again.");
     case APIErrorCode::forbidden:
-    case APIErrorCode::notFound: return u"This item is not available."_s;
+    case APIErrorCode::notFound: return QCoreApplication::translate("Errors", "This item is not available.");
     case APIErrorCode::validationFailed: return friendlyValidation(m_text);
     case APIErrorCode::conflict: return m_text;
     case APIErrorCode::limitReached:
         if (m_retryAfter)
-            return u"Usage limit reached. Try again in "_s + format(*m_retryAfter) + u"."_s;
-        return u"Usage limit reached. Try again later."_s;
-    case APIErrorCode::runActive: return u"The Kov is still answering. Your message could not be queued. Try again."_s;
-    case APIErrorCode::kovArchived: return u"This Kov is archived. Restore it to send messages."_s;
-    case APIErrorCode::providerUnavailable: return u"The AI service is unavailable right now. Try again in a moment."_s;
+            return QCoreApplication::translate("Errors", "Usage limit reached. Try again in %1.")
+                .arg(format(*m_retryAfter));
+        return QCoreApplication::translate("Errors", "Usage limit reached. Try again later.");
+    case APIErrorCode::runActive:
+        return QCoreApplication::translate("Errors",
+                                           "The Kov is still answering. Your message could not be queued. Try again.");
+    case APIErrorCode::kovArchived:
+        return QCoreApplication::translate("Errors", "This Kov is archived. Restore it to send messages.");
+    case APIErrorCode::providerUnavailable:
+        return QCoreApplication::translate("Errors", "The AI service is unavailable right now. Try again in a moment.");
     case APIErrorCode::internal:
-    case APIErrorCode::unknown: return u"Something went wrong on the server. Try again."_s;
+    case APIErrorCode::unknown:
+        return QCoreApplication::translate("Errors", "Something went wrong on the server. Try again.");
     }
     return genericSentence();
 }
@@ -139,15 +173,16 @@ QString APIError::detail(const QString &message, ValidationCode code)
 QString APIError::format(qint64 seconds)
 {
     if (seconds < 60) {
-        const qint64 count = std::max<qint64>(seconds, 1);
-        return count == 1 ? u"1 second"_s : QString::number(count) + u" seconds"_s;
+        return plural("Errors", QT_TRANSLATE_N_NOOP("Errors", "%n second"), QT_TRANSLATE_N_NOOP("Errors", "%n seconds"),
+                      std::max<qint64>(seconds, 1));
     }
     const qint64 minutes = seconds / 60 + (seconds % 60 != 0 ? 1 : 0);
     if (minutes <= 59)
-        return minutes == 1 ? u"1 minute"_s : QString::number(minutes) + u" minutes"_s;
+        return plural("Errors", QT_TRANSLATE_N_NOOP("Errors", "%n minute"), QT_TRANSLATE_N_NOOP("Errors", "%n minutes"),
+                      minutes);
     // Rounded up again from the rounded-up minutes: just over an hour reads as two.
     const qint64 hours = minutes / 60 + (minutes % 60 != 0 ? 1 : 0);
-    return hours == 1 ? u"1 hour"_s : QString::number(hours) + u" hours"_s;
+    return plural("Errors", QT_TRANSLATE_N_NOOP("Errors", "%n hour"), QT_TRANSLATE_N_NOOP("Errors", "%n hours"), hours);
 }
 
 QString userMessage(const std::exception &error)

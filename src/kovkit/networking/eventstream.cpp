@@ -2,6 +2,7 @@
 
 #include "networking/apierror.h"
 #include "networking/requestpipeline.h"
+#include "networking/websockettransport.h"
 
 #include <QHostAddress>
 #include <QNetworkRequest>

@@ -5,7 +5,6 @@
 #include "core/async.h"
 #include "core/asyncqueue.h"
 #include "core/clock.h"
-#include "networking/websockettransport.h"
 #include "records/events.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +18,8 @@
 #include <optional>
 
 namespace kov {
+
+class WebSocketConnector; // networking/websockettransport.h: Qt WebSockets stays out of this header
 
 // A buffered channel from one producer to one consumer (QCoro's generators are lazy and unbuffered, and a
 // socket must be read whether or not anybody waits). The consumer holds the EventChannel; the producer a

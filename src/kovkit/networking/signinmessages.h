@@ -16,25 +16,17 @@ QString signInFailureMessage(SignInFailureReason reason);
 
 namespace SignInMessages {
 
-inline const QString offline = QStringLiteral("You appear to be offline. Connect to the internet and try again.");
-inline const QString googleUnavailable =
-    QStringLiteral("Google sign-in is not available right now. Use another method.");
-inline const QString emailUnavailable =
-    QStringLiteral("Sign in with email is not available right now. Use another method.");
-inline const QString cancelled = QStringLiteral("Sign in was cancelled.");
-inline const QString appleNeedsSignedApp =
-    QStringLiteral("Sign in with Apple needs a signed copy of the app. Use another method.");
-inline const QString appleFailed = QStringLiteral("Sign in with Apple failed. Try again.");
-inline const QString invalidEmail = QStringLiteral("Enter a valid email address.");
-inline const QString invalidCode = QStringLiteral("Enter the six-digit code from the email.");
-// The same sentence as the message of the failure reason `invalidCode`.
-inline const QString inviteRejected =
-    QStringLiteral("That invite code did not work. Check it for typing mistakes. A code works once, expires after "
-                   "a while, and the owner can cancel it. Ask for a new code if it still fails.");
-inline const QString inviteMalformed = QStringLiteral(
-    "That does not look like an invite code. A code starts with KOVS and has five groups of four characters.");
-inline const QString inviteUnavailable =
-    QStringLiteral("Invite codes are not available right now. Use another method.");
+QString offline();
+QString googleUnavailable();
+QString emailUnavailable();
+QString cancelled();
+QString appleNeedsSignedApp();
+QString appleFailed();
+QString invalidEmail();
+QString invalidCode();
+QString inviteRejected(); // the message of the failure reason `invalidCode`
+QString inviteMalformed();
+QString inviteUnavailable();
 
 // The one sentence for a failed sign-in step: the offline sentence for a network failure, the reason's
 // sentence when the service gave a known sign-in failure reason, else worded by the error code and the

@@ -2,7 +2,7 @@
 
 #include "core/links.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
 
 namespace kov {
 
@@ -35,7 +35,8 @@ ActionError Coder<ActionError>::decode(const QJsonValue &json)
     if (json.isString())
         return {std::nullopt, json.toString()};
     const auto object = Coder<ActionErrorObject>::decode(json); // fails for anything but an object
-    return {object.code, object.message.value_or(object.code.value_or(u"The action failed."_s))};
+    return {object.code, object.message.value_or(
+                             object.code.value_or(QCoreApplication::translate("Actions", "The action failed.")))};
 }
 
 std::optional<QUrl> Action::issueURL() const

@@ -1,53 +1,59 @@
 #include "records/activity.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
 
 namespace kov {
 
 QString label(OccurrenceStatus status)
 {
     switch (status) {
-    case OccurrenceStatus::scheduled: return u"Scheduled"_s;
-    case OccurrenceStatus::dispatched: return u"Starting"_s;
-    case OccurrenceStatus::running: return u"Running"_s;
-    case OccurrenceStatus::completed: return u"Completed"_s;
-    case OccurrenceStatus::failed: return u"Failed"_s;
-    case OccurrenceStatus::skipped: return u"Skipped"_s;
-    case OccurrenceStatus::cancelled: return u"Stopped"_s;
-    case OccurrenceStatus::unknown: return u"Unknown"_s;
-    case OccurrenceStatus::awaitingApproval: return u"Waiting for your approval"_s;
+    case OccurrenceStatus::scheduled: return QCoreApplication::translate("Activity", "Scheduled");
+    case OccurrenceStatus::dispatched: return QCoreApplication::translate("Activity", "Starting");
+    case OccurrenceStatus::running: return QCoreApplication::translate("Activity", "Running");
+    case OccurrenceStatus::completed: return QCoreApplication::translate("Activity", "Completed");
+    case OccurrenceStatus::failed: return QCoreApplication::translate("Activity", "Failed");
+    case OccurrenceStatus::skipped: return QCoreApplication::translate("Activity", "Skipped");
+    case OccurrenceStatus::cancelled: return QCoreApplication::translate("Activity", "Stopped");
+    case OccurrenceStatus::unknown: break;
+    case OccurrenceStatus::awaitingApproval:
+        return QCoreApplication::translate("Activity", "Waiting for your approval");
     }
-    return u"Unknown"_s;
+    return QCoreApplication::translate("Activity", "Unknown");
 }
 
 QString explanation(const SkipReason &reason)
 {
     switch (reason.value()) {
     case SkipReasonCase::overlap:
-        return u"Skipped because the previous run was still going or waiting for your approval. This is not a "
-               u"failure."_s;
+        return QCoreApplication::translate(
+            "Activity", "Skipped because the previous run was still going or waiting for your approval. This is not a "
+                        "failure.");
     case SkipReasonCase::missedOutage:
-        return u"Skipped because the service was unavailable at that time. Missed runs are not made up later."_s;
-    case SkipReasonCase::paused: return u"Skipped because the routine was paused."_s;
-    case SkipReasonCase::budgetExhausted: return u"Skipped because your daily budget was used up."_s;
-    case SkipReasonCase::routineDeleted: return u"Skipped because the routine was deleted."_s;
+        return QCoreApplication::translate(
+            "Activity", "Skipped because the service was unavailable at that time. Missed runs are not made up later.");
+    case SkipReasonCase::paused:
+        return QCoreApplication::translate("Activity", "Skipped because the routine was paused.");
+    case SkipReasonCase::budgetExhausted:
+        return QCoreApplication::translate("Activity", "Skipped because your daily budget was used up.");
+    case SkipReasonCase::routineDeleted:
+        return QCoreApplication::translate("Activity", "Skipped because the routine was deleted.");
     case SkipReasonCase::other: break;
     }
-    return u"Skipped."_s;
+    return QCoreApplication::translate("Activity", "Skipped.");
 }
 
 QString label(ActivityKind kind)
 {
     switch (kind) {
-    case ActivityKind::routineCompleted: return u"Completed"_s;
-    case ActivityKind::routineFailed: return u"Failed"_s;
-    case ActivityKind::approvalRequired: return u"Approval needed"_s;
-    case ActivityKind::routineSkipped: return u"Skipped"_s;
-    case ActivityKind::routinePaused: return u"Paused"_s;
-    case ActivityKind::modelRetired: return u"Model changed"_s;
-    case ActivityKind::unknown: return u"Update"_s;
+    case ActivityKind::routineCompleted: return QCoreApplication::translate("Activity", "Completed");
+    case ActivityKind::routineFailed: return QCoreApplication::translate("Activity", "Failed");
+    case ActivityKind::approvalRequired: return QCoreApplication::translate("Activity", "Approval needed");
+    case ActivityKind::routineSkipped: return QCoreApplication::translate("Activity", "Skipped");
+    case ActivityKind::routinePaused: return QCoreApplication::translate("Activity", "Paused");
+    case ActivityKind::modelRetired: return QCoreApplication::translate("Activity", "Model changed");
+    case ActivityKind::unknown: break;
     }
-    return u"Update"_s;
+    return QCoreApplication::translate("Activity", "Update");
 }
 
 template <>

@@ -3,6 +3,7 @@
 #include "core/links.h"
 #include "core/pixelavatar.h"
 
+#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
@@ -12,8 +13,8 @@ namespace kov {
 QString label(ConnectionAccessMode mode)
 {
     switch (mode) {
-    case ConnectionAccessMode::all: return u"All (writes ask first)"_s;
-    case ConnectionAccessMode::selected: return u"Selected"_s;
+    case ConnectionAccessMode::all: return QCoreApplication::translate("Awareness", "All (writes ask first)");
+    case ConnectionAccessMode::selected: return QCoreApplication::translate("Awareness", "Selected");
     }
     return {};
 }
@@ -21,8 +22,8 @@ QString label(ConnectionAccessMode mode)
 QString label(RecipientMode mode)
 {
     switch (mode) {
-    case RecipientMode::all: return u"All Kovs"_s;
-    case RecipientMode::selected: return u"Selected Kovs"_s;
+    case RecipientMode::all: return QCoreApplication::translate("Awareness", "All Kovs");
+    case RecipientMode::selected: return QCoreApplication::translate("Awareness", "Selected Kovs");
     }
     return {};
 }
@@ -92,7 +93,9 @@ struct Fields<ConnectionSuggestion>
         lenient("kind", &ConnectionSuggestion::kind, ConnectionSuggestionKind::unknown),
         lenient("directoryId", &ConnectionSuggestion::directoryId),
         lenient("displayName", &ConnectionSuggestion::displayName,
-                [](const ConnectionSuggestion &s) { return s.directoryId.value_or(QStringLiteral("Connection")); }),
+                [](const ConnectionSuggestion &s) {
+                    return s.directoryId.value_or(QCoreApplication::translate("Awareness", "Connection"));
+                }),
         lenient("iconUrl", &ConnectionSuggestion::iconUrl),
         lenient("reason", &ConnectionSuggestion::reason),
         lenient("connected", &ConnectionSuggestion::connected),

@@ -1,6 +1,6 @@
 #include "records/delegation.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
 
 namespace kov {
 
@@ -8,17 +8,18 @@ QString label(const DelegationStatus &status)
 {
     switch (status.value()) {
     case DelegationStatusCase::pending:
-    case DelegationStatusCase::dispatched: return u"Waiting to start"_s;
-    case DelegationStatusCase::running: return u"Working"_s;
-    case DelegationStatusCase::awaitingApproval: return u"Needs your approval"_s;
-    case DelegationStatusCase::done: return u"Done"_s;
-    case DelegationStatusCase::failed: return u"Failed"_s;
-    case DelegationStatusCase::blocked: return u"Blocked"_s;
-    case DelegationStatusCase::cancelled: return u"Stopped"_s;
-    case DelegationStatusCase::timedOut: return u"Timed out"_s;
+    case DelegationStatusCase::dispatched: return QCoreApplication::translate("Delegation", "Waiting to start");
+    case DelegationStatusCase::running: return QCoreApplication::translate("Delegation", "Working");
+    case DelegationStatusCase::awaitingApproval:
+        return QCoreApplication::translate("Delegation", "Needs your approval");
+    case DelegationStatusCase::done: return QCoreApplication::translate("Delegation", "Done");
+    case DelegationStatusCase::failed: return QCoreApplication::translate("Delegation", "Failed");
+    case DelegationStatusCase::blocked: return QCoreApplication::translate("Delegation", "Blocked");
+    case DelegationStatusCase::cancelled: return QCoreApplication::translate("Delegation", "Stopped");
+    case DelegationStatusCase::timedOut: return QCoreApplication::translate("Delegation", "Timed out");
     case DelegationStatusCase::other: break;
     }
-    return u"Unknown status"_s;
+    return QCoreApplication::translate("Delegation", "Unknown status");
 }
 
 bool isActive(const DelegationStatus &status)
@@ -52,9 +53,9 @@ bool isFailureLike(const DelegationStatus &status)
 QString label(const SourceRefKind &kind)
 {
     switch (kind.value()) {
-    case SourceRefKindCase::file: return u"File"_s;
-    case SourceRefKindCase::githubIssue: return u"GitHub issue"_s;
-    case SourceRefKindCase::message: return u"Message"_s;
+    case SourceRefKindCase::file: return QCoreApplication::translate("Delegation", "File");
+    case SourceRefKindCase::githubIssue: return QCoreApplication::translate("Delegation", "GitHub issue");
+    case SourceRefKindCase::message: return QCoreApplication::translate("Delegation", "Message");
     case SourceRefKindCase::other: break;
     }
     QString text = kind.rawValue();

@@ -76,6 +76,27 @@ T readOr(const QJsonObject &object, QLatin1String key, bool relaxed, const std::
 
 } // namespace
 
+EventPayload EventPayload::streamReset()
+{
+    return EventPayload(EventType::streamReset, std::monostate{});
+}
+
+EventPayload::EventPayload(EventType type, Record record)
+    : m_type(type)
+    , m_record(std::move(record))
+{}
+
+EventPayload::EventPayload(const EventPayload &other) = default;
+EventPayload::EventPayload(EventPayload &&other) noexcept = default;
+EventPayload &EventPayload::operator=(const EventPayload &other) = default;
+EventPayload &EventPayload::operator=(EventPayload &&other) noexcept = default;
+EventPayload::~EventPayload() = default;
+
+bool operator==(const EventPayload &a, const EventPayload &b)
+{
+    return a.m_type == b.m_type && a.m_record == b.m_record && a.m_unknownType == b.m_unknownType;
+}
+
 EventPayload EventPayload::unknown(const QString &type)
 {
     EventPayload payload(EventType::unknown, std::monostate{});

@@ -69,12 +69,16 @@ public:
                                 ToolCallSummary, Approval, Action, Connection, McpConnection, Proposal, Routine,
                                 Occurrence, Delegation, ReadState, KovUnreadEvent, StepUsage, KovGroup>;
 
-    static EventPayload streamReset() { return EventPayload(EventType::streamReset, std::monostate{}); }
+    // Out of line, like the copies and the comparison: the variant's members are then compiled once, not in
+    // every file that sees an event.
+    static EventPayload streamReset();
     static EventPayload unknown(const QString &type);
-    EventPayload(EventType type, Record record)
-        : m_type(type)
-        , m_record(std::move(record))
-    {}
+    EventPayload(EventType type, Record record);
+    EventPayload(const EventPayload &other);
+    EventPayload(EventPayload &&other) noexcept;
+    EventPayload &operator=(const EventPayload &other);
+    EventPayload &operator=(EventPayload &&other) noexcept;
+    ~EventPayload();
 
     EventType type() const { return m_type; }
     // The type text of an event the client does not know; empty otherwise.
@@ -87,7 +91,7 @@ public:
         return std::get_if<T>(&m_record);
     }
 
-    friend bool operator==(const EventPayload &, const EventPayload &) = default;
+    friend bool operator==(const EventPayload &a, const EventPayload &b);
 
 private:
     EventType m_type;

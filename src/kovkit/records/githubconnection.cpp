@@ -1,5 +1,7 @@
 #include "records/githubconnection.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -9,11 +11,11 @@ namespace kov {
 QString label(ConnectionStatus status)
 {
     switch (status) {
-    case ConnectionStatus::connected: return u"Connected"_s;
-    case ConnectionStatus::expired: return u"Expired"_s;
-    case ConnectionStatus::revoked: return u"Access revoked"_s;
-    case ConnectionStatus::needsAttention: return u"Needs attention"_s;
-    case ConnectionStatus::unknown: return u"Unknown state"_s;
+    case ConnectionStatus::connected: return QCoreApplication::translate("GitHub", "Connected");
+    case ConnectionStatus::expired: return QCoreApplication::translate("GitHub", "Expired");
+    case ConnectionStatus::revoked: return QCoreApplication::translate("GitHub", "Access revoked");
+    case ConnectionStatus::needsAttention: return QCoreApplication::translate("GitHub", "Needs attention");
+    case ConnectionStatus::unknown: return QCoreApplication::translate("GitHub", "Unknown state");
     }
     return {};
 }
@@ -23,12 +25,17 @@ std::optional<QString> explanation(ConnectionStatus status)
     switch (status) {
     case ConnectionStatus::connected: return std::nullopt;
     case ConnectionStatus::expired:
-        return u"The GitHub sign-in expired. Reconnect to let Kovs use this account again."_s;
+        return QCoreApplication::translate("GitHub",
+                                           "The GitHub sign-in expired. Reconnect to let Kovs use this account again.");
     case ConnectionStatus::revoked:
-        return u"Access was revoked on GitHub. Reconnect to let Kovs use this account again."_s;
+        return QCoreApplication::translate(
+            "GitHub", "Access was revoked on GitHub. Reconnect to let Kovs use this account again.");
     case ConnectionStatus::needsAttention:
-        return u"GitHub reported a problem with this connection. Reconnect to fix it."_s;
-    case ConnectionStatus::unknown: return u"This app does not know this state. Reconnect, or update the app."_s;
+        return QCoreApplication::translate("GitHub",
+                                           "GitHub reported a problem with this connection. Reconnect to fix it.");
+    case ConnectionStatus::unknown:
+        return QCoreApplication::translate("GitHub",
+                                           "This app does not know this state. Reconnect, or update the app.");
     }
     return std::nullopt;
 }
@@ -60,10 +67,11 @@ QString Connection::providerName() const
 QString label(GitHubOperation operation)
 {
     switch (operation) {
-    case GitHubOperation::listRepositories: return u"List repositories"_s;
-    case GitHubOperation::listIssues: return u"Read issues"_s;
-    case GitHubOperation::getIssue: return u"Read one issue"_s;
-    case GitHubOperation::createIssue: return u"Create issues (needs your approval each time)"_s;
+    case GitHubOperation::listRepositories: return QCoreApplication::translate("GitHub", "List repositories");
+    case GitHubOperation::listIssues: return QCoreApplication::translate("GitHub", "Read issues");
+    case GitHubOperation::getIssue: return QCoreApplication::translate("GitHub", "Read one issue");
+    case GitHubOperation::createIssue:
+        return QCoreApplication::translate("GitHub", "Create issues (needs your approval each time)");
     }
     return {};
 }

@@ -1,5 +1,9 @@
 #include "records/group.h"
 
+#include "core/plural.h"
+
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -45,8 +49,10 @@ QString nameOr(const KovNameLookup &kovName, const std::optional<QString> &kovId
 std::optional<GroupStatusLine> statusFallback(GroupStatus status)
 {
     switch (status) {
-    case GroupStatus::running: return GroupStatusLine{u"Working\u2026"_s, GroupStatusTone::working};
-    case GroupStatus::paused: return GroupStatusLine{u"Paused"_s, GroupStatusTone::paused};
+    case GroupStatus::running:
+        return GroupStatusLine{QCoreApplication::translate("Groups", "Working\u2026"), GroupStatusTone::working};
+    case GroupStatus::paused:
+        return GroupStatusLine{QCoreApplication::translate("Groups", "Paused"), GroupStatusTone::paused};
     case GroupStatus::idle:
     case GroupStatus::unknown: break;
     }
@@ -56,11 +62,15 @@ std::optional<GroupStatusLine> statusFallback(GroupStatus status)
 QString pausedText(const KovGroupRound &round)
 {
     switch (round.endReason.value_or(GroupEndReason::unknown)) {
-    case GroupEndReason::messageLimit: return u"Paused after %1 messages"_s.arg(round.kovMessages);
-    case GroupEndReason::tokenLimit: return u"Paused: the token limit for this round was reached"_s;
-    case GroupEndReason::dailyLimit: return u"Paused: the daily limit was reached"_s;
-    case GroupEndReason::membersUnavailable: return u"Paused: fewer than 2 active Kovs are left"_s;
-    default: return u"Paused"_s;
+    case GroupEndReason::messageLimit:
+        return plural("Groups", QT_TRANSLATE_N_NOOP("Groups", "Paused after %n messages"), round.kovMessages);
+    case GroupEndReason::tokenLimit:
+        return QCoreApplication::translate("Groups", "Paused: the token limit for this round was reached");
+    case GroupEndReason::dailyLimit:
+        return QCoreApplication::translate("Groups", "Paused: the daily limit was reached");
+    case GroupEndReason::membersUnavailable:
+        return QCoreApplication::translate("Groups", "Paused: fewer than 2 active Kovs are left");
+    default: return QCoreApplication::translate("Groups", "Paused");
     }
 }
 
@@ -68,7 +78,8 @@ QString pausedText(const KovGroupRound &round)
 
 std::optional<GroupStatusLine> GroupStatusLine::make(const KovGroup &group, const KovNameLookup &kovName)
 {
-    const GroupStatusLine waitingForApproval{u"Waiting for your approval"_s, GroupStatusTone::waiting};
+    const GroupStatusLine waitingForApproval{QCoreApplication::translate("Groups", "Waiting for your approval"),
+                                             GroupStatusTone::waiting};
     if (group.pendingApprovals >= 1 && group.status == GroupStatus::running)
         return waitingForApproval;
     if (!group.round)
@@ -77,24 +88,31 @@ std::optional<GroupStatusLine> GroupStatusLine::make(const KovGroup &group, cons
     if (group.pendingApprovals >= 1 && isActive(round.state))
         return waitingForApproval;
 
-    const QString aKov = u"A Kov"_s;
+    const QString aKov = QCoreApplication::translate("Groups", "A Kov");
     switch (round.state) {
     case GroupRoundState::evaluating:
-        return GroupStatusLine{nameOr(kovName, group.leadKovId, aKov) + u" is deciding\u2026"_s,
-                               GroupStatusTone::working};
+        return GroupStatusLine{
+            QCoreApplication::translate("Groups", "%1 is deciding\u2026").arg(nameOr(kovName, group.leadKovId, aKov)),
+            GroupStatusTone::working};
     case GroupRoundState::speaking:
-        return GroupStatusLine{nameOr(kovName, round.activeKovId, aKov) + u" is speaking\u2026"_s,
-                               GroupStatusTone::working};
-    case GroupRoundState::done: return GroupStatusLine{u"Goal done"_s, GroupStatusTone::done};
-    case GroupRoundState::waitingForOwner: return GroupStatusLine{u"Waiting for you"_s, GroupStatusTone::waiting};
-    case GroupRoundState::stopped: return GroupStatusLine{u"Stopped"_s, GroupStatusTone::paused};
+        return GroupStatusLine{
+            QCoreApplication::translate("Groups", "%1 is speaking\u2026").arg(nameOr(kovName, round.activeKovId, aKov)),
+            GroupStatusTone::working};
+    case GroupRoundState::done:
+        return GroupStatusLine{QCoreApplication::translate("Groups", "Goal done"), GroupStatusTone::done};
+    case GroupRoundState::waitingForOwner:
+        return GroupStatusLine{QCoreApplication::translate("Groups", "Waiting for you"), GroupStatusTone::waiting};
+    case GroupRoundState::stopped:
+        return GroupStatusLine{QCoreApplication::translate("Groups", "Stopped"), GroupStatusTone::paused};
     case GroupRoundState::pausedLimit: return GroupStatusLine{pausedText(round), GroupStatusTone::paused};
     case GroupRoundState::failed:
         if (round.endReason == GroupEndReason::leadFailed)
-            return GroupStatusLine{nameOr(kovName, group.leadKovId, aKov) +
-                                       u" could not decide. Send a message to continue."_s,
-                                   GroupStatusTone::problem};
-        return GroupStatusLine{u"The round failed. Send a message to continue."_s, GroupStatusTone::problem};
+            return GroupStatusLine{
+                QCoreApplication::translate("Groups", "%1 could not decide. Send a message to continue.")
+                    .arg(nameOr(kovName, group.leadKovId, aKov)),
+                GroupStatusTone::problem};
+        return GroupStatusLine{QCoreApplication::translate("Groups", "The round failed. Send a message to continue."),
+                               GroupStatusTone::problem};
     case GroupRoundState::unknown: break;
     }
     return statusFallback(group.status);
@@ -103,18 +121,23 @@ std::optional<GroupStatusLine> GroupStatusLine::make(const KovGroup &group, cons
 GroupNotePresentation GroupNotePresentation::make(const GroupNote &note, const std::optional<QString> &authorName,
                                                   const KovNameLookup &kovName)
 {
-    const QString author = authorName.value_or(u"Lead"_s);
+    const QString author = authorName.value_or(QCoreApplication::translate("Groups", "Lead"));
     switch (note.type) {
     case GroupNoteType::nextSpeaker:
-        return {GroupNoteStyle::line, author + u" \u2192 "_s + nameOr(kovName, note.kovId, u"a Kov"_s), note.text,
-                u"bubble.left"_s};
+        return {GroupNoteStyle::line,
+                QCoreApplication::translate("Groups", "%1 \u2192 %2")
+                    .arg(author, nameOr(kovName, note.kovId, QCoreApplication::translate("Groups", "a Kov"))),
+                note.text, u"bubble.left"_s};
     case GroupNoteType::goalDone:
-        return {GroupNoteStyle::summary, author + u": goal done"_s, note.text, u"checkmark.circle"_s};
+        return {GroupNoteStyle::summary, QCoreApplication::translate("Groups", "%1: goal done").arg(author), note.text,
+                u"checkmark.circle"_s};
     case GroupNoteType::askOwner:
-        return {GroupNoteStyle::question, author + u" asks you"_s, note.text, u"questionmark.bubble"_s};
+        return {GroupNoteStyle::question, QCoreApplication::translate("Groups", "%1 asks you").arg(author), note.text,
+                u"questionmark.bubble"_s};
     case GroupNoteType::paused: return {GroupNoteStyle::line, QString(), note.text, u"pause.circle"_s};
     case GroupNoteType::stopped:
-        return {GroupNoteStyle::line, QString(), note.text.isEmpty() ? u"Stopped."_s : note.text, u"stop.circle"_s};
+        return {GroupNoteStyle::line, QString(),
+                note.text.isEmpty() ? QCoreApplication::translate("Groups", "Stopped.") : note.text, u"stop.circle"_s};
     case GroupNoteType::failed: return {GroupNoteStyle::line, QString(), note.text, u"exclamationmark.triangle"_s};
     case GroupNoteType::unknown: break;
     }

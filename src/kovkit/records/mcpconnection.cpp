@@ -1,5 +1,8 @@
 #include "records/mcpconnection.h"
 
+#include "core/plural.h"
+
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <algorithm>
@@ -11,47 +14,49 @@ namespace kov {
 QString label(McpAuthType type)
 {
     switch (type) {
-    case McpAuthType::none: return u"No sign-in"_s;
-    case McpAuthType::oauth: return u"Sign in"_s;
-    case McpAuthType::apiKey: return u"API key"_s;
+    case McpAuthType::none: return QCoreApplication::translate("MCP", "No sign-in");
+    case McpAuthType::oauth: return QCoreApplication::translate("MCP", "Sign in");
+    case McpAuthType::apiKey: return QCoreApplication::translate("MCP", "API key");
     case McpAuthType::unknown: break;
     }
-    return u"Unknown sign-in"_s;
+    return QCoreApplication::translate("MCP", "Unknown sign-in");
 }
 
 QString label(McpConnectionStatus status)
 {
     switch (status) {
-    case McpConnectionStatus::connected: return u"Connected"_s;
-    case McpConnectionStatus::expired: return u"Sign-in expired"_s;
-    case McpConnectionStatus::error: return u"Problem"_s;
-    case McpConnectionStatus::disabled: return u"Turned off"_s;
-    case McpConnectionStatus::needsAuth: return u"Needs sign-in"_s;
+    case McpConnectionStatus::connected: return QCoreApplication::translate("MCP", "Connected");
+    case McpConnectionStatus::expired: return QCoreApplication::translate("MCP", "Sign-in expired");
+    case McpConnectionStatus::error: return QCoreApplication::translate("MCP", "Problem");
+    case McpConnectionStatus::disabled: return QCoreApplication::translate("MCP", "Turned off");
+    case McpConnectionStatus::needsAuth: return QCoreApplication::translate("MCP", "Needs sign-in");
     case McpConnectionStatus::unknown: break;
     }
-    return u"Unknown state"_s;
+    return QCoreApplication::translate("MCP", "Unknown state");
 }
 
 std::optional<QString> explanation(McpConnectionStatus status)
 {
     switch (status) {
     case McpConnectionStatus::connected: return std::nullopt;
-    case McpConnectionStatus::expired: return u"The sign-in expired. Reconnect to let Kovs use this server again."_s;
-    case McpConnectionStatus::error: return u"The last contact with this server failed. Refresh to try again."_s;
-    case McpConnectionStatus::disabled: return u"This server is turned off. Kovs cannot use it."_s;
-    case McpConnectionStatus::needsAuth: return u"Sign in to let Kovs use this server."_s;
+    case McpConnectionStatus::expired:
+        return QCoreApplication::translate("MCP", "The sign-in expired. Reconnect to let Kovs use this server again.");
+    case McpConnectionStatus::error:
+        return QCoreApplication::translate("MCP", "The last contact with this server failed. Refresh to try again.");
+    case McpConnectionStatus::disabled:
+        return QCoreApplication::translate("MCP", "This server is turned off. Kovs cannot use it.");
+    case McpConnectionStatus::needsAuth:
+        return QCoreApplication::translate("MCP", "Sign in to let Kovs use this server.");
     case McpConnectionStatus::unknown: break;
     }
-    return u"This app does not know this state. Refresh, or update the app."_s;
+    return QCoreApplication::translate("MCP", "This app does not know this state. Refresh, or update the app.");
 }
 
 QString McpConnection::toolCountText() const
 {
     if (toolCount == 0)
-        return u"No tools"_s;
-    if (toolCount == 1)
-        return u"1 tool"_s;
-    return QString::number(toolCount) + u" tools"_s;
+        return QCoreApplication::translate("MCP", "No tools");
+    return plural("MCP", QT_TRANSLATE_N_NOOP("MCP", "%n tool"), QT_TRANSLATE_N_NOOP("MCP", "%n tools"), toolCount);
 }
 
 QString McpConnection::host() const

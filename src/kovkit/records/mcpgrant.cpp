@@ -1,12 +1,15 @@
 #include "records/mcpgrant.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
 
 QString label(McpToolMode mode)
 {
-    return mode == McpToolMode::runWithoutAsking ? u"Run without asking"_s : u"Ask every time"_s;
+    return mode == McpToolMode::runWithoutAsking ? QCoreApplication::translate("MCP", "Run without asking")
+                                                 : QCoreApplication::translate("MCP", "Ask every time");
 }
 
 template <>

@@ -25,15 +25,7 @@ struct EnumTraits<MemoryScope>
 
 inline constexpr std::array allMemoryScopes{MemoryScope::kov, MemoryScope::workspace, MemoryScope::unknown};
 
-inline QString label(MemoryScope scope)
-{
-    switch (scope) {
-    case MemoryScope::kov: return QStringLiteral("This Kov only");
-    case MemoryScope::workspace: return QStringLiteral("All Kovs");
-    case MemoryScope::unknown: break;
-    }
-    return QStringLiteral("Unknown scope");
-}
+QString label(MemoryScope scope);
 
 struct MemoryRecord
 {

@@ -2,6 +2,7 @@
 
 #include "records/usage.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -23,9 +24,9 @@ std::optional<QString> flexibleStringValue(const QJsonValue &json)
 QString label(const ModelTier &tier)
 {
     switch (tier.value()) {
-    case ModelTierCase::small: return u"Fast model"_s;
-    case ModelTierCase::large: return u"Stronger model"_s;
-    case ModelTierCase::pinned: return u"Chosen model"_s;
+    case ModelTierCase::small: return QCoreApplication::translate("Models", "Fast model");
+    case ModelTierCase::large: return QCoreApplication::translate("Models", "Stronger model");
+    case ModelTierCase::pinned: return QCoreApplication::translate("Models", "Chosen model");
     case ModelTierCase::other: break;
     }
     return UsageText::humanize(tier.rawValue());
@@ -34,9 +35,9 @@ QString label(const ModelTier &tier)
 QString label(const ModelSpeed &speed)
 {
     switch (speed.value()) {
-    case ModelSpeedCase::fast: return u"Fast"_s;
-    case ModelSpeedCase::medium: return u"Balanced"_s;
-    case ModelSpeedCase::slow: return u"Slower"_s;
+    case ModelSpeedCase::fast: return QCoreApplication::translate("Models", "Fast");
+    case ModelSpeedCase::medium: return QCoreApplication::translate("Models", "Balanced");
+    case ModelSpeedCase::slow: return QCoreApplication::translate("Models", "Slower");
     case ModelSpeedCase::other: break;
     }
     return UsageText::humanize(speed.rawValue());
@@ -52,11 +53,11 @@ QList<QString> ModelFeatures::labels() const
 {
     QList<QString> out;
     if (tools)
-        out.append(u"Tools"_s);
+        out.append(QCoreApplication::translate("Models", "Tools"));
     if (files)
-        out.append(u"Files"_s);
+        out.append(QCoreApplication::translate("Models", "Files"));
     if (longContext)
-        out.append(u"Long context"_s);
+        out.append(QCoreApplication::translate("Models", "Long context"));
     for (const QString &other : others)
         out.append(UsageText::humanize(other)); // an empty result still takes its place
     return out;
@@ -105,7 +106,8 @@ QString ModelInfo::costSymbols() const
 
 QString ModelInfo::costAccessibility() const
 {
-    return u"Relative cost "_s + QString::number(clampedCost(relativeCost)) + u" of 5"_s;
+    return QCoreApplication::translate("Models", "Relative cost %1 of %2")
+        .arg(QString::number(clampedCost(relativeCost)), QString::number(maxRelativeCost));
 }
 
 std::optional<ModelInfo> ModelCatalog::model(const QString &id) const

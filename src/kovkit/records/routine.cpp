@@ -1,8 +1,8 @@
 #include "records/routine.h"
 
-#include <algorithm>
+#include <QCoreApplication>
 
-using namespace Qt::StringLiterals;
+#include <algorithm>
 
 namespace kov {
 
@@ -114,18 +114,22 @@ void ScheduleDaysField::encodeInto(const Schedule &in, QJsonObject &object) cons
 QString explanation(const PausedReason &reason)
 {
     switch (reason.value()) {
-    case PausedReasonCase::user: return u"You paused this routine."_s;
+    case PausedReasonCase::user: return QCoreApplication::translate("Routines", "You paused this routine.");
     case PausedReasonCase::failures:
-        return u"Paused after three failed runs in a row. Check the last runs, then resume."_s;
+        return QCoreApplication::translate(
+            "Routines", "Paused after three failed runs in a row. Check the last runs, then resume.");
     case PausedReasonCase::skillUnavailable:
-        return u"Paused because its skill is no longer available. Edit the routine to choose another skill, then "
-               u"resume."_s;
+        return QCoreApplication::translate(
+            "Routines",
+            "Paused because its skill is no longer available. Edit the routine to choose another skill, then "
+            "resume.");
     case PausedReasonCase::connectionRevoked:
-        return u"Paused because a connected account was revoked or changed. Reconnect it in Connections, then "
-               u"resume."_s;
+        return QCoreApplication::translate(
+            "Routines", "Paused because a connected account was revoked or changed. Reconnect it in Connections, then "
+                        "resume.");
     case PausedReasonCase::other: break;
     }
-    return u"Paused by the service."_s;
+    return QCoreApplication::translate("Routines", "Paused by the service.");
 }
 
 bool Routine::isNewerOrEqual(const Routine &other) const
@@ -143,7 +147,7 @@ RoutineConflictError::RoutineConflictError(std::optional<Routine> current, QStri
 
 QString RoutineConflictError::defaultMessage()
 {
-    return u"This routine changed on another device."_s;
+    return QCoreApplication::translate("Routines", "This routine changed on another device.");
 }
 
 template <>

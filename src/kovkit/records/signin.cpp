@@ -1,9 +1,14 @@
 #include "records/signin.h"
 
+#include "core/plural.h"
+
+#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -12,10 +17,10 @@ namespace kov {
 QString title(SignInProvider provider)
 {
     switch (provider) {
-    case SignInProvider::apple: return u"Apple"_s;
-    case SignInProvider::google: return u"Google"_s;
-    case SignInProvider::email: return u"Email"_s;
-    case SignInProvider::invite: return u"Invite code"_s;
+    case SignInProvider::apple: return QCoreApplication::translate("SignIn", "Apple");
+    case SignInProvider::google: return QCoreApplication::translate("SignIn", "Google");
+    case SignInProvider::email: return QCoreApplication::translate("SignIn", "Email");
+    case SignInProvider::invite: return QCoreApplication::translate("SignIn", "Invite code");
     }
     return {};
 }
@@ -23,10 +28,10 @@ QString title(SignInProvider provider)
 QString accountName(SignInProvider provider)
 {
     switch (provider) {
-    case SignInProvider::apple: return u"Apple ID"_s;
-    case SignInProvider::google: return u"Google account"_s;
-    case SignInProvider::email: return u"Email address"_s;
-    case SignInProvider::invite: return u"Invite code"_s;
+    case SignInProvider::apple: return QCoreApplication::translate("SignIn", "Apple ID");
+    case SignInProvider::google: return QCoreApplication::translate("SignIn", "Google account");
+    case SignInProvider::email: return QCoreApplication::translate("SignIn", "Email address");
+    case SignInProvider::invite: return QCoreApplication::translate("SignIn", "Invite code");
     }
     return {};
 }
@@ -35,9 +40,9 @@ QString buttonTitle(SignInProvider provider)
 {
     switch (provider) {
     case SignInProvider::apple:
-    case SignInProvider::google: return u"Continue with "_s + title(provider);
-    case SignInProvider::email: return u"Continue with email"_s;
-    case SignInProvider::invite: return u"Continue with invite code"_s;
+    case SignInProvider::google: return QCoreApplication::translate("SignIn", "Continue with %1").arg(title(provider));
+    case SignInProvider::email: return QCoreApplication::translate("SignIn", "Continue with email");
+    case SignInProvider::invite: return QCoreApplication::translate("SignIn", "Continue with invite code");
     }
     return {};
 }
@@ -70,11 +75,6 @@ QString capitalizedWords(const QString &text)
     return out;
 }
 
-QString countedUnit(qint64 count, const char16_t *unit)
-{
-    return QString::number(count) + u' ' + QString::fromUtf16(unit) + (count == 1 ? QString() : u"s"_s);
-}
-
 } // namespace
 
 QString relativeDateTimePhrase(const QDateTime &date, const QDateTime &now)
@@ -83,22 +83,39 @@ QString relativeDateTimePhrase(const QDateTime &date, const QDateTime &now)
     const qint64 distance = std::llabs(seconds);
     constexpr qint64 minute = 60, hour = 60 * minute, day = 24 * hour, week = 7 * day, month = 30 * day,
                      year = 365 * day;
-    QString amount;
-    if (distance < minute)
-        amount = countedUnit(distance, u"second");
-    else if (distance < hour)
-        amount = countedUnit(distance / minute, u"minute");
-    else if (distance < day)
-        amount = countedUnit(distance / hour, u"hour");
-    else if (distance < week)
-        amount = countedUnit(distance / day, u"day");
-    else if (distance < month)
-        amount = countedUnit(distance / week, u"week");
-    else if (distance < year)
-        amount = countedUnit(distance / month, u"month");
-    else
-        amount = countedUnit(distance / year, u"year");
-    return seconds < 0 ? u"in "_s + amount : amount + u" ago"_s;
+    // Each unit's phrases, whole, so that a translation can word the past and the future its own way.
+    struct Unit
+    {
+        qint64 seconds;
+        const char *pastOne, *pastOther, *futureOne, *futureOther;
+    };
+    static constexpr Unit units[] = {
+        {year, QT_TRANSLATE_N_NOOP("RelativeDates", "%n year ago"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "%n years ago"), QT_TRANSLATE_N_NOOP("RelativeDates", "in %n year"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "in %n years")},
+        {month, QT_TRANSLATE_N_NOOP("RelativeDates", "%n month ago"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "%n months ago"), QT_TRANSLATE_N_NOOP("RelativeDates", "in %n month"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "in %n months")},
+        {week, QT_TRANSLATE_N_NOOP("RelativeDates", "%n week ago"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "%n weeks ago"), QT_TRANSLATE_N_NOOP("RelativeDates", "in %n week"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "in %n weeks")},
+        {day, QT_TRANSLATE_N_NOOP("RelativeDates", "%n day ago"), QT_TRANSLATE_N_NOOP("RelativeDates", "%n days ago"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "in %n day"), QT_TRANSLATE_N_NOOP("RelativeDates", "in %n days")},
+        {hour, QT_TRANSLATE_N_NOOP("RelativeDates", "%n hour ago"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "%n hours ago"), QT_TRANSLATE_N_NOOP("RelativeDates", "in %n hour"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "in %n hours")},
+        {minute, QT_TRANSLATE_N_NOOP("RelativeDates", "%n minute ago"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "%n minutes ago"), QT_TRANSLATE_N_NOOP("RelativeDates", "in %n minute"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "in %n minutes")},
+        {1, QT_TRANSLATE_N_NOOP("RelativeDates", "%n second ago"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "%n seconds ago"), QT_TRANSLATE_N_NOOP("RelativeDates", "in %n second"),
+         QT_TRANSLATE_N_NOOP("RelativeDates", "in %n seconds")},
+    };
+    const Unit *unit = std::find_if(std::begin(units), std::end(units) - 1,
+                                    [distance](const Unit &u) { return distance >= u.seconds; });
+    const qint64 count = distance / unit->seconds;
+    return seconds < 0 ? plural("RelativeDates", unit->futureOne, unit->futureOther, count)
+                       : plural("RelativeDates", unit->pastOne, unit->pastOther, count);
 }
 
 QString subtitle(const SignInMethod &method, const QDateTime &now)
@@ -106,9 +123,11 @@ QString subtitle(const SignInMethod &method, const QDateTime &now)
     const auto kind = providerKind(method);
     const QString name = kind ? title(*kind) : capitalizedWords(method.provider);
     if (!method.lastUsedAt)
-        return name + u" · Not used yet"_s;
-    const bool justNow = std::llabs(method.lastUsedAt->msecsTo(now)) < 60 * 1000;
-    return name + u" · Last used "_s + (justNow ? u"just now"_s : relativeDateTimePhrase(*method.lastUsedAt, now));
+        return QCoreApplication::translate("SignInMethods", "%1 \u00b7 Not used yet").arg(name);
+    if (std::llabs(method.lastUsedAt->msecsTo(now)) < 60 * 1000)
+        return QCoreApplication::translate("SignInMethods", "%1 \u00b7 Last used just now").arg(name);
+    return QCoreApplication::translate("SignInMethods", "%1 \u00b7 Last used %2")
+        .arg(name, relativeDateTimePhrase(*method.lastUsedAt, now));
 }
 
 void SignInProvidersField::decodeInto(const QJsonObject &object, AuthConfig &out) const

@@ -1,15 +1,15 @@
 #include "records/skill.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
 
 namespace kov {
 
 QString label(const SkillInputKind &kind)
 {
     switch (kind.value()) {
-    case SkillInputKindCase::text: return u"Text"_s;
-    case SkillInputKindCase::file: return u"File"_s;
-    case SkillInputKindCase::repository: return u"Repository"_s;
+    case SkillInputKindCase::text: return QCoreApplication::translate("Skills", "Text");
+    case SkillInputKindCase::file: return QCoreApplication::translate("Skills", "File");
+    case SkillInputKindCase::repository: return QCoreApplication::translate("Skills", "Repository");
     case SkillInputKindCase::other: break;
     }
     return kind.rawValue();
@@ -18,9 +18,10 @@ QString label(const SkillInputKind &kind)
 QString label(const SkillCapability &capability)
 {
     switch (capability.value()) {
-    case SkillCapabilityCase::files: return u"Files"_s;
-    case SkillCapabilityCase::githubRead: return u"GitHub (read)"_s;
-    case SkillCapabilityCase::githubWrite: return u"GitHub (write, with approval)"_s;
+    case SkillCapabilityCase::files: return QCoreApplication::translate("Skills", "Files");
+    case SkillCapabilityCase::githubRead: return QCoreApplication::translate("Skills", "GitHub (read)");
+    case SkillCapabilityCase::githubWrite:
+        return QCoreApplication::translate("Skills", "GitHub (write, with approval)");
     case SkillCapabilityCase::other: break;
     }
     return capability.rawValue();
@@ -40,7 +41,7 @@ QString SkillRevision::id() const
 
 QString SkillRef::usedText() const
 {
-    return u"Used "_s + name + u" (revision "_s + QString::number(revision) + u')';
+    return QCoreApplication::translate("Skills", "Used %1 (revision %2)").arg(name, QString::number(revision));
 }
 
 template <>

@@ -1,5 +1,8 @@
 #include "records/usage.h"
 
+#include "core/plural.h"
+
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -44,11 +47,11 @@ struct Coder<McpUsageEntry> : RecordCoding<McpUsageEntry>
 QString label(const UsageFeature &feature)
 {
     switch (feature.value()) {
-    case UsageFeatureCase::chat: return u"Chat"_s;
-    case UsageFeatureCase::files: return u"Files"_s;
-    case UsageFeatureCase::connectors: return u"Connected apps"_s;
-    case UsageFeatureCase::routines: return u"Routines"_s;
-    case UsageFeatureCase::delegation: return u"Work for other Kovs"_s;
+    case UsageFeatureCase::chat: return QCoreApplication::translate("Usage", "Chat");
+    case UsageFeatureCase::files: return QCoreApplication::translate("Usage", "Files");
+    case UsageFeatureCase::connectors: return QCoreApplication::translate("Usage", "Connected apps");
+    case UsageFeatureCase::routines: return QCoreApplication::translate("Usage", "Routines");
+    case UsageFeatureCase::delegation: return QCoreApplication::translate("Usage", "Work for other Kovs");
     case UsageFeatureCase::other: break;
     }
     return UsageText::humanize(feature.rawValue());
@@ -187,12 +190,12 @@ QString usd(double amount)
         return fixed(3);
     if (amount >= 0.0001)
         return fixed(4);
-    return u"less than $0.0001"_s;
+    return QCoreApplication::translate("Usage", "less than $0.0001");
 }
 
 QString stepsText(qint64 count)
 {
-    return count == 1 ? u"1 step"_s : QString::number(count) + u" steps"_s;
+    return plural("Usage", QT_TRANSLATE_N_NOOP("Usage", "%n step"), QT_TRANSLATE_N_NOOP("Usage", "%n steps"), count);
 }
 
 namespace {

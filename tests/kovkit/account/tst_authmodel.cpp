@@ -609,7 +609,7 @@ private slots:
         QTest::addColumn<std::optional<APIError>>("exchangeError");
         QTest::addColumn<QString>("message");
         using E = std::optional<APIError>;
-        QTest::newRow("offline") << E(offline()) << SignInMessages::offline;
+        QTest::newRow("offline") << E(offline()) << SignInMessages::offline();
         QTest::newRow("refused token") << E(unauthorized(u"invalid_token"_s))
                                        << signInFailureMessage(SignInFailureReason::invalidToken);
         QTest::newRow("session not saved") << E() << userMessage(SessionStoreError(7));

@@ -623,7 +623,7 @@ private slots:
         h.model->setInviteCode(u"too short"_s);
         h.model->redeemInvite();
         QVERIFY(h.auth->errorMessage().isEmpty());
-        QCOMPARE(h.model->displayError(), SignInMessages::inviteMalformed);
+        QCOMPARE(h.model->displayError(), SignInMessages::inviteMalformed());
     }
 
     void displayTexts()
@@ -639,7 +639,7 @@ private slots:
 
         h.model->signInWithGoogle(); // clears the session model's sentence, then sets its own
         QVERIFY(h.auth->errorMessage().isEmpty());
-        QCOMPARE(h.model->displayError(), SignInMessages::googleUnavailable);
+        QCOMPARE(h.model->displayError(), SignInMessages::googleUnavailable());
         QCOMPARE(displayError.count(), 3);
     }
 

@@ -256,13 +256,23 @@ private slots:
         const QString notAccepted = u"The sign-in was not accepted. Try again."_s;
         const QString inAMoment = u"Sign-in is not available right now. Try again in a moment."_s;
         const QString unexpected = u"The server sent an unexpected response. Try again later."_s;
+        const QString inviteRejected = u"That invite code did not work. Check it for typing mistakes. A code works "
+                                       u"once, expires after a while, and the owner can cancel it. Ask for a new code "
+                                       u"if it still fails."_s;
+        const QString googleUnavailable = u"Google sign-in is not available right now. Use another method."_s;
+        const QString emailUnavailable = u"Sign in with email is not available right now. Use another method."_s;
+        const QString inviteUnavailable = u"Invite codes are not available right now. Use another method."_s;
+        const QString invalidEmail = u"Enter a valid email address."_s;
+        const QString inviteMalformed = u"That does not look like an invite code. A code starts with KOVS and has "
+                                        u"five groups of four characters."_s;
+        const QString offline = u"You appear to be offline. Connect to the internet and try again."_s;
 
         QTest::newRow("known reason") << serverError(C::unauthorized, "", {}, u"wrong_code"_s) << Provider(P::email)
                                       << u"That code is not right. Check the email and try again."_s;
         QTest::newRow("unknown reason") << serverError(C::unauthorized, "", {}, u"nope"_s) << Provider(P::email)
                                         << couldNotVerify;
-        QTest::newRow("reason wins over the code") << serverError(C::conflict, "x", {}, u"invalid_code"_s)
-                                                   << Provider(P::invite) << SignInMessages::inviteRejected;
+        QTest::newRow("reason wins over the code")
+            << serverError(C::conflict, "x", {}, u"invalid_code"_s) << Provider(P::invite) << inviteRejected;
         QTest::newRow("conflict without message")
             << serverError(C::conflict) << Provider(P::google) << u"Nothing changed. Try again."_s;
         QTest::newRow("conflict with message")
@@ -279,20 +289,17 @@ private slots:
                                                 << u"Too many sign-in emails. Try again in 2 minutes."_s;
         QTest::newRow("unavailable invite") << serverError(C::providerUnavailable) << Provider(P::invite) << inAMoment;
         QTest::newRow("unavailable google")
-            << serverError(C::providerUnavailable) << Provider(P::google) << SignInMessages::googleUnavailable;
+            << serverError(C::providerUnavailable) << Provider(P::google) << googleUnavailable;
         QTest::newRow("unavailable email")
-            << serverError(C::providerUnavailable) << Provider(P::email) << SignInMessages::emailUnavailable;
+            << serverError(C::providerUnavailable) << Provider(P::email) << emailUnavailable;
         QTest::newRow("unavailable none") << serverError(C::providerUnavailable) << Provider() << inAMoment;
-        QTest::newRow("not found email") << serverError(C::notFound) << Provider(P::email)
-                                         << SignInMessages::emailUnavailable;
-        QTest::newRow("not found invite")
-            << serverError(C::notFound) << Provider(P::invite) << SignInMessages::inviteUnavailable;
+        QTest::newRow("not found email") << serverError(C::notFound) << Provider(P::email) << emailUnavailable;
+        QTest::newRow("not found invite") << serverError(C::notFound) << Provider(P::invite) << inviteUnavailable;
         QTest::newRow("not found google") << serverError(C::notFound) << Provider(P::google) << notAvailable;
         QTest::newRow("not found none") << serverError(C::notFound) << Provider() << notAvailable;
-        QTest::newRow("invalid email") << serverError(C::validationFailed, "bad") << Provider(P::email)
-                                       << SignInMessages::invalidEmail;
+        QTest::newRow("invalid email") << serverError(C::validationFailed, "bad") << Provider(P::email) << invalidEmail;
         QTest::newRow("invalid invite") << serverError(C::validationFailed, "bad") << Provider(P::invite)
-                                        << SignInMessages::inviteMalformed;
+                                        << inviteMalformed;
         QTest::newRow("invalid apple") << serverError(C::validationFailed, "bad") << Provider(P::apple) << notAccepted;
         QTest::newRow("unauthorized apple") << serverError(C::unauthorized) << Provider(P::apple) << couldNotVerify;
         QTest::newRow("forbidden") << serverError(C::forbidden) << Provider(P::email)
@@ -302,7 +309,7 @@ private slots:
         QTest::newRow("internal") << serverError(C::internal) << Provider(P::google)
                                   << u"Something went wrong on the server. Try again."_s;
         QTest::newRow("network") << std::make_exception_ptr(APIError::network(u"down"_s)) << Provider(P::invite)
-                                 << SignInMessages::offline;
+                                 << offline;
         QTest::newRow("decoding") << std::make_exception_ptr(APIError::decoding(u"x"_s)) << Provider(P::email)
                                   << unexpected;
         QTest::newRow("invalid response")
@@ -344,13 +351,38 @@ private slots:
         QCOMPARE(endsEmailFlow(reason), ends);
     }
 
+    void fixedSentences_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("offline") << SignInMessages::offline()
+                                 << u"You appear to be offline. Connect to the internet and try again."_s;
+        QTest::newRow("google unavailable") << SignInMessages::googleUnavailable()
+                                            << u"Google sign-in is not available right now. Use another method."_s;
+        QTest::newRow("email unavailable") << SignInMessages::emailUnavailable()
+                                           << u"Sign in with email is not available right now. Use another method."_s;
+        QTest::newRow("cancelled") << SignInMessages::cancelled() << u"Sign in was cancelled."_s;
+        QTest::newRow("apple needs a signed app")
+            << SignInMessages::appleNeedsSignedApp()
+            << u"Sign in with Apple needs a signed copy of the app. Use another method."_s;
+        QTest::newRow("apple failed") << SignInMessages::appleFailed() << u"Sign in with Apple failed. Try again."_s;
+        QTest::newRow("invalid email") << SignInMessages::invalidEmail() << u"Enter a valid email address."_s;
+        QTest::newRow("invalid code") << SignInMessages::invalidCode() << u"Enter the six-digit code from the email."_s;
+        // The same sentence as the failure reason's.
+        QTest::newRow("invite rejected") << SignInMessages::inviteRejected()
+                                         << signInFailureMessage(SignInFailureReason::invalidCode);
+        QTest::newRow("invite malformed") << SignInMessages::inviteMalformed()
+                                          << u"That does not look like an invite code. A code starts with KOVS and "
+                                             u"has five groups of four characters."_s;
+        QTest::newRow("invite unavailable") << SignInMessages::inviteUnavailable()
+                                            << u"Invite codes are not available right now. Use another method."_s;
+    }
+
     void fixedSentences()
     {
-        QCOMPARE(signInFailureMessage(SignInFailureReason::invalidCode), SignInMessages::inviteRejected);
-        QVERIFY(SignInMessages::invalidCode != SignInMessages::inviteRejected);
-        QCOMPARE(SignInMessages::inviteMalformed,
-                 u"That does not look like an invite code. A code starts with KOVS and has five groups of four "
-                 u"characters."_s);
+        QFETCH(QString, sentence);
+        QFETCH(QString, expected);
+        QCOMPARE(sentence, expected);
     }
 
     void emailAddresses_data()
