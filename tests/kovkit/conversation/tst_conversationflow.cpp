@@ -7,6 +7,7 @@
 #include "networking/apiclient.h"
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
+#include "networking/websockettransport.h"
 #include "storage/cachestore.h"
 
 #include "asynctest.h"
