@@ -207,6 +207,24 @@ private slots:
         QCOMPARE(window->panels()->currentId(), u"settings"_s);
     }
 
+    // A settings row of the editor opens the selected Kov's panel above the editor, Back returns to the
+    // editor; a kind without a screen opens nothing.
+    void kovPanelsOpenAboveTheEditor()
+    {
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s), kovRecord(u"b"_s)});
+        QTRY_COMPARE(window->activeCount(), 2);
+        window->editKov(u"a"_s);
+        window->openKovPanel(InspectorPanel::Kind::KovMemory);
+        QCOMPARE(window->panels()->depth(), 1);
+        window->openKovPanel(InspectorPanel::Kind::KovFiles);
+        QCOMPARE(window->panels()->depth(), 2);
+        QCOMPARE(window->panels()->currentKind(), InspectorPanel::Kind::KovFiles);
+        QVERIFY(window->panels()->currentId().endsWith(u"a"_s));
+        window->panels()->pop();
+        QCOMPARE(window->panels()->currentTitle(), u"Edit Kov"_s);
+    }
+
     // Delete Account… asks first; a deletion that fails keeps the dialog with the reason, one that works
     // signs out.
     void accountDeletion_data()

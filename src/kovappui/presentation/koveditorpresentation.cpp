@@ -43,9 +43,8 @@ QVariantList KovEditorPresentation::settingsRows(bool isCreate)
     if (isCreate)
         return {};
     using K = InspectorPanel::Kind;
-    // The files row opens the Kov's files panel once that kind exists; until then it has none.
     const QList<std::pair<QString, K>> entries{
-        {tr("Files this Kov can read"), K::None},
+        {tr("Files this Kov can read"), K::KovFiles},
         {tr("Connected apps"), K::KovConnections},
         {tr("Skills"), K::KovSkills},
         {tr("Memory"), K::KovMemory},

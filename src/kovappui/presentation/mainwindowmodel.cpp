@@ -395,6 +395,17 @@ void MainWindowModel::editKov(const QString &kovId)
                                            std::shared_ptr<QObject>(editor, [](QObject *o) { o->deleteLater(); })));
 }
 
+void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
+{
+    const std::optional<Kov> kov = selectedKov();
+    if (!kov || !InspectorPanel::hasScreen(kind))
+        return;
+    switch (kind) {
+    case InspectorPanel::Kind::KovFiles: m_panels->push(InspectorPanel::kovFiles(*kov)); break;
+    default: break;
+    }
+}
+
 KovEditorModel *MainWindowModel::currentEditor() const
 {
     if (m_panels->currentKind() != InspectorPanel::Kind::EditKov)

@@ -122,6 +122,9 @@ public:
     Q_INVOKABLE void startNewKov();
     // Opens the editor of the Kov as the only panel, selecting the Kov.
     Q_INVOKABLE void editKov(const QString &kovId);
+    // Opens one of the selected Kov's settings panels above the editor, so Back returns to it; a kind
+    // without a screen opens nothing.
+    Q_INVOKABLE void openKovPanel(kov::InspectorPanel::Kind kind);
     // The editor panel's Save: a new Kov joins the list and is selected; an edited one is updated there.
     Q_INVOKABLE void saveEditor();
     // The editor panel's Cancel: a new Kov's draft is dropped.

@@ -123,7 +123,6 @@ PanelChrome {
                     }
                 }
 
-                // The model choice: the model section goes here once it is part of the window.
                 FormSection {
                     objectName: "modelSectionCard"
                     visible: modelSectionSlot.active
@@ -135,7 +134,11 @@ PanelChrome {
 
                         objectName: "modelSectionSlot"
                         Layout.fillWidth: true
-                        active: false
+                        active: root.editor !== null && root.editor.modelChoice !== null
+
+                        sourceComponent: ModelSection {
+                            model: root.editor.modelChoice
+                        }
                     }
                 }
 
@@ -163,6 +166,7 @@ PanelChrome {
                             rightPadding: 0
                             Accessible.role: Accessible.Link
                             Accessible.name: text
+                            onClicked: root.window.openKovPanel(modelData.kind)
 
                             contentItem: RowLayout {
                                 spacing: Theme.spacingSmall
