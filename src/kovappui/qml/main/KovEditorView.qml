@@ -127,19 +127,32 @@ PanelChrome {
 
                 FormSection {
                     objectName: "modelSectionCard"
-                    visible: modelSectionSlot.active
+                    visible: modelSection.count > 0
                     Layout.fillWidth: true
                     header: KovEditorPresentation.modelLabel
 
-                    Loader {
-                        id: modelSectionSlot
+                    // A one-row repeater rather than a loader: the section comes and goes with the editor's
+                    // choice model, and each row keeps the model it was made with until it goes.
+                    Repeater {
+                        id: modelSection
 
-                        objectName: "modelSectionSlot"
-                        Layout.fillWidth: true
-                        active: root.editor !== null && root.editor.modelChoice !== null
+                        model: root.editor && root.editor.modelChoice ? [root.editor.modelChoice] : []
 
-                        sourceComponent: ModelSection {
-                            model: root.editor.modelChoice
+                        Item {
+                            id: sectionRow
+
+                            required property ModelChoiceModel modelData
+
+                            Layout.fillWidth: true
+                            implicitHeight: section.implicitHeight
+
+                            ModelSection {
+                                id: section
+
+                                objectName: "modelSection"
+                                width: parent.width
+                                model: sectionRow.modelData
+                            }
                         }
                     }
                 }
