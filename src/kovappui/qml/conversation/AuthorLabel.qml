@@ -15,7 +15,7 @@ RowLayout {
     spacing: Theme.spacingCompact
     Accessible.ignored: true
 
-    PixelAvatarTile {
+    KovAvatarView {
         implicitWidth: 20
         implicitHeight: 20
         seed: root.authorId
