@@ -1,5 +1,7 @@
 #include "composertextrules.h"
 
+#include "conversation/composerkeys.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -13,9 +15,12 @@ ComposerTextRules::ComposerTextRules(QObject *parent)
 ComposerTextRules::KeyAction ComposerTextRules::keyAction(bool shift, bool composing, bool canSend,
                                                           bool sendsWithKeyboard)
 {
-    if (shift || composing || !sendsWithKeyboard)
-        return KeyAction::Newline;
-    return canSend ? KeyAction::Send : KeyAction::IgnoreShortcut;
+    switch (ComposerKeys::action(shift, false, composing, canSend, sendsWithKeyboard)) {
+    case ComposerKeyAction::send: return KeyAction::Send;
+    case ComposerKeyAction::ignoreShortcut: return KeyAction::IgnoreShortcut;
+    case ComposerKeyAction::newline: break;
+    }
+    return KeyAction::Newline;
 }
 
 ComposerTextRules::KeyAction ComposerTextRules::returnKey(int modifiers, bool composing, bool canSend)
