@@ -1,5 +1,6 @@
 #include "account/authmodel.h"
 #include "presentation/windowpresentation.h"
+#include "quicktest.h"
 #include "scenerenderer.h"
 #include "scenes.h"
 
@@ -13,25 +14,11 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using kov::test::named;
 
 namespace kov::fixtures {
 
-namespace {
-
-// By object name, through the visual tree (a popup's items hang under the window's overlay).
-QQuickItem *named(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->objectName() == name)
-            return item;
-        items.append(item->childItems());
-    }
-    return nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 // The signed-in window's own controls, driven through the scenes' app models over stub services.
 class TestMainView : public QObject

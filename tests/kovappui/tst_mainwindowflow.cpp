@@ -12,11 +12,13 @@
 #include "presentation/mainwindowmodel.h"
 #include "push/installationidstore.h"
 #include "push/pushsettingsstore.h"
+#include "quicktest.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 #include "storage/tempfilestore.h"
+#include "storedtoken.h"
 #include "theme/theme.h"
 
 #include "asynctest.h"
@@ -40,27 +42,12 @@
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::LoopbackPeer;
+using kov::test::named;
+using kov::test::storedToken;
 
 Q_IMPORT_QML_PLUGIN(KovsPlugin)
 
 namespace {
-
-QStringList g_qmlProblems;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureQmlProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(u"qrc:/Kovs/"_s))
-        g_qmlProblems.append(message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> store)
-{
-    const std::optional<StoredSession> session = co_await store->load();
-    co_return session ? std::optional(session->sessionToken) : std::nullopt;
-}
 
 QByteArray kovJSON(const QString &name, bool archived = false)
 {
@@ -75,19 +62,6 @@ QByteArray kovJSON(const QString &name, bool archived = false)
     if (archived)
         kov.insert(u"archivedAt"_s, u"2026-12-02T00:00:00Z"_s);
     return QJsonDocument(kov).toJson(QJsonDocument::Compact);
-}
-
-// By object name, through the visual tree (popups hang under the window's overlay).
-QQuickItem *named(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->objectName() == name)
-            return item;
-        items.append(item->childItems());
-    }
-    return nullptr;
 }
 
 // Types the text into the window's focused item, one key at a time.
@@ -112,10 +86,10 @@ class TestMainWindowFlow : public QObject
 private slots:
     void initTestCase()
     {
-        g_previousHandler = qInstallMessageHandler(&captureQmlProblems);
+        kov::test::QmlProblems::install();
         QQuickStyle::setStyle(u"Basic"_s);
     }
-    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
 
     void manageKovsThenSignOut();
 };
@@ -310,7 +284,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
 
     created.reset();
     Theme::provideInstance(nullptr);
-    QVERIFY2(g_qmlProblems.isEmpty(), qPrintable(g_qmlProblems.join(u'\n')));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     app.reset();
     kov::test::drainEventLoop();
 }

@@ -8,11 +8,13 @@
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
 #include "presentation/panelrouter.h"
+#include "quicktest.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 #include "storage/tempfilestore.h"
+#include "storedtoken.h"
 #include "theme/theme.h"
 
 #include "asynctest.h"
@@ -36,6 +38,7 @@
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::LoopbackPeer;
+using kov::test::storedToken;
 
 Q_IMPORT_QML_PLUGIN(KovsPlugin)
 
@@ -77,25 +80,6 @@ private:
     QPointer<LaunchGate> m_gate;
 };
 
-// QML's own complaints about the window's files; the test fails on any of them.
-QStringList g_qmlProblems;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureQmlProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(u"qrc:/Kovs/"_s))
-        g_qmlProblems.append(message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-// The token of the stored session, as the app's client reads it before every request.
-QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> store)
-{
-    const std::optional<StoredSession> session = co_await store->load();
-    co_return session ? std::optional(session->sessionToken) : std::nullopt;
-}
-
 QJsonObject bodyOf(const LoopbackPeer::Request &request)
 {
     return kov::test::json(request.body).toObject();
@@ -110,10 +94,10 @@ class TestSignInFlow : public QObject
 private slots:
     void initTestCase()
     {
-        g_previousHandler = qInstallMessageHandler(&captureQmlProblems);
+        kov::test::QmlProblems::install();
         QQuickStyle::setStyle(u"Basic"_s);
     }
-    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
 
     void signInByEmailCodeOpensTheMainView();
 };
@@ -262,7 +246,7 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
 
     created.reset();
     Theme::provideInstance(nullptr);
-    QVERIFY2(g_qmlProblems.isEmpty(), qPrintable(g_qmlProblems.join(u'\n')));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 
     // The configuration load may still wait for its answer: the app's end cancels it, and once the event
     // loop turns its frame is freed, while the network it waits on is still there.

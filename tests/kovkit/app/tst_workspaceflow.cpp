@@ -2,6 +2,7 @@
 // against a loopback service that answers each request in the order the steps make them.
 
 #include "app/appmodel.h"
+#include "storedtoken.h"
 
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
@@ -34,14 +35,9 @@ using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::LoopbackPeer;
 using kov::test::runTask;
+using kov::test::storedToken;
 
 namespace {
-
-QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> store)
-{
-    const std::optional<StoredSession> session = co_await store->load();
-    co_return session ? std::optional(session->sessionToken) : std::nullopt;
-}
 
 QByteArray kovJSON(const QString &name, bool archived = false)
 {
