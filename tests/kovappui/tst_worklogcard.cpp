@@ -1,5 +1,7 @@
 #include "presentation/conversation/worklogpresentation.h"
 
+#include "../kovkit/conversation/conversationharness.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -222,6 +224,31 @@ private slots:
         card.setLog(std::nullopt);
         QVERIFY(!card.hasLog());
         QCOMPARE(card.steps()->count(), 0);
+    }
+
+    // The loose log follows the tool calls that came without a message, and is gone when there are none.
+    void looseLogFollowsTheConversation()
+    {
+        kov::test::ConversationHarness f;
+        ConversationModel &model = f.make();
+        WorkLogPresentation card;
+        card.setConversation(&model);
+        card.setLoose(true);
+        QVERIFY(!card.hasLog());
+
+        ToolCallSummary call;
+        call.id = u"c1"_s;
+        call.tool = u"files.read"_s;
+        call.status = ToolCallStatus::running;
+        model.apply(kov::test::envelope(1, EventPayload(EventType::toolUpdated, call)));
+        QVERIFY(card.hasLog());
+        QCOMPARE(card.steps()->count(), 1);
+        QVERIFY(card.isLive());
+
+        card.setLoose(false);
+        call.status = ToolCallStatus::succeeded;
+        model.apply(kov::test::envelope(2, EventPayload(EventType::toolUpdated, call)));
+        QVERIFY(card.isLive()); // no longer following
     }
 };
 
