@@ -209,16 +209,31 @@ private slots:
         RowFixture f;
         Message reply = message(u"m2"_s, 2, Role::assistant, u"Here **it** is"_s, Status::streaming, u"run_1"_s);
         reply.attachments = {file(u"f1"_s, u"notes.md"_s)};
-        ConversationModel &model = f.open({message(u"m1"_s, 1, Role::user, u"Hi"_s), reply}, u"m2"_s);
+        Citation cited;
+        cited.fileId = u"f1"_s;
+        cited.quote = u"Tea at four"_s;
+        reply.citations = {cited};
+        Message bare = message(u"m3"_s, 3, Role::assistant, QString(), Status::streaming, u"run_3"_s);
+        bare.content.clear();
+        ConversationModel &model = f.open({message(u"m1"_s, 1, Role::user, u"Hi"_s), reply, bare}, u"m2"_s);
         MessageRowPresentation &row = *f.row;
         QVERIFY(row.exists());
         QVERIFY(!row.isUser());
         QVERIFY(row.showProse());
         QVERIFY(!row.showCopy());
-        QVERIFY(row.showReplying());
+        QVERIFY(!row.showReplying()); // its work log says it runs
+
+        MessageRowPresentation placeholder;
+        placeholder.setConversation(&model);
+        placeholder.setMessageId(u"m3"_s);
+        QVERIFY(placeholder.showPlaceholder());
+        QVERIFY(placeholder.showReplying());
+        QVERIFY(!placeholder.showProse());
         QCOMPARE(row.accessibilityText(), u"Scout is replying"_s);
 
+        QCOMPARE(row.citations().size(), 1);
         QSignalSpy changed(&row, &MessageRowPresentation::rowChanged);
+        QSignalSpy sourcesChanged(&row, &MessageRowPresentation::citationsChanged);
         QSignalSpy chipsReset(row.attachments(), &QAbstractItemModel::modelReset);
         QSignalSpy chipsChanged(row.attachments(), &QAbstractItemModel::dataChanged);
 
@@ -233,6 +248,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(row.content(), grown.content);
         QCOMPARE(chipsReset.count() + chipsChanged.count(), 0);
+        QCOMPARE(sourcesChanged.count(), 0);
 
         grown.status = Status::partial;
         model.transcript()->store().upsert(grown);

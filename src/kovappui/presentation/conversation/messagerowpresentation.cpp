@@ -315,7 +315,7 @@ void MessageRowPresentation::refresh(bool textOnly)
                 cards.append({card, file});
             }
             m_artifacts->store().replaceAll(cards);
-            m_citations = FileCardsPresentation::citations(m_conversation->citationItems(message));
+            setCitations(FileCardsPresentation::citations(m_conversation->citationItems(message)));
             QList<Proposal> proposals;
             for (const Proposal &proposal : message.proposals)
                 if (ProposalListModel::hasCard(proposal))
@@ -325,7 +325,7 @@ void MessageRowPresentation::refresh(bool textOnly)
             m_workLog->setLog(std::nullopt);
             m_attachments->store().replaceAll({});
             m_artifacts->store().replaceAll({});
-            m_citations.clear();
+            setCitations({});
             m_proposals->store().replaceAll({});
         }
         refreshSuggestions();
@@ -333,6 +333,14 @@ void MessageRowPresentation::refresh(bool textOnly)
         return;
     }
     Q_EMIT rowChanged();
+}
+
+void MessageRowPresentation::setCitations(const QVariantList &citations)
+{
+    if (citations == m_citations)
+        return;
+    m_citations = citations;
+    Q_EMIT citationsChanged();
 }
 
 void MessageRowPresentation::refreshCaption()

@@ -172,7 +172,7 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(QString skillMarker READ skillMarker NOTIFY rowChanged)
     Q_PROPERTY(QString accessibilityText READ accessibilityText NOTIFY rowChanged)
     Q_PROPERTY(bool hasMeta READ hasMeta NOTIFY rowChanged)
-    Q_PROPERTY(QVariantList citations READ citations NOTIFY rowChanged)
+    Q_PROPERTY(QVariantList citations READ citations NOTIFY citationsChanged)
     Q_PROPERTY(bool showsDivider READ showsDivider NOTIFY showsDividerChanged)
 
     Q_PROPERTY(kov::WorkLogPresentation *workLog READ workLog CONSTANT)
@@ -269,6 +269,8 @@ public:
 Q_SIGNALS:
     void sourceChanged();
     void rowChanged();
+    // Apart from rowChanged: a streamed text must not hand the sources box a new list.
+    void citationsChanged();
     void showsDividerChanged();
 
 private:
@@ -278,6 +280,7 @@ private:
     void refreshCaption();
     void refreshSuggestions();
     void refreshDivider();
+    void setCitations(const QVariantList &citations);
     std::optional<Run> run() const;
 
     QPointer<ConversationModel> m_conversation;

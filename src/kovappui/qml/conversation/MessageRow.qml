@@ -29,8 +29,10 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: root.row.accessibilityText
 
-    // "Copy" anywhere on the row: the stored text, not what is drawn.
+    // "Copy" anywhere on the row: the stored text, not what is drawn. Above the row's parts, so a right
+    // click opens this one menu; every other button passes through.
     MouseArea {
+        z: 1
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
         onClicked: copyMenu.popup()
