@@ -1,0 +1,48 @@
+#pragma once
+
+// The conversation engine's models that the conversation screens are handed, made known to QML under their
+// own names.
+
+#include "conversation/conversationmodel.h"
+#include "files/uploadmanager.h"
+#include "skills/runcontextmodel.h"
+#include "skills/skillcomposermodel.h"
+
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov::qml {
+
+struct ConversationModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ConversationModel)
+    QML_NAMED_ELEMENT(ConversationModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct UploadManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::UploadManager)
+    QML_NAMED_ELEMENT(UploadManager)
+    QML_UNCREATABLE("Made by the conversation model.")
+};
+
+struct SkillComposerModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SkillComposerModel)
+    QML_NAMED_ELEMENT(SkillComposerModel)
+    QML_UNCREATABLE("Made by the conversation model.")
+};
+
+struct RunContextModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::RunContextModel)
+    QML_NAMED_ELEMENT(RunContextModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+} // namespace kov::qml

@@ -1,0 +1,198 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Kovs
+
+// The band of notices under the transcript, top to bottom: the error with "Dismiss", the reconnecting
+// banner, how the last reply ended with "Retry", the phase of the reply in progress, the steering sent to
+// it, and the messages waiting their turn with "Withdraw". Each row shows only while its condition holds.
+ColumnLayout {
+    id: root
+
+    required property ConversationModel conversation
+    // Fixed scenes hand a presentation with a state of its own.
+    property StatusAreaPresentation presentation: StatusAreaPresentation {
+        conversation: root.conversation
+    }
+    property bool snapshotMode: false
+
+    spacing: Theme.spacingTight
+
+    RowLayout {
+        objectName: "conversationError"
+        visible: root.presentation.errorText.length > 0
+        Layout.fillWidth: true
+        spacing: Theme.spacingSmall
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.presentation.errorAccessibleName
+
+        Icon {
+            name: "exclamationmark.triangle"
+            size: Theme.iconSmall
+            color: Theme.alert
+        }
+
+        CaptionText {
+            Layout.fillWidth: true
+            text: root.presentation.errorText
+            color: Theme.alert
+            Accessible.ignored: true
+        }
+
+        SecondaryButton {
+            objectName: "dismissError"
+            text: root.presentation.dismissTitle
+            onClicked: root.presentation.clearError()
+        }
+    }
+
+    ReconnectingBanner {
+        visible: root.presentation.disconnectedNotice.length > 0
+        Layout.fillWidth: true
+        text: root.presentation.disconnectedNotice
+        retryTitle: root.presentation.retryNowTitle
+        snapshotMode: root.snapshotMode
+        onRetryNow: root.presentation.reconnect()
+    }
+
+    RowLayout {
+        objectName: "runNotice"
+        visible: root.presentation.runNotice.length > 0
+        Layout.fillWidth: true
+        spacing: Theme.spacingSmall
+
+        Icon {
+            name: "info.circle"
+            size: Theme.iconSmall
+            color: Theme.muted
+        }
+
+        CaptionText {
+            Layout.fillWidth: true
+            text: root.presentation.runNotice
+        }
+
+        SecondaryButton {
+            objectName: "retryRun"
+            visible: root.presentation.canRetry
+            text: root.presentation.retryTitle
+            Accessible.description: root.presentation.retryHint
+            onClicked: root.presentation.retryLastRun()
+        }
+    }
+
+    RowLayout {
+        objectName: "phaseRow"
+        visible: root.presentation.showsPhase
+        Layout.fillWidth: true
+        spacing: Theme.spacingSmall
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.presentation.phaseText
+
+        Icon {
+            name: root.presentation.phaseSymbol
+            size: Theme.iconSmall
+            color: Theme.muted
+        }
+
+        CaptionText {
+            Layout.fillWidth: true
+            text: root.presentation.phaseText
+            Accessible.ignored: true
+        }
+    }
+
+    Repeater {
+        model: root.presentation.steers
+
+        delegate: RowLayout {
+            id: steerRow
+
+            required property string content
+            required property string outcome
+            required property string accessibleName
+
+            objectName: "steerRow"
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+            Accessible.role: Accessible.StaticText
+            Accessible.name: accessibleName
+
+            Icon {
+                Layout.alignment: Qt.AlignTop
+                name: "arrow.turn.up.right"
+                size: Theme.iconSmall
+                color: Theme.muted
+            }
+
+            CaptionText {
+                Layout.fillWidth: true
+                text: steerRow.content
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
+
+            CaptionText {
+                text: steerRow.outcome
+                wrapMode: Text.NoWrap
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "queueList"
+        visible: root.presentation.queue.count > 0
+        Layout.fillWidth: true
+        spacing: Theme.spacingHair
+
+        CaptionText {
+            text: root.presentation.queueHeader
+            color: Theme.text
+            font.pointSize: Theme.captionSize
+            font.bold: true
+        }
+
+        Repeater {
+            model: root.presentation.queue
+
+            delegate: RowLayout {
+                id: queueRow
+
+                required property string submissionId
+                required property string text
+                required property string withdrawLabel
+
+                objectName: "queuedMessage"
+                Layout.fillWidth: true
+                spacing: Theme.spacingSmall
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    text: queueRow.text
+                    color: Theme.text
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+
+                LinkButton {
+                    objectName: "withdrawButton"
+                    text: root.presentation.withdrawTitle
+                    Accessible.name: queueRow.withdrawLabel
+                    onClicked: root.presentation.withdrawSubmission(queueRow.submissionId)
+                }
+            }
+        }
+
+        CaptionText {
+            visible: root.presentation.isQueueFull
+            Layout.fillWidth: true
+            text: root.presentation.queueFullText
+        }
+    }
+}
