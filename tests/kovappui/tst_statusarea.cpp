@@ -118,7 +118,7 @@ void StatusAreaTest::queueTexts()
     QCOMPARE(area.isQueueFull(), full);
     QCOMPARE(area.queue()->count(), waiting);
     const int last = waiting - 1;
-    QCOMPARE(area.queue()->value(last, QueueListModel::TextRole).toString(), u"%1. message %1"_s.arg(waiting));
+    QCOMPARE(area.queue()->value(last, QueueListModel::LabelRole).toString(), u"%1. message %1"_s.arg(waiting));
     // The button names the position, never the message.
     QCOMPARE(area.queue()->value(last, QueueListModel::WithdrawLabelRole).toString(),
              u"Withdraw queued message %1"_s.arg(waiting));
@@ -164,7 +164,7 @@ void StatusAreaTest::followsTheConversation()
     fixture.install(s);
     QCOMPARE(area.queue()->count(), 2);
     QCOMPARE(area.queue()->value(1, QueueListModel::SubmissionIdRole).toString(), u"sub_c"_s);
-    QCOMPARE(area.queue()->value(1, QueueListModel::TextRole).toString(), u"2. third"_s);
+    QCOMPARE(area.queue()->value(1, QueueListModel::LabelRole).toString(), u"2. third"_s);
     QCOMPARE(area.queue()->value(1, QueueListModel::WithdrawLabelRole).toString(), u"Withdraw queued message 2"_s);
     QCOMPARE(changedRows.size(), 1);
 

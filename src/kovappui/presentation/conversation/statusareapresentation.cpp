@@ -31,7 +31,7 @@ QVariant QueueListModel::roleData(const QueueRow &row, int role) const
     switch (Role(role)) {
     case SubmissionIdRole: return row.id;
     case PositionRole: return row.position;
-    case TextRole: return row.text;
+    case LabelRole: return row.text;
     case WithdrawLabelRole: return row.withdrawLabel;
     }
     return {};

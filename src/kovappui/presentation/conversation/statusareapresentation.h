@@ -91,7 +91,7 @@ public:
     enum Role {
         SubmissionIdRole = Qt::UserRole + 1,
         PositionRole,
-        TextRole,
+        LabelRole, // "<position>. <content>"
         WithdrawLabelRole,
     };
     Q_ENUM(Role)

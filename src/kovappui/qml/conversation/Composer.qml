@@ -169,14 +169,10 @@ ColumnLayout {
             snapshotMode: root.snapshotMode
         }
 
-        // Made only while shown: input rows made inside a hidden bar would keep a layout that never ran.
-        Repeater {
-            model: root.presentation.showsSkillBar ? 1 : 0
-
-            delegate: SkillPickerBar {
-                Layout.fillWidth: true
-                presentation: root.presentation.skillPicker
-            }
+        SkillPickerBar {
+            Layout.fillWidth: true
+            presentation: root.presentation.skillPicker
+            visible: root.presentation.showsSkillBar
         }
     }
 

@@ -19,26 +19,15 @@ ColumnLayout {
 
     spacing: Theme.spacingTight
 
-    RowLayout {
+    NoticeRow {
         objectName: "conversationError"
         visible: root.presentation.errorText.length > 0
         Layout.fillWidth: true
-        spacing: Theme.spacingSmall
+        symbol: "exclamationmark.triangle"
+        text: root.presentation.errorText
+        color: Theme.alert
         Accessible.role: Accessible.StaticText
         Accessible.name: root.presentation.errorAccessibleName
-
-        Icon {
-            name: "exclamationmark.triangle"
-            size: Theme.iconSmall
-            color: Theme.alert
-        }
-
-        CaptionText {
-            Layout.fillWidth: true
-            text: root.presentation.errorText
-            color: Theme.alert
-            Accessible.ignored: true
-        }
 
         SecondaryButton {
             objectName: "dismissError"
@@ -56,22 +45,12 @@ ColumnLayout {
         onRetryNow: root.presentation.reconnect()
     }
 
-    RowLayout {
+    NoticeRow {
         objectName: "runNotice"
         visible: root.presentation.runNotice.length > 0
         Layout.fillWidth: true
-        spacing: Theme.spacingSmall
-
-        Icon {
-            name: "info.circle"
-            size: Theme.iconSmall
-            color: Theme.muted
-        }
-
-        CaptionText {
-            Layout.fillWidth: true
-            text: root.presentation.runNotice
-        }
+        symbol: "info.circle"
+        text: root.presentation.runNotice
 
         SecondaryButton {
             objectName: "retryRun"
@@ -82,31 +61,20 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
+    NoticeRow {
         objectName: "phaseRow"
         visible: root.presentation.showsPhase
         Layout.fillWidth: true
-        spacing: Theme.spacingSmall
+        symbol: root.presentation.phaseSymbol
+        text: root.presentation.phaseText
         Accessible.role: Accessible.StaticText
         Accessible.name: root.presentation.phaseText
-
-        Icon {
-            name: root.presentation.phaseSymbol
-            size: Theme.iconSmall
-            color: Theme.muted
-        }
-
-        CaptionText {
-            Layout.fillWidth: true
-            text: root.presentation.phaseText
-            Accessible.ignored: true
-        }
     }
 
     Repeater {
         model: root.presentation.steers
 
-        delegate: RowLayout {
+        delegate: NoticeRow {
             id: steerRow
 
             required property string content
@@ -115,24 +83,11 @@ ColumnLayout {
 
             objectName: "steerRow"
             Layout.fillWidth: true
-            spacing: Theme.spacingSmall
+            symbol: "arrow.turn.up.right"
+            text: content
+            maximumLineCount: 2
             Accessible.role: Accessible.StaticText
             Accessible.name: accessibleName
-
-            Icon {
-                Layout.alignment: Qt.AlignTop
-                name: "arrow.turn.up.right"
-                size: Theme.iconSmall
-                color: Theme.muted
-            }
-
-            CaptionText {
-                Layout.fillWidth: true
-                text: steerRow.content
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                Accessible.ignored: true
-            }
 
             CaptionText {
                 text: steerRow.outcome
@@ -158,27 +113,20 @@ ColumnLayout {
         Repeater {
             model: root.presentation.queue
 
-            delegate: RowLayout {
+            delegate: NoticeRow {
                 id: queueRow
 
                 required property string submissionId
-                required property string text
+                required property string label
                 required property string withdrawLabel
 
                 objectName: "queuedMessage"
                 Layout.fillWidth: true
-                spacing: Theme.spacingSmall
+                text: label
+                color: Theme.text
+                maximumLineCount: 2
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-
-                CaptionText {
-                    Layout.fillWidth: true
-                    text: queueRow.text
-                    color: Theme.text
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
-                }
 
                 LinkButton {
                     objectName: "withdrawButton"
