@@ -43,17 +43,19 @@ void type(QWindow *window, const char *text)
         QTest::keyClick(window, *c);
 }
 
-// The Composer of the module over one conversation, in a window of its own.
+// The Composer (or another view of the module taking a conversation) over one conversation, in a window of
+// its own.
 struct ComposerOnScreen
 {
-    explicit ComposerOnScreen(ConversationModel *conversation)
+    explicit ComposerOnScreen(ConversationModel *conversation,
+                              const QString &file = QStringLiteral("qrc:/Kovs/qml/conversation/Composer.qml"))
     {
         QmlProblems::install();
         theme = std::make_unique<Theme>(nullptr);
         Theme::provideInstance(theme.get());
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(u"qrc:/"_s);
-        QQmlComponent component(engine.get(), QUrl(u"qrc:/Kovs/qml/conversation/Composer.qml"_s));
+        QQmlComponent component(engine.get(), QUrl(file));
         created.reset(component.createWithInitialProperties(
             {{u"conversation"_s, QVariant::fromValue(static_cast<QObject *>(conversation))}}));
         if (!created) {
@@ -67,7 +69,8 @@ struct ComposerOnScreen
         window->resize(520, 320);
         window->show();
         window->requestActivate();
-        editor()->forceActiveFocus();
+        if (QQuickItem *box = item(QStringLiteral("composerTextBox")))
+            box->property("editor").value<QQuickItem *>()->forceActiveFocus();
         QCoreApplication::processEvents();
     }
     ~ComposerOnScreen()
@@ -147,6 +150,41 @@ private slots:
         QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
         drainEventLoop();
         QCOMPARE(fixture.api->callCount(u"submit"_s), 2);
+    }
+
+    // The status area's rows come and go with the conversation and their buttons reach it.
+    void theStatusAreaOverAConversation()
+    {
+        ConversationFixture fixture;
+        ConversationModel &model = fixture.make();
+        ComposerOnScreen screen(&model, u"qrc:/Kovs/qml/conversation/StatusArea.qml"_s);
+        QVERIFY(screen.root);
+        QVERIFY(!screen.item(u"phaseRow"_s)->isVisible());
+        QVERIFY(!screen.item(u"queuedMessage"_s));
+
+        Snapshot s = snapshot(1, {}, run(u"run_1"_s, RunStatus::running));
+        s.queued = {submission(u"sub_a"_s, u"op_a"_s, 1, u"first"_s),
+                    submission(u"sub_b"_s, u"op_b"_s, 2, u"second"_s)};
+        fixture.install(s);
+        QVERIFY(screen.item(u"phaseRow"_s)->isVisible());
+        QQuickItem *queued = screen.item(u"queuedMessage"_s);
+        QVERIFY(queued);
+        QCOMPARE(queued->property("text").toString(), u"1. first"_s);
+
+        fixture.api->succeed(u"withdrawSubmission"_s);
+        QMetaObject::invokeMethod(named(queued, u"withdrawButton"_s), "clicked");
+        drainEventLoop();
+        QCOMPARE(fixture.api->callsOf(u"withdrawSubmission"_s).at(0).arguments.value(u"id"_s).toString(), u"sub_a"_s);
+
+        // A refused withdrawal shows as the error, which Dismiss clears.
+        QVERIFY(!screen.item(u"conversationError"_s)->isVisible());
+        fixture.api->fail(u"withdrawSubmission"_s, serverError(APIErrorCode::forbidden, 403));
+        QMetaObject::invokeMethod(named(screen.item(u"queuedMessage"_s), u"withdrawButton"_s), "clicked");
+        drainEventLoop();
+        QVERIFY(screen.item(u"conversationError"_s)->isVisible());
+        QMetaObject::invokeMethod(screen.item(u"dismissError"_s), "clicked");
+        QVERIFY(!screen.item(u"conversationError"_s)->isVisible());
+        QCOMPARE(model.errorMessage(), std::nullopt);
     }
 
     void anAttachedFileLeavesWithTheMessage()

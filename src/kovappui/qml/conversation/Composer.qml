@@ -143,6 +143,9 @@ ColumnLayout {
         id: card
 
         Layout.fillWidth: true
+        Layout.topMargin: Theme.spacingSmall + Theme.spacingHair
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
         placeholder: root.presentation.placeholder
         text: root.presentation.draft
         canSend: root.presentation.canSend
@@ -178,8 +181,8 @@ ColumnLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: Theme.spacingCompact
-        Layout.rightMargin: Theme.spacingCompact
+        Layout.leftMargin: Theme.spacingLarge + Theme.spacingCompact
+        Layout.rightMargin: Theme.spacingLarge + Theme.spacingCompact
         spacing: Theme.spacingHair
         visible: hintRepeater.count > 0
 
@@ -199,5 +202,10 @@ ColumnLayout {
                 color: tone === "alert" ? Theme.alert : tone === "emberText" ? Theme.emberText : Theme.muted
             }
         }
+    }
+
+    // With the stack's spacing above it, the padding under the composer.
+    Item {
+        Layout.preferredHeight: Theme.spacingTight
     }
 }
