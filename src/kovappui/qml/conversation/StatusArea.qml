@@ -19,10 +19,17 @@ ColumnLayout {
 
     spacing: Theme.spacingTight
 
+    // With the spacing under it, the padding above the first row; nothing while no row shows.
+    Item {
+        Layout.preferredHeight: 0
+    }
+
     NoticeRow {
         objectName: "conversationError"
         visible: root.presentation.errorText.length > 0
         Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
         symbol: "exclamationmark.triangle"
         text: root.presentation.errorText
         color: Theme.alert
@@ -39,6 +46,8 @@ ColumnLayout {
     ReconnectingBanner {
         visible: root.presentation.disconnectedNotice.length > 0
         Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
         text: root.presentation.disconnectedNotice
         retryTitle: root.presentation.retryNowTitle
         snapshotMode: root.snapshotMode
@@ -49,6 +58,8 @@ ColumnLayout {
         objectName: "runNotice"
         visible: root.presentation.runNotice.length > 0
         Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
         symbol: "info.circle"
         text: root.presentation.runNotice
 
@@ -65,6 +76,8 @@ ColumnLayout {
         objectName: "phaseRow"
         visible: root.presentation.showsPhase
         Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
         symbol: root.presentation.phaseSymbol
         text: root.presentation.phaseText
         Accessible.role: Accessible.StaticText
@@ -83,6 +96,8 @@ ColumnLayout {
 
             objectName: "steerRow"
             Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingLarge
+            Layout.rightMargin: Theme.spacingLarge
             symbol: "arrow.turn.up.right"
             text: content
             maximumLineCount: 2
@@ -101,6 +116,8 @@ ColumnLayout {
         objectName: "queueList"
         visible: root.presentation.queue.count > 0
         Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
         spacing: Theme.spacingHair
 
         CaptionText {
