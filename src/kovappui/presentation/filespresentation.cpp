@@ -56,14 +56,6 @@ QCoro::Task<> finish(QCoro::Task<> operation)
     co_await std::move(operation);
 }
 
-// Runs an operation started from a screen to its end on its own: the screen may go away meanwhile.
-void detach(QCoro::Task<> task)
-{
-    // The frame is kept by the coroutine itself once started; the scope is only what keeps it accounted for.
-    static TaskScope *const scope = new TaskScope();
-    scope->spawn(std::move(task));
-}
-
 } // namespace
 
 // ---- Rows ----
@@ -261,20 +253,20 @@ QString FilesScreen::deleteButton(const QString &fileId) const
 void FilesScreen::load()
 {
     if (m_model)
-        detach(finish(m_model->load()));
+        runDetached(finish(m_model->load()));
 }
 
 void FilesScreen::loadMore()
 {
     if (canLoadMore())
-        detach(finish(m_model->loadMore()));
+        runDetached(finish(m_model->loadMore()));
 }
 
 void FilesScreen::remove(const QString &fileId)
 {
     const std::optional<File> file = m_rows->file(fileId);
     if (m_model && file)
-        detach(finish(m_model->remove(*file)));
+        runDetached(finish(m_model->remove(*file)));
 }
 
 void FilesScreen::openFile(PanelRouter *panels, const QString &fileId) const
@@ -360,7 +352,7 @@ void FileDetailScreen::confirmDelete()
     if (!m_file)
         return;
     if (m_files)
-        detach(finish(m_files->remove(*m_file)));
+        runDetached(finish(m_files->remove(*m_file)));
     if (m_panels)
         m_panels->pop();
 }
@@ -475,13 +467,13 @@ QUrl FilePreviewScreen::downloadedFolder() const
 void FilePreviewScreen::load()
 {
     if (m_model)
-        detach(finish(m_model->load()));
+        runDetached(finish(m_model->load()));
 }
 
 void FilePreviewScreen::download()
 {
     if (m_model)
-        detach(finish(m_model->download()));
+        runDetached(finish(m_model->download()));
 }
 
 void FilePreviewScreen::showInFolder()
@@ -600,7 +592,7 @@ bool KovFilesScreen::canSave() const
 void KovFilesScreen::load()
 {
     if (m_model)
-        detach(finish(m_model->load()));
+        runDetached(finish(m_model->load()));
 }
 
 void KovFilesScreen::toggle(const QString &fileId)
@@ -614,7 +606,7 @@ void KovFilesScreen::saveAndClose(PanelRouter *panels)
 {
     if (!canSave())
         return;
-    detach([](QCoro::Task<bool> save, QPointer<PanelRouter> panels) -> QCoro::Task<> {
+    runDetached([](QCoro::Task<bool> save, QPointer<PanelRouter> panels) -> QCoro::Task<> {
         if (co_await std::move(save) && panels)
             panels->pop();
     }(m_model->save(), panels));

@@ -56,4 +56,11 @@ int TaskScope::running() const
     return m_state->running;
 }
 
+void runDetached(QCoro::Task<> task)
+{
+    // Never destroyed: a task may still run while the application exits.
+    static TaskScope *const scope = new TaskScope();
+    scope->spawn(std::move(task));
+}
+
 } // namespace kov

@@ -46,4 +46,9 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Runs a started task to its end in a scope that nothing cancels: an operation a screen starts must finish
+// even when the screen (a list row, a panel) goes away first. The operation's own model still cancels it
+// through its token when the model goes.
+void runDetached(QCoro::Task<> task);
+
 } // namespace kov

@@ -18,13 +18,6 @@ namespace kov {
 
 namespace {
 
-// Runs an operation a row started to its end on its own: the row may scroll away meanwhile.
-void detach(QCoro::Task<> task)
-{
-    static TaskScope *const scope = new TaskScope();
-    scope->spawn(std::move(task));
-}
-
 bool sameButText(const ChatMessage &a, const ChatMessage &b)
 {
     ChatMessage other = b;
@@ -433,7 +426,7 @@ void MessageRowPresentation::connectSuggestion(const QString &suggestionId)
         return;
     for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
         if (suggestion.id() == suggestionId) {
-            detach(m_conversation->connectSuggested(suggestion));
+            runDetached(m_conversation->connectSuggested(suggestion));
             return;
         }
 }

@@ -11,13 +11,6 @@ namespace kov {
 
 namespace {
 
-// Runs an operation a card started to its end on its own: the card may scroll away meanwhile.
-void detach(QCoro::Task<> task)
-{
-    static TaskScope *const scope = new TaskScope();
-    scope->spawn(std::move(task));
-}
-
 const MemoryProposal *memoryOf(const Proposal &proposal)
 {
     return std::get_if<MemoryProposal>(&proposal.payload);
@@ -246,8 +239,8 @@ void ProposalCardPresentation::save()
 {
     if (!m_conversation || !m_proposal)
         return;
-    detach([](QCoro::Task<std::optional<MemoryRecord>> operation,
-              QPointer<ProposalCardPresentation> card) -> QCoro::Task<> {
+    runDetached([](QCoro::Task<std::optional<MemoryRecord>> operation,
+                   QPointer<ProposalCardPresentation> card) -> QCoro::Task<> {
         co_await std::move(operation);
         if (card)
             Q_EMIT card->saveFinished();
@@ -258,7 +251,7 @@ void ProposalCardPresentation::dismiss()
 {
     if (!m_conversation || !m_proposal)
         return;
-    detach([](QCoro::Task<bool> operation) -> QCoro::Task<> {
+    runDetached([](QCoro::Task<bool> operation) -> QCoro::Task<> {
         co_await std::move(operation);
     }(m_conversation->dismiss(*m_proposal)));
 }
