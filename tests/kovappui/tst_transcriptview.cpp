@@ -144,6 +144,28 @@ private slots:
         QTRY_VERIFY(shown.tracker()->seen().isEmpty());
     }
 
+    // The keyboard scrolls it: Home, End, Page Up and Down, the arrows.
+    void keysScroll()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(1, 50));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        shown.list->forceActiveFocus();
+        QTest::keyClick(&shown.window, Qt::Key_Home);
+        QTRY_VERIFY(shown.list->property("atYBeginning").toBool());
+        const double top = shown.contentY();
+        QTest::keyClick(&shown.window, Qt::Key_Down);
+        QVERIFY(shown.contentY() > top);
+        QTest::keyClick(&shown.window, Qt::Key_Up);
+        QCOMPARE(shown.contentY(), top);
+        QTest::keyClick(&shown.window, Qt::Key_PageDown);
+        QCOMPARE(shown.contentY(), top + 300);
+        QTest::keyClick(&shown.window, Qt::Key_End);
+        QTRY_VERIFY(shown.atEnd());
+    }
+
     void olderMessagesOnTopMoveNothing()
     {
         ConversationHarness f;

@@ -19,6 +19,8 @@ ListView {
     // The view was put at the end and the user has not scrolled since: it stays there as rows settle.
     property bool pinnedToEnd: false
     property bool positioning: false
+    // How far the arrow keys scroll.
+    readonly property real lineStep: 2 * Theme.spacingXLarge
 
     function showEnd() {
         root.positioning = true;
@@ -39,6 +41,7 @@ ListView {
     spacing: Theme.spacingLarge + Theme.spacingHair
     clip: true
     focus: true
+    activeFocusOnTab: true
     boundsBehavior: Flickable.StopAtBounds
     keyNavigationEnabled: false
     Accessible.role: Accessible.List
@@ -54,13 +57,20 @@ ListView {
         if (root.pinnedToEnd)
             root.showEnd();
     }
-    Keys.onUpPressed: scrollBar.decrease()
-    Keys.onDownPressed: scrollBar.increase()
+    function scrollBy(distance: real) {
+        const end = root.originY + Math.max(0, root.contentHeight - root.height);
+        root.contentY = Math.max(root.originY, Math.min(end, root.contentY + distance));
+    }
+
     Keys.onPressed: event => {
-        if (event.key === Qt.Key_PageUp)
-            root.contentY = Math.max(root.originY, root.contentY - root.height);
+        if (event.key === Qt.Key_Up)
+            root.scrollBy(-root.lineStep);
+        else if (event.key === Qt.Key_Down)
+            root.scrollBy(root.lineStep);
+        else if (event.key === Qt.Key_PageUp)
+            root.scrollBy(-root.height);
         else if (event.key === Qt.Key_PageDown)
-            root.contentY = Math.min(root.originY + root.contentHeight - root.height, root.contentY + root.height);
+            root.scrollBy(root.height);
         else if (event.key === Qt.Key_Home)
             root.positionViewAtBeginning();
         else if (event.key === Qt.Key_End)
@@ -71,8 +81,6 @@ ListView {
     }
 
     ScrollBar.vertical: ScrollBar {
-        id: scrollBar
-
         policy: ScrollBar.AsNeeded
     }
 
