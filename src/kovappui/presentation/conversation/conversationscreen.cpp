@@ -199,13 +199,9 @@ QString ConversationScreen::loadEarlierTitle(bool loading)
 
 QString ConversationScreen::readOnlyNote(const QString &kovName)
 {
-    return tr("This is the history of a routine. Its runs happen on a schedule. To talk to ") + kovName +
-           tr(", use the Kov's own chat.");
-}
-
-bool ConversationScreen::offersRoutines() const
-{
-    return InspectorPanel::hasScreen(InspectorPanel::Kind::Routines);
+    return tr("This is the history of a routine. Its runs happen on a schedule. To talk to %1, use the Kov's own "
+              "chat.")
+        .arg(kovName);
 }
 
 QList<QUrl> ConversationScreen::fileUrls(const QList<QUrl> &urls)

@@ -53,8 +53,6 @@ class ConversationScreen : public QObject
     Q_PROPERTY(QString dropNotice READ dropNotice NOTIFY dropNoticeChanged)
     Q_PROPERTY(QString archivedBanner READ archivedBanner CONSTANT)
     Q_PROPERTY(QString restoreTitle READ restoreTitle CONSTANT)
-    Q_PROPERTY(QString routinesTitle READ routinesTitle CONSTANT)
-    Q_PROPERTY(bool offersRoutines READ offersRoutines CONSTANT)
     // The most width the transcript's column and the composer take in a wide window.
     Q_PROPERTY(qreal columnWidth READ columnWidth CONSTANT)
     // The welcome state's starters, from the Kov's skills once they are loaded (maps of id, symbol, title
@@ -98,7 +96,6 @@ public:
 
     static QString archivedBanner() { return tr("This Kov is archived. Restore it to send messages."); }
     static QString restoreTitle() { return tr("Restore"); }
-    static QString routinesTitle() { return tr("Routines"); }
     static QString dropHint() { return tr("Drop files to attach"); }
     static QString readOnlyDropRefusal() { return tr("This is the history of a routine. It takes no files."); }
     Q_INVOKABLE static QString loadEarlierTitle(bool loading);
@@ -106,7 +103,6 @@ public:
     QString readOnlyNote() const { return readOnlyNote(kovName()); }
     QString dropLabel() const { return isReadOnly() ? readOnlyDropRefusal() : dropHint(); }
     QString dropNotice() const { return m_dropNotice; }
-    bool offersRoutines() const;
     static constexpr qreal columnWidth() { return 780; }
     QVariantList welcomeSuggestions() const { return m_welcomeSuggestions; }
 
