@@ -37,6 +37,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -122,12 +123,13 @@ QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
     return found;
 }
 
-QStringList texts(QQuickItem *root, const QString &name)
+// The texts the visible items of that name show, as written (a message text's source), in no order.
+QSet<QString> texts(QQuickItem *root, const QString &name)
 {
-    QStringList list;
+    QSet<QString> shown;
     for (QQuickItem *item : allNamed(root, name))
-        list.append(item->property("text").toString());
-    return list;
+        shown.insert(item->property("source").toString());
+    return shown;
 }
 
 } // namespace
@@ -251,7 +253,7 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     type(&window, u"Say hello"_s);
     QTest::keyClick(&window, Qt::Key_Return);
     QTRY_VERIFY(isShown(content, u"transcript"_s));
-    QTRY_COMPARE(texts(content, u"messageText"_s), QStringList{u"Say hello"_s});
+    QTRY_COMPARE(texts(content, u"messageText"_s), QSet<QString>{u"Say hello"_s});
     QTRY_COMPARE(conversation->activeRunId(), std::optional<QString>(u"run_1"_s));
     QTRY_VERIFY(isShown(content, u"stopButton"_s));
     socket.socket()->sendTextMessage(
@@ -261,7 +263,7 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     for (const auto &[sequence, piece] : {std::pair(3, u"Hel"_s), std::pair(4, u"lo"_s), std::pair(5, u", Ada."_s)})
         socket.socket()->sendTextMessage(
             frame(sequence, u"message.delta"_s, {{u"messageId"_s, u"a1"_s}, {u"text"_s, piece}}));
-    QTRY_COMPARE(texts(content, u"messageText"_s), (QStringList{u"Say hello"_s, u"Hello, Ada."_s}));
+    QTRY_COMPARE(texts(content, u"messageText"_s), (QSet<QString>{u"Say hello"_s, u"Hello, Ada."_s}));
     QVERIFY(isShown(content, u"phaseRow"_s));
 
     // A second message while the reply runs waits in the queue; Withdraw takes it back.

@@ -7,6 +7,7 @@
 #include "storage/tempfilestore.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,7 +198,7 @@ private Q_SLOTS:
         QFETCH(QString, failure);
 
         QHash<QString, QString> values;
-        for (const FileDetailRow &row : FileDetailScreen::rows(file))
+        for (const LabelValueRow &row : FileDetailScreen::rows(file))
             values.insert(row.label, row.value);
         QCOMPARE(values.value(u"Origin"_s), origin);
         QCOMPARE(values.value(u"Status"_s), status);
@@ -205,6 +206,27 @@ private Q_SLOTS:
         QCOMPARE(values.contains(u"Text extracted"_s), !extracted.isEmpty());
         QCOMPARE(values.value(u"Text extracted"_s), extracted);
         QCOMPARE(FileDetailScreen::failureText(file), failure);
+    }
+
+    // A file that moves on (processing, then ready) changes the rows it touches in place: the panel keeps the
+    // user's selection in the other rows.
+    void detailRowsChangeInPlace()
+    {
+        FileDetailScreen screen;
+        QAbstractItemModelTester tester(screen.rowList());
+        screen.setFile(file(u"f1"_s, u"a.csv"_s, u"text/csv"_s, 10, FileStatus::processing));
+        const int count = screen.rowList()->rowCount();
+        QVERIFY(count > 0);
+        QSignalSpy resets(screen.rowList(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(screen.rowList(), &QAbstractItemModel::dataChanged);
+        screen.setFile(file(u"f1"_s, u"a.csv"_s, u"text/csv"_s, 10, FileStatus::ready));
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(!changes.isEmpty());
+        QList<LabelValueRow> shown;
+        for (int row = 0; row < screen.rowList()->rowCount(); ++row)
+            shown.append({screen.rowList()->value(row, LabelValueListModel::LabelRole).toString(),
+                          screen.rowList()->value(row, LabelValueListModel::ValueRole).toString()});
+        QCOMPARE(shown, FileDetailScreen::rows(file(u"f1"_s, u"a.csv"_s, u"text/csv"_s, 10, FileStatus::ready)));
     }
 
     // Two openings of the preview from one detail panel are two panels; deleting closes the detail at once.

@@ -288,11 +288,12 @@ void FilesScreen::openFile(PanelRouter *panels, const QString &fileId) const
 
 FileDetailScreen::FileDetailScreen(QObject *parent)
     : QObject(parent)
+    , m_rows(new LabelValueListModel(this))
 {}
 
-QList<FileDetailRow> FileDetailScreen::rows(const File &file)
+QList<LabelValueRow> FileDetailScreen::rows(const File &file)
 {
-    QList<FileDetailRow> rows{
+    QList<LabelValueRow> rows{
         {tr("Name"), FileSafety::displayName(file.originalName)},
         {tr("Type"), FileTypes::label(file.mediaType)},
         {tr("Size"), ByteFormat::text(file.byteSize)},
@@ -328,16 +329,8 @@ void FileDetailScreen::setPanels(PanelRouter *panels)
 void FileDetailScreen::setFile(const File &file)
 {
     m_file = file;
+    m_rows->setRows(rows(file));
     emit fileChanged();
-}
-
-QVariantList FileDetailScreen::rowList() const
-{
-    QVariantList list;
-    if (m_file)
-        for (const FileDetailRow &row : rows(*m_file))
-            list.append(QVariantMap{{u"label"_s, row.label}, {u"value"_s, row.value}});
-    return list;
 }
 
 QString FileDetailScreen::name() const

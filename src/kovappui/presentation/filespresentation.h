@@ -8,6 +8,7 @@
 #include "files/filepreviewmodel.h"
 #include "files/filesmodel.h"
 #include "files/kovfilesmodel.h"
+#include "labelvaluelist.h"
 #include "records/files.h"
 
 #include <QObject>
@@ -173,14 +174,6 @@ private:
     FileRowListModel *m_rows; // a child
 };
 
-// One detail row: a label and a value the user can select.
-struct FileDetailRow
-{
-    QString label;
-    QString value;
-    friend bool operator==(const FileDetailRow &, const FileDetailRow &) = default;
-};
-
 // A file's detail panel: the File its panel carried when it was opened.
 class FileDetailScreen : public QObject
 {
@@ -190,7 +183,7 @@ class FileDetailScreen : public QObject
     Q_MOC_INCLUDE("panelrouter.h")
     Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY fileChanged)
     Q_PROPERTY(kov::FilesModel *files MEMBER m_files NOTIFY filesChanged)
-    Q_PROPERTY(QVariantList rows READ rowList NOTIFY fileChanged)
+    Q_PROPERTY(kov::LabelValueListModel *rows READ rowList CONSTANT)
     Q_PROPERTY(bool showsTruncated READ showsTruncated NOTIFY fileChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY fileChanged)
     Q_PROPERTY(bool canPreview READ canPreview NOTIFY fileChanged)
@@ -207,7 +200,7 @@ class FileDetailScreen : public QObject
 public:
     explicit FileDetailScreen(QObject *parent = nullptr);
 
-    static QList<FileDetailRow> rows(const File &file);
+    static QList<LabelValueRow> rows(const File &file);
     // The failure sentence of a failed file; empty for any other.
     static QString failureText(const File &file);
 
@@ -217,7 +210,7 @@ public:
     void setFile(const File &file);
     std::optional<File> file() const { return m_file; }
 
-    QVariantList rowList() const;
+    LabelValueListModel *rowList() const { return m_rows; }
     bool showsTruncated() const { return m_file && m_file->truncated; }
     QString failureText() const { return m_file ? failureText(*m_file) : QString(); }
     bool canPreview() const { return m_file && m_file->isReady(); }
@@ -247,6 +240,7 @@ private:
     QPointer<PanelRouter> m_panels;
     QPointer<FilesModel> m_files;
     std::optional<File> m_file;
+    LabelValueListModel *m_rows; // a child
 };
 
 // A file's preview panel over its preview model.

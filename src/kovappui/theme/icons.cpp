@@ -26,6 +26,7 @@ constexpr std::array icons{
     IconEntry{u"arrow.up.right.square", u"arrow-up-right-square"},
     IconEntry{u"bell", u"bell"},
     IconEntry{u"bell.slash", u"bell-slash"},
+    IconEntry{u"brain", u"brain"},
     IconEntry{u"bubble.left", u"bubble-left"},
     IconEntry{u"bubble.left.and.bubble.right", u"bubble-left-and-bubble-right"},
     IconEntry{u"chart.bar", u"chart-bar"},
@@ -51,10 +52,12 @@ constexpr std::array icons{
     IconEntry{u"exclamationmark.triangle", u"exclamationmark-triangle"},
     IconEntry{u"exclamationmark.triangle.fill", u"exclamationmark-triangle-fill"},
     IconEntry{u"folder", u"folder"},
+    IconEntry{u"hourglass", u"hourglass"},
     IconEntry{u"info.circle", u"info-circle"},
     IconEntry{u"key", u"key"},
     IconEntry{u"largecircle.fill.circle", u"largecircle-fill-circle"},
     IconEntry{u"link", u"link"},
+    IconEntry{u"list.bullet.indent", u"list-bullet-indent"},
     IconEntry{u"lock", u"lock"},
     IconEntry{u"lock.trianglebadge.exclamationmark", u"lock-trianglebadge-exclamationmark"},
     IconEntry{u"paperclip", u"paperclip"},
@@ -83,6 +86,7 @@ constexpr std::array icons{
     IconEntry{u"xmark", u"xmark"},
     IconEntry{u"xmark.circle", u"xmark-circle"},
     IconEntry{u"xmark.circle.fill", u"xmark-circle-fill"},
+    IconEntry{u"xmark.octagon", u"xmark-octagon"},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/appconfiguration.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -12,6 +13,12 @@ using namespace Qt::StringLiterals;
 namespace kov {
 
 namespace {
+
+// The warnings are read by people, so they go through the translation catalogue like every other text.
+QString translated(const char *source)
+{
+    return QCoreApplication::translate("AppConfiguration", source);
+}
 
 struct Source
 {
@@ -38,20 +45,21 @@ T firstUsable(const QList<Source> &sources, const std::function<std::optional<T>
     }
     const T result = chosen.value_or(fallback);
     for (const Source *source : std::as_const(passedOver)) {
-        warnings.append(u"%1 is \u201c%2\u201d, %3, so Kovs uses %4 instead."_s.arg(
-            source->description, source->value, whyNot(source->value), text(result)));
+        warnings.append(
+            translated(QT_TRANSLATE_NOOP("AppConfiguration", "%1 is \u201c%2\u201d, %3, so Kovs uses %4 instead."))
+                .arg(source->description, source->value, whyNot(source->value), text(result)));
     }
     return result;
 }
 
 QString environmentSource(const QString &variable)
 {
-    return u"The environment variable "_s + variable;
+    return translated(QT_TRANSLATE_NOOP("AppConfiguration", "The environment variable %1")).arg(variable);
 }
 
 QString fileSource(const QString &key)
 {
-    return u"The key "_s + key + u" of "_s + AppConfiguration::fileName();
+    return translated(QT_TRANSLATE_NOOP("AppConfiguration", "The key %1 of %2")).arg(key, AppConfiguration::fileName());
 }
 
 } // namespace
@@ -141,10 +149,14 @@ AppConfiguration AppConfiguration::resolve(const QHash<QString, QString> &enviro
             const bool web = url.isValid() && !url.isRelative() &&
                              (url.scheme() == u"http"_s || url.scheme() == u"https"_s) && !url.host().isEmpty();
             if (web && url.hasQuery())
-                return u"which has a query (the part after \u201c?\u201d) that every request would drop"_s;
+                return translated(QT_TRANSLATE_NOOP(
+                    "AppConfiguration",
+                    "which has a query (the part after \u201c?\u201d) that every request would drop"));
             if (web && url.hasFragment())
-                return u"which has a fragment (the part after \u201c#\u201d) that every request would drop"_s;
-            return u"which is not an absolute http or https address"_s;
+                return translated(QT_TRANSLATE_NOOP(
+                    "AppConfiguration",
+                    "which has a fragment (the part after \u201c#\u201d) that every request would drop"));
+            return translated(QT_TRANSLATE_NOOP("AppConfiguration", "which is not an absolute http or https address"));
         },
         configuration.warnings);
 
@@ -159,7 +171,8 @@ AppConfiguration AppConfiguration::resolve(const QHash<QString, QString> &enviro
             return isUsableScheme(text) ? std::optional(text.toLower()) : std::nullopt;
         },
         defaultCallbackScheme(), [](const QString &scheme) { return u"\u201c"_s + scheme + u"\u201d"_s; },
-        [](const QString &) { return u"which is not a URL scheme"_s; }, configuration.warnings);
+        [](const QString &) { return translated(QT_TRANSLATE_NOOP("AppConfiguration", "which is not a URL scheme")); },
+        configuration.warnings);
 
     const QString distribution = file.value(distributionKey()).trimmed();
     if (!distribution.isEmpty())
@@ -191,7 +204,10 @@ QHash<QString, QString> AppConfiguration::readFile(const QString &path, QString 
     const QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError) {
         if (warning)
-            *warning = u"The configuration file %1 could not be read, so Kovs leaves it aside."_s.arg(path);
+            *warning =
+                translated(QT_TRANSLATE_NOOP("AppConfiguration",
+                                             "The configuration file %1 could not be read, so Kovs leaves it aside."))
+                    .arg(path);
         return keys;
     }
     // Top-level keys only: a group is no part of the format.

@@ -78,10 +78,15 @@ void ConversationModel::applyProposal(const Proposal &incoming)
             if (row.proposals.at(i).id != incoming.id)
                 continue;
             // A decision made here or elsewhere is never undone by an older undecided copy.
-            if (!isDecided(incoming.status) && isDecided(row.proposals.at(i).status))
+            const Proposal &held = row.proposals.at(i);
+            if (!isDecided(incoming.status) && isDecided(held.status))
                 return;
             ChatMessage changed = row;
             changed.proposals[i] = incoming;
+            // A later copy of a saved memory may still carry the text first proposed: keep the one saved.
+            if (incoming.status == ProposalStatus::saved && held.status == ProposalStatus::saved &&
+                incoming.savedId == held.savedId && std::holds_alternative<MemoryProposal>(held.payload))
+                changed.proposals[i].payload = held.payload;
             m_transcript->store().upsert(changed);
             saveTranscript();
             return;
@@ -229,6 +234,8 @@ QCoro::Task<std::optional<MemoryRecord>> ConversationModel::saveMemory(Proposal 
     Proposal saved = proposal;
     saved.status = ProposalStatus::saved;
     saved.savedId = record->id;
+    // The saved card shows what was kept: the user's edit, not the text first proposed.
+    saved.payload = MemoryProposal{draft.scope, content};
     applyProposal(saved);
     co_return MemoryRecord(record.value());
 }

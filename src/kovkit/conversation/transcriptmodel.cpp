@@ -15,6 +15,20 @@ QStringList namesOf(const QList<FileRef> &files)
     return names;
 }
 
+// What a row's cards and work log read besides its text and status.
+struct RowCards
+{
+    QList<ToolCallSummary> toolCalls;
+    QList<Proposal> proposals;
+    QList<ConnectionSuggestion> suggestions;
+    QList<DelegationRef> delegations;
+    QList<Citation> citations;
+    QList<FileRef> attachments;
+    QList<FileRef> artifacts;
+    std::optional<SkillRef> skillRef;
+    friend bool operator==(const RowCards &, const RowCards &) = default;
+};
+
 } // namespace
 
 TranscriptModel::TranscriptModel(QObject *parent)
@@ -44,6 +58,9 @@ QVariant TranscriptModel::roleData(const ChatMessage &row, int role) const
     case IsUnreadRole: return row.readState == MessageReadState::unread;
     case AuthorKovIdRole: return row.authorKovId.value_or(QString());
     case IsGroupNoteRole: return row.isGroupNote();
+    case CardsRole:
+        return QVariant::fromValue(RowCards{row.toolCalls, row.proposals, row.connectionSuggestions, row.delegations,
+                                            row.citations, row.attachments, row.artifacts, row.skillRef});
     }
     return {};
 }

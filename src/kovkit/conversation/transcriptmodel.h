@@ -35,6 +35,10 @@ public:
         IsUnreadRole,
         AuthorKovIdRole,
         IsGroupNoteRole,
+        // Rows: changes whenever what the row's cards and work log show changes (tool calls, proposals,
+        // suggestions, delegated tasks, sources, files, skill), so a card sees a status change that no
+        // count or name above reflects. Opaque: compare it, do not read it.
+        CardsRole,
     };
     Q_ENUM(Role)
 

@@ -223,6 +223,27 @@ private slots:
         QCOMPARE(f.cachedProposals(u"m1"_s).first().status, ProposalStatus::saved);
     }
 
+    // A saved memory carries the text that was kept, also after the service's copy of the proposal comes back
+    // with the text first proposed.
+    void aSavedMemoryKeepsTheSavedText()
+    {
+        Fixture f;
+        ConversationModel &model = f.makeWith({withProposals(message(u"m1"_s, 1), {memoryProposal(u"p1"_s)})});
+        const Proposal proposal = *model.proposal(u"p1"_s);
+        model.setMemoryContent(u" Prefers green tea \n"_s, proposal);
+        model.setMemoryScope(MemoryScope::workspace, proposal);
+        f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
+        QVERIFY(runTask(model.saveMemory(proposal)));
+        const MemoryProposal kept{MemoryScope::workspace, u"Prefers green tea"_s};
+        QVERIFY(std::get<MemoryProposal>(model.proposal(u"p1"_s)->payload) == kept);
+        QVERIFY(std::get<MemoryProposal>(f.cachedProposals(u"m1"_s).first().payload) == kept);
+
+        Proposal echo = memoryProposal(u"p1"_s, ProposalStatus::saved);
+        echo.savedId = u"mem_1"_s;
+        model.apply(envelope(1, EventPayload(EventType::proposalUpdated, echo)));
+        QVERIFY(std::get<MemoryProposal>(model.proposal(u"p1"_s)->payload) == kept);
+    }
+
     void whatASaveSends_data()
     {
         QTest::addColumn<int>("scope");

@@ -1,18 +1,36 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Kovs
 
-// Stand-in for the message block: the divider above the first unread reply and the message's text.
+// One message of the transcript with everything placed around it, top to bottom: the "New messages" divider
+// when the reading position stands above it, the message row, a card per proposal, a card per connection
+// suggestion, and the tasks the reply handed to other Kovs. Panels are not opened here: the signals go to
+// whoever routes them.
+//
+//   MessageBlock {
+//       conversation: model                // the conversation model
+//       messageId: id                      // the transcript row's id
+//       app: appModel                      // for the model caption; may be null
+//       viewStates: states                 // MessageViewStates; null: folds and editors do not survive scrolling
+//       snapshotMode: false
+//       onScheduleRequested: text => …
+//       onSaveAsSkillRequested: messageId => …     // also a skill proposal's "Review and save"
+//       onShowContextRequested: runId => …
+//       onOpenFileRequested: (fileId, name, mediaType) => …
+//       onOpenConnectionsRequested: …
+//       onOpenTaskRequested: taskId => …
+//       onOpenTreeRequested: runId => …
+//   }
 ColumnLayout {
     id: root
 
     required property ConversationModel conversation
     required property string messageId
-    property AppModel app
-    property MessageViewStates viewStates
+    property AppModel app: null
+    property MessageViewStates viewStates: null
     property bool snapshotMode: false
-    // The transcript row around it, which carries the message's text.
-    readonly property var row: parent
 
     signal scheduleRequested(string text)
     signal saveAsSkillRequested(string messageId)
@@ -22,17 +40,86 @@ ColumnLayout {
     signal openTaskRequested(string taskId)
     signal openTreeRequested(string runId)
 
+    // A view state of this message, re-read whenever any state changes.
+    function stateOf(name: string, fallback: var): var {
+        if (!root.viewStates || root.viewStates.revision < 0)
+            return fallback;
+        const stored = root.viewStates.value(root.messageId, name);
+        return stored === undefined ? fallback : stored;
+    }
+
+    function keep(name: string, value: var) {
+        if (root.viewStates)
+            root.viewStates.setValue(root.messageId, name, value);
+    }
+
     objectName: "messageBlock"
     spacing: Theme.spacingSmall
 
-    NewMessagesDivider {
-        Layout.fillWidth: true
-        visible: root.conversation !== null && root.conversation.unreadDividerId === root.messageId
+    MessageRowPresentation {
+        id: presentation
+
+        conversation: root.conversation
+        messageId: root.messageId
+        app: root.app
     }
 
-    BodyText {
-        objectName: "messageText"
+    NewMessagesDivider {
+        visible: presentation.showsDivider
         Layout.fillWidth: true
-        text: root.row ? root.row.content : ""
+    }
+
+    MessageRow {
+        Layout.fillWidth: true
+        row: presentation
+        snapshotMode: root.snapshotMode
+        workLogChoice: root.stateOf("workLogCollapsed", undefined)
+        sourcesOpen: root.stateOf("sourcesOpen", false)
+        onWorkLogToggled: collapsed => root.keep("workLogCollapsed", collapsed)
+        onSourcesToggled: open => root.keep("sourcesOpen", open)
+        onScheduleRequested: root.scheduleRequested(presentation.content)
+        onSaveAsSkillRequested: root.saveAsSkillRequested(root.messageId)
+        onShowContextRequested: root.showContextRequested(presentation.runId)
+        onOpenFileRequested: (fileId, name, mediaType) => root.openFileRequested(fileId, name, mediaType)
+    }
+
+    Repeater {
+        model: presentation.proposals
+
+        delegate: ProposalCard {
+            id: proposalCard
+
+            Layout.fillWidth: true
+            conversation: root.conversation
+            messageId: root.messageId
+            snapshotMode: root.snapshotMode
+            editing: root.stateOf("editing:" + proposalCard.proposalId, false)
+            onEditingToggled: value => root.keep("editing:" + proposalCard.proposalId, value)
+            onReviewSkillRequested: root.saveAsSkillRequested(root.messageId)
+            onOpenConnectionsRequested: root.openConnectionsRequested()
+        }
+    }
+
+    Repeater {
+        model: presentation.suggestions
+
+        delegate: ConnectionSuggestionCard {
+            id: suggestionCard
+
+            required property string suggestionId
+
+            Layout.fillWidth: true
+            snapshotMode: root.snapshotMode
+            onConnectRequested: presentation.connectSuggestion(suggestionCard.suggestionId)
+        }
+    }
+
+    DelegationBlock {
+        Layout.fillWidth: true
+        conversation: root.conversation
+        messageId: root.messageId
+        snapshotMode: root.snapshotMode
+        onOpenTaskRequested: taskId => root.openTaskRequested(taskId)
+        onOpenTreeRequested: runId => root.openTreeRequested(runId)
     }
 }

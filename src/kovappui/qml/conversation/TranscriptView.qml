@@ -106,8 +106,6 @@ ListView {
 
         required property var model
         readonly property string messageId: row.model.id
-        // The message's text, for the parts that show it.
-        readonly property string content: row.model.content
 
         width: root.width
         height: block.implicitHeight
@@ -135,9 +133,20 @@ ListView {
         width: root.width
         topPadding: Theme.spacingLarge
 
+        // The tool calls that came without a message.
         WorkLogCard {
+            id: looseLog
+
             x: (root.width - width) / 2
             width: root.columnWidth
+            visible: looseLog.workLog.hasLog
+            startsCollapsed: false
+            onCollapseToggled: collapsed => looseLog.collapseChoice = collapsed
+
+            workLog: WorkLogPresentation {
+                conversation: root.conversation
+                loose: true
+            }
         }
 
         // The end of the transcript: what "follow" brings into view.

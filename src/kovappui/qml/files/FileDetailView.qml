@@ -46,7 +46,8 @@ PanelChrome {
                     RowLayout {
                         id: detailRow
 
-                        required property var modelData
+                        required property string label
+                        required property string value
 
                         Layout.fillWidth: true
                         spacing: Theme.spacing
@@ -54,14 +55,14 @@ PanelChrome {
                         CaptionText {
                             Layout.alignment: Qt.AlignTop
                             Layout.preferredWidth: implicitWidth
-                            text: detailRow.modelData.label
+                            text: detailRow.label
                             font.pointSize: Theme.calloutSize
                             wrapMode: Text.NoWrap
                         }
 
                         TextEdit {
                             Layout.fillWidth: true
-                            text: detailRow.modelData.value
+                            text: detailRow.value
                             color: Theme.text
                             font.pointSize: Theme.calloutSize
                             horizontalAlignment: Text.AlignRight
@@ -72,7 +73,7 @@ PanelChrome {
                             activeFocusOnTab: false
                             selectionColor: Theme.ember
                             selectedTextColor: Theme.onEmber
-                            Accessible.name: detailRow.modelData.label + ": " + text
+                            Accessible.name: detailRow.label + ": " + text
                         }
                     }
                 }

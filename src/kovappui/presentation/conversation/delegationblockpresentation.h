@@ -1,0 +1,120 @@
+#pragma once
+
+// What the delegation block under a reply shows: who answered and who helped, a caution when some of the
+// supporting work did not finish, one card per task the reply handed to another Kov (its symbol, colour
+// and bar by how the task stands), and the way to the reply's task tree.
+
+#include "conversation/chatmessage.h"
+#include "core/listmodel.h"
+#include "delegation/delegationcard.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+Q_MOC_INCLUDE("conversation/conversationmodel.h")
+
+namespace kov {
+
+class ConversationModel;
+
+// A task's look by its tone: symbol, colour (a theme token name), and the bar's fill and style.
+struct DelegationLook
+{
+    QString symbol;
+    QString tone;
+    double fraction = 0;
+    int bar = 0; // a BarStyle::Style
+    friend bool operator==(const DelegationLook &, const DelegationLook &) = default;
+
+    static DelegationLook of(DelegationTone tone);
+    // "Delegated task to <name>. <status>. <objective>. <detail>"; the detail empty when there is none.
+    static QString accessibilityText(const DelegationCard &card);
+};
+
+class DelegationCardListModel : public ListModel<DelegationCard>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a delegation block.")
+
+public:
+    enum Role {
+        TaskIdRole = Qt::UserRole + 1,
+        RecipientNameRole,
+        StatusTextRole,
+        ObjectiveRole,
+        HasDetailRole,
+        DetailRole,
+        SymbolRole,
+        ToneRole, // a theme colour name
+        BarFractionRole,
+        BarStyleRole,
+        IsFailureRole,
+        AccessibilityTextRole,
+    };
+    Q_ENUM(Role)
+
+    explicit DelegationCardListModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const DelegationCard &row, int role) const override;
+};
+
+class DelegationBlockPresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged)
+    Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY sourceChanged)
+
+    Q_PROPERTY(bool hasBlock READ hasBlock NOTIFY changed)
+    Q_PROPERTY(QString ownerLine READ ownerLine NOTIFY changed)
+    Q_PROPERTY(QString caution READ caution NOTIFY changed)
+    Q_PROPERTY(QString runId READ runId NOTIFY changed)
+    Q_PROPERTY(kov::DelegationCardListModel *cards READ cards CONSTANT)
+    Q_PROPERTY(QString treeText READ treeText CONSTANT)
+    Q_PROPERTY(QString openHint READ openHint CONSTANT)
+
+public:
+    explicit DelegationBlockPresentation(QObject *parent = nullptr);
+
+    ConversationModel *conversation() const;
+    void setConversation(ConversationModel *conversation);
+    QString messageId() const { return m_messageId; }
+    void setMessageId(const QString &messageId);
+
+    bool hasBlock() const { return m_summary.has_value(); }
+    QString ownerLine() const { return m_summary ? m_summary->ownerLine : QString(); }
+    QString caution() const { return m_summary ? m_summary->caution.value_or(QString()) : QString(); }
+    // Empty when the reply has no run: then there is no tree to open.
+    QString runId() const { return m_runId; }
+    DelegationCardListModel *cards() const { return m_cards; }
+
+    static QString treeText() { return tr("Task tree and Stop all"); }
+    static QString openHint() { return tr("Opens the task"); }
+
+Q_SIGNALS:
+    void sourceChanged();
+    void changed();
+
+private:
+    void rewire();
+    void reload();
+
+    QPointer<ConversationModel> m_conversation;
+    QString m_messageId;
+    QList<QMetaObject::Connection> m_connections;
+    std::optional<ChatMessage> m_message;
+    std::optional<DelegationSummary> m_summary;
+    QString m_runId;
+    DelegationCardListModel *m_cards;
+};
+
+} // namespace kov

@@ -1,0 +1,306 @@
+#pragma once
+
+// What one transcript row shows of its message: the command block or the prose, attachment chips, work
+// log, artifact cards, sources, skill marker, the meta row with its status text, model caption and actions,
+// and the cards placed under the row (proposals, connection suggestions). Reads the conversation model and
+// recomputes only when its own message, its run or the model state it shows changes: the check made for
+// every other row's change is one id lookup.
+
+#include "conversation/chatmessage.h"
+#include "core/listmodel.h"
+#include "files/filepresentation.h"
+#include "records/awareness.h"
+#include "records/run.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+Q_MOC_INCLUDE("conversation/conversationmodel.h")
+Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("worklogpresentation.h")
+
+namespace kov {
+
+class AppModel;
+class ConversationModel;
+class WorkLogPresentation;
+
+// The files the user attached, one chip each.
+class AttachmentChipListModel : public ListModel<FileRef>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a transcript row.")
+
+public:
+    enum Role {
+        FileIdRole = Qt::UserRole + 1,
+        NameRole,
+        MediaTypeRole,
+        SymbolRole,
+        DetailRole,
+        AccessibilityTextRole, // "Attachment <name>, <detail>"
+    };
+    Q_ENUM(Role)
+
+    explicit AttachmentChipListModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const FileRef &row, int role) const override;
+};
+
+// The files the reply made, one card each, with the file its "Open" opens (none when the reply no longer
+// lists it).
+struct ArtifactCardRow
+{
+    ArtifactCard card;
+    std::optional<FileRef> file;
+    friend bool operator==(const ArtifactCardRow &, const ArtifactCardRow &) = default;
+};
+
+class ArtifactCardListModel : public ListModel<ArtifactCardRow>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a transcript row.")
+
+public:
+    enum Role {
+        FileIdRole = Qt::UserRole + 1,
+        CardRole, // a map of FileCardsPresentation::artifact()
+        HasFileRole,
+        FileNameRole,
+        MediaTypeRole,
+    };
+    Q_ENUM(Role)
+
+    explicit ArtifactCardListModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const ArtifactCardRow &row, int role) const override;
+};
+
+// The proposals a card can answer, in the message's order: a memory or skill proposal that is pending,
+// saved or dismissed. Anything else has no card (a card without a working action would mislead).
+class ProposalListModel : public ListModel<Proposal>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a transcript row.")
+
+public:
+    enum Role {
+        ProposalIdRole = Qt::UserRole + 1,
+        KindRole, // "memory" or "skill"
+    };
+    Q_ENUM(Role)
+
+    explicit ProposalListModel(QObject *parent = nullptr);
+
+    static bool hasCard(const Proposal &proposal);
+
+protected:
+    QVariant roleData(const Proposal &row, int role) const override;
+};
+
+struct SuggestionCardRow
+{
+    ConnectionSuggestion suggestion;
+    ConnectionSuggestionState state;
+    friend bool operator==(const SuggestionCardRow &, const SuggestionCardRow &) = default;
+};
+
+class SuggestionCardListModel : public ListModel<SuggestionCardRow>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a transcript row.")
+
+public:
+    enum Role {
+        SuggestionIdRole = Qt::UserRole + 1,
+        CardRole, // a map of SuggestionCardPresentation::card()
+    };
+    Q_ENUM(Role)
+
+    explicit SuggestionCardListModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const SuggestionCardRow &row, int role) const override;
+};
+
+class MessageRowPresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged)
+    Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY sourceChanged)
+    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY sourceChanged)
+
+    Q_PROPERTY(bool exists READ exists NOTIFY rowChanged)
+    Q_PROPERTY(bool isUser READ isUser NOTIFY rowChanged)
+    Q_PROPERTY(QString content READ content NOTIFY rowChanged)
+    Q_PROPERTY(bool isPending READ isPending NOTIFY rowChanged)
+    Q_PROPERTY(bool showProse READ showProse NOTIFY rowChanged)
+    Q_PROPERTY(bool showPlaceholder READ showPlaceholder NOTIFY rowChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY rowChanged)
+    Q_PROPERTY(bool showReplying READ showReplying NOTIFY rowChanged)
+    Q_PROPERTY(QString modelCaption READ modelCaption NOTIFY rowChanged)
+    Q_PROPERTY(QString modelCaptionAccessibleText READ modelCaptionAccessibleText NOTIFY rowChanged)
+    Q_PROPERTY(bool showCopy READ showCopy NOTIFY rowChanged)
+    Q_PROPERTY(bool canSchedule READ canSchedule NOTIFY rowChanged)
+    Q_PROPERTY(bool canSaveAsSkill READ canSaveAsSkill NOTIFY rowChanged)
+    Q_PROPERTY(bool canShowContext READ canShowContext NOTIFY rowChanged)
+    Q_PROPERTY(QString runId READ runId NOTIFY rowChanged)
+    Q_PROPERTY(QString skillMarker READ skillMarker NOTIFY rowChanged)
+    Q_PROPERTY(QString accessibilityText READ accessibilityText NOTIFY rowChanged)
+    Q_PROPERTY(bool hasMeta READ hasMeta NOTIFY rowChanged)
+    Q_PROPERTY(QVariantList citations READ citations NOTIFY citationsChanged)
+    Q_PROPERTY(bool showsDivider READ showsDivider NOTIFY showsDividerChanged)
+
+    Q_PROPERTY(kov::WorkLogPresentation *workLog READ workLog CONSTANT)
+    Q_PROPERTY(kov::AttachmentChipListModel *attachments READ attachments CONSTANT)
+    Q_PROPERTY(kov::ArtifactCardListModel *artifacts READ artifacts CONSTANT)
+    Q_PROPERTY(kov::ProposalListModel *proposals READ proposals CONSTANT)
+    Q_PROPERTY(kov::SuggestionCardListModel *suggestions READ suggestions CONSTANT)
+
+    Q_PROPERTY(QString replyingText READ replyingText CONSTANT)
+    Q_PROPERTY(QString copyText READ copyText CONSTANT)
+    Q_PROPERTY(QString copyAccessibleText READ copyAccessibleText CONSTANT)
+    Q_PROPERTY(QString scheduleText READ scheduleText CONSTANT)
+    Q_PROPERTY(QString scheduleHint READ scheduleHint CONSTANT)
+    Q_PROPERTY(QString saveAsSkillText READ saveAsSkillText CONSTANT)
+    Q_PROPERTY(QString saveAsSkillHint READ saveAsSkillHint CONSTANT)
+    Q_PROPERTY(QString showContextText READ showContextText CONSTANT)
+    Q_PROPERTY(QString showContextHint READ showContextHint CONSTANT)
+
+public:
+    // Which of the three optional actions a row offers.
+    struct Actions
+    {
+        bool schedule = false;
+        bool saveAsSkill = false;
+        bool showContext = false;
+        friend bool operator==(const Actions &, const Actions &) = default;
+    };
+
+    explicit MessageRowPresentation(QObject *parent = nullptr);
+
+    static Actions actions(const ChatMessage &message, bool readOnly, bool archived);
+    // Names the models of a finished reply's run, when the user asked to see them; `name` turns an id into
+    // its display name.
+    static std::optional<QString> modelCaption(bool showModels, const ChatMessage &message, const QStringList &modelIds,
+                                               const std::function<QString(const QString &)> &name);
+    static std::optional<QString> statusText(const ChatMessage &message, const std::optional<Run> &run);
+    // "You" for the user's own message, else the Kov's name.
+    static QString sender(const ChatMessage &message, const QString &kovName);
+    static QString accessibilityText(const ChatMessage &message, const QString &sender,
+                                     const std::optional<QString> &statusText);
+
+    ConversationModel *conversation() const;
+    void setConversation(ConversationModel *conversation);
+    QString messageId() const { return m_messageId; }
+    void setMessageId(const QString &messageId);
+    AppModel *app() const;
+    void setApp(AppModel *app);
+
+    bool exists() const { return m_message.has_value(); }
+    bool isUser() const;
+    QString content() const { return m_message ? m_message->content : QString(); }
+    bool isPending() const { return m_message && m_message->isPending; }
+    bool showProse() const;
+    bool showPlaceholder() const;
+    QString statusText() const { return m_statusText.value_or(QString()); }
+    bool showReplying() const;
+    QString modelCaption() const { return m_modelCaption.value_or(QString()); }
+    QString modelCaptionAccessibleText() const
+    {
+        return m_modelCaption ? tr("Model %1").arg(*m_modelCaption) : QString();
+    }
+    bool showCopy() const;
+    bool canSchedule() const { return m_actions.schedule; }
+    bool canSaveAsSkill() const { return m_actions.saveAsSkill; }
+    bool canShowContext() const { return m_actions.showContext; }
+    QString runId() const { return m_message ? m_message->runId.value_or(QString()) : QString(); }
+    QString skillMarker() const;
+    QString accessibilityText() const;
+    bool hasMeta() const;
+    QVariantList citations() const { return m_citations; }
+    bool showsDivider() const { return m_showsDivider; }
+
+    WorkLogPresentation *workLog() const { return m_workLog; }
+    AttachmentChipListModel *attachments() const { return m_attachments; }
+    ArtifactCardListModel *artifacts() const { return m_artifacts; }
+    ProposalListModel *proposals() const { return m_proposals; }
+    SuggestionCardListModel *suggestions() const { return m_suggestions; }
+
+    static QString replyingText() { return tr("Replying"); }
+    static QString copyText() { return tr("Copy"); }
+    static QString copyAccessibleText() { return tr("Copy message"); }
+    static QString scheduleText() { return tr("Schedule this"); }
+    static QString scheduleHint() { return tr("Opens a form to review before a routine is created"); }
+    static QString saveAsSkillText() { return tr("Save as skill"); }
+    static QString saveAsSkillHint() { return tr("Opens a form to review before anything is saved"); }
+    static QString showContextText() { return tr("Why this reply?"); }
+    static QString showContextHint() { return tr("Shows the saved memory and skill revision this reply used"); }
+
+    // Puts the message's stored text on the clipboard.
+    Q_INVOKABLE void copy() const;
+    // Starts connecting what the suggestion of that id offers; its card shows how it goes.
+    Q_INVOKABLE void connectSuggestion(const QString &suggestionId);
+
+Q_SIGNALS:
+    void sourceChanged();
+    void rowChanged();
+    // Apart from rowChanged: a streamed text must not hand the sources box a new list.
+    void citationsChanged();
+    void showsDividerChanged();
+
+private:
+    void rewire();
+    void reload();
+    void refresh(bool textOnly);
+    void refreshCaption();
+    void refreshSuggestions();
+    void refreshDivider();
+    void setCitations(const QVariantList &citations);
+    std::optional<Run> run() const;
+
+    QPointer<ConversationModel> m_conversation;
+    QPointer<AppModel> m_app;
+    QString m_messageId;
+    QList<QMetaObject::Connection> m_connections;
+    QList<QMetaObject::Connection> m_appConnections;
+
+    std::optional<ChatMessage> m_message;
+    std::optional<QString> m_statusText;
+    std::optional<QString> m_modelCaption;
+    Actions m_actions;
+    QVariantList m_citations;
+    bool m_showsDivider = false;
+
+    WorkLogPresentation *m_workLog;
+    AttachmentChipListModel *m_attachments;
+    ArtifactCardListModel *m_artifacts;
+    ProposalListModel *m_proposals;
+    SuggestionCardListModel *m_suggestions;
+};
+
+} // namespace kov

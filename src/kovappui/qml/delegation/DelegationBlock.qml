@@ -1,0 +1,125 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs
+
+// The tasks a reply handed to other Kovs: who answered and who helped, a caution when supporting work did
+// not finish, one card per task, and the way to the reply's task tree. Nothing at all for a reply that
+// delegated nothing.
+ColumnLayout {
+    id: root
+
+    required property ConversationModel conversation
+    required property string messageId
+    property bool snapshotMode: false
+
+    signal openTaskRequested(string taskId)
+    signal openTreeRequested(string runId)
+
+    visible: block.hasBlock
+    spacing: Theme.spacingCompact
+
+    DelegationBlockPresentation {
+        id: block
+
+        conversation: root.conversation
+        messageId: root.messageId
+    }
+
+    RowLayout {
+        spacing: Theme.spacingTight
+
+        Icon {
+            name: "person.2"
+            size: Theme.iconSmall
+            color: Theme.text
+        }
+
+        Text {
+            text: block.ownerLine
+            color: Theme.text
+            font.pointSize: Theme.captionSize
+            font.weight: Font.Bold
+            textFormat: Text.PlainText
+        }
+    }
+
+    RowLayout {
+        visible: block.caution.length > 0
+        spacing: Theme.spacingTight
+
+        Icon {
+            name: "exclamationmark.triangle"
+            size: Theme.iconSmall
+            color: Theme.emberText
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: block.caution
+            color: Theme.emberText
+            font.pointSize: Theme.captionSize
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+
+    Repeater {
+        model: block.cards
+
+        delegate: DelegationCardView {
+            id: card
+
+            Layout.fillWidth: true
+            hint: block.openHint
+            enabled: !root.snapshotMode
+            onClicked: root.openTaskRequested(card.taskId)
+        }
+    }
+
+    Button {
+        id: tree
+
+        visible: block.runId.length > 0
+        enabled: !root.snapshotMode
+        leftPadding: Theme.secondaryPaddingH
+        rightPadding: Theme.secondaryPaddingH
+        topPadding: Theme.secondaryPaddingV
+        bottomPadding: Theme.secondaryPaddingV
+        text: block.treeText
+        Accessible.name: text
+        onClicked: root.openTreeRequested(block.runId)
+
+        contentItem: Row {
+            spacing: Theme.spacingTight
+
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "list.bullet.indent"
+                size: Theme.iconSmall
+                color: Theme.text
+            }
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: tree.text
+                color: Theme.text
+                font.pointSize: Theme.captionSize
+                textFormat: Text.PlainText
+            }
+        }
+
+        background: Rectangle {
+            radius: Theme.controlRadius
+            color: tree.down ? Theme.inset : "transparent"
+            border.width: Theme.lineWidth
+            border.color: Theme.hairline
+
+            FocusRing {
+                visible: tree.visualFocus
+            }
+        }
+    }
+}

@@ -1,0 +1,310 @@
+#include "presentation/conversation/messagerowpresentation.h"
+#include "presentation/conversation/worklogpresentation.h"
+
+#include "../kovkit/conversation/conversationharness.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+using Role = MessageRole;
+using Status = MessageStatus;
+
+ChatMessage chat(Role role, const QString &content, Status status, bool withRun = true, bool pending = false)
+{
+    ChatMessage m;
+    m.id = u"m1"_s;
+    m.role = role;
+    m.content = content;
+    m.status = status;
+    m.isPending = pending;
+    if (withRun)
+        m.runId = u"run_1"_s;
+    return m;
+}
+
+FileRef file(const QString &id, const QString &name, const QString &mediaType = u"text/plain"_s)
+{
+    FileRef f;
+    f.fileId = id;
+    f.name = name;
+    f.mediaType = mediaType;
+    f.byteSize = 1200;
+    return f;
+}
+
+Proposal proposal(const QString &id, ProposalKind kind, ProposalStatus status)
+{
+    Proposal p;
+    p.id = id;
+    p.kind = kind;
+    p.status = status;
+    p.messageId = u"m2"_s;
+    if (kind == ProposalKind::memory)
+        p.payload = MemoryProposal{MemoryScope::kov, u"Prefers tea"_s};
+    return p;
+}
+
+ConnectionSuggestion github()
+{
+    ConnectionSuggestion s;
+    s.kind = ConnectionSuggestionKind::github;
+    s.displayName = u"GitHub"_s;
+    s.reason = u"To read the repository"_s;
+    return s;
+}
+
+struct RowFixture : ConversationHarness
+{
+    std::unique_ptr<MessageRowPresentation> row;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+
+    ConversationModel &open(const QList<Message> &rows, const QString &id)
+    {
+        ConversationModel &made = make(rows);
+        row = std::make_unique<MessageRowPresentation>();
+        row->setConversation(&made);
+        row->setMessageId(id);
+        for (QAbstractItemModel *list : std::initializer_list<QAbstractItemModel *>{
+                 row->attachments(), row->artifacts(), row->proposals(), row->suggestions(), row->workLog()->steps()})
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                list, QAbstractItemModelTester::FailureReportingMode::QtTest));
+        return made;
+    }
+};
+
+} // namespace
+
+class TestMessageRowPresentation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Which of "Schedule this", "Save as skill" and "Why this reply?" a row offers.
+    void actions_data()
+    {
+        QTest::addColumn<ChatMessage>("message");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<bool>("schedule");
+        QTest::addColumn<bool>("saveAsSkill");
+        QTest::addColumn<bool>("showContext");
+        const ChatMessage user = chat(Role::user, u"Summarise"_s, Status::complete, false);
+        QTest::newRow("user") << user << false << false << true << false << false;
+        QTest::newRow("user, pending") << chat(Role::user, u"Summarise"_s, Status::complete, false, true) << false
+                                       << false << false << false << false;
+        QTest::newRow("user, empty") << chat(Role::user, QString(), Status::complete, false) << false << false << false
+                                     << false << false;
+        QTest::newRow("user, read-only history") << user << true << false << false << false << false;
+        QTest::newRow("user, archived Kov") << user << false << true << false << false << false;
+        QTest::newRow("reply, complete") << chat(Role::assistant, u"Done"_s, Status::complete) << false << false
+                                         << false << true << true;
+        QTest::newRow("reply, complete, read-only")
+            << chat(Role::assistant, u"Done"_s, Status::complete) << true << true << false << true << true;
+        QTest::newRow("reply, streaming")
+            << chat(Role::assistant, u"Do"_s, Status::streaming) << false << false << false << false << false;
+        QTest::newRow("reply, partial") << chat(Role::assistant, u"Do"_s, Status::partial) << false << false << false
+                                        << false << true;
+        QTest::newRow("reply, unknown status")
+            << chat(Role::assistant, u"Do"_s, Status::unknown) << false << false << false << false << true;
+        QTest::newRow("reply without a run")
+            << chat(Role::assistant, u"Done"_s, Status::complete, false) << false << false << false << false << false;
+        QTest::newRow("unknown role") << chat(Role::unknown, u"Done"_s, Status::complete) << false << false << false
+                                      << false << false;
+    }
+    void actions()
+    {
+        QFETCH(ChatMessage, message);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, archived);
+        QFETCH(bool, schedule);
+        QFETCH(bool, saveAsSkill);
+        QFETCH(bool, showContext);
+        QCOMPARE(MessageRowPresentation::actions(message, readOnly, archived),
+                 (MessageRowPresentation::Actions{schedule, saveAsSkill, showContext}));
+    }
+
+    void modelCaption_data()
+    {
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<ChatMessage>("message");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("caption"); // empty: none
+        const ChatMessage reply = chat(Role::assistant, u"Done"_s, Status::complete);
+        const QStringList two{u"vendor/model-a"_s, u"model-b"_s};
+        QTest::newRow("two models, in order") << true << reply << two << u"model-a, model-b"_s;
+        QTest::newRow("preference off") << false << reply << two << QString();
+        QTest::newRow("the user's message") << true << chat(Role::user, u"Hi"_s, Status::complete) << two << QString();
+        QTest::newRow("streaming") << true << chat(Role::assistant, u"Do"_s, Status::streaming) << two << QString();
+        QTest::newRow("partial") << true << chat(Role::assistant, u"Do"_s, Status::partial) << two
+                                 << u"model-a, model-b"_s;
+        QTest::newRow("no run") << true << chat(Role::assistant, u"Done"_s, Status::complete, false) << two
+                                << QString();
+        QTest::newRow("a run without models") << true << reply << QStringList() << QString();
+    }
+    void modelCaption()
+    {
+        QFETCH(bool, show);
+        QFETCH(ChatMessage, message);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, caption);
+        const auto made = MessageRowPresentation::modelCaption(show, message, ids, &ModelNames::shortName);
+        QCOMPARE(made.value_or(QString()), caption);
+        QCOMPARE(made.has_value(), !caption.isEmpty());
+    }
+
+    void statusAndSpokenText_data()
+    {
+        QTest::addColumn<ChatMessage>("message");
+        QTest::addColumn<int>("runStatus"); // -1: run not known
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("pending") << chat(Role::user, u"Hi @ana"_s, Status::complete, false, true) << -1 << u"Sending"_s
+                                 << u"You said. Hi @ana. Sending"_s;
+        QTest::newRow("user") << chat(Role::user, u"Hi"_s, Status::complete, false) << -1 << QString()
+                              << u"You said. Hi"_s;
+        QTest::newRow("streaming") << chat(Role::assistant, QString(), Status::streaming) << int(RunStatus::running)
+                                   << QString() << u"Scout is replying"_s;
+        QTest::newRow("complete, empty") << chat(Role::assistant, QString(), Status::complete) << -1 << QString()
+                                         << u"Scout said. "_s;
+        QTest::newRow("partial, run failed")
+            << chat(Role::assistant, u"Half"_s, Status::partial) << int(RunStatus::failed)
+            << u"Failed. Partial response."_s << u"Scout said. Half. Failed. Partial response."_s;
+        QTest::newRow("partial, run cancelled")
+            << chat(Role::assistant, u"Half"_s, Status::partial) << int(RunStatus::cancelled)
+            << u"Stopped. Partial response."_s << u"Scout said. Half. Stopped. Partial response."_s;
+        QTest::newRow("partial, run done")
+            << chat(Role::assistant, u"Half"_s, Status::partial) << int(RunStatus::completed)
+            << u"Interrupted. Partial response."_s << u"Scout said. Half. Interrupted. Partial response."_s;
+        QTest::newRow("partial, run unknown")
+            << chat(Role::assistant, u"Half"_s, Status::partial) << -1 << u"Interrupted. Partial response."_s
+            << u"Scout said. Half. Interrupted. Partial response."_s;
+    }
+    void statusAndSpokenText()
+    {
+        QFETCH(ChatMessage, message);
+        QFETCH(int, runStatus);
+        QFETCH(QString, status);
+        QFETCH(QString, spoken);
+        std::optional<Run> known;
+        if (runStatus >= 0)
+            known = run(u"run_1"_s, RunStatus(runStatus));
+        const auto text = MessageRowPresentation::statusText(message, known);
+        QCOMPARE(text.value_or(QString()), status);
+        QCOMPARE(MessageRowPresentation::accessibilityText(message, MessageRowPresentation::sender(message, u"Scout"_s),
+                                                           text),
+                 spoken);
+    }
+
+    // A row reads its own message; another row's change costs it nothing, a change of its own text keeps
+    // its lists as they are.
+    void rowFollowsItsMessage()
+    {
+        RowFixture f;
+        Message reply = message(u"m2"_s, 2, Role::assistant, u"Here **it** is"_s, Status::streaming, u"run_1"_s);
+        reply.attachments = {file(u"f1"_s, u"notes.md"_s)};
+        Citation cited;
+        cited.fileId = u"f1"_s;
+        cited.quote = u"Tea at four"_s;
+        reply.citations = {cited};
+        Message bare = message(u"m3"_s, 3, Role::assistant, QString(), Status::streaming, u"run_3"_s);
+        bare.content.clear();
+        ConversationModel &model = f.open({message(u"m1"_s, 1, Role::user, u"Hi"_s), reply, bare}, u"m2"_s);
+        MessageRowPresentation &row = *f.row;
+        QVERIFY(row.exists());
+        QVERIFY(!row.isUser());
+        QVERIFY(row.showProse());
+        QVERIFY(!row.showCopy());
+        QVERIFY(!row.showReplying()); // its work log says it runs
+
+        MessageRowPresentation placeholder;
+        placeholder.setConversation(&model);
+        placeholder.setMessageId(u"m3"_s);
+        QVERIFY(placeholder.showPlaceholder());
+        QVERIFY(placeholder.showReplying());
+        QVERIFY(!placeholder.showProse());
+        QCOMPARE(row.accessibilityText(), u"Scout is replying"_s);
+
+        QCOMPARE(row.citations().size(), 1);
+        QSignalSpy changed(&row, &MessageRowPresentation::rowChanged);
+        QSignalSpy sourcesChanged(&row, &MessageRowPresentation::citationsChanged);
+        QSignalSpy chipsReset(row.attachments(), &QAbstractItemModel::modelReset);
+        QSignalSpy chipsChanged(row.attachments(), &QAbstractItemModel::dataChanged);
+
+        ChatMessage other = model.messages().at(0);
+        other.content = u"Hi again"_s;
+        model.transcript()->store().upsert(other);
+        QCOMPARE(changed.count(), 0);
+
+        ChatMessage grown = model.messages().at(1);
+        grown.content += u" and more"_s;
+        model.transcript()->store().upsert(grown);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(row.content(), grown.content);
+        QCOMPARE(chipsReset.count() + chipsChanged.count(), 0);
+        QCOMPARE(sourcesChanged.count(), 0);
+
+        grown.status = Status::partial;
+        model.transcript()->store().upsert(grown);
+        QCOMPARE(row.statusText(), u"Interrupted. Partial response."_s);
+        QVERIFY(row.showCopy());
+        QVERIFY(!row.canSaveAsSkill());
+        QVERIFY(row.canShowContext());
+
+        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::failed))));
+        QCOMPARE(row.statusText(), u"Failed. Partial response."_s);
+
+        model.transcript()->store().reset({});
+        QVERIFY(!row.exists());
+        QVERIFY(!row.hasMeta());
+        QCOMPARE(row.attachments()->count(), 0);
+    }
+
+    // The lists under a row: chips and cards keep the message's order; only proposals a card can answer
+    // are listed.
+    void listsOfTheRow()
+    {
+        RowFixture f;
+        Message reply = message(u"m2"_s, 2, Role::assistant, u"Made two files"_s, Status::complete, u"run_1"_s);
+        reply.attachments = {file(u"f2"_s, u"b.csv"_s, u"text/csv"_s), file(u"f1"_s, u"a.md"_s)};
+        reply.artifacts = {file(u"a2"_s, u"report.pdf"_s, u"application/pdf"_s), file(u"a1"_s, u"data.csv"_s)};
+        reply.proposals = {proposal(u"p1"_s, ProposalKind::memory, ProposalStatus::pending),
+                           proposal(u"p2"_s, ProposalKind::unknown, ProposalStatus::pending),
+                           proposal(u"p3"_s, ProposalKind::skill, ProposalStatus::saved),
+                           proposal(u"p4"_s, ProposalKind::memory, ProposalStatus::unknown)};
+        reply.connectionSuggestions = {github()};
+        f.open({reply}, u"m2"_s);
+        MessageRowPresentation &row = *f.row;
+
+        QCOMPARE(row.attachments()->count(), 2);
+        QCOMPARE(row.attachments()->value(0, AttachmentChipListModel::NameRole).toString(), u"b.csv"_s);
+        QVERIFY(row.attachments()
+                    ->value(1, AttachmentChipListModel::AccessibilityTextRole)
+                    .toString()
+                    .startsWith(u"Attachment a.md, "_s));
+
+        QCOMPARE(row.artifacts()->count(), 2);
+        QCOMPARE(row.artifacts()->value(0, ArtifactCardListModel::FileIdRole).toString(), u"a2"_s);
+        QCOMPARE(row.artifacts()->value(0, ArtifactCardListModel::HasFileRole).toBool(), true);
+        QCOMPARE(row.artifacts()->value(0, ArtifactCardListModel::MediaTypeRole).toString(), u"application/pdf"_s);
+        QCOMPARE(row.artifacts()->value(1, ArtifactCardListModel::CardRole).toMap().value(u"name"_s).toString(),
+                 u"data.csv"_s);
+
+        QCOMPARE(row.proposals()->count(), 2);
+        QCOMPARE(row.proposals()->value(0, ProposalListModel::ProposalIdRole).toString(), u"p1"_s);
+        QCOMPARE(row.proposals()->value(1, ProposalListModel::KindRole).toString(), u"skill"_s);
+
+        QCOMPARE(row.suggestions()->count(), 1);
+        const QVariantMap card = row.suggestions()->value(0, SuggestionCardListModel::CardRole).toMap();
+        QCOMPARE(card.value(u"displayName"_s).toString(), u"GitHub"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageRowPresentation)
+#include "tst_messagerowpresentation.moc"
