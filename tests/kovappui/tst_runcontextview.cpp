@@ -1,4 +1,8 @@
 #include "presentation/conversation/runcontextpresentation.h"
+#include "skills/runcontextmodel.h"
+
+#include "asynctest.h"
+#include "fakeskillsmemoryapi.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -239,6 +243,30 @@ private slots:
         QCOMPARE(presentation.models(), u"b"_s); // the short name until a catalogue is given
         presentation.setModelName(displayName);
         QCOMPARE(presentation.models(), u"Name of m/b"_s);
+    }
+
+    // Over a run's model: load() asks the service, and the panel shows what the model then holds, model
+    // ids named the model's way.
+    void thePanelLoadsItsModel()
+    {
+        const auto api = std::make_shared<kov::test::FakeSkillsMemoryAPI>();
+        RunContextModel model({api, displayName, nullptr}, u"r1"_s, u"kov_1"_s);
+        RunContextPresentation presentation;
+        presentation.setModel(&model);
+        QVERIFY(!presentation.hasContext());
+
+        RunContextSnapshot value = snapshot();
+        value.injectedMemoryIds = {u"mem_gone"_s};
+        api->answer(u"runContext"_s, value);
+        api->answer(u"kovMemory"_s, KovMemory{});
+        presentation.load();
+        kov::test::drainEventLoop();
+        QCOMPARE(api->callCount(u"runContext"_s), 1);
+        QVERIFY(presentation.hasContext());
+        QCOMPARE(presentation.models(), u"Name of acme/large-2"_s);
+        QCOMPARE(presentation.used().size(), 1);
+        QCOMPARE(presentation.used()[0].toMap().value(u"title"_s).toString(), u"Deleted record"_s);
+        QVERIFY(!presentation.showsProgress());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "networking/api/filesapi.h"
 #include "networking/api/skillsmemoryapi.h"
 #include "records/githubconnection.h"
+#include "records/transfer.h"
 #include "skills/errortext.h"
 
 #include <QCollator>
@@ -141,6 +142,19 @@ void SkillComposerModel::setSelected(const std::optional<Skill> &skill)
         setValues({});
         setShowsIssues(false);
     }
+}
+
+QCoro::Task<> SkillComposerModel::select(std::optional<Skill> skill)
+{
+    const CancelToken cancel = m_tasks.token();
+    if (m_selected.has_value() == skill.has_value() && (!skill || m_selected->id == skill->id))
+        co_return;
+    setSelected(skill);
+    const bool takesFile =
+        skill && std::any_of(skill->definition.inputs.begin(), skill->definition.inputs.end(),
+                             [](const SkillInput &input) { return input.kind.value() == SkillInputKindCase::file; });
+    if (takesFile)
+        co_await loadFiles(cancel);
 }
 
 void SkillComposerModel::setValues(const QMap<QString, QString> &values)
@@ -317,6 +331,33 @@ QCoro::Task<> SkillComposerModel::doLoad(CancelToken cancel)
     if (cancel.isCancelled())
         co_return;
     setIsLoading(false);
+}
+
+QCoro::Task<> SkillComposerModel::loadFiles(CancelToken cancel)
+{
+    constexpr int pageLimit = 4;
+    const auto session = m_services.session;
+    const auto files = m_services.files;
+    if (!files)
+        co_return;
+    QList<File> ready;
+    std::optional<QString> cursor;
+    for (int page = 0; page < pageLimit; ++page) {
+        // The watch reports an ended session; the sentence of any failure is dropped.
+        const Outcome<FileList> listed = co_await session->attempt(files->listFiles(cursor, cancel), cancel);
+        if (cancel.isCancelled() || !listed)
+            co_return;
+        for (const File &file : listed.value().files)
+            if (file.status == FileStatus::ready)
+                ready.append(file);
+        cursor = listed.value().nextCursor;
+        if (!cursor)
+            break;
+    }
+    if (m_readyFiles == ready)
+        co_return;
+    m_readyFiles = std::move(ready);
+    Q_EMIT readyFilesChanged();
 }
 
 QCoro::Task<> SkillComposerModel::loadGrants(CancelToken cancel)

@@ -60,6 +60,9 @@ public:
     // Choosing another skill, or none, empties the values and hides the issues; a copy of the same skill
     // (another revision, say) keeps them.
     void setSelected(const std::optional<Skill> &skill);
+    // The user's choice: nothing changes for the skill already chosen; another one is chosen as above, and
+    // one with a file input then lists the account's ready files for it. Never throws.
+    QCoro::Task<> select(std::optional<Skill> skill);
 
     // The entered texts by input name, as typed.
     QMap<QString, QString> values() const { return m_values; }
@@ -102,10 +105,13 @@ Q_SIGNALS:
     void selectedChanged();
     void valuesChanged();
     void showsIssuesChanged();
+    void readyFilesChanged();
 
 private:
     QCoro::Task<> doLoad(CancelToken cancel);
     QCoro::Task<> loadGrants(CancelToken cancel);
+    // Up to four pages of the account's files; a failed page leaves the earlier list as it was.
+    QCoro::Task<> loadFiles(CancelToken cancel);
 
     void setSkills(const QList<Skill> &skills);
     void setIsLoading(bool value);

@@ -507,6 +507,91 @@ private slots:
         runTask(std::move(loading));
         QCOMPARE(composer.connections->callCount(u"kovGrants"_s), 0);
     }
+
+    // Choosing a skill with a file input lists the account's ready files, up to four pages.
+    void selectListsReadyFiles_data()
+    {
+        QTest::addColumn<int>("pages");       // scripted pages, each but the last with a cursor
+        QTest::addColumn<int>("failingPage"); // 0: none fails
+        QTest::addColumn<int>("expectedCalls");
+        QTest::addColumn<QStringList>("expectedIds");
+
+        QTest::newRow("one page") << 1 << 0 << 1 << QStringList{u"fil_1a"_s};
+        QTest::newRow("three pages") << 3 << 0 << 3 << QStringList{u"fil_1a"_s, u"fil_2a"_s, u"fil_3a"_s};
+        QTest::newRow("a fifth page is not asked for")
+            << 5 << 0 << 4 << QStringList{u"fil_1a"_s, u"fil_2a"_s, u"fil_3a"_s, u"fil_4a"_s};
+        QTest::newRow("a failed page keeps the old list") << 3 << 2 << 2 << QStringList{u"fil_old"_s};
+    }
+    void selectListsReadyFiles()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, failingPage);
+        QFETCH(int, expectedCalls);
+        QFETCH(QStringList, expectedIds);
+
+        const auto file = [](const QString &id, FileStatus status) {
+            File made;
+            made.id = id;
+            made.originalName = id + u".txt"_s;
+            made.mediaType = u"text/plain"_s;
+            made.status = status;
+            made.createdAt = start;
+            return made;
+        };
+        Composer composer;
+        const Skill withFile = skill(u"skl_file"_s, u"Summary"_s, {input(u"doc"_s, u"Document"_s, true, u"file"_s)});
+        const Skill other = skill(u"skl_other"_s, u"Other"_s, {input(u"doc"_s, u"Document"_s, true, u"file"_s)});
+        composer.load({withFile, other}, {});
+        // A list from an earlier choice.
+        FileList earlier;
+        earlier.files = {file(u"fil_old"_s, FileStatus::ready)};
+        composer.files->answer(u"listFiles"_s, earlier);
+        runTask(composer.model->select(other));
+        composer.files->clearCalls();
+
+        for (int page = 1; page <= pages; ++page) {
+            if (page == failingPage) {
+                composer.files->fail(u"listFiles"_s, APIError::network(u"offline"_s));
+                continue;
+            }
+            FileList list;
+            list.files = {file(u"fil_%1a"_s.arg(page), FileStatus::ready),
+                          file(u"fil_%1b"_s.arg(page), FileStatus::processing)};
+            if (page < pages)
+                list.nextCursor = u"cursor_%1"_s.arg(page);
+            composer.files->answer(u"listFiles"_s, list);
+        }
+        QSignalSpy changes(composer.model.get(), &SkillComposerModel::readyFilesChanged);
+        runTask(composer.model->select(withFile));
+
+        QCOMPARE(composer.files->callCount(u"listFiles"_s), expectedCalls);
+        if (expectedCalls > 1)
+            QCOMPARE(composer.files->callsOf(u"listFiles"_s).at(1).arguments.value(u"cursor"_s).toString(),
+                     u"cursor_1"_s);
+        QStringList ids;
+        for (const File &each : composer.model->readyFiles())
+            ids.append(each.id);
+        QCOMPARE(ids, expectedIds);
+        QCOMPARE(changes.size(), failingPage ? 0 : 1);
+    }
+
+    void selectWithoutAFileInputOrOfTheSameSkillListsNothing()
+    {
+        Composer composer;
+        const Skill plain = skill(u"skl_plain"_s, u"Plain"_s, {input(u"topic"_s, u"Topic"_s, true, u"text"_s)});
+        composer.load({plain, report()}, {});
+        runTask(composer.model->select(plain));
+        QCOMPARE(composer.files->callCount(u"listFiles"_s), 0);
+
+        composer.files->answer(u"listFiles"_s, FileList{});
+        runTask(composer.model->select(report()));
+        QCOMPARE(composer.files->callCount(u"listFiles"_s), 1);
+        composer.model->setValues({{u"topic"_s, u"Q3"_s}});
+        // The same skill again: the entries stay and nothing is asked.
+        runTask(composer.model->select(report()));
+        QCOMPARE(composer.files->callCount(u"listFiles"_s), 1);
+        QCOMPARE(composer.model->values(), (Values{{u"topic"_s, u"Q3"_s}}));
+    }
 };
 
 } // namespace kov

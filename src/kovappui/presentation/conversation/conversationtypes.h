@@ -1,9 +1,12 @@
 #pragma once
 
-// The conversation engine's model, made known to QML under its own name: the conversation screen and every
-// part of it receive it from the app model.
+// The conversation engine's models that the conversation screens are handed, made known to QML under their
+// own names.
 
 #include "conversation/conversationmodel.h"
+#include "files/uploadmanager.h"
+#include "skills/runcontextmodel.h"
+#include "skills/skillcomposermodel.h"
 
 // QML_FOREIGN needs the full QML header in Qt 6.4 (qqmlregistration.h alone does not declare QmlResolved).
 #include <QtQml/qqml.h>
@@ -25,6 +28,30 @@ struct TranscriptModelForeign
     QML_FOREIGN(kov::TranscriptModel)
     QML_NAMED_ELEMENT(TranscriptModel)
     QML_UNCREATABLE("The transcript of a conversation model.")
+};
+
+struct UploadManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::UploadManager)
+    QML_NAMED_ELEMENT(UploadManager)
+    QML_UNCREATABLE("Made by the conversation model.")
+};
+
+struct SkillComposerModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SkillComposerModel)
+    QML_NAMED_ELEMENT(SkillComposerModel)
+    QML_UNCREATABLE("Made by the conversation model.")
+};
+
+struct RunContextModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::RunContextModel)
+    QML_NAMED_ELEMENT(RunContextModel)
+    QML_UNCREATABLE("Made by the app model.")
 };
 
 } // namespace kov::qml

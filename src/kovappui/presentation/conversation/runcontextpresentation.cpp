@@ -1,6 +1,7 @@
 #include "runcontextpresentation.h"
 
 #include "records/modelcatalog.h"
+#include "skills/runcontextmodel.h"
 
 #include <QVariantMap>
 
@@ -122,6 +123,63 @@ RunContextSections RunContextPresentation::sections(const RunContextState &state
     if (snapshot.attachments.isEmpty())
         sections.attachmentsEmpty = tr("No attachments.");
     return sections;
+}
+
+RunContextState RunContextPresentation::state(const RunContextModel &model)
+{
+    const auto items = [](const QList<RunContextModel::MemoryItem> &list) {
+        QList<RunContextMemoryItem> out;
+        out.reserve(list.size());
+        for (const RunContextModel::MemoryItem &item : list)
+            out.append({item.id, item.title(), item.detail(), item.isDeleted()});
+        return out;
+    };
+    RunContextState state;
+    state.context = model.context();
+    state.isLoading = model.isLoading();
+    state.errorMessage = model.errorMessageText();
+    state.injected = items(model.injected());
+    state.omitted = items(model.omitted());
+    state.omittedReasonText = model.omittedReasonText();
+    return state;
+}
+
+RunContextModel *RunContextPresentation::model() const
+{
+    return m_model;
+}
+
+void RunContextPresentation::setModel(RunContextModel *model)
+{
+    if (m_model == model)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
+    m_model = model;
+    if (model) {
+        const auto refresh = [this] { refreshFromModel(); };
+        for (const auto signal : {&RunContextModel::contextChanged, &RunContextModel::memoryChanged,
+                                  &RunContextModel::isLoadingChanged, &RunContextModel::errorMessageChanged})
+            m_connections.append(QObject::connect(model, signal, this, refresh));
+        m_modelName = [model = QPointer<RunContextModel>(model)](const QString &modelId) {
+            return model ? model->modelName(modelId) : ModelNames::shortName(modelId);
+        };
+    }
+    Q_EMIT modelChanged();
+    refreshFromModel();
+}
+
+void RunContextPresentation::load()
+{
+    if (m_model)
+        m_tasks.spawn(m_model->load());
+}
+
+void RunContextPresentation::refreshFromModel()
+{
+    if (m_model)
+        setState(state(*m_model));
 }
 
 void RunContextPresentation::setModelName(ModelName modelName)

@@ -3,11 +3,13 @@
 // The "Why this reply?" panel: what one run used, section by section, from the run's context snapshot
 // and the memory records it was given or had to leave out.
 
+#include "core/taskscope.h"
 #include "modelchoice/routingtext.h"
 #include "records/runcontext.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -16,7 +18,11 @@
 #include <functional>
 #include <optional>
 
+Q_MOC_INCLUDE("skills/runcontextmodel.h")
+
 namespace kov {
+
+class RunContextModel;
 
 // One memory record of the run as the panel lists it.
 struct RunContextMemoryItem
@@ -67,6 +73,8 @@ class RunContextPresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
 
+    // The run's model; the panel shows its state and load() asks it to load.
+    Q_PROPERTY(kov::RunContextModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
     Q_PROPERTY(bool hasContext READ hasContext NOTIFY changed)
@@ -125,6 +133,15 @@ public:
 
     static RunContextSections sections(const RunContextState &state, const ModelName &modelName);
 
+    // The state a run context model holds now.
+    static RunContextState state(const RunContextModel &model);
+
+    RunContextModel *model() const;
+    // Shows the model's state from now on, model ids named as the model names them.
+    void setModel(RunContextModel *model);
+    // Starts the model's load; the panel calls it when it comes on screen.
+    Q_INVOKABLE void load();
+
     // How a model id is shown; the id's short name until set.
     void setModelName(ModelName modelName);
     void setState(const RunContextState &state);
@@ -151,10 +168,17 @@ public:
     QString attachmentsEmpty() const { return m_sections.attachmentsEmpty; }
 
 Q_SIGNALS:
+    void modelChanged();
     void changed();
 
 private:
     void update();
+    void refreshFromModel();
+
+    QPointer<RunContextModel> m_model;
+    QList<QMetaObject::Connection> m_connections;
+    // The model's load runs under the model's own cancellation; this only holds it while it runs.
+    TaskScope m_tasks;
 
     ModelName m_modelName;
     RunContextState m_state;

@@ -62,7 +62,7 @@ void SkillPickerPresentation::setComposer(SkillComposerModel *composer)
     if (composer) {
         for (auto signal : {&SkillComposerModel::selectedChanged, &SkillComposerModel::valuesChanged,
                             &SkillComposerModel::showsIssuesChanged, &SkillComposerModel::skillsChanged,
-                            &SkillComposerModel::isLoadingChanged}) {
+                            &SkillComposerModel::isLoadingChanged, &SkillComposerModel::readyFilesChanged}) {
             QObject::connect(composer, signal, this, &SkillPickerPresentation::refresh);
         }
     }

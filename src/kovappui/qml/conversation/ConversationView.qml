@@ -15,16 +15,16 @@ FocusScope {
     required property string kovId
     property PanelRouter panels
     // The window's title while the screen shows.
-    readonly property string title: presentation.conversation ? presentation.conversation.kovName : presentation.kovName
-    readonly property ConversationScreen screen: presentation
-    // Files are dragged over the presentation.
+    readonly property string title: conversationScreen.conversation ? conversationScreen.conversation.kovName : conversationScreen.kovName
+    readonly property ConversationScreen screen: conversationScreen
+    // Files are dragged over the screen.
     property bool isDropTargeted: false
 
-    Component.onCompleted: presentation.appear()
-    Component.onDestruction: presentation.disappear()
+    Component.onCompleted: conversationScreen.appear()
+    Component.onDestruction: conversationScreen.disappear()
 
     ConversationScreen {
-        id: presentation
+        id: conversationScreen
 
         app: root.app
         panels: root.panels
@@ -38,7 +38,7 @@ FocusScope {
     }
 
     ReadActivityTracker {
-        model: presentation.conversation
+        model: conversationScreen.conversation
     }
 
     Announcer {
@@ -55,7 +55,7 @@ FocusScope {
 
         Rectangle {
             objectName: "archivedBanner"
-            visible: presentation.conversation !== null && presentation.conversation.isArchived
+            visible: conversationScreen.conversation !== null && conversationScreen.conversation.isArchived
             Layout.fillWidth: true
             implicitHeight: bannerRow.implicitHeight + 2 * (Theme.spacingSmall + Theme.spacingHair)
             color: Theme.inset
@@ -75,14 +75,14 @@ FocusScope {
 
                 BodyText {
                     Layout.fillWidth: true
-                    text: presentation.archivedBanner
+                    text: conversationScreen.archivedBanner
                     font.pointSize: Theme.calloutSize
                 }
 
                 SecondaryButton {
                     objectName: "restoreButton"
-                    text: presentation.restoreTitle
-                    onClicked: presentation.restore()
+                    text: conversationScreen.restoreTitle
+                    onClicked: conversationScreen.restore()
                 }
             }
         }
@@ -92,9 +92,9 @@ FocusScope {
             objectName: "conversationBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            active: presentation.conversation !== null
+            active: conversationScreen.conversation !== null
             focus: true
-            sourceComponent: presentation.showsWelcome ? welcomeBody : transcriptBody
+            sourceComponent: conversationScreen.showsWelcome ? welcomeBody : transcriptBody
         }
     }
 
@@ -107,24 +107,23 @@ FocusScope {
 
             StatusArea {
                 Layout.fillWidth: true
-                Layout.maximumWidth: presentation.columnWidth
+                Layout.maximumWidth: conversationScreen.columnWidth + 2 * Theme.spacingLarge
                 Layout.alignment: Qt.AlignHCenter
-                conversation: presentation.conversation
+                conversation: conversationScreen.conversation
             }
 
             WelcomeView {
                 objectName: "welcomeView"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                kovName: presentation.conversation.kovName
-                suggestions: presentation.welcomeSuggestions
-                onPicked: suggestion => presentation.pickSuggestion(suggestion.prompt)
+                kovName: conversationScreen.conversation.kovName
+                suggestions: conversationScreen.welcomeSuggestions
+                onPicked: suggestion => conversationScreen.pickSuggestion(suggestion.prompt)
 
                 Composer {
-                    x: Theme.spacingLarge
-                    width: parent.width - 2 * Theme.spacingLarge
-                    conversation: presentation.conversation
-                    onScheduleRequested: text => presentation.schedule(text)
+                    width: parent.width
+                    conversation: conversationScreen.conversation
+                    onScheduleRequested: text => conversationScreen.schedule(text)
                 }
             }
         }
@@ -139,46 +138,50 @@ FocusScope {
             TranscriptView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                screen: presentation
+                screen: conversationScreen
                 app: root.app
             }
 
+            // The status area and the composer pad themselves to the transcript's column.
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.maximumWidth: presentation.columnWidth
+                Layout.maximumWidth: conversationScreen.columnWidth + 2 * Theme.spacingLarge
                 Layout.alignment: Qt.AlignHCenter
-                Layout.leftMargin: Theme.spacingLarge
-                Layout.rightMargin: Theme.spacingLarge
-                Layout.bottomMargin: Theme.spacingLarge
                 spacing: Theme.spacingSmall
 
                 StatusArea {
                     Layout.fillWidth: true
-                    conversation: presentation.conversation
+                    conversation: conversationScreen.conversation
                 }
 
                 Notice {
                     objectName: "dropNotice"
-                    visible: presentation.dropNotice.length > 0
+                    Layout.leftMargin: Theme.spacingLarge
+                    Layout.rightMargin: Theme.spacingLarge
+                    Layout.bottomMargin: Theme.spacingSmall
+                    visible: conversationScreen.dropNotice.length > 0
                     Layout.fillWidth: true
                     symbol: "exclamationmark.circle"
-                    text: presentation.dropNotice
+                    text: conversationScreen.dropNotice
                 }
 
                 Notice {
                     objectName: "readOnlyNote"
-                    visible: presentation.isReadOnly
+                    Layout.leftMargin: Theme.spacingLarge
+                    Layout.rightMargin: Theme.spacingLarge
+                    Layout.bottomMargin: Theme.spacingSmall
+                    visible: conversationScreen.isReadOnly
                     Layout.fillWidth: true
                     symbol: "clock"
-                    text: presentation.readOnlyNote
+                    text: conversationScreen.readOnlyNote
                 }
 
                 Loader {
                     Layout.fillWidth: true
-                    active: !presentation.isReadOnly
+                    active: !conversationScreen.isReadOnly
                     sourceComponent: Composer {
-                        conversation: presentation.conversation
-                        onScheduleRequested: text => presentation.schedule(text)
+                        conversation: conversationScreen.conversation
+                        onScheduleRequested: text => conversationScreen.schedule(text)
                     }
                 }
             }
@@ -195,13 +198,13 @@ FocusScope {
                 drag.accepted = false;
                 return;
             }
-            presentation.clearDropNotice();
+            conversationScreen.clearDropNotice();
             root.isDropTargeted = true;
         }
         onExited: root.isDropTargeted = false
         onDropped: drop => {
             root.isDropTargeted = false;
-            if (presentation.drop(drop.urls))
+            if (conversationScreen.drop(drop.urls))
                 drop.acceptProposedAction();
             else
                 drop.accepted = false;
@@ -265,7 +268,7 @@ FocusScope {
 
                 anchors.centerIn: parent
                 symbol: "paperclip"
-                text: presentation.dropLabel
+                text: conversationScreen.dropLabel
                 color: Theme.text
                 pointSize: Theme.title3Size
             }

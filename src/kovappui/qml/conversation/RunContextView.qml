@@ -11,6 +11,12 @@ ScrollView {
     required property RunContextPresentation presentation
     property bool snapshotMode: false
 
+    // The run's context is fetched once the panel is on screen.
+    Component.onCompleted: {
+        if (!root.snapshotMode)
+            root.presentation.load();
+    }
+
     component ValueRow: RowLayout {
         id: valueRow
 

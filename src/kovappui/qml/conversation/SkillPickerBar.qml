@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -9,10 +11,6 @@ ColumnLayout {
     id: root
 
     required property SkillPickerPresentation presentation
-
-    function attachRow(row: SkillInputField) {
-        row.presentation = Qt.binding(() => root.presentation);
-    }
 
     visible: presentation.hasSkill
     spacing: Theme.spacingCompact
@@ -137,12 +135,14 @@ ColumnLayout {
 
             Repeater {
                 model: root.presentation.inputCount
-                onItemAdded: (index, item) => root.attachRow(item as SkillInputField)
 
+                // The presentation is there from the row's start: a row that first showed no input kept the
+                // layout of that empty row.
                 delegate: SkillInputField {
                     required property int index
 
                     Layout.fillWidth: true
+                    presentation: root.presentation
                     inputIndex: index
                 }
             }

@@ -1,60 +1,163 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Kovs
 
-// Stand-in for the status area: the error, the phase and the queue with its Withdraw buttons.
+// The band of notices under the transcript, top to bottom: the error with "Dismiss", the reconnecting
+// banner, how the last reply ended with "Retry", the phase of the reply in progress, the steering sent to
+// it, and the messages waiting their turn with "Withdraw". Each row shows only while its condition holds.
 ColumnLayout {
     id: root
 
     required property ConversationModel conversation
+    // Fixed scenes hand a presentation with a state of its own.
+    property StatusAreaPresentation presentation: StatusAreaPresentation {
+        conversation: root.conversation
+    }
+    property bool snapshotMode: false
 
     spacing: Theme.spacingTight
 
-    StandInComposer {
-        id: actions
-
-        conversation: root.conversation
+    // With the spacing under it, the padding above the first row; nothing while no row shows.
+    Item {
+        Layout.preferredHeight: 0
     }
 
-    BodyText {
+    NoticeRow {
         objectName: "conversationError"
+        visible: root.presentation.errorText.length > 0
         Layout.fillWidth: true
-        visible: text.length > 0
-        text: root.conversation ? root.conversation.errorMessage : ""
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
+        symbol: "exclamationmark.triangle"
+        text: root.presentation.errorText
         color: Theme.alert
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.presentation.errorAccessibleName
+
+        SecondaryButton {
+            objectName: "dismissError"
+            text: root.presentation.dismissTitle
+            onClicked: root.presentation.clearError()
+        }
     }
 
-    CaptionText {
-        objectName: "phaseRow"
+    ReconnectingBanner {
+        visible: root.presentation.disconnectedNotice.length > 0
         Layout.fillWidth: true
-        visible: text.length > 0
-        text: root.conversation ? root.conversation.phaseText : ""
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
+        text: root.presentation.disconnectedNotice
+        retryTitle: root.presentation.retryNowTitle
+        snapshotMode: root.snapshotMode
+        onRetryNow: root.presentation.reconnect()
+    }
+
+    NoticeRow {
+        objectName: "runNotice"
+        visible: root.presentation.runNotice.length > 0
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
+        symbol: "info.circle"
+        text: root.presentation.runNotice
+
+        SecondaryButton {
+            objectName: "retryRun"
+            visible: root.presentation.canRetry
+            text: root.presentation.retryTitle
+            Accessible.description: root.presentation.retryHint
+            onClicked: root.presentation.retryLastRun()
+        }
+    }
+
+    NoticeRow {
+        objectName: "phaseRow"
+        visible: root.presentation.showsPhase
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
+        symbol: root.presentation.phaseSymbol
+        text: root.presentation.phaseText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.presentation.phaseText
     }
 
     Repeater {
-        model: actions.queue
+        model: root.presentation.steers
 
-        RowLayout {
-            id: queued
+        delegate: NoticeRow {
+            id: steerRow
 
-            required property int index
-            required property string modelData
+            required property string content
+            required property string outcome
+            required property string accessibleName
 
-            objectName: "queuedMessage"
+            objectName: "steerRow"
             Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingLarge
+            Layout.rightMargin: Theme.spacingLarge
+            symbol: "arrow.turn.up.right"
+            text: content
+            maximumLineCount: 2
+            Accessible.role: Accessible.StaticText
+            Accessible.name: accessibleName
 
-            BodyText {
+            CaptionText {
+                text: steerRow.outcome
+                wrapMode: Text.NoWrap
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "queueList"
+        visible: root.presentation.queue.count > 0
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.spacingLarge
+        Layout.rightMargin: Theme.spacingLarge
+        spacing: Theme.spacingHair
+
+        CaptionText {
+            text: root.presentation.queueHeader
+            color: Theme.text
+            font.pointSize: Theme.captionSize
+            font.bold: true
+        }
+
+        Repeater {
+            model: root.presentation.queue
+
+            delegate: NoticeRow {
+                id: queueRow
+
+                required property string submissionId
+                required property string label
+                required property string withdrawLabel
+
+                objectName: "queuedMessage"
                 Layout.fillWidth: true
-                text: queued.modelData
-            }
+                text: label
+                color: Theme.text
+                maximumLineCount: 2
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
 
-            SecondaryButton {
-                objectName: "withdrawButton"
-                text: qsTr("Withdraw")
-                // qmllint disable unqualified
-                onClicked: actions.withdraw(queued.index)
-                // qmllint enable unqualified
+                LinkButton {
+                    objectName: "withdrawButton"
+                    text: root.presentation.withdrawTitle
+                    Accessible.name: queueRow.withdrawLabel
+                    onClicked: root.presentation.withdrawSubmission(queueRow.submissionId)
+                }
             }
+        }
+
+        CaptionText {
+            visible: root.presentation.isQueueFull
+            Layout.fillWidth: true
+            text: root.presentation.queueFullText
         }
     }
 }

@@ -1,0 +1,193 @@
+#pragma once
+
+// The band of notices under the transcript: the conversation's error, the reconnecting banner, how the last
+// reply ended, the phase of the reply in progress, the steering sent to it and the messages waiting their
+// turn. Everything is read from the conversation model; every button calls one of its operations.
+
+#include "conversation/chatmessage.h"
+#include "core/listmodel.h"
+#include "core/taskscope.h"
+#include "records/queue.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+Q_MOC_INCLUDE("conversation/conversationmodel.h")
+
+namespace kov {
+
+class ConversationModel;
+
+// What the status area reads of a conversation.
+struct StatusAreaState
+{
+    QString errorMessage;
+    QString disconnectedNotice;
+    QString runNotice;
+    bool canRetry = false;
+    RunPhase phase = RunPhase::idle;
+    QString phaseText;
+    QList<Steer> steers; // of the active run
+    QList<Submission> queue;
+    bool isQueueFull = false;
+};
+
+// One steering row, as drawn.
+struct SteerRow
+{
+    QString id;
+    QString content;
+    QString outcome;        // short, shown
+    QString accessibleName; // "Steering: <content>. <long outcome>"
+    friend bool operator==(const SteerRow &, const SteerRow &) = default;
+};
+
+// One queued message, as drawn; its position counts from 1.
+struct QueueRow
+{
+    QString id;
+    int position = 0;
+    QString text;          // "<position>. <content>"
+    QString withdrawLabel; // "Withdraw queued message <position>"
+    friend bool operator==(const QueueRow &, const QueueRow &) = default;
+};
+
+class SteerListModel : public ListModel<SteerRow>
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The steering rows of a status area.")
+
+public:
+    enum Role {
+        SteerIdRole = Qt::UserRole + 1,
+        ContentRole,
+        OutcomeRole,
+        AccessibleNameRole,
+    };
+    Q_ENUM(Role)
+
+    explicit SteerListModel(QObject *parent = nullptr);
+    void setRows(QList<SteerRow> rows) { store().replaceAll(std::move(rows)); }
+
+protected:
+    QVariant roleData(const SteerRow &row, int role) const override;
+};
+
+class QueueListModel : public ListModel<QueueRow>
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The queued messages of a status area.")
+
+public:
+    enum Role {
+        SubmissionIdRole = Qt::UserRole + 1,
+        PositionRole,
+        LabelRole, // "<position>. <content>"
+        WithdrawLabelRole,
+    };
+    Q_ENUM(Role)
+
+    explicit QueueListModel(QObject *parent = nullptr);
+    void setRows(QList<QueueRow> rows) { store().replaceAll(std::move(rows)); }
+
+protected:
+    QVariant roleData(const QueueRow &row, int role) const override;
+};
+
+class StatusAreaPresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString errorAccessibleName READ errorAccessibleName NOTIFY changed)
+    Q_PROPERTY(QString disconnectedNotice READ disconnectedNotice NOTIFY changed)
+    Q_PROPERTY(QString runNotice READ runNotice NOTIFY changed)
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
+    Q_PROPERTY(bool showsPhase READ showsPhase NOTIFY changed)
+    Q_PROPERTY(QString phaseText READ phaseText NOTIFY changed)
+    Q_PROPERTY(QString phaseSymbol READ phaseSymbol NOTIFY changed)
+    Q_PROPERTY(kov::SteerListModel *steers READ steers CONSTANT)
+    Q_PROPERTY(kov::QueueListModel *queue READ queue CONSTANT)
+    Q_PROPERTY(QString queueHeader READ queueHeader NOTIFY changed)
+    Q_PROPERTY(bool isQueueFull READ isQueueFull NOTIFY changed)
+    Q_PROPERTY(QString queueFullText READ queueFullText CONSTANT)
+    Q_PROPERTY(QString dismissTitle READ dismissTitle CONSTANT)
+    Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT)
+    Q_PROPERTY(QString retryHint READ retryHint CONSTANT)
+    Q_PROPERTY(QString withdrawTitle READ withdrawTitle CONSTANT)
+    Q_PROPERTY(QString retryNowTitle READ retryNowTitle CONSTANT)
+
+public:
+    explicit StatusAreaPresentation(QObject *parent = nullptr);
+    ~StatusAreaPresentation() override;
+
+    static QString dismissTitle() { return tr("Dismiss"); }
+    static QString retryTitle() { return tr("Retry"); }
+    static QString retryHint() { return tr("Starts a new reply to the same message. It does not resume the old one."); }
+    static QString withdrawTitle() { return tr("Withdraw"); }
+    static QString retryNowTitle() { return tr("Retry now"); }
+    static QString queueFullText();
+
+    // The rules of the rows.
+    static QString errorAccessibleName(const QString &error);
+    // The phase row's symbol; nothing when the phase shows no row.
+    static std::optional<QString> phaseSymbol(RunPhase phase);
+    // The short text shown and the long one spoken.
+    static std::pair<QString, QString> steerOutcome(SteerStatus status);
+    static QList<SteerRow> steerRows(const QList<Steer> &steers);
+    static QList<QueueRow> queueRows(const QList<Submission> &queue);
+    static QString queueHeader(int count);
+
+    ConversationModel *conversation() const;
+    void setConversation(ConversationModel *conversation);
+    // Without a conversation: shows this state (fixed scenes).
+    void setState(const StatusAreaState &state);
+    const StatusAreaState &state() const { return m_state; }
+
+    QString errorText() const { return m_state.errorMessage; }
+    QString errorAccessibleName() const { return errorAccessibleName(m_state.errorMessage); }
+    QString disconnectedNotice() const { return m_state.disconnectedNotice; }
+    QString runNotice() const { return m_state.runNotice; }
+    bool canRetry() const { return m_state.canRetry; }
+    bool showsPhase() const { return phaseSymbol(m_state.phase).has_value(); }
+    QString phaseText() const { return m_state.phaseText; }
+    QString phaseSymbol() const { return phaseSymbol(m_state.phase).value_or(QString()); }
+    SteerListModel *steers() const { return m_steers; }
+    QueueListModel *queue() const { return m_queue; }
+    QString queueHeader() const { return queueHeader(int(m_state.queue.size())); }
+    bool isQueueFull() const { return m_state.isQueueFull; }
+
+    Q_INVOKABLE void clearError();
+    Q_INVOKABLE void reconnect();
+    Q_INVOKABLE void retryLastRun();
+    Q_INVOKABLE void withdrawSubmission(const QString &submissionId);
+
+Q_SIGNALS:
+    void conversationChanged();
+    void changed();
+
+private:
+    void refresh();
+    void show(const StatusAreaState &state);
+
+    QPointer<ConversationModel> m_conversation;
+    QList<QMetaObject::Connection> m_connections;
+    StatusAreaState m_state;
+    SteerListModel *m_steers;
+    QueueListModel *m_queue;
+    // The model's operations run under the model's own cancellation; this only holds them while they run.
+    TaskScope m_tasks;
+};
+
+} // namespace kov
