@@ -21,6 +21,7 @@
 #include "storedtoken.h"
 #include "theme/theme.h"
 
+#include "../kovkit/conversation/conversationfixture.h"
 #include "asynctest.h"
 #include "fakewebauthenticator.h"
 #include "fixtures.h"
@@ -116,12 +117,22 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     peer.enqueue(empty);                                   // 14 sign-out
     peer.enqueue(LoopbackPeer::Answer::json(200, config)); // 15 the sign-in screen
 
+    // The selected Kov's conversation loads at its own pace; its requests are answered apart from the script.
+    peer.setRouter([](const LoopbackPeer::Request &request) -> std::optional<LoopbackPeer::Answer> {
+        const bool kovSkills = request.path.startsWith("/v1/kovs/") &&
+                               (request.path.endsWith("/skills") || request.path.endsWith("/connections"));
+        if (request.path.startsWith("/v1/conversations/") || request.path.startsWith("/v1/skills") || kovSkills)
+            return LoopbackPeer::Answer::json(404, R"({"error":{"code":"not_found","message":"Not found"}})");
+        return std::nullopt;
+    });
+
     QTemporaryDir folder;
     QNetworkAccessManager network;
     const auto transport = std::make_shared<NetworkTransport>(&network);
     const auto sessions = std::make_shared<InMemorySessionStore>(StoredSession{u"tok_abc"_s, u"user_1"_s, u"ws_1"_s});
     AppModel::Services services;
     services.api = std::make_shared<APIClient>(peer.url(), transport, [sessions] { return storedToken(sessions); });
+    services.events = std::make_shared<kov::test::FakeConversationEvents>();
     services.transport = transport;
     services.sessionStore = sessions;
     services.cache = std::make_shared<InMemoryCacheStore>();
@@ -175,6 +186,9 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTest::keyClick(&window, Qt::Key_Down);
     QCOMPARE(model->selectedKovId(), u"kov_1"_s);
     QCOMPARE(named(content, u"selectedTitle"_s)->property("text").toString(), u"One"_s);
+    // The selected Kov's conversation shows, and names the window.
+    QVERIFY(isShown(content, u"conversationView"_s));
+    QTRY_COMPARE(window.title(), u"One"_s);
     QTest::keyClick(&window, Qt::Key_Up);
     QCOMPARE(model->selectedKovId(), u"kov_2"_s);
 
@@ -232,7 +246,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QMetaObject::invokeMethod(named(content, u"archivedToggle"_s), "clicked");
     QTRY_VERIFY(isShown(content, u"kovRow_kov_3"_s));
     model->select(u"kov_3"_s);
-    QVERIFY(isShown(content, u"archivedNote"_s));
+    QTRY_VERIFY(isShown(content, u"archivedBanner"_s));
     QMetaObject::invokeMethod(named(content, u"kovMenuButton"_s), "clicked");
     QTRY_VERIFY(isShown(content, u"restoreKovEntry"_s));
     QMetaObject::invokeMethod(named(content, u"restoreKovEntry"_s), "triggered");

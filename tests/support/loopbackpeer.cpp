@@ -172,6 +172,13 @@ void LoopbackPeer::readFrom(QTcpSocket *socket)
     socket->setProperty(bufferProperty, buffer.mid(headEnd + 4 + length));
     socket->setProperty(requestedProperty, true);
 
+    if (m_router) {
+        if (std::optional<Answer> routed = m_router(request)) {
+            m_routed.append(request);
+            answer(socket, *routed);
+            return;
+        }
+    }
     m_requests.append(request);
     const Answer next =
         m_script.isEmpty() ? Answer::http(500, "no answer scripted for this request") : m_script.takeFirst();

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace kov::test {
@@ -57,6 +58,12 @@ public:
     void enqueue(Answer answer);
     const QList<Request> &requests() const { return m_requests; }
 
+    // Answers the requests it has an answer for out of the script's order, for a side of the client that
+    // asks at its own pace; they are kept apart from requests().
+    using Router = std::function<std::optional<Answer>(const Request &)>;
+    void setRouter(Router router) { m_router = std::move(router); }
+    const QList<Request> &routedRequests() const { return m_routed; }
+
     // Requests held now, and answering the oldest of them.
     qsizetype heldCount() const;
     void release(Answer answer);
@@ -76,6 +83,8 @@ private:
     QTcpServer m_server;
     QList<Answer> m_script;
     QList<Request> m_requests;
+    QList<Request> m_routed;
+    Router m_router;
     QList<QPointer<QTcpSocket>> m_held;
     int m_abandoned = 0;
 };

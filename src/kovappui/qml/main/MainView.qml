@@ -13,8 +13,10 @@ Rectangle {
     // The side panels of this window.
     readonly property PanelRouter panels: window.panels
     readonly property MainWindowModel window: windowModel
-    // The window's title: it says how many replies and approvals wait.
-    readonly property string windowTitle: windowModel.windowTitle
+    // The window's title: the shown conversation's Kov, else how many replies and approvals wait.
+    readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : windowModel.windowTitle
+    // The Kov whose conversation shows: the selected one, unless the selection is the new Kov's draft.
+    readonly property string shownKovId: windowModel.selectedIsDraft ? "" : windowModel.selectedKovId
     // The user closed the keyring notice; it stays closed for the rest of this session's window.
     property bool keyringNoticeDismissed: false
 
@@ -252,16 +254,24 @@ Rectangle {
                     }
                 }
 
-                CaptionText {
-                    objectName: "archivedNote"
-                    visible: windowModel.selectedIsArchived
-                    anchors.bottom: parent.bottom
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    anchors.bottomMargin: Theme.spacingXLarge
-                    width: Math.min(parent.width - 2 * Theme.spacingXLarge, Theme.readableWidth)
-                    horizontalAlignment: Text.AlignHCenter
-                    text: MainWindowPresentation.archivedNote
-                    font.pointSize: Theme.calloutSize
+                // The selected Kov's conversation, made anew for each Kov so that nothing of one shows in another.
+                Repeater {
+                    id: conversation
+
+                    model: root.shownKovId.length > 0 ? [root.shownKovId] : []
+
+                    // qmllint disable unqualified
+                    ConversationView {
+                        required property string modelData
+
+                        objectName: "conversationView"
+                        width: parent ? parent.width : 0
+                        height: parent ? parent.height : 0
+                        app: root.app
+                        kovId: modelData
+                        panels: windowModel.panels
+                    }
+                    // qmllint enable unqualified
                 }
             }
         }

@@ -1,0 +1,297 @@
+// A conversation from end to end in the signed-in window: the root view over the app model, the real API
+// client and live-event stream against loopback HTTP and WebSocket peers. The test opens a Kov, types into
+// the composer and sends with Return, watches the reply stream into the transcript, queues a message and
+// withdraws it, and stops the run; items are found by their object names.
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "conversation/conversationmodel.h"
+#include "modelchoice/displaypreferences.h"
+#include "networking/apiclient.h"
+#include "networking/eventstream.h"
+#include "networking/httptransport.h"
+#include "networking/websockettransport.h"
+#include "presentation/mainwindowmodel.h"
+#include "push/installationidstore.h"
+#include "push/pushsettingsstore.h"
+#include "quicktest.h"
+#include "storage/cachestore.h"
+#include "storage/pendingemailflowstore.h"
+#include "storage/sessionstore.h"
+#include "storage/signinhintstore.h"
+#include "storage/tempfilestore.h"
+#include "storedtoken.h"
+#include "theme/theme.h"
+
+#include "fakewebauthenticator.h"
+#include "fixtures.h"
+#include "loopbackpeer.h"
+#include "websocketpeer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using kov::test::LoopbackPeer;
+using kov::test::named;
+using kov::test::storedToken;
+using kov::test::WebSocketPeer;
+
+Q_IMPORT_QML_PLUGIN(KovsPlugin)
+
+namespace {
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject runJSON(const QString &status)
+{
+    return {{u"id"_s, u"run_1"_s},
+            {u"conversationId"_s, u"conv_1"_s},
+            {u"status"_s, status},
+            {u"operationId"_s, u"op_run"_s},
+            {u"kovConfigVersion"_s, 1},
+            {u"model"_s, u"model"_s},
+            {u"createdAt"_s, u"2026-12-01T09:00:00.000Z"_s}};
+}
+
+QJsonObject messageJSON(const QString &id, qint64 sequence, const QString &role, const QString &content,
+                        const QString &status)
+{
+    QJsonObject message{{u"id"_s, id},
+                        {u"conversationId"_s, u"conv_1"_s},
+                        {u"role"_s, role},
+                        {u"content"_s, content},
+                        {u"sequence"_s, sequence},
+                        {u"status"_s, status},
+                        {u"createdAt"_s, u"2026-12-01T09:00:00.000Z"_s}};
+    if (role == u"assistant"_s)
+        message.insert(u"runId"_s, u"run_1"_s);
+    return message;
+}
+
+// One live event of the conversation, as the service writes it.
+QString frame(qint64 sequence, const QString &type, const QJsonObject &payload)
+{
+    return QString::fromUtf8(json({{u"schemaVersion"_s, 1},
+                                   {u"eventId"_s, u"evt_%1"_s.arg(sequence)},
+                                   {u"conversationId"_s, u"conv_1"_s},
+                                   {u"sequence"_s, sequence},
+                                   {u"runId"_s, u"run_1"_s},
+                                   {u"type"_s, type},
+                                   {u"createdAt"_s, u"2026-12-01T09:00:00.000Z"_s},
+                                   {u"payload"_s, payload}}));
+}
+
+void type(QWindow *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+}
+
+bool isShown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = named(root, name);
+    return item && item->isVisible();
+}
+
+// Every visible item of that name.
+QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == name && item->isVisible())
+            found.append(item);
+        items.append(item->childItems());
+    }
+    return found;
+}
+
+// The texts the visible items of that name show, as written (a message text's source), in no order.
+QSet<QString> texts(QQuickItem *root, const QString &name)
+{
+    QSet<QString> shown;
+    for (QQuickItem *item : allNamed(root, name))
+        shown.insert(item->property("source").toString());
+    return shown;
+}
+
+} // namespace
+
+class TestConversationWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kov::test::QmlProblems::install();
+        QQuickStyle::setStyle(u"Basic"_s);
+    }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+
+    void sendStreamQueueWithdrawStop();
+};
+
+void TestConversationWindow::sendStreamQueueWithdrawStop()
+{
+    LoopbackPeer peer;
+    WebSocketPeer socket;
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));   // launch check
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/kovs.json"_s))); // the list
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})"));                           // approvals
+    // The conversation's side of the service answers as the conversation asks.
+    const QJsonObject emptySnapshot{{u"conversation"_s, QJsonObject{{u"id"_s, u"conv_1"_s}, {u"kovId"_s, u"kov_1"_s}}},
+                                    {u"lastSequence"_s, 0},
+                                    {u"queued"_s, QJsonArray()},
+                                    {u"pendingSteers"_s, QJsonArray()},
+                                    {u"recentMessages"_s, QJsonArray()}};
+    peer.setRouter([&](const LoopbackPeer::Request &request) -> std::optional<LoopbackPeer::Answer> {
+        const QByteArray path = request.path;
+        if (path == "/v1/conversations/conv_1/snapshot")
+            return LoopbackPeer::Answer::json(200, json(emptySnapshot));
+        if (path == "/v1/conversations/conv_1/submissions") {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            const bool first = body.value(u"content"_s).toString() == u"Say hello"_s;
+            QJsonObject receipt{{u"operationId"_s, body.value(u"operationId"_s)},
+                                {u"submissionId"_s, first ? u"sub_1"_s : u"sub_2"_s},
+                                {u"status"_s, first ? u"running"_s : u"queued"_s}};
+            if (first) {
+                receipt.insert(u"runId"_s, u"run_1"_s);
+                receipt.insert(u"message"_s, messageJSON(u"u1"_s, 1, u"user"_s, u"Say hello"_s, u"complete"_s));
+            } else {
+                receipt.insert(u"queuePosition"_s, 1);
+            }
+            return LoopbackPeer::Answer::json(200, json(receipt));
+        }
+        if (path == "/v1/runs/run_1")
+            return LoopbackPeer::Answer::json(200, json(runJSON(u"running"_s)));
+        if (path == "/v1/runs/run_1/cancel")
+            return LoopbackPeer::Answer::json(200, json(runJSON(u"cancelled"_s)));
+        if (path == "/v1/submissions/sub_2")
+            return LoopbackPeer::Answer::http(204, {});
+        // The Kov's skills and grants: none.
+        if (path.startsWith("/v1/skills") || path.endsWith("/skills") || path.endsWith("/connections"))
+            return LoopbackPeer::Answer::json(404, R"({"error":{"code":"not_found","message":"Not found"}})");
+        return std::nullopt;
+    });
+
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    const auto transport = std::make_shared<NetworkTransport>(&network);
+    const auto sessions = std::make_shared<InMemorySessionStore>(StoredSession{u"tok_abc"_s, u"user_1"_s, u"ws_1"_s});
+    const auto token = [sessions] { return storedToken(sessions); };
+    AppModel::Services services;
+    services.api = std::make_shared<APIClient>(peer.url(), transport, token);
+    services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(), token);
+    services.transport = transport;
+    services.sessionStore = sessions;
+    services.cache = std::make_shared<InMemoryCacheStore>();
+    services.hintStore = std::make_shared<InMemorySignInHintStore>();
+    services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
+    services.webAuthenticator = std::make_shared<kov::test::FakeWebAuthenticator>();
+    services.tempFiles = std::make_shared<TempFileStore>(folder.filePath(u"downloads"_s));
+    services.installationIds = std::make_shared<InMemoryInstallationIDStore>(u"inst_test"_s);
+    services.pushSettings = std::make_shared<InMemoryPushSettings>();
+    services.display = new DisplayPreferences(std::make_shared<InMemoryDisplayPreferencesStore>());
+    services.baseURL = peer.url();
+    services.callbackScheme = u"kovapp"_s;
+    auto app = std::make_unique<AppModel>(std::move(services));
+
+    Theme theme(nullptr);
+    Theme::provideInstance(&theme);
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/RootView.qml"_s));
+    std::unique_ptr<QObject> created(
+        component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
+    QVERIFY2(created, qPrintable(component.errorString()));
+    auto *root = qobject_cast<QQuickItem *>(created.get());
+    QQuickWindow window;
+    root->setParentItem(window.contentItem());
+    root->setSize(QSizeF(1240, 760));
+    window.resize(1240, 760);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QQuickItem *content = window.contentItem();
+
+    // The Kov "One" is opened from the sidebar with the keyboard: its empty conversation welcomes.
+    QTRY_VERIFY(isShown(content, u"mainView"_s));
+    auto *model =
+        qobject_cast<QQuickItem *>(named(content, u"mainView"_s))->property("window").value<MainWindowModel *>();
+    QTRY_COMPARE(model->activeCount(), 2);
+    QTRY_VERIFY(named(content, u"sidebarList"_s)->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Down);
+    QTest::keyClick(&window, Qt::Key_Down);
+    QCOMPARE(model->selectedKovId(), u"kov_1"_s);
+    QTRY_VERIFY(isShown(content, u"welcomeView"_s));
+    QTRY_COMPARE(socket.handshakes().size(), 1);
+    ConversationModel *conversation = app->conversationModel(*app->kovList()->kov(u"kov_1"_s));
+    QTRY_VERIFY(conversation->connection() == ConnectionState::connected);
+
+    // Typed into the composer and sent with Return: the user's message, then the reply as it streams.
+    QQuickItem *box = named(content, u"composerTextBox"_s);
+    QVERIFY(box);
+    box->property("editor").value<QQuickItem *>()->forceActiveFocus();
+    type(&window, u"Say hello"_s);
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_VERIFY(isShown(content, u"transcript"_s));
+    QTRY_COMPARE(texts(content, u"messageText"_s), QSet<QString>{u"Say hello"_s});
+    QTRY_COMPARE(conversation->activeRunId(), std::optional<QString>(u"run_1"_s));
+    QTRY_VERIFY(isShown(content, u"stopButton"_s));
+    socket.socket()->sendTextMessage(
+        frame(1, u"message.created"_s, messageJSON(u"u1"_s, 1, u"user"_s, u"Say hello"_s, u"complete"_s)));
+    socket.socket()->sendTextMessage(
+        frame(2, u"message.created"_s, messageJSON(u"a1"_s, 2, u"assistant"_s, QString(), u"streaming"_s)));
+    for (const auto &[sequence, piece] : {std::pair(3, u"Hel"_s), std::pair(4, u"lo"_s), std::pair(5, u", Ada."_s)})
+        socket.socket()->sendTextMessage(
+            frame(sequence, u"message.delta"_s, {{u"messageId"_s, u"a1"_s}, {u"text"_s, piece}}));
+    QTRY_COMPARE(texts(content, u"messageText"_s), (QSet<QString>{u"Say hello"_s, u"Hello, Ada."_s}));
+    QVERIFY(isShown(content, u"phaseRow"_s));
+
+    // A second message while the reply runs waits in the queue; Withdraw takes it back.
+    QQuickItem *editor = named(content, u"composerTextBox"_s)->property("editor").value<QQuickItem *>();
+    editor->forceActiveFocus();
+    type(&window, u"And then?"_s);
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_VERIFY(isShown(content, u"queuedMessage"_s));
+    QMetaObject::invokeMethod(named(content, u"withdrawButton"_s), "clicked");
+    QTRY_VERIFY(!isShown(content, u"queuedMessage"_s));
+    QVERIFY(conversation->queue().isEmpty());
+
+    // Stop asks the service to end the run; its word that the run ended takes the stop button away.
+    QMetaObject::invokeMethod(named(content, u"stopButton"_s), "clicked");
+    QTRY_VERIFY(peer.routedRequests().constLast().path == "/v1/runs/run_1/cancel");
+    socket.socket()->sendTextMessage(frame(6, u"run.updated"_s, runJSON(u"cancelled"_s)));
+    QTRY_COMPARE(conversation->activeRunId(), std::nullopt);
+    QTRY_VERIFY(!isShown(content, u"stopButton"_s));
+
+    QStringList asked;
+    for (const LoopbackPeer::Request &request : peer.routedRequests())
+        if (request.method != "GET")
+            asked.append(QString::fromLatin1(request.method + ' ' + request.path));
+    QCOMPARE(asked, (QStringList{u"POST /v1/conversations/conv_1/submissions"_s,
+                                 u"POST /v1/conversations/conv_1/submissions"_s, u"DELETE /v1/submissions/sub_2"_s,
+                                 u"POST /v1/runs/run_1/cancel"_s}));
+    QCOMPARE(kov::test::QmlProblems::list(), QStringList());
+}
+
+QTEST_MAIN(TestConversationWindow)
+#include "tst_conversationwindow.moc"

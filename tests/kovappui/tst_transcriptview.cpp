@@ -1,0 +1,246 @@
+// The transcript's list in a window: it opens at the newest end, counts as seen only the rows on screen
+// (not those made ahead of scrolling), keeps still while older messages are put on top, follows a growing
+// last reply, and brings the "New messages" divider's message to the top.
+
+#include "presentation/conversation/conversationscreen.h"
+#include "presentation/conversation/transcriptview.h"
+#include "quicktest.h"
+#include "theme/theme.h"
+
+#include "../kovkit/conversation/conversationharness.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+Q_IMPORT_QML_PLUGIN(KovsPlugin)
+
+namespace {
+
+QList<Message> replies(int first, int count, std::optional<MessageReadState> read = std::nullopt)
+{
+    QList<Message> rows;
+    for (int i = first; i < first + count; ++i) {
+        Message m = message(u"m%1"_s.arg(i), i, MessageRole::assistant, u"Reply number %1"_s.arg(i));
+        m.readState = read;
+        rows.append(m);
+    }
+    return rows;
+}
+
+// The transcript of one conversation model in an active window 400 by 300.
+struct Shown
+{
+    ConversationScreen screen;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> created;
+    QQuickItem *list = nullptr;
+
+    explicit Shown(ConversationModel &model, const Kov &kov)
+    {
+        screen.setKov(kov);
+        screen.setConversation(&model);
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Kovs\nTranscriptView {}", QUrl(u"qrc:/test/Transcript.qml"_s));
+        created.reset(component.createWithInitialProperties({{u"screen"_s, QVariant::fromValue(&screen)}}));
+        if (!created)
+            qWarning() << component.errorString();
+        list = qobject_cast<QQuickItem *>(created.get());
+        list->setParentItem(window.contentItem());
+        list->setSize(QSizeF(400, 300));
+        window.resize(400, 300);
+        window.show();
+        window.requestActivate();
+    }
+
+    double contentY() const { return list->property("contentY").toDouble(); }
+    bool atEnd() const { return list->property("atYEnd").toBool(); }
+    QQuickItem *content() const { return list->property("contentItem").value<QQuickItem *>(); }
+    TranscriptReadTracker *tracker() const { return list->findChild<TranscriptReadTracker *>(); }
+
+    // The rows made now, by message id.
+    QHash<QString, QQuickItem *> rows() const
+    {
+        QHash<QString, QQuickItem *> made;
+        for (QQuickItem *row : content()->childItems()) {
+            const QString id = row->property("messageId").toString();
+            if (!id.isEmpty())
+                made.insert(id, row);
+        }
+        return made;
+    }
+    // The rows whose rectangle overlaps the list's own.
+    QSet<QString> onScreen() const
+    {
+        QSet<QString> ids;
+        const QRectF viewport(0, 0, list->width(), list->height());
+        const QHash<QString, QQuickItem *> made = rows();
+        for (auto it = made.cbegin(); it != made.cend(); ++it) {
+            QQuickItem *row = it.value();
+            if (row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height())).intersects(viewport))
+                ids.insert(it.key());
+        }
+        return ids;
+    }
+    double topOf(const QString &id) const { return rows().value(id)->mapToItem(list, QPointF(0, 0)).y(); }
+};
+
+} // namespace
+
+class TestTranscriptView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QmlProblems::install();
+        QQuickStyle::setStyle(u"Basic"_s);
+        Theme::provideInstance(&m_theme);
+    }
+    void cleanupTestCase() { QmlProblems::uninstall(); }
+    void cleanup()
+    {
+        const QStringList problems = std::exchange(QmlProblems::list(), {});
+        QCOMPARE(problems, QStringList());
+    }
+
+    void opensAtTheEndAndCountsOnlyWhatIsOnScreen()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(1, 50));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        QTRY_VERIFY(shown.rows().contains(u"m50"_s));
+
+        // Rows made ahead of scrolling exist, and do not count.
+        QTRY_COMPARE(shown.tracker()->seen(), shown.onScreen());
+        QVERIFY(shown.tracker()->seen().contains(u"m50"_s));
+        QVERIFY(shown.rows().size() > shown.onScreen().size());
+
+        // Scrolled to the top, the rows there count and the newest no longer do.
+        shown.list->setProperty("contentY", shown.list->property("originY"));
+        QTRY_VERIFY(shown.tracker()->seen().contains(u"m1"_s));
+        QCOMPARE(shown.tracker()->seen(), shown.onScreen());
+        QVERIFY(!shown.tracker()->seen().contains(u"m50"_s));
+
+        // Another window takes the keyboard: nothing counts while this one is not active.
+        QQuickWindow other;
+        other.resize(100, 100);
+        other.show();
+        other.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(shown.tracker()->seen().isEmpty());
+    }
+
+    // The keyboard scrolls it: Home, End, Page Up and Down, the arrows.
+    void keysScroll()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(1, 50));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        shown.list->forceActiveFocus();
+        QTest::keyClick(&shown.window, Qt::Key_Home);
+        QTRY_VERIFY(shown.list->property("atYBeginning").toBool());
+        const double top = shown.contentY();
+        QTest::keyClick(&shown.window, Qt::Key_Down);
+        QVERIFY(shown.contentY() > top);
+        QTest::keyClick(&shown.window, Qt::Key_Up);
+        QCOMPARE(shown.contentY(), top);
+        QTest::keyClick(&shown.window, Qt::Key_PageDown);
+        QCOMPARE(shown.contentY(), top + 300);
+        QTest::keyClick(&shown.window, Qt::Key_End);
+        QTRY_VERIFY(shown.atEnd());
+    }
+
+    void olderMessagesOnTopMoveNothing()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(51, 50));
+        f.install(snapshot(100, replies(51, 50)));
+        QVERIFY(model.hasMore());
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        shown.list->setProperty("contentY", shown.contentY() - 120);
+        QTRY_VERIFY(!shown.onScreen().isEmpty());
+        const QSet<QString> before = shown.onScreen();
+        const QString probe = *before.cbegin();
+        const double top = shown.topOf(probe);
+
+        MessagesPage page;
+        page.messages = replies(1, 50);
+        f.api->answer(u"messages"_s, page);
+        runTask(model.loadOlder());
+        QCOMPARE(model.messages().size(), qsizetype(100));
+        drainEventLoop();
+        QCOMPARE(shown.onScreen(), before);
+        QCOMPARE(shown.topOf(probe), top);
+    }
+
+    void followsTheGrowingReplyUnlessTheDividerIsPlaced()
+    {
+        ConversationHarness f;
+        Message streaming = message(u"m31"_s, 31, MessageRole::assistant, u"It"_s, MessageStatus::streaming, u"r1"_s);
+        QList<Message> rows = replies(1, 30);
+        rows.append(streaming);
+        ConversationModel &model = f.make(rows);
+        f.install(snapshot(31, rows, run(u"r1"_s, RunStatus::running)));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+
+        // Scrolled up, a reply that grows by a line brings the end back.
+        shown.list->setProperty("contentY", shown.contentY() - 200);
+        QVERIFY(!shown.atEnd());
+        QString text = u"It"_s;
+        for (int line = 0; line < 3; ++line)
+            text += u"\nanother line"_s;
+        model.apply(delta(32, u"m31"_s, text.mid(2)));
+        QTRY_VERIFY(shown.atEnd());
+    }
+
+    void theDividerComesToTheTop()
+    {
+        ConversationHarness f;
+        f.unread = KovUnread(0, 20);
+        QList<Message> rows = replies(1, 20, MessageReadState::read);
+        rows += replies(21, 20, MessageReadState::unread);
+        ConversationModel &model = f.make(rows);
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+
+        model.viewDidAppear();
+        f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
+        runTask(model.load());
+        QCOMPARE(model.unreadDividerId(), std::optional<QString>(u"m21"_s));
+        QTRY_VERIFY(shown.rows().contains(u"m21"_s));
+        QTRY_COMPARE(shown.topOf(u"m21"_s), 0.0);
+
+        // While it is placed, a new reply leaves the view where it is.
+        const double y = shown.contentY();
+        model.apply(envelope(41, EventPayload(EventType::messageCreated, replies(41, 1).constFirst())));
+        drainEventLoop();
+        QCOMPARE(shown.contentY(), y);
+    }
+
+private:
+    Theme m_theme{nullptr};
+};
+
+QTEST_MAIN(TestTranscriptView)
+#include "tst_transcriptview.moc"
