@@ -267,8 +267,9 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     QVERIFY(isShown(content, u"phaseRow"_s));
 
     // A second message while the reply runs waits in the queue; Withdraw takes it back.
+    // The keyboard stayed with the composer when the transcript took the welcome state's place.
     QQuickItem *editor = named(content, u"composerTextBox"_s)->property("editor").value<QQuickItem *>();
-    editor->forceActiveFocus();
+    QTRY_VERIFY(editor->hasActiveFocus());
     type(&window, u"And then?"_s);
     QTest::keyClick(&window, Qt::Key_Return);
     QTRY_VERIFY(isShown(content, u"queuedMessage"_s));

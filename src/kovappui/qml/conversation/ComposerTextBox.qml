@@ -5,7 +5,8 @@ import Kovs
 // The composer's text box: plain text that grows from one line to four, then scrolls. Return sends,
 // Shift+Return or Alt+Return adds a line, and Return inside an input-method composition never sends.
 // The box keeps no draft: it shows `text` and reports each edit; its owner writes the draft and sends.
-Item {
+// Focusing the box focuses its editor.
+FocusScope {
     id: root
 
     property string text

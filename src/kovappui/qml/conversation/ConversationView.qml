@@ -89,6 +89,8 @@ FocusScope {
 
         // The welcome state and the transcript swap as the conversation fills or empties.
         Loader {
+            id: body
+
             objectName: "conversationBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -182,6 +184,16 @@ FocusScope {
                     sourceComponent: Composer {
                         conversation: conversationScreen.conversation
                         onScheduleRequested: text => conversationScreen.schedule(text)
+                        // The first message sent swaps the welcome state, and the composer the user typed in,
+                        // for the transcript: the keyboard follows to this composer unless it went elsewhere.
+                        Component.onCompleted: {
+                            const focused = root.Window.activeFocusItem;
+                            let inBody = false;
+                            for (let item = focused; item; item = item.parent)
+                                inBody = inBody || item === body;
+                            if (!focused || focused === root.Window.contentItem || inBody)
+                                textBox.forceActiveFocus();
+                        }
                     }
                 }
             }
