@@ -26,6 +26,7 @@
 #include "fakewebauthenticator.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
+#include "loopbackservices.h"
 #include "websocketpeer.h"
 
 #include <QJsonArray>
@@ -194,24 +195,11 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
 
     QTemporaryDir folder;
     QNetworkAccessManager network;
-    const auto transport = std::make_shared<NetworkTransport>(&network);
     const auto sessions = std::make_shared<InMemorySessionStore>(StoredSession{u"tok_abc"_s, u"user_1"_s, u"ws_1"_s});
-    const auto token = [sessions] { return storedToken(sessions); };
-    AppModel::Services services;
-    services.api = std::make_shared<APIClient>(peer.url(), transport, token);
-    services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(), token);
-    services.transport = transport;
-    services.sessionStore = sessions;
-    services.cache = std::make_shared<InMemoryCacheStore>();
-    services.hintStore = std::make_shared<InMemorySignInHintStore>();
-    services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
-    services.webAuthenticator = std::make_shared<kov::test::FakeWebAuthenticator>();
-    services.tempFiles = std::make_shared<TempFileStore>(folder.filePath(u"downloads"_s));
-    services.installationIds = std::make_shared<InMemoryInstallationIDStore>(u"inst_test"_s);
-    services.pushSettings = std::make_shared<InMemoryPushSettings>();
-    services.display = new DisplayPreferences(std::make_shared<InMemoryDisplayPreferencesStore>());
-    services.baseURL = peer.url();
-    services.callbackScheme = u"kovapp"_s;
+    AppModel::Services services =
+        kov::test::loopbackServices(peer.url(), &network, sessions, folder.filePath(u"downloads"_s));
+    services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
+                                                    [sessions] { return storedToken(sessions); });
     auto app = std::make_unique<AppModel>(std::move(services));
 
     Theme theme(nullptr);

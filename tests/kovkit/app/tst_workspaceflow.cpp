@@ -21,6 +21,7 @@
 #include "asynctest.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
+#include "loopbackservices.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -107,21 +108,11 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
     const QString cacheFolder = folder.filePath(u"cache"_s);
     {
         QNetworkAccessManager network;
-        const auto transport = std::make_shared<NetworkTransport>(&network);
         const auto sessions = std::make_shared<InMemorySessionStore>(std::nullopt);
-        AppModel::Services services;
-        services.api = std::make_shared<APIClient>(peer.url(), transport, [sessions] { return storedToken(sessions); });
-        services.transport = transport;
-        services.sessionStore = sessions;
+        AppModel::Services services =
+            kov::test::loopbackServices(peer.url(), &network, sessions, folder.filePath(u"downloads"_s));
         services.cache = std::make_shared<FileCacheStore>(cacheFolder);
-        services.hintStore = std::make_shared<InMemorySignInHintStore>();
-        services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
-        services.tempFiles = std::make_shared<TempFileStore>(folder.filePath(u"downloads"_s));
-        services.installationIds = std::make_shared<InMemoryInstallationIDStore>(u"inst_test"_s);
-        services.pushSettings = std::make_shared<InMemoryPushSettings>();
-        services.display = new DisplayPreferences(std::make_shared<InMemoryDisplayPreferencesStore>());
-        services.baseURL = peer.url();
-        services.callbackScheme = u"kovapp"_s;
+        services.webAuthenticator = nullptr;
         auto app = std::make_unique<AppModel>(std::move(services));
 
         // Sign in: the account's models are built.
