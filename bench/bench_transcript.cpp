@@ -1,4 +1,4 @@
-// What one streamed piece of a reply costs on screen: the delta applied to the conversation model, then the
+// What one streamed chunk of a reply costs on screen: the delta applied to the conversation model, then the
 // transcript's list laid out and drawn for one frame (offscreen, software drawing), as when a reply streams
 // at 50 pieces a second and each one is shown. A transcript of 5,000 rows is measured against one of 10:
 // the list makes rows only for what is on screen, so the two must cost about the same. The ratio is printed

@@ -248,9 +248,9 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
         frame(1, u"message.created"_s, messageJSON(u"u1"_s, 1, u"user"_s, u"Say hello"_s, u"complete"_s)));
     socket.socket()->sendTextMessage(
         frame(2, u"message.created"_s, messageJSON(u"a1"_s, 2, u"assistant"_s, QString(), u"streaming"_s)));
-    for (const auto &[sequence, piece] : {std::pair(3, u"Hel"_s), std::pair(4, u"lo"_s), std::pair(5, u", Ada."_s)})
+    for (const auto &[sequence, chunk] : {std::pair(3, u"Hel"_s), std::pair(4, u"lo"_s), std::pair(5, u", Ada."_s)})
         socket.socket()->sendTextMessage(
-            frame(sequence, u"message.delta"_s, {{u"messageId"_s, u"a1"_s}, {u"text"_s, piece}}));
+            frame(sequence, u"message.delta"_s, {{u"messageId"_s, u"a1"_s}, {u"text"_s, chunk}}));
     QTRY_COMPARE(texts(content, u"messageText"_s), (QSet<QString>{u"Say hello"_s, u"Hello, Ada."_s}));
     QVERIFY(isShown(content, u"phaseRow"_s));
 
