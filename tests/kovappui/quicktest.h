@@ -3,10 +3,16 @@
 // Helpers for tests that drive the window's QML.
 
 #include <QList>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace kov::test {
 
@@ -56,5 +62,36 @@ inline void uninstall()
 }
 
 } // namespace QmlProblems
+
+// The app's root view in a window of its own, as the user gets it. The window is shown; a test waits for it
+// to become active. `root` is null when the view failed to load, and `error` says why.
+struct RootWindow
+{
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    QString error;
+    QQuickWindow window; // goes before the view it holds
+
+    template <class App>
+    explicit RootWindow(App *app, QSize size = QSize(1240, 760))
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Kovs/qml/RootView.qml")));
+        root.reset(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(app)}}));
+        auto *item = qobject_cast<QQuickItem *>(root.get());
+        if (!item) {
+            error = component.errorString();
+            root.reset();
+            return;
+        }
+        item->setParentItem(window.contentItem());
+        item->setSize(size);
+        window.resize(size);
+        window.show();
+        window.requestActivate();
+    }
+
+    QQuickItem *content() const { return window.contentItem(); }
+};
 
 } // namespace kov::test

@@ -204,21 +204,11 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
 
     Theme theme(nullptr);
     Theme::provideInstance(&theme);
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/"_s);
-    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/RootView.qml"_s));
-    std::unique_ptr<QObject> created(
-        component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
-    QVERIFY2(created, qPrintable(component.errorString()));
-    auto *root = qobject_cast<QQuickItem *>(created.get());
-    QQuickWindow window;
-    root->setParentItem(window.contentItem());
-    root->setSize(QSizeF(1240, 760));
-    window.resize(1240, 760);
-    window.show();
-    window.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QQuickItem *content = window.contentItem();
+    kov::test::RootWindow shown(app.get());
+    QVERIFY2(shown.root, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    QQuickWindow &window = shown.window;
+    QQuickItem *content = shown.content();
 
     // The Kov "One" is opened from the sidebar with the keyboard: its empty conversation welcomes.
     QTRY_VERIFY(isShown(content, u"mainView"_s));

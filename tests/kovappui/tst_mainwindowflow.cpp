@@ -137,22 +137,11 @@ void TestMainWindowFlow::manageKovsThenSignOut()
 
     Theme theme(nullptr);
     Theme::provideInstance(&theme);
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/"_s);
-    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/RootView.qml"_s));
-    std::unique_ptr<QObject> created(
-        component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
-    QVERIFY2(created, qPrintable(component.errorString()));
-    auto *root = qobject_cast<QQuickItem *>(created.get());
-    QVERIFY(root);
-    QQuickWindow window;
-    root->setParentItem(window.contentItem());
-    root->setSize(QSizeF(1240, 760));
-    window.resize(1240, 760);
-    window.show();
-    window.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QQuickItem *content = window.contentItem();
+    kov::test::RootWindow shown(app.get());
+    QVERIFY2(shown.root, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    QQuickWindow &window = shown.window;
+    QQuickItem *content = shown.content();
 
     // The stored session is confirmed and the main view loads the list, then the approvals.
     QTRY_VERIFY(isShown(content, u"mainView"_s));
@@ -284,7 +273,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_COMPARE(peer.requests().size(), 16);
     QCOMPARE(window.title(), u"Kovs"_s); // no count without the main view
 
-    created.reset();
+    shown.root.reset();
     Theme::provideInstance(nullptr);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     app.reset();
