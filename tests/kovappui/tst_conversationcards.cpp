@@ -4,6 +4,9 @@
 
 #include "core/pixelavatar.h"
 
+#include "rowsignals.h"
+
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +117,28 @@ private slots:
         QCOMPARE(generic[2], (WelcomeSuggestion{u"generic-plan"_s, u"checklist"_s, u"Plan the next steps"_s,
                                                 u"Help me plan the next steps for "_s}));
         QCOMPARE(WelcomePresentation::closingLine(u"Ada"_s), u"Ada is an AI assistant and can make mistakes."_s);
+    }
+
+    // The starters as rows: the same starters again signal nothing; skills that arrive replace the generic
+    // starters row by row.
+    void welcomeStarterList()
+    {
+        WelcomeSuggestionListModel list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setSuggestions(WelcomePresentation::genericSuggestions());
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.value(1, WelcomeSuggestionListModel::SuggestionIdRole).toString(), u"generic-draft"_s);
+        QCOMPARE(list.value(1, WelcomeSuggestionListModel::SymbolRole).toString(), u"square.and.pencil"_s);
+        QCOMPARE(list.value(1, WelcomeSuggestionListModel::TitleRole).toString(), u"Draft a short message"_s);
+        QCOMPARE(list.value(1, WelcomeSuggestionListModel::PromptRole).toString(),
+                 u"Draft a short, friendly message to the team about "_s);
+
+        kov::test::RowSignals rows(&list);
+        list.setSuggestions(WelcomePresentation::genericSuggestions());
+        QCOMPARE(rows.lines, QStringList{});
+        list.setSuggestions(WelcomePresentation::suggestions({skill(u"a"_s, u"A"_s, {})}));
+        QCOMPARE(rows.lines, (QStringList{u"remove 0 2"_s, u"insert 0 0"_s}));
+        QCOMPARE(list.value(0, WelcomeSuggestionListModel::PromptRole).toString(), u"Use the skill A."_s);
     }
 
     // The card's action by state; the connecting and connected states show whatever the suggestion.
@@ -252,7 +277,8 @@ private slots:
         QCOMPARE(card.value(u"provenance"_s).toString(), u"Created by Ada in this conversation"_s);
     }
 
-    // Two citations of one passage are two entries, in list order.
+    // Two citations of one passage are two entries, in list order; when the later one goes, only its row
+    // goes.
     void citations()
     {
         Citation citation;
@@ -261,11 +287,21 @@ private slots:
         citation.page = 4;
         citation.quote = u"the same passage"_s;
         const CitationItem item = CitationItem::from(citation, u"notes.md"_s);
-        const QVariantList list = FileCardsPresentation::citations({item, item});
-        QCOMPARE(list.size(), 2);
-        QCOMPARE(list[0].toMap().value(u"label"_s).toString(), u"notes.md, v2, page 4"_s);
-        QCOMPARE(list[1].toMap().value(u"quote"_s).toString(), u"the same passage"_s);
+        citation.quote = u"another passage"_s;
+        const CitationItem other = CitationItem::from(citation, u"notes.md"_s);
+        CitationListModel list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setItems({item, item});
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.value(0, CitationListModel::LabelRole).toString(), u"notes.md, v2, page 4"_s);
+        QCOMPARE(list.value(1, CitationListModel::QuoteRole).toString(), u"the same passage"_s);
         QCOMPARE(FileCardsPresentation::sourcesTitle(3), u"Sources (3)"_s);
+
+        kov::test::RowSignals rows(&list);
+        list.setItems({other, item, item});
+        QCOMPARE(rows.lines, QStringList{u"insert 0 0"_s});
+        list.setItems({other, item});
+        QCOMPARE(rows.lines, (QStringList{u"insert 0 0"_s, u"remove 2 2"_s}));
     }
 };
 

@@ -60,6 +60,7 @@ class TestConversationCardViews : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_starters.setSuggestions(WelcomePresentation::genericSuggestions()); }
     void init()
     {
         m_theme = std::make_unique<Theme>(nullptr);
@@ -85,9 +86,7 @@ private slots:
         QTest::addColumn<QByteArray>("signal");
         QTest::addColumn<int>("count");
 
-        const QVariantMap suggestions{
-            {u"suggestions"_s, WelcomePresentation::toVariant(WelcomePresentation::genericSuggestions())},
-            {u"kovName"_s, u"Ada"_s}};
+        const QVariantMap suggestions{{u"suggestions"_s, QVariant::fromValue(&m_starters)}, {u"kovName"_s, u"Ada"_s}};
         QVariantMap stillSuggestions = suggestions;
         stillSuggestions.insert(u"snapshotMode"_s, true);
 
@@ -103,9 +102,9 @@ private slots:
             << u"ConnectionSuggestionCard"_s << QVariantMap{{u"card"_s, githubSuggestion()}, {u"snapshotMode"_s, true}}
             << u"Connect"_s << QByteArray(SIGNAL(connectRequested())) << 0;
         QTest::newRow("a starter is picked") << u"WelcomeView"_s << suggestions << u"Draft a short message"_s
-                                             << QByteArray(SIGNAL(picked(QVariant))) << 1;
+                                             << QByteArray(SIGNAL(picked(QString))) << 1;
         QTest::newRow("a still starter is not") << u"WelcomeView"_s << stillSuggestions << u"Draft a short message"_s
-                                                << QByteArray(SIGNAL(picked(QVariant))) << 0;
+                                                << QByteArray(SIGNAL(picked(QString))) << 0;
     }
     void clicks()
     {
@@ -124,8 +123,7 @@ private slots:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
         QCOMPARE(spy.size(), count);
         if (count > 0 && file == u"WelcomeView"_s) {
-            QCOMPARE(spy.first().first().toMap().value(u"prompt"_s).toString(),
-                     u"Draft a short, friendly message to the team about "_s);
+            QCOMPARE(spy.first().first().toString(), u"Draft a short, friendly message to the team about "_s);
         }
     }
 
@@ -163,6 +161,7 @@ private:
         return root;
     }
 
+    WelcomeSuggestionListModel m_starters;
     std::unique_ptr<Theme> m_theme;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;

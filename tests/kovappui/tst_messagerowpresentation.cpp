@@ -1,7 +1,9 @@
+#include "presentation/conversation/filecardspresentation.h"
 #include "presentation/conversation/messagerowpresentation.h"
 #include "presentation/conversation/worklogpresentation.h"
 
 #include "../kovkit/conversation/conversationharness.h"
+#include "rowsignals.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -71,8 +73,9 @@ struct RowFixture : ConversationHarness
         row = std::make_unique<MessageRowPresentation>();
         row->setConversation(&made);
         row->setMessageId(id);
-        for (QAbstractItemModel *list : std::initializer_list<QAbstractItemModel *>{
-                 row->attachments(), row->artifacts(), row->proposals(), row->suggestions(), row->workLog()->steps()})
+        for (QAbstractItemModel *list :
+             std::initializer_list<QAbstractItemModel *>{row->attachments(), row->artifacts(), row->proposals(),
+                                                         row->suggestions(), row->workLog()->steps(), row->citations()})
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 list, QAbstractItemModelTester::FailureReportingMode::QtTest));
         return made;
@@ -231,9 +234,10 @@ private slots:
         QVERIFY(!placeholder.showProse());
         QCOMPARE(row.accessibilityText(), u"Scout is replying"_s);
 
-        QCOMPARE(row.citations().size(), 1);
+        QCOMPARE(row.citations()->count(), 1);
+        QCOMPARE(row.citations()->value(0, CitationListModel::QuoteRole).toString(), u"Tea at four"_s);
         QSignalSpy changed(&row, &MessageRowPresentation::rowChanged);
-        QSignalSpy sourcesChanged(&row, &MessageRowPresentation::citationsChanged);
+        RowSignals sources(row.citations());
         QSignalSpy chipsReset(row.attachments(), &QAbstractItemModel::modelReset);
         QSignalSpy chipsChanged(row.attachments(), &QAbstractItemModel::dataChanged);
 
@@ -248,7 +252,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(row.content(), grown.content);
         QCOMPARE(chipsReset.count() + chipsChanged.count(), 0);
-        QCOMPARE(sourcesChanged.count(), 0);
+        QCOMPARE(sources.lines, QStringList{});
 
         grown.status = Status::partial;
         model.transcript()->store().upsert(grown);
@@ -259,11 +263,13 @@ private slots:
 
         model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::failed))));
         QCOMPARE(row.statusText(), u"Failed. Partial response."_s);
+        QCOMPARE(sources.lines, QStringList{}); // read anew, the same sources signal nothing
 
         model.transcript()->store().reset({});
         QVERIFY(!row.exists());
         QVERIFY(!row.hasMeta());
         QCOMPARE(row.attachments()->count(), 0);
+        QCOMPARE(sources.lines, QStringList{u"remove 0 0"_s});
     }
 
     // The lists under a row: chips and cards keep the message's order; only proposals a card can answer

@@ -3,7 +3,9 @@
 
 #include "asynctest.h"
 #include "fakeskillsmemoryapi.h"
+#include "rowsignals.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +47,22 @@ RunContextMemoryItem item(const QString &id)
 {
     return {id, u"Record "_s + id, u"This Kov only \u00b7 version 1"_s, false};
 }
+
+// A panel with every list it shows under a model tester.
+struct Panel
+{
+    RunContextPresentation presentation;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+
+    Panel()
+    {
+        for (QAbstractItemModel *list : std::initializer_list<QAbstractItemModel *>{
+                 presentation.steps(), presentation.used(), presentation.leftOut(), presentation.tools(),
+                 presentation.attachments()})
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                list, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    }
+};
 
 } // namespace
 
@@ -228,7 +246,8 @@ private slots:
 
     void thePresentationFollowsItsState()
     {
-        RunContextPresentation presentation;
+        Panel panel;
+        RunContextPresentation &presentation = panel.presentation;
         QSignalSpy changed(&presentation, &RunContextPresentation::changed);
         QVERIFY(!presentation.hasContext());
         RunContextSnapshot value = snapshot();
@@ -236,13 +255,56 @@ private slots:
         presentation.setState({value, false, {}, {item(u"a"_s)}, {}, {}});
         QCOMPARE(changed.size(), 1);
         QVERIFY(presentation.hasContext());
-        QCOMPARE(presentation.steps().size(), 1);
-        QCOMPARE(presentation.steps()[0].toMap().value(u"escalation"_s).toString(),
+        QCOMPARE(presentation.steps()->count(), 1);
+        QCOMPARE(presentation.steps()->value(0, RunStepListModel::EscalationRole).toString(),
                  u"Retried on a stronger model \u00b7 First attempt: a"_s);
-        QCOMPARE(presentation.used().size(), 1);
+        QCOMPARE(presentation.used()->count(), 1);
         QCOMPARE(presentation.models(), u"b"_s); // the short name until a catalogue is given
         presentation.setModelName(displayName);
         QCOMPARE(presentation.models(), u"Name of m/b"_s);
+    }
+
+    // Every list is read anew on each change of the state: what stayed signals nothing, what changed is
+    // one row's change of the roles that differ, and a repeat is a row of its own.
+    void theListsChangeRowByRow()
+    {
+        Panel panel;
+        RunContextPresentation &presentation = panel.presentation;
+        RunContextSnapshot value = snapshot();
+        value.steps = {step(1, u"m/b"_s), step(2, u"m/c"_s, u"m/b"_s)};
+        value.tools = {u"files.read"_s, u"files.read"_s};
+        value.attachments = {FileRef{u"f1"_s, u"notes.md"_s, u"text/markdown"_s, 10, 2}};
+        RunContextState state{value, false, {}, {item(u"a"_s), item(u"b"_s)}, {item(u"c"_s)}, {}};
+        presentation.setState(state);
+        QCOMPARE(presentation.tools()->texts(), (QStringList{u"files.read"_s, u"files.read"_s}));
+        QCOMPARE(presentation.attachments()->texts(), QStringList{u"notes.md (version 2)"_s});
+        QCOMPARE(presentation.used()->value(1, RunMemoryListModel::TitleRole).toString(), u"Record b"_s);
+        QCOMPARE(presentation.leftOut()->value(0, RunMemoryListModel::IsDeletedRole).toBool(), false);
+        QCOMPARE(presentation.steps()->value(1, RunStepListModel::ModelNameRole).toString(), u"c"_s);
+
+        kov::test::RowSignals steps(presentation.steps());
+        kov::test::RowSignals used(presentation.used());
+        kov::test::RowSignals leftOut(presentation.leftOut());
+        kov::test::RowSignals tools(presentation.tools());
+        kov::test::RowSignals attachments(presentation.attachments());
+        presentation.setState(state);
+        for (const auto *list : {&steps, &used, &leftOut, &tools, &attachments})
+            QCOMPARE(list->lines, QStringList{});
+
+        state.injected[1].isDeleted = true;
+        state.context->tools.removeLast();
+        presentation.setState(state);
+        QCOMPARE(used.lines, QStringList{u"change 1 isDeleted"_s});
+        QCOMPARE(tools.lines, QStringList{u"remove 1 1"_s});
+        QCOMPARE(steps.lines, QStringList{});
+
+        presentation.setModelName(displayName);
+        QCOMPARE(steps.lines, (QStringList{u"change 0 modelName,accessibilityLabel"_s,
+                                           u"change 1 modelName,escalation,accessibilityLabel"_s}));
+        QCOMPARE(presentation.steps()->value(1, RunStepListModel::EscalationRole).toString(),
+                 u"Retried on a stronger model \u00b7 First attempt: Name of m/b"_s);
+        QCOMPARE(leftOut.lines, QStringList{});
+        QCOMPARE(attachments.lines, QStringList{});
     }
 
     // Over a run's model: load() asks the service, and the panel shows what the model then holds, model
@@ -251,7 +313,8 @@ private slots:
     {
         const auto api = std::make_shared<kov::test::FakeSkillsMemoryAPI>();
         RunContextModel model({api, displayName, nullptr}, u"r1"_s, u"kov_1"_s);
-        RunContextPresentation presentation;
+        Panel panel;
+        RunContextPresentation &presentation = panel.presentation;
         presentation.setModel(&model);
         QVERIFY(!presentation.hasContext());
 
@@ -264,8 +327,8 @@ private slots:
         QCOMPARE(api->callCount(u"runContext"_s), 1);
         QVERIFY(presentation.hasContext());
         QCOMPARE(presentation.models(), u"Name of acme/large-2"_s);
-        QCOMPARE(presentation.used().size(), 1);
-        QCOMPARE(presentation.used()[0].toMap().value(u"title"_s).toString(), u"Deleted record"_s);
+        QCOMPARE(presentation.used()->count(), 1);
+        QCOMPARE(presentation.used()->value(0, RunMemoryListModel::TitleRole).toString(), u"Deleted record"_s);
         QVERIFY(!presentation.showsProgress());
     }
 };

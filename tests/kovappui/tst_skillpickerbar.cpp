@@ -1,5 +1,8 @@
 #include "presentation/conversation/skillpickerpresentation.h"
 
+#include "rowsignals.h"
+
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -152,6 +155,30 @@ private slots:
         state.showsIssues = false;
         bar.setState(state);
         QCOMPARE(bar.input(0).value(u"value"_s).toString(), QString());
+    }
+
+    // The missing capabilities are rows of their own: typing into the form leaves them be, and a problem
+    // that is solved is one row removed.
+    void capabilityProblems()
+    {
+        const QString github = u"This skill needs to read GitHub."_s;
+        const QString linear = u"This skill needs to write to Linear."_s;
+        SkillPickerState state;
+        state.selected = skillWith({input(u"topic"_s, u"Topic"_s, true, u"text"_s)});
+        state.capabilityProblems = {github, linear};
+        SkillPickerPresentation bar;
+        QAbstractItemModelTester tester(bar.capabilityProblems(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        bar.setState(state);
+        QCOMPARE(bar.capabilityProblems()->texts(), (QStringList{github, linear}));
+        QCOMPARE(bar.capabilityProblems()->value(1, TextListModel::TextRole).toString(), linear);
+
+        kov::test::RowSignals rows(bar.capabilityProblems());
+        bar.setValue(u"topic"_s, u"Sales"_s);
+        QCOMPARE(rows.lines, QStringList{});
+        state.capabilityProblems = {linear};
+        bar.setState(state);
+        QCOMPARE(rows.lines, QStringList{u"remove 0 0"_s});
     }
 };
 

@@ -24,6 +24,7 @@ QString newRequestId()
 
 ConversationScreen::ConversationScreen(QObject *parent)
     : QObject(parent)
+    , m_welcomeSuggestions(new WelcomeSuggestionListModel(this))
 {}
 
 ConversationScreen::~ConversationScreen()
@@ -165,12 +166,8 @@ void ConversationScreen::resolveConversation()
 
 void ConversationScreen::updateWelcomeSuggestions()
 {
-    QVariantList suggestions =
-        WelcomePresentation::suggestionsFor(m_conversation ? m_conversation->skillComposer() : nullptr);
-    if (suggestions == m_welcomeSuggestions)
-        return;
-    m_welcomeSuggestions = std::move(suggestions);
-    Q_EMIT welcomeSuggestionsChanged();
+    m_welcomeSuggestions->setSuggestions(
+        WelcomePresentation::suggestionsFor(m_conversation ? m_conversation->skillComposer() : nullptr));
 }
 
 bool ConversationScreen::showsWelcome(const Facts &facts)

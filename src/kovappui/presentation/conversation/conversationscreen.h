@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -23,12 +22,14 @@
 Q_MOC_INCLUDE("app/appmodel.h")
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
 Q_MOC_INCLUDE("panelrouter.h")
+Q_MOC_INCLUDE("welcomepresentation.h")
 
 namespace kov {
 
 class AppModel;
 class ConversationModel;
 class PanelRouter;
+class WelcomeSuggestionListModel;
 
 class ConversationScreen : public QObject
 {
@@ -55,9 +56,8 @@ class ConversationScreen : public QObject
     Q_PROPERTY(QString restoreTitle READ restoreTitle CONSTANT)
     // The most width the transcript's column and the composer take in a wide window.
     Q_PROPERTY(qreal columnWidth READ columnWidth CONSTANT)
-    // The welcome state's starters, from the Kov's skills once they are loaded (maps of id, symbol, title
-    // and prompt).
-    Q_PROPERTY(QVariantList welcomeSuggestions READ welcomeSuggestions NOTIFY welcomeSuggestionsChanged)
+    // The welcome state's starters, from the Kov's skills once they are loaded.
+    Q_PROPERTY(kov::WelcomeSuggestionListModel *welcomeSuggestions READ welcomeSuggestions CONSTANT)
 
 public:
     // What decides between the welcome state and the transcript.
@@ -104,7 +104,7 @@ public:
     QString dropLabel() const { return isReadOnly() ? readOnlyDropRefusal() : dropHint(); }
     QString dropNotice() const { return m_dropNotice; }
     static constexpr qreal columnWidth() { return 780; }
-    QVariantList welcomeSuggestions() const { return m_welcomeSuggestions; }
+    WelcomeSuggestionListModel *welcomeSuggestions() const { return m_welcomeSuggestions; }
 
     // The dropped URLs that name local files, in their order.
     static QList<QUrl> fileUrls(const QList<QUrl> &urls);
@@ -142,7 +142,6 @@ Q_SIGNALS:
     void conversationChanged();
     void showsWelcomeChanged();
     void dropNoticeChanged();
-    void welcomeSuggestionsChanged();
     // The model has something new to tell assistive technologies.
     void announce(const QString &text);
 
@@ -166,7 +165,7 @@ private:
     QList<QMetaObject::Connection> m_modelConnections;
     std::optional<Announcement> m_lastAnnouncement;
     QString m_dropNotice;
-    QVariantList m_welcomeSuggestions;
+    WelcomeSuggestionListModel *m_welcomeSuggestions;
     bool m_shown = false;    // the screen is on screen
     bool m_appeared = false; // and its appearance went to the model
 

@@ -26,25 +26,23 @@ QVariantMap FileCardsPresentation::artifact(const ArtifactCard &card)
     };
 }
 
-QVariantList FileCardsPresentation::artifacts(const QList<ArtifactCard> &cards)
+CitationListModel::CitationListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const KeyedRow<CitationItem> &row) { return row.key; }, parent)
+{}
+
+void CitationListModel::setItems(const QList<CitationItem> &items)
 {
-    QVariantList list;
-    for (const ArtifactCard &card : cards)
-        list.append(artifact(card));
-    return list;
+    store().replaceAll(keyedRows(items, [](const CitationItem &item) { return item.id(); }));
 }
 
-QVariantMap FileCardsPresentation::citation(const CitationItem &item)
+QVariant CitationListModel::roleData(const KeyedRow<CitationItem> &row, int role) const
 {
-    return {{u"label"_s, item.label()}, {u"quote"_s, item.quote}};
-}
-
-QVariantList FileCardsPresentation::citations(const QList<CitationItem> &items)
-{
-    QVariantList list;
-    for (const CitationItem &item : items)
-        list.append(citation(item));
-    return list;
+    switch (role) {
+    case LabelRole: return row.value.label();
+    case QuoteRole: return row.value.quote;
+    default: return {};
+    }
 }
 
 } // namespace kov

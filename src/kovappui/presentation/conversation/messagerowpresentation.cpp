@@ -174,6 +174,7 @@ MessageRowPresentation::MessageRowPresentation(QObject *parent)
     , m_artifacts(new ArtifactCardListModel(this))
     , m_proposals(new ProposalListModel(this))
     , m_suggestions(new SuggestionCardListModel(this))
+    , m_citations(new CitationListModel(this))
 {}
 
 void MessageRowPresentation::setConversation(ConversationModel *conversation)
@@ -308,7 +309,7 @@ void MessageRowPresentation::refresh(bool textOnly)
                 cards.append({card, file});
             }
             m_artifacts->store().replaceAll(cards);
-            setCitations(FileCardsPresentation::citations(m_conversation->citationItems(message)));
+            m_citations->setItems(m_conversation->citationItems(message));
             QList<Proposal> proposals;
             for (const Proposal &proposal : message.proposals)
                 if (ProposalListModel::hasCard(proposal))
@@ -318,7 +319,7 @@ void MessageRowPresentation::refresh(bool textOnly)
             m_workLog->setLog(std::nullopt);
             m_attachments->store().replaceAll({});
             m_artifacts->store().replaceAll({});
-            setCitations({});
+            m_citations->setItems({});
             m_proposals->store().replaceAll({});
         }
         refreshSuggestions();
@@ -326,14 +327,6 @@ void MessageRowPresentation::refresh(bool textOnly)
         return;
     }
     Q_EMIT rowChanged();
-}
-
-void MessageRowPresentation::setCitations(const QVariantList &citations)
-{
-    if (citations == m_citations)
-        return;
-    m_citations = citations;
-    Q_EMIT citationsChanged();
 }
 
 void MessageRowPresentation::refreshCaption()

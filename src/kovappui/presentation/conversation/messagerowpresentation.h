@@ -26,10 +26,12 @@
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
 Q_MOC_INCLUDE("app/appmodel.h")
 Q_MOC_INCLUDE("worklogpresentation.h")
+Q_MOC_INCLUDE("filecardspresentation.h")
 
 namespace kov {
 
 class AppModel;
+class CitationListModel;
 class ConversationModel;
 class WorkLogPresentation;
 
@@ -172,7 +174,6 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(QString skillMarker READ skillMarker NOTIFY rowChanged)
     Q_PROPERTY(QString accessibilityText READ accessibilityText NOTIFY rowChanged)
     Q_PROPERTY(bool hasMeta READ hasMeta NOTIFY rowChanged)
-    Q_PROPERTY(QVariantList citations READ citations NOTIFY citationsChanged)
     Q_PROPERTY(bool showsDivider READ showsDivider NOTIFY showsDividerChanged)
 
     Q_PROPERTY(kov::WorkLogPresentation *workLog READ workLog CONSTANT)
@@ -180,6 +181,7 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(kov::ArtifactCardListModel *artifacts READ artifacts CONSTANT)
     Q_PROPERTY(kov::ProposalListModel *proposals READ proposals CONSTANT)
     Q_PROPERTY(kov::SuggestionCardListModel *suggestions READ suggestions CONSTANT)
+    Q_PROPERTY(kov::CitationListModel *citations READ citations CONSTANT)
 
     Q_PROPERTY(QString replyingText READ replyingText CONSTANT)
     Q_PROPERTY(QString copyText READ copyText CONSTANT)
@@ -242,7 +244,6 @@ public:
     QString skillMarker() const;
     QString accessibilityText() const;
     bool hasMeta() const;
-    QVariantList citations() const { return m_citations; }
     bool showsDivider() const { return m_showsDivider; }
 
     WorkLogPresentation *workLog() const { return m_workLog; }
@@ -250,6 +251,7 @@ public:
     ArtifactCardListModel *artifacts() const { return m_artifacts; }
     ProposalListModel *proposals() const { return m_proposals; }
     SuggestionCardListModel *suggestions() const { return m_suggestions; }
+    CitationListModel *citations() const { return m_citations; }
 
     static QString replyingText() { return tr("Replying"); }
     static QString copyText() { return tr("Copy"); }
@@ -269,8 +271,6 @@ public:
 Q_SIGNALS:
     void sourceChanged();
     void rowChanged();
-    // Apart from rowChanged: a streamed text must not hand the sources box a new list.
-    void citationsChanged();
     void showsDividerChanged();
 
 private:
@@ -280,7 +280,6 @@ private:
     void refreshCaption();
     void refreshSuggestions();
     void refreshDivider();
-    void setCitations(const QVariantList &citations);
     std::optional<Run> run() const;
 
     QPointer<ConversationModel> m_conversation;
@@ -293,7 +292,6 @@ private:
     std::optional<QString> m_statusText;
     std::optional<QString> m_modelCaption;
     Actions m_actions;
-    QVariantList m_citations;
     bool m_showsDivider = false;
 
     WorkLogPresentation *m_workLog;
@@ -301,6 +299,7 @@ private:
     ArtifactCardListModel *m_artifacts;
     ProposalListModel *m_proposals;
     SuggestionCardListModel *m_suggestions;
+    CitationListModel *m_citations;
 };
 
 } // namespace kov

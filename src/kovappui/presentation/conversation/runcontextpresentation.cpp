@@ -3,33 +3,71 @@
 #include "records/modelcatalog.h"
 #include "skills/runcontextmodel.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
 
-namespace {
+RunStepListModel::RunStepListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const KeyedRow<StepRow> &row) { return row.key; }, parent)
+{}
 
-QVariantList memoryItems(const QList<RunContextMemoryItem> &items)
+void RunStepListModel::setSteps(const QList<StepRow> &steps)
 {
-    QVariantList list;
-    for (const RunContextMemoryItem &item : items) {
-        list.append(QVariantMap{{u"id"_s, item.id},
-                                {u"title"_s, item.title},
-                                {u"detail"_s, item.detail},
-                                {u"isDeleted"_s, item.isDeleted}});
-    }
-    return list;
+    store().replaceAll(keyedRows(steps, [](const StepRow &step) { return step.id; }));
 }
 
-} // namespace
+QVariant RunStepListModel::roleData(const KeyedRow<StepRow> &row, int role) const
+{
+    const StepRow &step = row.value;
+    switch (role) {
+    case TitleRole: return step.title;
+    case ModelNameRole: return step.modelName;
+    case TierLabelRole: return step.tierLabel;
+    case ReasonRole: return step.reason;
+    case EscalationRole: {
+        QStringList escalation;
+        if (step.escalationLabel)
+            escalation.append(*step.escalationLabel);
+        if (step.escalationDetail)
+            escalation.append(*step.escalationDetail);
+        return escalation.join(u" \u00b7 "_s);
+    }
+    case AccessibilityLabelRole: return step.accessibilityLabel;
+    default: return {};
+    }
+}
+
+RunMemoryListModel::RunMemoryListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const KeyedRow<RunContextMemoryItem> &row) { return row.key; }, parent)
+{}
+
+void RunMemoryListModel::setItems(const QList<RunContextMemoryItem> &items)
+{
+    store().replaceAll(keyedRows(items, [](const RunContextMemoryItem &item) { return item.id; }));
+}
+
+QVariant RunMemoryListModel::roleData(const KeyedRow<RunContextMemoryItem> &row, int role) const
+{
+    switch (role) {
+    case TitleRole: return row.value.title;
+    case DetailRole: return row.value.detail;
+    case IsDeletedRole: return row.value.isDeleted;
+    default: return {};
+    }
+}
 
 RunContextPresentation::RunContextPresentation(QObject *parent)
     : QObject(parent)
     , m_modelName(&ModelNames::shortName)
+    , m_steps(new RunStepListModel(this))
+    , m_used(new RunMemoryListModel(this))
+    , m_leftOut(new RunMemoryListModel(this))
+    , m_tools(new TextListModel(this))
+    , m_attachments(new TextListModel(this))
 {
     update();
 }
@@ -197,37 +235,13 @@ void RunContextPresentation::setState(const RunContextState &state)
 void RunContextPresentation::update()
 {
     m_sections = sections(m_state, m_modelName);
+    m_steps->setSteps(m_sections.steps);
+    // Records are listed only beside the context they belong to.
+    m_used->setItems(m_state.context ? m_state.injected : QList<RunContextMemoryItem>{});
+    m_leftOut->setItems(m_state.context ? m_state.omitted : QList<RunContextMemoryItem>{});
+    m_tools->setTexts(m_sections.tools);
+    m_attachments->setTexts(m_sections.attachments);
     Q_EMIT changed();
-}
-
-QVariantList RunContextPresentation::steps() const
-{
-    QVariantList list;
-    for (const StepRow &row : m_sections.steps) {
-        QStringList escalation;
-        if (row.escalationLabel)
-            escalation.append(*row.escalationLabel);
-        if (row.escalationDetail)
-            escalation.append(*row.escalationDetail);
-        list.append(QVariantMap{{u"id"_s, row.id},
-                                {u"title"_s, row.title},
-                                {u"modelName"_s, row.modelName},
-                                {u"tierLabel"_s, row.tierLabel},
-                                {u"reason"_s, row.reason},
-                                {u"escalation"_s, escalation.join(u" \u00b7 "_s)},
-                                {u"accessibilityLabel"_s, row.accessibilityLabel}});
-    }
-    return list;
-}
-
-QVariantList RunContextPresentation::used() const
-{
-    return memoryItems(m_state.context ? m_state.injected : QList<RunContextMemoryItem>{});
-}
-
-QVariantList RunContextPresentation::leftOut() const
-{
-    return memoryItems(m_state.context ? m_state.omitted : QList<RunContextMemoryItem>{});
 }
 
 } // namespace kov

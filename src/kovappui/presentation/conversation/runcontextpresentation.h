@@ -3,8 +3,10 @@
 // The "Why this reply?" panel: what one run used, section by section, from the run's context snapshot
 // and the memory records it was given or had to leave out.
 
+#include "core/listmodel.h"
 #include "core/taskscope.h"
 #include "modelchoice/routingtext.h"
+#include "presentation/textlist.h"
 #include "records/runcontext.h"
 
 #include <QList>
@@ -12,7 +14,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -68,6 +69,59 @@ struct RunContextSections
     QString attachmentsEmpty;
 };
 
+// The run's steps, one row each; a step listed twice is two rows.
+class RunStepListModel : public ListModel<KeyedRow<StepRow>>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a panel.")
+
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        ModelNameRole,
+        TierLabelRole,
+        ReasonRole,
+        EscalationRole, // the escalation and the first attempt's model joined by " · "; empty when not retried
+        AccessibilityLabelRole,
+    };
+    Q_ENUM(Role)
+
+    explicit RunStepListModel(QObject *parent = nullptr);
+
+    void setSteps(const QList<StepRow> &steps);
+
+protected:
+    QVariant roleData(const KeyedRow<StepRow> &row, int role) const override;
+};
+
+// Memory records the run was given or had to leave out.
+class RunMemoryListModel : public ListModel<KeyedRow<RunContextMemoryItem>>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a panel.")
+
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        DetailRole,
+        IsDeletedRole,
+    };
+    Q_ENUM(Role)
+
+    explicit RunMemoryListModel(QObject *parent = nullptr);
+
+    void setItems(const QList<RunContextMemoryItem> &items);
+
+protected:
+    QVariant roleData(const KeyedRow<RunContextMemoryItem> &row, int role) const override;
+};
+
 class RunContextPresentation : public QObject
 {
     Q_OBJECT
@@ -82,17 +136,17 @@ class RunContextPresentation : public QObject
     Q_PROPERTY(QString modelTitle READ modelTitle NOTIFY changed)
     Q_PROPERTY(QString models READ models NOTIFY changed)
     Q_PROPERTY(QString skill READ skill NOTIFY changed)
-    Q_PROPERTY(QVariantList steps READ steps NOTIFY changed)
+    Q_PROPERTY(kov::RunStepListModel *steps READ steps CONSTANT)
     Q_PROPERTY(QString stepsFooter READ stepsFooter NOTIFY changed)
     Q_PROPERTY(QString memorySummary READ memorySummary NOTIFY changed)
     Q_PROPERTY(QString omittedReason READ omittedReason NOTIFY changed)
     Q_PROPERTY(QString usedHeader READ usedHeader NOTIFY changed)
-    Q_PROPERTY(QVariantList used READ used NOTIFY changed)
+    Q_PROPERTY(kov::RunMemoryListModel *used READ used CONSTANT)
     Q_PROPERTY(QString leftOutHeader READ leftOutHeader NOTIFY changed)
-    Q_PROPERTY(QVariantList leftOut READ leftOut NOTIFY changed)
-    Q_PROPERTY(QStringList tools READ tools NOTIFY changed)
+    Q_PROPERTY(kov::RunMemoryListModel *leftOut READ leftOut CONSTANT)
+    Q_PROPERTY(kov::TextListModel *tools READ tools CONSTANT)
     Q_PROPERTY(QString toolsEmpty READ toolsEmpty NOTIFY changed)
-    Q_PROPERTY(QStringList attachments READ attachments NOTIFY changed)
+    Q_PROPERTY(kov::TextListModel *attachments READ attachments CONSTANT)
     Q_PROPERTY(QString attachmentsEmpty READ attachmentsEmpty NOTIFY changed)
 
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -154,17 +208,17 @@ public:
     QString modelTitle() const { return m_sections.modelTitle; }
     QString models() const { return m_sections.models; }
     QString skill() const { return m_sections.skill; }
-    QVariantList steps() const;
+    RunStepListModel *steps() const { return m_steps; }
     QString stepsFooter() const { return m_sections.stepsFooter; }
     QString memorySummary() const { return m_sections.memorySummary; }
     QString omittedReason() const { return m_sections.omittedReason; }
     QString usedHeader() const { return m_sections.usedHeader; }
-    QVariantList used() const;
+    RunMemoryListModel *used() const { return m_used; }
     QString leftOutHeader() const { return m_sections.leftOutHeader; }
-    QVariantList leftOut() const;
-    QStringList tools() const { return m_sections.tools; }
+    RunMemoryListModel *leftOut() const { return m_leftOut; }
+    TextListModel *tools() const { return m_tools; }
     QString toolsEmpty() const { return m_sections.toolsEmpty; }
-    QStringList attachments() const { return m_sections.attachments; }
+    TextListModel *attachments() const { return m_attachments; }
     QString attachmentsEmpty() const { return m_sections.attachmentsEmpty; }
 
 Q_SIGNALS:
@@ -183,6 +237,11 @@ private:
     ModelName m_modelName;
     RunContextState m_state;
     RunContextSections m_sections;
+    RunStepListModel *m_steps;
+    RunMemoryListModel *m_used;
+    RunMemoryListModel *m_leftOut;
+    TextListModel *m_tools;
+    TextListModel *m_attachments;
 };
 
 } // namespace kov

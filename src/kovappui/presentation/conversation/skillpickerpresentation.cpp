@@ -10,6 +10,7 @@ namespace kov {
 
 SkillPickerPresentation::SkillPickerPresentation(QObject *parent)
     : QObject(parent)
+    , m_capabilityProblems(new TextListModel(this))
 {}
 
 QList<SkillInputRow> SkillPickerPresentation::inputRows(const SkillPickerState &state)
@@ -74,6 +75,7 @@ void SkillPickerPresentation::setState(const SkillPickerState &state)
 {
     m_state = state;
     ++m_revision;
+    m_capabilityProblems->setTexts(m_state.capabilityProblems);
     Q_EMIT changed();
     const int count = m_state.selected ? static_cast<int>(m_state.selected->definition.inputs.size()) : 0;
     if (count != m_inputCount) {

@@ -3,6 +3,7 @@
 // The skill picker bar of the composer: the chosen skill's chip and the form of its inputs, read from the
 // conversation's skill composer. The bar keeps nothing of its own; entries go straight to the composer.
 
+#include "presentation/textlist.h"
 #include "records/files.h"
 #include "records/skill.h"
 
@@ -61,7 +62,7 @@ class SkillPickerPresentation : public QObject
     Q_PROPERTY(QString skillName READ skillName NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
     Q_PROPERTY(QString inputsLabel READ inputsLabel NOTIFY changed)
-    Q_PROPERTY(QStringList capabilityProblems READ capabilityProblems NOTIFY changed)
+    Q_PROPERTY(kov::TextListModel *capabilityProblems READ capabilityProblems CONSTANT)
     // Rows are read one by one, so a text field is not made anew while the user types into it.
     Q_PROPERTY(int inputCount READ inputCount NOTIFY inputCountChanged)
     Q_PROPERTY(int revision READ revision NOTIFY changed)
@@ -88,7 +89,7 @@ public:
     QString skillName() const;
     QString description() const;
     QString inputsLabel() const;
-    QStringList capabilityProblems() const { return m_state.capabilityProblems; }
+    TextListModel *capabilityProblems() const { return m_capabilityProblems; }
     int inputCount() const;
     int revision() const { return m_revision; }
     // name, title, label, control ("text", "file" or "repository"), value, options (text and value),
@@ -111,6 +112,7 @@ private:
     QPointer<QObject> m_watched;
     SkillComposerModel *m_composer = nullptr;
     SkillPickerState m_state;
+    TextListModel *m_capabilityProblems;
     int m_inputCount = 0;
     int m_revision = 0;
 };

@@ -2,8 +2,6 @@
 
 #include "skills/skillcomposermodel.h"
 
-#include <QVariantMap>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -49,22 +47,26 @@ QList<WelcomeSuggestion> WelcomePresentation::genericSuggestions()
     };
 }
 
-QVariantList WelcomePresentation::toVariant(const QList<WelcomeSuggestion> &suggestions)
-{
-    QVariantList list;
-    for (const WelcomeSuggestion &suggestion : suggestions) {
-        list.append(QVariantMap{{u"id"_s, suggestion.id},
-                                {u"symbol"_s, suggestion.symbol},
-                                {u"title"_s, suggestion.title},
-                                {u"prompt"_s, suggestion.prompt}});
-    }
-    return list;
-}
-
-QVariantList WelcomePresentation::suggestionsFor(QObject *skillComposer)
+QList<WelcomeSuggestion> WelcomePresentation::suggestionsFor(QObject *skillComposer)
 {
     const auto *composer = qobject_cast<SkillComposerModel *>(skillComposer);
-    return toVariant(suggestions(composer ? composer->skills() : QList<Skill>{}));
+    return suggestions(composer ? composer->skills() : QList<Skill>{});
+}
+
+WelcomeSuggestionListModel::WelcomeSuggestionListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const WelcomeSuggestion &row) { return row.id; }, parent)
+{}
+
+QVariant WelcomeSuggestionListModel::roleData(const WelcomeSuggestion &row, int role) const
+{
+    switch (role) {
+    case SuggestionIdRole: return row.id;
+    case SymbolRole: return row.symbol;
+    case TitleRole: return row.title;
+    case PromptRole: return row.prompt;
+    default: return {};
+    }
 }
 
 } // namespace kov

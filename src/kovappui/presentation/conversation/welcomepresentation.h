@@ -2,12 +2,12 @@
 
 // The welcome state of an empty conversation: the question, the starter suggestions and the closing line.
 
+#include "core/listmodel.h"
 #include "records/skill.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -43,11 +43,35 @@ public:
     static QList<WelcomeSuggestion> suggestions(const QList<Skill> &skills);
     static QList<WelcomeSuggestion> genericSuggestions();
 
-    // For QML: each suggestion as a map of id, symbol, title and prompt.
-    static QVariantList toVariant(const QList<WelcomeSuggestion> &suggestions);
     // The starters of a skill composer's skills (the object is a SkillComposerModel; anything else, or
     // nothing, gives the generic starters).
-    Q_INVOKABLE static QVariantList suggestionsFor(QObject *skillComposer);
+    static QList<WelcomeSuggestion> suggestionsFor(QObject *skillComposer);
+};
+
+// The starters in order, keyed by their ids.
+class WelcomeSuggestionListModel : public ListModel<WelcomeSuggestion>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a screen.")
+
+public:
+    enum Role {
+        SuggestionIdRole = Qt::UserRole + 1,
+        SymbolRole,
+        TitleRole,
+        PromptRole, // what picking the starter puts into the composer
+    };
+    Q_ENUM(Role)
+
+    explicit WelcomeSuggestionListModel(QObject *parent = nullptr);
+
+    void setSuggestions(const QList<WelcomeSuggestion> &suggestions) { store().replaceAll(suggestions); }
+
+protected:
+    QVariant roleData(const WelcomeSuggestion &row, int role) const override;
 };
 
 } // namespace kov

@@ -3,13 +3,12 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// The passages a reply cites, folded under "Sources (N)" until the user opens it. Entries are told apart
-// by position: two citations of one passage are listed twice.
+// The passages a reply cites, folded under "Sources (N)" until the user opens it. Two citations of one
+// passage are listed twice.
 Rectangle {
     id: root
 
-    // Maps of FileCardsPresentation.citation(), in order.
-    required property var items
+    required property CitationListModel items
     // Open or folded; the owner keeps it when the box must outlive its delegate.
     property bool expanded: false
 
@@ -34,7 +33,7 @@ Rectangle {
 
             Layout.fillWidth: true
             padding: 0
-            text: FileCardsPresentation.sourcesTitle(root.items.length)
+            text: FileCardsPresentation.sourcesTitle(root.items.count)
             checkable: true
             checked: root.expanded
             Accessible.role: Accessible.Button
@@ -78,21 +77,22 @@ Rectangle {
             spacing: Theme.spacingSmall
 
             Repeater {
-                model: root.expanded ? root.items : []
+                model: root.expanded ? root.items : null
 
                 delegate: ColumnLayout {
                     id: entry
 
-                    required property var modelData
+                    required property string label
+                    required property string quote
 
                     Layout.fillWidth: true
                     spacing: Theme.spacingHair
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: entry.modelData.label + ". " + entry.modelData.quote
+                    Accessible.name: entry.label + ". " + entry.quote
 
                     Text {
                         Layout.fillWidth: true
-                        text: entry.modelData.label
+                        text: entry.label
                         color: Theme.emberText
                         font.family: Theme.monoFamily
                         font.pointSize: Theme.captionSize
@@ -103,7 +103,7 @@ Rectangle {
 
                     TextEdit {
                         Layout.fillWidth: true
-                        text: entry.modelData.quote
+                        text: entry.quote
                         readOnly: true
                         selectByMouse: true
                         color: Theme.muted

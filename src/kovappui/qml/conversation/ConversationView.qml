@@ -120,7 +120,7 @@ FocusScope {
                 Layout.fillHeight: true
                 kovName: conversationScreen.conversation.kovName
                 suggestions: conversationScreen.welcomeSuggestions
-                onPicked: suggestion => conversationScreen.pickSuggestion(suggestion.prompt)
+                onPicked: prompt => conversationScreen.pickSuggestion(prompt)
 
                 Composer {
                     width: parent.width

@@ -218,7 +218,7 @@ Item {
         }
 
         CitationsView {
-            visible: root.row.citations.length > 0
+            visible: root.row.citations.count > 0
             Layout.fillWidth: true
             items: root.row.citations
             expanded: root.sourcesOpen

@@ -51,17 +51,19 @@ ScrollView {
     component MemoryRow: ColumnLayout {
         id: memoryRow
 
-        required property var modelData
+        required property string title
+        required property string detail
+        required property bool isDeleted
 
         Layout.fillWidth: true
         spacing: Theme.spacingHair
         Accessible.role: Accessible.StaticText
-        Accessible.name: modelData.title + ", " + modelData.detail
+        Accessible.name: title + ", " + detail
 
         Text {
             Layout.fillWidth: true
-            text: memoryRow.modelData.title
-            color: memoryRow.modelData.isDeleted ? Theme.muted : Theme.text
+            text: memoryRow.title
+            color: memoryRow.isDeleted ? Theme.muted : Theme.text
             font.pointSize: Theme.calloutSize
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
@@ -69,7 +71,7 @@ ScrollView {
 
         Text {
             Layout.fillWidth: true
-            text: memoryRow.modelData.detail
+            text: memoryRow.detail
             color: Theme.muted
             font.pointSize: Theme.captionSize
             wrapMode: Text.Wrap
@@ -151,7 +153,7 @@ ScrollView {
             }
 
             FormSection {
-                visible: root.presentation.steps.length > 0
+                visible: root.presentation.steps.count > 0
                 Layout.fillWidth: true
                 header: root.presentation.stepsHeader
                 footer: root.presentation.stepsFooter
@@ -160,12 +162,9 @@ ScrollView {
                     model: root.presentation.steps
 
                     delegate: RunStepRow {
-                        required property var modelData
-
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.spacingTight
                         Layout.bottomMargin: Theme.spacingTight
-                        step: modelData
                     }
                 }
             }
@@ -237,10 +236,9 @@ ScrollView {
                     model: root.presentation.tools
 
                     delegate: Text {
-                        required property string modelData
+                        required text
 
                         Layout.fillWidth: true
-                        text: modelData
                         color: Theme.text
                         font.family: Theme.monoFamily
                         font.pointSize: Theme.calloutSize
@@ -267,10 +265,9 @@ ScrollView {
                     model: root.presentation.attachments
 
                     delegate: Text {
-                        required property string modelData
+                        required text
 
                         Layout.fillWidth: true
-                        text: modelData
                         color: Theme.text
                         font.pointSize: Theme.bodySize
                         elide: Text.ElideMiddle

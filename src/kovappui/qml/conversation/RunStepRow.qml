@@ -7,19 +7,24 @@ import Kovs
 ColumnLayout {
     id: root
 
-    // A map of a step row: title, modelName, tierLabel, reason, escalation, accessibilityLabel.
-    required property var step
+    required property string title
+    required property string modelName
+    required property string tierLabel
+    required property string reason
+    // The escalation and the first attempt's model; empty for a step that was not retried.
+    required property string escalation
+    required property string accessibilityLabel
 
     spacing: Theme.spacingHair
     Accessible.role: Accessible.StaticText
-    Accessible.name: step.accessibilityLabel
+    Accessible.name: accessibilityLabel
 
     RowLayout {
         Layout.fillWidth: true
         spacing: Theme.spacingSmall
 
         Text {
-            text: root.step.title
+            text: root.title
             color: Theme.text
             font.pointSize: Theme.calloutSize
             font.weight: Font.DemiBold
@@ -28,7 +33,7 @@ ColumnLayout {
 
         Text {
             Layout.fillWidth: true
-            text: root.step.modelName
+            text: root.modelName
             color: Theme.text
             font.family: Theme.monoFamily
             font.pointSize: Theme.calloutSize
@@ -37,7 +42,7 @@ ColumnLayout {
         }
 
         Text {
-            text: root.step.tierLabel
+            text: root.tierLabel
             color: Theme.muted
             font.pointSize: Theme.captionSize
             textFormat: Text.PlainText
@@ -46,7 +51,7 @@ ColumnLayout {
 
     Text {
         Layout.fillWidth: true
-        text: root.step.reason
+        text: root.reason
         color: Theme.muted
         font.pointSize: Theme.footnoteSize
         wrapMode: Text.Wrap
@@ -54,9 +59,9 @@ ColumnLayout {
     }
 
     Text {
-        visible: root.step.escalation.length > 0
+        visible: root.escalation.length > 0
         Layout.fillWidth: true
-        text: root.step.escalation
+        text: root.escalation
         color: Theme.emberText
         font.pointSize: Theme.footnoteSize
         wrapMode: Text.Wrap

@@ -110,7 +110,7 @@ ColumnLayout {
                 delegate: RowLayout {
                     id: problem
 
-                    required property string modelData
+                    required property string text
 
                     Layout.fillWidth: true
                     spacing: Theme.spacingCompact
@@ -124,7 +124,7 @@ ColumnLayout {
 
                     Text {
                         Layout.fillWidth: true
-                        text: problem.modelData
+                        text: problem.text
                         color: Theme.emberText
                         font.pointSize: Theme.captionSize
                         wrapMode: Text.Wrap

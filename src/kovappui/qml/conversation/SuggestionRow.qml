@@ -8,8 +8,10 @@ import Kovs
 AbstractButton {
     id: root
 
-    // A map of WelcomePresentation: id, symbol, title, prompt.
-    required property var suggestion
+    required property string symbol
+    required property string title
+    // What picking the starter puts into the composer.
+    required property string prompt
     property bool snapshotMode: false
 
     enabled: !snapshotMode
@@ -17,7 +19,7 @@ AbstractButton {
     bottomPadding: 9
     hoverEnabled: true
     Accessible.role: Accessible.Button
-    Accessible.name: snapshotMode ? "" : suggestion.title
+    Accessible.name: snapshotMode ? "" : title
     Accessible.description: snapshotMode ? "" : WelcomePresentation.suggestionHint
 
     contentItem: RowLayout {
@@ -29,7 +31,7 @@ AbstractButton {
 
             Icon {
                 anchors.centerIn: parent
-                name: root.suggestion.symbol
+                name: root.symbol
                 size: Theme.iconSmall
                 color: Theme.muted
             }
@@ -37,7 +39,7 @@ AbstractButton {
 
         Text {
             Layout.fillWidth: true
-            text: root.suggestion.title
+            text: root.title
             color: Theme.text
             font.pointSize: Theme.bodySize
             elide: Text.ElideRight

@@ -9,18 +9,17 @@ ScrollView {
     id: root
 
     property string kovName
-    // Maps of WelcomePresentation: id, symbol, title, prompt, in order.
-    property var suggestions: []
+    property WelcomeSuggestionListModel suggestions
     property bool snapshotMode: false
     // The conversation's composer, placed under the question.
     default property alias composer: composerSlot.data
 
     // A starter was picked; the owner puts its prompt into the draft.
-    signal picked(var suggestion)
+    signal picked(string prompt)
 
     function attachRow(row: SuggestionRow) {
         row.snapshotMode = Qt.binding(() => root.snapshotMode);
-        row.clicked.connect(() => root.picked(row.suggestion));
+        row.clicked.connect(() => root.picked(row.prompt));
     }
 
     contentWidth: availableWidth
@@ -55,7 +54,7 @@ ScrollView {
             }
 
             ColumnLayout {
-                visible: root.suggestions.length > 0
+                visible: root.suggestions !== null && root.suggestions.count > 0
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.spacingLarge
                 Layout.rightMargin: Theme.spacingLarge
@@ -66,10 +65,7 @@ ScrollView {
                     onItemAdded: (index, item) => root.attachRow(item as SuggestionRow)
 
                     delegate: SuggestionRow {
-                        required property var modelData
-
                         Layout.fillWidth: true
-                        suggestion: modelData
                     }
                 }
             }
