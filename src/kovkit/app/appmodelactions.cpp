@@ -11,15 +11,6 @@
 
 namespace kov {
 
-namespace {
-
-bool isWorking(const KovGroup &group)
-{
-    return group.status == GroupStatus::running || (group.round && isActive(group.round->state));
-}
-
-} // namespace
-
 QCoro::Task<> AppModel::archive(Kov kov)
 {
     const QPointer<AccountSession> session(m_session);

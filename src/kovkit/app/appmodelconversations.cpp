@@ -19,16 +19,6 @@
 
 namespace kov {
 
-namespace {
-
-// A group works while it runs or while its round is being evaluated or spoken.
-bool isWorking(const KovGroup &group)
-{
-    return group.status == GroupStatus::running || (group.round && isActive(group.round->state));
-}
-
-} // namespace
-
 ConversationModel *AppModel::conversationModel(const Kov &kov)
 {
     if (!m_session)

@@ -30,19 +30,6 @@ bool isSequenced(const EventEnvelope &envelope)
     }
 }
 
-int rank(ToolCallStatus status)
-{
-    switch (status) {
-    case ToolCallStatus::running: return 0;
-    case ToolCallStatus::awaitingApproval: return 1;
-    case ToolCallStatus::succeeded:
-    case ToolCallStatus::failed:
-    case ToolCallStatus::declined: return 2;
-    case ToolCallStatus::unknown: break;
-    }
-    return -1;
-}
-
 // The call replaces the one with its id unless that one is further along; a new call is appended.
 bool mergeCall(QList<ToolCallSummary> &calls, const ToolCallSummary &call)
 {

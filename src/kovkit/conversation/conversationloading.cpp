@@ -10,41 +10,6 @@ namespace kov {
 
 namespace {
 
-int rank(RunStatus status)
-{
-    switch (status) {
-    case RunStatus::queued: return 0;
-    case RunStatus::accepted: return 1;
-    case RunStatus::running:
-    case RunStatus::awaitingApproval: return 2;
-    case RunStatus::cancelling: return 3;
-    case RunStatus::completed:
-    case RunStatus::failed:
-    case RunStatus::cancelled:
-    case RunStatus::interrupted: return 4;
-    case RunStatus::unknown: break;
-    }
-    return -1;
-}
-
-int rank(ToolCallStatus status)
-{
-    switch (status) {
-    case ToolCallStatus::running: return 0;
-    case ToolCallStatus::awaitingApproval: return 1;
-    case ToolCallStatus::succeeded:
-    case ToolCallStatus::failed:
-    case ToolCallStatus::declined: return 2;
-    case ToolCallStatus::unknown: break;
-    }
-    return -1;
-}
-
-bool isDecided(ProposalStatus status)
-{
-    return status == ProposalStatus::saved || status == ProposalStatus::dismissed;
-}
-
 QList<Message> bySequence(QList<Message> messages)
 {
     std::stable_sort(messages.begin(), messages.end(),

@@ -18,11 +18,6 @@ namespace {
 
 constexpr qsizetype memoryLimit = 2000;
 
-bool isDecided(ProposalStatus status)
-{
-    return status == ProposalStatus::saved || status == ProposalStatus::dismissed;
-}
-
 qsizetype graphemes(const QString &text, qsizetype stopAfter)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

@@ -197,4 +197,9 @@ struct Fields<GroupsResponse>
 };
 KOV_DEFINE_RECORD(GroupsResponse);
 
+bool isWorking(const KovGroup &group)
+{
+    return group.status == GroupStatus::running || (group.round && isActive(group.round->state));
+}
+
 } // namespace kov

@@ -132,6 +132,9 @@ struct KovGroup
 };
 KOV_DECLARE_RECORD(KovGroup);
 
+// A group works while it runs or while its round is being evaluated or spoken.
+bool isWorking(const KovGroup &group);
+
 struct GroupsResponse
 {
     QList<KovGroup> groups;

@@ -37,4 +37,21 @@ struct Fields<Run>
 };
 KOV_DEFINE_RECORD(Run);
 
+int rank(RunStatus status)
+{
+    switch (status) {
+    case RunStatus::queued: return 0;
+    case RunStatus::accepted: return 1;
+    case RunStatus::running:
+    case RunStatus::awaitingApproval: return 2;
+    case RunStatus::cancelling: return 3;
+    case RunStatus::completed:
+    case RunStatus::failed:
+    case RunStatus::cancelled:
+    case RunStatus::interrupted: return 4;
+    case RunStatus::unknown: break;
+    }
+    return -1;
+}
+
 } // namespace kov

@@ -38,6 +38,10 @@ struct EnumTraits<RunStatus>
     static constexpr RunStatus fallback = RunStatus::unknown;
 };
 
+// How far along a run is: a copy that ranks lower is older and never replaces one that ranks higher. Every
+// end ranks alike; unknown is -1.
+int rank(RunStatus status);
+
 // The reply is still being written (a queued run has not started; an unknown one is not assumed to go on).
 constexpr bool isActive(RunStatus status)
 {

@@ -73,6 +73,12 @@ struct EnumTraits<ProposalStatus>
     static constexpr ProposalStatus fallback = ProposalStatus::unknown;
 };
 
+// Saved or dismissed: the user has answered it, and a later copy that is still pending must not undo that.
+constexpr bool isDecided(ProposalStatus status)
+{
+    return status == ProposalStatus::saved || status == ProposalStatus::dismissed;
+}
+
 // A memory record a reply proposes: its scope and content.
 struct MemoryProposal
 {

@@ -18,4 +18,17 @@ struct Fields<ToolCallSummary>
 };
 KOV_DEFINE_RECORD(ToolCallSummary);
 
+int rank(ToolCallStatus status)
+{
+    switch (status) {
+    case ToolCallStatus::running: return 0;
+    case ToolCallStatus::awaitingApproval: return 1;
+    case ToolCallStatus::succeeded:
+    case ToolCallStatus::failed:
+    case ToolCallStatus::declined: return 2;
+    case ToolCallStatus::unknown: break;
+    }
+    return -1;
+}
+
 } // namespace kov

@@ -26,6 +26,10 @@ struct EnumTraits<ToolCallStatus>
     static constexpr ToolCallStatus fallback = ToolCallStatus::unknown;
 };
 
+// How far along a call is: a copy that ranks lower is older and never replaces one that ranks higher.
+// Unknown is -1.
+int rank(ToolCallStatus status);
+
 struct ToolCallSummary
 {
     QString id;
