@@ -123,6 +123,14 @@ struct Stack
         services.backoff = Backoff{0.5, 5.0, [] { return 0.0; }};
         model = std::make_unique<ConversationModel>(std::move(services), conversationKov(), cache);
     }
+
+    // The model's end cancels what it waits for; those frames are freed once the event loop turns, while
+    // the network and the socket they hold are still there.
+    ~Stack()
+    {
+        model.reset();
+        kov::test::drainEventLoop();
+    }
 };
 
 QList<QJsonObject> submitBodies(const LoopbackPeer &peer)
