@@ -233,47 +233,52 @@ private slots:
         uploadServices.now = clock.nowFunction();
         UploadManager uploads(std::move(uploadServices));
 
-        ConversationFixture fixture;
-        ConversationModel::Services services;
-        services.api = client;
-        services.events = fixture.events;
-        services.sleep = clock.sleepFunction();
-        services.now = clock.nowFunction();
-        services.uploads = &uploads;
-        ConversationModel model(std::move(services), fixture.kov(), fixture.cache);
+        // In a block of its own: the model's end cancels the run it still asks about, and that wait is freed
+        // when the event loop turns, while the network it waits on is still there.
+        {
+            ConversationFixture fixture;
+            ConversationModel::Services services;
+            services.api = client;
+            services.events = fixture.events;
+            services.sleep = clock.sleepFunction();
+            services.now = clock.nowFunction();
+            services.uploads = &uploads;
+            ConversationModel model(std::move(services), fixture.kov(), fixture.cache);
 
-        ComposerOnScreen screen(&model);
-        QVERIFY(screen.root);
-        QMetaObject::invokeMethod(screen.root, "addFiles",
-                                  Q_ARG(QVariant, QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)})));
-        // Read off the GUI thread, then shown in the tray.
-        QVERIFY(QTest::qWaitFor([&] { return uploads.items().size() == 1; }));
-        QVERIFY(screen.item(u"attachmentRow"_s));
+            ComposerOnScreen screen(&model);
+            QVERIFY(screen.root);
+            QMetaObject::invokeMethod(screen.root, "addFiles",
+                                      Q_ARG(QVariant, QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)})));
+            // Read off the GUI thread, then shown in the tray.
+            QVERIFY(QTest::qWaitFor([&] { return uploads.items().size() == 1; }));
+            QVERIFY(screen.item(u"attachmentRow"_s));
 
-        // Uploaded, then read by the service after one poll on the fake clock.
-        QVERIFY(QTest::qWaitFor([&] { return clock.pendingSleeps() > 0; }));
-        type(screen.window.get(), "Summarise this");
-        QVERIFY(!model.canSend());
-        clock.advance(1s);
-        QVERIFY(QTest::qWaitFor([&] { return uploads.allReady(); }));
-        QVERIFY(model.canSend());
+            // Uploaded, then read by the service after one poll on the fake clock.
+            QVERIFY(QTest::qWaitFor([&] { return clock.pendingSleeps() > 0; }));
+            type(screen.window.get(), "Summarise this");
+            QVERIFY(!model.canSend());
+            clock.advance(1s);
+            QVERIFY(QTest::qWaitFor([&] { return uploads.allReady(); }));
+            QVERIFY(model.canSend());
 
-        QQuickItem *send = screen.item(u"sendButton"_s);
-        QVERIFY(send->isEnabled());
-        QMetaObject::invokeMethod(send, "clicked");
-        QVERIFY(QTest::qWaitFor([&] { return peer.requests().size() >= 5; }));
+            QQuickItem *send = screen.item(u"sendButton"_s);
+            QVERIFY(send->isEnabled());
+            QMetaObject::invokeMethod(send, "clicked");
+            QVERIFY(QTest::qWaitFor([&] { return peer.requests().size() >= 5; }));
 
-        const LoopbackPeer::Request &submit = peer.requests().at(4);
-        QCOMPARE(submit.method, QByteArray("POST"));
-        QVERIFY(submit.path.endsWith("/conversations/conv_1/submissions"));
-        const QJsonObject body = QJsonDocument::fromJson(submit.body).object();
-        QCOMPARE(body.value(u"content"_s).toString(), u"Summarise this"_s);
-        const QJsonArray attachments = body.value(u"attachments"_s).toArray();
-        QCOMPARE(attachments.size(), 1);
-        QCOMPARE(attachments.at(0).toString(), u"file_1"_s);
-        QCOMPARE(peer.requests().at(1).body, bytes);
-        QVERIFY(QTest::qWaitFor([&] { return uploads.isEmpty(); }));
-        QCOMPARE(model.draft(), QString());
+            const LoopbackPeer::Request &submit = peer.requests().at(4);
+            QCOMPARE(submit.method, QByteArray("POST"));
+            QVERIFY(submit.path.endsWith("/conversations/conv_1/submissions"));
+            const QJsonObject body = QJsonDocument::fromJson(submit.body).object();
+            QCOMPARE(body.value(u"content"_s).toString(), u"Summarise this"_s);
+            const QJsonArray attachments = body.value(u"attachments"_s).toArray();
+            QCOMPARE(attachments.size(), 1);
+            QCOMPARE(attachments.at(0).toString(), u"file_1"_s);
+            QCOMPARE(peer.requests().at(1).body, bytes);
+            QVERIFY(QTest::qWaitFor([&] { return uploads.isEmpty(); }));
+            QCOMPARE(model.draft(), QString());
+        }
+        drainEventLoop();
     }
 };
 

@@ -23,6 +23,7 @@
 #include "storedtoken.h"
 #include "theme/theme.h"
 
+#include "asynctest.h"
 #include "fakewebauthenticator.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
@@ -204,11 +205,11 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
 
     Theme theme(nullptr);
     Theme::provideInstance(&theme);
-    kov::test::RootWindow shown(app.get());
-    QVERIFY2(shown.root, qPrintable(shown.error));
-    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
-    QQuickWindow &window = shown.window;
-    QQuickItem *content = shown.content();
+    auto shown = std::make_unique<kov::test::RootWindow>(app.get());
+    QVERIFY2(shown->root, qPrintable(shown->error));
+    QVERIFY(QTest::qWaitForWindowActive(&shown->window));
+    QQuickWindow &window = shown->window;
+    QQuickItem *content = shown->content();
 
     // The Kov "One" is opened from the sidebar with the keyboard: its empty conversation welcomes.
     QTRY_VERIFY(isShown(content, u"mainView"_s));
@@ -270,6 +271,13 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
                                  u"POST /v1/conversations/conv_1/submissions"_s, u"DELETE /v1/submissions/sub_2"_s,
                                  u"POST /v1/runs/run_1/cancel"_s}));
     QCOMPARE(kov::test::QmlProblems::list(), QStringList());
+
+    // The app's end cancels what its models wait for; those frames are freed once the event loop turns,
+    // while the network and the socket they hold are still there.
+    shown.reset();
+    Theme::provideInstance(nullptr);
+    app.reset();
+    kov::test::drainEventLoop();
 }
 
 QTEST_MAIN(TestConversationWindow)
