@@ -1,4 +1,5 @@
 #include "delegationblockpresentation.h"
+#include "transcriptrowwatch.h"
 
 #include "conversation/conversationmodel.h"
 #include "filespresentation.h"
@@ -87,15 +88,8 @@ void DelegationBlockPresentation::rewire()
         QObject::disconnect(connection);
     m_connections.clear();
     if (m_conversation) {
-        TranscriptModel *transcript = m_conversation->transcript();
-        m_connections.append(connect(transcript, &QAbstractItemModel::dataChanged, this,
-                                     [this, transcript](const QModelIndex &from, const QModelIndex &to) {
-                                         const auto row = transcript->rowOf(m_messageId);
-                                         if (row && *row >= from.row() && *row <= to.row())
-                                             reload();
-                                     }));
         m_connections.append(
-            connect(transcript, &QAbstractItemModel::modelReset, this, &DelegationBlockPresentation::reload));
+            watchTranscriptRow(m_conversation->transcript(), this, &m_messageId, [this] { reload(); }));
         const auto ofTasks = [this] {
             if (m_message && !m_message->delegations.isEmpty()) {
                 m_message.reset();

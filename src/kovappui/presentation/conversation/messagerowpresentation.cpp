@@ -1,4 +1,5 @@
 #include "messagerowpresentation.h"
+#include "transcriptrowwatch.h"
 
 #include "app/appmodel.h"
 #include "conversation/conversationmodel.h"
@@ -224,14 +225,8 @@ void MessageRowPresentation::rewire()
     if (m_conversation) {
         ConversationModel *model = m_conversation;
         TranscriptModel *transcript = model->transcript();
-        m_connections.append(connect(transcript, &QAbstractItemModel::dataChanged, this,
-                                     [this, transcript](const QModelIndex &from, const QModelIndex &to) {
-                                         const auto row = transcript->rowOf(m_messageId);
-                                         if (row && *row >= from.row() && *row <= to.row())
-                                             reload();
-                                     }));
         const auto relist = [this] { reload(); };
-        m_connections.append(connect(transcript, &QAbstractItemModel::modelReset, this, relist));
+        m_connections.append(watchTranscriptRow(transcript, this, &m_messageId, relist));
         m_connections.append(connect(transcript, &QAbstractItemModel::rowsInserted, this, relist));
         m_connections.append(connect(transcript, &QAbstractItemModel::rowsRemoved, this, relist));
         const auto ofRun = [this] {

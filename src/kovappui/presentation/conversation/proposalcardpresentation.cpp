@@ -1,4 +1,5 @@
 #include "proposalcardpresentation.h"
+#include "transcriptrowwatch.h"
 
 #include "conversation/conversationmodel.h"
 #include "core/taskscope.h"
@@ -90,15 +91,8 @@ void ProposalCardPresentation::rewire()
         QObject::disconnect(connection);
     m_connections.clear();
     if (m_conversation) {
-        TranscriptModel *transcript = m_conversation->transcript();
-        m_connections.append(connect(transcript, &QAbstractItemModel::dataChanged, this,
-                                     [this, transcript](const QModelIndex &from, const QModelIndex &to) {
-                                         const auto row = transcript->rowOf(m_messageId);
-                                         if (row && *row >= from.row() && *row <= to.row())
-                                             reload();
-                                     }));
         m_connections.append(
-            connect(transcript, &QAbstractItemModel::modelReset, this, &ProposalCardPresentation::reload));
+            watchTranscriptRow(m_conversation->transcript(), this, &m_messageId, [this] { reload(); }));
         const auto redraw = [this] { Q_EMIT changed(); };
         m_connections.append(connect(m_conversation, &ConversationModel::memoryDraftsChanged, this, redraw));
         m_connections.append(connect(m_conversation, &ConversationModel::proposalBusyChanged, this, redraw));
