@@ -4,10 +4,13 @@
 #include "presentation/conversation/composerpresentation.h"
 
 #include "../kovkit/conversation/conversationfixture.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_composerpresentation {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -367,5 +370,7 @@ void ComposerPresentationTest::stopAndSteerGoToTheRun()
     QCOMPARE(fixture.api->callCount(u"cancelRun"_s), 1);
 }
 
-QTEST_GUILESS_MAIN(ComposerPresentationTest)
+} // namespace tst_composerpresentation
+
+KOVS_TEST_GUILESS_MAIN(tst_composerpresentation::ComposerPresentationTest);
 #include "tst_composerpresentation.moc"

@@ -1,5 +1,6 @@
 #include "presentation/conversation/composertextrules.h"
 #include "scenerenderer.h"
+#include "testmain.h"
 #include "theme/theme.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <memory>
+
+namespace tst_composertextbox {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -32,6 +35,10 @@ void type(QWindow *window, const char *text)
 class TestComposerTextBox : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private slots:
     void returnKey_data()
@@ -267,13 +274,8 @@ private:
     };
 };
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    TestComposerTextBox test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+} // namespace tst_composertextbox
+
+KOVS_TEST_MAIN(tst_composertextbox::TestComposerTextBox);
 
 #include "tst_composertextbox.moc"

@@ -11,6 +11,7 @@
 #include "loopbackpeer.h"
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
+#include "testmain.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -27,6 +28,8 @@
 #include <QTest>
 
 #include <memory>
+
+namespace tst_composerview {
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -98,6 +101,10 @@ struct ComposerOnScreen
 class TestComposerView : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private slots:
     void init() { QmlProblems::list().clear(); }
@@ -282,13 +289,8 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    TestComposerView test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+} // namespace tst_composerview
+
+KOVS_TEST_MAIN(tst_composerview::TestComposerView);
 
 #include "tst_composerview.moc"

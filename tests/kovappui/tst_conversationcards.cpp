@@ -5,16 +5,15 @@
 #include "core/pixelavatar.h"
 
 #include "rowsignals.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+namespace tst_conversationcards {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(ConnectionSuggestion)
-Q_DECLARE_METATYPE(ConnectionSuggestionState)
-Q_DECLARE_METATYPE(SuggestionCardPresentation::Action)
 
 namespace {
 
@@ -82,7 +81,7 @@ private slots:
     {
         QFETCH(QList<Skill>, skills);
         QFETCH(QStringList, ids);
-        QCOMPARE(::ids(WelcomePresentation::suggestions(skills)), ids);
+        QCOMPARE(tst_conversationcards::ids(WelcomePresentation::suggestions(skills)), ids);
     }
 
     void welcomeStarterTexts_data()
@@ -305,6 +304,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConversationCards)
+} // namespace tst_conversationcards
+
+KOVS_TEST_MAIN(tst_conversationcards::TestConversationCards);
 
 #include "tst_conversationcards.moc"

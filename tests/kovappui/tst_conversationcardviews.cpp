@@ -2,6 +2,7 @@
 #include "presentation/conversation/suggestioncardpresentation.h"
 #include "presentation/conversation/welcomepresentation.h"
 #include "scenerenderer.h"
+#include "testmain.h"
 #include "theme/theme.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+
+namespace tst_conversationcardviews {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -58,6 +61,10 @@ QVariantMap githubSuggestion()
 class TestConversationCardViews : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private slots:
     void initTestCase() { m_starters.setSuggestions(WelcomePresentation::genericSuggestions()); }
@@ -168,13 +175,8 @@ private:
     std::unique_ptr<QObject> m_created;
 };
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    TestConversationCardViews test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+} // namespace tst_conversationcardviews
+
+KOVS_TEST_MAIN(tst_conversationcardviews::TestConversationCardViews);
 
 #include "tst_conversationcardviews.moc"

@@ -7,16 +7,17 @@
 #include "presentation/panelrouter.h"
 
 #include "../kovkit/conversation/conversationharness.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_conversationscreen {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 using namespace kov::test;
-
-Q_DECLARE_METATYPE(QList<QUrl>)
 
 namespace {
 
@@ -292,5 +293,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConversationScreen)
+} // namespace tst_conversationscreen
+
+KOVS_TEST_MAIN(tst_conversationscreen::TestConversationScreen);
 #include "tst_conversationscreen.moc"

@@ -28,6 +28,7 @@
 #include "fixtures.h"
 #include "loopbackpeer.h"
 #include "loopbackservices.h"
+#include "testmain.h"
 #include "websocketpeer.h"
 
 #include <QJsonArray>
@@ -42,7 +43,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
+
+namespace tst_conversationwindow {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -50,8 +52,6 @@ using kov::test::LoopbackPeer;
 using kov::test::named;
 using kov::test::storedToken;
 using kov::test::WebSocketPeer;
-
-Q_IMPORT_QML_PLUGIN(KovsPlugin)
 
 namespace {
 
@@ -280,5 +280,7 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     kov::test::drainEventLoop();
 }
 
-QTEST_MAIN(TestConversationWindow)
+} // namespace tst_conversationwindow
+
+KOVS_TEST_MAIN(tst_conversationwindow::TestConversationWindow);
 #include "tst_conversationwindow.moc"

@@ -3,9 +3,12 @@
 #include "presentation/panelrouter.h"
 
 #include "../kovkit/conversation/conversationharness.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
+
+namespace tst_delegationblock {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -137,5 +140,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDelegationBlock)
+} // namespace tst_delegationblock
+
+KOVS_TEST_GUILESS_MAIN(tst_delegationblock::TestDelegationBlock);
 #include "tst_delegationblock.moc"

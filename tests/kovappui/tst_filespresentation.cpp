@@ -5,17 +5,17 @@
 #include "presentation/filespresentation.h"
 #include "presentation/panelrouter.h"
 #include "storage/tempfilestore.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_filespresentation {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(kov::BarStyle::Style)
-Q_DECLARE_METATYPE(kov::FilePreviewScreen::Bar)
 
 namespace {
 
@@ -367,5 +367,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFilesPresentation)
+} // namespace tst_filespresentation
+
+KOVS_TEST_MAIN(tst_filespresentation::TestFilesPresentation);
 #include "tst_filespresentation.moc"

@@ -3,6 +3,7 @@
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "scenes.h"
+#include "testmain.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -13,17 +14,19 @@
 
 #include <functional>
 
+namespace kov::fixtures::tst_mainview {
+
 using namespace Qt::StringLiterals;
 using kov::test::named;
-
-namespace kov::fixtures {
-
-namespace {} // namespace
 
 // The signed-in window's own controls, driven through the scenes' app models over stub services.
 class TestMainView : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private Q_SLOTS:
     void keyringNotice_data();
@@ -112,15 +115,8 @@ void TestMainView::panelHostLoadsTheOpenKind()
     });
 }
 
-} // namespace kov::fixtures
+} // namespace kov::fixtures::tst_mainview
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    kov::fixtures::TestMainView test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KOVS_TEST_MAIN(kov::fixtures::tst_mainview::TestMainView);
 
 #include "tst_mainview.moc"

@@ -27,6 +27,7 @@
 #include "fixtures.h"
 #include "loopbackpeer.h"
 #include "loopbackservices.h"
+#include "testmain.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -39,15 +40,14 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
+
+namespace tst_mainwindowflow {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::LoopbackPeer;
 using kov::test::named;
 using kov::test::storedToken;
-
-Q_IMPORT_QML_PLUGIN(KovsPlugin)
 
 namespace {
 
@@ -84,6 +84,15 @@ bool isShown(QQuickItem *root, const QString &name)
 class TestMainWindowFlow : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 
 private slots:
     void initTestCase()
@@ -280,15 +289,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     kov::test::drainEventLoop();
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    TestMainWindowFlow test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+} // namespace tst_mainwindowflow
+
+KOVS_TEST_MAIN(tst_mainwindowflow::TestMainWindowFlow);
 
 #include "tst_mainwindowflow.moc"

@@ -7,9 +7,12 @@
 #include "connections/approvalsmodel.h"
 #include "presentation/launcherentry.h"
 #include "presentation/mainwindowmodel.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
+
+namespace tst_mainwindowmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -276,5 +279,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMainWindowModel)
+} // namespace tst_mainwindowmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_mainwindowmodel::TestMainWindowModel);
 #include "tst_mainwindowmodel.moc"

@@ -2,8 +2,11 @@
 #include "presentation/launcherentry.h"
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/panelrouter.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_mainwindowpresentation {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -277,5 +280,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMainWindowPresentation)
+} // namespace tst_mainwindowpresentation
+
+KOVS_TEST_GUILESS_MAIN(tst_mainwindowpresentation::TestMainWindowPresentation);
 #include "tst_mainwindowpresentation.moc"

@@ -4,6 +4,7 @@
 #include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationharness.h"
+#include "testmain.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -15,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+
+namespace tst_messageblock {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -78,6 +81,10 @@ ToolCallSummary tool(const QString &id)
 class TestMessageBlock : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private slots:
     void init()
@@ -208,13 +215,8 @@ private:
     std::unique_ptr<QObject> m_created;
 };
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    TestMessageBlock test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+} // namespace tst_messageblock
+
+KOVS_TEST_MAIN(tst_messageblock::TestMessageBlock);
 
 #include "tst_messageblock.moc"

@@ -4,10 +4,13 @@
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "rowsignals.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_messagerowpresentation {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -312,5 +315,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMessageRowPresentation)
+} // namespace tst_messagerowpresentation
+
+KOVS_TEST_GUILESS_MAIN(tst_messagerowpresentation::TestMessageRowPresentation);
 #include "tst_messagerowpresentation.moc"

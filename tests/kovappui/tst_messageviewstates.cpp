@@ -1,7 +1,10 @@
 #include "presentation/conversation/messageviewstates.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_messageviewstates {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -116,6 +119,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessageViewStates)
+} // namespace tst_messageviewstates
+
+KOVS_TEST_MAIN(tst_messageviewstates::TestMessageViewStates);
 
 #include "tst_messageviewstates.moc"

@@ -1,8 +1,11 @@
 #include "presentation/panelrouter.h"
+#include "testmain.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_panelrouter {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -210,5 +213,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPanelRouter)
+} // namespace tst_panelrouter
+
+KOVS_TEST_GUILESS_MAIN(tst_panelrouter::TestPanelRouter);
 #include "tst_panelrouter.moc"

@@ -1,9 +1,12 @@
 #include "presentation/conversation/proposalcardpresentation.h"
 
 #include "../kovkit/conversation/conversationharness.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_proposalcard {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -211,5 +214,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProposalCard)
+} // namespace tst_proposalcard
+
+KOVS_TEST_GUILESS_MAIN(tst_proposalcard::TestProposalCard);
 #include "tst_proposalcard.moc"

@@ -1,12 +1,15 @@
 #include "presentation/conversation/readactivitytracker.h"
 
 #include "scenerenderer.h"
+#include "testmain.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <memory>
+
+namespace tst_readactivitytracker {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -38,6 +41,10 @@ void complete(QQmlParserStatus *item)
 class TestReadActivityTracker : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private slots:
     // Shown in a window that is not key: it says so at once, and then follows the window.
@@ -95,13 +102,8 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    TestReadActivityTracker test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+} // namespace tst_readactivitytracker
+
+KOVS_TEST_MAIN(tst_readactivitytracker::TestReadActivityTracker);
 
 #include "tst_readactivitytracker.moc"

@@ -1,6 +1,7 @@
 #include "presentation/conversation/remoteicon.h"
 
 #include "loopbackpeer.h"
+#include "testmain.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -10,6 +11,8 @@
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QTest>
+
+namespace tst_remoteicon {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -209,6 +212,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRemoteIcon)
+} // namespace tst_remoteicon
+
+KOVS_TEST_MAIN(tst_remoteicon::TestRemoteIcon);
 
 #include "tst_remoteicon.moc"

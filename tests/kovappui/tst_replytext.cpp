@@ -1,8 +1,11 @@
 #include "presentation/conversation/replytext.h"
+#include "testmain.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+
+namespace tst_replytext {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -93,6 +96,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReplyText)
+} // namespace tst_replytext
+
+KOVS_TEST_MAIN(tst_replytext::TestReplyText);
 
 #include "tst_replytext.moc"

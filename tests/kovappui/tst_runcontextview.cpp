@@ -4,16 +4,16 @@
 #include "asynctest.h"
 #include "fakeskillsmemoryapi.h"
 #include "rowsignals.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_runcontextview {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(RunContextSnapshot)
-Q_DECLARE_METATYPE(RunContextState)
 
 namespace {
 
@@ -333,6 +333,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRunContextView)
+} // namespace tst_runcontextview
+
+KOVS_TEST_MAIN(tst_runcontextview::TestRunContextView);
 
 #include "tst_runcontextview.moc"

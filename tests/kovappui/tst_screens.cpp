@@ -1,5 +1,6 @@
 #include "scenerenderer.h"
 #include "scenes.h"
+#include "testmain.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -8,9 +9,9 @@
 #include <QQuickItem>
 #include <QTest>
 
-using namespace Qt::StringLiterals;
+namespace kov::fixtures::tst_screens {
 
-namespace kov::fixtures {
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,6 +44,10 @@ QStringList markupReadingTexts(QQuickItem *root)
 class TestScreens : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private Q_SLOTS:
     void moduleFilesLoadCleanly_data();
@@ -114,15 +119,8 @@ void TestScreens::appearanceReachesTheScreen()
     QCOMPARE(dark.pixelColor(0, 0), tokenColor(ColorToken::canvas, Appearance::dark));
 }
 
-} // namespace kov::fixtures
+} // namespace kov::fixtures::tst_screens
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    kov::fixtures::TestScreens test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KOVS_TEST_MAIN(kov::fixtures::tst_screens::TestScreens);
 
 #include "tst_screens.moc"

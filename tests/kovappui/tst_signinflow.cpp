@@ -21,6 +21,7 @@
 #include "fakewebauthenticator.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
+#include "testmain.h"
 
 #include <QCoro/QCoroSignal>
 #include <QGuiApplication>
@@ -33,14 +34,13 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
+
+namespace tst_signinflow {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::LoopbackPeer;
 using kov::test::storedToken;
-
-Q_IMPORT_QML_PLUGIN(KovsPlugin)
 
 namespace {
 
@@ -90,6 +90,15 @@ QJsonObject bodyOf(const LoopbackPeer::Request &request)
 class TestSignInFlow : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 
 private slots:
     void initTestCase()
@@ -254,15 +263,8 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     kov::test::drainEventLoop();
 }
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    TestSignInFlow test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+} // namespace tst_signinflow
+
+KOVS_TEST_MAIN(tst_signinflow::TestSignInFlow);
 
 #include "tst_signinflow.moc"

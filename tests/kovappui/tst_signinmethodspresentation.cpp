@@ -1,10 +1,11 @@
 #include "presentation/signinmethodspresentation.h"
+#include "testmain.h"
 
 #include <QTest>
 
-using namespace Qt::StringLiterals;
+namespace kov::tst_signinmethodspresentation {
 
-namespace kov {
+using namespace Qt::StringLiterals;
 
 class TestSignInMethodsPresentation : public QObject
 {
@@ -80,7 +81,7 @@ void TestSignInMethodsPresentation::rows()
     QCOMPARE(SignInMethodsPresentation::addEmailTitle(), u"Add an email address"_s);
 }
 
-} // namespace kov
+} // namespace kov::tst_signinmethodspresentation
 
-QTEST_GUILESS_MAIN(kov::TestSignInMethodsPresentation)
+KOVS_TEST_GUILESS_MAIN(kov::tst_signinmethodspresentation::TestSignInMethodsPresentation);
 #include "tst_signinmethodspresentation.moc"

@@ -2,6 +2,7 @@
 #include "presentation/signinmethodspresentation.h"
 #include "scenerenderer.h"
 #include "scenes.h"
+#include "testmain.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -10,9 +11,9 @@
 
 #include <functional>
 
-using namespace Qt::StringLiterals;
+namespace kov::fixtures::tst_signinmethodssection {
 
-namespace kov::fixtures {
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -84,6 +85,10 @@ void settle(QQuickItem *item)
 class TestSignInMethodsSection : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private Q_SLOTS:
     void confirmationMovesAndStartsOff();
@@ -280,15 +285,8 @@ void TestSignInMethodsSection::googleInTheBrowserCanBeCancelled()
     });
 }
 
-} // namespace kov::fixtures
+} // namespace kov::fixtures::tst_signinmethodssection
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    kov::fixtures::TestSignInMethodsSection test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KOVS_TEST_MAIN(kov::fixtures::tst_signinmethodssection::TestSignInMethodsSection);
 
 #include "tst_signinmethodssection.moc"

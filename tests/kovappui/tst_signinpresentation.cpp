@@ -1,10 +1,11 @@
 #include "presentation/signinpresentation.h"
+#include "testmain.h"
 
 #include <QTest>
 
-using namespace Qt::StringLiterals;
+namespace kov::tst_signinpresentation {
 
-namespace kov {
+using namespace Qt::StringLiterals;
 
 class TestSignInPresentation : public QObject
 {
@@ -153,7 +154,7 @@ void TestSignInPresentation::codeButton()
     QCOMPARE(SignInPresentation::canSubmitCode(code, busy), enabled);
 }
 
-} // namespace kov
+} // namespace kov::tst_signinpresentation
 
-QTEST_GUILESS_MAIN(kov::TestSignInPresentation)
+KOVS_TEST_GUILESS_MAIN(kov::tst_signinpresentation::TestSignInPresentation);
 #include "tst_signinpresentation.moc"

@@ -3,6 +3,7 @@
 #include "records/signin.h"
 #include "scenerenderer.h"
 #include "scenes.h"
+#include "testmain.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -11,9 +12,9 @@
 
 #include <functional>
 
-using namespace Qt::StringLiterals;
+namespace kov::fixtures::tst_signinview {
 
-namespace kov::fixtures {
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -84,6 +85,10 @@ QQuickItem *signInView(QQuickItem *root)
 class TestSignInView : public QObject
 {
     Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
 
 private Q_SLOTS:
     void notYouDropsTheLastUsedMark_data();
@@ -312,15 +317,8 @@ void TestSignInView::configurationLoadShowsASpinner()
     });
 }
 
-} // namespace kov::fixtures
+} // namespace kov::fixtures::tst_signinview
 
-int main(int argc, char *argv[])
-{
-    kov::fixtures::SceneRenderer::prepareRendering();
-    QGuiApplication app(argc, argv);
-    kov::fixtures::TestSignInView test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KOVS_TEST_MAIN(kov::fixtures::tst_signinview::TestSignInView);
 
 #include "tst_signinview.moc"

@@ -1,15 +1,16 @@
 #include "presentation/conversation/skillpickerpresentation.h"
 
 #include "rowsignals.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_skillpickerbar {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(SkillPickerState)
 
 namespace {
 
@@ -182,6 +183,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSkillPickerBar)
+} // namespace tst_skillpickerbar
+
+KOVS_TEST_MAIN(tst_skillpickerbar::TestSkillPickerBar);
 
 #include "tst_skillpickerbar.moc"

@@ -4,10 +4,13 @@
 #include "presentation/conversation/statusareapresentation.h"
 
 #include "../kovkit/conversation/conversationfixture.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_statusarea {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -198,5 +201,7 @@ void StatusAreaTest::withdrawAsksForTheRowsSubmission()
     QCOMPARE(fixture.api->callsOf(u"withdrawSubmission"_s).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(StatusAreaTest)
+} // namespace tst_statusarea
+
+KOVS_TEST_GUILESS_MAIN(tst_statusarea::StatusAreaTest);
 #include "tst_statusarea.moc"

@@ -1,3 +1,4 @@
+#include "testmain.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
 #include "theme/portalappearance.h"
@@ -10,9 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace Qt::StringLiterals;
+namespace kov::tst_theme {
 
-namespace kov {
+using namespace Qt::StringLiterals;
 
 using OptionalAppearance = std::optional<Appearance>;
 
@@ -325,7 +326,7 @@ void TestTheme::everyDrawingIsTintable()
     }
 }
 
-} // namespace kov
+} // namespace kov::tst_theme
 
-QTEST_MAIN(kov::TestTheme)
+KOVS_TEST_MAIN(kov::tst_theme::TestTheme);
 #include "tst_theme.moc"

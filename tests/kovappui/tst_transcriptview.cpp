@@ -8,6 +8,7 @@
 #include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationharness.h"
+#include "testmain.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -15,13 +16,12 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
+
+namespace tst_transcriptview {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using namespace kov::test;
-
-Q_IMPORT_QML_PLUGIN(KovsPlugin)
 
 namespace {
 
@@ -242,5 +242,7 @@ private:
     Theme m_theme{nullptr};
 };
 
-QTEST_MAIN(TestTranscriptView)
+} // namespace tst_transcriptview
+
+KOVS_TEST_MAIN(tst_transcriptview::TestTranscriptView);
 #include "tst_transcriptview.moc"

@@ -1,14 +1,15 @@
 #include "presentation/modelchoicepresentation.h"
 #include "presentation/panelrouter.h"
 #include "presentation/usagepresentation.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+namespace tst_usagepresentation {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(kov::UsageScreen::Report)
 
 class TestUsagePresentation : public QObject
 {
@@ -126,5 +127,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUsagePresentation)
+} // namespace tst_usagepresentation
+
+KOVS_TEST_MAIN(tst_usagepresentation::TestUsagePresentation);
 #include "tst_usagepresentation.moc"

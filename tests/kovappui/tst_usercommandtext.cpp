@@ -1,6 +1,9 @@
 #include "presentation/conversation/usercommandtext.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_usercommandtext {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -61,5 +64,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserCommandText)
+} // namespace tst_usercommandtext
+
+KOVS_TEST_GUILESS_MAIN(tst_usercommandtext::TestUserCommandText);
 #include "tst_usercommandtext.moc"

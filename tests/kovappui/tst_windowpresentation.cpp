@@ -7,14 +7,15 @@
 #include "asynctest.h"
 #include "fakekovapi.h"
 #include "fixtures.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_windowpresentation {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(AuthState::Kind)
 
 class TestWindowPresentation : public QObject
 {
@@ -82,5 +83,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWindowPresentation)
+} // namespace tst_windowpresentation
+
+KOVS_TEST_GUILESS_MAIN(tst_windowpresentation::TestWindowPresentation);
 #include "tst_windowpresentation.moc"

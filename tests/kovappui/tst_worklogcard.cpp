@@ -1,10 +1,13 @@
 #include "presentation/conversation/worklogpresentation.h"
 
 #include "../kovkit/conversation/conversationharness.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_worklogcard {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -252,5 +255,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkLogCard)
+} // namespace tst_worklogcard
+
+KOVS_TEST_GUILESS_MAIN(tst_worklogcard::TestWorkLogCard);
 #include "tst_worklogcard.moc"

@@ -9,6 +9,7 @@
 #include "storage/cachestore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
+#include "testmain.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCryptographicHash>
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+
+namespace tst_authmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -253,9 +256,6 @@ enum class Event {
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(Event)
-Q_DECLARE_METATYPE(AuthState::Kind)
 
 class TestAuthModel : public QObject
 {
@@ -873,5 +873,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthModel)
+} // namespace tst_authmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_authmodel::TestAuthModel);
 #include "tst_authmodel.moc"

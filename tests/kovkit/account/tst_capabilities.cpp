@@ -1,11 +1,12 @@
 #include "account/capabilities.h"
+#include "testmain.h"
 
 #include <QTest>
 
+namespace tst_capabilities {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestCapabilities : public QObject
 {
@@ -60,5 +61,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCapabilities)
+} // namespace tst_capabilities
+
+KOVS_TEST_GUILESS_MAIN(tst_capabilities::TestCapabilities);
 #include "tst_capabilities.moc"

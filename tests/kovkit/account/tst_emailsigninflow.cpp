@@ -11,18 +11,19 @@
 #include "storage/cachestore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
 
+namespace tst_emailsigninflow {
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace kov;
 using kov::test::FakeClock;
-
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -549,5 +550,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmailSignInFlow)
+} // namespace tst_emailsigninflow
+
+KOVS_TEST_GUILESS_MAIN(tst_emailsigninflow::TestEmailSignInFlow);
 #include "tst_emailsigninflow.moc"

@@ -5,18 +5,18 @@
 #include "fakewebauthenticator.h"
 #include "networking/apierror.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QDebug>
 #include <QTest>
 #include <QUrlQuery>
 
+namespace tst_googlesignin {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 using test::FakeWebAuthenticator;
 using test::RecordingTransport;
-
-Q_DECLARE_METATYPE(kov::GoogleSignInError::Kind)
-Q_DECLARE_METATYPE(kov::GoogleSignInError)
 
 namespace {
 
@@ -476,5 +476,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGoogleSignIn)
+} // namespace tst_googlesignin
+
+KOVS_TEST_GUILESS_MAIN(tst_googlesignin::TestGoogleSignIn);
 #include "tst_googlesignin.moc"

@@ -1,13 +1,14 @@
 #include "account/signinaddress.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <optional>
 
+namespace tst_signinaddress {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestSignInAddress : public QObject
 {
@@ -71,5 +72,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignInAddress)
+} // namespace tst_signinaddress
+
+KOVS_TEST_GUILESS_MAIN(tst_signinaddress::TestSignInAddress);
 #include "tst_signinaddress.moc"

@@ -8,6 +8,7 @@
 #include "networking/requestpipeline.h"
 #include "recordingtransport.h"
 #include "rowsignals.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -16,13 +17,12 @@
 
 #include <chrono>
 
+namespace tst_signinmethodsmodel {
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace kov;
 using kov::test::FakeClock;
-
-Q_DECLARE_METATYPE(std::exception_ptr)
-Q_DECLARE_METATYPE(std::optional<kov::AuthConfig>)
 
 namespace {
 
@@ -1050,5 +1050,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignInMethodsModel)
+} // namespace tst_signinmethodsmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_signinmethodsmodel::TestSignInMethodsModel);
 #include "tst_signinmethodsmodel.moc"

@@ -12,6 +12,7 @@
 #include "storage/cachestore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -20,15 +21,12 @@
 
 #include <chrono>
 
+namespace tst_signinmodel {
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace kov;
 using kov::test::FakeClock;
-
-Q_DECLARE_METATYPE(std::exception_ptr)
-Q_DECLARE_METATYPE(std::optional<kov::SignInHint>)
-Q_DECLARE_METATYPE(std::optional<kov::AuthConfig>)
-Q_DECLARE_METATYPE(QList<kov::SignInProvider>)
 
 namespace {
 
@@ -782,5 +780,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignInModel)
+} // namespace tst_signinmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_signinmodel::TestSignInModel);
 #include "tst_signinmodel.moc"

@@ -3,10 +3,13 @@
 #include "asynctest.h"
 #include "fakesigninapi.h"
 #include "networking/apierror.h"
+#include "testmain.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+namespace tst_signinprimitives {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -140,5 +143,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignInPrimitives)
+} // namespace tst_signinprimitives
+
+KOVS_TEST_GUILESS_MAIN(tst_signinprimitives::TestSignInPrimitives);
 #include "tst_signinprimitives.moc"

@@ -1,6 +1,7 @@
 #include "account/systemwebauthenticator.h"
 #include "asynctest.h"
 #include "fakeclock.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+
+namespace tst_systemwebauthenticator {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -242,5 +245,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSystemWebAuthenticator)
+} // namespace tst_systemwebauthenticator
+
+KOVS_TEST_GUILESS_MAIN(tst_systemwebauthenticator::TestSystemWebAuthenticator);
 #include "tst_systemwebauthenticator.moc"

@@ -5,10 +5,13 @@
 #include "groups/groupsmodel.h"
 
 #include "appfixture.h"
+#include "testmain.h"
 
 #include <QPointer>
 #include <QTest>
 #include <QTimeZone>
+
+namespace tst_appactions {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -240,5 +243,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppActions)
+} // namespace tst_appactions
+
+KOVS_TEST_GUILESS_MAIN(tst_appactions::TestAppActions);
 #include "tst_appactions.moc"

@@ -1,15 +1,16 @@
 #include "app/appconfiguration.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_appconfiguration {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 
 using Values = QHash<QString, QString>;
-Q_DECLARE_METATYPE(Values)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestAppConfiguration : public QObject
 {
@@ -208,5 +209,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppConfiguration)
+} // namespace tst_appconfiguration
+
+KOVS_TEST_GUILESS_MAIN(tst_appconfiguration::TestAppConfiguration);
 #include "tst_appconfiguration.moc"

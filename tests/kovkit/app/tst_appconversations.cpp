@@ -14,10 +14,13 @@
 
 #include "appfixture.h"
 #include "fakewebauthenticator.h"
+#include "testmain.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_appconversations {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -491,5 +494,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppConversations)
+} // namespace tst_appconversations
+
+KOVS_TEST_GUILESS_MAIN(tst_appconversations::TestAppConversations);
 #include "tst_appconversations.moc"

@@ -13,11 +13,14 @@
 #include "skills/skillsmodel.h"
 
 #include "appfixture.h"
+#include "testmain.h"
 
 #include <QPointer>
 #include <QTest>
 
 #include <memory>
+
+namespace tst_appfactories {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -196,5 +199,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppFactories)
+} // namespace tst_appfactories
+
+KOVS_TEST_GUILESS_MAIN(tst_appfactories::TestAppFactories);
 #include "tst_appfactories.moc"

@@ -3,9 +3,12 @@
 #include "schedule/activitymodel.h"
 
 #include "appfixture.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_applinks {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -163,5 +166,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppLinks)
+} // namespace tst_applinks
+
+KOVS_TEST_GUILESS_MAIN(tst_applinks::TestAppLinks);
 #include "tst_applinks.moc"

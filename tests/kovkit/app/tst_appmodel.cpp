@@ -28,12 +28,15 @@
 #include "asynctest.h"
 #include "fakeclock.h"
 #include "fixtures.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_appmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -406,5 +409,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppModel)
+} // namespace tst_appmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_appmodel::TestAppModel);
 #include "tst_appmodel.moc"

@@ -1,4 +1,5 @@
 #include "app/instancechannel.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_instancechannel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -212,5 +215,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstanceChannel)
+} // namespace tst_instancechannel
+
+KOVS_TEST_GUILESS_MAIN(tst_instancechannel::TestInstanceChannel);
 #include "tst_instancechannel.moc"

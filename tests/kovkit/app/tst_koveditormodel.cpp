@@ -2,10 +2,13 @@
 #include "asynctest.h"
 #include "fakekovapi.h"
 #include "fakemodelsusageapi.h"
+#include "testmain.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_koveditormodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -16,12 +19,6 @@ using kov::test::runTask;
 
 using FieldError = KovEditorModel::FieldError;
 using Mode = KovEditorModel::Mode;
-
-Q_DECLARE_METATYPE(std::optional<kov::KovEditorModel::FieldError>)
-Q_DECLARE_METATYPE(kov::KovEditorModel::FieldError)
-Q_DECLARE_METATYPE(kov::KovEditorModel::Mode)
-Q_DECLARE_METATYPE(std::exception_ptr)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -690,5 +687,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKovEditorModel)
+} // namespace tst_koveditormodel
+
+KOVS_TEST_GUILESS_MAIN(tst_koveditormodel::TestKovEditorModel);
 #include "tst_koveditormodel.moc"

@@ -7,6 +7,7 @@
 #include "asynctest.h"
 #include "fakekovapi.h"
 #include "rowsignals.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <memory>
+
+namespace tst_kovlistmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -199,10 +202,6 @@ struct Harness
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(kov::Kov)
-Q_DECLARE_METATYPE(Failing)
-Q_DECLARE_METATYPE(KovAction)
 
 class TestKovListModel : public QObject
 {
@@ -885,5 +884,7 @@ void TestKovListModel::starterToOpen()
     QCOMPARE(offered.size(), expected.isEmpty() ? 0 : 2);
 }
 
-QTEST_GUILESS_MAIN(TestKovListModel)
+} // namespace tst_kovlistmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_kovlistmodel::TestKovListModel);
 #include "tst_kovlistmodel.moc"

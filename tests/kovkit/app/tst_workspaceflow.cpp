@@ -22,6 +22,7 @@
 #include "fixtures.h"
 #include "loopbackpeer.h"
 #include "loopbackservices.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -31,6 +32,8 @@
 #include <QTest>
 
 #include <memory>
+
+namespace tst_workspaceflow {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -184,5 +187,7 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
     }
 }
 
-QTEST_GUILESS_MAIN(TestWorkspaceFlow)
+} // namespace tst_workspaceflow
+
+KOVS_TEST_GUILESS_MAIN(tst_workspaceflow::TestWorkspaceFlow);
 #include "tst_workspaceflow.moc"

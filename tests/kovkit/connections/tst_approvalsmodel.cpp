@@ -3,6 +3,7 @@
 #include "connections/approvalsmodel.h"
 #include "fakeapprovalsapi.h"
 #include "fakeclock.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,14 +12,12 @@
 #include <memory>
 #include <optional>
 
+namespace tst_approvalsmodel {
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace kov;
 using kov::test::FakeClock;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<kov::Approval>)
-Q_DECLARE_METATYPE(QList<kov::Approval>)
 
 namespace {
 
@@ -401,5 +400,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApprovalsModel)
+} // namespace tst_approvalsmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_approvalsmodel::TestApprovalsModel);
 #include "tst_approvalsmodel.moc"

@@ -4,6 +4,7 @@
 #include "connections/connectionsmodel.h"
 #include "fakeconnectionsapi.h"
 #include "fakewebauthenticator.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace tst_connectionsmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -72,9 +75,6 @@ struct Harness
 using Script = std::function<void(Harness &)>;
 
 } // namespace
-
-Q_DECLARE_METATYPE(Script)
-Q_DECLARE_METATYPE(std::optional<kov::ConnectionCallback>)
 
 class TestConnectionsModel : public QObject
 {
@@ -321,5 +321,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnectionsModel)
+} // namespace tst_connectionsmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_connectionsmodel::TestConnectionsModel);
 #include "tst_connectionsmodel.moc"

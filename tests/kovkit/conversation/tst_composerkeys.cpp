@@ -1,6 +1,9 @@
 #include "conversation/composerkeys.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_composerkeys {
 
 using namespace kov;
 
@@ -41,5 +44,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestComposerKeys)
+} // namespace tst_composerkeys
+
+KOVS_TEST_GUILESS_MAIN(tst_composerkeys::TestComposerKeys);
 #include "tst_composerkeys.moc"

@@ -6,9 +6,12 @@
 #include "asynctest.h"
 #include "fakekovapi.h"
 #include "fixtures.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_conversationbasics {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -155,5 +158,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationBasics)
+} // namespace tst_conversationbasics
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationbasics::TestConversationBasics);
 #include "tst_conversationbasics.moc"

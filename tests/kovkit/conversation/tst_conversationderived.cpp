@@ -1,7 +1,10 @@
 #include "conversationharness.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_conversationderived {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -340,5 +343,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationDerived)
+} // namespace tst_conversationderived
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationderived::TestConversationDerived);
 #include "tst_conversationderived.moc"

@@ -14,6 +14,7 @@
 #include "fakeclock.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
+#include "testmain.h"
 #include "websocketpeer.h"
 
 #include <QJsonDocument>
@@ -21,6 +22,8 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_conversationflow {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -257,5 +260,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationFlow)
+} // namespace tst_conversationflow
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationflow::TestConversationFlow);
 #include "tst_conversationflow.moc"

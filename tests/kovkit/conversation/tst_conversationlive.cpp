@@ -2,9 +2,12 @@
 // and the loop that connects, refreshes and reconnects.
 
 #include "conversationfixture.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_conversationlive {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -301,5 +304,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationLive)
+} // namespace tst_conversationlive
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationlive::TestConversationLive);
 #include "tst_conversationlive.moc"

@@ -1,16 +1,16 @@
 // Loading a conversation: snapshots, older pages, runs, the merge rules, and the transcript's row signals.
 
 #include "conversationfixture.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_conversationloading {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 using namespace kov::test;
-
-Q_DECLARE_METATYPE(kov::RunStatus)
-Q_DECLARE_METATYPE(kov::ToolCallStatus)
 
 namespace {
 
@@ -383,5 +383,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationLoading)
+} // namespace tst_conversationloading
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationloading::TestConversationLoading);
 #include "tst_conversationloading.moc"

@@ -1,7 +1,10 @@
 #include "conversationharness.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_conversationproposals {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -504,5 +507,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationProposals)
+} // namespace tst_conversationproposals
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationproposals::TestConversationProposals);
 #include "tst_conversationproposals.moc"

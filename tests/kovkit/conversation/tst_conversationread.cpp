@@ -1,7 +1,10 @@
 #include "conversationharness.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_conversationread {
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -205,5 +208,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationRead)
+} // namespace tst_conversationread
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationread::TestConversationRead);
 #include "tst_conversationread.moc"

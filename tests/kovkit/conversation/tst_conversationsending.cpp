@@ -2,16 +2,16 @@
 // local row, the composer's text, and what each answer of the service leaves behind.
 
 #include "conversationfixture.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_conversationsending {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 using namespace kov::test;
-
-Q_DECLARE_METATYPE(kov::APIError)
-Q_DECLARE_METATYPE(kov::RunStatus)
 
 namespace {
 
@@ -505,5 +505,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationSending)
+} // namespace tst_conversationsending
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationsending::TestConversationSending);
 #include "tst_conversationsending.moc"

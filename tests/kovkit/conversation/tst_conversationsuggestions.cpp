@@ -1,8 +1,11 @@
 #include "conversationharness.h"
 
 #include "core/asyncqueue.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_conversationsuggestions {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -262,5 +265,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConversationSuggestions)
+} // namespace tst_conversationsuggestions
+
+KOVS_TEST_GUILESS_MAIN(tst_conversationsuggestions::TestConversationSuggestions);
 #include "tst_conversationsuggestions.moc"

@@ -3,8 +3,11 @@
 #include "asynctest.h"
 #include "fakeclock.h"
 #include "fakereadapi.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_readreporter {
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -270,5 +273,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReadReporter)
+} // namespace tst_readreporter
+
+KOVS_TEST_GUILESS_MAIN(tst_readreporter::TestReadReporter);
 #include "tst_readreporter.moc"

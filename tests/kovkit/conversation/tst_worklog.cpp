@@ -1,6 +1,9 @@
 #include "conversation/worklog.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_worklog {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -469,5 +472,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkLog)
+} // namespace tst_worklog
+
+KOVS_TEST_GUILESS_MAIN(tst_worklog::TestWorkLog);
 #include "tst_worklog.moc"

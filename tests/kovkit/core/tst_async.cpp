@@ -1,15 +1,16 @@
 #include "asynctest.h"
 #include "core/async.h"
 #include "fakeclock.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace kov::tst_async {
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using kov::test::FakeClock;
 using kov::test::runTask;
-
-namespace kov {
 
 namespace {
 
@@ -224,7 +225,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_async
 
-QTEST_GUILESS_MAIN(kov::TestAsync)
+KOVS_TEST_GUILESS_MAIN(kov::tst_async::TestAsync);
 #include "tst_async.moc"

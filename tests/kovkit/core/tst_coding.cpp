@@ -1,44 +1,56 @@
 #include "core/coding.h"
 #include "fixtures.h"
+#include "testmain.h"
 
 #include <QTest>
 
-using namespace Qt::StringLiterals;
-using kov::test::json;
-using kov::test::with;
+// The sample records live in this test's own namespace; the coder's traits for them are specialised in kov.
+namespace kov::tst_coding {
+
+enum class Color { red, green, unknown };
+enum class Strict { on, off };
+enum class Reach { all, selected };
+enum class ShadeCase { done, pending, other };
+
+} // namespace kov::tst_coding
 
 namespace kov {
 
-enum class Color { red, green, unknown };
 template <>
-struct EnumTraits<Color>
+struct EnumTraits<tst_coding::Color>
 {
+    using Color = tst_coding::Color;
     static constexpr std::array cases{WireCase{Color::red, "red"}, WireCase{Color::green, "green"},
                                       WireCase{Color::unknown, "unknown"}};
     static constexpr Color fallback = Color::unknown;
 };
 
-enum class Strict { on, off };
 template <>
-struct EnumTraits<Strict>
+struct EnumTraits<tst_coding::Strict>
 {
+    using Strict = tst_coding::Strict;
     static constexpr std::array cases{WireCase{Strict::on, "on"}, WireCase{Strict::off, "off"}};
 };
 
-enum class Reach { all, selected };
 template <>
-struct EnumTraits<Reach>
+struct EnumTraits<tst_coding::Reach>
 {
+    using Reach = tst_coding::Reach;
     static constexpr std::array cases{WireCase{Reach::all, "all"}, WireCase{Reach::selected, "selected"}};
     static constexpr Reach fallback = Reach::selected;
 };
 
-enum class ShadeCase { done, pending, other };
 template <>
-struct EnumTraits<ShadeCase>
+struct EnumTraits<tst_coding::ShadeCase>
 {
+    using ShadeCase = tst_coding::ShadeCase;
     static constexpr std::array cases{WireCase{ShadeCase::done, "done"}, WireCase{ShadeCase::pending, "pending"}};
 };
+
+} // namespace kov
+
+namespace kov::tst_coding {
+
 using Shade = Open<ShadeCase>;
 
 struct Inner
@@ -47,14 +59,6 @@ struct Inner
     qint64 count = 0;
     friend bool operator==(const Inner &, const Inner &) = default;
 };
-template <>
-struct Fields<Inner>
-{
-    static inline const auto list = std::tuple{required("name", &Inner::name), required("count", &Inner::count)};
-};
-template <>
-struct Coder<Inner> : RecordCoding<Inner>
-{};
 
 struct Sample
 {
@@ -74,9 +78,29 @@ struct Sample
     JSONValue payload;
     friend bool operator==(const Sample &, const Sample &) = default;
 };
+
+} // namespace kov::tst_coding
+
+namespace kov {
+
 template <>
-struct Fields<Sample>
+struct Fields<tst_coding::Inner>
 {
+    using Inner = tst_coding::Inner;
+    static inline const auto list = std::tuple{required("name", &Inner::name), required("count", &Inner::count)};
+};
+template <>
+struct Coder<tst_coding::Inner> : RecordCoding<tst_coding::Inner>
+{};
+
+template <>
+struct Fields<tst_coding::Sample>
+{
+    using Sample = tst_coding::Sample;
+    using Color = tst_coding::Color;
+    using Strict = tst_coding::Strict;
+    using Reach = tst_coding::Reach;
+    using ShadeCase = tst_coding::ShadeCase;
     static inline const auto list = std::tuple{
         required("id", &Sample::id),
         optional("note", &Sample::note),
@@ -90,19 +114,21 @@ struct Fields<Sample>
         optional("numbers", &Sample::numbers),
         defaulted("strict", &Sample::strict, Strict::off),
         defaulted("reach", &Sample::reach, Reach::all),
-        defaulted("shade", &Sample::shade, Shade(ShadeCase::pending)),
+        defaulted("shade", &Sample::shade, tst_coding::Shade(ShadeCase::pending)),
         required("payload", &Sample::payload),
     };
 };
 template <>
-struct Coder<Sample> : RecordCoding<Sample>
+struct Coder<tst_coding::Sample> : RecordCoding<tst_coding::Sample>
 {};
 
 } // namespace kov
 
-using namespace kov;
+namespace kov::tst_coding {
 
-Q_DECLARE_METATYPE(DecodingError::Kind)
+using namespace Qt::StringLiterals;
+using kov::test::json;
+using kov::test::with;
 
 namespace {
 
@@ -304,5 +330,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoding)
+} // namespace kov::tst_coding
+
+KOVS_TEST_GUILESS_MAIN(kov::tst_coding::TestCoding);
 #include "tst_coding.moc"

@@ -1,7 +1,10 @@
 #include "core/coding.h"
 #include "fixtures.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_dates {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -95,5 +98,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDates)
+} // namespace tst_dates
+
+KOVS_TEST_GUILESS_MAIN(tst_dates::TestDates);
 #include "tst_dates.moc"

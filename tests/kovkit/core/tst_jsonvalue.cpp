@@ -1,13 +1,14 @@
 #include "core/coding.h"
 #include "fixtures.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_jsonvalue {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::json;
-
-Q_DECLARE_METATYPE(JSONValue::Kind)
 
 class TestJSONValue : public QObject
 {
@@ -97,5 +98,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJSONValue)
+} // namespace tst_jsonvalue
+
+KOVS_TEST_GUILESS_MAIN(tst_jsonvalue::TestJSONValue);
 #include "tst_jsonvalue.moc"

@@ -1,6 +1,9 @@
 #include "core/links.h"
+#include "testmain.h"
 
 #include <QtTest>
+
+namespace tst_links {
 
 using namespace Qt::StringLiterals;
 
@@ -67,5 +70,7 @@ void TestLinks::httpsURL()
     QVERIFY(!url->host().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestLinks)
+} // namespace tst_links
+
+KOVS_TEST_GUILESS_MAIN(tst_links::TestLinks);
 #include "tst_links.moc"

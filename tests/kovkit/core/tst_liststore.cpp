@@ -1,5 +1,6 @@
 #include "core/listmodel.h"
 #include "rowsignals.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -7,9 +8,10 @@
 
 #include <functional>
 
+namespace kov::tst_liststore {
+
 using namespace Qt::StringLiterals;
 
-namespace kov {
 namespace {
 
 struct Item
@@ -80,11 +82,6 @@ QList<Item> items(const QString &ids)
 using Operation = std::function<void(ListStore<Item> &)>;
 
 } // namespace
-} // namespace kov
-
-Q_DECLARE_METATYPE(kov::Operation)
-
-namespace kov {
 
 class TestListStore : public QObject
 {
@@ -269,7 +266,7 @@ void TestListStore::fetchesOnePageAtATime()
     QVERIFY(!model.canFetchMore({}));
 }
 
-} // namespace kov
+} // namespace kov::tst_liststore
 
-QTEST_GUILESS_MAIN(kov::TestListStore)
+KOVS_TEST_GUILESS_MAIN(kov::tst_liststore::TestListStore);
 #include "tst_liststore.moc"

@@ -1,6 +1,9 @@
 #include "core/markdown.h"
+#include "testmain.h"
 
 #include <QtTest>
+
+namespace tst_markdown {
 
 using namespace Qt::StringLiterals;
 using kov::StyledRun;
@@ -314,5 +317,7 @@ void TestMarkdown::toHtmlDropsUnsafeHandBuiltLinks()
     QCOMPARE(kov::Markdown::toHtml(text), html);
 }
 
-QTEST_GUILESS_MAIN(TestMarkdown)
+} // namespace tst_markdown
+
+KOVS_TEST_GUILESS_MAIN(tst_markdown::TestMarkdown);
 #include "tst_markdown.moc"

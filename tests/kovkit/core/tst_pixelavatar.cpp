@@ -1,7 +1,10 @@
 #include "core/pixelavatar.h"
+#include "testmain.h"
 
 #include <QSet>
 #include <QTest>
+
+namespace tst_pixelavatar {
 
 using namespace Qt::StringLiterals;
 using kov::PixelAvatar;
@@ -72,5 +75,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPixelAvatar)
+} // namespace tst_pixelavatar
+
+KOVS_TEST_GUILESS_MAIN(tst_pixelavatar::TestPixelAvatar);
 #include "tst_pixelavatar.moc"

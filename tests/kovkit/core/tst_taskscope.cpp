@@ -1,14 +1,15 @@
 #include "asynctest.h"
 #include "core/asyncqueue.h"
 #include "core/taskscope.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace kov::tst_taskscope {
 
 using namespace Qt::StringLiterals;
 using kov::test::drainEventLoop;
 using kov::test::runTask;
-
-namespace kov {
 
 namespace {
 
@@ -198,7 +199,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_taskscope
 
-QTEST_GUILESS_MAIN(kov::TestTaskScope)
+KOVS_TEST_GUILESS_MAIN(kov::tst_taskscope::TestTaskScope);
 #include "tst_taskscope.moc"

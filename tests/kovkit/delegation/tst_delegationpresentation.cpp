@@ -1,16 +1,17 @@
 #include "delegation/approvalheader.h"
 #include "delegation/delegationcard.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <optional>
 
+namespace tst_delegationpresentation {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 
 using Text = std::optional<QString>;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestDelegationPresentation : public QObject
 {
@@ -364,5 +365,7 @@ void TestDelegationPresentation::failureReason()
     QCOMPARE(DelegationFailureText::reason(error), sentence);
 }
 
-QTEST_GUILESS_MAIN(TestDelegationPresentation)
+} // namespace tst_delegationpresentation
+
+KOVS_TEST_GUILESS_MAIN(tst_delegationpresentation::TestDelegationPresentation);
 #include "tst_delegationpresentation.moc"

@@ -2,17 +2,18 @@
 #include "delegation/taskdetailmodel.h"
 #include "delegation/tasktreemodel.h"
 #include "fakekovapi.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <memory>
 
+namespace tst_delegationsmodel {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 
 using Text = std::optional<QString>;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -222,5 +223,7 @@ void TestDelegationsModel::clearAllForgetsEverything()
     QCOMPARE(newDetail->task()->status, DelegationStatus(DelegationStatusCase::done));
 }
 
-QTEST_GUILESS_MAIN(TestDelegationsModel)
+} // namespace tst_delegationsmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_delegationsmodel::TestDelegationsModel);
 #include "tst_delegationsmodel.moc"

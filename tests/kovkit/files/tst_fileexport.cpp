@@ -1,4 +1,5 @@
 #include "files/fileexport.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace tst_fileexport {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -115,5 +118,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileExport)
+} // namespace tst_fileexport
+
+KOVS_TEST_GUILESS_MAIN(tst_fileexport::TestFileExport);
 #include "tst_fileexport.moc"

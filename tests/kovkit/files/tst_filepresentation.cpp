@@ -1,8 +1,11 @@
 #include "files/filepresentation.h"
 #include "files/filetypes.h"
 #include "records/message.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_filepresentation {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -147,5 +150,7 @@ void TestFilePresentation::namesAreCleanedEverywhere()
     QCOMPARE(CitationItem::from(citation({}, {}), spoofed).fileName, shown);
 }
 
-QTEST_GUILESS_MAIN(TestFilePresentation)
+} // namespace tst_filepresentation
+
+KOVS_TEST_GUILESS_MAIN(tst_filepresentation::TestFilePresentation);
 #include "tst_filepresentation.moc"

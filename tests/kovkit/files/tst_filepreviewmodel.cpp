@@ -2,6 +2,7 @@
 #include "fakefilesapi.h"
 #include "files/filepreviewmodel.h"
 #include "storage/tempfilestore.h"
+#include "testmain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_filepreviewmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -311,5 +314,7 @@ void TestFilePreviewModel::localFileName()
     QCOMPARE(fixture.model.canOpen(), canOpen);
 }
 
-QTEST_GUILESS_MAIN(TestFilePreviewModel)
+} // namespace tst_filepreviewmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_filepreviewmodel::TestFilePreviewModel);
 #include "tst_filepreviewmodel.moc"

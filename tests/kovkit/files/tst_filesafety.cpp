@@ -1,8 +1,11 @@
 #include "files/filesafety.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <clocale>
+
+namespace tst_filesafety {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -200,5 +203,7 @@ void TestFileSafety::safeFileNameNeverPassesTheByteLimit()
     QVERIFY(name.startsWith(safe.first(1)));
 }
 
-QTEST_GUILESS_MAIN(TestFileSafety)
+} // namespace tst_filesafety
+
+KOVS_TEST_GUILESS_MAIN(tst_filesafety::TestFileSafety);
 #include "tst_filesafety.moc"

@@ -4,17 +4,17 @@
 #include "files/filetypes.h"
 #include "storage/accountcache.h"
 #include "storage/cachestore.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
+namespace tst_filesmodel {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(kov::File)
-Q_DECLARE_METATYPE(QList<kov::File>)
 
 namespace {
 
@@ -310,5 +310,7 @@ void TestFilesModel::usageText()
              ByteFormat::text(1500000) + u" of "_s + ByteFormat::text(100000000) + u" used"_s);
 }
 
-QTEST_GUILESS_MAIN(TestFilesModel)
+} // namespace tst_filesmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_filesmodel::TestFilesModel);
 #include "tst_filesmodel.moc"

@@ -8,6 +8,7 @@
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
 #include "storage/tempfilestore.h"
+#include "testmain.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -15,12 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace kov::tst_filesroundtrip {
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using kov::test::LoopbackPeer;
 using Answer = kov::test::LoopbackPeer::Answer;
-
-namespace kov {
 
 // One file's whole life through the real client and a loopback service: uploaded by the upload manager until
 // the service has read it, listed by the files model, downloaded (streamed and verified) by the preview
@@ -118,7 +119,7 @@ private Q_SLOTS:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_filesroundtrip
 
-QTEST_GUILESS_MAIN(kov::TestFilesRoundTrip)
+KOVS_TEST_GUILESS_MAIN(kov::tst_filesroundtrip::TestFilesRoundTrip);
 #include "tst_filesroundtrip.moc"

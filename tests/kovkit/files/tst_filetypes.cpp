@@ -1,4 +1,5 @@
 #include "files/filetypes.h"
+#include "testmain.h"
 
 #include <QHash>
 #include <QList>
@@ -6,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+
+namespace tst_filetypes {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -198,5 +201,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileTypes)
+} // namespace tst_filetypes
+
+KOVS_TEST_GUILESS_MAIN(tst_filetypes::TestFileTypes);
 #include "tst_filetypes.moc"

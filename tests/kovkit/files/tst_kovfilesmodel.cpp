@@ -1,9 +1,12 @@
 #include "asynctest.h"
 #include "fakefilesapi.h"
 #include "files/kovfilesmodel.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_kovfilesmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -238,5 +241,7 @@ void TestKovFilesModel::grantsGoInCodePointOrder()
     QCOMPARE(sent(*fixture.api), (QStringList{u"grantFile \uFFFD"_s, u"grantFile "_s + high}));
 }
 
-QTEST_GUILESS_MAIN(TestKovFilesModel)
+} // namespace tst_kovfilesmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_kovfilesmodel::TestKovFilesModel);
 #include "tst_kovfilesmodel.moc"

@@ -1,15 +1,13 @@
 #include "files/uploadfailure.h"
 #include "networking/apierror.h"
+#include "testmain.h"
 
 #include <QTest>
 
+namespace tst_uploadfailure {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(kov::UploadFailureKind)
-Q_DECLARE_METATYPE(kov::ExtractionStatus)
-Q_DECLARE_METATYPE(std::optional<kov::ExtractionError>)
-Q_DECLARE_METATYPE(kov::APIError)
 
 namespace {
 
@@ -199,5 +197,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUploadFailure)
+} // namespace tst_uploadfailure
+
+KOVS_TEST_GUILESS_MAIN(tst_uploadfailure::TestUploadFailure);
 #include "tst_uploadfailure.moc"

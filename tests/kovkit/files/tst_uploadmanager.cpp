@@ -3,6 +3,7 @@
 #include "fakefilesapi.h"
 #include "files/filetypes.h"
 #include "files/uploadmanager.h"
+#include "testmain.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -11,12 +12,11 @@
 
 #include <memory>
 
+namespace tst_uploadmanager {
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(kov::APIError)
-Q_DECLARE_METATYPE(kov::UploadPhase)
 
 namespace {
 
@@ -605,5 +605,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUploadManager)
+} // namespace tst_uploadmanager
+
+KOVS_TEST_GUILESS_MAIN(tst_uploadmanager::TestUploadManager);
 #include "tst_uploadmanager.moc"

@@ -1,11 +1,14 @@
 #include "asynctest.h"
 #include "fakegroupsapi.h"
 #include "groups/groupsmodel.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+namespace tst_groupsmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -13,12 +16,6 @@ using kov::test::runTask;
 
 using Seq = std::optional<qint64>;
 using Unread = std::optional<KovUnread>;
-
-Q_DECLARE_METATYPE(kov::KovGroup)
-Q_DECLARE_METATYPE(QList<kov::KovGroup>)
-Q_DECLARE_METATYPE(std::optional<kov::KovUnread>)
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(kov::APIError)
 
 namespace {
 
@@ -554,5 +551,7 @@ void TestGroupsModel::stopCancelsOperations()
     QCOMPARE(fixture.model->group(u"g1"_s)->updatedAt, group(u"g1"_s, 21).updatedAt);
 }
 
-QTEST_GUILESS_MAIN(TestGroupsModel)
+} // namespace tst_groupsmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_groupsmodel::TestGroupsModel);
 #include "tst_groupsmodel.moc"

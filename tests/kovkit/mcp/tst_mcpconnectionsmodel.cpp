@@ -4,6 +4,7 @@
 #include "fakewebauthenticator.h"
 #include "mcp/mcpcallback.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace tst_mcpconnectionsmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -104,11 +107,6 @@ struct Harness
 using Script = std::function<void(Harness &)>;
 
 } // namespace
-
-Q_DECLARE_METATYPE(Script)
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<kov::McpCallback>)
-Q_DECLARE_METATYPE(std::optional<kov::McpApiKeyRequest>)
 
 class TestMcpConnectionsModel : public QObject
 {
@@ -482,5 +480,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMcpConnectionsModel)
+} // namespace tst_mcpconnectionsmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_mcpconnectionsmodel::TestMcpConnectionsModel);
 #include "tst_mcpconnectionsmodel.moc"

@@ -1,9 +1,12 @@
 #include "modelchoice/displaypreferences.h"
+#include "testmain.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_displaypreferences {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -89,5 +92,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDisplayPreferences)
+} // namespace tst_displaypreferences
+
+KOVS_TEST_GUILESS_MAIN(tst_displaypreferences::TestDisplayPreferences);
 #include "tst_displaypreferences.moc"

@@ -1,17 +1,18 @@
 #include "asynctest.h"
 #include "fakemodelsusageapi.h"
 #include "modelchoice/modelcatalogmodel.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_modelcatalogmodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::drainEventLoop;
 using kov::test::FakeModelsUsageAPI;
 using kov::test::runTask;
-
-Q_DECLARE_METATYPE(std::optional<kov::ModelCatalog>)
 
 namespace {
 
@@ -228,5 +229,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestModelCatalogModel)
+} // namespace tst_modelcatalogmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_modelcatalogmodel::TestModelCatalogModel);
 #include "tst_modelcatalogmodel.moc"

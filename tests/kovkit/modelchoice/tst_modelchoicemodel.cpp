@@ -2,20 +2,17 @@
 #include "fakemodelsusageapi.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "modelchoice/modelchoicemodel.h"
+#include "testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_modelchoicemodel {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::FakeModelsUsageAPI;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<kov::KovModelChoice>)
-Q_DECLARE_METATYPE(std::optional<kov::ResolvedModels>)
-Q_DECLARE_METATYPE(kov::KovModelChoice)
-Q_DECLARE_METATYPE(kov::ModelInfo)
 
 namespace {
 
@@ -372,5 +369,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestModelChoiceModel)
+} // namespace tst_modelchoicemodel
+
+KOVS_TEST_GUILESS_MAIN(tst_modelchoicemodel::TestModelChoiceModel);
 #include "tst_modelchoicemodel.moc"

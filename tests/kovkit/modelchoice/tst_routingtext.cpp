@@ -1,10 +1,10 @@
 #include "modelchoice/routingtext.h"
+#include "testmain.h"
 
 #include <QStringList>
 #include <QTest>
 
-Q_DECLARE_METATYPE(kov::ContextStep)
-Q_DECLARE_METATYPE(std::optional<QString>)
+namespace tst_routingtext {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, tier);
         QFETCH(QString, sentence);
-        QCOMPARE(RoutingText::reason(code, ::tier(tier)), sentence);
+        QCOMPARE(RoutingText::reason(code, tst_routingtext::tier(tier)), sentence);
     }
 
     void stepRows_data()
@@ -177,5 +177,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRoutingText)
+} // namespace tst_routingtext
+
+KOVS_TEST_GUILESS_MAIN(tst_routingtext::TestRoutingText);
 #include "tst_routingtext.moc"

@@ -1,8 +1,11 @@
 #include "asynctest.h"
 #include "networking/apiclient.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_apiclient {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -70,5 +73,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAPIClient)
+} // namespace tst_apiclient
+
+KOVS_TEST_GUILESS_MAIN(tst_apiclient::TestAPIClient);
 #include "tst_apiclient.moc"

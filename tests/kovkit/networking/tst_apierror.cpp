@@ -1,13 +1,11 @@
 #include "networking/apierror.h"
+#include "testmain.h"
 
 #include <QTest>
 
+namespace kov::tst_apierror {
+
 using namespace Qt::StringLiterals;
-
-// Before its first use in a data table: a release build instantiates the use where it appears.
-Q_DECLARE_METATYPE(kov::APIError)
-
-namespace kov {
 
 namespace {
 
@@ -269,7 +267,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_apierror
 
-QTEST_GUILESS_MAIN(kov::TestAPIError)
+KOVS_TEST_GUILESS_MAIN(kov::tst_apierror::TestAPIError);
 #include "tst_apierror.moc"

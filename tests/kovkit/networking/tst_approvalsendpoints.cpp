@@ -3,8 +3,11 @@
 #include "fixtures.h"
 #include "networking/endpoints/approvalsendpoints.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_approvalsendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -157,5 +160,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApprovalsEndpoints)
+} // namespace tst_approvalsendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_approvalsendpoints::TestApprovalsEndpoints);
 #include "tst_approvalsendpoints.moc"

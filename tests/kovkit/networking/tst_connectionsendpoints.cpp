@@ -3,8 +3,11 @@
 #include "fixtures.h"
 #include "networking/endpoints/connectionsendpoints.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_connectionsendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -36,8 +39,6 @@ QCoro::Task<qsizetype> countOf(QCoro::Task<QList<T>> task)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ListCall)
 
 class TestConnectionsEndpoints : public QObject
 {
@@ -205,5 +206,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnectionsEndpoints)
+} // namespace tst_connectionsendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_connectionsendpoints::TestConnectionsEndpoints);
 #include "tst_connectionsendpoints.moc"

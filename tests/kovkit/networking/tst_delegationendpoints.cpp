@@ -2,14 +2,15 @@
 #include "fakedelegationapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/delegationendpoints.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_delegationendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::EndpointHarness;
-
-Q_DECLARE_METATYPE(kov::RecipientMode)
 
 namespace {
 
@@ -195,5 +196,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDelegationEndpoints)
+} // namespace tst_delegationendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_delegationendpoints::TestDelegationEndpoints);
 #include "tst_delegationendpoints.moc"

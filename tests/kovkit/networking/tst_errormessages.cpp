@@ -2,14 +2,15 @@
 #include "networking/apierror.h"
 #include "records/memory.h"
 #include "records/routine.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <stdexcept>
 
-using namespace Qt::StringLiterals;
+namespace kov::tst_errormessages {
 
-namespace kov {
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -223,7 +224,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_errormessages
 
-QTEST_GUILESS_MAIN(kov::TestErrorMessages)
+KOVS_TEST_GUILESS_MAIN(kov::tst_errormessages::TestErrorMessages);
 #include "tst_errormessages.moc"

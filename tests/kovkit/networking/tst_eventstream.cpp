@@ -2,12 +2,15 @@
 #include "networking/apierror.h"
 #include "networking/eventstream.h"
 #include "networking/websockettransport.h"
+#include "testmain.h"
 #include "websocketpeer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_eventstream {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -483,5 +486,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventStream)
+} // namespace tst_eventstream
+
+KOVS_TEST_GUILESS_MAIN(tst_eventstream::TestEventStream);
 #include "tst_eventstream.moc"

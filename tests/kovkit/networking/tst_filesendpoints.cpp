@@ -3,8 +3,11 @@
 #include "fixtures.h"
 #include "networking/endpoints/filesendpoints.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_filesendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -258,5 +261,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilesEndpoints)
+} // namespace tst_filesendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_filesendpoints::TestFilesEndpoints);
 #include "tst_filesendpoints.moc"

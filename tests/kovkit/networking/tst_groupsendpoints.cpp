@@ -3,8 +3,11 @@
 #include "fixtures.h"
 #include "networking/endpoints/groupsendpoints.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_groupsendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -178,5 +181,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGroupsEndpoints)
+} // namespace tst_groupsendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_groupsendpoints::TestGroupsEndpoints);
 #include "tst_groupsendpoints.moc"

@@ -2,8 +2,11 @@
 #include "fakekovapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/kovendpoints.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_kovendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -379,5 +382,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKovEndpoints)
+} // namespace tst_kovendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_kovendpoints::TestKovEndpoints);
 #include "tst_kovendpoints.moc"

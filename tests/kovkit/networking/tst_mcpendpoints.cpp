@@ -3,8 +3,11 @@
 #include "fixtures.h"
 #include "networking/endpoints/mcpendpoints.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_mcpendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -246,5 +249,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMcpEndpoints)
+} // namespace tst_mcpendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_mcpendpoints::TestMcpEndpoints);
 #include "tst_mcpendpoints.moc"

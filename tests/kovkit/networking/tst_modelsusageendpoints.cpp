@@ -2,8 +2,11 @@
 #include "fakemodelsusageapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/modelsusageendpoints.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_modelsusageendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -94,5 +97,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestModelsUsageEndpoints)
+} // namespace tst_modelsusageendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_modelsusageendpoints::TestModelsUsageEndpoints);
 #include "tst_modelsusageendpoints.moc"

@@ -3,11 +3,14 @@
 #include "loopbackpeer.h"
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
+#include "testmain.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+
+namespace kov::tst_networktransport {
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -16,11 +19,6 @@ using kov::test::FakeClock;
 using kov::test::LoopbackPeer;
 using kov::test::runTask;
 using Answer = kov::test::LoopbackPeer::Answer;
-
-// Before its first use in a data table: a release build instantiates the use where it appears.
-Q_DECLARE_METATYPE(kov::test::LoopbackPeer::Answer)
-
-namespace kov {
 
 class TestNetworkTransport : public QObject
 {
@@ -310,7 +308,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_networktransport
 
-QTEST_GUILESS_MAIN(kov::TestNetworkTransport)
+KOVS_TEST_GUILESS_MAIN(kov::tst_networktransport::TestNetworkTransport);
 #include "tst_networktransport.moc"

@@ -1,12 +1,13 @@
 #include "networking/operationid.h"
+#include "testmain.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
-using namespace Qt::StringLiterals;
+namespace kov::tst_operationid {
 
-namespace kov {
+using namespace Qt::StringLiterals;
 
 class TestOperationID : public QObject
 {
@@ -28,7 +29,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_operationid
 
-QTEST_GUILESS_MAIN(kov::TestOperationID)
+KOVS_TEST_GUILESS_MAIN(kov::tst_operationid::TestOperationID);
 #include "tst_operationid.moc"

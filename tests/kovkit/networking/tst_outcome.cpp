@@ -1,12 +1,13 @@
 #include "asynctest.h"
 #include "networking/outcome.h"
+#include "testmain.h"
 
 #include <QTest>
 
+namespace kov::tst_outcome {
+
 using namespace Qt::StringLiterals;
 using kov::test::runTask;
-
-namespace kov {
 
 namespace {
 
@@ -72,7 +73,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_outcome
 
-QTEST_GUILESS_MAIN(kov::TestOutcome)
+KOVS_TEST_GUILESS_MAIN(kov::tst_outcome::TestOutcome);
 #include "tst_outcome.moc"

@@ -1,8 +1,11 @@
 #include "endpointharness.h"
 #include "fakereadapi.h"
 #include "networking/endpoints/readendpoints.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_readendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -49,5 +52,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReadEndpoints)
+} // namespace tst_readendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_readendpoints::TestReadEndpoints);
 #include "tst_readendpoints.moc"

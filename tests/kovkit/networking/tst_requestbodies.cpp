@@ -9,8 +9,11 @@
 #include "networking/requestbodies/schedulebodies.h"
 #include "networking/requestbodies/signinbodies.h"
 #include "networking/requestbodies/skillsmemorybodies.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_requestbodies {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -270,5 +273,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRequestBodies)
+} // namespace tst_requestbodies
+
+KOVS_TEST_GUILESS_MAIN(tst_requestbodies::TestRequestBodies);
 #include "tst_requestbodies.moc"

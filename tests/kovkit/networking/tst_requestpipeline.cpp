@@ -3,20 +3,15 @@
 #include "loopbackpeer.h"
 #include "networking/requestpipeline.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
 
 #include <cmath>
 
-using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
-using kov::test::FakeClock;
-using kov::test::LoopbackPeer;
-using kov::test::RecordingTransport;
-using kov::test::runTask;
-
-namespace kov {
+// The sample records live in this test's own namespace; their coders are specialised in kov.
+namespace kov::tst_requestpipeline {
 
 struct Pong
 {
@@ -24,14 +19,6 @@ struct Pong
     qint64 n = 0;
     friend bool operator==(const Pong &, const Pong &) = default;
 };
-template <>
-struct Fields<Pong>
-{
-    static inline const auto list = std::tuple{required("id", &Pong::id), required("n", &Pong::n)};
-};
-template <>
-struct Coder<Pong> : RecordCoding<Pong>
-{};
 
 struct Ping
 {
@@ -39,28 +26,57 @@ struct Ping
     QString name;
     std::optional<QString> note;
 };
-template <>
-struct Fields<Ping>
-{
-    static inline const auto list = std::tuple{required("operationId", &Ping::operationId),
-                                               required("name", &Ping::name), optional("note", &Ping::note)};
-};
-template <>
-struct Coder<Ping> : RecordCoding<Ping>
-{};
 
 struct Unencodable
 {
     double x = std::nan("");
 };
+
+} // namespace kov::tst_requestpipeline
+
+namespace kov {
+
 template <>
-struct Fields<Unencodable>
+struct Fields<tst_requestpipeline::Pong>
 {
+    using Pong = tst_requestpipeline::Pong;
+    static inline const auto list = std::tuple{required("id", &Pong::id), required("n", &Pong::n)};
+};
+template <>
+struct Coder<tst_requestpipeline::Pong> : RecordCoding<tst_requestpipeline::Pong>
+{};
+
+template <>
+struct Fields<tst_requestpipeline::Ping>
+{
+    using Ping = tst_requestpipeline::Ping;
+    static inline const auto list = std::tuple{required("operationId", &Ping::operationId),
+                                               required("name", &Ping::name), optional("note", &Ping::note)};
+};
+template <>
+struct Coder<tst_requestpipeline::Ping> : RecordCoding<tst_requestpipeline::Ping>
+{};
+
+template <>
+struct Fields<tst_requestpipeline::Unencodable>
+{
+    using Unencodable = tst_requestpipeline::Unencodable;
     static inline const auto list = std::tuple{required("x", &Unencodable::x)};
 };
 template <>
-struct Coder<Unencodable> : RecordCoding<Unencodable>
+struct Coder<tst_requestpipeline::Unencodable> : RecordCoding<tst_requestpipeline::Unencodable>
 {};
+
+} // namespace kov
+
+namespace kov::tst_requestpipeline {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using kov::test::FakeClock;
+using kov::test::LoopbackPeer;
+using kov::test::RecordingTransport;
+using kov::test::runTask;
 
 namespace {
 
@@ -76,12 +92,6 @@ struct Scripted
 };
 
 } // namespace
-} // namespace kov
-
-// Before its first use in a data table: a release build instantiates the use where it appears.
-Q_DECLARE_METATYPE(kov::Scripted)
-
-namespace kov {
 namespace {
 
 Scripted answer(int status, QByteArray body = {})
@@ -754,7 +764,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_requestpipeline
 
-QTEST_GUILESS_MAIN(kov::TestRequestPipeline)
+KOVS_TEST_GUILESS_MAIN(kov::tst_requestpipeline::TestRequestPipeline);
 #include "tst_requestpipeline.moc"

@@ -4,11 +4,14 @@
 #include "fixtures.h"
 #include "networking/endpoints/scheduleendpoints.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+namespace tst_scheduleendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -410,5 +413,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScheduleEndpoints)
+} // namespace tst_scheduleendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_scheduleendpoints::TestScheduleEndpoints);
 #include "tst_scheduleendpoints.moc"

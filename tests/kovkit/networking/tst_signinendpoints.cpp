@@ -2,8 +2,11 @@
 #include "fakesigninapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/signinendpoints.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_signinendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -158,5 +161,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignInEndpoints)
+} // namespace tst_signinendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_signinendpoints::TestSignInEndpoints);
 #include "tst_signinendpoints.moc"

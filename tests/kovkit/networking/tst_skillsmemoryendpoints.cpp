@@ -4,11 +4,14 @@
 #include "fixtures.h"
 #include "networking/endpoints/skillsmemoryendpoints.h"
 #include "recordingtransport.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+namespace tst_skillsmemoryendpoints {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -392,5 +395,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSkillsMemoryEndpoints)
+} // namespace tst_skillsmemoryendpoints
+
+KOVS_TEST_GUILESS_MAIN(tst_skillsmemoryendpoints::TestSkillsMemoryEndpoints);
 #include "tst_skillsmemoryendpoints.moc"

@@ -3,18 +3,19 @@
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
 #include "networking/requestpipeline.h"
+#include "testmain.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
 #include <QTest>
 
+namespace kov::tst_streamsigned {
+
 using namespace Qt::StringLiterals;
 using kov::test::LoopbackPeer;
 using kov::test::runTask;
 using Answer = kov::test::LoopbackPeer::Answer;
-
-namespace kov {
 
 namespace {
 
@@ -190,7 +191,7 @@ private Q_SLOTS:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_streamsigned
 
-QTEST_GUILESS_MAIN(kov::TestStreamSigned)
+KOVS_TEST_GUILESS_MAIN(kov::tst_streamsigned::TestStreamSigned);
 #include "tst_streamsigned.moc"

@@ -2,6 +2,7 @@
 #include "core/asyncqueue.h"
 #include "fakescheduleapi.h"
 #include "push/pushmodel.h"
+#include "testmain.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -9,12 +10,13 @@
 
 #include <memory>
 
+namespace tst_pushmodel {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::drainEventLoop;
 using kov::test::runTask;
 
-Q_DECLARE_METATYPE(std::optional<kov::APIError>)
 using Error = std::optional<kov::APIError>;
 
 namespace {
@@ -710,5 +712,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPushModel)
+} // namespace tst_pushmodel
+
+KOVS_TEST_GUILESS_MAIN(tst_pushmodel::TestPushModel);
 #include "tst_pushmodel.moc"

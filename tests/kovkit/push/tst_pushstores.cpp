@@ -2,6 +2,7 @@
 #include "push/installationidstore.h"
 #include "push/pushregistrar.h"
 #include "push/pushsettingsstore.h"
+#include "testmain.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <memory>
+
+namespace tst_pushstores {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -147,5 +150,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPushStores)
+} // namespace tst_pushstores
+
+KOVS_TEST_GUILESS_MAIN(tst_pushstores::TestPushStores);
 #include "tst_pushstores.moc"

@@ -1,8 +1,11 @@
 #include "fixtures.h"
 #include "records/account.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_accountrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -10,8 +13,6 @@ using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
 using kov::test::with;
-
-Q_DECLARE_METATYPE(DecodingError::Kind)
 
 namespace {
 
@@ -389,5 +390,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountRecords)
+} // namespace tst_accountrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_accountrecords::TestAccountRecords);
 #include "tst_accountrecords.moc"

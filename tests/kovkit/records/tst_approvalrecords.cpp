@@ -3,8 +3,11 @@
 #include "records/approval.h"
 #include "records/toolcall.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_approvalrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -12,11 +15,6 @@ using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
 using kov::test::with;
-
-Q_DECLARE_METATYPE(ApprovalStatus)
-Q_DECLARE_METATYPE(ActionStatus)
-Q_DECLARE_METATYPE(ToolCallStatus)
-Q_DECLARE_METATYPE(std::optional<IssueDraft>)
 
 namespace {
 
@@ -533,5 +531,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApprovalRecords)
+} // namespace tst_approvalrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_approvalrecords::TestApprovalRecords);
 #include "tst_approvalrecords.moc"

@@ -2,20 +2,17 @@
 #include "fixtures.h"
 #include "records/awareness.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_awarenessrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
-
-Q_DECLARE_METATYPE(ConnectionAccessMode)
-Q_DECLARE_METATYPE(RecipientMode)
-Q_DECLARE_METATYPE(ConnectionSuggestionKind)
-Q_DECLARE_METATYPE(MessageKind)
-Q_DECLARE_METATYPE(GroupNoteType)
 
 namespace {
 
@@ -312,5 +309,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAwarenessRecords)
+} // namespace tst_awarenessrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_awarenessrecords::TestAwarenessRecords);
 #include "tst_awarenessrecords.moc"

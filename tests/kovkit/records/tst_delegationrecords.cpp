@@ -3,8 +3,11 @@
 #include "records/delegation.h"
 #include "records/tasktree.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_delegationrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -365,5 +368,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDelegationRecords)
+} // namespace tst_delegationrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_delegationrecords::TestDelegationRecords);
 #include "tst_delegationrecords.moc"

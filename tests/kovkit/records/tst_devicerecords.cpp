@@ -1,8 +1,11 @@
 #include "fixtures.h"
 #include "records/device.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_devicerecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -10,9 +13,6 @@ using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
 using kov::test::with;
-
-Q_DECLARE_METATYPE(DevicePlatform)
-Q_DECLARE_METATYPE(PushEnvironment)
 
 namespace {
 
@@ -162,5 +162,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeviceRecords)
+} // namespace tst_devicerecords
+
+KOVS_TEST_GUILESS_MAIN(tst_devicerecords::TestDeviceRecords);
 #include "tst_devicerecords.moc"

@@ -1,15 +1,16 @@
 #include "fixtures.h"
 #include "records/events.h"
+#include "testmain.h"
 
 #include <QJsonDocument>
 #include <QTest>
+
+namespace tst_eventdecoder {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
-
-Q_DECLARE_METATYPE(kov::EventType)
 
 namespace {
 
@@ -272,5 +273,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventDecoder)
+} // namespace tst_eventdecoder
+
+KOVS_TEST_GUILESS_MAIN(tst_eventdecoder::TestEventDecoder);
 #include "tst_eventdecoder.moc"

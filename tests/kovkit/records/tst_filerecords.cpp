@@ -3,10 +3,13 @@
 #include "records/files.h"
 #include "records/transfer.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <functional>
+
+namespace tst_filerecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -14,9 +17,6 @@ using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
 using kov::test::with;
-
-Q_DECLARE_METATYPE(FileStatus)
-Q_DECLARE_METATYPE(ExtractionStatus)
 
 namespace {
 
@@ -339,5 +339,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileRecords)
+} // namespace tst_filerecords
+
+KOVS_TEST_GUILESS_MAIN(tst_filerecords::TestFileRecords);
 #include "tst_filerecords.moc"

@@ -1,8 +1,11 @@
 #include "fixtures.h"
 #include "records/githubconnection.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_githubrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -10,10 +13,6 @@ using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
 using kov::test::with;
-
-Q_DECLARE_METATYPE(ConnectionStatus)
-Q_DECLARE_METATYPE(GitHubOperation)
-Q_DECLARE_METATYPE(DecodingError::Kind)
 
 namespace {
 
@@ -307,5 +306,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGitHubRecords)
+} // namespace tst_githubrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_githubrecords::TestGitHubRecords);
 #include "tst_githubrecords.moc"

@@ -2,8 +2,11 @@
 #include "fixtures.h"
 #include "records/group.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_grouprecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -11,11 +14,6 @@ using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
 using kov::test::with;
-
-Q_DECLARE_METATYPE(GroupStatus)
-Q_DECLARE_METATYPE(GroupStatusTone)
-Q_DECLARE_METATYPE(GroupNoteType)
-Q_DECLARE_METATYPE(GroupNoteStyle)
 
 namespace {
 
@@ -405,5 +403,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGroupRecords)
+} // namespace tst_grouprecords
+
+KOVS_TEST_GUILESS_MAIN(tst_grouprecords::TestGroupRecords);
 #include "tst_grouprecords.moc"

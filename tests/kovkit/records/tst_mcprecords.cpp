@@ -5,19 +5,19 @@
 #include "records/mcpdirectory.h"
 #include "records/mcpgrant.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <functional>
+
+namespace tst_mcprecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
-
-Q_DECLARE_METATYPE(kov::McpConnectionStatus)
-Q_DECLARE_METATYPE(kov::McpToolMode)
 
 namespace {
 
@@ -701,5 +701,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMcpRecords)
+} // namespace tst_mcprecords
+
+KOVS_TEST_GUILESS_MAIN(tst_mcprecords::TestMcpRecords);
 #include "tst_mcprecords.moc"

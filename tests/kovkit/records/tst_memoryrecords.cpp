@@ -2,16 +2,17 @@
 #include "fixtures.h"
 #include "records/memory.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_memoryrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
-
-Q_DECLARE_METATYPE(MemoryScope)
 
 namespace {
 
@@ -246,5 +247,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemoryRecords)
+} // namespace tst_memoryrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_memoryrecords::TestMemoryRecords);
 #include "tst_memoryrecords.moc"

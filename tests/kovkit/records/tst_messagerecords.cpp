@@ -2,8 +2,11 @@
 #include "fixtures.h"
 #include "records/message.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_messagerecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -194,5 +197,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMessageRecords)
+} // namespace tst_messagerecords
+
+KOVS_TEST_GUILESS_MAIN(tst_messagerecords::TestMessageRecords);
 #include "tst_messagerecords.moc"

@@ -1,8 +1,11 @@
 #include "fixtures.h"
 #include "records/modelcatalog.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_modelcatalog {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -290,5 +293,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestModelCatalog)
+} // namespace tst_modelcatalog
+
+KOVS_TEST_GUILESS_MAIN(tst_modelcatalog::TestModelCatalog);
 #include "tst_modelcatalog.moc"

@@ -2,10 +2,13 @@
 #include "fixtures.h"
 #include "records/queue.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <functional>
+
+namespace tst_queuerecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -210,5 +213,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQueueRecords)
+} // namespace tst_queuerecords
+
+KOVS_TEST_GUILESS_MAIN(tst_queuerecords::TestQueueRecords);
 #include "tst_queuerecords.moc"

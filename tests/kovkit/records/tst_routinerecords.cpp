@@ -2,8 +2,11 @@
 #include "records/activity.h"
 #include "records/routine.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_routinerecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -11,9 +14,6 @@ using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
 using kov::test::with;
-
-Q_DECLARE_METATYPE(OccurrenceStatus)
-Q_DECLARE_METATYPE(ActivityKind)
 
 namespace {
 
@@ -619,5 +619,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRoutineRecords)
+} // namespace tst_routinerecords
+
+KOVS_TEST_GUILESS_MAIN(tst_routinerecords::TestRoutineRecords);
 #include "tst_routinerecords.moc"

@@ -2,18 +2,17 @@
 #include "fixtures.h"
 #include "records/runcontext.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_runcontextrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
-
-Q_DECLARE_METATYPE(ProposalKind)
-Q_DECLARE_METATYPE(ProposalStatus)
-Q_DECLARE_METATYPE(ProposalPayload)
 
 namespace {
 
@@ -304,5 +303,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRunContextRecords)
+} // namespace tst_runcontextrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_runcontextrecords::TestRunContextRecords);
 #include "tst_runcontextrecords.moc"

@@ -1,8 +1,11 @@
 #include "fixtures.h"
 #include "records/run.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
+
+namespace tst_runrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -10,9 +13,6 @@ using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
 using kov::test::with;
-
-Q_DECLARE_METATYPE(RunStatus)
-Q_DECLARE_METATYPE(DecodingError::Kind)
 
 namespace {
 
@@ -181,5 +181,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRunRecords)
+} // namespace tst_runrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_runrecords::TestRunRecords);
 #include "tst_runrecords.moc"

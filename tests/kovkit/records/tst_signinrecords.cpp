@@ -4,19 +4,19 @@
 #include "records/routine.h"
 #include "records/signin.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <stdexcept>
+
+namespace tst_signinrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::fixtureBytes;
 using kov::test::json;
 using kov::test::roundTrip;
-
-Q_DECLARE_METATYPE(SignInProvider)
-Q_DECLARE_METATYPE(SignInFailureReason)
 
 namespace {
 
@@ -499,5 +499,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignInRecords)
+} // namespace tst_signinrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_signinrecords::TestSignInRecords);
 #include "tst_signinrecords.moc"

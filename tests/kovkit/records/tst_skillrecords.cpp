@@ -2,10 +2,13 @@
 #include "fixtures.h"
 #include "records/skill.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <functional>
+
+namespace tst_skillrecords {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -293,5 +296,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSkillRecords)
+} // namespace tst_skillrecords
+
+KOVS_TEST_GUILESS_MAIN(tst_skillrecords::TestSkillRecords);
 #include "tst_skillrecords.moc"

@@ -1,12 +1,15 @@
 #include "fixtures.h"
 #include "records/usage.h"
 #include "roundtrip.h"
+#include "testmain.h"
 
 #include <QTest>
 #include <QTimeZone>
 
 #include <cmath>
 #include <limits>
+
+namespace tst_usage {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -375,5 +378,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUsage)
+} // namespace tst_usage
+
+KOVS_TEST_GUILESS_MAIN(tst_usage::TestUsage);
 #include "tst_usage.moc"

@@ -4,12 +4,15 @@
 #include "fakescheduleapi.h"
 #include "schedule/activitymodel.h"
 #include "storage/cachestore.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+namespace tst_activitymodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -119,9 +122,6 @@ struct Harness
 using Script = std::function<void(Harness &)>;
 
 } // namespace
-
-Q_DECLARE_METATYPE(Script)
-Q_DECLARE_METATYPE(kov::ActivityTarget)
 
 class TestActivityModel : public QObject
 {
@@ -291,5 +291,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestActivityModel)
+} // namespace tst_activitymodel
+
+KOVS_TEST_GUILESS_MAIN(tst_activitymodel::TestActivityModel);
 #include "tst_activitymodel.moc"

@@ -1,13 +1,14 @@
 #include "schedule/deeplink.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <optional>
 
+namespace tst_deeplink {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestDeepLink : public QObject
 {
@@ -95,5 +96,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeepLink)
+} // namespace tst_deeplink
+
+KOVS_TEST_GUILESS_MAIN(tst_deeplink::TestDeepLink);
 #include "tst_deeplink.moc"

@@ -3,6 +3,7 @@
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,11 +11,10 @@
 #include <memory>
 #include <optional>
 
+namespace tst_routinemodels {
+
 using namespace Qt::StringLiterals;
 using namespace kov;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(kov::Routine)
 
 namespace {
 
@@ -260,5 +260,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRoutineModels)
+} // namespace tst_routinemodels
+
+KOVS_TEST_GUILESS_MAIN(tst_routinemodels::TestRoutineModels);
 #include "tst_routinemodels.moc"

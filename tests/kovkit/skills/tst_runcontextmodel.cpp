@@ -4,15 +4,16 @@
 
 #include "asynctest.h"
 #include "fakeskillsmemoryapi.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+namespace kov::tst_runcontextmodel {
+
 using namespace Qt::StringLiterals;
 using kov::test::FakeSkillsMemoryAPI;
 using kov::test::runTask;
-
-namespace kov {
 
 namespace {
 
@@ -181,7 +182,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_runcontextmodel
 
-QTEST_GUILESS_MAIN(kov::TestRunContextModel)
+KOVS_TEST_GUILESS_MAIN(kov::tst_runcontextmodel::TestRunContextModel);
 #include "tst_runcontextmodel.moc"

@@ -3,21 +3,21 @@
 #include "fakefilesapi.h"
 #include "fakeskillsmemoryapi.h"
 #include "skills/skillcomposermodel.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
+namespace kov::tst_skillcomposermodel {
+
 using namespace Qt::StringLiterals;
 using kov::test::FakeConnectionsAPI;
 using kov::test::FakeFilesAPI;
 using kov::test::FakeSkillsMemoryAPI;
 using kov::test::runTask;
-
 using Values = QMap<QString, QString>;
-
-namespace kov {
 
 namespace {
 
@@ -594,7 +594,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_skillcomposermodel
 
-QTEST_GUILESS_MAIN(kov::TestSkillComposerModel)
+KOVS_TEST_GUILESS_MAIN(kov::tst_skillcomposermodel::TestSkillComposerModel);
 #include "tst_skillcomposermodel.moc"

@@ -3,6 +3,7 @@
 #include "skills/errortext.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillsmodel.h"
+#include "testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,11 +11,11 @@
 #include <memory>
 #include <stdexcept>
 
+namespace kov::tst_skills {
+
 using namespace Qt::StringLiterals;
 using kov::test::FakeSkillsMemoryAPI;
 using kov::test::runTask;
-
-namespace kov {
 
 namespace {
 
@@ -196,7 +197,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_skills
 
-QTEST_GUILESS_MAIN(kov::TestSkills)
+KOVS_TEST_GUILESS_MAIN(kov::tst_skills::TestSkills);
 #include "tst_skills.moc"

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "storage/accountcache.h"
 #include "storage/cachestore.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <memory>
+
+namespace tst_accountcache {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -465,5 +468,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountCache)
+} // namespace tst_accountcache
+
+KOVS_TEST_GUILESS_MAIN(tst_accountcache::TestAccountCache);
 #include "tst_accountcache.moc"

@@ -4,6 +4,7 @@
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <memory>
+
+namespace tst_stores {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -260,5 +263,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStores)
+} // namespace tst_stores
+
+KOVS_TEST_GUILESS_MAIN(tst_stores::TestStores);
 #include "tst_stores.moc"

@@ -1,4 +1,5 @@
 #include "storage/tempfilestore.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <optional>
+
+namespace tst_tempfilestore {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -369,5 +372,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTempFileStore)
+} // namespace tst_tempfilestore
+
+KOVS_TEST_GUILESS_MAIN(tst_tempfilestore::TestTempFileStore);
 #include "tst_tempfilestore.moc"

@@ -1,18 +1,19 @@
 #include "asynctest.h"
 #include "fakekovapi.h"
 #include "fakesigninapi.h"
+#include "testmain.h"
 
 #include <QTest>
 
 #include <memory>
+
+namespace kov::tst_fakes {
 
 using namespace Qt::StringLiterals;
 using kov::test::FakeAPIBase;
 using kov::test::FakeKovAPI;
 using kov::test::FakeSignInAPI;
 using kov::test::runTask;
-
-namespace kov {
 
 namespace {
 
@@ -124,7 +125,7 @@ private slots:
     }
 };
 
-} // namespace kov
+} // namespace kov::tst_fakes
 
-QTEST_GUILESS_MAIN(kov::TestFakes)
+KOVS_TEST_GUILESS_MAIN(kov::tst_fakes::TestFakes);
 #include "tst_fakes.moc"

@@ -1,12 +1,15 @@
 #include "asynctest.h"
 #include "fakemodelsusageapi.h"
 #include "records/modelcatalog.h"
+#include "testmain.h"
 #include "usage/usagemodel.h"
 
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 #include <QTimeZone>
+
+namespace tst_usagemodel {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -96,8 +99,6 @@ struct Fixture
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(Summary)
 
 class TestUsageModel : public QObject
 {
@@ -404,5 +405,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUsageModel)
+} // namespace tst_usagemodel
+
+KOVS_TEST_GUILESS_MAIN(tst_usagemodel::TestUsageModel);
 #include "tst_usagemodel.moc"
