@@ -1,7 +1,7 @@
 #include "core/links.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace tst_links {
 

@@ -1,7 +1,7 @@
 #include "core/markdown.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace tst_markdown {
 
