@@ -206,3 +206,5 @@ void LoopbackPeer::answer(QTcpSocket *socket, const Answer &answer)
 }
 
 } // namespace kov::test
+
+#include "moc_loopbackpeer.cpp"

@@ -159,3 +159,5 @@ void WebSocketPeer::adopt(QWebSocket *socket)
 }
 
 } // namespace kov::test
+
+#include "moc_websocketpeer.cpp"

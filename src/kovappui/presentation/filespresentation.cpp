@@ -613,3 +613,5 @@ void KovFilesScreen::saveAndClose(PanelRouter *panels)
 }
 
 } // namespace kov
+
+#include "moc_filespresentation.cpp"

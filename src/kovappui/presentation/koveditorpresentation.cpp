@@ -59,3 +59,5 @@ QVariantList KovEditorPresentation::settingsRows(bool isCreate)
 }
 
 } // namespace kov
+
+#include "moc_koveditorpresentation.cpp"

@@ -17,3 +17,5 @@ QVariant LabelValueListModel::roleData(const LabelValueRow &row, int role) const
 }
 
 } // namespace kov
+
+#include "moc_labelvaluelist.cpp"

@@ -54,3 +54,5 @@ void LauncherEntry::sendOverSessionBus(const QString &appUri, const QVariantMap 
 }
 
 } // namespace kov
+
+#include "moc_launcherentry.cpp"

@@ -610,3 +610,5 @@ void MainWindowModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_mainwindowmodel.cpp"

@@ -130,3 +130,5 @@ QString MainWindowPresentation::notificationsNote(bool available, const QString 
 }
 
 } // namespace kov
+
+#include "moc_mainwindowpresentation.cpp"

@@ -93,3 +93,5 @@ QVariant StepListModel::roleData(const StepRow &row, int role) const
 }
 
 } // namespace kov
+
+#include "moc_modelchoicepresentation.cpp"

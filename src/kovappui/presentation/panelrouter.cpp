@@ -329,3 +329,5 @@ void PanelRouter::setCurrentKovId(const QString &kovId)
 }
 
 } // namespace kov
+
+#include "moc_panelrouter.cpp"

@@ -57,3 +57,5 @@ bool SignInMethodsPresentation::canSubmitCode(const QString &code, bool busy)
 }
 
 } // namespace kov
+
+#include "moc_signinmethodspresentation.cpp"

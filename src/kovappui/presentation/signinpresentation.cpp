@@ -87,3 +87,5 @@ bool SignInPresentation::canSubmitCode(const QString &code, bool busy)
 }
 
 } // namespace kov
+
+#include "moc_signinpresentation.cpp"

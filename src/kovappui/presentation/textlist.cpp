@@ -27,3 +27,5 @@ QVariant TextListModel::roleData(const KeyedRow<QString> &row, int role) const
 }
 
 } // namespace kov
+
+#include "moc_textlist.cpp"

@@ -97,3 +97,5 @@ void UsageScreen::select(bool previous)
 }
 
 } // namespace kov
+
+#include "moc_usagepresentation.cpp"

@@ -61,3 +61,5 @@ void WindowScreen::update()
 }
 
 } // namespace kov
+
+#include "moc_windowpresentation.cpp"

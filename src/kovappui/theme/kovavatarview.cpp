@@ -52,3 +52,5 @@ void KovAvatarView::paint(QPainter *painter)
 }
 
 } // namespace kov
+
+#include "moc_kovavatarview.cpp"

@@ -81,3 +81,5 @@ void PortalAppearance::apply(std::optional<Appearance> appearance)
 }
 
 } // namespace kov
+
+#include "moc_portalappearance.cpp"

@@ -79,3 +79,5 @@ void SvgIcon::paint(QPainter *painter)
 }
 
 } // namespace kov
+
+#include "moc_svgicon.cpp"

@@ -122,3 +122,5 @@ QUrl Theme::icon(const QString &name) const
 }
 
 } // namespace kov
+
+#include "moc_theme.cpp"

@@ -443,3 +443,5 @@ void AuthModel::storeHint(const std::optional<SignInHint> &hint)
 }
 
 } // namespace kov
+
+#include "moc_authmodel.cpp"

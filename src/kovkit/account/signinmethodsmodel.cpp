@@ -658,3 +658,5 @@ QCoro::Task<> SignInMethodsModel::finishEmail(PendingEmailFlow flow, std::option
 }
 
 } // namespace kov
+
+#include "moc_signinmethodsmodel.cpp"

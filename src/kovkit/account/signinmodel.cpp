@@ -602,3 +602,5 @@ QCoro::Task<> SignInModel::doRedeemInvite(QString code, CancelToken cancel)
 }
 
 } // namespace kov
+
+#include "moc_signinmodel.cpp"

@@ -166,3 +166,5 @@ void SystemWebAuthenticator::release(const std::shared_ptr<Wait> &wait)
 }
 
 } // namespace kov
+
+#include "moc_systemwebauthenticator.cpp"

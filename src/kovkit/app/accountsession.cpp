@@ -177,3 +177,5 @@ void AccountSession::end()
 }
 
 } // namespace kov
+
+#include "moc_accountsession.cpp"

@@ -374,3 +374,5 @@ void AppModel::stopAccount()
 }
 
 } // namespace kov
+
+#include "moc_appmodel.cpp"

@@ -174,3 +174,5 @@ void InstanceChannel::readFrom(QLocalSocket *socket)
 }
 
 } // namespace kov
+
+#include "moc_instancechannel.cpp"

@@ -324,3 +324,5 @@ void KovEditorModel::updateDerived()
 }
 
 } // namespace kov
+
+#include "moc_koveditormodel.cpp"

@@ -504,3 +504,5 @@ void KovListModel::updateDerived()
 }
 
 } // namespace kov
+
+#include "moc_kovlistmodel.cpp"

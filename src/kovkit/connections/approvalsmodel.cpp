@@ -266,3 +266,5 @@ QCoro::Task<> ApprovalsModel::doEnsure(QStringList ids, bool refreshPending, Can
 }
 
 } // namespace kov
+
+#include "moc_approvalsmodel.cpp"

@@ -250,3 +250,5 @@ void ConnectionsModel::setNotice(const QString &text)
 }
 
 } // namespace kov
+
+#include "moc_connectionsmodel.cpp"

@@ -21,3 +21,5 @@ void KovAccessModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_kovaccessmodel.cpp"

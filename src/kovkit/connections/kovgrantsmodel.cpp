@@ -21,3 +21,5 @@ void KovGrantsModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_kovgrantsmodel.cpp"

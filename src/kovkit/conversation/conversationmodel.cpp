@@ -451,3 +451,5 @@ QStringList ConversationModel::referencedApprovalIds() const
 }
 
 } // namespace kov
+
+#include "moc_conversationmodel.cpp"

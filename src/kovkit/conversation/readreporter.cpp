@@ -162,3 +162,5 @@ void ReadReporter::flush()
 }
 
 } // namespace kov
+
+#include "moc_readreporter.cpp"

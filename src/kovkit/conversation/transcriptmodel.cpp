@@ -66,3 +66,5 @@ QVariant TranscriptModel::roleData(const ChatMessage &row, int role) const
 }
 
 } // namespace kov
+
+#include "moc_transcriptmodel.cpp"

@@ -96,3 +96,5 @@ void ListModelBase::endReset()
 }
 
 } // namespace kov
+
+#include "moc_listmodel.cpp"

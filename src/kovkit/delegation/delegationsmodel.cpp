@@ -93,3 +93,5 @@ void DelegationsModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_delegationsmodel.cpp"

@@ -21,3 +21,5 @@ void KovDelegationModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_kovdelegationmodel.cpp"

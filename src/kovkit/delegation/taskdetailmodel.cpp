@@ -35,3 +35,5 @@ void TaskDetailModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_taskdetailmodel.cpp"

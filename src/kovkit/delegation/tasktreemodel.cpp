@@ -47,3 +47,5 @@ void TaskTreeModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_tasktreemodel.cpp"

@@ -257,3 +257,5 @@ void FilePreviewModel::setErrorMessage(const QString &message)
 }
 
 } // namespace kov
+
+#include "moc_filepreviewmodel.cpp"

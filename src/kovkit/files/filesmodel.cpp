@@ -245,3 +245,5 @@ void FilesModel::setIsShowingCache(bool showing)
 }
 
 } // namespace kov
+
+#include "moc_filesmodel.cpp"

@@ -223,3 +223,5 @@ void KovFilesModel::setErrorMessage(const QString &message)
 }
 
 } // namespace kov
+
+#include "moc_kovfilesmodel.cpp"

@@ -584,3 +584,5 @@ void UploadManager::setNotice(std::optional<QString> notice)
 }
 
 } // namespace kov
+
+#include "moc_uploadmanager.cpp"

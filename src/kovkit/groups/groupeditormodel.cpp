@@ -21,3 +21,5 @@ void GroupEditorModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_groupeditormodel.cpp"

@@ -348,3 +348,5 @@ void GroupsModel::setIsOffline(bool value)
 }
 
 } // namespace kov
+
+#include "moc_groupsmodel.cpp"

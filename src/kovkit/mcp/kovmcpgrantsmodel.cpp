@@ -21,3 +21,5 @@ void KovMcpGrantsModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_kovmcpgrantsmodel.cpp"

@@ -432,3 +432,5 @@ void McpConnectionsModel::setApiKeyRequest(const std::optional<McpApiKeyRequest>
 }
 
 } // namespace kov
+
+#include "moc_mcpconnectionsmodel.cpp"

@@ -23,3 +23,5 @@ void KovMemoryModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_kovmemorymodel.cpp"

@@ -56,3 +56,5 @@ void DisplayPreferences::setShowModelOnReplies(bool value)
 }
 
 } // namespace kov
+
+#include "moc_displaypreferences.cpp"

@@ -86,3 +86,5 @@ void ModelCatalogModel::setErrorMessage(const QString &text)
 }
 
 } // namespace kov
+
+#include "moc_modelcatalogmodel.cpp"

@@ -274,3 +274,5 @@ void ModelChoiceModel::updateDerived()
 }
 
 } // namespace kov
+
+#include "moc_modelchoicemodel.cpp"

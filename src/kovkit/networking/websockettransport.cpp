@@ -135,3 +135,5 @@ std::shared_ptr<WebSocketConnection> QtWebSocketConnector::connect(QNetworkReque
 }
 
 } // namespace kov
+
+#include "moc_websockettransport.cpp"

@@ -361,3 +361,5 @@ QCoro::Task<> PushModel::doSignOutCleanup(CancelToken cancel)
 }
 
 } // namespace kov
+
+#include "moc_pushmodel.cpp"

@@ -15,3 +15,5 @@ QCoro::Task<bool> UnavailablePushRegistrar::requestAuthorization(CancelToken can
 }
 
 } // namespace kov
+
+#include "moc_pushregistrar.cpp"

@@ -187,3 +187,5 @@ QCoro::Task<> ActivityModel::markOpened(QString id, CancelToken cancel)
 }
 
 } // namespace kov
+
+#include "moc_activitymodel.cpp"

@@ -20,3 +20,5 @@ void BudgetModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_budgetmodel.cpp"

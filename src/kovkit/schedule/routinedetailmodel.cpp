@@ -54,3 +54,5 @@ void RoutineDetailModel::apply(const Occurrence &occurrence)
 }
 
 } // namespace kov
+
+#include "moc_routinedetailmodel.cpp"

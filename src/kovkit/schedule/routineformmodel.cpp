@@ -122,3 +122,5 @@ QString RoutineFormModel::suggestedName(const QString &instructions)
 }
 
 } // namespace kov
+
+#include "moc_routineformmodel.cpp"

@@ -44,3 +44,5 @@ void RoutinesModel::remove(const QString &id)
 }
 
 } // namespace kov
+
+#include "moc_routinesmodel.cpp"

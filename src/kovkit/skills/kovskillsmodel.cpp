@@ -21,3 +21,5 @@ void KovSkillsModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_kovskillsmodel.cpp"

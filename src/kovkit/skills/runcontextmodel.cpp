@@ -154,3 +154,5 @@ void RunContextModel::setMemory(QList<MemoryItem> injected, QList<MemoryItem> om
 }
 
 } // namespace kov
+
+#include "moc_runcontextmodel.cpp"

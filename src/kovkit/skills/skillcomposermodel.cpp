@@ -378,3 +378,5 @@ QCoro::Task<> SkillComposerModel::loadGrants(CancelToken cancel)
 }
 
 } // namespace kov
+
+#include "moc_skillcomposermodel.cpp"

@@ -21,3 +21,5 @@ void SkillDetailModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_skilldetailmodel.cpp"

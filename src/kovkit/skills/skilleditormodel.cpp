@@ -50,3 +50,5 @@ void SkillEditorModel::appendInput(const SkillInput &input)
 }
 
 } // namespace kov
+
+#include "moc_skilleditormodel.cpp"

@@ -36,3 +36,5 @@ void SkillsModel::stop()
 }
 
 } // namespace kov
+
+#include "moc_skillsmodel.cpp"

@@ -278,3 +278,5 @@ void UsageModel::setErrorMessage(const QString &text)
 }
 
 } // namespace kov
+
+#include "moc_usagemodel.cpp"

@@ -22,3 +22,5 @@ void Announcer::announce(const QString &text)
 }
 
 } // namespace kov
+
+#include "moc_announcer.cpp"

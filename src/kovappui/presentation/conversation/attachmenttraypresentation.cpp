@@ -118,3 +118,5 @@ void AttachmentTrayPresentation::remove(const QString &id)
 }
 
 } // namespace kov
+
+#include "moc_attachmenttraypresentation.cpp"

@@ -288,3 +288,5 @@ void ComposerPresentation::addFiles(const QList<QUrl> &urls)
 }
 
 } // namespace kov
+
+#include "moc_composerpresentation.cpp"

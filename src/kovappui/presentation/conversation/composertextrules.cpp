@@ -53,3 +53,5 @@ int ComposerTextRules::stillLines(const QString &text)
 }
 
 } // namespace kov
+
+#include "moc_composertextrules.cpp"

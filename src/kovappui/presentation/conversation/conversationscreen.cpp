@@ -371,3 +371,5 @@ void ConversationScreen::openTree(const QString &runId)
 }
 
 } // namespace kov
+
+#include "moc_conversationscreen.cpp"

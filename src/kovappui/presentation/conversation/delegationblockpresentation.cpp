@@ -125,3 +125,5 @@ ConversationModel *DelegationBlockPresentation::conversation() const
 }
 
 } // namespace kov
+
+#include "moc_delegationblockpresentation.cpp"

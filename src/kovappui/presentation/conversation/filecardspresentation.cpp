@@ -46,3 +46,5 @@ QVariant CitationListModel::roleData(const KeyedRow<CitationItem> &row, int role
 }
 
 } // namespace kov
+
+#include "moc_filecardspresentation.cpp"

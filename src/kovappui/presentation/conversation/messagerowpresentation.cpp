@@ -430,3 +430,5 @@ AppModel *MessageRowPresentation::app() const
 }
 
 } // namespace kov
+
+#include "moc_messagerowpresentation.cpp"

@@ -100,3 +100,5 @@ void MessageViewStates::trim()
 }
 
 } // namespace kov
+
+#include "moc_messageviewstates.cpp"

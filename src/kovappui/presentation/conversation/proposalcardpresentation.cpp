@@ -256,3 +256,5 @@ ConversationModel *ProposalCardPresentation::conversation() const
 }
 
 } // namespace kov
+
+#include "moc_proposalcardpresentation.cpp"

@@ -83,3 +83,5 @@ void ReadActivityTracker::call(const char *method) const
 }
 
 } // namespace kov
+
+#include "moc_readactivitytracker.cpp"

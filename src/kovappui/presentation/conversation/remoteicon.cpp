@@ -175,3 +175,5 @@ void RemoteIcon::paint(QPainter *painter)
 }
 
 } // namespace kov
+
+#include "moc_remoteicon.cpp"

@@ -46,3 +46,5 @@ void ReplyText::copy(const QString &source)
 }
 
 } // namespace kov
+
+#include "moc_replytext.cpp"

@@ -245,3 +245,5 @@ void RunContextPresentation::update()
 }
 
 } // namespace kov
+
+#include "moc_runcontextpresentation.cpp"

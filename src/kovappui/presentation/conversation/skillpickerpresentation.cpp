@@ -173,3 +173,5 @@ void SkillPickerPresentation::clear()
 }
 
 } // namespace kov
+
+#include "moc_skillpickerpresentation.cpp"

@@ -201,3 +201,5 @@ void StatusAreaPresentation::withdrawSubmission(const QString &submissionId)
 }
 
 } // namespace kov
+
+#include "moc_statusareapresentation.cpp"

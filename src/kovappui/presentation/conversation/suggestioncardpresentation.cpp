@@ -73,3 +73,5 @@ QVariantMap SuggestionCardPresentation::card(const ConnectionSuggestion &suggest
 }
 
 } // namespace kov
+
+#include "moc_suggestioncardpresentation.cpp"

@@ -7,3 +7,5 @@ TranscriptFurniture::TranscriptFurniture(QObject *parent)
 {}
 
 } // namespace kov
+
+#include "moc_transcriptfurniture.cpp"

@@ -244,3 +244,5 @@ void TranscriptScroller::requestDivider()
 }
 
 } // namespace kov
+
+#include "moc_transcriptview.cpp"

@@ -62,3 +62,5 @@ QString UserCommandText::html(const QString &text, const QColor &mention)
 }
 
 } // namespace kov
+
+#include "moc_usercommandtext.cpp"

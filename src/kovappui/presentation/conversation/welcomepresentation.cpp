@@ -70,3 +70,5 @@ QVariant WelcomeSuggestionListModel::roleData(const WelcomeSuggestion &row, int 
 }
 
 } // namespace kov
+
+#include "moc_welcomepresentation.cpp"

@@ -277,3 +277,5 @@ ConversationModel *WorkLogPresentation::conversation() const
 }
 
 } // namespace kov
+
+#include "moc_worklogpresentation.cpp"
