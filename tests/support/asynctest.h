@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QtGlobal>
@@ -62,13 +60,7 @@ T runTask(QCoro::Task<T> task)
 
 // Lets the work that ended tasks left queued (a cancelled timer firing, replies deleted later) run, so
 // that no coroutine is still parked when a test ends. Waits for no real time.
-inline void drainEventLoop()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+void drainEventLoop();
 
 // The error a task ended with, as E; nothing when it ended otherwise (a value or another error).
 template <class E, class T>

@@ -9,49 +9,18 @@ namespace kov::test {
 class FakeGroupsAPI : public virtual GroupsAPI, public FakeAPIBase
 {
 public:
-    QCoro::Task<QList<KovGroup>> groups(bool includeArchived, CancelToken cancel = {}) override
-    {
-        return reply<QList<KovGroup>>(QStringLiteral("groups"), {{QStringLiteral("includeArchived"), includeArchived}},
-                                      cancel);
-    }
+    ~FakeGroupsAPI() override;
+
+    QCoro::Task<QList<KovGroup>> groups(bool includeArchived, CancelToken cancel = {}) override;
     QCoro::Task<KovGroup> createGroup(QString operationId, QString name, QList<QString> memberKovIds, QString leadKovId,
-                                      CancelToken cancel = {}) override
-    {
-        return reply<KovGroup>(QStringLiteral("createGroup"),
-                               {{QStringLiteral("operationId"), operationId},
-                                {QStringLiteral("name"), name},
-                                {QStringLiteral("memberKovIds"), arg(memberKovIds)},
-                                {QStringLiteral("leadKovId"), leadKovId}},
-                               cancel);
-    }
-    QCoro::Task<KovGroup> group(QString id, CancelToken cancel = {}) override
-    {
-        return reply<KovGroup>(QStringLiteral("group"), {{QStringLiteral("id"), id}}, cancel);
-    }
+                                      CancelToken cancel = {}) override;
+    QCoro::Task<KovGroup> group(QString id, CancelToken cancel = {}) override;
     QCoro::Task<KovGroup> updateGroup(QString id, std::optional<QString> name,
                                       std::optional<QList<QString>> memberKovIds, std::optional<QString> leadKovId,
-                                      CancelToken cancel = {}) override
-    {
-        return reply<KovGroup>(QStringLiteral("updateGroup"),
-                               {{QStringLiteral("id"), id},
-                                {QStringLiteral("name"), name ? QJsonValue(*name) : QJsonValue()},
-                                {QStringLiteral("memberKovIds"), memberKovIds ? arg(*memberKovIds) : QJsonValue()},
-                                {QStringLiteral("leadKovId"), leadKovId ? QJsonValue(*leadKovId) : QJsonValue()}},
-                               cancel);
-    }
-    QCoro::Task<> deleteGroup(QString id, bool permanent, CancelToken cancel = {}) override
-    {
-        return replyNothing(QStringLiteral("deleteGroup"),
-                            {{QStringLiteral("id"), id}, {QStringLiteral("permanent"), permanent}}, cancel);
-    }
-    QCoro::Task<KovGroup> restoreGroup(QString id, CancelToken cancel = {}) override
-    {
-        return reply<KovGroup>(QStringLiteral("restoreGroup"), {{QStringLiteral("id"), id}}, cancel);
-    }
-    QCoro::Task<KovGroup> stopGroup(QString id, CancelToken cancel = {}) override
-    {
-        return reply<KovGroup>(QStringLiteral("stopGroup"), {{QStringLiteral("id"), id}}, cancel);
-    }
+                                      CancelToken cancel = {}) override;
+    QCoro::Task<> deleteGroup(QString id, bool permanent, CancelToken cancel = {}) override;
+    QCoro::Task<KovGroup> restoreGroup(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<KovGroup> stopGroup(QString id, CancelToken cancel = {}) override;
 };
 
 } // namespace kov::test

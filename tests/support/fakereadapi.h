@@ -8,12 +8,9 @@ namespace kov::test {
 class FakeReadAPI : public virtual ReadAPI, public FakeAPIBase
 {
 public:
-    QCoro::Task<ReadState> markRead(QString conversationId, qint64 sequence, CancelToken cancel = {}) override
-    {
-        return reply<ReadState>(
-            QStringLiteral("markRead"),
-            {{QStringLiteral("conversationId"), conversationId}, {QStringLiteral("sequence"), sequence}}, cancel);
-    }
+    ~FakeReadAPI() override;
+
+    QCoro::Task<ReadState> markRead(QString conversationId, qint64 sequence, CancelToken cancel = {}) override;
 };
 
 } // namespace kov::test

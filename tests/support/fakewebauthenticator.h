@@ -30,11 +30,10 @@ public:
     // Makes the callback from the page that was opened (to echo its state, say).
     using Respond = std::function<QUrl(const QUrl &opened)>;
 
-    void answer(Respond respond) { m_script.emplace_back(std::move(respond)); }
-    void answer(QUrl callback)
-    {
-        answer([callback = std::move(callback)](const QUrl &) { return callback; });
-    }
+    ~FakeWebAuthenticator() override;
+
+    void answer(Respond respond);
+    void answer(QUrl callback);
     template <class E>
     void fail(E error)
     {
@@ -45,24 +44,10 @@ public:
 
     // The schemes the app receives; empty: any.
     QStringList receivedSchemes;
-    bool receives(const QString &callbackScheme) const override
-    {
-        return receivedSchemes.isEmpty() || receivedSchemes.contains(callbackScheme, Qt::CaseInsensitive);
-    }
+    bool receives(const QString &callbackScheme) const override;
 
     QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs = {},
-                                   CancelToken cancel = {}) override
-    {
-        cancel.throwIfCancelled();
-        m_requests.append({url, callbackScheme, belongs});
-        if (m_script.empty())
-            throw WebAuthError::failed(QStringLiteral("No browser is available."));
-        const Step step = std::move(m_script.front());
-        m_script.pop_front();
-        if (const auto *error = std::get_if<std::exception_ptr>(&step))
-            std::rethrow_exception(*error);
-        co_return std::get<Respond>(step)(url);
-    }
+                                   CancelToken cancel = {}) override;
 
 private:
     using Step = std::variant<Respond, std::exception_ptr>;

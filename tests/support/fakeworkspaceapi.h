@@ -10,49 +10,18 @@ namespace kov::test {
 class FakeWorkspaceAPI : public FakeKovAPI
 {
 public:
-    QCoro::Task<QList<KovGroup>> groups(bool includeArchived, CancelToken cancel = {}) override
-    {
-        return reply<QList<KovGroup>>(QStringLiteral("groups"), {{QStringLiteral("includeArchived"), includeArchived}},
-                                      cancel);
-    }
-    QCoro::Task<> deleteGroup(QString id, bool permanent, CancelToken cancel = {}) override
-    {
-        return replyNothing(QStringLiteral("deleteGroup"),
-                            {{QStringLiteral("id"), id}, {QStringLiteral("permanent"), permanent}}, cancel);
-    }
-    QCoro::Task<KovGroup> stopGroup(QString id, CancelToken cancel = {}) override
-    {
-        return reply<KovGroup>(QStringLiteral("stopGroup"), {{QStringLiteral("id"), id}}, cancel);
-    }
-    QCoro::Task<QList<Connection>> connections(CancelToken cancel = {}) override
-    {
-        return reply<QList<Connection>>(QStringLiteral("connections"), {}, cancel);
-    }
-    QCoro::Task<McpDirectory> mcpDirectory(CancelToken cancel = {}) override
-    {
-        return reply<McpDirectory>(QStringLiteral("mcpDirectory"), {}, cancel);
-    }
-    QCoro::Task<QList<McpConnection>> mcpConnections(CancelToken cancel = {}) override
-    {
-        return reply<QList<McpConnection>>(QStringLiteral("mcpConnections"), {}, cancel);
-    }
-    QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override
-    {
-        return reply<ActivityPage>(QStringLiteral("activity"),
-                                   {{QStringLiteral("before"), before ? QJsonValue(*before) : QJsonValue()}}, cancel);
-    }
-    QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {}) override
-    {
-        return reply<ActivityItem>(QStringLiteral("activityItem"), {{QStringLiteral("id"), id}}, cancel);
-    }
-    QCoro::Task<Approval> approval(QString id, CancelToken cancel = {}) override
-    {
-        return reply<Approval>(QStringLiteral("approval"), {{QStringLiteral("id"), id}}, cancel);
-    }
-    QCoro::Task<QList<Approval>> pendingApprovals(CancelToken cancel = {}) override
-    {
-        return reply<QList<Approval>>(QStringLiteral("pendingApprovals"), {}, cancel);
-    }
+    ~FakeWorkspaceAPI() override;
+
+    QCoro::Task<QList<KovGroup>> groups(bool includeArchived, CancelToken cancel = {}) override;
+    QCoro::Task<> deleteGroup(QString id, bool permanent, CancelToken cancel = {}) override;
+    QCoro::Task<KovGroup> stopGroup(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<QList<Connection>> connections(CancelToken cancel = {}) override;
+    QCoro::Task<McpDirectory> mcpDirectory(CancelToken cancel = {}) override;
+    QCoro::Task<QList<McpConnection>> mcpConnections(CancelToken cancel = {}) override;
+    QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override;
+    QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<Approval> approval(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<QList<Approval>> pendingApprovals(CancelToken cancel = {}) override;
 };
 
 } // namespace kov::test

@@ -11,10 +11,6 @@
 
 namespace kov::test {
 
-inline QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> store)
-{
-    const std::optional<StoredSession> session = co_await store->load();
-    co_return session ? std::optional(session->sessionToken) : std::nullopt;
-}
+QCoro::Task<std::optional<QString>> storedToken(std::shared_ptr<SessionStore> store);
 
 } // namespace kov::test
