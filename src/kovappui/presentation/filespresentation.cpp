@@ -307,6 +307,11 @@ QString FileDetailScreen::failureText(const File &file)
     return file.extractionError ? userMessage(*file.extractionError) : tr("The file could not be read.");
 }
 
+PanelRouter *FileDetailScreen::panels() const
+{
+    return m_panels;
+}
+
 void FileDetailScreen::setPanels(PanelRouter *panels)
 {
     if (panels == m_panels)

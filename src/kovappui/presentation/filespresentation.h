@@ -204,7 +204,7 @@ public:
     // The failure sentence of a failed file; empty for any other.
     static QString failureText(const File &file);
 
-    PanelRouter *panels() const { return m_panels; }
+    PanelRouter *panels() const;
     // Takes the File of the router's shown panel.
     void setPanels(PanelRouter *panels);
     void setFile(const File &file);

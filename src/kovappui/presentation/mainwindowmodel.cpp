@@ -76,6 +76,11 @@ void MainWindowModel::setLauncherEntry(LauncherEntry *entry)
     m_launcher->setCount(m_badgeCount);
 }
 
+AppModel *MainWindowModel::app() const
+{
+    return m_app;
+}
+
 void MainWindowModel::setApp(AppModel *app)
 {
     if (app == m_app)

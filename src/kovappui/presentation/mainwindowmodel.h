@@ -78,7 +78,7 @@ public:
     explicit MainWindowModel(QObject *parent = nullptr);
     ~MainWindowModel() override;
 
-    AppModel *app() const { return m_app; }
+    AppModel *app() const;
     // Not owned; the window's app model, set once.
     void setApp(AppModel *app);
     PanelRouter *panels() const { return m_panels; }

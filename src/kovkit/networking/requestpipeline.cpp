@@ -58,6 +58,11 @@ QString pathSegment(const QString &id)
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
+bool isHeaderValue(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
 RequestPipeline::RequestPipeline(QUrl baseURL, std::shared_ptr<HTTPTransport> transport, TokenProvider tokenProvider,
                                  int maxAttempts, RetryDelay retryDelay)
     : m_baseURL(std::move(baseURL))

@@ -30,6 +30,10 @@ struct QueryItem
 // percent-encoded, so "a/b" stays one segment and "../me" cannot reach another endpoint.
 QString pathSegment(const QString &id);
 
+// Whether text can go out as a header value as it is: printable ASCII only, so a line break cannot add
+// headers of its own and the trip to Latin-1 leaves it unchanged. An empty value passes.
+bool isHeaderValue(const QString &text);
+
 // "No body" for request<T>().
 struct NoBody
 {};

@@ -22,8 +22,8 @@ namespace kov {
 
 namespace {
 
-constexpr mode_t privateFolder = 0700;
-constexpr mode_t privateFile = 0600;
+constexpr mode_t privateFolderMode = 0700;
+constexpr mode_t privateFileMode = 0600;
 constexpr qsizetype maxNameBytes = 255;
 // The file is written under this name first; a stored name never starts with a dot, so the two never meet.
 constexpr char partialName[] = ".partial";
@@ -77,7 +77,7 @@ void makeParents(const QString &root)
             break;
     }
     for (const QString &folder : std::as_const(missing))
-        if (::mkdir(encoded(folder).constData(), privateFolder) != 0 && errno != EEXIST)
+        if (::mkdir(encoded(folder).constData(), privateFolderMode) != 0 && errno != EEXIST)
             fail(errno, u"Cannot create the folder "_s + folder);
 }
 
@@ -183,18 +183,18 @@ TempFileStore::NewFolder TempFileStore::makeFolder(const QString &fileName) cons
         throw TempFileError(EINVAL, u"No download folder"_s);
 
     makeParents(m_directory);
-    if (::mkdir(encoded(m_directory).constData(), privateFolder) != 0 && errno != EEXIST)
+    if (::mkdir(encoded(m_directory).constData(), privateFolderMode) != 0 && errno != EEXIST)
         fail(errno, u"Cannot create the folder "_s + m_directory);
     int code = 0;
     Descriptor root(openOwnRoot(m_directory, &code));
     if (!root.isValid())
         fail(code, u"Refused the download folder "_s + m_directory);
     // A root made earlier with wider rights, or by someone else's umask, becomes private again.
-    if (::fchmod(root.get(), privateFolder) != 0)
+    if (::fchmod(root.get(), privateFolderMode) != 0)
         fail(errno, u"Cannot restrict the folder "_s + m_directory);
 
     const QString folderName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (::mkdirat(root.get(), encoded(folderName).constData(), privateFolder) != 0)
+    if (::mkdirat(root.get(), encoded(folderName).constData(), privateFolderMode) != 0)
         fail(errno, u"Cannot create a folder in "_s + m_directory);
     const int folder =
         ::openat(root.get(), encoded(folderName).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -212,12 +212,12 @@ QString TempFileStore::write(const QByteArray &data, const QString &fileName) co
 
     {
         const Descriptor file(
-            ::openat(folder.get(), partialName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFile));
+            ::openat(folder.get(), partialName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFileMode));
         if (!file.isValid())
             fail(errno, u"Cannot create the file"_s);
         try {
             // The umask may have taken rights away; it must not decide what the file gets.
-            if (::fchmod(file.get(), privateFile) != 0)
+            if (::fchmod(file.get(), privateFileMode) != 0)
                 fail(errno, u"Cannot restrict the file"_s);
             writeAll(file.get(), data);
         } catch (...) {
@@ -240,10 +240,10 @@ std::unique_ptr<TempFileDraft> TempFileStore::begin(const QString &fileName) con
     std::unique_ptr<TempFileDraft> draft(
         new TempFileDraft(made.rootFd, made.folderFd, made.name, m_directory + u'/' + made.name, fileName));
     const int fd =
-        ::openat(made.folderFd, partialName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFile);
+        ::openat(made.folderFd, partialName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFileMode);
     if (fd < 0)
         fail(errno, u"Cannot create the file"_s);
-    if (::fchmod(fd, privateFile) != 0) {
+    if (::fchmod(fd, privateFileMode) != 0) {
         const int error = errno;
         ::close(fd);
         fail(error, u"Cannot restrict the file"_s);

@@ -2,8 +2,6 @@
 
 #include "networking/requestbodies/filesbodies.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -16,13 +14,6 @@ APIRequest noContent(QString method, QString path)
     call.method = std::move(method);
     call.path = std::move(path);
     return call;
-}
-
-// A header value must stay on its line: a line break would let the caller's text add headers of its own,
-// and anything outside printable ASCII would not survive the trip to Latin-1 unchanged.
-bool isHeaderValue(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
 QString filePath(const QString &id)

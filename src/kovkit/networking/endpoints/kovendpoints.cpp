@@ -29,18 +29,6 @@ APIRequest singleAttempt(QString method, QString path, QList<QueryItem> query = 
     return call;
 }
 
-// Only a value a header can carry goes out: a line break or other control character would let the id
-// write headers of its own.
-bool isHeaderValue(const QString &value)
-{
-    if (value.isEmpty())
-        return false;
-    for (const QChar c : value)
-        if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
-            return false;
-    return true;
-}
-
 } // namespace
 
 QCoro::Task<AuthResponse> KovEndpoints::exchange(QString provider, QString identityToken, std::optional<QString> nonce,
@@ -64,7 +52,7 @@ QCoro::Task<> KovEndpoints::logout(CancelToken cancel)
 QCoro::Task<> KovEndpoints::logout(std::optional<QString> installationId, CancelToken cancel)
 {
     APIRequest call = singleAttempt(u"POST"_s, u"/auth/logout"_s);
-    if (installationId && isHeaderValue(*installationId))
+    if (installationId && !installationId->isEmpty() && isHeaderValue(*installationId))
         call.extraHeaders.emplaceBack("X-Installation-Id", installationId->toLatin1());
     return m_pipeline->requestNoContent(std::move(call), std::move(cancel));
 }
