@@ -612,7 +612,8 @@ void KovFilesScreen::saveAndClose(PanelRouter *panels)
     if (!canSave())
         return;
     runDetached([](QCoro::Task<bool> save, QPointer<PanelRouter> panels) -> QCoro::Task<> {
-        if (co_await std::move(save) && panels)
+        const bool saved = co_await std::move(save);
+        if (saved && panels)
             panels->pop();
     }(m_model->save(), panels));
 }

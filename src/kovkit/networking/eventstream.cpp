@@ -166,7 +166,11 @@ QCoro::Task<> produce(QUrl url, std::shared_ptr<WebSocketConnector> connector, E
         QNetworkRequest request(url);
         request.setTransferTimeout(60'000);
         // Asked anew on every call: a refreshed token serves the next attempt.
-        const std::optional<QString> token = tokenProvider ? co_await tokenProvider() : std::nullopt;
+        // Awaited into a variable, never inside a conditional expression: GCC 12 destroys the awaited
+        // value once too often there, freeing text the session store still shares.
+        std::optional<QString> token;
+        if (tokenProvider)
+            token = co_await tokenProvider();
         if (token) {
             if (!EventStream::mayCarryToken(url)) {
                 out.finish(std::make_exception_ptr(APIError::insecureTransport()));

@@ -207,7 +207,8 @@ QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticate
         HTTPRequest request = base;
         if (authenticated && m_tokenProvider) {
             // Asked on every attempt, so that a refreshed token serves the next one.
-            if (const std::optional<QString> token = co_await m_tokenProvider()) {
+            const std::optional<QString> token = co_await m_tokenProvider();
+            if (token) {
                 if (!isPrivateRoute(request.url))
                     throw APIError::insecureTransport();
                 request.headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());

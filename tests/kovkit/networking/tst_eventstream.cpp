@@ -57,8 +57,12 @@ QCoro::Task<Drained> drain(EventChannel &channel, CancelToken cancel = {})
 {
     Drained drained;
     try {
-        while (const std::optional<EventEnvelope> envelope = co_await channel.next(cancel))
+        for (;;) {
+            const std::optional<EventEnvelope> envelope = co_await channel.next(cancel);
+            if (!envelope)
+                break;
             drained.envelopes.append(*envelope);
+        }
     } catch (...) {
         drained.error = std::current_exception();
     }
