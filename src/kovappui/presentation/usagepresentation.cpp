@@ -39,6 +39,16 @@ UsageScreen::Report UsageScreen::report(bool hasSummary, bool isLoading, bool is
     return isEmpty ? Report::EmptyMonth : Report::Breakdowns;
 }
 
+bool UsageScreen::showsTotals(bool hasSummary, bool hasError)
+{
+    return hasSummary || !hasError;
+}
+
+bool UsageScreen::showsTotals() const
+{
+    return m_model && showsTotals(m_model->summary().has_value(), !m_model->errorMessage().isEmpty());
+}
+
 QString UsageScreen::costAccessible(const QString &total)
 {
     return tr("Cost ") + total;

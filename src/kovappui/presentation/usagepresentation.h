@@ -51,6 +51,7 @@ class UsageScreen : public QObject
     Q_PROPERTY(QString totalText READ totalText NOTIFY stateChanged)
     Q_PROPERTY(QString stepsText READ stepsText NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    Q_PROPERTY(bool showsTotals READ showsTotals NOTIFY stateChanged)
     Q_PROPERTY(bool isShowingPrevious READ isShowingPrevious NOTIFY stateChanged)
     Q_PROPERTY(kov::UsageRowListModel *kovRows READ kovRows CONSTANT)
     Q_PROPERTY(kov::UsageRowListModel *modelRows READ modelRows CONSTANT)
@@ -74,6 +75,9 @@ public:
 
     static Report report(bool hasSummary, bool isLoading, bool isEmpty);
     static QString costAccessible(const QString &total); // "Cost $1.20"
+    // The total and the steps: not for a month that failed to load with nothing remembered, where "$0.00"
+    // beside the error would say there was no usage.
+    static bool showsTotals(bool hasSummary, bool hasError);
 
     UsageModel *model() const { return m_model; }
     void setModel(UsageModel *model);
@@ -85,6 +89,7 @@ public:
     QString stepsText() const { return m_model ? m_model->stepsText() : QString(); }
     QString errorMessage() const { return m_model ? m_model->errorMessage() : QString(); }
     bool isShowingPrevious() const { return m_model && m_model->isShowingPrevious(); }
+    bool showsTotals() const;
     UsageRowListModel *kovRows() const { return m_kovRows; }
     UsageRowListModel *modelRows() const { return m_modelRows; }
     UsageRowListModel *featureRows() const { return m_featureRows; }

@@ -83,6 +83,8 @@ PanelChrome {
                 }
 
                 Text {
+                    objectName: "usageTotal"
+                    visible: screen.showsTotals
                     text: screen.totalText
                     color: Theme.text
                     font.family: Theme.monoFamily
@@ -94,6 +96,7 @@ PanelChrome {
                 }
 
                 CaptionText {
+                    visible: screen.showsTotals
                     text: screen.stepsText
                     font.pointSize: Theme.calloutSize
                 }
