@@ -82,6 +82,8 @@ private Q_SLOTS:
     void aFailedLoadShowsItsErrorInsteadOfEmptyText();
     void kovFilesRetryAFailedLoad();
     void kovFilesSpinnerTurnsWhileSaving();
+    void theEditorLoadsTheCatalogueAndRetriesAFailure();
+    void usageRowsNameTheirModels();
 
 private:
     // The app signed in with two Kovs and two files, in its window.
@@ -321,6 +323,54 @@ void TestWindowPanels::kovFilesSpinnerTurnsWhileSaving()
     QTRY_VERIFY(spinner->isVisible());
     w.app.api->release(u"grantFile"_s);
     QTRY_COMPARE(w.panels->currentKind(), K::None); // saved: the panel closed
+}
+
+// "Choose a model" lists the catalogue, which the editor asks for when it opens; a failed load says why,
+// stops spinning and loads again from the keyboard.
+void TestWindowPanels::theEditorLoadsTheCatalogueAndRetriesAFailure()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->fail(u"models"_s, kov::test::networkError());
+    w.window->editKov(w.scout.id);
+    QTRY_VERIFY(named(w.content(), u"pinnedChoice"_s));
+    QTRY_COMPARE(w.app.api->callCount(u"models"_s), 1);
+    QMetaObject::invokeMethod(named(w.content(), u"pinnedChoice"_s), "clicked");
+
+    QQuickItem *line = named(w.content(), u"catalogLoadingLine"_s);
+    QVERIFY(line);
+    const QString sentence = kov::test::networkError().userMessage();
+    QTRY_VERIFY2(showing(line, sentence), qPrintable(sentence));
+    QQuickItem *retry = named(line, u"catalogRetry"_s);
+    QVERIFY(retry && retry->isVisible());
+    QVERIFY(!named(line, u"catalogSpinner"_s)->isVisible()); // no spinner beside the error
+
+    w.app.api->answer(u"models"_s,
+                      Coding::decodeBytes<ModelCatalog>(kov::test::fixtureBytes(u"records/model-catalog-full.json"_s)));
+    retry->forceActiveFocus();
+    QVERIFY(retry->hasActiveFocus());
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    QTRY_VERIFY(showing(named(w.content(), u"editorPanel"_s), u"Model Large"_s));
+    QVERIFY(!line->isVisible());
+    QCOMPARE(w.app.api->callCount(u"models"_s), 2);
+}
+
+void TestWindowPanels::usageRowsNameTheirModels()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"models"_s,
+                      Coding::decodeBytes<ModelCatalog>(kov::test::fixtureBytes(u"records/model-catalog-full.json"_s)));
+    w.app.api->answer(u"usage"_s,
+                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    w.panels->showAccountPanel(K::Usage);
+    QTRY_VERIFY(named(w.content(), u"usagePanel"_s));
+    QTRY_VERIFY(showing(named(w.content(), u"usagePanel"_s), u"Model Large"_s));
+    QVERIFY(!showing(named(w.content(), u"usagePanel"_s), u"model-large"_s));
 }
 
 } // namespace kov::tst_windowpanels

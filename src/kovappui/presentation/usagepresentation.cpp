@@ -71,6 +71,19 @@ void UsageScreen::setModel(UsageModel *model)
     emit modelChanged();
 }
 
+void UsageScreen::setCatalog(ModelCatalogModel *catalog)
+{
+    if (catalog == m_catalog)
+        return;
+    if (m_catalog)
+        m_catalog->disconnect(this);
+    m_catalog = catalog;
+    if (m_catalog)
+        connect(m_catalog, &ModelCatalogModel::catalogChanged, this, &UsageScreen::refresh);
+    refresh();
+    emit catalogChanged();
+}
+
 void UsageScreen::refresh()
 {
     // The breakdowns show only for a month with usage; an empty month lists nothing.
@@ -98,6 +111,8 @@ void UsageScreen::load()
 {
     if (m_model)
         m_model->load();
+    if (m_catalog)
+        m_catalog->loadIfNeeded();
 }
 
 void UsageScreen::select(bool previous)

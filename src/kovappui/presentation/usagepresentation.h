@@ -4,6 +4,7 @@
 // breakdowns) and one list per breakdown. The usage model holds the report, its texts and ranked rows.
 
 #include "core/listmodel.h"
+#include "modelchoice/modelcatalogmodel.h"
 #include "usage/usagemodel.h"
 
 #include <QObject>
@@ -44,6 +45,9 @@ class UsageScreen : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("usage/usagemodel.h")
     Q_PROPERTY(kov::UsageModel *model READ model WRITE setModel NOTIFY modelChanged)
+    // The account's model catalogue, which names the models of the rows: loaded when the panel first loads,
+    // and the rows named anew when it arrives.
+    Q_PROPERTY(kov::ModelCatalogModel *catalog READ catalog WRITE setCatalog NOTIFY catalogChanged)
     Q_PROPERTY(kov::UsageScreen::Report report READ report NOTIFY stateChanged)
     Q_PROPERTY(QString costAccessible READ costAccessible NOTIFY stateChanged)
     // The model's header, read here so the panel follows one signal.
@@ -81,6 +85,8 @@ public:
 
     UsageModel *model() const { return m_model; }
     void setModel(UsageModel *model);
+    ModelCatalogModel *catalog() const { return m_catalog; }
+    void setCatalog(ModelCatalogModel *catalog);
 
     Report report() const;
     QString costAccessible() const;
@@ -110,12 +116,14 @@ public:
 
 Q_SIGNALS:
     void modelChanged();
+    void catalogChanged();
     void stateChanged();
 
 private:
     void refresh();
 
     QPointer<UsageModel> m_model;
+    QPointer<ModelCatalogModel> m_catalog;
     UsageRowListModel *m_kovRows;
     UsageRowListModel *m_modelRows;
     UsageRowListModel *m_featureRows;

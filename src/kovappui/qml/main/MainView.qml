@@ -408,6 +408,7 @@ Rectangle {
         UsageView {
             objectName: "usagePanel"
             model: root.app.usage
+            catalog: root.app.modelCatalog
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()

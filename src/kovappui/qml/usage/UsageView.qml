@@ -11,11 +11,14 @@ PanelChrome {
 
     // The account's usage; null while the account's models are not made yet.
     required property UsageModel model
+    // The account's model catalogue, which names the rows' models; none in a scene without one.
+    property ModelCatalogModel catalog
 
     UsageScreen {
         id: screen
 
         model: root.model
+        catalog: root.catalog
     }
 
     onModelChanged: screen.load()
