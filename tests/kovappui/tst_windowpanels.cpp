@@ -6,6 +6,7 @@
 #include "app/kovlistmodel.h"
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
+#include "presentation/mainwindowpresentation.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
 
@@ -162,7 +163,7 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
     QTest::addColumn<QString>("shows");
 
     const QHash<K, std::pair<QString, QString>> checks{
-        {K::Settings, {u"settingsPanel"_s, u"Settings"_s}},
+        {K::Settings, {u"settingsPanel"_s, MainWindowPresentation::showModelOnReplies()}},
         {K::EditKov, {u"editorPanel"_s, u"Scout"_s}},
         {K::Files, {u"filesPanel"_s, u"plan.txt"_s}},
         {K::FileDetail, {u"fileDetailPanel"_s, u"3 KB"_s}},
