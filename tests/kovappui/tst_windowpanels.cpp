@@ -4,6 +4,7 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "files/filesmodel.h"
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void kovFilesRetryAFailedLoad();
     void kovFilesSpinnerTurnsWhileSaving();
     void theEditorLoadsTheCatalogueAndRetriesAFailure();
+    void filesBringANewErrorIntoView();
     void usageRowsNameTheirModels();
 
 private:
@@ -372,6 +374,32 @@ void TestWindowPanels::usageRowsNameTheirModels()
     QTRY_VERIFY(named(w.content(), u"usagePanel"_s));
     QTRY_VERIFY(showing(named(w.content(), u"usagePanel"_s), u"Model Large"_s));
     QVERIFY(!showing(named(w.content(), u"usagePanel"_s), u"model-large"_s));
+}
+
+// Scrolled down a long list, a failed delete's sentence comes into view at the head of the list.
+void TestWindowPanels::filesBringANewErrorIntoView()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    FileList list;
+    for (int i = 0; i < 40; ++i)
+        list.files.append(fileRecord(u"file_%1"_s.arg(i), u"file %1.txt"_s.arg(i), 1000));
+    w.app.api->answer(u"listFiles"_s, list);
+    w.panels->showAccountPanel(K::Files);
+    QTRY_VERIFY(named(w.content(), u"filesList"_s));
+    QQuickItem *files = named(w.content(), u"filesList"_s);
+    QTRY_COMPARE(files->property("count").toInt(), 40);
+    QMetaObject::invokeMethod(files, "positionViewAtEnd");
+    QTRY_VERIFY(!files->property("atYBeginning").toBool());
+
+    const bool removed = kov::test::runTask(w.app.app->files()->remove(list.files.at(39)));
+    QVERIFY(!removed);
+    const QString sentence = w.app.app->files()->errorMessage();
+    QVERIFY(!sentence.isEmpty());
+    QTRY_VERIFY(files->property("atYBeginning").toBool());
+    QVERIFY(showing(files, sentence));
 }
 
 } // namespace kov::tst_windowpanels
