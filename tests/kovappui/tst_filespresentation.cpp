@@ -107,11 +107,38 @@ private Q_SLOTS:
         QCOMPARE(shown.isAlert, !error.isEmpty());
     }
 
+    // The same rule on both file lists: "No files" only for a list that loaded empty; a failed load with
+    // nothing to show says why in its place (and the per-Kov list offers to load again).
+    void emptyStateOrError_data()
+    {
+        QTest::addColumn<bool>("hasFiles");
+        QTest::addColumn<bool>("isLoading");
+        QTest::addColumn<bool>("hasError");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<bool>("retry");
+
+        QTest::newRow("loading: neither rows nor the empty state") << false << true << false << false << false;
+        QTest::newRow("loaded empty") << false << false << false << true << false;
+        QTest::newRow("loaded files") << true << false << false << false << false;
+        QTest::newRow("failed with nothing loaded") << false << false << true << false << true;
+        QTest::newRow("failed over loaded files") << true << false << true << false << false;
+        QTest::newRow("loading again after a failure") << false << true << true << false << false;
+    }
+
+    void emptyStateOrError()
+    {
+        QFETCH(bool, hasFiles);
+        QFETCH(bool, isLoading);
+        QFETCH(bool, hasError);
+        QFETCH(bool, empty);
+        QFETCH(bool, retry);
+        QCOMPARE(FilesScreen::showsEmptyState(hasFiles, isLoading, hasError), empty);
+        QCOMPARE(KovFilesScreen::showsEmptyState(hasFiles, isLoading, hasError), empty);
+        QCOMPARE(KovFilesScreen::showsRetry(hasFiles, isLoading, hasError), retry);
+    }
+
     void emptyStateAndPaging()
     {
-        QVERIFY(!FilesScreen::showsEmptyState(false, true)); // loading: neither rows nor the empty state
-        QVERIFY(FilesScreen::showsEmptyState(false, false));
-        QVERIFY(!FilesScreen::showsEmptyState(true, false));
         QCOMPARE(FilesScreen::loadMoreTitle(true), u"Loading"_s);
         QCOMPARE(FilesScreen::loadMoreTitle(false), u"Load more"_s);
     }

@@ -133,6 +133,9 @@ void TestMainWindowFlow::manageKovsThenSignOut()
                                (request.path.endsWith("/skills") || request.path.endsWith("/connections"));
         if (request.path.startsWith("/v1/conversations/") || request.path.startsWith("/v1/skills") || kovSkills)
             return LoopbackPeer::Answer::json(404, R"({"error":{"code":"not_found","message":"Not found"}})");
+        // The editor asks for the model catalogue when it first opens.
+        if (request.path == "/v1/models")
+            return LoopbackPeer::Answer::json(200, R"({"models":[]})");
         return std::nullopt;
     });
 

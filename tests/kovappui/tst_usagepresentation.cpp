@@ -39,6 +39,27 @@ private Q_SLOTS:
         QCOMPARE(UsageScreen::report(hasSummary, isLoading, isEmpty), report);
     }
 
+    // A failed load with no month remembered shows its error alone, without totals that say "nothing".
+    void showsTotals_data()
+    {
+        QTest::addColumn<bool>("hasSummary");
+        QTest::addColumn<bool>("hasError");
+        QTest::addColumn<bool>("shows");
+
+        QTest::newRow("a month loaded") << true << false << true;
+        QTest::newRow("first load running") << false << false << true;
+        QTest::newRow("failed first load") << false << true << false;
+        QTest::newRow("failed reload of a remembered month") << true << true << true;
+    }
+
+    void showsTotals()
+    {
+        QFETCH(bool, hasSummary);
+        QFETCH(bool, hasError);
+        QFETCH(bool, shows);
+        QCOMPARE(UsageScreen::showsTotals(hasSummary, hasError), shows);
+    }
+
     void texts()
     {
         QCOMPARE(UsageScreen::costAccessible(u"$1.20"_s), u"Cost $1.20"_s);

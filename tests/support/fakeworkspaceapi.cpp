@@ -57,4 +57,36 @@ QCoro::Task<QList<Approval>> FakeWorkspaceAPI::pendingApprovals(CancelToken canc
     return reply<QList<Approval>>(QStringLiteral("pendingApprovals"), {}, cancel);
 }
 
+QCoro::Task<FileList> FakeWorkspaceAPI::listFiles(std::optional<QString> cursor, CancelToken cancel)
+{
+    return reply<FileList>(QStringLiteral("listFiles"),
+                           {{QStringLiteral("cursor"), cursor ? QJsonValue(*cursor) : QJsonValue()}}, cancel);
+}
+
+QCoro::Task<FilePreview> FakeWorkspaceAPI::preview(QString fileId, CancelToken cancel)
+{
+    return reply<FilePreview>(QStringLiteral("preview"), {{QStringLiteral("fileId"), fileId}}, cancel);
+}
+
+QCoro::Task<QList<File>> FakeWorkspaceAPI::kovFiles(QString kovId, CancelToken cancel)
+{
+    return reply<QList<File>>(QStringLiteral("kovFiles"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
+QCoro::Task<> FakeWorkspaceAPI::grantFile(QString kovId, QString fileId, CancelToken cancel)
+{
+    return replyNothing(QStringLiteral("grantFile"),
+                        {{QStringLiteral("kovId"), kovId}, {QStringLiteral("fileId"), fileId}}, cancel);
+}
+
+QCoro::Task<ModelCatalog> FakeWorkspaceAPI::models(CancelToken cancel)
+{
+    return reply<ModelCatalog>(QStringLiteral("models"), {}, cancel);
+}
+
+QCoro::Task<UsageSummary> FakeWorkspaceAPI::usage(UsagePeriodChoice period, CancelToken cancel)
+{
+    return reply<UsageSummary>(QStringLiteral("usage"), {{QStringLiteral("period"), arg(period)}}, cancel);
+}
+
 } // namespace kov::test

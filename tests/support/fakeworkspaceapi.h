@@ -22,6 +22,13 @@ public:
     QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {}) override;
     QCoro::Task<Approval> approval(QString id, CancelToken cancel = {}) override;
     QCoro::Task<QList<Approval>> pendingApprovals(CancelToken cancel = {}) override;
+    // What the window's file, catalogue and usage panels load.
+    QCoro::Task<FileList> listFiles(std::optional<QString> cursor, CancelToken cancel = {}) override;
+    QCoro::Task<FilePreview> preview(QString fileId, CancelToken cancel = {}) override;
+    QCoro::Task<QList<File>> kovFiles(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<> grantFile(QString kovId, QString fileId, CancelToken cancel = {}) override;
+    QCoro::Task<ModelCatalog> models(CancelToken cancel = {}) override;
+    QCoro::Task<UsageSummary> usage(UsagePeriodChoice period, CancelToken cancel = {}) override;
 };
 
 } // namespace kov::test

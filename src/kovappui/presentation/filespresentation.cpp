@@ -160,9 +160,9 @@ FilesScreen::Notice FilesScreen::notice(const QString &errorMessage, bool isShow
     return {};
 }
 
-bool FilesScreen::showsEmptyState(bool hasFiles, bool isLoading)
+bool FilesScreen::showsEmptyState(bool hasFiles, bool isLoading, bool hasError)
 {
-    return !hasFiles && !isLoading;
+    return !hasFiles && !isLoading && !hasError;
 }
 
 QString FilesScreen::loadMoreTitle(bool isLoadingMore)
@@ -220,7 +220,8 @@ FilesScreen::Notice FilesScreen::notice() const
 
 bool FilesScreen::showsEmptyState() const
 {
-    return m_model && showsEmptyState(!m_model->files().isEmpty(), m_model->isLoading());
+    return m_model &&
+           showsEmptyState(!m_model->files().isEmpty(), m_model->isLoading(), !m_model->errorMessage().isEmpty());
 }
 
 bool FilesScreen::showsLoadMore() const
@@ -319,7 +320,7 @@ void FileDetailScreen::setPanels(PanelRouter *panels)
     m_panels = panels;
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
     if (shown && shown->file())
-        m_file = shown->file();
+        return setFile(*shown->file());
     emit fileChanged();
 }
 
@@ -529,9 +530,14 @@ QString KovFilesScreen::rowHint(const QString &kovName)
     return tr("Allows or stops ") + kovName + tr(" from reading this file");
 }
 
-bool KovFilesScreen::showsEmptyState(bool hasFiles, bool isLoading)
+bool KovFilesScreen::showsEmptyState(bool hasFiles, bool isLoading, bool hasError)
 {
-    return !hasFiles && !isLoading;
+    return !hasFiles && !isLoading && !hasError;
+}
+
+bool KovFilesScreen::showsRetry(bool hasFiles, bool isLoading, bool hasError)
+{
+    return !hasFiles && !isLoading && hasError;
 }
 
 bool KovFilesScreen::canSave(bool hasChanges, bool isSaving)
@@ -553,7 +559,7 @@ void KovFilesScreen::setModel(KovFilesModel *model)
     if (m_model) {
         for (const auto signal :
              {&KovFilesModel::availableChanged, &KovFilesModel::selectedChanged, &KovFilesModel::selectionChanged,
-              &KovFilesModel::isLoadingChanged, &KovFilesModel::isSavingChanged})
+              &KovFilesModel::isLoadingChanged, &KovFilesModel::isSavingChanged, &KovFilesModel::errorMessageChanged})
             connect(m_model, signal, this, &KovFilesScreen::refresh);
     }
     refresh();
@@ -586,7 +592,14 @@ void KovFilesScreen::refresh()
 
 bool KovFilesScreen::showsEmptyState() const
 {
-    return m_model && showsEmptyState(!m_model->available().isEmpty(), m_model->isLoading());
+    return m_model &&
+           showsEmptyState(!m_model->available().isEmpty(), m_model->isLoading(), !m_model->errorMessage().isEmpty());
+}
+
+bool KovFilesScreen::showsRetry() const
+{
+    return m_model &&
+           showsRetry(!m_model->available().isEmpty(), m_model->isLoading(), !m_model->errorMessage().isEmpty());
 }
 
 bool KovFilesScreen::canSave() const

@@ -125,7 +125,8 @@ public:
         friend bool operator==(const Notice &, const Notice &) = default;
     };
     static Notice notice(const QString &errorMessage, bool isShowingCache);
-    static bool showsEmptyState(bool hasFiles, bool isLoading);
+    // "No files" only for a list that loaded empty: an error says why there is nothing instead.
+    static bool showsEmptyState(bool hasFiles, bool isLoading, bool hasError);
     static QString loadMoreTitle(bool isLoadingMore);
 
     FilesModel *model() const { return m_model; }
@@ -339,12 +340,16 @@ class KovFilesScreen : public QObject
     Q_PROPERTY(QString kovName READ kovName WRITE setKovName NOTIFY kovNameChanged)
     Q_PROPERTY(kov::FileRowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
+    Q_PROPERTY(bool showsRetry READ showsRetry NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged)
     Q_PROPERTY(QString footerNote READ footerNote NOTIFY kovNameChanged)
     Q_PROPERTY(QString rowHint READ rowHint NOTIFY kovNameChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
     Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
     Q_PROPERTY(QString save READ saveTitle CONSTANT)
+    Q_PROPERTY(QString retry READ retryTitle CONSTANT)
 
 public:
     explicit KovFilesScreen(QObject *parent = nullptr);
@@ -352,7 +357,10 @@ public:
 
     static QString footerNote(const QString &kovName);
     static QString rowHint(const QString &kovName);
-    static bool showsEmptyState(bool hasFiles, bool isLoading);
+    // "No files" only for a list that loaded empty: an error says why there is nothing instead.
+    static bool showsEmptyState(bool hasFiles, bool isLoading, bool hasError);
+    // A load that failed with nothing to show offers to load again.
+    static bool showsRetry(bool hasFiles, bool isLoading, bool hasError);
     static bool canSave(bool hasChanges, bool isSaving);
 
     KovFilesModel *model() const { return m_model; }
@@ -364,12 +372,16 @@ public:
     FileRowListModel *rows() const { return m_rows; }
 
     bool showsEmptyState() const;
+    bool showsRetry() const;
+    QString errorMessage() const { return m_model ? m_model->errorMessage() : QString(); }
+    bool isSaving() const { return m_model && m_model->isSaving(); }
     bool canSave() const;
     QString footerNote() const { return footerNote(m_kovName); }
     QString rowHint() const { return rowHint(m_kovName); }
     static QString emptyTitle() { return tr("No files"); }
     static QString emptyDescription() { return tr("Upload a file first."); }
     static QString saveTitle() { return tr("Save"); }
+    static QString retryTitle() { return tr("Try again"); }
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void toggle(const QString &fileId);

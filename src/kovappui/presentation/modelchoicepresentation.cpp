@@ -40,6 +40,11 @@ QString ModelSectionPresentation::missingPinnedWarning()
     return tr("The model this Kov used is not offered any more. Choose another model, or use Automatic.");
 }
 
+QString ModelSectionPresentation::retryTitle()
+{
+    return tr("Try again");
+}
+
 QString ModelSectionPresentation::loadingLine(const QString &catalogError)
 {
     return catalogError.isEmpty() ? tr("Loading models") : catalogError;

@@ -24,6 +24,7 @@ class ModelSectionPresentation : public QObject
     Q_PROPERTY(QString pinnedExplanation READ pinnedExplanation CONSTANT)
     Q_PROPERTY(QString unchangedNote READ unchangedNote CONSTANT)
     Q_PROPERTY(QString missingPinnedWarning READ missingPinnedWarning CONSTANT)
+    Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT)
 
 public:
     explicit ModelSectionPresentation(QObject *parent = nullptr);
@@ -35,8 +36,14 @@ public:
     static QString unchangedNote();
     static QString missingPinnedWarning();
 
+    static QString retryTitle();
+
     // The line shown while the catalogue is not loaded: its error, else "Loading models".
     Q_INVOKABLE static QString loadingLine(const QString &catalogError);
+    // The spinner turns only while the catalogue is on its way; a failed load shows its error and a way to
+    // load again instead.
+    Q_INVOKABLE static bool showsLoadingSpinner(const QString &catalogError) { return catalogError.isEmpty(); }
+    Q_INVOKABLE static bool showsRetry(const QString &catalogError) { return !catalogError.isEmpty(); }
     // "Error: <message>"
     Q_INVOKABLE static QString errorAccessible(const QString &message);
     // A model row is marked while a model is being chosen and it is the one picked.

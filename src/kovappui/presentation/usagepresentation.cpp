@@ -39,6 +39,16 @@ UsageScreen::Report UsageScreen::report(bool hasSummary, bool isLoading, bool is
     return isEmpty ? Report::EmptyMonth : Report::Breakdowns;
 }
 
+bool UsageScreen::showsTotals(bool hasSummary, bool hasError)
+{
+    return hasSummary || !hasError;
+}
+
+bool UsageScreen::showsTotals() const
+{
+    return m_model && showsTotals(m_model->summary().has_value(), !m_model->errorMessage().isEmpty());
+}
+
 QString UsageScreen::costAccessible(const QString &total)
 {
     return tr("Cost ") + total;
@@ -59,6 +69,19 @@ void UsageScreen::setModel(UsageModel *model)
     }
     refresh();
     emit modelChanged();
+}
+
+void UsageScreen::setCatalog(ModelCatalogModel *catalog)
+{
+    if (catalog == m_catalog)
+        return;
+    if (m_catalog)
+        m_catalog->disconnect(this);
+    m_catalog = catalog;
+    if (m_catalog)
+        connect(m_catalog, &ModelCatalogModel::catalogChanged, this, &UsageScreen::refresh);
+    refresh();
+    emit catalogChanged();
 }
 
 void UsageScreen::refresh()
@@ -88,6 +111,8 @@ void UsageScreen::load()
 {
     if (m_model)
         m_model->load();
+    if (m_catalog)
+        m_catalog->loadIfNeeded();
 }
 
 void UsageScreen::select(bool previous)

@@ -4,6 +4,7 @@
 // breakdowns) and one list per breakdown. The usage model holds the report, its texts and ranked rows.
 
 #include "core/listmodel.h"
+#include "modelchoice/modelcatalogmodel.h"
 #include "usage/usagemodel.h"
 
 #include <QObject>
@@ -44,6 +45,9 @@ class UsageScreen : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("usage/usagemodel.h")
     Q_PROPERTY(kov::UsageModel *model READ model WRITE setModel NOTIFY modelChanged)
+    // The account's model catalogue, which names the models of the rows: loaded when the panel first loads,
+    // and the rows named anew when it arrives.
+    Q_PROPERTY(kov::ModelCatalogModel *catalog READ catalog WRITE setCatalog NOTIFY catalogChanged)
     Q_PROPERTY(kov::UsageScreen::Report report READ report NOTIFY stateChanged)
     Q_PROPERTY(QString costAccessible READ costAccessible NOTIFY stateChanged)
     // The model's header, read here so the panel follows one signal.
@@ -51,6 +55,7 @@ class UsageScreen : public QObject
     Q_PROPERTY(QString totalText READ totalText NOTIFY stateChanged)
     Q_PROPERTY(QString stepsText READ stepsText NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    Q_PROPERTY(bool showsTotals READ showsTotals NOTIFY stateChanged)
     Q_PROPERTY(bool isShowingPrevious READ isShowingPrevious NOTIFY stateChanged)
     Q_PROPERTY(kov::UsageRowListModel *kovRows READ kovRows CONSTANT)
     Q_PROPERTY(kov::UsageRowListModel *modelRows READ modelRows CONSTANT)
@@ -74,9 +79,14 @@ public:
 
     static Report report(bool hasSummary, bool isLoading, bool isEmpty);
     static QString costAccessible(const QString &total); // "Cost $1.20"
+    // The total and the steps: not for a month that failed to load with nothing remembered, where "$0.00"
+    // beside the error would say there was no usage.
+    static bool showsTotals(bool hasSummary, bool hasError);
 
     UsageModel *model() const { return m_model; }
     void setModel(UsageModel *model);
+    ModelCatalogModel *catalog() const { return m_catalog; }
+    void setCatalog(ModelCatalogModel *catalog);
 
     Report report() const;
     QString costAccessible() const;
@@ -85,6 +95,7 @@ public:
     QString stepsText() const { return m_model ? m_model->stepsText() : QString(); }
     QString errorMessage() const { return m_model ? m_model->errorMessage() : QString(); }
     bool isShowingPrevious() const { return m_model && m_model->isShowingPrevious(); }
+    bool showsTotals() const;
     UsageRowListModel *kovRows() const { return m_kovRows; }
     UsageRowListModel *modelRows() const { return m_modelRows; }
     UsageRowListModel *featureRows() const { return m_featureRows; }
@@ -105,12 +116,14 @@ public:
 
 Q_SIGNALS:
     void modelChanged();
+    void catalogChanged();
     void stateChanged();
 
 private:
     void refresh();
 
     QPointer<UsageModel> m_model;
+    QPointer<ModelCatalogModel> m_catalog;
     UsageRowListModel *m_kovRows;
     UsageRowListModel *m_modelRows;
     UsageRowListModel *m_featureRows;

@@ -79,6 +79,8 @@ AppModel::AppModel(Services services, QObject *parent)
     m_display = m_services.display ? m_services.display
                                    : new DisplayPreferences(std::make_shared<SettingsDisplayPreferencesStore>(), this);
     m_display->setParent(this);
+    QObject::connect(m_display, &DisplayPreferences::showModelOnRepliesChanged, this,
+                     &AppModel::loadCatalogForCaptions);
 
     m_auth = new AuthModel(m_services.api, m_services.sessionStore, m_services.cache, m_services.hintStore,
                            m_services.now, this);
@@ -217,6 +219,13 @@ BudgetModel *AppModel::budget() const
 {
     return m_session ? m_session->budget() : nullptr;
 }
+// Captions under replies name their models from the catalogue: while they are shown, it is needed now.
+void AppModel::loadCatalogForCaptions()
+{
+    if (m_display && m_display->showModelOnReplies() && modelCatalog())
+        modelCatalog()->loadIfNeeded();
+}
+
 ModelCatalogModel *AppModel::modelCatalog() const
 {
     return m_session ? m_session->modelCatalog() : nullptr;
@@ -321,6 +330,7 @@ void AppModel::startAccount(const Account &account)
         },
         this);
     Q_EMIT accountModelsChanged();
+    loadCatalogForCaptions();
 
     m_startupTask = track([self](CancelToken cancel) -> QCoro::Task<> {
         if (self && self->m_push)

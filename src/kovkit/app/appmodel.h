@@ -300,6 +300,8 @@ private:
     static TrackedTask track(std::function<QCoro::Task<>(CancelToken)> body);
 
     void startAccount(const Account &account);
+    // Loads the account's model catalogue once replies show the names of their models.
+    void loadCatalogForCaptions();
     void stopAccount();
     // Ends the account session as soon as the session state leaves its account.
     void endSessionOfAnotherState();

@@ -418,7 +418,9 @@ QCoro::Task<> UploadManager::run(QString id, CancelToken cancel)
     if (intent.isCancelled())
         co_return;
     if (!intent) {
-        co_await fail(id, *intent.failure(), cancel);
+        // Started only when an earlier attempt made the intent that this one asks for again.
+        const Attachment *attempted = find(id);
+        co_await fail(id, *intent.failure(), cancel, attempted && attempted->intentExpiresAt.has_value());
         co_return;
     }
     update(id, [&intent](Attachment &item) { item.intentExpiresAt = intent->expiresAt; });
@@ -502,7 +504,7 @@ void UploadManager::markTimeout(const QString &id)
     });
 }
 
-QCoro::Task<> UploadManager::fail(QString id, Failure failure, CancelToken cancel)
+QCoro::Task<> UploadManager::fail(QString id, Failure failure, CancelToken cancel, bool started)
 {
     if (!failure.api) {
         update(id, [&failure](Attachment &item) {
@@ -516,6 +518,9 @@ QCoro::Task<> UploadManager::fail(QString id, Failure failure, CancelToken cance
     if (error.isUnauthorized())
         co_return;
     UploadFailure mapped = UploadFailureMapper::map(error);
+    // An upload the service refused to start never expired: its own sentence says why it was refused.
+    if (!started && mapped.kind == UploadFailureKind::expired)
+        mapped = UploadFailure{UploadFailureKind::server, error.userMessage()};
     if (mapped.kind == UploadFailureKind::storageFull) {
         mapped.message = co_await storageFullSentence(cancel);
         if (cancel.isCancelled())

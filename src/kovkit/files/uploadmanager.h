@@ -150,7 +150,8 @@ private:
     // May end with CancelledError.
     QCoro::Task<> track(QString id, CancelToken cancel);
     void markTimeout(const QString &id);
-    QCoro::Task<> fail(QString id, Failure failure, CancelToken cancel);
+    // `started`: the service had made the upload intent, so a refusal may mean it expired since.
+    QCoro::Task<> fail(QString id, Failure failure, CancelToken cancel, bool started = true);
     QCoro::Task<QString> storageFullSentence(CancelToken cancel);
 
     Services m_services;

@@ -463,6 +463,50 @@ private Q_SLOTS:
         QCOMPARE(creates.at(1).arguments.value(u"sha256"_s).toString(), sha);
     }
 
+    // A refusal says the upload expired only once there was an upload to expire; before that, the service's
+    // own sentence says why it was refused.
+    void refusedStepSentence_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<APIError>("error");
+        QTest::addColumn<bool>("expired");
+
+        QTest::newRow("creating, not found")
+            << u"createUpload"_s << serverError(APIErrorCode::notFound, {}, 404) << false;
+        QTest::newRow("creating, forbidden")
+            << u"createUpload"_s << serverError(APIErrorCode::forbidden, {}, 403) << false;
+        QTest::newRow("sending, not found")
+            << u"uploadContent"_s << serverError(APIErrorCode::notFound, {}, 404) << true;
+        QTest::newRow("finalising, forbidden")
+            << u"finalizeUpload"_s << serverError(APIErrorCode::forbidden, {}, 403) << true;
+    }
+    void refusedStepSentence()
+    {
+        QFETCH(QString, failing);
+        QFETCH(APIError, error);
+        QFETCH(bool, expired);
+        Fixture f;
+        if (failing == u"createUpload"_s) {
+            f.api->fail(u"createUpload"_s, error);
+        } else {
+            f.api->answer(u"createUpload"_s,
+                          UploadIntent{u"up-1"_s, u"notes.txt"_s, u"text/plain"_s, 5, f.clock.now().addSecs(3600)});
+            if (failing == u"uploadContent"_s) {
+                f.api->fail(u"uploadContent"_s, error);
+            } else {
+                f.api->succeed(u"uploadContent"_s);
+                f.api->fail(u"finalizeUpload"_s, error);
+            }
+        }
+        f.addNotes();
+        QTRY_COMPARE(f.item().phase, UploadPhase::failed);
+        QVERIFY(f.item().failure->isRetryable());
+        if (expired)
+            QCOMPARE(f.item().failure, UploadFailureMapper::map(error));
+        else
+            QCOMPARE(f.item().failure, (UploadFailure{UploadFailureKind::server, error.userMessage()}));
+    }
+
     void expiredIntentIsNotReused()
     {
         Fixture f;

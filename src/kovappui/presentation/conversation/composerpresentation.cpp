@@ -5,7 +5,7 @@
 #include "files/filetypes.h"
 #include "skills/skillcomposermodel.h"
 
-#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
 namespace kov {
@@ -76,15 +76,23 @@ ComposerPresentation::ComposerPresentation(QObject *parent)
 
 ComposerPresentation::~ComposerPresentation() = default;
 
+// One extension per kind, without a label: the fallback file dialog gives its filter a narrow box, and every
+// other extension the system knows for a kind would only be cut off there. Dropped files of the other
+// extensions are still taken.
 QStringList ComposerPresentation::fileFilters()
 {
-    const QMimeDatabase types;
     QStringList patterns;
-    for (const QString &name : FileTypes::allowedContentTypes())
-        for (const QString &pattern : types.mimeTypeForName(name).globPatterns())
-            if (!patterns.contains(pattern))
-                patterns.append(pattern);
-    return {tr("Supported files") + QStringLiteral(" (") + patterns.join(u' ') + QStringLiteral(")")};
+    for (const QString &type : FileTypes::allowedContentTypes()) {
+        const QString pattern = QStringLiteral("*.") + FileTypes::suggestedExtension(type);
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    return {patterns.join(u' ')};
+}
+
+QUrl ComposerPresentation::attachFolder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
 }
 
 std::optional<QString> ComposerPresentation::counterText(const QString &draft)

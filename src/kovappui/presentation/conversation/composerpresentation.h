@@ -140,6 +140,7 @@ class ComposerPresentation : public QObject
     Q_PROPERTY(kov::AttachmentTrayPresentation *tray READ tray CONSTANT)
     Q_PROPERTY(kov::SkillPickerPresentation *skillPicker READ skillPicker CONSTANT)
     Q_PROPERTY(QStringList fileFilters READ fileFilters CONSTANT)
+    Q_PROPERTY(QUrl attachFolder READ attachFolder CONSTANT)
 
     Q_PROPERTY(QString addTitle READ addTitle CONSTANT)
     Q_PROPERTY(QString addHint READ addHint CONSTANT)
@@ -173,6 +174,8 @@ public:
     static QString sendLabel() { return tr("Send message"); }
     // The file dialog's name filters: the types an attachment may have.
     static QStringList fileFilters();
+    // Where the file picker opens: the user's home folder, never the folder the app was started from.
+    static QUrl attachFolder();
 
     // The rules.
     // The character counter's text once the draft passes 18000 user-perceived characters.

@@ -33,7 +33,9 @@ ColumnLayout {
     FileDialog {
         id: importer
 
+        objectName: "attachDialog"
         fileMode: FileDialog.OpenFiles
+        currentFolder: root.presentation.attachFolder
         nameFilters: root.presentation.fileFilters
         onAccepted: root.presentation.addFiles(importer.selectedFiles)
     }

@@ -91,7 +91,7 @@ PanelChrome {
         }
 
         NoteBand {
-            visible: root.model !== null && root.model.formulaWarning
+            visible: screen.model !== null && screen.model.formulaWarning
             symbol: "exclamationmark.triangle.fill"
             text: screen.formulaWarningText
             pointSize: Theme.calloutSize
@@ -99,7 +99,7 @@ PanelChrome {
         }
 
         NoteBand {
-            visible: root.model !== null && root.model.truncated
+            visible: screen.model !== null && screen.model.truncated
             symbol: "scissors"
             text: screen.truncatedText
         }
@@ -115,9 +115,9 @@ PanelChrome {
             Layout.fillWidth: true
             Layout.margins: Theme.spacingSmall
             Layout.leftMargin: Theme.spacingLarge
-            visible: root.model !== null && root.model.errorMessage.length > 0
+            visible: screen.model !== null && screen.model.errorMessage.length > 0
             symbol: "exclamationmark.triangle"
-            text: root.model ? root.model.errorMessage : ""
+            text: screen.model ? screen.model.errorMessage : ""
             color: Theme.alert
         }
 
@@ -137,7 +137,7 @@ PanelChrome {
 
             ColumnLayout {
                 anchors.centerIn: parent
-                visible: root.model !== null && root.model.isLoading
+                visible: screen.model !== null && screen.model.isLoading
                 spacing: Theme.spacingSmall
 
                 Spinner {
@@ -154,7 +154,7 @@ PanelChrome {
                 id: scroll
 
                 anchors.fill: parent
-                visible: root.model !== null && !root.model.isLoading
+                visible: screen.model !== null && !screen.model.isLoading
                 contentWidth: availableWidth
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
@@ -162,7 +162,7 @@ PanelChrome {
                     objectName: "previewText"
                     width: scroll.availableWidth
                     padding: Theme.spacingLarge
-                    text: root.model ? root.model.text : ""
+                    text: screen.model ? screen.model.text : ""
                     color: Theme.text
                     font.family: Theme.monoFamily
                     font.pointSize: Theme.footnoteSize

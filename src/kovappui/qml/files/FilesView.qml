@@ -21,7 +21,14 @@ PanelChrome {
         model: root.files
     }
 
+    // The error of the moment; a new one is brought into view, at the head of the list.
+    readonly property string shownError: screen.noticeIsAlert ? screen.noticeText : ""
+
     onFilesChanged: screen.load()
+    onShownErrorChanged: {
+        if (root.shownError.length > 0)
+            list.positionViewAtBeginning();
+    }
     Component.onCompleted: screen.load()
 
     Shortcut {

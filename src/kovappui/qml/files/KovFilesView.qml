@@ -133,14 +133,32 @@ PanelChrome {
                         horizontalAlignment: Text.AlignHCenter
                     }
                 }
+            }
+        }
 
-                CaptionText {
-                    Layout.fillWidth: true
-                    visible: root.model !== null && root.model.errorMessage.length > 0
-                    text: root.model ? root.model.errorMessage : ""
-                    color: Theme.alert
-                    font.pointSize: Theme.calloutSize
-                }
+        // The error sits above the footer rather than under the list, so that it is in view however long
+        // the list is; a load that failed with nothing to show offers to load again.
+        RowLayout {
+            objectName: "errorLine"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingLarge
+            Layout.rightMargin: Theme.spacingLarge
+            Layout.topMargin: Theme.spacingSmall
+            visible: screen.errorMessage.length > 0
+            spacing: Theme.spacingSmall
+
+            CaptionText {
+                Layout.fillWidth: true
+                text: screen.errorMessage
+                color: Theme.alert
+                font.pointSize: Theme.calloutSize
+            }
+
+            SecondaryButton {
+                objectName: "retryButton"
+                visible: screen.showsRetry
+                text: screen.retry
+                onClicked: screen.load()
             }
         }
 
@@ -157,7 +175,8 @@ PanelChrome {
             }
 
             Spinner {
-                visible: root.model !== null && root.model.isSaving
+                objectName: "savingSpinner"
+                visible: screen.isSaving
                 size: Theme.spinnerSmall
             }
 

@@ -17,6 +17,8 @@ Rectangle {
     readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : windowModel.windowTitle
     // The Kov whose conversation shows: the selected one, unless the selection is the new Kov's draft.
     readonly property string shownKovId: windowModel.selectedIsDraft ? "" : windowModel.selectedKovId
+    // The shown panel's id; a property of its own, so that it notifies only when another panel shows.
+    readonly property string shownPanelId: windowModel.panels.currentId
     // The user closed the keyring notice; it stays closed for the rest of this session's window.
     property bool keyringNoticeDismissed: false
 
@@ -28,6 +30,14 @@ Rectangle {
     // Opens the sidebar's create menu under its button.
     function openCreateMenu() {
         sidebar.openCreateMenu();
+    }
+
+    // The panel host's content is made anew for each panel (by its id), not only when the kind changes: a
+    // second panel of the same kind carries another payload and model, which content made for the first
+    // would go on showing. Set here rather than bound, so that the old content goes before the new is made.
+    function rebuildPanel() {
+        panelHost.sourceComponent = null;
+        panelHost.sourceComponent = root.panelComponent(windowModel.panels.currentKind);
     }
 
     // The content of a panel kind.
@@ -55,6 +65,7 @@ Rectangle {
 
     color: Theme.canvas
     Component.onCompleted: initialFocus.start()
+    onShownPanelIdChanged: rebuildPanel()
 
     MainWindowModel {
         id: windowModel
@@ -287,7 +298,7 @@ Rectangle {
             Layout.preferredWidth: Theme.panelWidth
             Layout.minimumWidth: Theme.panelWidth
             Layout.fillHeight: true
-            sourceComponent: root.panelComponent(windowModel.panels.currentKind)
+            Component.onCompleted: root.rebuildPanel()
             onLoaded: (item as PanelChrome).focusContent()
         }
     }
@@ -397,6 +408,7 @@ Rectangle {
         UsageView {
             objectName: "usagePanel"
             model: root.app.usage
+            catalog: root.app.modelCatalog
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()

@@ -12,6 +12,11 @@ ColumnLayout {
     required property ModelChoiceModel model
 
     spacing: Theme.cardRowSpacing
+    // The catalogue is fetched the first time an editor shows its model section, and kept for the sign-in.
+    Component.onCompleted: {
+        if (root.model.catalog)
+            root.model.catalog.loadIfNeeded();
+    }
 
     ChoiceRow {
         objectName: "automaticChoice"
@@ -39,16 +44,31 @@ ColumnLayout {
         spacing: Theme.spacingSmall
 
         RowLayout {
+            id: loadingLine
+
+            readonly property string catalogError: root.model.catalog ? root.model.catalog.errorMessage : ""
+
+            objectName: "catalogLoadingLine"
             visible: !root.model.isCatalogLoaded
             spacing: Theme.spacingSmall
 
             Spinner {
+                objectName: "catalogSpinner"
+                visible: ModelSectionPresentation.showsLoadingSpinner(loadingLine.catalogError)
                 size: Theme.spinnerSmall
             }
 
             CaptionText {
                 Layout.fillWidth: true
-                text: ModelSectionPresentation.loadingLine(root.model.catalog ? root.model.catalog.errorMessage : "")
+                text: ModelSectionPresentation.loadingLine(loadingLine.catalogError)
+                color: loadingLine.catalogError.length > 0 ? Theme.alert : Theme.muted
+            }
+
+            SecondaryButton {
+                objectName: "catalogRetry"
+                visible: ModelSectionPresentation.showsRetry(loadingLine.catalogError) && root.model.catalog !== null
+                text: ModelSectionPresentation.retryTitle
+                onClicked: root.model.catalog.load()
             }
         }
 

@@ -11,11 +11,14 @@ PanelChrome {
 
     // The account's usage; null while the account's models are not made yet.
     required property UsageModel model
+    // The account's model catalogue, which names the rows' models; none in a scene without one.
+    property ModelCatalogModel catalog
 
     UsageScreen {
         id: screen
 
         model: root.model
+        catalog: root.catalog
     }
 
     onModelChanged: screen.load()
@@ -83,6 +86,8 @@ PanelChrome {
                 }
 
                 Text {
+                    objectName: "usageTotal"
+                    visible: screen.showsTotals
                     text: screen.totalText
                     color: Theme.text
                     font.family: Theme.monoFamily
@@ -94,6 +99,7 @@ PanelChrome {
                 }
 
                 CaptionText {
+                    visible: screen.showsTotals
                     text: screen.stepsText
                     font.pointSize: Theme.calloutSize
                 }

@@ -1,0 +1,126 @@
+// "Attach file…" where the desktop offers no file chooser of its own: Qt Quick's own dialog opens in the
+// user's home folder (not the folder the app was started from), lists it, and shows its filter whole.
+
+#include "quicktest.h"
+#include "scenerenderer.h"
+#include "theme/theme.h"
+
+#include "../kovkit/conversation/conversationfixture.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tst_attachdialog {
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+// Every item below `root` for which `match` holds, breadth first.
+QList<QQuickItem *> itemsWhere(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (match(item))
+            found.append(item);
+        items.append(item->childItems());
+    }
+    return found;
+}
+
+} // namespace
+
+class TestAttachDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs before the application is made.
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
+
+private slots:
+    void opensInTheHomeFolderWithItsFilterWhole();
+};
+
+void TestAttachDialog::opensInTheHomeFolderWithItsFilterWhole()
+{
+    // A home folder with one file in it, and a working folder elsewhere.
+    QTemporaryDir home;
+    QTemporaryDir elsewhere;
+    QFile file(home.filePath(u"quarterly.csv"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldWorking = QDir::currentPath();
+    qputenv("HOME", home.path().toLocal8Bit());
+    QDir::setCurrent(elsewhere.path());
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        QDir::setCurrent(oldWorking);
+    });
+
+    QmlProblems::install();
+    const auto uninstall = qScopeGuard([] { QmlProblems::uninstall(); });
+    Theme theme(nullptr);
+    Theme::provideInstance(&theme);
+    const auto unprovide = qScopeGuard([] { Theme::provideInstance(nullptr); });
+    ConversationFixture fixture;
+    ConversationModel &model = fixture.make();
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/conversation/Composer.qml"_s));
+    std::unique_ptr<QObject> composer(component.createWithInitialProperties(
+        {{u"conversation"_s, QVariant::fromValue(static_cast<QObject *>(&model))}}));
+    QVERIFY2(composer, qPrintable(component.errorString()));
+    QQuickWindow window;
+    auto *root = qobject_cast<QQuickItem *>(composer.get());
+    root->setParentItem(window.contentItem());
+    root->setWidth(900);
+    window.resize(900, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QObject *dialog = composer->findChild<QObject *>(u"attachDialog"_s);
+    QVERIFY(dialog);
+    // The composer was made before it had a window; in the app it is made inside one.
+    dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow *>(&window)));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.path()));
+
+    // The dialog lists the home folder.
+    const auto listing = [&] {
+        return itemsWhere(window.contentItem(), [](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == u"quarterly.csv"_s;
+        });
+    };
+    QTRY_VERIFY2(!listing().isEmpty(), "the home folder's file is not listed");
+
+    // The filter shows whole: its text fits its box.
+    const QList<QQuickItem *> filters = itemsWhere(
+        window.contentItem(), [](QQuickItem *item) { return item->isVisible() && item->inherits("QQuickComboBox"); });
+    QCOMPARE(filters.size(), 1);
+    auto *text = filters.first()->property("contentItem").value<QQuickItem *>();
+    QVERIFY(text);
+    QVERIFY2(text->property("contentWidth").toReal() <=
+                 text->width() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal() + 0.5,
+             qPrintable(u"%1 is wider than %2"_s.arg(text->property("contentWidth").toReal()).arg(text->width())));
+    QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join(u'\n')));
+}
+
+} // namespace tst_attachdialog
+
+KOVS_TEST_MAIN(tst_attachdialog::TestAttachDialog);
+
+#include "tst_attachdialog.moc"

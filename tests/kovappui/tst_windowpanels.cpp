@@ -1,0 +1,409 @@
+// Every side panel the window has, opened through the window's own panel router in the root view, over the
+// app model and the models its factories make, as the running app does: each panel shows its content, and a
+// second panel of the same kind with another payload shows that payload, not the first one's.
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "files/filesmodel.h"
+#include "presentation/filespresentation.h"
+#include "presentation/mainwindowmodel.h"
+#include "presentation/mainwindowpresentation.h"
+#include "presentation/panelrouter.h"
+#include "quicktest.h"
+
+#include "../kovkit/app/appfixture.h"
+#include "testmain.h"
+
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace kov::tst_windowpanels {
+
+using namespace Qt::StringLiterals;
+using kov::test::AppFixture;
+using kov::test::named;
+using K = InspectorPanel::Kind;
+
+namespace {
+
+File fileRecord(const QString &id, const QString &name, qint64 byteSize)
+{
+    File file = Coding::decodeBytes<File>(kov::test::fixtureBytes(u"records/file-minimal.json"_s));
+    file.id = id;
+    file.originalName = name;
+    file.byteSize = byteSize;
+    file.status = FileStatus::ready;
+    file.extractionStatus = ExtractionStatus::ready;
+    file.mediaType = u"text/plain"_s;
+    return file;
+}
+
+// The first visible item, below `root`, that shows `text`.
+QQuickItem *showing(QQuickItem *root, const QString &text)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->property("text").toString() == text)
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestWindowPanels : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kov::test::QmlProblems::install();
+        QQuickStyle::setStyle(u"Basic"_s);
+    }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+    void init() { kov::test::QmlProblems::list().clear(); }
+
+    void eachPanelShowsItsContent_data();
+    void eachPanelShowsItsContent();
+    void aSecondPanelOfTheKindShowsItsOwnPayload_data();
+    void aSecondPanelOfTheKindShowsItsOwnPayload();
+    void aFailedLoadShowsItsErrorInsteadOfEmptyText_data();
+    void aFailedLoadShowsItsErrorInsteadOfEmptyText();
+    void kovFilesRetryAFailedLoad();
+    void kovFilesSpinnerTurnsWhileSaving();
+    void theEditorLoadsTheCatalogueAndRetriesAFailure();
+    void filesBringANewErrorIntoView();
+    void usageRowsNameTheirModels();
+
+private:
+    // The app signed in with two Kovs and two files, in its window.
+    struct Window
+    {
+        AppFixture app;
+        std::unique_ptr<kov::test::RootWindow> view;
+        MainWindowModel *window = nullptr;
+        PanelRouter *panels = nullptr;
+        Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s);
+        File notes = fileRecord(u"file_1"_s, u"notes.txt"_s, 3000);
+        File plan = fileRecord(u"file_2"_s, u"plan.txt"_s, 7000);
+
+        QQuickItem *content() const { return view->content(); }
+    };
+    static void open(Window &w);
+    // Opens a panel of `kind`, through the router or the window's own entry, carrying the first payload,
+    // or with `second` the other one.
+    static void show(Window &w, K kind, bool second);
+};
+
+void TestWindowPanels::open(Window &w)
+{
+    w.app.api->answer(u"listKovs"_s, QList<Kov>{w.scout, w.atlas});
+    w.app.startSignedIn();
+    w.view = std::make_unique<kov::test::RootWindow>(w.app.app.get());
+    QVERIFY2(w.view->root, qPrintable(w.view->error));
+    QTRY_VERIFY(named(w.content(), u"mainView"_s));
+    QQuickItem *main = named(w.content(), u"mainView"_s);
+    w.window = main->property("window").value<MainWindowModel *>();
+    w.panels = main->property("panels").value<PanelRouter *>();
+    QVERIFY(w.window && w.panels);
+    QTRY_COMPARE(w.app.app->kovList()->kovs().size(), 2);
+}
+
+void TestWindowPanels::show(Window &w, K kind, bool second)
+{
+    const Kov &kov = second ? w.atlas : w.scout;
+    const File &file = second ? w.plan : w.notes;
+    FileList list;
+    list.files = {w.notes, w.plan};
+    switch (kind) {
+    case K::Settings: w.panels->showSettings(); break;
+    case K::EditKov: w.window->editKov(kov.id); break;
+    case K::Files:
+        w.app.api->answer(u"listFiles"_s, list);
+        w.panels->showAccountPanel(K::Files);
+        break;
+    case K::FileDetail: w.panels->push(InspectorPanel::fileDetail(file)); break;
+    case K::FilePreview: {
+        FilePreview preview;
+        preview.mediaType = file.mediaType;
+        preview.text = u"The text of "_s + file.originalName;
+        w.app.api->answer(u"preview"_s, preview);
+        w.panels->push(
+            InspectorPanel::filePreview(FilePreviewRequest::make(file.id, file.originalName, file.mediaType)));
+        break;
+    }
+    case K::KovFiles:
+        w.app.api->answer(u"listFiles"_s, list);
+        w.app.api->answer(u"kovFiles"_s, QList<File>{file});
+        w.panels->push(InspectorPanel::kovFiles(kov));
+        break;
+    case K::Usage: w.panels->showAccountPanel(K::Usage); break;
+    default: QFAIL("a kind the window has no screen for");
+    }
+}
+
+// Each kind the window has a screen for, with a text its content shows once loaded. A kind that gains a
+// screen without a row here fails.
+void TestWindowPanels::eachPanelShowsItsContent_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("shows");
+
+    const QHash<K, std::pair<QString, QString>> checks{
+        {K::Settings, {u"settingsPanel"_s, MainWindowPresentation::showModelOnReplies()}},
+        {K::EditKov, {u"editorPanel"_s, u"Scout"_s}},
+        {K::Files, {u"filesPanel"_s, u"plan.txt"_s}},
+        {K::FileDetail, {u"fileDetailPanel"_s, u"3 KB"_s}},
+        {K::FilePreview, {u"filePreviewPanel"_s, u"The text of notes.txt"_s}},
+        {K::KovFiles, {u"kovFilesPanel"_s, u"notes.txt"_s}},
+        {K::Usage, {u"usagePanel"_s, u"$12.50"_s}},
+    };
+    const QMetaEnum kinds = QMetaEnum::fromType<K>();
+    for (int i = 0; i < kinds.keyCount(); ++i) {
+        const K kind = K(kinds.value(i));
+        if (InspectorPanel::hasScreen(kind))
+            QTest::newRow(kinds.key(i)) << kind << checks.value(kind).first << checks.value(kind).second;
+    }
+}
+
+void TestWindowPanels::eachPanelShowsItsContent()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, shows);
+    QVERIFY2(!panel.isEmpty(), "a panel kind without a check here");
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"usage"_s,
+                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    show(w, kind, false);
+    QCOMPARE(w.panels->currentKind(), kind);
+    QTRY_VERIFY(named(w.content(), panel) && named(w.content(), panel)->isVisible());
+    QTRY_VERIFY2(showing(named(w.content(), panel), shows), qPrintable(shows));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The kinds whose panels carry a payload: a second one replaces the first on top of it.
+void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    QTest::newRow("editor") << K::EditKov << u"editorPanel"_s << u"Scout"_s << u"Atlas"_s;
+    QTest::newRow("file details") << K::FileDetail << u"fileDetailPanel"_s << u"3 KB"_s << u"7 KB"_s;
+    QTest::newRow("file preview") << K::FilePreview << u"filePreviewPanel"_s << u"The text of notes.txt"_s
+                                  << u"The text of plan.txt"_s;
+    QTest::newRow("files of a Kov") << K::KovFiles << u"kovFilesPanel"_s << KovFilesScreen::footerNote(u"Scout"_s)
+                                    << KovFilesScreen::footerNote(u"Atlas"_s);
+}
+
+void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, kind, false);
+    QTRY_VERIFY2(named(w.content(), panel) && showing(named(w.content(), panel), first), qPrintable(first));
+    show(w, kind, true);
+    QCOMPARE(w.panels->currentKind(), kind);
+    QTRY_VERIFY2(showing(named(w.content(), panel), second), qPrintable(second));
+    QVERIFY(!showing(named(w.content(), panel), first));
+}
+
+// The load fails: the panel says why, and nothing beside it says there is nothing.
+void TestWindowPanels::aFailedLoadShowsItsErrorInsteadOfEmptyText_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("hidden");
+
+    QTest::newRow("files") << K::Files << u"filesPanel"_s << u"listFiles"_s
+                           << QStringList{FilesScreen::emptyTitle(), FilesScreen::emptyDescription()};
+    QTest::newRow("files of a Kov") << K::KovFiles << u"kovFilesPanel"_s << u"listFiles"_s
+                                    << QStringList{KovFilesScreen::emptyTitle(), KovFilesScreen::emptyDescription()};
+    QTest::newRow("usage") << K::Usage << u"usagePanel"_s << u"usage"_s << QStringList{u"$0.00"_s, u"0 steps"_s};
+}
+
+void TestWindowPanels::aFailedLoadShowsItsErrorInsteadOfEmptyText()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, operation);
+    QFETCH(QStringList, hidden);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->fail(operation, kov::test::networkError());
+    switch (kind) {
+    case K::Files: w.panels->showAccountPanel(K::Files); break;
+    case K::KovFiles: w.panels->push(InspectorPanel::kovFiles(w.scout)); break;
+    default: w.panels->showAccountPanel(kind); break;
+    }
+    const QString sentence = kov::test::networkError().userMessage();
+    QTRY_VERIFY(named(w.content(), panel));
+    QTRY_VERIFY2(showing(named(w.content(), panel), sentence), qPrintable(sentence));
+    for (const QString &text : std::as_const(hidden))
+        QVERIFY2(!showing(named(w.content(), panel), text), qPrintable(text));
+}
+
+void TestWindowPanels::kovFilesRetryAFailedLoad()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->fail(u"listFiles"_s, kov::test::networkError());
+    w.panels->push(InspectorPanel::kovFiles(w.scout));
+    QTRY_VERIFY(named(w.content(), u"retryButton"_s) && named(w.content(), u"retryButton"_s)->isVisible());
+
+    FileList list;
+    list.files = {w.notes};
+    w.app.api->answer(u"listFiles"_s, list);
+    w.app.api->answer(u"kovFiles"_s, QList<File>{});
+    QQuickItem *retry = named(w.content(), u"retryButton"_s);
+    retry->forceActiveFocus();
+    QVERIFY(retry->hasActiveFocus()); // reachable from the keyboard
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    QTRY_VERIFY(showing(named(w.content(), u"kovFilesPanel"_s), u"notes.txt"_s));
+    QVERIFY(!named(w.content(), u"errorLine"_s)->isVisible());
+}
+
+void TestWindowPanels::kovFilesSpinnerTurnsWhileSaving()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    FileList list;
+    list.files = {w.notes};
+    w.app.api->answer(u"listFiles"_s, list);
+    w.app.api->answer(u"kovFiles"_s, QList<File>{});
+    w.panels->push(InspectorPanel::kovFiles(w.scout));
+    QTRY_VERIFY(showing(named(w.content(), u"kovFilesPanel"_s), u"notes.txt"_s));
+
+    QQuickItem *row = showing(named(w.content(), u"kovFilesPanel"_s), u"notes.txt"_s);
+    while (row && row->metaObject()->indexOfSignal("clicked()") < 0)
+        row = row->parentItem();
+    QVERIFY(row);
+    QMetaObject::invokeMethod(row, "clicked"); // ticks the file
+    QQuickItem *save = named(w.content(), u"saveButton"_s);
+    QVERIFY(save);
+    QTRY_VERIFY(save->isEnabled());
+    QQuickItem *spinner = named(w.content(), u"savingSpinner"_s);
+    QVERIFY(spinner);
+    QVERIFY(!spinner->isVisible());
+    w.app.api->hold(u"grantFile"_s);
+    QMetaObject::invokeMethod(save, "clicked");
+    QTRY_VERIFY(spinner->isVisible());
+    w.app.api->release(u"grantFile"_s);
+    QTRY_COMPARE(w.panels->currentKind(), K::None); // saved: the panel closed
+}
+
+// "Choose a model" lists the catalogue, which the editor asks for when it opens; a failed load says why,
+// stops spinning and loads again from the keyboard.
+void TestWindowPanels::theEditorLoadsTheCatalogueAndRetriesAFailure()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->fail(u"models"_s, kov::test::networkError());
+    w.window->editKov(w.scout.id);
+    QTRY_VERIFY(named(w.content(), u"pinnedChoice"_s));
+    QTRY_COMPARE(w.app.api->callCount(u"models"_s), 1);
+    QMetaObject::invokeMethod(named(w.content(), u"pinnedChoice"_s), "clicked");
+
+    QQuickItem *line = named(w.content(), u"catalogLoadingLine"_s);
+    QVERIFY(line);
+    const QString sentence = kov::test::networkError().userMessage();
+    QTRY_VERIFY2(showing(line, sentence), qPrintable(sentence));
+    QQuickItem *retry = named(line, u"catalogRetry"_s);
+    QVERIFY(retry && retry->isVisible());
+    QVERIFY(!named(line, u"catalogSpinner"_s)->isVisible()); // no spinner beside the error
+
+    w.app.api->answer(u"models"_s,
+                      Coding::decodeBytes<ModelCatalog>(kov::test::fixtureBytes(u"records/model-catalog-full.json"_s)));
+    retry->forceActiveFocus();
+    QVERIFY(retry->hasActiveFocus());
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    QTRY_VERIFY(showing(named(w.content(), u"editorPanel"_s), u"Model Large"_s));
+    QVERIFY(!line->isVisible());
+    QCOMPARE(w.app.api->callCount(u"models"_s), 2);
+}
+
+void TestWindowPanels::usageRowsNameTheirModels()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"models"_s,
+                      Coding::decodeBytes<ModelCatalog>(kov::test::fixtureBytes(u"records/model-catalog-full.json"_s)));
+    w.app.api->answer(u"usage"_s,
+                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    w.panels->showAccountPanel(K::Usage);
+    QTRY_VERIFY(named(w.content(), u"usagePanel"_s));
+    QTRY_VERIFY(showing(named(w.content(), u"usagePanel"_s), u"Model Large"_s));
+    QVERIFY(!showing(named(w.content(), u"usagePanel"_s), u"model-large"_s));
+}
+
+// Scrolled down a long list, a failed delete's sentence comes into view at the head of the list.
+void TestWindowPanels::filesBringANewErrorIntoView()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    FileList list;
+    for (int i = 0; i < 40; ++i)
+        list.files.append(fileRecord(u"file_%1"_s.arg(i), u"file %1.txt"_s.arg(i), 1000));
+    w.app.api->answer(u"listFiles"_s, list);
+    w.panels->showAccountPanel(K::Files);
+    QTRY_VERIFY(named(w.content(), u"filesList"_s));
+    QQuickItem *files = named(w.content(), u"filesList"_s);
+    QTRY_COMPARE(files->property("count").toInt(), 40);
+    QMetaObject::invokeMethod(files, "positionViewAtEnd");
+    QTRY_VERIFY(!files->property("atYBeginning").toBool());
+
+    const bool removed = kov::test::runTask(w.app.app->files()->remove(list.files.at(39)));
+    QVERIFY(!removed);
+    const QString sentence = w.app.app->files()->errorMessage();
+    QVERIFY(!sentence.isEmpty());
+    QTRY_VERIFY(files->property("atYBeginning").toBool());
+    QVERIFY(showing(files, sentence));
+}
+
+} // namespace kov::tst_windowpanels
+
+KOVS_TEST_MAIN(kov::tst_windowpanels::TestWindowPanels);
+
+#include "tst_windowpanels.moc"
