@@ -434,6 +434,13 @@ private:
     QCoro::Task<> doLoad(CancelToken cancel);
     // False when no snapshot was applied.
     QCoro::Task<bool> doRefresh(CancelToken cancel);
+    // Refreshes while a snapshot is due, waiting the reconnect backoff between failed attempts; true once
+    // one was applied, here or elsewhere.
+    QCoro::Task<bool> catchUp(CancelToken cancel);
+    // False while the backoff after failed snapshots runs: live events then do not ask for one.
+    bool mayAskForSnapshot() const;
+    // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
+    void requestSnapshot();
     QCoro::Task<> doLoadOlder(CancelToken cancel);
     QCoro::Task<> syncRun(QString runId, CancelToken cancel);
     void registerRun(const Run &run, bool authoritative);
@@ -532,6 +539,9 @@ private:
     std::optional<Announcement> m_announcement;
     int m_announcementCounter = 0;
     TaskHandle m_listenTask;
+    TaskHandle m_snapshotTask;
+    int m_snapshotFailures = 0; // snapshots failed in a row
+    std::optional<QDateTime> m_snapshotRetryAt;
     bool m_hasBaseline = false;
     qint64 m_snapshotSequence = 0;
     bool m_needsSnapshot = false;

@@ -168,6 +168,10 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
         co_return;
 
     if (receipt) {
+        // The stored draft still holds the sent text: it goes before the unconfirmed message does and before
+        // anything is awaited, so that no restart can bring the text back to go out a second time.
+        if (fromDraft)
+            m_cache.setDraftNow(m_draft, m_conversationId);
         clearPendingOperation();
         if (fromDraft) {
             if (m_uploads)
@@ -227,19 +231,25 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
     m_transcript->store().remove(local);
     const Failure failure = *receipt.failure();
     const APIError *error = receipt.apiError();
+    // An answer that cannot be read, or a failure of the service itself (given after its retries ran out),
+    // may come after the service stored the message.
     const bool unreadable =
         error && (error->kind() == APIError::Kind::decoding || error->kind() == APIError::Kind::invalidResponse);
-    if (fromDraft && !defaultContent && !unreadable)
+    const bool serviceFailed = error && error->kind() == APIError::Kind::server && !error->isUnauthorized() &&
+                               error->code() != APIErrorCode::limitReached &&
+                               error->code() != APIErrorCode::runActive && error->status().value_or(0) >= 500;
+    const bool maybeTaken = unreadable || serviceFailed;
+    if (fromDraft && !defaultContent && !maybeTaken)
         restoreDraft(content);
     if (!error || error->isNetwork() || error->isUnauthorized()) {
         handle(failure);
-    } else if (unreadable) {
-        // The service may have taken it: only a snapshot tells. Until one does, the message is neither
-        // dropped nor given back to the composer, where it could go out a second time as a new message.
+    } else if (maybeTaken) {
+        // Only a snapshot tells whether the service took it. Until one does, the message keeps its operation
+        // id and is not given back to the composer, where it could go out a second time.
         m_pendingAwaitsSnapshot = true;
         m_restoreWhenRefused = fromDraft && !defaultContent;
-        m_needsSnapshot = true;
         handle(failure);
+        requestSnapshot();
     } else if (error->code() == APIErrorCode::limitReached &&
                (error->status() == 409 || (!error->retryAfter() && (m_activeRunId || !m_queue.isEmpty())))) {
         clearPendingOperation();
