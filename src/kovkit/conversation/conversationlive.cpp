@@ -148,7 +148,9 @@ QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
     if (m_sessionEnded || m_isSending || m_isOffline)
         co_return;
     if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
-        if (!m_pendingOperation->retryOfRunId) {
+        if (m_hasUnsentMessage) {
+            co_await resendUnsent();
+        } else if (!m_pendingOperation->retryOfRunId) {
             if (pendingOperationMatchesComposer(*m_pendingOperation) && canSend())
                 co_await send();
         } else if (canRetry()) {

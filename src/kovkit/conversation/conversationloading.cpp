@@ -62,7 +62,7 @@ QCoro::Task<bool> ConversationModel::doRefresh(CancelToken cancel)
     m_snapshotRetryAt.reset();
     apply(snapshot.value());
     setIsOffline(false);
-    setErrorMessage(std::nullopt);
+    clearErrorKeepingUnsent();
     connectionRestored();
 
     QStringList reread;

@@ -83,6 +83,7 @@ class ConversationModel : public QObject
     Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY sessionEndedChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
     Q_PROPERTY(bool hasUnsentMessage READ hasUnsentMessage NOTIFY hasUnsentMessageChanged)
+    Q_PROPERTY(QString unsentMessageId READ unsentMessageId NOTIFY hasUnsentMessageChanged)
 
 public:
     struct Services
@@ -198,10 +199,15 @@ public:
     QCoro::Task<> send();
     QCoro::Task<> retryLastRun();
     // A message with attachments or a skill that was on its way when the app last closed cannot be matched
-    // against the composer again (its files and skill choice are not restored): it waits, shown as not sent,
-    // until the user sends it again under its operation id.
+    // against the composer again (its files and skill choice are not restored): it shows as not sent, with
+    // its sentence, until it goes out again under its operation id, with its files and skill: when the
+    // connection is back, when the user sends it again from its row, or when the composer sends its text.
     bool hasUnsentMessage() const { return m_hasUnsentMessage; }
+    // The row of the unsent message; empty when there is none.
+    QString unsentMessageId() const;
     QCoro::Task<> resendUnsent();
+    // The row's "Send again": resendUnsent() in the model's own scope.
+    Q_INVOKABLE void sendAgain();
 
     // Withdraw, steer and stop.
     QCoro::Task<> withdraw(Submission submission);
@@ -423,6 +429,9 @@ private:
     void setLooseToolCalls(QList<ToolCallSummary> calls);
     void setHasUnsentMessage(bool unsent);
     void restoreUnsent(const PendingOperation &operation);
+    static QString unsentSentence();
+    // After a snapshot: the unsent message's sentence stays until the message went out.
+    void clearErrorKeepingUnsent();
     void announce(const QString &text);
 
     // The one error sink: a cancel shows nothing, a network failure marks the model offline, a

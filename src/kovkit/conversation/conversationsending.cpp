@@ -44,6 +44,13 @@ QCoro::Task<> ConversationModel::send()
     }
     const std::optional<SkillInvocation> skill =
         m_skillComposer ? m_skillComposer->invocation() : std::optional<SkillInvocation>();
+    // The composer still holds the text of the unsent message (as when the app closed): it goes out as that
+    // message, with its files and under its id, not as a second one without them.
+    if (m_hasUnsentMessage && m_pendingOperation && !m_pendingOperation->retryOfRunId &&
+        m_pendingOperation->content == m_draft) {
+        co_await resendUnsent();
+        co_return;
+    }
     const bool typed = hasDraftText();
     QString content = m_draft;
     if (!typed && m_skillComposer)
@@ -101,8 +108,17 @@ QCoro::Task<> ConversationModel::resendUnsent()
                     file = known;
         attachments.append(file);
     }
-    setHasUnsentMessage(false);
-    co_await submit(operation.content, operation.retryOfRunId, false, attachments, operation.skill, true, cancel);
+    // The composer may still hold its text: then the two go out, and come back, together.
+    const bool fromDraft = !operation.retryOfRunId && m_draft == operation.content;
+    const QPointer<ConversationModel> self(this);
+    co_await submit(operation.content, operation.retryOfRunId, fromDraft, attachments, operation.skill, !fromDraft,
+                    cancel);
+    if (!self || cancel.isCancelled())
+        co_return;
+    // Neither taken nor refused: it stays, as not sent, for the next try.
+    if (m_pendingOperation && m_pendingOperation->operationId == operation.operationId && !m_pendingAwaitsSnapshot &&
+        !m_isSending)
+        restoreUnsent(*m_pendingOperation);
 }
 
 void ConversationModel::setHasUnsentMessage(bool unsent)

@@ -256,6 +256,71 @@ private slots:
         QCOMPARE(model.activeRunId(), std::optional(u"run_1"_s));
     }
 
+    // The unsent message keeps its row and sentence through snapshots until it went out; it goes out with its
+    // files under its own id whichever way it is sent again, and a failed try keeps it as it was.
+    void anUnsentMessageGoesOutWithItsFiles_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("fails");
+        for (const QString &way : {u"connection back"_s, u"send again"_s, u"composer"_s}) {
+            QTest::addRow("%s", qPrintable(way)) << way << false;
+            QTest::addRow("%s, fails", qPrintable(way)) << way << true;
+        }
+    }
+    void anUnsentMessageGoesOutWithItsFiles()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, fails);
+        ConversationFixture f;
+        PendingOperation pending;
+        pending.operationId = u"op_7"_s;
+        pending.content = u"Summarise these"_s;
+        pending.attachments = QList<QString>{u"file_1"_s};
+        f.cache.setPendingOperation(pending, u"conv_1"_s);
+        // The stored draft still holds the text, as it does while a message is on its way.
+        f.cache.setDraft(pending.content, u"conv_1"_s);
+        drainEventLoop();
+        ConversationModel &model = f.make();
+        const QString sentence = model.errorMessageText();
+        QVERIFY(!sentence.isEmpty());
+        QCOMPARE(model.unsentMessageId(), u"local-op_7"_s);
+
+        f.install(snapshot(3, {message(u"m3"_s, 3)}));
+        QCOMPARE(f.ids(), QStringList({u"m3"_s, u"local-op_7"_s}));
+        QCOMPARE(model.errorMessageText(), sentence);
+        QVERIFY(model.hasUnsentMessage());
+
+        if (fails)
+            f.api->fail(u"submit"_s, APIError::network(u"down"_s));
+        else
+            f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        if (way == u"connection back"_s) {
+            f.api->answer(u"snapshot"_s, snapshot(3, {message(u"m3"_s, 3)}));
+            model.startListening(false);
+            QTRY_COMPARE(f.api->callCount(u"submit"_s), 1);
+            QTRY_VERIFY(!model.isSending());
+            model.stopListening();
+        } else if (way == u"send again"_s) {
+            model.sendAgain();
+            QTRY_VERIFY(!model.isSending());
+        } else {
+            QCOMPARE(model.draft(), pending.content);
+            runTask(model.send());
+        }
+        QCOMPARE(f.api->callCount(u"submit"_s), 1);
+        const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
+        QCOMPARE(arguments.value(u"operationId"_s).toString(), u"op_7"_s);
+        QCOMPARE(arguments.value(u"attachments"_s).toArray().at(0).toString(), u"file_1"_s);
+        QCOMPARE(model.hasUnsentMessage(), fails);
+        QCOMPARE(model.pendingOperation().has_value(), fails);
+        QCOMPARE(f.ids(), fails ? QStringList({u"m3"_s, u"local-op_7"_s}) : QStringList{u"m3"_s});
+        QCOMPARE(model.errorMessageText(), fails ? sentence : QString());
+        drainEventLoop();
+        // Once it went out, no restart brings its text back to the composer.
+        QCOMPARE(model.draft(), fails ? pending.content : QString());
+        QCOMPARE(f.cache.draft(u"conv_1"_s), model.draft());
+    }
+
     // A confirmed message takes its text out of the stored draft before, or together with, the unconfirmed
     // message, and before anything is awaited: a crash at any point after cannot bring it back.
     void aReceiptClearsTheDraftWithTheMessage_data()

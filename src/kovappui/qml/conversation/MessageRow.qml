@@ -291,6 +291,12 @@ Item {
             }
 
             MetaButton {
+                visible: root.row.canSendAgain
+                text: root.row.sendAgainText
+                onClicked: root.row.sendAgain()
+            }
+
+            MetaButton {
                 visible: root.row.canSchedule
                 text: root.row.scheduleText
                 hint: root.row.scheduleHint
