@@ -191,6 +191,52 @@ private slots:
         QCOMPARE(shown.topOf(probe), top);
     }
 
+    // A snapshot (the first load after opening, a reconnect, a reset of the stream) moves nothing: at the
+    // end the view stays at the end; scrolled up, the rows stay where they were. A new reply it brings
+    // comes into view, as a live one does.
+    void aSnapshotKeepsThePlace_data()
+    {
+        QTest::addColumn<bool>("scrolledUp");
+        QTest::addColumn<bool>("newReply");
+        QTest::newRow("opened at the end") << false << false;
+        QTest::newRow("at the end, a reply came") << false << true;
+        QTest::newRow("scrolled up") << true << false;
+        QTest::newRow("scrolled up, a reply came: the end") << true << true;
+    }
+    void aSnapshotKeepsThePlace()
+    {
+        QFETCH(bool, scrolledUp);
+        QFETCH(bool, newReply);
+        ConversationHarness f;
+        // As the cache keeps it after a restart: the newest 50 of a longer conversation.
+        ConversationModel &model = f.make(replies(51, 50));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        QTRY_VERIFY(shown.onScreen().contains(u"m100"_s));
+        QString probe;
+        double top = 0;
+        if (scrolledUp) {
+            shown.list->setProperty("contentY", shown.contentY() - 500);
+            QTRY_VERIFY(!shown.onScreen().isEmpty());
+            probe = *shown.onScreen().cbegin();
+            top = shown.topOf(probe);
+        }
+
+        const QString newest = newReply ? u"m101"_s : u"m100"_s;
+        f.install(snapshot(newReply ? 101 : 100, replies(newReply ? 52 : 51, 50)));
+        QVERIFY(model.hasMore());
+        drainEventLoop();
+        if (scrolledUp && !newReply) {
+            QVERIFY(!shown.atEnd());
+            QVERIFY(shown.rows().contains(probe));
+            QCOMPARE(shown.topOf(probe), top);
+        } else {
+            QTRY_VERIFY(shown.atEnd());
+            QVERIFY(shown.onScreen().contains(newest));
+        }
+    }
+
     void followsTheGrowingReplyUnlessTheDividerIsPlaced()
     {
         ConversationHarness f;

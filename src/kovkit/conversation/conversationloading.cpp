@@ -166,7 +166,9 @@ void ConversationModel::apply(const Snapshot &snapshot)
     for (const ChatMessage &row : current)
         if (row.isPending)
             rows.append(row);
-    m_transcript->store().reset(std::move(rows));
+    // The same transcript listed anew, row by row: a reset would throw away every row's delegate and send
+    // the view back to the oldest loaded message.
+    m_transcript->store().replaceAll(std::move(rows));
 
     setHasMore(snapshot.recentMessages.size() >= Limits::pageSize);
     m_snapshotSequence = snapshot.lastSequence;
