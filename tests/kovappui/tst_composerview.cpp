@@ -159,6 +159,41 @@ private slots:
         QCOMPARE(fixture.api->callCount(u"submit"_s), 2);
     }
 
+    // A hint line that appears as the user types (during a reply: Send queues) or that does not leaves the
+    // card where it was.
+    void aHintLeavesTheCardInPlace_data()
+    {
+        QTest::addColumn<bool>("replying");
+        QTest::addColumn<int>("hints");
+        QTest::newRow("during a reply") << true << 1;
+        QTest::newRow("no reply") << false << 0;
+    }
+    void aHintLeavesTheCardInPlace()
+    {
+        QFETCH(bool, replying);
+        QFETCH(int, hints);
+        ConversationFixture fixture;
+        ConversationModel &model = fixture.make();
+        if (replying)
+            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        ComposerOnScreen screen(&model);
+        QVERIFY(screen.root);
+        drainEventLoop();
+        screen.root->ensurePolished();
+        const double height = screen.root->implicitHeight();
+        QVERIFY(height > 0);
+        type(screen.window.get(), "hi");
+        QCOMPARE(model.draft(), u"hi"_s);
+        drainEventLoop();
+        int shown = 0;
+        for (QQuickItem *line : screen.item(u"composerHints"_s)->childItems())
+            shown += line->objectName() == u"composerHint"_s && line->isVisible() ? 1 : 0;
+        QCOMPARE(shown, hints);
+        screen.item(u"composerHints"_s)->ensurePolished();
+        screen.root->ensurePolished();
+        QCOMPARE(screen.root->implicitHeight(), height);
+    }
+
     // The status area's rows come and go with the conversation and their buttons reach it.
     void theStatusAreaOverAConversation()
     {

@@ -237,6 +237,31 @@ private slots:
         }
     }
 
+    // Switching to another long conversation shows its newest message, as does coming back.
+    void switchingConversationsOpensAtTheEnd()
+    {
+        ConversationHarness first;
+        ConversationHarness second;
+        ConversationModel &one = first.make(replies(51, 50));
+        ConversationModel &other = second.make(replies(201, 50));
+        Shown shown(one, first.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.onScreen().contains(u"m100"_s));
+        shown.list->setProperty("contentY", shown.list->property("originY"));
+        QTRY_VERIFY(shown.onScreen().contains(u"m51"_s));
+
+        shown.screen.setConversation(&other);
+        QTRY_VERIFY(shown.onScreen().contains(u"m250"_s));
+        QVERIFY(shown.atEnd());
+        second.install(snapshot(250, replies(201, 50)));
+        drainEventLoop();
+        QVERIFY(shown.atEnd());
+
+        shown.screen.setConversation(&one);
+        QTRY_VERIFY(shown.onScreen().contains(u"m100"_s));
+        QVERIFY(shown.atEnd());
+    }
+
     void followsTheGrowingReplyUnlessTheDividerIsPlaced()
     {
         ConversationHarness f;
