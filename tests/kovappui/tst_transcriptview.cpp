@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_transcriptview {
@@ -164,6 +165,54 @@ private slots:
         QCOMPARE(shown.contentY(), top + 300);
         QTest::keyClick(&shown.window, Qt::Key_End);
         QTRY_VERIFY(shown.atEnd());
+    }
+
+    // Tab goes from the list to "Load earlier messages", then to each row's buttons in order, bringing each
+    // into view; Return, Enter or Space works the focused button.
+    void theKeyboardReachesTheRows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void theKeyboardReachesTheRows()
+    {
+        QFETCH(int, key);
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(51, 50));
+        f.install(snapshot(100, replies(51, 50)));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        shown.list->forceActiveFocus();
+        QTest::keyClick(&shown.window, Qt::Key_Home);
+        QTRY_VERIFY(shown.list->property("atYBeginning").toBool());
+
+        QTest::keyClick(&shown.window, Qt::Key_Tab);
+        QQuickItem *loadEarlier = shown.window.activeFocusItem();
+        QCOMPARE(loadEarlier->objectName(), u"loadEarlierButton"_s);
+        for (int reply = 51; reply <= 58; ++reply) {
+            QTest::keyClick(&shown.window, Qt::Key_Tab);
+            QQuickItem *focused = shown.window.activeFocusItem();
+            QString id;
+            for (QQuickItem *item = focused; item && id.isEmpty(); item = item->parentItem())
+                id = item->property("messageId").toString();
+            QCOMPARE(id, u"m%1"_s.arg(reply));
+            QCOMPARE(focused->property("text").toString(), u"Copy"_s);
+            const QRectF place = focused->mapRectToItem(shown.list, QRectF(0, 0, focused->width(), focused->height()));
+            QVERIFY2(place.top() >= 0 && place.bottom() <= shown.list->height(), qPrintable(id));
+        }
+        QSignalSpy copies(shown.window.activeFocusItem(), SIGNAL(clicked()));
+        QTest::keyClick(&shown.window, Qt::Key(key));
+        QCOMPARE(copies.size(), 1);
+
+        MessagesPage page;
+        page.messages = replies(1, 50);
+        f.api->answer(u"messages"_s, page);
+        loadEarlier->forceActiveFocus();
+        QTest::keyClick(&shown.window, Qt::Key(key));
+        QTRY_COMPARE(f.api->callCount(u"messages"_s), 1);
     }
 
     void olderMessagesOnTopMoveNothing()

@@ -164,7 +164,11 @@ ColumnLayout {
         sendLabel: root.presentation.sendLabel
         onEdited: text => root.presentation.draft = text
         onSend: root.presentation.send()
-        onStop: root.presentation.stop()
+        onStop: {
+            root.presentation.stop();
+            // The stop button goes with the run: the keyboard goes back to the text box.
+            card.textBox.forceActiveFocus();
+        }
 
         AttachmentTray {
             Layout.fillWidth: true
