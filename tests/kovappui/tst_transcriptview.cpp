@@ -215,6 +215,33 @@ private slots:
         QTRY_COMPARE(f.api->callCount(u"messages"_s), 1);
     }
 
+    // A choice in a message's menu says so, so that the screen can give the keyboard back to the text box.
+    void aMenuChoiceIsReported()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(1, 3));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.onScreen().contains(u"m3"_s));
+        QSignalSpy choices(shown.list, SIGNAL(menuChoiceMade()));
+        const QPointF middle = shown.rows().value(u"m3"_s)->mapToScene(QPointF(100, 10));
+        QTest::mouseClick(&shown.window, Qt::RightButton, {}, middle.toPoint());
+        QQuickItem *copy = nullptr;
+        QTRY_VERIFY((copy = [&]() -> QQuickItem * {
+            QList<QQuickItem *> items{shown.window.contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                if (item->inherits("QQuickMenuItem") && item->isVisible() && item->property("text") == u"Copy"_s)
+                    return item;
+                items.append(item->childItems());
+            }
+            return nullptr;
+        }()));
+        QTest::mouseClick(&shown.window, Qt::LeftButton, {},
+                          copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint());
+        QTRY_COMPARE(choices.size(), 1);
+    }
+
     void olderMessagesOnTopMoveNothing()
     {
         ConversationHarness f;
