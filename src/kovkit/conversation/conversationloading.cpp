@@ -214,9 +214,15 @@ void ConversationModel::apply(const Snapshot &snapshot)
         if (accepted) {
             m_cache.setDraftNow(m_draft, m_conversationId);
             clearPendingOperation();
-        } else if (std::exchange(m_restoreWhenRefused, false)) {
+        } else {
             // Given back under its operation id: sending it again is recognised as the same message.
-            restoreDraft(m_pendingOperation->content);
+            if (std::exchange(m_restoreWhenRefused, false))
+                restoreDraft(m_pendingOperation->content);
+            // One that the composer cannot send again as the same message (its files or skill are not there)
+            // waits as not sent.
+            if (!m_pendingOperation->retryOfRunId && (m_pendingOperation->attachments || m_pendingOperation->skill) &&
+                !pendingOperationMatchesComposer(*m_pendingOperation))
+                restoreUnsent(*m_pendingOperation);
         }
     }
 

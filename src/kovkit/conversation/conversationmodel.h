@@ -192,7 +192,8 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> refresh();
     QCoro::Task<> loadOlder();
-    // Installs a snapshot: the transcript is rebuilt in one change, runs, queue and steers follow it.
+    // Installs a snapshot: the transcript takes its rows with row-level changes (its view keeps its place),
+    // runs, queue and steers follow it.
     void apply(const Snapshot &snapshot);
 
     // Sending.

@@ -261,16 +261,22 @@ private slots:
     void anUnsentMessageGoesOutWithItsFiles_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::addColumn<bool>("fails");
+        QTest::addColumn<std::optional<APIError>>("failure");
+        const std::optional<APIError> none;
+        const std::optional<APIError> network = APIError::network(u"down"_s);
+        // Not taken, as the snapshot asked for next shows.
+        const std::optional<APIError> unavailable = serverError(APIErrorCode::internal, 503);
         for (const QString &way : {u"connection back"_s, u"send again"_s, u"composer"_s}) {
-            QTest::addRow("%s", qPrintable(way)) << way << false;
-            QTest::addRow("%s, fails", qPrintable(way)) << way << true;
+            QTest::addRow("%s", qPrintable(way)) << way << none;
+            QTest::addRow("%s, no network", qPrintable(way)) << way << network;
+            QTest::addRow("%s, service unavailable", qPrintable(way)) << way << unavailable;
         }
     }
     void anUnsentMessageGoesOutWithItsFiles()
     {
         QFETCH(QString, way);
-        QFETCH(bool, fails);
+        QFETCH(std::optional<APIError>, failure);
+        const bool fails = failure.has_value();
         ConversationFixture f;
         PendingOperation pending;
         pending.operationId = u"op_7"_s;
@@ -290,12 +296,18 @@ private slots:
         QCOMPARE(model.errorMessageText(), sentence);
         QVERIFY(model.hasUnsentMessage());
 
-        if (fails)
-            f.api->fail(u"submit"_s, APIError::network(u"down"_s));
+        if (failure)
+            f.api->fail(u"submit"_s, *failure);
         else
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-        if (way == u"connection back"_s) {
+        if (way == u"connection back"_s)
             f.api->answer(u"snapshot"_s, snapshot(3, {message(u"m3"_s, 3)}));
+        f.api->answer(u"snapshot"_s, snapshot(3, {message(u"m3"_s, 3)}));
+        // The snapshot that settles a possibly taken message may come after the try has ended.
+        const bool snapshotLater = failure && failure->kind() == APIError::Kind::server && way != u"connection back"_s;
+        if (snapshotLater)
+            f.api->hold(u"snapshot"_s);
+        if (way == u"connection back"_s) {
             model.startListening(false);
             QTRY_COMPARE(f.api->callCount(u"submit"_s), 1);
             QTRY_VERIFY(!model.isSending());
@@ -307,6 +319,11 @@ private slots:
             QCOMPARE(model.draft(), pending.content);
             runTask(model.send());
         }
+        if (snapshotLater) {
+            QVERIFY(!model.isSending());
+            f.api->release(u"snapshot"_s);
+        }
+        QTRY_VERIFY(!model.needsSnapshot());
         QCOMPARE(f.api->callCount(u"submit"_s), 1);
         const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
         QCOMPARE(arguments.value(u"operationId"_s).toString(), u"op_7"_s);
