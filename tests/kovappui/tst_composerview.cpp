@@ -24,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,6 +158,96 @@ private slots:
         QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
         drainEventLoop();
         QCOMPARE(fixture.api->callCount(u"submit"_s), 2);
+    }
+
+    // A hint line that appears as the user types (during a reply: Send queues) or that does not leaves the
+    // card where it was.
+    void aHintLeavesTheCardInPlace_data()
+    {
+        QTest::addColumn<bool>("replying");
+        QTest::addColumn<int>("hints");
+        QTest::newRow("during a reply") << true << 1;
+        QTest::newRow("no reply") << false << 0;
+    }
+    void aHintLeavesTheCardInPlace()
+    {
+        QFETCH(bool, replying);
+        QFETCH(int, hints);
+        ConversationFixture fixture;
+        ConversationModel &model = fixture.make();
+        if (replying)
+            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        ComposerOnScreen screen(&model);
+        QVERIFY(screen.root);
+        drainEventLoop();
+        screen.root->ensurePolished();
+        const double height = screen.root->implicitHeight();
+        QVERIFY(height > 0);
+        type(screen.window.get(), "hi");
+        QCOMPARE(model.draft(), u"hi"_s);
+        drainEventLoop();
+        int shown = 0;
+        for (QQuickItem *line : screen.item(u"composerHints"_s)->childItems())
+            shown += line->objectName() == u"composerHint"_s && line->isVisible() ? 1 : 0;
+        QCOMPARE(shown, hints);
+        screen.item(u"composerHints"_s)->ensurePolished();
+        screen.root->ensurePolished();
+        QCOMPARE(screen.root->implicitHeight(), height);
+    }
+
+    // Stop from the keyboard: Return on the focused stop button stops the run, and the keyboard goes back to
+    // the text box rather than leaving with the button.
+    void stopGivesTheKeyboardBack()
+    {
+        ConversationFixture fixture;
+        ConversationModel &model = fixture.make();
+        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        ComposerOnScreen screen(&model);
+        QVERIFY(screen.root);
+        QWindow *window = screen.window.get();
+        QCOMPARE(screen.focused(), screen.editor());
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(screen.focused(), screen.item(u"stopButton"_s));
+        fixture.api->answer(u"cancelRun"_s, run(u"run_1"_s, RunStatus::cancelled));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(fixture.api->callCount(u"cancelRun"_s), 1);
+        QCOMPARE(screen.focused(), screen.editor());
+        QTRY_VERIFY(!model.isRunActive());
+        QCOMPARE(screen.focused(), screen.editor());
+    }
+
+    // Withdraw and Dismiss work from the keyboard, and say they did, so the screen can give the keyboard
+    // back to the text box when their row goes.
+    void statusActionsFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("withdraw") << u"withdrawButton"_s;
+        QTest::newRow("dismiss") << u"dismissError"_s;
+    }
+    void statusActionsFromTheKeyboard()
+    {
+        QFETCH(QString, button);
+        ConversationFixture fixture;
+        ConversationModel &model = fixture.make();
+        ComposerOnScreen screen(&model, u"qrc:/Kovs/qml/conversation/StatusArea.qml"_s);
+        QVERIFY(screen.root);
+        Snapshot s = snapshot(1, {}, run(u"run_1"_s, RunStatus::running));
+        s.queued = {submission(u"sub_a"_s, u"op_a"_s, 1, u"first"_s)};
+        fixture.install(s);
+        fixture.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
+        runTask(model.refresh());
+        QVERIFY(screen.item(u"conversationError"_s)->isVisible());
+        fixture.api->succeed(u"withdrawSubmission"_s);
+        fixture.api->answer(u"snapshot"_s, snapshot(2, {}));
+
+        QSignalSpy taken(screen.root, SIGNAL(actionTaken()));
+        screen.item(button)->forceActiveFocus();
+        QTest::keyClick(screen.window.get(), Qt::Key_Return);
+        QCOMPARE(taken.size(), 1);
+        if (button == u"dismissError"_s)
+            QVERIFY(!model.errorMessage());
+        else
+            QTRY_COMPARE(fixture.api->callCount(u"withdrawSubmission"_s), 1);
     }
 
     // The status area's rows come and go with the conversation and their buttons reach it.

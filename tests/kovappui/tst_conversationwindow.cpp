@@ -252,16 +252,21 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     type(&window, u"And then?"_s);
     QTest::keyClick(&window, Qt::Key_Return);
     QTRY_VERIFY(isShown(content, u"queuedMessage"_s));
+    // Reached from the keyboard, the button goes with its row: the keyboard goes back to the text box.
+    named(content, u"withdrawButton"_s)->forceActiveFocus();
     QMetaObject::invokeMethod(named(content, u"withdrawButton"_s), "clicked");
     QTRY_VERIFY(!isShown(content, u"queuedMessage"_s));
     QVERIFY(conversation->queue().isEmpty());
+    QTRY_VERIFY(editor->hasActiveFocus());
 
     // Stop asks the service to end the run; its word that the run ended takes the stop button away.
+    named(content, u"stopButton"_s)->forceActiveFocus();
     QMetaObject::invokeMethod(named(content, u"stopButton"_s), "clicked");
     QTRY_VERIFY(peer.routedRequests().constLast().path == "/v1/runs/run_1/cancel");
     socket.socket()->sendTextMessage(frame(6, u"run.updated"_s, runJSON(u"cancelled"_s)));
     QTRY_COMPARE(conversation->activeRunId(), std::nullopt);
     QTRY_VERIFY(!isShown(content, u"stopButton"_s));
+    QVERIFY(editor->hasActiveFocus());
 
     QStringList asked;
     for (const LoopbackPeer::Request &request : peer.routedRequests())

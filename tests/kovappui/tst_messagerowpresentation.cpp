@@ -210,6 +210,43 @@ private slots:
 
     // A row reads its own message; another row's change costs it nothing, a change of its own text keeps
     // its lists as they are.
+    // Only the row of the message that did not go out before the app closed offers "Send again", and not
+    // while it is on its way; sending it again sends it with its files under its own id.
+    void sendAgain()
+    {
+        RowFixture f;
+        PendingOperation pending;
+        pending.operationId = u"op_7"_s;
+        pending.content = u"Summarise these"_s;
+        pending.attachments = QList<QString>{u"file_1"_s};
+        f.cache.setPendingOperation(pending, u"conv_1"_s);
+        ConversationModel &model = f.open({message(u"m1"_s, 1, Role::user, u"Hi"_s)}, u"local-op_7"_s);
+        MessageRowPresentation &row = *f.row;
+        MessageRowPresentation confirmed;
+        confirmed.setConversation(&model);
+        confirmed.setMessageId(u"m1"_s);
+        QVERIFY(row.isPending());
+        QVERIFY(row.canSendAgain());
+        QVERIFY(row.hasMeta());
+        QVERIFY(!confirmed.canSendAgain());
+        QCOMPARE(row.sendAgainText(), u"Send again"_s);
+
+        f.service->hold(u"submit"_s);
+        f.service->fail(u"submit"_s, APIError::network(u"down"_s));
+        QSignalSpy changes(&row, &MessageRowPresentation::rowChanged);
+        row.sendAgain();
+        QTRY_COMPARE(f.service->callCount(u"submit"_s), 1);
+        QVERIFY(!row.canSendAgain());
+        QVERIFY(!changes.isEmpty());
+        const QJsonObject arguments = f.service->callsOf(u"submit"_s).at(0).arguments;
+        QCOMPARE(arguments.value(u"operationId"_s).toString(), u"op_7"_s);
+        QCOMPARE(arguments.value(u"attachments"_s).toArray().at(0).toString(), u"file_1"_s);
+        f.service->release(u"submit"_s);
+        QTRY_VERIFY(!model.isSending());
+        // Not sent: offered again.
+        QVERIFY(row.canSendAgain());
+    }
+
     void rowFollowsItsMessage()
     {
         RowFixture f;

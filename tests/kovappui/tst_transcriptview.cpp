@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_transcriptview {
@@ -166,6 +167,81 @@ private slots:
         QTRY_VERIFY(shown.atEnd());
     }
 
+    // Tab goes from the list to "Load earlier messages", then to each row's buttons in order, bringing each
+    // into view; Return, Enter or Space works the focused button.
+    void theKeyboardReachesTheRows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void theKeyboardReachesTheRows()
+    {
+        QFETCH(int, key);
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(51, 50));
+        f.install(snapshot(100, replies(51, 50)));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        shown.list->forceActiveFocus();
+        QTest::keyClick(&shown.window, Qt::Key_Home);
+        QTRY_VERIFY(shown.list->property("atYBeginning").toBool());
+
+        QTest::keyClick(&shown.window, Qt::Key_Tab);
+        QQuickItem *loadEarlier = shown.window.activeFocusItem();
+        QCOMPARE(loadEarlier->objectName(), u"loadEarlierButton"_s);
+        for (int reply = 51; reply <= 58; ++reply) {
+            QTest::keyClick(&shown.window, Qt::Key_Tab);
+            QQuickItem *focused = shown.window.activeFocusItem();
+            QString id;
+            for (QQuickItem *item = focused; item && id.isEmpty(); item = item->parentItem())
+                id = item->property("messageId").toString();
+            QCOMPARE(id, u"m%1"_s.arg(reply));
+            QCOMPARE(focused->property("text").toString(), u"Copy"_s);
+            const QRectF place = focused->mapRectToItem(shown.list, QRectF(0, 0, focused->width(), focused->height()));
+            QVERIFY2(place.top() >= 0 && place.bottom() <= shown.list->height(), qPrintable(id));
+        }
+        QSignalSpy copies(shown.window.activeFocusItem(), SIGNAL(clicked()));
+        QTest::keyClick(&shown.window, Qt::Key(key));
+        QCOMPARE(copies.size(), 1);
+
+        MessagesPage page;
+        page.messages = replies(1, 50);
+        f.api->answer(u"messages"_s, page);
+        loadEarlier->forceActiveFocus();
+        QTest::keyClick(&shown.window, Qt::Key(key));
+        QTRY_COMPARE(f.api->callCount(u"messages"_s), 1);
+    }
+
+    // A choice in a message's menu says so, so that the screen can give the keyboard back to the text box.
+    void aMenuChoiceIsReported()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(1, 3));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.onScreen().contains(u"m3"_s));
+        QSignalSpy choices(shown.list, SIGNAL(menuChoiceMade()));
+        const QPointF middle = shown.rows().value(u"m3"_s)->mapToScene(QPointF(100, 10));
+        QTest::mouseClick(&shown.window, Qt::RightButton, {}, middle.toPoint());
+        QQuickItem *copy = nullptr;
+        QTRY_VERIFY((copy = [&]() -> QQuickItem * {
+            QList<QQuickItem *> items{shown.window.contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                if (item->inherits("QQuickMenuItem") && item->isVisible() && item->property("text") == u"Copy"_s)
+                    return item;
+                items.append(item->childItems());
+            }
+            return nullptr;
+        }()));
+        QTest::mouseClick(&shown.window, Qt::LeftButton, {},
+                          copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint());
+        QTRY_COMPARE(choices.size(), 1);
+    }
+
     void olderMessagesOnTopMoveNothing()
     {
         ConversationHarness f;
@@ -189,6 +265,77 @@ private slots:
         drainEventLoop();
         QCOMPARE(shown.onScreen(), before);
         QCOMPARE(shown.topOf(probe), top);
+    }
+
+    // A snapshot (the first load after opening, a reconnect, a reset of the stream) moves nothing: at the
+    // end the view stays at the end; scrolled up, the rows stay where they were. A new reply it brings
+    // comes into view, as a live one does.
+    void aSnapshotKeepsThePlace_data()
+    {
+        QTest::addColumn<bool>("scrolledUp");
+        QTest::addColumn<bool>("newReply");
+        QTest::newRow("opened at the end") << false << false;
+        QTest::newRow("at the end, a reply came") << false << true;
+        QTest::newRow("scrolled up") << true << false;
+        QTest::newRow("scrolled up, a reply came: the end") << true << true;
+    }
+    void aSnapshotKeepsThePlace()
+    {
+        QFETCH(bool, scrolledUp);
+        QFETCH(bool, newReply);
+        ConversationHarness f;
+        // As the cache keeps it after a restart: the newest 50 of a longer conversation.
+        ConversationModel &model = f.make(replies(51, 50));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        QTRY_VERIFY(shown.onScreen().contains(u"m100"_s));
+        QString probe;
+        double top = 0;
+        if (scrolledUp) {
+            shown.list->setProperty("contentY", shown.contentY() - 500);
+            QTRY_VERIFY(!shown.onScreen().isEmpty());
+            probe = *shown.onScreen().cbegin();
+            top = shown.topOf(probe);
+        }
+
+        const QString newest = newReply ? u"m101"_s : u"m100"_s;
+        f.install(snapshot(newReply ? 101 : 100, replies(newReply ? 52 : 51, 50)));
+        QVERIFY(model.hasMore());
+        drainEventLoop();
+        if (scrolledUp && !newReply) {
+            QVERIFY(!shown.atEnd());
+            QVERIFY(shown.rows().contains(probe));
+            QCOMPARE(shown.topOf(probe), top);
+        } else {
+            QTRY_VERIFY(shown.atEnd());
+            QVERIFY(shown.onScreen().contains(newest));
+        }
+    }
+
+    // Switching to another long conversation shows its newest message, as does coming back.
+    void switchingConversationsOpensAtTheEnd()
+    {
+        ConversationHarness first;
+        ConversationHarness second;
+        ConversationModel &one = first.make(replies(51, 50));
+        ConversationModel &other = second.make(replies(201, 50));
+        Shown shown(one, first.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.onScreen().contains(u"m100"_s));
+        shown.list->setProperty("contentY", shown.list->property("originY"));
+        QTRY_VERIFY(shown.onScreen().contains(u"m51"_s));
+
+        shown.screen.setConversation(&other);
+        QTRY_VERIFY(shown.onScreen().contains(u"m250"_s));
+        QVERIFY(shown.atEnd());
+        second.install(snapshot(250, replies(201, 50)));
+        drainEventLoop();
+        QVERIFY(shown.atEnd());
+
+        shown.screen.setConversation(&one);
+        QTRY_VERIFY(shown.onScreen().contains(u"m100"_s));
+        QVERIFY(shown.atEnd());
     }
 
     void followsTheGrowingReplyUnlessTheDividerIsPlaced()

@@ -117,19 +117,23 @@ QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken canc
             if (next.isCancelled() || !self)
                 co_return;
             if (!next) {
-                handle(*next.failure());
+                // A socket that fails is a lost connection, which the reconnecting state already tells; only
+                // what the service itself refused is reported.
+                if (next.failure()->api)
+                    handle(*next.failure());
                 break;
             }
             const std::optional<EventEnvelope> &envelope = next.value();
             if (!envelope)
                 break;
-            if (m_needsSnapshot) {
+            // After a failed snapshot the next one waits for the backoff; the events go on meanwhile.
+            if (m_needsSnapshot && mayAskForSnapshot()) {
                 co_await doRefresh(cancel);
                 if (!self || cancel.isCancelled())
                     co_return;
             }
             apply(*envelope);
-            if (m_needsSnapshot) {
+            if (m_needsSnapshot && mayAskForSnapshot()) {
                 co_await doRefresh(cancel);
                 if (!self || cancel.isCancelled())
                     co_return;
@@ -144,7 +148,9 @@ QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
     if (m_sessionEnded || m_isSending || m_isOffline)
         co_return;
     if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
-        if (!m_pendingOperation->retryOfRunId) {
+        if (m_hasUnsentMessage) {
+            co_await resendUnsent();
+        } else if (!m_pendingOperation->retryOfRunId) {
             if (pendingOperationMatchesComposer(*m_pendingOperation) && canSend())
                 co_await send();
         } else if (canRetry()) {

@@ -53,12 +53,16 @@ QCoro::Task<bool> ConversationModel::doRefresh(CancelToken cancel)
     if (snapshot.isCancelled())
         co_return false;
     if (!snapshot) {
+        ++m_snapshotFailures;
+        m_snapshotRetryAt = m_services.now().addMSecs(m_services.backoff.delay(m_snapshotFailures).count());
         handle(*snapshot.failure());
         co_return false;
     }
+    m_snapshotFailures = 0;
+    m_snapshotRetryAt.reset();
     apply(snapshot.value());
     setIsOffline(false);
-    setErrorMessage(std::nullopt);
+    clearErrorKeepingUnsent();
     connectionRestored();
 
     QStringList reread;
@@ -74,6 +78,43 @@ QCoro::Task<bool> ConversationModel::doRefresh(CancelToken cancel)
             co_return true;
     }
     co_return true;
+}
+
+QCoro::Task<bool> ConversationModel::catchUp(CancelToken cancel)
+{
+    const QPointer<ConversationModel> self(this);
+    while (m_needsSnapshot) {
+        const bool applied = co_await doRefresh(cancel);
+        if (applied)
+            co_return true;
+        if (!self || cancel.isCancelled() || m_sessionEnded)
+            co_return false;
+        // A failing service is not asked again at once: it gets the time a reconnect would.
+        try {
+            co_await m_services.sleep(m_services.backoff.delay(m_snapshotFailures), cancel);
+        } catch (const CancelledError &) {
+            co_return false;
+        }
+        if (!self || cancel.isCancelled())
+            co_return false;
+    }
+    co_return true;
+}
+
+bool ConversationModel::mayAskForSnapshot() const
+{
+    return !m_snapshotRetryAt || m_services.now() >= *m_snapshotRetryAt;
+}
+
+void ConversationModel::requestSnapshot()
+{
+    m_needsSnapshot = true;
+    if (m_snapshotTask.isRunning())
+        return;
+    m_snapshotTask = TaskHandle::start([self = QPointer(this)](CancelToken cancel) -> QCoro::Task<> {
+        if (self)
+            co_await self->catchUp(cancel);
+    });
 }
 
 QCoro::Task<> ConversationModel::syncRun(QString runId, CancelToken cancel)
@@ -125,7 +166,9 @@ void ConversationModel::apply(const Snapshot &snapshot)
     for (const ChatMessage &row : current)
         if (row.isPending)
             rows.append(row);
-    m_transcript->store().reset(std::move(rows));
+    // The same transcript listed anew, row by row: a reset would throw away every row's delegate and send
+    // the view back to the oldest loaded message.
+    m_transcript->store().replaceAll(std::move(rows));
 
     setHasMore(snapshot.recentMessages.size() >= Limits::pageSize);
     m_snapshotSequence = snapshot.lastSequence;
@@ -169,11 +212,17 @@ void ConversationModel::apply(const Snapshot &snapshot)
             std::any_of(m_runs.cbegin(), m_runs.cend(), [&](const Run &run) { return run.operationId == operationId; });
         m_pendingAwaitsSnapshot = false;
         if (accepted) {
+            m_cache.setDraftNow(m_draft, m_conversationId);
             clearPendingOperation();
-            m_cache.setDraft(m_draft, m_conversationId);
-        } else if (std::exchange(m_restoreWhenRefused, false)) {
+        } else {
             // Given back under its operation id: sending it again is recognised as the same message.
-            restoreDraft(m_pendingOperation->content);
+            if (std::exchange(m_restoreWhenRefused, false))
+                restoreDraft(m_pendingOperation->content);
+            // One that the composer cannot send again as the same message (its files or skill are not there)
+            // waits as not sent.
+            if (!m_pendingOperation->retryOfRunId && (m_pendingOperation->attachments || m_pendingOperation->skill) &&
+                !pendingOperationMatchesComposer(*m_pendingOperation))
+                restoreUnsent(*m_pendingOperation);
         }
     }
 

@@ -100,9 +100,30 @@ void ConversationModel::restoreUnsent(const PendingOperation &operation)
         row.attachments.append(file);
     }
     m_transcript->store().upsert(row);
-    m_hasUnsentMessage = true;
-    m_errorMessage = QCoreApplication::translate("ConversationModel",
-                                                 "Your last message was not sent. Send it again when you are ready.");
+    setHasUnsentMessage(true);
+    setErrorMessage(unsentSentence());
+}
+
+QString ConversationModel::unsentSentence()
+{
+    return QCoreApplication::translate("ConversationModel",
+                                       "Your last message was not sent. Send it again when you are ready.");
+}
+
+void ConversationModel::clearErrorKeepingUnsent()
+{
+    setErrorMessage(m_hasUnsentMessage ? std::optional(unsentSentence()) : std::nullopt);
+}
+
+QString ConversationModel::unsentMessageId() const
+{
+    return m_hasUnsentMessage && m_pendingOperation ? QStringLiteral("local-") + m_pendingOperation->operationId
+                                                    : QString();
+}
+
+void ConversationModel::sendAgain()
+{
+    m_tasks.spawn(resendUnsent());
 }
 
 void ConversationModel::setIsGroupActive(bool active)

@@ -83,6 +83,7 @@ class ConversationModel : public QObject
     Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY sessionEndedChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
     Q_PROPERTY(bool hasUnsentMessage READ hasUnsentMessage NOTIFY hasUnsentMessageChanged)
+    Q_PROPERTY(QString unsentMessageId READ unsentMessageId NOTIFY hasUnsentMessageChanged)
 
 public:
     struct Services
@@ -191,17 +192,23 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> refresh();
     QCoro::Task<> loadOlder();
-    // Installs a snapshot: the transcript is rebuilt in one change, runs, queue and steers follow it.
+    // Installs a snapshot: the transcript takes its rows with row-level changes (its view keeps its place),
+    // runs, queue and steers follow it.
     void apply(const Snapshot &snapshot);
 
     // Sending.
     QCoro::Task<> send();
     QCoro::Task<> retryLastRun();
     // A message with attachments or a skill that was on its way when the app last closed cannot be matched
-    // against the composer again (its files and skill choice are not restored): it waits, shown as not sent,
-    // until the user sends it again under its operation id.
+    // against the composer again (its files and skill choice are not restored): it shows as not sent, with
+    // its sentence, until it goes out again under its operation id, with its files and skill: when the
+    // connection is back, when the user sends it again from its row, or when the composer sends its text.
     bool hasUnsentMessage() const { return m_hasUnsentMessage; }
+    // The row of the unsent message; empty when there is none.
+    QString unsentMessageId() const;
     QCoro::Task<> resendUnsent();
+    // The row's "Send again": resendUnsent() in the model's own scope.
+    Q_INVOKABLE void sendAgain();
 
     // Withdraw, steer and stop.
     QCoro::Task<> withdraw(Submission submission);
@@ -423,6 +430,9 @@ private:
     void setLooseToolCalls(QList<ToolCallSummary> calls);
     void setHasUnsentMessage(bool unsent);
     void restoreUnsent(const PendingOperation &operation);
+    static QString unsentSentence();
+    // After a snapshot: the unsent message's sentence stays until the message went out.
+    void clearErrorKeepingUnsent();
     void announce(const QString &text);
 
     // The one error sink: a cancel shows nothing, a network failure marks the model offline, a
@@ -434,6 +444,13 @@ private:
     QCoro::Task<> doLoad(CancelToken cancel);
     // False when no snapshot was applied.
     QCoro::Task<bool> doRefresh(CancelToken cancel);
+    // Refreshes while a snapshot is due, waiting the reconnect backoff between failed attempts; true once
+    // one was applied, here or elsewhere.
+    QCoro::Task<bool> catchUp(CancelToken cancel);
+    // False while the backoff after failed snapshots runs: live events then do not ask for one.
+    bool mayAskForSnapshot() const;
+    // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
+    void requestSnapshot();
     QCoro::Task<> doLoadOlder(CancelToken cancel);
     QCoro::Task<> syncRun(QString runId, CancelToken cancel);
     void registerRun(const Run &run, bool authoritative);
@@ -532,6 +549,9 @@ private:
     std::optional<Announcement> m_announcement;
     int m_announcementCounter = 0;
     TaskHandle m_listenTask;
+    TaskHandle m_snapshotTask;
+    int m_snapshotFailures = 0; // snapshots failed in a row
+    std::optional<QDateTime> m_snapshotRetryAt;
     bool m_hasBaseline = false;
     qint64 m_snapshotSequence = 0;
     bool m_needsSnapshot = false;

@@ -70,6 +70,10 @@ ReadReporter *ConversationModel::makeReadReporter()
 
 void ConversationModel::noteReadState(const ReadState &state)
 {
+    // The stream carries the read states of the whole workspace: another conversation's position says
+    // nothing about this one.
+    if (state.conversationId != m_conversationId)
+        return;
     m_reads->noteServer(state.lastReadSequence);
 }
 

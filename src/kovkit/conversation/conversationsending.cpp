@@ -44,6 +44,13 @@ QCoro::Task<> ConversationModel::send()
     }
     const std::optional<SkillInvocation> skill =
         m_skillComposer ? m_skillComposer->invocation() : std::optional<SkillInvocation>();
+    // The composer still holds the text of the unsent message (as when the app closed): it goes out as that
+    // message, with its files and under its id, not as a second one without them.
+    if (m_hasUnsentMessage && m_pendingOperation && !m_pendingOperation->retryOfRunId &&
+        m_pendingOperation->content == m_draft) {
+        co_await resendUnsent();
+        co_return;
+    }
     const bool typed = hasDraftText();
     QString content = m_draft;
     if (!typed && m_skillComposer)
@@ -101,8 +108,17 @@ QCoro::Task<> ConversationModel::resendUnsent()
                     file = known;
         attachments.append(file);
     }
-    setHasUnsentMessage(false);
-    co_await submit(operation.content, operation.retryOfRunId, false, attachments, operation.skill, true, cancel);
+    // The composer may still hold its text: then the two go out, and come back, together.
+    const bool fromDraft = !operation.retryOfRunId && m_draft == operation.content;
+    const QPointer<ConversationModel> self(this);
+    co_await submit(operation.content, operation.retryOfRunId, fromDraft, attachments, operation.skill, !fromDraft,
+                    cancel);
+    if (!self || cancel.isCancelled())
+        co_return;
+    // Neither taken nor refused: it stays, as not sent, for the next try.
+    if (m_pendingOperation && m_pendingOperation->operationId == operation.operationId && !m_pendingAwaitsSnapshot &&
+        !m_isSending)
+        restoreUnsent(*m_pendingOperation);
 }
 
 void ConversationModel::setHasUnsentMessage(bool unsent)
@@ -168,6 +184,10 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
         co_return;
 
     if (receipt) {
+        // The stored draft still holds the sent text: it goes before the unconfirmed message does and before
+        // anything is awaited, so that no restart can bring the text back to go out a second time.
+        if (fromDraft)
+            m_cache.setDraftNow(m_draft, m_conversationId);
         clearPendingOperation();
         if (fromDraft) {
             if (m_uploads)
@@ -227,19 +247,25 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
     m_transcript->store().remove(local);
     const Failure failure = *receipt.failure();
     const APIError *error = receipt.apiError();
+    // An answer that cannot be read, or a failure of the service itself (given after its retries ran out),
+    // may come after the service stored the message.
     const bool unreadable =
         error && (error->kind() == APIError::Kind::decoding || error->kind() == APIError::Kind::invalidResponse);
-    if (fromDraft && !defaultContent && !unreadable)
+    const bool serviceFailed = error && error->kind() == APIError::Kind::server && !error->isUnauthorized() &&
+                               error->code() != APIErrorCode::limitReached &&
+                               error->code() != APIErrorCode::runActive && error->status().value_or(0) >= 500;
+    const bool maybeTaken = unreadable || serviceFailed;
+    if (fromDraft && !defaultContent && !maybeTaken)
         restoreDraft(content);
     if (!error || error->isNetwork() || error->isUnauthorized()) {
         handle(failure);
-    } else if (unreadable) {
-        // The service may have taken it: only a snapshot tells. Until one does, the message is neither
-        // dropped nor given back to the composer, where it could go out a second time as a new message.
+    } else if (maybeTaken) {
+        // Only a snapshot tells whether the service took it. Until one does, the message keeps its operation
+        // id and is not given back to the composer, where it could go out a second time.
         m_pendingAwaitsSnapshot = true;
         m_restoreWhenRefused = fromDraft && !defaultContent;
-        m_needsSnapshot = true;
         handle(failure);
+        requestSnapshot();
     } else if (error->code() == APIErrorCode::limitReached &&
                (error->status() == 409 || (!error->retryAfter() && (m_activeRunId || !m_queue.isEmpty())))) {
         clearPendingOperation();

@@ -1,7 +1,8 @@
 #pragma once
 
 // The transcript of one conversation as the screens list it. The conversation model is its only writer:
-// a snapshot replaces every row in one reset, a page of older messages is one insert at the top, and a
+// a snapshot lists the rows anew with the fewest row changes (never a reset, which would send the view
+// back to the top), a page of older messages is one insert at the top, and a
 // single message, streamed text or status change is one row's change with its roles. Each lookup by id
 // goes through the store's index, so a change costs the same whatever the transcript's length.
 

@@ -161,6 +161,17 @@ void AccountCache::setDraft(const QString &text, const QString &conversationId) 
     }
 }
 
+void AccountCache::setDraftNow(const QString &text, const QString &conversationId) const
+{
+    d->pendingDrafts.remove(conversationId);
+    if (!d->writable())
+        return;
+    if (text.isEmpty())
+        d->store->remove(d->accountId, draftKey(conversationId));
+    else
+        d->store->write(d->accountId, draftKey(conversationId), text.toUtf8());
+}
+
 QList<File> AccountCache::files() const
 {
     return d->load<QList<File>>(filesKey).value_or(QList<File>{});

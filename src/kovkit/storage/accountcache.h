@@ -54,6 +54,9 @@ public:
     // The empty text removes the draft. Writes are coalesced: at most one per conversation and turn of the
     // event loop, and none of them waits for the disk.
     void setDraft(const QString &text, const QString &conversationId) const;
+    // The same written before it returns, in place of a coalesced write still due: for the moment a draft
+    // must not outlive what it was written with (a sent message's text once the service confirmed it).
+    void setDraftNow(const QString &text, const QString &conversationId) const;
 
     QList<File> files() const;
     void saveFiles(const QList<File> &files) const;

@@ -2,6 +2,7 @@
 // and the loop that connects, refreshes and reconnects.
 
 #include "conversationfixture.h"
+#include "networking/websockettransport.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -254,6 +255,49 @@ private slots:
         model.stopListening();
     }
 
+    // A snapshot that keeps failing is asked again after the reconnect backoff, not on every live event;
+    // the events go on meanwhile.
+    void aFailingSnapshotBacksOff()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.api->answer(u"snapshot"_s,
+                      snapshot(10, {streaming(u"a1"_s, 10, u""_s)}, run(u"run_1"_s, RunStatus::running)));
+        model.startListening(false);
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+        for (int i = 0; i < 3; ++i)
+            f.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
+        f.api->answer(u"snapshot"_s,
+                      snapshot(30, {streaming(u"a1"_s, 10, u"done"_s)}, run(u"run_1"_s, RunStatus::running)));
+        int filesSeen = 0;
+        int markers = 0;
+        model.onFileUpdated = [&](const File &) { ++filesSeen; };
+        // Events, then a marker that shows they were all taken.
+        auto send = [&](int from, int to) {
+            for (int sequence = from; sequence < to; ++sequence)
+                f.events->latest().yield(delta(sequence, u"a1"_s, u"x"_s));
+            f.events->latest().yield(envelope(0, EventPayload(EventType::fileUpdated, File())));
+            ++markers;
+            QTRY_COMPARE(filesSeen, markers);
+        };
+
+        using std::chrono::milliseconds;
+        send(12, 23); // a gap, then ten more
+        QCOMPARE(f.api->callCount(u"snapshot"_s), 2);
+        const QList<milliseconds> waits{milliseconds(500), milliseconds(1000), milliseconds(2000)};
+        for (qsizetype failed = 1; failed <= 3; ++failed) {
+            f.clock.advance(waits.at(failed - 1) - milliseconds(1));
+            send(23, 25);
+            QCOMPARE(f.api->callCount(u"snapshot"_s), failed + 1);
+            f.clock.advance(milliseconds(1));
+            send(25, 27);
+            QCOMPARE(f.api->callCount(u"snapshot"_s), failed + 2);
+        }
+        QCOMPARE(model.cursor(), qint64(30));
+        QCOMPARE(model.messages().at(0).content, u"done"_s);
+        model.stopListening();
+    }
+
     // When the connection returns, a message that waited for it goes out under its id.
     void aWaitingMessageGoesOutOnReconnect()
     {
@@ -272,6 +316,37 @@ private slots:
         QTRY_COMPARE(f.api->callCount(u"submit"_s), 2);
         QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
         QTRY_VERIFY(!model.pendingOperation());
+        model.stopListening();
+    }
+
+    // Opened without the service, the cached state shows with the reconnecting state only: a socket that
+    // cannot connect is no error of its own; a refusal by the service still is.
+    void aStreamThatEndsInError_data()
+    {
+        QTest::addColumn<bool>("socketFailure");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("the socket fails") << true << QString();
+        QTest::newRow("the service refuses") << false << APIError::invalidResponse().userMessage();
+    }
+    void aStreamThatEndsInError()
+    {
+        QFETCH(bool, socketFailure);
+        QFETCH(QString, sentence);
+        ConversationFixture f;
+        f.cache.saveMessages({message(u"m1"_s, 1)}, u"conv_1"_s);
+        ConversationModel &model = f.make();
+        f.api->fail(u"snapshot"_s, APIError::network(u"unreachable"_s));
+        runTask(model.load());
+        f.api->fail(u"snapshot"_s, APIError::network(u"unreachable"_s));
+        model.startListening(false);
+        if (socketFailure)
+            f.events->latest().finish(std::make_exception_ptr(WebSocketError(u"Connection refused"_s)));
+        else
+            f.events->latest().finish(std::make_exception_ptr(APIError::invalidResponse()));
+        QTRY_COMPARE(model.connection(), ConnectionState::reconnecting);
+        QCOMPARE(f.ids(), QStringList{u"m1"_s});
+        QCOMPARE(model.isOffline(), socketFailure);
+        QCOMPARE(model.errorMessageText(), sentence);
         model.stopListening();
     }
 

@@ -87,7 +87,8 @@ private slots:
         }
         QSignalSpy resets(model.transcript(), &QAbstractItemModel::modelReset);
         f.install(snapshot(9, recent));
-        QCOMPARE(resets.size(), 1);
+        // Row changes, never a reset: a reset sends the list back to its top.
+        QCOMPARE(resets.size(), 0);
         if (!expected.isEmpty())
             QCOMPARE(f.ids(), expected);
         else

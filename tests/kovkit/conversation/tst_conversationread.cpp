@@ -188,6 +188,30 @@ private slots:
         QVERIFY(!model.errorMessage());
     }
 
+    // A read state on the stream moves this conversation's read position only when it is this
+    // conversation's; every one still goes to the workspace.
+    void readStatesOfTheStream_data()
+    {
+        QTest::addColumn<QString>("conversationId");
+        QTest::addColumn<qint64>("serverPosition");
+        QTest::newRow("this conversation") << u"conv_1"_s << qint64(9);
+        QTest::newRow("another conversation") << u"conv_2"_s << qint64(2);
+    }
+    void readStatesOfTheStream()
+    {
+        QFETCH(QString, conversationId);
+        QFETCH(qint64, serverPosition);
+        Fixture f;
+        f.unread = KovUnread(1, 2);
+        ConversationModel &model = f.makeWith({message(u"m2"_s, 2)});
+        QList<ReadState> handedOn;
+        model.onConversationRead = [&](const ReadState &state) { handedOn.append(state); };
+        const ReadState state{conversationId, 9, 9, 0};
+        model.apply(envelope(0, EventPayload(EventType::conversationRead, state)));
+        QCOMPARE(model.reads()->serverPosition(), serverPosition);
+        QCOMPARE(handedOn, QList<ReadState>{state});
+    }
+
     // A report waits while the model is offline, and goes out when the connection is back.
     void offlineHoldsReports()
     {

@@ -17,6 +17,19 @@ namespace {
 
 const QString sentence = u"The Kov finished before your steering could apply. Send it as a new message instead."_s;
 
+// Records, whenever the unconfirmed message leaves the store, whether a draft was still stored with it.
+class WriteOrderStore : public InMemoryCacheStore
+{
+public:
+    void remove(const QString &account, const QString &key) override
+    {
+        if (key == u"pending.conv_1"_s)
+            draftLeftWithPending.append(read(account, u"draft.conv_1"_s).has_value());
+        InMemoryCacheStore::remove(account, key);
+    }
+    QList<bool> draftLeftWithPending;
+};
+
 } // namespace
 
 class TestConversationSending : public QObject
@@ -102,8 +115,9 @@ private slots:
             << serverError(APIErrorCode::limitReached, 429, 30).userMessage();
         QTest::newRow("run active") << serverError(APIErrorCode::runActive, 409) << false << false << true
                                     << u"The Kov is still answering. Your message could not be queued. Try again."_s;
-        QTest::newRow("another server error") << serverError(APIErrorCode::internal, 500) << false << false << false
-                                              << serverError(APIErrorCode::internal, 500).userMessage();
+        // A failure of the service itself may follow a stored message: aMessageTheServiceMayHaveTaken.
+        QTest::newRow("another refusal") << serverError(APIErrorCode::validationFailed, 422) << false << false << false
+                                         << serverError(APIErrorCode::validationFailed, 422).userMessage();
     }
     void submitFailures()
     {
@@ -166,6 +180,56 @@ private slots:
         }
     }
 
+    // An answer that cannot be read, or a failure of the service after its retries, may follow the service
+    // storing the message: a snapshot is asked for at once (waiting the reconnect backoff after a failed one)
+    // and settles it. Shown as taken, the text does not return; otherwise it returns under its operation id.
+    void aMessageTheServiceMayHaveTaken_data()
+    {
+        QTest::addColumn<APIError>("error");
+        QTest::addColumn<int>("snapshotFailures");
+        QTest::addColumn<bool>("taken");
+        const APIError unreadable = APIError::decoding(u"garbled"_s);
+        const APIError unavailable = serverError(APIErrorCode::internal, 503);
+        QTest::newRow("unreadable, taken") << unreadable << 0 << true;
+        QTest::newRow("unreadable, not taken") << unreadable << 0 << false;
+        QTest::newRow("unavailable, taken") << unavailable << 0 << true;
+        QTest::newRow("unavailable, not taken") << unavailable << 0 << false;
+        QTest::newRow("unavailable, the first snapshot fails") << unavailable << 1 << true;
+    }
+    void aMessageTheServiceMayHaveTaken()
+    {
+        QFETCH(APIError, error);
+        QFETCH(int, snapshotFailures);
+        QFETCH(bool, taken);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        model.setDraft(u"Find the facts"_s);
+        f.api->fail(u"submit"_s, error);
+        for (int i = 0; i < snapshotFailures; ++i)
+            f.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
+        f.api->answer(
+            u"snapshot"_s,
+            snapshot(3, {}, taken ? std::optional(run(u"run_9"_s, RunStatus::running, u"op_1"_s)) : std::nullopt));
+        runTask(model.send());
+        QCOMPARE(f.api->callCount(u"snapshot"_s), 1);
+        if (snapshotFailures > 0) {
+            QCOMPARE(model.draft(), QString());
+            QTRY_COMPARE(f.clock.pendingSleeps(), qsizetype(1));
+            QCOMPARE(f.clock.requestedSleeps(), QList<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
+            f.clock.advance(f.clock.requestedSleeps().last());
+            QTRY_COMPARE(f.api->callCount(u"snapshot"_s), 2);
+        }
+        QTRY_VERIFY(!model.needsSnapshot());
+        QCOMPARE(model.pendingOperation().has_value(), !taken);
+        QCOMPARE(model.draft(), taken ? QString() : u"Find the facts"_s);
+        if (!taken) {
+            // Sent again, it is the same message to the service.
+            f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+            runTask(model.send());
+            QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
+        }
+    }
+
     // A message with files or a skill that was on its way when the app closed shows as not sent and goes
     // out again under its own id when the user asks.
     void anUnsentMessageWithFilesSurvivesARestart()
@@ -190,6 +254,126 @@ private slots:
         QVERIFY(!model.hasUnsentMessage());
         QVERIFY(!model.pendingOperation());
         QCOMPARE(model.activeRunId(), std::optional(u"run_1"_s));
+    }
+
+    // The unsent message keeps its row and sentence through snapshots until it went out; it goes out with its
+    // files under its own id whichever way it is sent again, and a failed try keeps it as it was.
+    void anUnsentMessageGoesOutWithItsFiles_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<std::optional<APIError>>("failure");
+        const std::optional<APIError> none;
+        const std::optional<APIError> network = APIError::network(u"down"_s);
+        // Not taken, as the snapshot asked for next shows.
+        const std::optional<APIError> unavailable = serverError(APIErrorCode::internal, 503);
+        for (const QString &way : {u"connection back"_s, u"send again"_s, u"composer"_s}) {
+            QTest::addRow("%s", qPrintable(way)) << way << none;
+            QTest::addRow("%s, no network", qPrintable(way)) << way << network;
+            QTest::addRow("%s, service unavailable", qPrintable(way)) << way << unavailable;
+        }
+    }
+    void anUnsentMessageGoesOutWithItsFiles()
+    {
+        QFETCH(QString, way);
+        QFETCH(std::optional<APIError>, failure);
+        const bool fails = failure.has_value();
+        ConversationFixture f;
+        PendingOperation pending;
+        pending.operationId = u"op_7"_s;
+        pending.content = u"Summarise these"_s;
+        pending.attachments = QList<QString>{u"file_1"_s};
+        f.cache.setPendingOperation(pending, u"conv_1"_s);
+        // The stored draft still holds the text, as it does while a message is on its way.
+        f.cache.setDraft(pending.content, u"conv_1"_s);
+        drainEventLoop();
+        ConversationModel &model = f.make();
+        const QString sentence = model.errorMessageText();
+        QVERIFY(!sentence.isEmpty());
+        QCOMPARE(model.unsentMessageId(), u"local-op_7"_s);
+
+        f.install(snapshot(3, {message(u"m3"_s, 3)}));
+        QCOMPARE(f.ids(), QStringList({u"m3"_s, u"local-op_7"_s}));
+        QCOMPARE(model.errorMessageText(), sentence);
+        QVERIFY(model.hasUnsentMessage());
+
+        if (failure)
+            f.api->fail(u"submit"_s, *failure);
+        else
+            f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        if (way == u"connection back"_s)
+            f.api->answer(u"snapshot"_s, snapshot(3, {message(u"m3"_s, 3)}));
+        f.api->answer(u"snapshot"_s, snapshot(3, {message(u"m3"_s, 3)}));
+        // The snapshot that settles a possibly taken message may come after the try has ended.
+        const bool snapshotLater = failure && failure->kind() == APIError::Kind::server && way != u"connection back"_s;
+        if (snapshotLater)
+            f.api->hold(u"snapshot"_s);
+        if (way == u"connection back"_s) {
+            model.startListening(false);
+            QTRY_COMPARE(f.api->callCount(u"submit"_s), 1);
+            QTRY_VERIFY(!model.isSending());
+            model.stopListening();
+        } else if (way == u"send again"_s) {
+            model.sendAgain();
+            QTRY_VERIFY(!model.isSending());
+        } else {
+            QCOMPARE(model.draft(), pending.content);
+            runTask(model.send());
+        }
+        if (snapshotLater) {
+            QVERIFY(!model.isSending());
+            f.api->release(u"snapshot"_s);
+        }
+        QTRY_VERIFY(!model.needsSnapshot());
+        QCOMPARE(f.api->callCount(u"submit"_s), 1);
+        const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
+        QCOMPARE(arguments.value(u"operationId"_s).toString(), u"op_7"_s);
+        QCOMPARE(arguments.value(u"attachments"_s).toArray().at(0).toString(), u"file_1"_s);
+        QCOMPARE(model.hasUnsentMessage(), fails);
+        QCOMPARE(model.pendingOperation().has_value(), fails);
+        QCOMPARE(f.ids(), fails ? QStringList({u"m3"_s, u"local-op_7"_s}) : QStringList{u"m3"_s});
+        QCOMPARE(model.errorMessageText(), fails ? sentence : QString());
+        drainEventLoop();
+        // Once it went out, no restart brings its text back to the composer.
+        QCOMPARE(model.draft(), fails ? pending.content : QString());
+        QCOMPARE(f.cache.draft(u"conv_1"_s), model.draft());
+    }
+
+    // A confirmed message takes its text out of the stored draft before, or together with, the unconfirmed
+    // message, and before anything is awaited: a crash at any point after cannot bring it back.
+    void aReceiptClearsTheDraftWithTheMessage_data()
+    {
+        QTest::addColumn<QString>("typedSince");
+        QTest::newRow("nothing typed since") << QString();
+        QTest::newRow("typed while sending") << u"and more"_s;
+    }
+    void aReceiptClearsTheDraftWithTheMessage()
+    {
+        QFETCH(QString, typedSince);
+        ConversationFixture f;
+        const auto recording = std::make_shared<WriteOrderStore>();
+        f.store = recording;
+        f.cache = AccountCache(u"user_1"_s, recording);
+        ConversationModel &model = f.make();
+        model.setDraft(u"Find the facts"_s);
+        drainEventLoop();
+        QVERIFY(recording->read(u"user_1"_s, u"draft.conv_1"_s).has_value());
+
+        f.api->hold(u"submit"_s);
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_1"_s));
+        f.api->hold(u"run"_s);
+        f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
+        QCoro::Task<> sending = model.send();
+        QTRY_COMPARE(f.api->callCount(u"submit"_s), 1);
+        if (!typedSince.isEmpty())
+            model.setDraft(typedSince);
+        f.api->release(u"submit"_s);
+        // The receipt's run is read next: the draft and the message were settled before that wait began.
+        QTRY_COMPARE(f.api->callCount(u"run"_s), 1);
+        QCOMPARE(recording->draftLeftWithPending, QList<bool>{!typedSince.isEmpty()});
+        QCOMPARE(recording->read(u"user_1"_s, u"draft.conv_1"_s).value_or(QByteArray()), typedSince.toUtf8());
+        f.api->release(u"run"_s);
+        runTask(std::move(sending));
+        QCOMPARE(model.draft(), typedSince);
     }
 
     // What each receipt does to runs and the queue.

@@ -382,6 +382,30 @@ private slots:
         QCOMPARE(store->writes, 2);
     }
 
+    // A draft that must be settled now is on the store when the call returns, and takes the place of the
+    // coalesced write still due for that conversation (not of another's).
+    void aDraftSetNowIsWrittenAtOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a text") << u"and more"_s;
+        QTest::newRow("empty: removed") << QString();
+    }
+    void aDraftSetNowIsWrittenAtOnce()
+    {
+        QFETCH(QString, text);
+        const auto store = std::make_shared<CountingStore>();
+        store->write(u"u1"_s, u"draft.c1"_s, QByteArray("sent text"), CacheStore::Durability::synced);
+        AccountCache cache(u"u1"_s, store);
+        cache.setDraft(u"typed"_s, u"c1"_s);
+        cache.setDraft(u"other"_s, u"c2"_s);
+        cache.setDraftNow(text, u"c1"_s);
+        QCOMPARE(store->read(u"u1"_s, u"draft.c1"_s).has_value(), !text.isEmpty());
+        QCOMPARE(cache.draft(u"c1"_s), text);
+        QCoreApplication::processEvents();
+        QCOMPARE(cache.draft(u"c1"_s), text);
+        QCOMPARE(store->read(u"u1"_s, u"draft.c2"_s), QByteArray("other"));
+    }
+
     // After close no copy of the handle writes: a late task of a signed-out account brings nothing back.
     void closedHandleWritesNothing()
     {

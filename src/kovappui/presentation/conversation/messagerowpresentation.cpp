@@ -251,6 +251,12 @@ void MessageRowPresentation::rewire()
         }));
         m_connections.append(
             connect(model, &ConversationModel::unreadDividerIdChanged, this, &MessageRowPresentation::refreshDivider));
+        const auto ifPending = [this] {
+            if (m_message && m_message->isPending)
+                Q_EMIT rowChanged();
+        };
+        m_connections.append(connect(model, &ConversationModel::hasUnsentMessageChanged, this, ifPending));
+        m_connections.append(connect(model, &ConversationModel::isSendingChanged, this, ifPending));
     }
     m_message.reset();
     reload();
@@ -400,7 +406,19 @@ QString MessageRowPresentation::accessibilityText() const
 bool MessageRowPresentation::hasMeta() const
 {
     return m_statusText || showReplying() || m_modelCaption || showCopy() || m_actions.schedule ||
-           m_actions.saveAsSkill || m_actions.showContext;
+           m_actions.saveAsSkill || m_actions.showContext || canSendAgain();
+}
+
+bool MessageRowPresentation::canSendAgain() const
+{
+    return m_conversation && m_message && m_message->isPending && !m_conversation->isSending() &&
+           m_conversation->unsentMessageId() == m_message->id;
+}
+
+void MessageRowPresentation::sendAgain()
+{
+    if (canSendAgain())
+        m_conversation->sendAgain();
 }
 
 void MessageRowPresentation::copy() const

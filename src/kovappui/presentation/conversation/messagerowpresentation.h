@@ -175,6 +175,7 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(QString accessibilityText READ accessibilityText NOTIFY rowChanged)
     Q_PROPERTY(bool hasMeta READ hasMeta NOTIFY rowChanged)
     Q_PROPERTY(bool showsDivider READ showsDivider NOTIFY showsDividerChanged)
+    Q_PROPERTY(bool canSendAgain READ canSendAgain NOTIFY rowChanged)
 
     Q_PROPERTY(kov::WorkLogPresentation *workLog READ workLog CONSTANT)
     Q_PROPERTY(kov::AttachmentChipListModel *attachments READ attachments CONSTANT)
@@ -192,6 +193,7 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(QString saveAsSkillHint READ saveAsSkillHint CONSTANT)
     Q_PROPERTY(QString showContextText READ showContextText CONSTANT)
     Q_PROPERTY(QString showContextHint READ showContextHint CONSTANT)
+    Q_PROPERTY(QString sendAgainText READ sendAgainText CONSTANT)
 
 public:
     // Which of the three optional actions a row offers.
@@ -245,6 +247,8 @@ public:
     QString accessibilityText() const;
     bool hasMeta() const;
     bool showsDivider() const { return m_showsDivider; }
+    // The message that did not go out before the app last closed, while it is not on its way.
+    bool canSendAgain() const;
 
     WorkLogPresentation *workLog() const { return m_workLog; }
     AttachmentChipListModel *attachments() const { return m_attachments; }
@@ -262,9 +266,12 @@ public:
     static QString saveAsSkillHint() { return tr("Opens a form to review before anything is saved"); }
     static QString showContextText() { return tr("Why this reply?"); }
     static QString showContextHint() { return tr("Shows the saved memory and skill revision this reply used"); }
+    static QString sendAgainText() { return tr("Send again"); }
 
     // Puts the message's stored text on the clipboard.
     Q_INVOKABLE void copy() const;
+    // Sends the unsent message again, with its files, under its own operation id.
+    Q_INVOKABLE void sendAgain();
     // Starts connecting what the suggestion of that id offers; its card shows how it goes.
     Q_INVOKABLE void connectSuggestion(const QString &suggestionId);
 

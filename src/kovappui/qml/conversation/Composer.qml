@@ -166,7 +166,11 @@ ColumnLayout {
         sendLabel: root.presentation.sendLabel
         onEdited: text => root.presentation.draft = text
         onSend: root.presentation.send()
-        onStop: root.presentation.stop()
+        onStop: {
+            root.presentation.stop();
+            // The stop button goes with the run: the keyboard goes back to the text box.
+            card.textBox.forceActiveFocus();
+        }
 
         AttachmentTray {
             Layout.fillWidth: true
@@ -181,12 +185,24 @@ ColumnLayout {
         }
     }
 
+    // One line is kept for the hints even while none shows: the first hint (a reply starts while the user
+    // types) must not push the card up under the pointer.
     ColumnLayout {
+        objectName: "composerHints"
         Layout.fillWidth: true
+        Layout.minimumHeight: hintLine.implicitHeight
         Layout.leftMargin: Theme.spacingLarge + Theme.spacingCompact
         Layout.rightMargin: Theme.spacingLarge + Theme.spacingCompact
         spacing: Theme.spacingHair
-        visible: hintRepeater.count > 0
+
+        // Measures the line; takes no place itself.
+        CaptionText {
+            id: hintLine
+
+            visible: false
+            text: " "
+            font.pointSize: Theme.captionSize
+        }
 
         Repeater {
             id: hintRepeater

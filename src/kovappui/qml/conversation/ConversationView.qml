@@ -142,6 +142,7 @@ FocusScope {
                 Layout.fillHeight: true
                 screen: conversationScreen
                 app: root.app
+                onMenuChoiceMade: composerLoader.focusEditor()
             }
 
             // The status area and the composer pad themselves to the transcript's column.
@@ -154,6 +155,7 @@ FocusScope {
                 StatusArea {
                     Layout.fillWidth: true
                     conversation: conversationScreen.conversation
+                    onActionTaken: composerLoader.focusEditor()
                 }
 
                 Notice {
@@ -179,6 +181,16 @@ FocusScope {
                 }
 
                 Loader {
+                    id: composerLoader
+
+                    // After Withdraw, Retry, Dismiss or a message's menu choice the keyboard goes back to
+                    // the text box.
+                    function focusEditor() {
+                        const composer = composerLoader.item as Composer;
+                        if (composer)
+                            composer.textBox.forceActiveFocus();
+                    }
+
                     Layout.fillWidth: true
                     active: !conversationScreen.isReadOnly
                     sourceComponent: Composer {

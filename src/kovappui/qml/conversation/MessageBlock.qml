@@ -39,6 +39,7 @@ ColumnLayout {
     signal openConnectionsRequested
     signal openTaskRequested(string taskId)
     signal openTreeRequested(string runId)
+    signal menuChoiceMade
 
     // A view state of this message, re-read whenever any state changes.
     function stateOf(name: string, fallback: var): var {
@@ -81,6 +82,7 @@ ColumnLayout {
         onSaveAsSkillRequested: root.saveAsSkillRequested(root.messageId)
         onShowContextRequested: root.showContextRequested(presentation.runId)
         onOpenFileRequested: (fileId, name, mediaType) => root.openFileRequested(fileId, name, mediaType)
+        onMenuChoiceMade: root.menuChoiceMade()
     }
 
     Repeater {

@@ -23,6 +23,8 @@ Item {
     signal openFileRequested(string fileId, string name, string mediaType)
     signal workLogToggled(bool collapsed)
     signal sourcesToggled(bool open)
+    // A choice of the row's menu was made.
+    signal menuChoiceMade
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -42,7 +44,10 @@ Item {
 
             MenuItem {
                 text: root.row.copyText
-                onTriggered: root.row.copy()
+                onTriggered: {
+                    root.row.copy();
+                    root.menuChoiceMade();
+                }
             }
         }
     }
@@ -288,6 +293,12 @@ Item {
                 text: root.row.copyText
                 Accessible.name: root.row.copyAccessibleText
                 onClicked: root.row.copy()
+            }
+
+            MetaButton {
+                visible: root.row.canSendAgain
+                text: root.row.sendAgainText
+                onClicked: root.row.sendAgain()
             }
 
             MetaButton {

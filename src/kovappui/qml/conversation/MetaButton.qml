@@ -16,7 +16,10 @@ Button {
     topPadding: Theme.spacingHair
     bottomPadding: Theme.spacingHair
     font.pointSize: Theme.captionSize
+    focusPolicy: Qt.StrongFocus
     hoverEnabled: true
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
     Accessible.name: text
     Accessible.description: hint
 

@@ -17,6 +17,9 @@ ColumnLayout {
     }
     property bool snapshotMode: false
 
+    // One of the area's buttons did its work; its row may be gone with it, and the keyboard with it.
+    signal actionTaken
+
     spacing: Theme.spacingTight
 
     // With the spacing under it, the padding above the first row; nothing while no row shows.
@@ -37,9 +40,16 @@ ColumnLayout {
         Accessible.name: root.presentation.errorAccessibleName
 
         SecondaryButton {
+            id: dismissButton
+
             objectName: "dismissError"
+            Keys.onReturnPressed: dismissButton.clicked()
+            Keys.onEnterPressed: dismissButton.clicked()
             text: root.presentation.dismissTitle
-            onClicked: root.presentation.clearError()
+            onClicked: {
+                root.presentation.clearError();
+                root.actionTaken();
+            }
         }
     }
 
@@ -64,11 +74,18 @@ ColumnLayout {
         text: root.presentation.runNotice
 
         SecondaryButton {
+            id: retryButton
+
             objectName: "retryRun"
+            Keys.onReturnPressed: retryButton.clicked()
+            Keys.onEnterPressed: retryButton.clicked()
             visible: root.presentation.canRetry
             text: root.presentation.retryTitle
             Accessible.description: root.presentation.retryHint
-            onClicked: root.presentation.retryLastRun()
+            onClicked: {
+                root.presentation.retryLastRun();
+                root.actionTaken();
+            }
         }
     }
 
@@ -149,7 +166,10 @@ ColumnLayout {
                     objectName: "withdrawButton"
                     text: root.presentation.withdrawTitle
                     Accessible.name: queueRow.withdrawLabel
-                    onClicked: root.presentation.withdrawSubmission(queueRow.submissionId)
+                    onClicked: {
+                        root.presentation.withdrawSubmission(queueRow.submissionId);
+                        root.actionTaken();
+                    }
                 }
             }
         }

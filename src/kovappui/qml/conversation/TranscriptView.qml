@@ -19,6 +19,9 @@ ListView {
     // The view was put at the end and the user has not scrolled since: it stays there as rows settle.
     property bool pinnedToEnd: false
     property bool positioning: false
+    // A message's menu choice was made: the keyboard goes back where the user writes.
+    signal menuChoiceMade
+
     // How far the arrow keys scroll.
     readonly property real lineStep: 2 * Theme.spacingXLarge
 
@@ -36,7 +39,29 @@ ListView {
         root.positioning = false;
     }
 
+    // Brings a focused item of a row (Tab reached one of its buttons) fully into view.
+    function reveal(item: Item) {
+        // Only what Tab stops at: the list hands its own focus to a row, which must not move the view.
+        if (!item.activeFocusOnTab)
+            return;
+        let inside = false;
+        for (let parent = item; parent && !inside; parent = parent.parent)
+            inside = parent === root.contentItem;
+        if (!inside)
+            return;
+        const top = item.mapToItem(root.contentItem, 0, 0).y;
+        const bottom = top + item.height;
+        if (top < root.contentY)
+            root.contentY = top;
+        else if (bottom > root.contentY + root.height)
+            root.contentY = bottom - root.height;
+    }
+
     objectName: "transcript"
+    Window.onActiveFocusItemChanged: {
+        if (root.Window.activeFocusItem)
+            root.reveal(root.Window.activeFocusItem);
+    }
     model: conversation ? conversation.transcript : null
     spacing: Theme.spacingLarge + Theme.spacingHair
     clip: true
@@ -98,6 +123,8 @@ ListView {
             enabled: root.conversation !== null && !root.conversation.isLoadingOlder
             text: root.screen.loadEarlierTitle(root.conversation !== null && root.conversation.isLoadingOlder)
             onClicked: root.screen.loadOlder()
+            Keys.onReturnPressed: loadEarlier.clicked()
+            Keys.onEnterPressed: loadEarlier.clicked()
         }
     }
 
@@ -126,6 +153,7 @@ ListView {
             onOpenConnectionsRequested: root.screen.openConnections()
             onOpenTaskRequested: taskId => root.screen.openTask(taskId)
             onOpenTreeRequested: runId => root.screen.openTree(runId)
+            onMenuChoiceMade: root.menuChoiceMade()
         }
     }
 
