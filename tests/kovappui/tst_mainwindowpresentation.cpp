@@ -56,8 +56,11 @@ private slots:
         QTest::newRow("ten Kovs") << 10 << 3 << true << tenKovs << QString() << true << tenKovs;
         QTest::newRow("eleven Kovs are still told ten")
             << 11 << 20 << true << tenKovs << twentyGroups << false << tenKovs;
-        QTest::newRow("no group screens: disabled without a reason")
-            << 2 << 0 << false << QString() << QString() << false << QString();
+        const QString notYet = u"Groups are not available in this version yet."_s;
+        QTest::newRow("no group screens: disabled with its reason")
+            << 2 << 0 << false << QString() << notYet << false << notYet;
+        QTest::newRow("no group screens: a limit is still the reason")
+            << 1 << 0 << false << QString() << atLeast << false << atLeast;
     }
     void createMenu()
     {

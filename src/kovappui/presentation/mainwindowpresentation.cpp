@@ -43,7 +43,9 @@ QList<CreateMenuEntry> MainWindowPresentation::createEntries(int activeKovs, int
         groupEntry.disabledReason = tr("Create at least %1 Kovs first.").arg(GroupLimits::membersMin);
     else if (activeGroups >= GroupLimits::maxGroups)
         groupEntry.disabledReason = tr("You have %1 groups. Archive one first.").arg(GroupLimits::maxGroups);
-    groupEntry.isEnabled = !groupEntry.disabledReason && groupScreensBuilt;
+    else if (!groupScreensBuilt)
+        groupEntry.disabledReason = tr("Groups are not available in this version yet.");
+    groupEntry.isEnabled = !groupEntry.disabledReason;
     return {kovEntry, groupEntry};
 }
 

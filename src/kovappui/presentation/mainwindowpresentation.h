@@ -74,7 +74,7 @@ public:
     Q_INVOKABLE static QString windowTitle(int badgeCount);
 
     // The create menu for these counts: the Kov entry, then the group entry. `groupScreensBuilt` says
-    // whether the window can show a new group; without it the group entry stays disabled.
+    // whether the window can show a new group; without it the group entry stays disabled and says so.
     static QList<CreateMenuEntry> createEntries(int activeKovs, int activeGroups, bool groupScreensBuilt);
     // For QML: each entry as {item, title, symbol, enabled, reason}.
     Q_INVOKABLE static QVariantList createMenuEntries(int activeKovs, int activeGroups, bool groupScreensBuilt);
@@ -107,8 +107,8 @@ public:
     static QString restore() { return tr("Restore"); }
     static QString kovMenu() { return tr("Kov actions"); }
     static QString editKov() { return tr("Edit Kov"); }
-    static QString archiveKov() { return tr("Archive\u2026"); }
-    static QString deleteKov() { return tr("Delete\u2026"); }
+    static QString archiveKov() { return tr("Archive"); }
+    static QString deleteKov() { return tr("Delete Permanently"); }
     static QString emptySidebar() { return tr("No Kovs yet"); }
     static QString emptyTitle() { return tr("Choose a Kov"); }
     static QString emptyMessage() { return tr("Pick a Kov in the sidebar, or create a new one with Ctrl+N."); }

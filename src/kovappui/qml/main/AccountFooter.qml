@@ -107,6 +107,7 @@ Item {
         AccountMenuItem {
             objectName: "filesEntry"
             text: AccountPanelEntries.files
+            symbol: AccountPanelEntries.filesSymbol
             // qmllint disable unqualified
             onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Files)
             // qmllint enable unqualified
@@ -115,6 +116,7 @@ Item {
         AccountMenuItem {
             objectName: "usageEntry"
             text: AccountPanelEntries.usage
+            symbol: AccountPanelEntries.usageSymbol
             // qmllint disable unqualified
             onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Usage)
             // qmllint enable unqualified

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kovs
 
-// The selected Kov's menu in its title bar: Edit Kov, then Archive… or Restore, and Delete….
+// The selected Kov's menu in its title bar: Edit Kov, then Archive or Restore, and Delete Permanently.
 Menu {
     id: root
 

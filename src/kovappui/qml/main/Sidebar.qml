@@ -120,14 +120,27 @@ Rectangle {
                     positionViewAtIndex(currentIndex, ListView.Contain);
             }
 
+            // The view shifts its current index itself when rows move; the window's selection decides.
+            Connections {
+                target: root.window
+
+                function onSelectedRowChanged() {
+                    list.currentIndex = root.window.selectedRow;
+                }
+            }
+
             delegate: KovRow {
+                id: kovRow
+
                 required property int index
 
                 width: ListView.view.width
                 window: root.window
-                selected: index === list.currentIndex
+                // By id, not by index: the list view moves its current index on its own as rows come and go
+                // (a restored Kov leaves the archived rows for the active ones).
+                selected: kovRow.kovId === root.window.selectedKovId
                 // With nothing selected, the first row shows where the arrow keys start.
-                showsFocus: list.activeFocus && (index === list.currentIndex || (list.currentIndex < 0 && index === 0))
+                showsFocus: list.activeFocus && (kovRow.selected || (root.window.selectedKovId.length === 0 && index === 0))
                 showsArchivedHeading: index === root.window.archivedHeadingRow
                 onClicked: {
                     root.window.selectRow(index);
