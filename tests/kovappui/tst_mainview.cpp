@@ -1,4 +1,6 @@
 #include "account/authmodel.h"
+#include "app/koveditormodel.h"
+#include "presentation/mainwindowmodel.h"
 #include "presentation/windowpresentation.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void keyringNoticeCanBeDismissed();
     void quitEntryQuits();
     void panelHostLoadsTheOpenKind();
+    void escapeLeavesTheShownPanelOnly();
 
 private:
     void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check)
@@ -112,6 +115,46 @@ void TestMainView::panelHostLoadsTheOpenKind()
         QCOMPARE(panel->property("title").toString(), u"Settings"_s);
         QMetaObject::invokeMethod(panel, "close");
         QVERIFY(!named(root, u"settingsPanel"_s) || !named(root, u"panelHost"_s)->isVisible());
+    });
+}
+
+// Escape in a panel above the Kov editor returns to the editor with its rename; Escape in the editor asks
+// before the rename is thrown away.
+void TestMainView::escapeLeavesTheShownPanelOnly()
+{
+    inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *editorPanel = named(root, u"editorPanel"_s);
+        QVERIFY(editorPanel && editorPanel->isVisible());
+        auto *editor = editorPanel->property("editor").value<KovEditorModel *>();
+        auto *model = editorPanel->property("window").value<MainWindowModel *>();
+        QVERIFY(editor && model);
+        editor->setName(u"Research Lead"_s);
+
+        // Escape in the editor asks before the rename goes; Cancel keeps the editor as it was.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(model->confirmsDiscard());
+        QQuickItem *keep = named(window->contentItem(), u"dialogCancel"_s);
+        QTRY_VERIFY(keep && keep->isVisible());
+        QVERIFY(named(root, u"editorPanel"_s));
+        QMetaObject::invokeMethod(keep, "clicked");
+        QTRY_VERIFY(!model->confirmsDiscard());
+        QCOMPARE(model->panels()->depth(), 1);
+        QCOMPARE(editor->name(), u"Research Lead"_s);
+
+        // Files this Kov can read, above the editor: the keyboard goes into it, and leaving it (Escape)
+        // shows the editor again with the rename.
+        model->openKovPanel(InspectorPanel::Kind::KovFiles);
+        QTRY_VERIFY(named(root, u"kovFilesPanel"_s));
+        QQuickItem *kovFiles = named(root, u"kovFilesPanel"_s);
+        QTRY_VERIFY(window->activeFocusItem() && kovFiles->isAncestorOf(window->activeFocusItem()));
+        QMetaObject::invokeMethod(kovFiles, "leave");
+        QTRY_COMPARE(model->panels()->depth(), 1);
+        QTRY_VERIFY(named(root, u"editorPanel"_s));
+        QCOMPARE(named(root, u"nameField"_s)->property("text").toString(), u"Research Lead"_s);
+        QVERIFY(!model->confirmsDiscard());
     });
 }
 

@@ -228,6 +228,64 @@ private slots:
         QCOMPARE(window->panels()->currentTitle(), u"Edit Kov"_s);
     }
 
+    // Escape (or Back) leaves the shown panel only, Close every panel; unsaved changes of an edited Kov are
+    // asked about first, wherever they lie on the stack.
+    void leavingUnsavedChanges_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::addColumn<bool>("filesAbove");
+        QTest::addColumn<bool>("closesAll");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<int>("depthAfter");
+
+        QTest::newRow("escape, nothing changed") << false << false << false << false << 0;
+        QTest::newRow("escape, renamed") << true << false << false << true << 0;
+        QTest::newRow("escape in files above a rename") << true << true << false << false << 1;
+        QTest::newRow("close in files above a rename") << true << true << true << true << 0;
+        QTest::newRow("close in files, nothing changed") << false << true << true << false << 0;
+    }
+    void leavingUnsavedChanges()
+    {
+        QFETCH(bool, renamed);
+        QFETCH(bool, filesAbove);
+        QFETCH(bool, closesAll);
+        QFETCH(bool, asks);
+        QFETCH(int, depthAfter);
+
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s, u"Scout"_s)});
+        QTRY_COMPARE(window->activeCount(), 1);
+        window->editKov(u"a"_s);
+        QPointer<KovEditorModel> editor = window->currentEditor();
+        QVERIFY(editor);
+        if (renamed)
+            editor->setName(u"Scout Prime"_s);
+        if (filesAbove)
+            window->openKovPanel(InspectorPanel::Kind::KovFiles);
+        const int depthBefore = window->panels()->depth();
+
+        closesAll ? window->closePanels() : window->leaveTopPanel();
+        QCOMPARE(window->confirmsDiscard(), asks);
+        if (asks) {
+            // Keep Editing leaves everything as it was; asked again, Discard goes on.
+            QCOMPARE(window->panels()->depth(), depthBefore);
+            window->keepEditing();
+            QVERIFY(!window->confirmsDiscard());
+            QCOMPARE(window->panels()->depth(), depthBefore);
+            QCOMPARE(editor->name(), u"Scout Prime"_s);
+            closesAll ? window->closePanels() : window->leaveTopPanel();
+            QVERIFY(window->confirmsDiscard());
+            window->confirmDiscard();
+            QVERIFY(!window->confirmsDiscard());
+        }
+        QCOMPARE(window->panels()->depth(), depthAfter);
+        if (depthAfter > 0) {
+            QCOMPARE(window->currentEditor(), editor.data());
+            QCOMPARE(editor->name(), u"Scout Prime"_s);
+        }
+        QCOMPARE(f.api->callCount(u"updateKov"_s), 0);
+    }
+
     // Delete Account… asks first; a deletion that fails keeps the dialog with the reason, one that works
     // signs out.
     void accountDeletion_data()

@@ -9,6 +9,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -33,6 +35,16 @@ private:
 QString newRequestId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// An existing Kov's editor whose changes are not saved. A new Kov's form loses nothing when it goes: its
+// content stays in the draft row.
+bool holdsUnsavedEdits(const InspectorPanel &panel)
+{
+    if (panel.kind() != InspectorPanel::Kind::EditKov)
+        return false;
+    const auto *editor = qobject_cast<KovEditorModel *>(panel.model());
+    return editor && !editor->isCreate() && editor->hasChanges();
 }
 
 } // namespace
@@ -466,6 +478,60 @@ void MainWindowModel::closeEditor()
     const auto *form = m_list ? qobject_cast<KovEditorModel *>(m_list->draft()) : nullptr;
     if (form && form->isUntouched() && !form->hasCreatedKov())
         m_list->discardDraft();
+}
+
+void MainWindowModel::leaveTopPanel()
+{
+    const std::optional<InspectorPanel> top = m_panels->current();
+    if (!top)
+        return;
+    if (holdsUnsavedEdits(*top)) {
+        setDiscard(Leaving::top);
+        return;
+    }
+    dropTopPanel();
+}
+
+void MainWindowModel::closePanels()
+{
+    const QList<InspectorPanel> stack = m_panels->stack();
+    if (std::any_of(stack.begin(), stack.end(), holdsUnsavedEdits)) {
+        setDiscard(Leaving::all);
+        return;
+    }
+    closeEditor();
+}
+
+void MainWindowModel::confirmDiscard()
+{
+    const std::optional<Leaving> leaving = m_discard;
+    setDiscard(std::nullopt);
+    if (leaving == Leaving::top)
+        dropTopPanel();
+    else if (leaving == Leaving::all)
+        closeEditor();
+}
+
+void MainWindowModel::keepEditing()
+{
+    setDiscard(std::nullopt);
+}
+
+void MainWindowModel::dropTopPanel()
+{
+    // The last panel going is a close: an untouched new Kov's form goes with it.
+    if (m_panels->depth() == 1)
+        closeEditor();
+    else
+        m_panels->pop();
+}
+
+void MainWindowModel::setDiscard(std::optional<Leaving> leaving)
+{
+    if (leaving == m_discard)
+        return;
+    m_discard = leaving;
+    Q_EMIT discardChanged();
 }
 
 void MainWindowModel::requestArchive(const QString &kovId)

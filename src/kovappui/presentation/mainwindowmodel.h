@@ -69,6 +69,9 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QString actionConfirm READ actionConfirm NOTIFY pendingActionChanged)
     Q_PROPERTY(bool actionIsDestructive READ actionIsDestructive NOTIFY pendingActionChanged)
 
+    // Leaving a panel would throw away unsaved edits of a Kov: the window asks first.
+    Q_PROPERTY(bool confirmsDiscard READ confirmsDiscard NOTIFY discardChanged)
+
     Q_PROPERTY(bool confirmsAccountDeletion READ confirmsAccountDeletion NOTIFY accountDeletionChanged)
     Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY accountDeletionChanged)
     // Whether the account menu offers Activity: only once its panel is part of the window.
@@ -132,6 +135,15 @@ public:
     // The editor panel's Close: every panel closes; a new Kov with nothing typed goes, one with content
     // stays as the draft row.
     Q_INVOKABLE void closeEditor();
+    // Escape and Back: the shown panel goes, and the one beneath shows again; an edited Kov's unsaved
+    // changes are asked about first.
+    Q_INVOKABLE void leaveTopPanel();
+    // Close: every panel goes; unsaved changes of a Kov, shown or beneath, are asked about first.
+    Q_INVOKABLE void closePanels();
+    // The answers to that question: the changes go with the panels, or the panels stay as they are.
+    Q_INVOKABLE void confirmDiscard();
+    Q_INVOKABLE void keepEditing();
+    bool confirmsDiscard() const { return m_discard.has_value(); }
     // The editor shown in the panel; null when the panel shows another kind.
     Q_INVOKABLE kov::KovEditorModel *currentEditor() const;
 
@@ -168,6 +180,7 @@ Q_SIGNALS:
     void approvalsRevisionChanged();
     void pendingActionChanged();
     void accountDeletionChanged();
+    void discardChanged();
 
 private:
     struct PendingAction
@@ -177,7 +190,12 @@ private:
         bool replyRunning = false;
     };
 
+    // What a confirmed discard leaves: the shown panel, or all of them.
+    enum class Leaving { top, all };
+
     KovListModel *list() const;
+    void dropTopPanel();
+    void setDiscard(std::optional<Leaving> leaving);
     void connectList();
     void listChanged();
     void updateDraftRow();
@@ -210,6 +228,7 @@ private:
     std::optional<PendingAction> m_pendingAction;
     bool m_confirmsAccountDeletion = false;
     bool m_isDeletingAccount = false;
+    std::optional<Leaving> m_discard;
 
     // Last: destroyed first, so no task outlives what it touches.
     TaskScope m_tasks;

@@ -49,6 +49,9 @@ class MainWindowPresentation : public QObject
     Q_PROPERTY(QString emptyMessage READ emptyMessage CONSTANT)
     Q_PROPERTY(QString archivedNote READ archivedNote CONSTANT)
     Q_PROPERTY(QString cancel READ cancel CONSTANT)
+    Q_PROPERTY(QString discardTitle READ discardTitle CONSTANT)
+    Q_PROPERTY(QString discardMessage READ discardMessage CONSTANT)
+    Q_PROPERTY(QString discardConfirm READ discardConfirm CONSTANT)
     Q_PROPERTY(QString accountLabel READ accountLabel CONSTANT)
     Q_PROPERTY(QString settingsEntry READ settingsEntry CONSTANT)
     Q_PROPERTY(QString activityEntry READ activityEntry CONSTANT)
@@ -114,6 +117,12 @@ public:
     static QString emptyMessage() { return tr("Pick a Kov in the sidebar, or create a new one with Ctrl+N."); }
     static QString archivedNote() { return tr("This Kov is archived. Restore it to send it messages."); }
     static QString cancel() { return tr("Cancel"); }
+    static QString discardTitle() { return tr("Discard changes?"); }
+    static QString discardMessage()
+    {
+        return tr("The changes to this Kov are not saved yet. They are lost if you go on.");
+    }
+    static QString discardConfirm() { return tr("Discard Changes"); }
     static QString accountLabel() { return tr("Account"); }
     static QString settingsEntry() { return tr("Settings"); }
     static QString activityEntry() { return tr("Activity"); }

@@ -297,6 +297,18 @@ Rectangle {
         window: windowModel
     }
 
+    // Leaving a Kov's unsaved changes asks first; Cancel keeps the editor as it was.
+    ConfirmationDialog {
+        objectName: "discardDialog"
+        shown: windowModel.confirmsDiscard
+        title: MainWindowPresentation.discardTitle
+        message: MainWindowPresentation.discardMessage
+        confirmText: MainWindowPresentation.discardConfirm
+        destructive: true
+        onConfirmed: windowModel.confirmDiscard()
+        onDismissed: windowModel.keepEditing()
+    }
+
     DeleteAccountDialog {
         objectName: "deleteAccountDialog"
         window: windowModel
@@ -316,7 +328,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -330,8 +342,8 @@ Rectangle {
             window: windowModel
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closeEditor()
+            onBack: windowModel.leaveTopPanel()
+            onClose: windowModel.closePanels()
         }
     }
     // The file and usage panels; a panel's own model is made when it opens and goes when it closes.
@@ -345,7 +357,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -359,7 +371,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -373,7 +385,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -387,7 +399,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -400,7 +412,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
     // qmllint enable unqualified
