@@ -1,5 +1,7 @@
 #include "account/authmodel.h"
+#include "app/appmodel.h"
 #include "app/koveditormodel.h"
+#include "app/kovlistmodel.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/windowpresentation.h"
 #include "quicktest.h"
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void quitEntryQuits();
     void panelHostLoadsTheOpenKind();
     void escapeLeavesTheShownPanelOnly();
+    void refusedRestoreIsSaid();
 
 private:
     void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check)
@@ -155,6 +158,24 @@ void TestMainView::escapeLeavesTheShownPanelOnly()
         QTRY_VERIFY(named(root, u"editorPanel"_s));
         QCOMPARE(named(root, u"nameField"_s)->property("text").toString(), u"Research Lead"_s);
         QVERIFY(!model->confirmsDiscard());
+    });
+}
+
+// The scene's service refuses a restore: the sidebar says so under its rows until it is dismissed.
+void TestMainView::refusedRestoreIsSaid()
+{
+    inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
+        auto *model = named(root, u"editorPanel"_s)->property("window").value<MainWindowModel *>();
+        QVERIFY(model);
+        QQuickItem *notice = named(root, u"listNotice"_s);
+        QVERIFY(notice && !notice->isVisible());
+        model->restore(u"kov_newsletter"_s);
+        QTRY_VERIFY(notice->isVisible());
+        const QString sentence = named(notice, u"listNoticeText"_s)->property("text").toString();
+        QVERIFY(!sentence.isEmpty());
+        QCOMPARE(sentence, model->app()->kovList()->errorMessage());
+        QMetaObject::invokeMethod(named(notice, u"dismissListNotice"_s), "clicked");
+        QVERIFY(!notice->isVisible());
     });
 }
 

@@ -134,6 +134,10 @@ void MainWindowModel::connectList()
                           << connect(m_list, &KovListModel::unreadTotalChanged, this, &MainWindowModel::updateBadge)
                           << connect(m_list, &KovListModel::starterToOpenIdChanged, this,
                                      &MainWindowModel::openStarter);
+        for (auto signal : {&KovListModel::isLoadingChanged, &KovListModel::hasLoadedChanged,
+                            &KovListModel::isOfflineChanged, &KovListModel::errorMessageChanged}) {
+            m_listConnections << connect(m_list, signal, this, &MainWindowModel::listStateChanged);
+        }
     }
     if (m_app && m_app->groups()) {
         m_listConnections << connect(m_app->groups(), &GroupsModel::unreadTotalChanged, this,
@@ -153,6 +157,7 @@ void MainWindowModel::connectList()
     updatePendingApprovals();
     listChanged();
     openStarter();
+    Q_EMIT listStateChanged();
 }
 
 QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals,
@@ -288,6 +293,27 @@ int MainWindowModel::activeGroupCount() const
 int MainWindowModel::accountBadgeCount() const
 {
     return m_app ? m_app->accountBadgeCount() : 0;
+}
+
+QString MainWindowModel::listNotice() const
+{
+    return m_list ? MainWindowPresentation::listNotice(m_list->isOffline(), m_list->errorMessage()) : QString();
+}
+
+bool MainWindowModel::listNoticeIsError() const
+{
+    return m_list && !m_list->errorMessage().isEmpty();
+}
+
+QString MainWindowModel::emptyListText() const
+{
+    return MainWindowPresentation::emptyListText(m_list && m_list->hasLoaded());
+}
+
+void MainWindowModel::dismissListNotice()
+{
+    if (m_list)
+        m_list->clearError();
 }
 
 void MainWindowModel::select(const QString &kovId)

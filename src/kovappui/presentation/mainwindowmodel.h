@@ -69,6 +69,13 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QString actionConfirm READ actionConfirm NOTIFY pendingActionChanged)
     Q_PROPERTY(bool actionIsDestructive READ actionIsDestructive NOTIFY pendingActionChanged)
 
+    // The list's state under its rows: the sentence of a failed load or Kov action, else that the Kovs
+    // shown are the saved ones while offline; empty while all is well. Dismissing it clears the error.
+    Q_PROPERTY(QString listNotice READ listNotice NOTIFY listStateChanged)
+    Q_PROPERTY(bool listNoticeIsError READ listNoticeIsError NOTIFY listStateChanged)
+    // What an empty list says: loading until the first load ends, then that there are none.
+    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY listStateChanged)
+
     // Leaving a panel would throw away unsaved edits of a Kov: the window asks first.
     Q_PROPERTY(bool confirmsDiscard READ confirmsDiscard NOTIFY discardChanged)
 
@@ -100,6 +107,11 @@ public:
     bool canCreate() const;
     int activeGroupCount() const;
     int accountBadgeCount() const;
+
+    QString listNotice() const;
+    bool listNoticeIsError() const;
+    QString emptyListText() const;
+    Q_INVOKABLE void dismissListNotice();
 
     QString selectedKovId() const { return m_selectedKovId; }
     // Selects a row by its Kov id; the draft's id reopens the draft's form. An id the list does not have
@@ -181,6 +193,7 @@ Q_SIGNALS:
     void pendingActionChanged();
     void accountDeletionChanged();
     void discardChanged();
+    void listStateChanged();
 
 private:
     struct PendingAction

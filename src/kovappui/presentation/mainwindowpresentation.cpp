@@ -122,6 +122,18 @@ QString MainWindowPresentation::actionConfirm(KovAction action)
     return action == KovAction::archive ? tr("Archive") : tr("Delete Permanently");
 }
 
+QString MainWindowPresentation::listNotice(bool isOffline, const QString &errorMessage)
+{
+    if (!errorMessage.isEmpty())
+        return errorMessage;
+    return isOffline ? offlineNotice() : QString();
+}
+
+QString MainWindowPresentation::emptyListText(bool hasLoaded)
+{
+    return hasLoaded ? emptySidebar() : loadingSidebar();
+}
+
 QString MainWindowPresentation::notificationsNote(bool available, const QString &explanation)
 {
     if (!explanation.isEmpty())

@@ -96,6 +96,12 @@ public:
                                              bool replyRunning);
     Q_INVOKABLE static QString actionConfirm(kov::MainWindowPresentation::KovAction action);
 
+    // The note under the sidebar's rows: the sentence of a failed load or Kov action first, else while
+    // offline that the Kovs shown are the saved ones; empty otherwise.
+    Q_INVOKABLE static QString listNotice(bool isOffline, const QString &errorMessage);
+    // What the sidebar says without rows: loading until the first load of the list has ended.
+    Q_INVOKABLE static QString emptyListText(bool hasLoaded);
+
     // The settings' notification note: the push model's own explanation, else why this build has none.
     Q_INVOKABLE static QString notificationsNote(bool available, const QString &explanation);
 
@@ -113,6 +119,8 @@ public:
     static QString archiveKov() { return tr("Archive"); }
     static QString deleteKov() { return tr("Delete Permanently"); }
     static QString emptySidebar() { return tr("No Kovs yet"); }
+    static QString loadingSidebar() { return tr("Loading Kovs\u2026"); }
+    static QString offlineNotice() { return tr("You are offline. These are the Kovs saved on this computer."); }
     static QString emptyTitle() { return tr("Choose a Kov"); }
     static QString emptyMessage() { return tr("Pick a Kov in the sidebar, or create a new one with Ctrl+N."); }
     static QString archivedNote() { return tr("This Kov is archived. Restore it to send it messages."); }

@@ -155,8 +155,37 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
-                text: MainWindowPresentation.emptySidebar
+                text: root.window.emptyListText
                 font.pointSize: Theme.calloutSize
+            }
+        }
+
+        // The list's state: a failed load or Kov action, or the saved Kovs shown while offline.
+        RowLayout {
+            objectName: "listNotice"
+            visible: root.window.listNotice.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingLarge
+            Layout.rightMargin: Theme.spacingSmall
+            Layout.bottomMargin: Theme.spacingTight
+            spacing: Theme.spacingTight
+
+            Notice {
+                objectName: "listNoticeText"
+                Layout.fillWidth: true
+                symbol: root.window.listNoticeIsError ? "exclamationmark.triangle" : "wifi.slash"
+                text: root.window.listNotice
+                color: root.window.listNoticeIsError ? Theme.alert : Theme.muted
+            }
+
+            ToolbarButton {
+                objectName: "dismissListNotice"
+                visible: root.window.listNoticeIsError
+                Layout.alignment: Qt.AlignTop
+                text: WindowPresentation.dismiss
+                symbol: "xmark"
+                help: WindowPresentation.dismiss
+                onClicked: root.window.dismissListNotice()
             }
         }
 
