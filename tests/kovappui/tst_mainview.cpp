@@ -3,6 +3,7 @@
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
 #include "presentation/mainwindowmodel.h"
+#include "presentation/panelrouter.h"
 #include "presentation/windowpresentation.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
@@ -40,6 +41,9 @@ private Q_SLOTS:
     void panelHostLoadsTheOpenKind();
     void escapeLeavesTheShownPanelOnly();
     void refusedRestoreIsSaid();
+    void controlsActOrSayWhy_data();
+    void controlsActOrSayWhy();
+    void whyThisReplyOpensItsPanel();
 
 private:
     void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check)
@@ -176,6 +180,83 @@ void TestMainView::refusedRestoreIsSaid()
         QCOMPARE(sentence, model->app()->kovList()->errorMessage());
         QMetaObject::invokeMethod(named(notice, u"dismissListNotice"_s), "clicked");
         QVERIFY(!notice->isVisible());
+    });
+}
+
+namespace {
+
+// Every item of that name, shown or not.
+QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == name)
+            found.append(item);
+        items.append(item->childItems());
+    }
+    return found;
+}
+
+} // namespace
+
+// A control that opens a panel is offered only while the window has that panel's screen: no control is
+// shown enabled with nothing behind it.
+void TestMainView::controlsActOrSayWhy_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<InspectorPanel::Kind>("kind");
+    QTest::addColumn<bool>("offered");
+
+    using K = InspectorPanel::Kind;
+    QTest::newRow("Schedule this") << u"conversation-messages"_s << u"scheduleButton"_s << K::RoutineForm << false;
+    QTest::newRow("Save as skill") << u"conversation-messages"_s << u"saveAsSkillButton"_s << K::SkillEditor << false;
+    QTest::newRow("Why this reply?") << u"conversation-messages"_s << u"showContextButton"_s << K::Context << true;
+    QTest::newRow("delegation cards") << u"conversation-messages"_s << u"delegationCard"_s << K::Task << false;
+    QTest::newRow("task tree") << u"conversation-messages"_s << u"taskTreeButton"_s << K::TaskTree << false;
+    QTest::newRow("Review and save") << u"conversation-proposals"_s << u"reviewSkillButton"_s << K::SkillEditor
+                                     << false;
+    QTest::newRow("Why this reply? in the window")
+        << u"conversation-screen-transcript"_s << u"showContextButton"_s << K::Context << true;
+    QTest::newRow("Schedule this in the window")
+        << u"conversation-screen-transcript"_s << u"scheduleButton"_s << K::RoutineForm << false;
+}
+
+void TestMainView::controlsActOrSayWhy()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, control);
+    QFETCH(InspectorPanel::Kind, kind);
+    QFETCH(bool, offered);
+
+    inScene(scene, [&](QQuickItem *root) {
+        const QList<QQuickItem *> found = allNamed(root, control);
+        QVERIFY2(!found.isEmpty(), qPrintable(control));
+        int live = 0;
+        for (QQuickItem *item : found) {
+            if (item->isVisible() && item->isEnabled())
+                ++live;
+        }
+        QCOMPARE(live > 0, offered);
+        QCOMPARE(InspectorPanel::hasScreen(kind), offered);
+    });
+}
+
+// "Why this reply?" on a reply opens the run's context in the side panel.
+void TestMainView::whyThisReplyOpensItsPanel()
+{
+    inScene(u"conversation-screen-transcript"_s, [](QQuickItem *root) {
+        QQuickItem *button = nullptr;
+        for (QQuickItem *item : allNamed(root, u"showContextButton"_s)) {
+            if (item->isVisible())
+                button = item;
+        }
+        QVERIFY(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        QTRY_VERIFY(named(root, u"contextPanel"_s));
+        QCOMPARE(named(root, u"contextPanel"_s)->property("title").toString(), u"Why this reply?"_s);
     });
 }
 

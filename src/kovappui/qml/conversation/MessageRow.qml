@@ -290,26 +290,31 @@ Item {
                 onClicked: root.row.copy()
             }
 
+            // qmllint disable unqualified
             MetaButton {
-                visible: root.row.canSchedule
+                objectName: "scheduleButton"
+                visible: root.row.canSchedule && WindowPresentation.opens(InspectorPanel.RoutineForm)
                 text: root.row.scheduleText
                 hint: root.row.scheduleHint
                 onClicked: root.scheduleRequested()
             }
 
             MetaButton {
-                visible: root.row.canSaveAsSkill
+                objectName: "saveAsSkillButton"
+                visible: root.row.canSaveAsSkill && WindowPresentation.opens(InspectorPanel.SkillEditor)
                 text: root.row.saveAsSkillText
                 hint: root.row.saveAsSkillHint
                 onClicked: root.saveAsSkillRequested()
             }
 
             MetaButton {
-                visible: root.row.canShowContext
+                objectName: "showContextButton"
+                visible: root.row.canShowContext && WindowPresentation.opens(InspectorPanel.Context)
                 text: root.row.showContextText
                 hint: root.row.showContextHint
                 onClicked: root.showContextRequested()
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -256,11 +256,24 @@ Rectangle {
                 onClicked: card.save()
             }
 
+            // qmllint disable unqualified
             PrimaryButton {
+                id: reviewButton
+
+                objectName: "reviewSkillButton"
                 visible: !column.isMemory
                 text: card.reviewText
+                enabled: WindowPresentation.opens(InspectorPanel.SkillEditor)
+                Accessible.description: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor)
                 onClicked: root.reviewSkillRequested()
             }
+
+            CaptionText {
+                objectName: "reviewSkillUnavailable"
+                visible: reviewButton.visible && !reviewButton.enabled
+                text: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor)
+            }
+            // qmllint enable unqualified
 
             SecondaryButton {
                 visible: column.isMemory
@@ -350,14 +363,17 @@ Rectangle {
                 }
             }
 
+            // qmllint disable unqualified
             MetaButton {
-                visible: card.issuePointsToConnections && !root.snapshotMode
+                objectName: "openConnectionsButton"
+                visible: card.issuePointsToConnections && !root.snapshotMode && WindowPresentation.opens(InspectorPanel.Connections)
                 text: card.openConnectionsText
                 tint: Theme.emberText
                 monospaced: false
                 font.pointSize: Theme.calloutSize
                 onClicked: root.openConnectionsRequested()
             }
+            // qmllint enable unqualified
         }
     }
 }

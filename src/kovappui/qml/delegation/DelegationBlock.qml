@@ -69,20 +69,26 @@ ColumnLayout {
     Repeater {
         model: block.cards
 
+        // A card opens its task once the window has the task's screen; until then it only shows.
+        // qmllint disable unqualified
         delegate: DelegationCardView {
             id: card
 
+            objectName: "delegationCard"
             Layout.fillWidth: true
-            hint: block.openHint
-            enabled: !root.snapshotMode
+            hint: WindowPresentation.opens(InspectorPanel.Task) ? block.openHint : WindowPresentation.unavailableReason(InspectorPanel.Task)
+            enabled: !root.snapshotMode && WindowPresentation.opens(InspectorPanel.Task)
             onClicked: root.openTaskRequested(card.taskId)
         }
+        // qmllint enable unqualified
     }
 
+    // qmllint disable unqualified
     Button {
         id: tree
 
-        visible: block.runId.length > 0
+        objectName: "taskTreeButton"
+        visible: block.runId.length > 0 && WindowPresentation.opens(InspectorPanel.TaskTree)
         enabled: !root.snapshotMode
         leftPadding: Theme.secondaryPaddingH
         rightPadding: Theme.secondaryPaddingH
@@ -122,4 +128,5 @@ ColumnLayout {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -48,6 +48,8 @@ Rectangle {
             return kovFilesPanel;
         case InspectorPanel.Usage:
             return usagePanel;
+        case InspectorPanel.Context:
+            return contextPanel;
         // qmllint enable unqualified
         }
         return null;
@@ -413,6 +415,26 @@ Rectangle {
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
             onClose: windowModel.closePanels()
+        }
+    }
+
+    // "Why this reply?" for one run: the panel carries the run's context model.
+    Component {
+        id: contextPanel
+
+        PanelChrome {
+            objectName: "contextPanel"
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.closePanels()
+
+            RunContextView {
+                anchors.fill: parent
+                presentation: RunContextPresentation {
+                    model: windowModel.panels.currentModel as RunContextModel
+                }
+            }
         }
     }
     // qmllint enable unqualified
