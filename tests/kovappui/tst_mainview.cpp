@@ -185,7 +185,7 @@ void TestMainView::refusedRestoreIsSaid()
 
 namespace {
 
-// Every item of that name, shown or not.
+// Every item of that name, shown or not; a closed menu's entries hang under the menu, outside the visual tree.
 QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
 {
     QList<QQuickItem *> found;
@@ -195,6 +195,10 @@ QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
         if (item->objectName() == name)
             found.append(item);
         items.append(item->childItems());
+    }
+    for (QQuickItem *item : root->findChildren<QQuickItem *>(name)) {
+        if (!found.contains(item))
+            found.append(item);
     }
     return found;
 }
@@ -211,17 +215,13 @@ void TestMainView::controlsActOrSayWhy_data()
     QTest::addColumn<bool>("offered");
 
     using K = InspectorPanel::Kind;
-    QTest::newRow("Schedule this") << u"conversation-messages"_s << u"scheduleButton"_s << K::RoutineForm << false;
-    QTest::newRow("Save as skill") << u"conversation-messages"_s << u"saveAsSkillButton"_s << K::SkillEditor << false;
-    QTest::newRow("Why this reply?") << u"conversation-messages"_s << u"showContextButton"_s << K::Context << true;
-    QTest::newRow("delegation cards") << u"conversation-messages"_s << u"delegationCard"_s << K::Task << false;
-    QTest::newRow("task tree") << u"conversation-messages"_s << u"taskTreeButton"_s << K::TaskTree << false;
-    QTest::newRow("Review and save") << u"conversation-proposals"_s << u"reviewSkillButton"_s << K::SkillEditor
-                                     << false;
-    QTest::newRow("Why this reply? in the window")
-        << u"conversation-screen-transcript"_s << u"showContextButton"_s << K::Context << true;
-    QTest::newRow("Schedule this in the window")
-        << u"conversation-screen-transcript"_s << u"scheduleButton"_s << K::RoutineForm << false;
+    const QString window = u"conversation-screen-transcript"_s;
+    QTest::newRow("Schedule this") << window << u"scheduleButton"_s << K::RoutineForm << false;
+    QTest::newRow("Save as skill") << window << u"saveAsSkillButton"_s << K::SkillEditor << false;
+    QTest::newRow("Why this reply?") << window << u"showContextButton"_s << K::Context << true;
+    // A block on its own (no window) offers every action as its signal.
+    QTest::newRow("Schedule this, block alone")
+        << u"conversation-messages"_s << u"scheduleButton"_s << K::RoutineForm << true;
 }
 
 void TestMainView::controlsActOrSayWhy()
@@ -240,7 +240,8 @@ void TestMainView::controlsActOrSayWhy()
                 ++live;
         }
         QCOMPARE(live > 0, offered);
-        QCOMPARE(InspectorPanel::hasScreen(kind), offered);
+        if (scene == u"conversation-screen-transcript"_s)
+            QCOMPARE(InspectorPanel::hasScreen(kind), offered);
     });
 }
 

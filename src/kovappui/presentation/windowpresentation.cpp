@@ -60,9 +60,9 @@ void WindowScreen::update()
         Q_EMIT showsMainChanged();
 }
 
-QString WindowPresentation::unavailableReason(InspectorPanel::Kind kind)
+QString WindowPresentation::unavailableReason(InspectorPanel::Kind kind, bool inWindow)
 {
-    return InspectorPanel::hasScreen(kind) ? QString() : tr("Not available in this version yet.");
+    return offers(kind, inWindow) ? QString() : tr("Not available in this version yet.");
 }
 
 } // namespace kov

@@ -13,6 +13,9 @@ Item {
 
     required property MessageRowPresentation row
     property bool snapshotMode: false
+    // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
+    // its own offers every action as its signal.
+    property bool inWindow: false
     // The work log's fold and the sources' disclosure as the owner keeps them (undefined: not chosen yet).
     property var workLogChoice: undefined
     property bool sourcesOpen: false
@@ -293,7 +296,7 @@ Item {
             // qmllint disable unqualified
             MetaButton {
                 objectName: "scheduleButton"
-                visible: root.row.canSchedule && WindowPresentation.opens(InspectorPanel.RoutineForm)
+                visible: root.row.canSchedule && WindowPresentation.offers(InspectorPanel.RoutineForm, root.inWindow)
                 text: root.row.scheduleText
                 hint: root.row.scheduleHint
                 onClicked: root.scheduleRequested()
@@ -301,7 +304,7 @@ Item {
 
             MetaButton {
                 objectName: "saveAsSkillButton"
-                visible: root.row.canSaveAsSkill && WindowPresentation.opens(InspectorPanel.SkillEditor)
+                visible: root.row.canSaveAsSkill && WindowPresentation.offers(InspectorPanel.SkillEditor, root.inWindow)
                 text: root.row.saveAsSkillText
                 hint: root.row.saveAsSkillHint
                 onClicked: root.saveAsSkillRequested()
@@ -309,7 +312,7 @@ Item {
 
             MetaButton {
                 objectName: "showContextButton"
-                visible: root.row.canShowContext && WindowPresentation.opens(InspectorPanel.Context)
+                visible: root.row.canShowContext && WindowPresentation.offers(InspectorPanel.Context, root.inWindow)
                 text: root.row.showContextText
                 hint: root.row.showContextHint
                 onClicked: root.showContextRequested()

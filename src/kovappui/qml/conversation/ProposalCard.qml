@@ -18,6 +18,9 @@ Rectangle {
     // The memory text is open in the editor; the owner keeps it when it must outlive the card.
     property bool editing: false
     property bool snapshotMode: false
+    // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
+    // its own offers every action as its signal.
+    property bool inWindow: false
 
     signal editingToggled(bool editing)
     signal reviewSkillRequested
@@ -263,15 +266,15 @@ Rectangle {
                 objectName: "reviewSkillButton"
                 visible: !column.isMemory
                 text: card.reviewText
-                enabled: WindowPresentation.opens(InspectorPanel.SkillEditor)
-                Accessible.description: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor)
+                enabled: WindowPresentation.offers(InspectorPanel.SkillEditor, root.inWindow)
+                Accessible.description: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor, root.inWindow)
                 onClicked: root.reviewSkillRequested()
             }
 
             CaptionText {
                 objectName: "reviewSkillUnavailable"
                 visible: reviewButton.visible && !reviewButton.enabled
-                text: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor)
+                text: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor, root.inWindow)
             }
             // qmllint enable unqualified
 
@@ -366,7 +369,7 @@ Rectangle {
             // qmllint disable unqualified
             MetaButton {
                 objectName: "openConnectionsButton"
-                visible: card.issuePointsToConnections && !root.snapshotMode && WindowPresentation.opens(InspectorPanel.Connections)
+                visible: card.issuePointsToConnections && !root.snapshotMode && WindowPresentation.offers(InspectorPanel.Connections, root.inWindow)
                 text: card.openConnectionsText
                 tint: Theme.emberText
                 monospaced: false

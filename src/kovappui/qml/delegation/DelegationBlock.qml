@@ -14,6 +14,9 @@ ColumnLayout {
     required property ConversationModel conversation
     required property string messageId
     property bool snapshotMode: false
+    // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
+    // its own offers every action as its signal.
+    property bool inWindow: false
 
     signal openTaskRequested(string taskId)
     signal openTreeRequested(string runId)
@@ -76,8 +79,8 @@ ColumnLayout {
 
             objectName: "delegationCard"
             Layout.fillWidth: true
-            hint: WindowPresentation.opens(InspectorPanel.Task) ? block.openHint : WindowPresentation.unavailableReason(InspectorPanel.Task)
-            enabled: !root.snapshotMode && WindowPresentation.opens(InspectorPanel.Task)
+            hint: WindowPresentation.offers(InspectorPanel.Task, root.inWindow) ? block.openHint : WindowPresentation.unavailableReason(InspectorPanel.Task, root.inWindow)
+            enabled: !root.snapshotMode && WindowPresentation.offers(InspectorPanel.Task, root.inWindow)
             onClicked: root.openTaskRequested(card.taskId)
         }
         // qmllint enable unqualified
@@ -88,7 +91,7 @@ ColumnLayout {
         id: tree
 
         objectName: "taskTreeButton"
-        visible: block.runId.length > 0 && WindowPresentation.opens(InspectorPanel.TaskTree)
+        visible: block.runId.length > 0 && WindowPresentation.offers(InspectorPanel.TaskTree, root.inWindow)
         enabled: !root.snapshotMode
         leftPadding: Theme.secondaryPaddingH
         rightPadding: Theme.secondaryPaddingH
