@@ -11,6 +11,7 @@
 #include "testmain.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -44,6 +45,11 @@ private Q_SLOTS:
     void controlsActOrSayWhy_data();
     void controlsActOrSayWhy();
     void whyThisReplyOpensItsPanel();
+    void openingAKovFocusesItsComposer();
+    void returnPressesAFocusedButton();
+    void tabReachesTheModelChoicesAndCancel();
+    void menusTakeTheArrowKeys();
+    void fileDeleteConfirmationKeepsTheKeyboard();
 
 private:
     void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check)
@@ -259,6 +265,140 @@ void TestMainView::whyThisReplyOpensItsPanel()
         QTRY_VERIFY(named(root, u"contextPanel"_s));
         QCOMPARE(named(root, u"contextPanel"_s)->property("title").toString(), u"Why this reply?"_s);
     });
+}
+
+namespace {
+
+// Whether the window's keyboard is on `name` or inside it.
+bool focusIsIn(QQuickWindow *window, const QString &name)
+{
+    for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
+bool activate(QQuickWindow *window)
+{
+    window->requestActivate();
+    return QTest::qWaitForWindowActive(window);
+}
+
+} // namespace
+
+// Clicking a Kov in the sidebar opens its conversation with the composer ready for typing.
+void TestMainView::openingAKovFocusesItsComposer()
+{
+    inScene(u"conversation-screen-transcript"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *row = named(root, u"kovRow_kov_triage"_s);
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row, "clicked");
+        QTRY_VERIFY(focusIsIn(window, u"composerTextBox"_s));
+    });
+}
+
+// Return on a focused button presses it: Cancel in the Kov editor closes the editor.
+void TestMainView::returnPressesAFocusedButton()
+{
+    inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *cancel = named(root, u"cancelButton"_s);
+        QVERIFY(cancel);
+        cancel->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!named(root, u"editorPanel"_s));
+    });
+}
+
+// From the instructions, Tab goes through the rest of the form: the model choices, then Cancel.
+void TestMainView::tabReachesTheModelChoicesAndCancel()
+{
+    inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *instructions = named(root, u"instructionsField"_s);
+        QVERIFY(instructions);
+        instructions->forceActiveFocus(Qt::TabFocusReason);
+        bool choices = false;
+        bool cancel = false;
+        for (int step = 0; step < 30 && !cancel; ++step) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            choices = choices || focusIsIn(window, u"modelSection"_s);
+            cancel = focusIsIn(window, u"cancelButton"_s);
+        }
+        QVERIFY(choices);
+        QVERIFY(cancel);
+        QVERIFY(!instructions->property("text").toString().contains(u'\t'));
+    });
+}
+
+// A menu opened with the mouse takes the arrow keys; a choice that opens nothing leaves the keyboard on
+// the menu's button.
+void TestMainView::menusTakeTheArrowKeys()
+{
+    inScene(u"conversation-screen-transcript"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *button = named(root, u"kovMenuButton"_s);
+        QVERIFY(button && button->isVisible());
+        QMetaObject::invokeMethod(button, "clicked");
+        QObject *menu = button->findChild<QObject *>(u"kovMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_VERIFY(menu->property("currentIndex").toInt() >= 0);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QTRY_VERIFY(focusIsIn(window, u"kovMenuButton"_s));
+    });
+}
+
+// The file delete confirmation takes the keyboard when it shows; Escape closes it and leaves the panel.
+void TestMainView::fileDeleteConfirmationKeepsTheKeyboard()
+{
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "import Kovs\n"
+                      "PanelChrome {\n"
+                      "    id: chrome\n"
+                      "    property int closes: 0\n"
+                      "    property int cancels: 0\n"
+                      "    title: \"Files\"\n"
+                      "    width: 400; height: 400\n"
+                      "    onClose: closes += 1\n"
+                      "    DeleteFileConfirmation {\n"
+                      "        objectName: \"confirmation\"\n"
+                      "        visible: false\n"
+                      "        width: 360\n"
+                      "        title: \"Delete?\"; message: \"Gone for good.\"\n"
+                      "        deleteText: \"Delete\"; cancelText: \"Cancel\"\n"
+                      "        onCancelled: { chrome.cancels += 1; visible = false; }\n"
+                      "    }\n"
+                      "}\n",
+                      QUrl(u"qrc:/Kovs/test/Confirmation.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto *chrome = qobject_cast<QQuickItem *>(object.get());
+    QQuickWindow window;
+    chrome->setParentItem(window.contentItem());
+    window.resize(400, 400);
+    window.show();
+    QVERIFY(activate(&window));
+
+    QQuickItem *confirmation = named(chrome, u"confirmation"_s);
+    confirmation->setVisible(true);
+    QTRY_VERIFY(focusIsIn(&window, u"cancelDelete"_s));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(chrome->property("cancels").toInt(), 1);
+    QCOMPARE(chrome->property("closes").toInt(), 0);
+    QVERIFY(!confirmation->isVisible());
+    object.reset();
 }
 
 } // namespace kov::fixtures::tst_mainview

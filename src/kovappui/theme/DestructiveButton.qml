@@ -6,6 +6,10 @@ import Kovs
 Button {
     id: control
 
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     leftPadding: Theme.secondaryPaddingH
     rightPadding: Theme.secondaryPaddingH
     topPadding: Theme.secondaryPaddingV

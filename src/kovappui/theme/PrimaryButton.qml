@@ -6,6 +6,10 @@ import Kovs
 Button {
     id: control
 
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     // The fill: the accent, or the alert colour for an action that destroys something.
     property color tint: Theme.ember
 

@@ -78,6 +78,14 @@ Item {
 
         objectName: "accountMenu"
         padding: Theme.menuPadding
+        // Opened with the mouse too, the menu takes the arrow keys; a choice that opens nothing gives
+        // the keyboard back to the footer button.
+        focus: true
+        onClosed: {
+            const focused = button.Window.activeFocusItem;
+            if (!focused || focused === button.Window.contentItem)
+                button.forceActiveFocus(Qt.PopupFocusReason);
+        }
 
         background: Rectangle {
             implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2

@@ -13,6 +13,8 @@ Menu {
     readonly property string note: MainWindowPresentation.createMenuNote(root.window ? root.window.activeCount : 0, root.activeGroups, false)
 
     padding: Theme.menuPadding
+    // Opened with the mouse too, the menu takes the arrow keys.
+    focus: true
 
     background: Rectangle {
         implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2

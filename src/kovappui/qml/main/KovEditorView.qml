@@ -95,9 +95,14 @@ PanelChrome {
                             topPadding: Theme.fieldPaddingV
                             bottomPadding: Theme.fieldPaddingV
                             Accessible.name: KovEditorPresentation.instructionsLabel
-                            // Tab moves on, as in every other field.
-                            KeyNavigation.priority: KeyNavigation.BeforeItem
-                            KeyNavigation.tab: saveButton.enabled ? saveButton : cancelButton
+                            // Tab moves on to the next control of the form (the model choices, the rows, Cancel),
+                            // as in every other field, instead of typing a tab.
+                            Keys.onTabPressed: event => {
+                                const next = instructionsField.nextItemInFocusChain(true);
+                                if (next)
+                                    next.forceActiveFocus(Qt.TabFocusReason);
+                                event.accepted = true;
+                            }
                             onTextChanged: {
                                 if (root.editor && root.editor.instructions !== text)
                                     root.editor.instructions = text;

@@ -12,6 +12,8 @@ Menu {
 
     objectName: "kovMenu"
     padding: Theme.menuPadding
+    // Opened with the mouse too, the menu takes the arrow keys.
+    focus: true
 
     background: Rectangle {
         implicitWidth: Theme.menuWidth

@@ -109,6 +109,10 @@ Rectangle {
             Layout.fillHeight: true
             window: windowModel
             app: root.app
+            onKovOpened: {
+                if (conversation.count > 0)
+                    (conversation.itemAt(0) as ConversationView).focusComposer();
+            }
         }
 
         Rectangle {
@@ -163,6 +167,12 @@ Rectangle {
                         window: windowModel
                         kovId: windowModel.selectedKovId
                         archived: windowModel.selectedIsArchived
+                        // A choice that opens nothing (Restore) gives the keyboard back to the menu's button.
+                        onClosed: {
+                            const focused = kovMenuButton.Window.activeFocusItem;
+                            if (!focused || focused === kovMenuButton.Window.contentItem)
+                                kovMenuButton.forceActiveFocus(Qt.PopupFocusReason);
+                        }
                     }
                 }
             }

@@ -14,6 +14,9 @@ Rectangle {
     required property MainWindowModel window
     required property AppModel app
 
+    // A row was clicked: the window gives the opened Kov's composer the keyboard.
+    signal kovOpened
+
     // Asked for the list while it had no rows: it takes the keyboard when the first rows come.
     property bool listWanted: false
 
@@ -79,6 +82,11 @@ Rectangle {
                     objectName: "createMenu"
                     window: root.window
                     activeGroups: root.window.activeGroupCount
+                    onClosed: {
+                        const focused = createButton.Window.activeFocusItem;
+                        if (!focused || focused === createButton.Window.contentItem)
+                            createButton.forceActiveFocus(Qt.PopupFocusReason);
+                    }
                 }
             }
         }
@@ -143,8 +151,9 @@ Rectangle {
                 showsFocus: list.activeFocus && (kovRow.selected || (root.window.selectedKovId.length === 0 && index === 0))
                 showsArchivedHeading: index === root.window.archivedHeadingRow
                 onClicked: {
-                    root.window.selectRow(index);
                     list.forceActiveFocus(Qt.MouseFocusReason);
+                    root.window.selectRow(index);
+                    root.kovOpened();
                 }
             }
 

@@ -7,6 +7,10 @@ import Kovs
 Button {
     id: control
 
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     property string symbol
     property string help
     property bool showsHelp: true
