@@ -50,16 +50,17 @@ private Q_SLOTS:
     void tabReachesTheModelChoicesAndCancel();
     void menusTakeTheArrowKeys();
     void fileDeleteConfirmationKeepsTheKeyboard();
+    void narrowWindowKeepsItsControls_data();
+    void narrowWindowKeepsItsControls();
 
 private:
-    void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check)
+    void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check, QSize size = QSize(1100, 720))
     {
         bool ran = false;
-        const RenderResult result =
-            m_renderer.load(sceneSource(name), QSize(1100, 720), Appearance::light, [&](QQuickItem *root) {
-                check(root);
-                ran = true;
-            });
+        const RenderResult result = m_renderer.load(sceneSource(name), size, Appearance::light, [&](QQuickItem *root) {
+            check(root);
+            ran = true;
+        });
         QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
         QVERIFY(ran);
     }
@@ -399,6 +400,46 @@ void TestMainView::fileDeleteConfirmationKeepsTheKeyboard()
     QCOMPARE(chrome->property("closes").toInt(), 0);
     QVERIFY(!confirmation->isVisible());
     object.reset();
+}
+
+// Down to half a small screen, with a panel open or not, the conversation's Send, the Kov menu and the
+// panel's Close stay inside the window.
+void TestMainView::narrowWindowKeepsItsControls_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("controls");
+
+    const QStringList conversation{u"sendButton"_s, u"kovMenuButton"_s};
+    const QStringList withPanel{u"kovMenuButton"_s, u"saveButton"_s, u"cancelButton"_s};
+    QTest::newRow("conversation, 640") << u"conversation-screen-transcript"_s << 640 << conversation;
+    QTest::newRow("conversation, 683") << u"conversation-screen-transcript"_s << 683 << conversation;
+    QTest::newRow("editor open, 640") << u"main-editor-edit"_s << 640 << withPanel;
+    QTest::newRow("editor open, 683") << u"main-editor-edit"_s << 683 << withPanel;
+    QTest::newRow("editor open, 960") << u"main-editor-edit"_s << 960 << withPanel;
+}
+
+void TestMainView::narrowWindowKeepsItsControls()
+{
+    QFETCH(QString, scene);
+    QFETCH(int, width);
+    QFETCH(QStringList, controls);
+
+    inScene(
+        scene,
+        [&](QQuickItem *root) {
+            for (const QString &name : controls) {
+                QQuickItem *control = nullptr;
+                for (QQuickItem *item : allNamed(root, name)) {
+                    if (item->isVisible())
+                        control = item;
+                }
+                QVERIFY2(control, qPrintable(name));
+                const QRectF box = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+                QVERIFY2(box.left() >= 0 && box.right() <= width, qPrintable(name));
+            }
+        },
+        QSize(width, 720));
 }
 
 } // namespace kov::fixtures::tst_mainview

@@ -292,6 +292,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QMetaObject::invokeMethod(main, "openAccountMenu");
     QTRY_VERIFY(isShown(content, u"signOutEntry"_s));
     QVERIFY(!isShown(content, u"activityEntry"_s)); // its panel is not part of the window yet
+    QCOMPARE(named(content, u"filesEntry"_s)->property("symbol").toString(), u"folder"_s);
+    QCOMPARE(named(content, u"usageEntry"_s)->property("symbol").toString(), u"chart.bar"_s);
     QMetaObject::invokeMethod(named(content, u"signOutEntry"_s), "triggered");
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     QCOMPARE(peer.requests().at(13).path, "/v1/devices/inst_test");

@@ -17,6 +17,9 @@ Rectangle {
     readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : windowModel.windowTitle
     // The Kov whose conversation shows: the selected one, unless the selection is the new Kov's draft.
     readonly property string shownKovId: windowModel.selectedIsDraft ? "" : windowModel.selectedKovId
+    // A narrow window with a panel open: the sidebar steps aside until the panel closes, so that the
+    // conversation and the panel keep their controls in view.
+    readonly property bool sidebarCollapsed: windowModel.panels.isOpen && root.width < Theme.sidebarWidth + Theme.lineWidth + Theme.conversationMinWidth + Theme.panelWidth
     // The user closed the keyring notice; it stays closed for the rest of this session's window.
     property bool keyringNoticeDismissed: false
 
@@ -104,6 +107,7 @@ Rectangle {
             id: sidebar
 
             objectName: "sidebar"
+            visible: !root.sidebarCollapsed
             Layout.preferredWidth: Theme.sidebarWidth
             Layout.minimumWidth: Theme.sidebarWidth
             Layout.fillHeight: true
@@ -116,6 +120,7 @@ Rectangle {
         }
 
         Rectangle {
+            visible: !root.sidebarCollapsed
             Layout.preferredWidth: Theme.lineWidth
             Layout.fillHeight: true
             color: Theme.hairline
@@ -296,8 +301,11 @@ Rectangle {
             objectName: "panelHost"
             visible: windowModel.panels.isOpen
             active: windowModel.panels.isOpen
+            // Its full width while the window has room; narrower, down to its minimum, when not.
+            Layout.fillWidth: true
             Layout.preferredWidth: Theme.panelWidth
-            Layout.minimumWidth: Theme.panelWidth
+            Layout.maximumWidth: Theme.panelWidth
+            Layout.minimumWidth: Theme.panelMinWidth
             Layout.fillHeight: true
             sourceComponent: root.panelComponent(windowModel.panels.currentKind)
             onLoaded: (item as PanelChrome).focusContent()
