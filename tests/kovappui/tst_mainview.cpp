@@ -50,6 +50,7 @@ private Q_SLOTS:
     void tabReachesTheModelChoicesAndCancel();
     void menusTakeTheArrowKeys();
     void fileDeleteConfirmationKeepsTheKeyboard();
+    void editorErrorShowsBesideItsButtons();
     void narrowWindowKeepsItsControls_data();
     void narrowWindowKeepsItsControls();
 
@@ -440,6 +441,32 @@ void TestMainView::narrowWindowKeepsItsControls()
             }
         },
         QSize(width, 720));
+}
+
+// A save the service refuses says why where the user looks, in view above Save, whatever the form's
+// length.
+void TestMainView::editorErrorShowsBesideItsButtons()
+{
+    inScene(
+        u"main-editor-edit"_s,
+        [](QQuickItem *root) {
+            QQuickItem *panel = named(root, u"editorPanel"_s);
+            auto *editor = panel->property("editor").value<KovEditorModel *>();
+            auto *model = panel->property("window").value<MainWindowModel *>();
+            QVERIFY(editor && model);
+            editor->setName(u"Research Lead"_s);
+            model->saveEditor();
+            QTRY_VERIFY(!editor->errorMessage().isEmpty());
+            QQuickItem *error = named(root, u"editorError"_s);
+            QTRY_VERIFY(error && error->isVisible());
+            QCOMPARE(error->property("text").toString(), editor->errorMessage());
+            root->window()->grabWindow(); // lays the panel out as it is drawn
+            const QRectF box = error->mapRectToScene(QRectF(0, 0, error->width(), error->height()));
+            const QRectF save = named(root, u"saveButton"_s)->mapRectToScene(QRectF(0, 0, 1, 1));
+            QVERIFY(box.top() >= 0 && box.bottom() <= save.top());
+            QVERIFY(named(root, u"saveButton"_s)->isEnabled()); // another try
+        },
+        QSize(1100, 440));
 }
 
 } // namespace kov::fixtures::tst_mainview

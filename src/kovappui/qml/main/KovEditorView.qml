@@ -217,18 +217,24 @@ PanelChrome {
                     }
                 }
 
-                BodyText {
-                    objectName: "editorError"
-                    visible: text.length > 0
-                    Layout.fillWidth: true
-                    text: root.editor ? root.editor.errorMessage : ""
-                    color: Theme.alert
-                    font.pointSize: Theme.calloutSize
-                }
             }
         }
 
         Hairline {
+        }
+
+        // A failed save says why right above the buttons, where the user just pressed Save, however far
+        // the form is scrolled.
+        BodyText {
+            objectName: "editorError"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.cardPadding
+            Layout.rightMargin: Theme.cardPadding
+            Layout.topMargin: Theme.cardPadding
+            text: root.editor ? root.editor.errorMessage : ""
+            color: Theme.alert
+            font.pointSize: Theme.calloutSize
         }
 
         // The footer: Cancel, the saving spinner, Save.
