@@ -159,13 +159,13 @@ void TestMainView::escapeLeavesTheShownPanelOnly()
         QCOMPARE(model->panels()->depth(), 1);
         QCOMPARE(editor->name(), u"Research Lead"_s);
 
-        // Files this Kov can read, above the editor: the keyboard goes into it, and leaving it (Escape)
-        // shows the editor again with the rename.
+        // Files this Kov can read, above the editor: the keyboard goes into it, and Escape there shows the
+        // editor again with the rename.
         model->openKovPanel(InspectorPanel::Kind::KovFiles);
         QTRY_VERIFY(named(root, u"kovFilesPanel"_s));
         QQuickItem *kovFiles = named(root, u"kovFilesPanel"_s);
         QTRY_VERIFY(window->activeFocusItem() && kovFiles->isAncestorOf(window->activeFocusItem()));
-        QMetaObject::invokeMethod(kovFiles, "leave");
+        QTest::keyClick(window, Qt::Key_Escape);
         QTRY_COMPARE(model->panels()->depth(), 1);
         QTRY_VERIFY(named(root, u"editorPanel"_s));
         QCOMPARE(named(root, u"nameField"_s)->property("text").toString(), u"Research Lead"_s);

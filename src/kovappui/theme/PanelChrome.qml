@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Kovs
 
 // The frame of the shown side panel: a header with the panel's title, Back while another panel lies
-// beneath, and Close; a hairline; then the panel's content, which fills the rest. Escape is Back while
-// there is a panel beneath, else Close.
+// beneath, and Close; a hairline; then the panel's content, which fills the rest. Escape (leave()) is Back
+// while there is a panel beneath, else Close.
 Rectangle {
     id: root
 
@@ -41,14 +41,9 @@ Rectangle {
     implicitWidth: Theme.panelWidth
     implicitHeight: Theme.readableWidth
 
-    // Escape leaves the shown panel only: back to the one beneath while there is one.
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.visible
-        onActivated: root.leave()
-    }
-
-    // The same for a key that reaches the panel unclaimed (a focused button of the panel).
+    // Escape leaves the shown panel only: back to the one beneath while there is one. The window's panel
+    // host calls leave() for Escape wherever the keyboard is; here for a key that reaches a panel shown on
+    // its own.
     Keys.onEscapePressed: root.leave()
 
     // The panel's edge against the main area.

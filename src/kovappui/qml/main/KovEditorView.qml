@@ -16,7 +16,7 @@ PanelChrome {
 
     Shortcut {
         sequence: KovEditorPresentation.saveShortcut
-        enabled: root.visible && root.editor !== null && root.editor.canSave
+        enabled: root.visible && root.Window.window !== null && root.editor !== null && root.editor.canSave
         onActivated: root.window.saveEditor()
     }
 

@@ -88,6 +88,15 @@ Rectangle {
         }
     }
 
+    // Escape leaves the shown panel. One shortcut for the host rather than one per panel: a panel the
+    // host has let go of lives on until the event loop deletes it, and two live Escape shortcuts would
+    // cancel each other out.
+    Shortcut {
+        sequence: "Escape"
+        enabled: windowModel.panels.isOpen && panelHost.item !== null
+        onActivated: (panelHost.item as PanelChrome).leave()
+    }
+
     Shortcut {
         sequence: WindowPresentation.settingsShortcut
         onActivated: windowModel.panels.showSettings()
