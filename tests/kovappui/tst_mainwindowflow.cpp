@@ -282,6 +282,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QVERIFY(isShown(content, u"notificationsSection"_s));
     QVERIFY(!named(content, u"notificationsSwitch"_s)->isEnabled());
     QTRY_VERIFY(app->signInMethods()->methods().size() == 2);
+    // Once the account's sign-in methods are known, the footer names the account by them.
+    QTRY_COMPARE(named(content, u"accountButton"_s)->property("text").toString(), u"ada@example.com"_s);
     QCOMPARE(peer.requests().at(11).path, "/v1/me");
     QTRY_COMPARE(peer.requests().size(), 13);
     QTest::keyClick(&window, Qt::Key_Escape);

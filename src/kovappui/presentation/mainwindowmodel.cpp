@@ -1,5 +1,6 @@
 #include "mainwindowmodel.h"
 
+#include "account/signinmethodsmodel.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
@@ -154,10 +155,20 @@ void MainWindowModel::connectList()
         m_listConnections << connect(m_app->approvals(), &ApprovalsModel::pendingChanged, this,
                                      &MainWindowModel::updatePendingApprovals);
     }
+    if (m_app && m_app->signInMethods()) {
+        QAbstractItemModel *methods = m_app->signInMethods()->methodList();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            m_listConnections << connect(methods, signal, this, &MainWindowModel::accountLabelChanged);
+        m_listConnections << connect(methods, &QAbstractItemModel::modelReset, this,
+                                     &MainWindowModel::accountLabelChanged)
+                          << connect(methods, &QAbstractItemModel::dataChanged, this,
+                                     &MainWindowModel::accountLabelChanged);
+    }
     updatePendingApprovals();
     listChanged();
     openStarter();
     Q_EMIT listStateChanged();
+    Q_EMIT accountLabelChanged();
 }
 
 QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals,
@@ -314,6 +325,13 @@ void MainWindowModel::dismissListNotice()
 {
     if (m_list)
         m_list->clearError();
+}
+
+QString MainWindowModel::accountLabel() const
+{
+    const QList<SignInMethod> methods =
+        m_app && m_app->signInMethods() ? m_app->signInMethods()->methods() : QList<SignInMethod>();
+    return MainWindowPresentation::accountLabel(methods);
 }
 
 void MainWindowModel::select(const QString &kovId)

@@ -47,6 +47,8 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QString draftId READ draftId CONSTANT)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY kovsChanged)
     Q_PROPERTY(int activeGroupCount READ activeGroupCount NOTIFY kovsChanged)
+    // The account footer's name for the account.
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountLabelChanged)
     // The account footer's badge: unread activity.
     Q_PROPERTY(int accountBadgeCount READ accountBadgeCount NOTIFY badgeCountChanged)
 
@@ -107,6 +109,7 @@ public:
     bool canCreate() const;
     int activeGroupCount() const;
     int accountBadgeCount() const;
+    QString accountLabel() const;
 
     QString listNotice() const;
     bool listNoticeIsError() const;
@@ -194,6 +197,7 @@ Q_SIGNALS:
     void accountDeletionChanged();
     void discardChanged();
     void listStateChanged();
+    void accountLabelChanged();
 
 private:
     struct PendingAction

@@ -2,6 +2,7 @@
 
 #include "core/limits.h"
 #include "records/group.h"
+#include "records/signinmethod.h"
 
 #include <QVariantMap>
 
@@ -132,6 +133,20 @@ QString MainWindowPresentation::listNotice(bool isOffline, const QString &errorM
 QString MainWindowPresentation::emptyListText(bool hasLoaded)
 {
     return hasLoaded ? emptySidebar() : loadingSidebar();
+}
+
+QString MainWindowPresentation::accountLabel(const QList<SignInMethod> &methods)
+{
+    const SignInMethod *best = nullptr;
+    for (const SignInMethod &method : methods) {
+        if (method.label.trimmed().isEmpty())
+            continue;
+        if (method.provider == u"email"_s)
+            return method.label;
+        if (!best || method.lastUsedAt.value_or(QDateTime()) > best->lastUsedAt.value_or(QDateTime()))
+            best = &method;
+    }
+    return best ? best->label : accountLabel();
 }
 
 QString MainWindowPresentation::notificationsNote(bool available, const QString &explanation)

@@ -12,6 +12,8 @@
 
 namespace kov {
 
+struct SignInMethod;
+
 // What the sidebar's create menu offers and, for each item that may not be made now, why.
 struct CreateMenuEntry
 {
@@ -101,6 +103,10 @@ public:
     Q_INVOKABLE static QString listNotice(bool isOffline, const QString &errorMessage);
     // What the sidebar says without rows: loading until the first load of the list has ended.
     Q_INVOKABLE static QString emptyListText(bool hasLoaded);
+
+    // The account footer's name for the account: the address of its e-mail sign-in, else the label of the
+    // sign-in method used last, else "Account" (the methods are not known yet).
+    static QString accountLabel(const QList<SignInMethod> &methods);
 
     // The settings' notification note: the push model's own explanation, else why this build has none.
     Q_INVOKABLE static QString notificationsNote(bool available, const QString &explanation);

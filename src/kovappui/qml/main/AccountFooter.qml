@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// The account footer at the foot of the sidebar: "Account" with its badge, opening the account menu:
+// The account footer at the foot of the sidebar: the account's address (or "Account" until its sign-in
+// methods are known) with its badge, opening the account menu:
 // Settings, Activity (once its panel is part of the window), Sign Out, Sign Out and Forget This Device,
 // Delete Account…, and Quit.
 Item {
@@ -27,7 +28,7 @@ Item {
         anchors.rightMargin: Theme.spacingSmall
         anchors.topMargin: Theme.spacingCompact
         anchors.bottomMargin: Theme.spacingCompact
-        text: MainWindowPresentation.accountLabel
+        text: root.window ? root.window.accountLabel : MainWindowPresentation.accountLabel
         hoverEnabled: true
         padding: Theme.spacingCompact
         Accessible.name: text
