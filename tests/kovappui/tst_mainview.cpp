@@ -148,13 +148,14 @@ void TestMainView::escapeLeavesTheShownPanelOnly()
         QVERIFY(editor && model);
         editor->setName(u"Research Lead"_s);
 
-        // Escape in the editor asks before the rename goes; Cancel keeps the editor as it was.
+        // Escape in the editor asks before the rename goes; Escape again answers the question (keep
+        // editing), not the panel beneath it.
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(model->confirmsDiscard());
         QQuickItem *keep = named(window->contentItem(), u"dialogCancel"_s);
         QTRY_VERIFY(keep && keep->isVisible());
         QVERIFY(named(root, u"editorPanel"_s));
-        QMetaObject::invokeMethod(keep, "clicked");
+        QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!model->confirmsDiscard());
         QCOMPARE(model->panels()->depth(), 1);
         QCOMPARE(editor->name(), u"Research Lead"_s);
@@ -204,9 +205,11 @@ QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
             found.append(item);
         items.append(item->childItems());
     }
-    for (QQuickItem *item : root->findChildren<QQuickItem *>(name)) {
-        if (!found.contains(item))
-            found.append(item);
+    for (QQuickItem *top : root->childItems()) {
+        for (QQuickItem *item : top->findChildren<QQuickItem *>(name)) {
+            if (!found.contains(item))
+                found.append(item);
+        }
     }
     return found;
 }

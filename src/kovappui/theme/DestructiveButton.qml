@@ -6,16 +6,16 @@ import Kovs
 Button {
     id: control
 
-    // Return and Enter press a focused button, as Space does.
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
-
     leftPadding: Theme.secondaryPaddingH
     rightPadding: Theme.secondaryPaddingH
     topPadding: Theme.secondaryPaddingV
     bottomPadding: Theme.secondaryPaddingV
     font.pointSize: Theme.calloutSize
     Accessible.name: text
+
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
         text: control.text

@@ -6,10 +6,6 @@ import Kovs
 Button {
     id: control
 
-    // Return and Enter press a focused button, as Space does.
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
-
     // The fill: the accent, or the alert colour for an action that destroys something.
     property color tint: Theme.ember
 
@@ -19,6 +15,10 @@ Button {
     bottomPadding: Theme.primaryPaddingV
     font.pointSize: Theme.calloutSize
     font.weight: Font.DemiBold
+
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
         text: control.text

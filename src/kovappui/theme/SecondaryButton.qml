@@ -6,15 +6,15 @@ import Kovs
 Button {
     id: control
 
-    // Return and Enter press a focused button, as Space does.
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
-
     leftPadding: Theme.secondaryPaddingH
     rightPadding: Theme.secondaryPaddingH
     topPadding: Theme.secondaryPaddingV
     bottomPadding: Theme.secondaryPaddingV
     font.pointSize: Theme.calloutSize
+
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
         text: control.text

@@ -7,10 +7,6 @@ import Kovs
 Button {
     id: control
 
-    // Return and Enter press a focused button, as Space does.
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
-
     property string symbol
     property string help
     property bool showsHelp: true
@@ -18,6 +14,10 @@ Button {
     padding: Theme.spacingCompact
     hoverEnabled: true
     Accessible.name: control.text
+
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: Icon {
         name: control.symbol
