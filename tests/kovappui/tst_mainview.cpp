@@ -46,6 +46,7 @@ private Q_SLOTS:
     void controlsActOrSayWhy();
     void whyThisReplyOpensItsPanel();
     void openingAKovFocusesItsComposer();
+    void returnPressesAFocusedButton_data();
     void returnPressesAFocusedButton();
     void tabReachesTheModelChoicesAndCancel();
     void menusTakeTheArrowKeys();
@@ -305,17 +306,27 @@ void TestMainView::openingAKovFocusesItsComposer()
     });
 }
 
-// Return on a focused button presses it: Cancel in the Kov editor closes the editor.
+// Return on a focused button presses it, whichever look the button has.
+void TestMainView::returnPressesAFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Cancel of the Kov editor") << u"cancelButton"_s;
+    QTest::newRow("Show Archived") << u"archivedToggle"_s;
+    QTest::newRow("the Kov menu") << u"kovMenuButton"_s;
+}
+
 void TestMainView::returnPressesAFocusedButton()
 {
-    inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
+    QFETCH(QString, button);
+    inScene(u"main-editor-edit"_s, [&](QQuickItem *root) {
         QQuickWindow *window = root->window();
         QVERIFY(activate(window));
-        QQuickItem *cancel = named(root, u"cancelButton"_s);
-        QVERIFY(cancel);
-        cancel->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem *control = named(root, button);
+        QVERIFY(control && control->isVisible());
+        QSignalSpy pressed(control, SIGNAL(clicked()));
+        control->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window, Qt::Key_Return);
-        QTRY_VERIFY(!named(root, u"editorPanel"_s));
+        QCOMPARE(pressed.size(), 1);
     });
 }
 

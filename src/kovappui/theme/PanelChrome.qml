@@ -76,6 +76,8 @@ Rectangle {
                 bottomPadding: Theme.spacingTight
                 font.pointSize: Theme.calloutSize
                 Accessible.name: text
+                Keys.onReturnPressed: backButton.clicked()
+                Keys.onEnterPressed: backButton.clicked()
                 onClicked: root.back()
 
                 contentItem: Row {
@@ -119,6 +121,8 @@ Rectangle {
 
                 padding: Theme.spacingTight
                 Accessible.name: WindowPresentation.closePanel
+                Keys.onReturnPressed: closeButton.clicked()
+                Keys.onEnterPressed: closeButton.clicked()
                 onClicked: root.close()
 
                 contentItem: Icon {

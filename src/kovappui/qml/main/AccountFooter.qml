@@ -32,6 +32,8 @@ Item {
         hoverEnabled: true
         padding: Theme.spacingCompact
         Accessible.name: text
+        Keys.onReturnPressed: button.clicked()
+        Keys.onEnterPressed: button.clicked()
         onClicked: root.openMenu()
 
         contentItem: RowLayout {

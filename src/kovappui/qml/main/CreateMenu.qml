@@ -29,6 +29,7 @@ Menu {
         text: root.entries[0].title
         symbol: root.entries[0].symbol
         enabled: root.entries[0].enabled
+        Accessible.description: root.entries[0].reason
         shortcutText: MainWindowPresentation.newKovShortcut
         onTriggered: root.window.startNewKov()
     }
@@ -38,6 +39,7 @@ Menu {
         text: root.entries[1].title
         symbol: root.entries[1].symbol
         enabled: root.entries[1].enabled
+        Accessible.description: root.entries[1].reason
     }
 
     AccountMenuSeparator {

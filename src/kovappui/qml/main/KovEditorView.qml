@@ -186,7 +186,9 @@ PanelChrome {
                             rightPadding: 0
                             Accessible.role: Accessible.Link
                             Accessible.name: text
-                            onClicked: root.window.openKovPanel(modelData.kind)
+                            Keys.onReturnPressed: rowButton.clicked()
+                            Keys.onEnterPressed: rowButton.clicked()
+                            onClicked: root.window.openKovPanel(rowButton.modelData.kind)
 
                             contentItem: RowLayout {
                                 spacing: Theme.spacingSmall

@@ -213,6 +213,8 @@ Rectangle {
             padding: Theme.spacingTight
             leftPadding: Theme.spacingSmall
             Accessible.name: text
+            Keys.onReturnPressed: archivedToggle.clicked()
+            Keys.onEnterPressed: archivedToggle.clicked()
             onClicked: root.window.showsArchived = !root.window.showsArchived
 
             contentItem: RowLayout {
