@@ -10,7 +10,7 @@ ApplicationWindow {
 
     width: 1240
     height: 720
-    minimumWidth: 960
+    minimumWidth: Theme.windowMinWidth
     minimumHeight: 480
     visible: true
     title: WindowPresentation.appName

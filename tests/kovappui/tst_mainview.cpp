@@ -1,4 +1,9 @@
 #include "account/authmodel.h"
+#include "app/appmodel.h"
+#include "app/koveditormodel.h"
+#include "app/kovlistmodel.h"
+#include "presentation/mainwindowmodel.h"
+#include "presentation/panelrouter.h"
 #include "presentation/windowpresentation.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
@@ -6,6 +11,7 @@
 #include "testmain.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,16 +40,29 @@ private Q_SLOTS:
     void keyringNoticeCanBeDismissed();
     void quitEntryQuits();
     void panelHostLoadsTheOpenKind();
+    void escapeLeavesTheShownPanelOnly();
+    void refusedRestoreIsSaid();
+    void controlsActOrSayWhy_data();
+    void controlsActOrSayWhy();
+    void whyThisReplyOpensItsPanel();
+    void openingAKovFocusesItsComposer();
+    void returnPressesAFocusedButton_data();
+    void returnPressesAFocusedButton();
+    void tabReachesTheModelChoicesAndCancel();
+    void menusTakeTheArrowKeys();
+    void fileDeleteConfirmationKeepsTheKeyboard();
+    void editorErrorShowsBesideItsButtons();
+    void narrowWindowKeepsItsControls_data();
+    void narrowWindowKeepsItsControls();
 
 private:
-    void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check)
+    void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check, QSize size = QSize(1100, 720))
     {
         bool ran = false;
-        const RenderResult result =
-            m_renderer.load(sceneSource(name), QSize(1100, 720), Appearance::light, [&](QQuickItem *root) {
-                check(root);
-                ran = true;
-            });
+        const RenderResult result = m_renderer.load(sceneSource(name), size, Appearance::light, [&](QQuickItem *root) {
+            check(root);
+            ran = true;
+        });
         QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
         QVERIFY(ran);
     }
@@ -113,6 +132,355 @@ void TestMainView::panelHostLoadsTheOpenKind()
         QMetaObject::invokeMethod(panel, "close");
         QVERIFY(!named(root, u"settingsPanel"_s) || !named(root, u"panelHost"_s)->isVisible());
     });
+}
+
+// Escape in a panel above the Kov editor returns to the editor with its rename; Escape in the editor asks
+// before the rename is thrown away.
+void TestMainView::escapeLeavesTheShownPanelOnly()
+{
+    inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *editorPanel = named(root, u"editorPanel"_s);
+        QVERIFY(editorPanel && editorPanel->isVisible());
+        auto *editor = editorPanel->property("editor").value<KovEditorModel *>();
+        auto *model = editorPanel->property("window").value<MainWindowModel *>();
+        QVERIFY(editor && model);
+        editor->setName(u"Research Lead"_s);
+
+        // Escape in the editor asks before the rename goes; Escape again answers the question (keep
+        // editing), not the panel beneath it.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(model->confirmsDiscard());
+        QQuickItem *keep = named(window->contentItem(), u"dialogCancel"_s);
+        QTRY_VERIFY(keep && keep->isVisible());
+        QVERIFY(named(root, u"editorPanel"_s));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!model->confirmsDiscard());
+        QCOMPARE(model->panels()->depth(), 1);
+        QCOMPARE(editor->name(), u"Research Lead"_s);
+
+        // Files this Kov can read, above the editor: the keyboard goes into it, and Escape there shows the
+        // editor again with the rename.
+        model->openKovPanel(InspectorPanel::Kind::KovFiles);
+        QTRY_VERIFY(named(root, u"kovFilesPanel"_s));
+        QQuickItem *kovFiles = named(root, u"kovFilesPanel"_s);
+        QTRY_VERIFY(window->activeFocusItem() && kovFiles->isAncestorOf(window->activeFocusItem()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_COMPARE(model->panels()->depth(), 1);
+        QTRY_VERIFY(named(root, u"editorPanel"_s));
+        QCOMPARE(named(root, u"nameField"_s)->property("text").toString(), u"Research Lead"_s);
+        QVERIFY(!model->confirmsDiscard());
+    });
+}
+
+// The scene's service refuses a restore: the sidebar says so under its rows until it is dismissed.
+void TestMainView::refusedRestoreIsSaid()
+{
+    inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
+        auto *model = named(root, u"editorPanel"_s)->property("window").value<MainWindowModel *>();
+        QVERIFY(model);
+        QQuickItem *notice = named(root, u"listNotice"_s);
+        QVERIFY(notice && !notice->isVisible());
+        model->restore(u"kov_newsletter"_s);
+        QTRY_VERIFY(notice->isVisible());
+        const QString sentence = named(notice, u"listNoticeText"_s)->property("text").toString();
+        QVERIFY(!sentence.isEmpty());
+        QCOMPARE(sentence, model->app()->kovList()->errorMessage());
+        QMetaObject::invokeMethod(named(notice, u"dismissListNotice"_s), "clicked");
+        QVERIFY(!notice->isVisible());
+    });
+}
+
+namespace {
+
+// Every item of that name, shown or not; a closed menu's entries hang under the menu, outside the visual tree.
+QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == name)
+            found.append(item);
+        items.append(item->childItems());
+    }
+    for (QQuickItem *top : root->childItems()) {
+        for (QQuickItem *item : top->findChildren<QQuickItem *>(name)) {
+            if (!found.contains(item))
+                found.append(item);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// A control that opens a panel is offered only while the window has that panel's screen: no control is
+// shown enabled with nothing behind it.
+void TestMainView::controlsActOrSayWhy_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<InspectorPanel::Kind>("kind");
+    QTest::addColumn<bool>("offered");
+
+    using K = InspectorPanel::Kind;
+    const QString window = u"conversation-screen-transcript"_s;
+    QTest::newRow("Schedule this") << window << u"scheduleButton"_s << K::RoutineForm << false;
+    QTest::newRow("Save as skill") << window << u"saveAsSkillButton"_s << K::SkillEditor << false;
+    QTest::newRow("Why this reply?") << window << u"showContextButton"_s << K::Context << true;
+    // A block on its own (no window) offers every action as its signal.
+    QTest::newRow("Schedule this, block alone")
+        << u"conversation-messages"_s << u"scheduleButton"_s << K::RoutineForm << true;
+}
+
+void TestMainView::controlsActOrSayWhy()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, control);
+    QFETCH(InspectorPanel::Kind, kind);
+    QFETCH(bool, offered);
+
+    inScene(scene, [&](QQuickItem *root) {
+        const QList<QQuickItem *> found = allNamed(root, control);
+        QVERIFY2(!found.isEmpty(), qPrintable(control));
+        int live = 0;
+        for (QQuickItem *item : found) {
+            if (item->isVisible() && item->isEnabled())
+                ++live;
+        }
+        QCOMPARE(live > 0, offered);
+        if (scene == u"conversation-screen-transcript"_s)
+            QCOMPARE(InspectorPanel::hasScreen(kind), offered);
+    });
+}
+
+// "Why this reply?" on a reply opens the run's context in the side panel.
+void TestMainView::whyThisReplyOpensItsPanel()
+{
+    inScene(u"conversation-screen-transcript"_s, [](QQuickItem *root) {
+        QQuickItem *button = nullptr;
+        for (QQuickItem *item : allNamed(root, u"showContextButton"_s)) {
+            if (item->isVisible())
+                button = item;
+        }
+        QVERIFY(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        QTRY_VERIFY(named(root, u"contextPanel"_s));
+        QCOMPARE(named(root, u"contextPanel"_s)->property("title").toString(), u"Why this reply?"_s);
+    });
+}
+
+namespace {
+
+// Whether the window's keyboard is on `name` or inside it.
+bool focusIsIn(QQuickWindow *window, const QString &name)
+{
+    for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
+bool activate(QQuickWindow *window)
+{
+    window->requestActivate();
+    return QTest::qWaitForWindowActive(window);
+}
+
+} // namespace
+
+// Clicking a Kov in the sidebar opens its conversation with the composer ready for typing.
+void TestMainView::openingAKovFocusesItsComposer()
+{
+    inScene(u"conversation-screen-transcript"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *row = named(root, u"kovRow_kov_triage"_s);
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row, "clicked");
+        QTRY_VERIFY(focusIsIn(window, u"composerTextBox"_s));
+    });
+}
+
+// Return on a focused button presses it, whichever look the button has.
+void TestMainView::returnPressesAFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Cancel of the Kov editor") << u"cancelButton"_s;
+    QTest::newRow("Show Archived") << u"archivedToggle"_s;
+    QTest::newRow("the Kov menu") << u"kovMenuButton"_s;
+}
+
+void TestMainView::returnPressesAFocusedButton()
+{
+    QFETCH(QString, button);
+    inScene(u"main-editor-edit"_s, [&](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *control = named(root, button);
+        QVERIFY(control && control->isVisible());
+        QSignalSpy pressed(control, SIGNAL(clicked()));
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(pressed.size(), 1);
+    });
+}
+
+// From the instructions, Tab goes through the rest of the form: the model choices, then Cancel.
+void TestMainView::tabReachesTheModelChoicesAndCancel()
+{
+    inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *instructions = named(root, u"instructionsField"_s);
+        QVERIFY(instructions);
+        instructions->forceActiveFocus(Qt::TabFocusReason);
+        bool choices = false;
+        bool cancel = false;
+        for (int step = 0; step < 30 && !cancel; ++step) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            choices = choices || focusIsIn(window, u"modelSection"_s);
+            cancel = focusIsIn(window, u"cancelButton"_s);
+        }
+        QVERIFY(choices);
+        QVERIFY(cancel);
+        QVERIFY(!instructions->property("text").toString().contains(u'\t'));
+    });
+}
+
+// A menu opened with the mouse takes the arrow keys; a choice that opens nothing leaves the keyboard on
+// the menu's button.
+void TestMainView::menusTakeTheArrowKeys()
+{
+    inScene(u"conversation-screen-transcript"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *button = named(root, u"kovMenuButton"_s);
+        QVERIFY(button && button->isVisible());
+        QMetaObject::invokeMethod(button, "clicked");
+        QObject *menu = button->findChild<QObject *>(u"kovMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_VERIFY(menu->property("currentIndex").toInt() >= 0);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QTRY_VERIFY(focusIsIn(window, u"kovMenuButton"_s));
+    });
+}
+
+// The file delete confirmation takes the keyboard when it shows; Escape closes it and leaves the panel.
+void TestMainView::fileDeleteConfirmationKeepsTheKeyboard()
+{
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "import Kovs\n"
+                      "PanelChrome {\n"
+                      "    id: chrome\n"
+                      "    property int closes: 0\n"
+                      "    property int cancels: 0\n"
+                      "    title: \"Files\"\n"
+                      "    width: 400; height: 400\n"
+                      "    onClose: closes += 1\n"
+                      "    DeleteFileConfirmation {\n"
+                      "        objectName: \"confirmation\"\n"
+                      "        visible: false\n"
+                      "        width: 360\n"
+                      "        title: \"Delete?\"; message: \"Gone for good.\"\n"
+                      "        deleteText: \"Delete\"; cancelText: \"Cancel\"\n"
+                      "        onCancelled: { chrome.cancels += 1; visible = false; }\n"
+                      "    }\n"
+                      "}\n",
+                      QUrl(u"qrc:/Kovs/test/Confirmation.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto *chrome = qobject_cast<QQuickItem *>(object.get());
+    QQuickWindow window;
+    chrome->setParentItem(window.contentItem());
+    window.resize(400, 400);
+    window.show();
+    QVERIFY(activate(&window));
+
+    QQuickItem *confirmation = named(chrome, u"confirmation"_s);
+    confirmation->setVisible(true);
+    QTRY_VERIFY(focusIsIn(&window, u"cancelDelete"_s));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(chrome->property("cancels").toInt(), 1);
+    QCOMPARE(chrome->property("closes").toInt(), 0);
+    QVERIFY(!confirmation->isVisible());
+    object.reset();
+}
+
+// Down to half a small screen, with a panel open or not, the conversation's Send, the Kov menu and the
+// panel's Close stay inside the window.
+void TestMainView::narrowWindowKeepsItsControls_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("controls");
+
+    const QStringList conversation{u"sendButton"_s, u"kovMenuButton"_s};
+    const QStringList withPanel{u"kovMenuButton"_s, u"saveButton"_s, u"cancelButton"_s};
+    QTest::newRow("conversation, 640") << u"conversation-screen-transcript"_s << 640 << conversation;
+    QTest::newRow("conversation, 683") << u"conversation-screen-transcript"_s << 683 << conversation;
+    QTest::newRow("editor open, 640") << u"main-editor-edit"_s << 640 << withPanel;
+    QTest::newRow("editor open, 683") << u"main-editor-edit"_s << 683 << withPanel;
+    QTest::newRow("editor open, 960") << u"main-editor-edit"_s << 960 << withPanel;
+}
+
+void TestMainView::narrowWindowKeepsItsControls()
+{
+    QFETCH(QString, scene);
+    QFETCH(int, width);
+    QFETCH(QStringList, controls);
+
+    inScene(
+        scene,
+        [&](QQuickItem *root) {
+            for (const QString &name : controls) {
+                QQuickItem *control = nullptr;
+                for (QQuickItem *item : allNamed(root, name)) {
+                    if (item->isVisible())
+                        control = item;
+                }
+                QVERIFY2(control, qPrintable(name));
+                const QRectF box = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+                QVERIFY2(box.left() >= 0 && box.right() <= width, qPrintable(name));
+            }
+        },
+        QSize(width, 720));
+}
+
+// A save the service refuses says why where the user looks, in view above Save, whatever the form's
+// length.
+void TestMainView::editorErrorShowsBesideItsButtons()
+{
+    inScene(
+        u"main-editor-edit"_s,
+        [](QQuickItem *root) {
+            QQuickItem *panel = named(root, u"editorPanel"_s);
+            auto *editor = panel->property("editor").value<KovEditorModel *>();
+            auto *model = panel->property("window").value<MainWindowModel *>();
+            QVERIFY(editor && model);
+            editor->setName(u"Research Lead"_s);
+            model->saveEditor();
+            QTRY_VERIFY(!editor->errorMessage().isEmpty());
+            QQuickItem *error = named(root, u"editorError"_s);
+            QTRY_VERIFY(error && error->isVisible());
+            QCOMPARE(error->property("text").toString(), editor->errorMessage());
+            root->window()->grabWindow(); // lays the panel out as it is drawn
+            const QRectF box = error->mapRectToScene(QRectF(0, 0, error->width(), error->height()));
+            const QRectF save = named(root, u"saveButton"_s)->mapRectToScene(QRectF(0, 0, 1, 1));
+            QVERIFY(box.top() >= 0 && box.bottom() <= save.top());
+            QVERIFY(named(root, u"saveButton"_s)->isEnabled()); // another try
+        },
+        QSize(1100, 440));
 }
 
 } // namespace kov::fixtures::tst_mainview

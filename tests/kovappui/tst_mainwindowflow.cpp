@@ -79,6 +79,20 @@ bool isShown(QQuickItem *root, const QString &name)
     return item && item->isVisible();
 }
 
+// The object names of the sidebar rows drawn as selected.
+QStringList highlightedRows(QQuickItem *root)
+{
+    QStringList found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName().startsWith(u"kovRow_"_s) && item->isVisible() && item->property("selected").toBool())
+            found.append(item->objectName());
+        items.append(item->childItems());
+    }
+    return found;
+}
+
 } // namespace
 
 class TestMainWindowFlow : public QObject
@@ -218,6 +232,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     // Archive… asks first; its confirm button archives.
     QMetaObject::invokeMethod(named(content, u"kovMenuButton"_s), "clicked");
     QTRY_VERIFY(isShown(content, u"archiveKovEntry"_s));
+    QCOMPARE(named(content, u"archiveKovEntry"_s)->property("text").toString(), u"Archive"_s);
+    QCOMPARE(named(content, u"deleteKovEntry"_s)->property("text").toString(), u"Delete Permanently"_s);
     QMetaObject::invokeMethod(named(content, u"archiveKovEntry"_s), "triggered");
     QTRY_VERIFY(isShown(content, u"dialogConfirm"_s));
     QCOMPARE(named(content, u"dialogMessage"_s)->property("text").toString(),
@@ -242,6 +258,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s)->isArchived());
     QCOMPARE(peer.requests().at(8).path, "/v1/kovs/kov_3/restore");
     QCOMPARE(model->selectedKovId(), u"kov_3"_s);
+    // The restored Kov moved up among the active ones: the highlight went with it.
+    QTRY_COMPARE(highlightedRows(content), QStringList{u"kovRow_kov_3"_s});
 
     // Delete… asks first; Escape dismisses, the second time it deletes for good.
     QMetaObject::invokeMethod(named(content, u"kovMenuButton"_s), "clicked");
@@ -267,6 +285,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QVERIFY(isShown(content, u"notificationsSection"_s));
     QVERIFY(!named(content, u"notificationsSwitch"_s)->isEnabled());
     QTRY_VERIFY(app->signInMethods()->methods().size() == 2);
+    // Once the account's sign-in methods are known, the footer names the account by them.
+    QTRY_COMPARE(named(content, u"accountButton"_s)->property("text").toString(), u"ada@example.com"_s);
     QCOMPARE(peer.requests().at(11).path, "/v1/me");
     QTRY_COMPARE(peer.requests().size(), 13);
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -277,6 +297,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QMetaObject::invokeMethod(main, "openAccountMenu");
     QTRY_VERIFY(isShown(content, u"signOutEntry"_s));
     QVERIFY(!isShown(content, u"activityEntry"_s)); // its panel is not part of the window yet
+    QCOMPARE(named(content, u"filesEntry"_s)->property("symbol").toString(), u"folder"_s);
+    QCOMPARE(named(content, u"usageEntry"_s)->property("symbol").toString(), u"chart.bar"_s);
     QMetaObject::invokeMethod(named(content, u"signOutEntry"_s), "triggered");
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     QCOMPARE(peer.requests().at(13).path, "/v1/devices/inst_test");

@@ -10,6 +10,7 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_mainwindowmodel {
@@ -44,6 +45,9 @@ QStringList rowIds(const QAbstractItemModel *rows)
         ids.append(rows->index(row, 0).data(KovRowsModel::KovIdRole).toString());
     return ids;
 }
+
+// What the list state test does after the first load.
+enum class Step { load, archive, restore, remove };
 
 } // namespace
 
@@ -226,6 +230,138 @@ private slots:
         QVERIFY(window->panels()->currentId().endsWith(u"a"_s));
         window->panels()->pop();
         QCOMPARE(window->panels()->currentTitle(), u"Edit Kov"_s);
+    }
+
+    // The sidebar says what state the list is in: loading, offline on the saved Kovs, or the sentence of a
+    // load or a Kov action the service refused, until it is dismissed.
+    void listState_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("saysError");
+
+        QTest::newRow("load offline") << Step::load << true << false;
+        QTest::newRow("load refused") << Step::load << false << true;
+        QTest::newRow("archive offline") << Step::archive << true << true;
+        QTest::newRow("archive refused") << Step::archive << false << true;
+        QTest::newRow("restore refused") << Step::restore << false << true;
+        QTest::newRow("delete refused") << Step::remove << false << true;
+    }
+    void listState()
+    {
+        QFETCH(Step, step);
+        QFETCH(bool, offline);
+        QFETCH(bool, saysError);
+
+        const APIError error = offline ? networkError()
+                                       : APIError::server(APIErrorCode::conflict, u"Not now"_s, std::nullopt,
+                                                          std::nullopt, 409, std::nullopt);
+        AppFixture f;
+        Kov archived = kovRecord(u"b"_s, u"Old"_s);
+        archived.archivedAt = archived.updatedAt;
+        if (step == Step::load) {
+            f.api->fail(u"listKovs"_s, error);
+            f.api->answer(u"pendingApprovals"_s, QList<Approval>{});
+            f.startSignedIn();
+        } else {
+            f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"a"_s), archived});
+            f.api->answer(u"pendingApprovals"_s, QList<Approval>{});
+            f.startSignedIn();
+        }
+        MainWindowModel window;
+        QCOMPARE(window.emptyListText(), u"Loading Kovs\u2026"_s);
+        window.setApp(f.app.get());
+        QTRY_VERIFY(f.app->kovList()->hasLoaded());
+        QCOMPARE(window.emptyListText(), u"No Kovs yet"_s);
+        QSignalSpy changed(&window, &MainWindowModel::listStateChanged);
+
+        switch (step) {
+        case Step::load: break;
+        case Step::archive:
+            f.api->fail(u"deleteKov"_s, error);
+            window.requestArchive(u"a"_s);
+            window.confirmAction();
+            break;
+        case Step::restore:
+            f.api->fail(u"restoreKov"_s, error);
+            window.restore(u"b"_s);
+            break;
+        case Step::remove:
+            f.api->fail(u"deleteKov"_s, error);
+            window.requestDelete(u"a"_s);
+            window.confirmAction();
+            break;
+        }
+        if (step != Step::load)
+            QTRY_VERIFY(!changed.isEmpty());
+        const QString sentence = f.app->kovList()->errorMessage();
+        QCOMPARE(!sentence.isEmpty(), saysError);
+        QCOMPARE(window.listNoticeIsError(), saysError);
+        QCOMPARE(window.listNotice(),
+                 saysError ? sentence : u"You are offline. These are the Kovs saved on this computer."_s);
+
+        window.dismissListNotice();
+        QCOMPARE(window.listNoticeIsError(), false);
+        QCOMPARE(window.listNotice(),
+                 offline ? u"You are offline. These are the Kovs saved on this computer."_s : QString());
+    }
+
+    // Escape (or Back) leaves the shown panel only, Close every panel; unsaved changes of an edited Kov are
+    // asked about first, wherever they lie on the stack.
+    void leavingUnsavedChanges_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::addColumn<bool>("filesAbove");
+        QTest::addColumn<bool>("closesAll");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<int>("depthAfter");
+
+        QTest::newRow("escape, nothing changed") << false << false << false << false << 0;
+        QTest::newRow("escape, renamed") << true << false << false << true << 0;
+        QTest::newRow("escape in files above a rename") << true << true << false << false << 1;
+        QTest::newRow("close in files above a rename") << true << true << true << true << 0;
+        QTest::newRow("close in files, nothing changed") << false << true << true << false << 0;
+    }
+    void leavingUnsavedChanges()
+    {
+        QFETCH(bool, renamed);
+        QFETCH(bool, filesAbove);
+        QFETCH(bool, closesAll);
+        QFETCH(bool, asks);
+        QFETCH(int, depthAfter);
+
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s, u"Scout"_s)});
+        QTRY_COMPARE(window->activeCount(), 1);
+        window->editKov(u"a"_s);
+        QPointer<KovEditorModel> editor = window->currentEditor();
+        QVERIFY(editor);
+        if (renamed)
+            editor->setName(u"Scout Prime"_s);
+        if (filesAbove)
+            window->openKovPanel(InspectorPanel::Kind::KovFiles);
+        const int depthBefore = window->panels()->depth();
+
+        closesAll ? window->closePanels() : window->leaveTopPanel();
+        QCOMPARE(window->confirmsDiscard(), asks);
+        if (asks) {
+            // Keep Editing leaves everything as it was; asked again, Discard goes on.
+            QCOMPARE(window->panels()->depth(), depthBefore);
+            window->keepEditing();
+            QVERIFY(!window->confirmsDiscard());
+            QCOMPARE(window->panels()->depth(), depthBefore);
+            QCOMPARE(editor->name(), u"Scout Prime"_s);
+            closesAll ? window->closePanels() : window->leaveTopPanel();
+            QVERIFY(window->confirmsDiscard());
+            window->confirmDiscard();
+            QVERIFY(!window->confirmsDiscard());
+        }
+        QCOMPARE(window->panels()->depth(), depthAfter);
+        if (depthAfter > 0) {
+            QCOMPARE(window->currentEditor(), editor.data());
+            QCOMPARE(editor->name(), u"Scout Prime"_s);
+        }
+        QCOMPARE(f.api->callCount(u"updateKov"_s), 0);
     }
 
     // Delete Account… asks first; a deletion that fails keeps the dialog with the reason, one that works

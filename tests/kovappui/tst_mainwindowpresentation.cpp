@@ -2,6 +2,7 @@
 #include "presentation/launcherentry.h"
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/panelrouter.h"
+#include "records/signinmethod.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -56,8 +57,11 @@ private slots:
         QTest::newRow("ten Kovs") << 10 << 3 << true << tenKovs << QString() << true << tenKovs;
         QTest::newRow("eleven Kovs are still told ten")
             << 11 << 20 << true << tenKovs << twentyGroups << false << tenKovs;
-        QTest::newRow("no group screens: disabled without a reason")
-            << 2 << 0 << false << QString() << QString() << false << QString();
+        const QString notYet = u"Groups are not available in this version yet."_s;
+        QTest::newRow("no group screens: disabled with its reason")
+            << 2 << 0 << false << QString() << notYet << false << notYet;
+        QTest::newRow("no group screens: a limit is still the reason")
+            << 1 << 0 << false << QString() << atLeast << false << atLeast;
     }
     void createMenu()
     {
@@ -87,6 +91,29 @@ private slots:
         QCOMPARE(forQml.size(), 2);
         QCOMPARE(forQml[0].toMap().value(u"enabled"_s).toBool(), entries[0].isEnabled);
         QCOMPARE(forQml[1].toMap().value(u"reason"_s).toString(), groupReason);
+    }
+
+    // The account footer names the account by its e-mail sign-in, else by the method used last.
+    void accountLabel_data()
+    {
+        QTest::addColumn<QList<SignInMethod>>("methods");
+        QTest::addColumn<QString>("label");
+
+        const QDateTime day = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+        const SignInMethod google{u"m1"_s, u"google"_s, u"ada.lovelace@gmail.com"_s, day, day.addDays(2)};
+        const SignInMethod email{u"m2"_s, u"email"_s, u"ada@example.com"_s, day, day};
+        const SignInMethod apple{u"m3"_s, u"apple"_s, u"Apple ID"_s, day, day.addDays(5)};
+        const SignInMethod unlabelled{u"m4"_s, u"invite"_s, u" "_s, day, day.addDays(9)};
+        QTest::newRow("not known yet") << QList<SignInMethod>{} << u"Account"_s;
+        QTest::newRow("the e-mail sign-in") << QList<SignInMethod>{google, email, apple} << u"ada@example.com"_s;
+        QTest::newRow("else the one used last") << QList<SignInMethod>{google, apple} << u"Apple ID"_s;
+        QTest::newRow("a method without a label") << QList<SignInMethod>{unlabelled} << u"Account"_s;
+    }
+    void accountLabel()
+    {
+        QFETCH(QList<SignInMethod>, methods);
+        QFETCH(QString, label);
+        QCOMPARE(MainWindowPresentation::accountLabel(methods), label);
     }
 
     void rowAccessibleName_data()

@@ -48,7 +48,7 @@ private slots:
         QTest::newRow("edit routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, true, nullptr) << K::RoutineForm
                                       << u"routine-form-u3"_s << u"Edit routine"_s << u"k1"_s << true << false;
         QTest::newRow("run context") << InspectorPanel::context(u"k1"_s, u"u4"_s, nullptr) << K::Context
-                                     << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true << false;
+                                     << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true << true;
         QTest::newRow("skills") << InspectorPanel::skills() << K::Skills << u"skills"_s << u"Skills"_s << QString()
                                 << false << false;
         QTest::newRow("skill detail") << InspectorPanel::skillDetail(u"s1"_s, u"Weekly summary"_s) << K::SkillDetail

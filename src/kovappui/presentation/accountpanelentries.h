@@ -15,6 +15,8 @@ class AccountPanelEntries : public QObject
     QML_SINGLETON
     Q_PROPERTY(QString files READ files CONSTANT)
     Q_PROPERTY(QString usage READ usage CONSTANT)
+    Q_PROPERTY(QString filesSymbol READ filesSymbol CONSTANT)
+    Q_PROPERTY(QString usageSymbol READ usageSymbol CONSTANT)
 
 public:
     explicit AccountPanelEntries(QObject *parent = nullptr)
@@ -23,6 +25,8 @@ public:
 
     static QString files() { return tr("Files"); }
     static QString usage() { return tr("Usage"); }
+    static QString filesSymbol() { return QStringLiteral("folder"); }
+    static QString usageSymbol() { return QStringLiteral("chart.bar"); }
 };
 
 } // namespace kov

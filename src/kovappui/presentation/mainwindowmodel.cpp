@@ -1,5 +1,6 @@
 #include "mainwindowmodel.h"
 
+#include "account/signinmethodsmodel.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
@@ -8,6 +9,8 @@
 #include "schedule/activitymodel.h"
 
 #include <QUuid>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,16 @@ private:
 QString newRequestId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// An existing Kov's editor whose changes are not saved. A new Kov's form loses nothing when it goes: its
+// content stays in the draft row.
+bool holdsUnsavedEdits(const InspectorPanel &panel)
+{
+    if (panel.kind() != InspectorPanel::Kind::EditKov)
+        return false;
+    const auto *editor = qobject_cast<KovEditorModel *>(panel.model());
+    return editor && !editor->isCreate() && editor->hasChanges();
 }
 
 } // namespace
@@ -122,6 +135,10 @@ void MainWindowModel::connectList()
                           << connect(m_list, &KovListModel::unreadTotalChanged, this, &MainWindowModel::updateBadge)
                           << connect(m_list, &KovListModel::starterToOpenIdChanged, this,
                                      &MainWindowModel::openStarter);
+        for (auto signal : {&KovListModel::isLoadingChanged, &KovListModel::hasLoadedChanged,
+                            &KovListModel::isOfflineChanged, &KovListModel::errorMessageChanged}) {
+            m_listConnections << connect(m_list, signal, this, &MainWindowModel::listStateChanged);
+        }
     }
     if (m_app && m_app->groups()) {
         m_listConnections << connect(m_app->groups(), &GroupsModel::unreadTotalChanged, this,
@@ -138,9 +155,20 @@ void MainWindowModel::connectList()
         m_listConnections << connect(m_app->approvals(), &ApprovalsModel::pendingChanged, this,
                                      &MainWindowModel::updatePendingApprovals);
     }
+    if (m_app && m_app->signInMethods()) {
+        QAbstractItemModel *methods = m_app->signInMethods()->methodList();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            m_listConnections << connect(methods, signal, this, &MainWindowModel::accountLabelChanged);
+        m_listConnections << connect(methods, &QAbstractItemModel::modelReset, this,
+                                     &MainWindowModel::accountLabelChanged)
+                          << connect(methods, &QAbstractItemModel::dataChanged, this,
+                                     &MainWindowModel::accountLabelChanged);
+    }
     updatePendingApprovals();
     listChanged();
     openStarter();
+    Q_EMIT listStateChanged();
+    Q_EMIT accountLabelChanged();
 }
 
 QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals,
@@ -276,6 +304,34 @@ int MainWindowModel::activeGroupCount() const
 int MainWindowModel::accountBadgeCount() const
 {
     return m_app ? m_app->accountBadgeCount() : 0;
+}
+
+QString MainWindowModel::listNotice() const
+{
+    return m_list ? MainWindowPresentation::listNotice(m_list->isOffline(), m_list->errorMessage()) : QString();
+}
+
+bool MainWindowModel::listNoticeIsError() const
+{
+    return m_list && !m_list->errorMessage().isEmpty();
+}
+
+QString MainWindowModel::emptyListText() const
+{
+    return MainWindowPresentation::emptyListText(m_list && m_list->hasLoaded());
+}
+
+void MainWindowModel::dismissListNotice()
+{
+    if (m_list)
+        m_list->clearError();
+}
+
+QString MainWindowModel::accountLabel() const
+{
+    const QList<SignInMethod> methods =
+        m_app && m_app->signInMethods() ? m_app->signInMethods()->methods() : QList<SignInMethod>();
+    return MainWindowPresentation::accountLabel(methods);
 }
 
 void MainWindowModel::select(const QString &kovId)
@@ -466,6 +522,60 @@ void MainWindowModel::closeEditor()
     const auto *form = m_list ? qobject_cast<KovEditorModel *>(m_list->draft()) : nullptr;
     if (form && form->isUntouched() && !form->hasCreatedKov())
         m_list->discardDraft();
+}
+
+void MainWindowModel::leaveTopPanel()
+{
+    const std::optional<InspectorPanel> top = m_panels->current();
+    if (!top)
+        return;
+    if (holdsUnsavedEdits(*top)) {
+        setDiscard(Leaving::top);
+        return;
+    }
+    dropTopPanel();
+}
+
+void MainWindowModel::closePanels()
+{
+    const QList<InspectorPanel> stack = m_panels->stack();
+    if (std::any_of(stack.begin(), stack.end(), holdsUnsavedEdits)) {
+        setDiscard(Leaving::all);
+        return;
+    }
+    closeEditor();
+}
+
+void MainWindowModel::confirmDiscard()
+{
+    const std::optional<Leaving> leaving = m_discard;
+    setDiscard(std::nullopt);
+    if (leaving == Leaving::top)
+        dropTopPanel();
+    else if (leaving == Leaving::all)
+        closeEditor();
+}
+
+void MainWindowModel::keepEditing()
+{
+    setDiscard(std::nullopt);
+}
+
+void MainWindowModel::dropTopPanel()
+{
+    // The last panel going is a close: an untouched new Kov's form goes with it.
+    if (m_panels->depth() == 1)
+        closeEditor();
+    else
+        m_panels->pop();
+}
+
+void MainWindowModel::setDiscard(std::optional<Leaving> leaving)
+{
+    if (leaving == m_discard)
+        return;
+    m_discard = leaving;
+    Q_EMIT discardChanged();
 }
 
 void MainWindowModel::requestArchive(const QString &kovId)

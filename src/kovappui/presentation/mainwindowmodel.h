@@ -47,6 +47,8 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QString draftId READ draftId CONSTANT)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY kovsChanged)
     Q_PROPERTY(int activeGroupCount READ activeGroupCount NOTIFY kovsChanged)
+    // The account footer's name for the account.
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountLabelChanged)
     // The account footer's badge: unread activity.
     Q_PROPERTY(int accountBadgeCount READ accountBadgeCount NOTIFY badgeCountChanged)
 
@@ -68,6 +70,16 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QString actionMessage READ actionMessage NOTIFY pendingActionChanged)
     Q_PROPERTY(QString actionConfirm READ actionConfirm NOTIFY pendingActionChanged)
     Q_PROPERTY(bool actionIsDestructive READ actionIsDestructive NOTIFY pendingActionChanged)
+
+    // The list's state under its rows: the sentence of a failed load or Kov action, else that the Kovs
+    // shown are the saved ones while offline; empty while all is well. Dismissing it clears the error.
+    Q_PROPERTY(QString listNotice READ listNotice NOTIFY listStateChanged)
+    Q_PROPERTY(bool listNoticeIsError READ listNoticeIsError NOTIFY listStateChanged)
+    // What an empty list says: loading until the first load ends, then that there are none.
+    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY listStateChanged)
+
+    // Leaving a panel would throw away unsaved edits of a Kov: the window asks first.
+    Q_PROPERTY(bool confirmsDiscard READ confirmsDiscard NOTIFY discardChanged)
 
     Q_PROPERTY(bool confirmsAccountDeletion READ confirmsAccountDeletion NOTIFY accountDeletionChanged)
     Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY accountDeletionChanged)
@@ -97,6 +109,12 @@ public:
     bool canCreate() const;
     int activeGroupCount() const;
     int accountBadgeCount() const;
+    QString accountLabel() const;
+
+    QString listNotice() const;
+    bool listNoticeIsError() const;
+    QString emptyListText() const;
+    Q_INVOKABLE void dismissListNotice();
 
     QString selectedKovId() const { return m_selectedKovId; }
     // Selects a row by its Kov id; the draft's id reopens the draft's form. An id the list does not have
@@ -132,6 +150,15 @@ public:
     // The editor panel's Close: every panel closes; a new Kov with nothing typed goes, one with content
     // stays as the draft row.
     Q_INVOKABLE void closeEditor();
+    // Escape and Back: the shown panel goes, and the one beneath shows again; an edited Kov's unsaved
+    // changes are asked about first.
+    Q_INVOKABLE void leaveTopPanel();
+    // Close: every panel goes; unsaved changes of a Kov, shown or beneath, are asked about first.
+    Q_INVOKABLE void closePanels();
+    // The answers to that question: the changes go with the panels, or the panels stay as they are.
+    Q_INVOKABLE void confirmDiscard();
+    Q_INVOKABLE void keepEditing();
+    bool confirmsDiscard() const { return m_discard.has_value(); }
     // The editor shown in the panel; null when the panel shows another kind.
     Q_INVOKABLE kov::KovEditorModel *currentEditor() const;
 
@@ -168,6 +195,9 @@ Q_SIGNALS:
     void approvalsRevisionChanged();
     void pendingActionChanged();
     void accountDeletionChanged();
+    void discardChanged();
+    void listStateChanged();
+    void accountLabelChanged();
 
 private:
     struct PendingAction
@@ -177,7 +207,12 @@ private:
         bool replyRunning = false;
     };
 
+    // What a confirmed discard leaves: the shown panel, or all of them.
+    enum class Leaving { top, all };
+
     KovListModel *list() const;
+    void dropTopPanel();
+    void setDiscard(std::optional<Leaving> leaving);
     void connectList();
     void listChanged();
     void updateDraftRow();
@@ -210,6 +245,7 @@ private:
     std::optional<PendingAction> m_pendingAction;
     bool m_confirmsAccountDeletion = false;
     bool m_isDeletingAccount = false;
+    std::optional<Leaving> m_discard;
 
     // Last: destroyed first, so no task outlives what it touches.
     TaskScope m_tasks;

@@ -2,6 +2,7 @@
 
 #include "core/limits.h"
 #include "records/group.h"
+#include "records/signinmethod.h"
 
 #include <QVariantMap>
 
@@ -43,7 +44,9 @@ QList<CreateMenuEntry> MainWindowPresentation::createEntries(int activeKovs, int
         groupEntry.disabledReason = tr("Create at least %1 Kovs first.").arg(GroupLimits::membersMin);
     else if (activeGroups >= GroupLimits::maxGroups)
         groupEntry.disabledReason = tr("You have %1 groups. Archive one first.").arg(GroupLimits::maxGroups);
-    groupEntry.isEnabled = !groupEntry.disabledReason && groupScreensBuilt;
+    else if (!groupScreensBuilt)
+        groupEntry.disabledReason = tr("Groups are not available in this version yet.");
+    groupEntry.isEnabled = !groupEntry.disabledReason;
     return {kovEntry, groupEntry};
 }
 
@@ -118,6 +121,32 @@ QString MainWindowPresentation::actionMessage(KovAction action, const QString &k
 QString MainWindowPresentation::actionConfirm(KovAction action)
 {
     return action == KovAction::archive ? tr("Archive") : tr("Delete Permanently");
+}
+
+QString MainWindowPresentation::listNotice(bool isOffline, const QString &errorMessage)
+{
+    if (!errorMessage.isEmpty())
+        return errorMessage;
+    return isOffline ? offlineNotice() : QString();
+}
+
+QString MainWindowPresentation::emptyListText(bool hasLoaded)
+{
+    return hasLoaded ? emptySidebar() : loadingSidebar();
+}
+
+QString MainWindowPresentation::accountLabel(const QList<SignInMethod> &methods)
+{
+    const SignInMethod *best = nullptr;
+    for (const SignInMethod &method : methods) {
+        if (method.label.trimmed().isEmpty())
+            continue;
+        if (method.provider == u"email"_s)
+            return method.label;
+        if (!best || method.lastUsedAt.value_or(QDateTime()) > best->lastUsedAt.value_or(QDateTime()))
+            best = &method;
+    }
+    return best ? best->label : accountLabel();
 }
 
 QString MainWindowPresentation::notificationsNote(bool available, const QString &explanation)

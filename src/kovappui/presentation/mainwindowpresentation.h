@@ -12,6 +12,8 @@
 
 namespace kov {
 
+struct SignInMethod;
+
 // What the sidebar's create menu offers and, for each item that may not be made now, why.
 struct CreateMenuEntry
 {
@@ -49,6 +51,9 @@ class MainWindowPresentation : public QObject
     Q_PROPERTY(QString emptyMessage READ emptyMessage CONSTANT)
     Q_PROPERTY(QString archivedNote READ archivedNote CONSTANT)
     Q_PROPERTY(QString cancel READ cancel CONSTANT)
+    Q_PROPERTY(QString discardTitle READ discardTitle CONSTANT)
+    Q_PROPERTY(QString discardMessage READ discardMessage CONSTANT)
+    Q_PROPERTY(QString discardConfirm READ discardConfirm CONSTANT)
     Q_PROPERTY(QString accountLabel READ accountLabel CONSTANT)
     Q_PROPERTY(QString settingsEntry READ settingsEntry CONSTANT)
     Q_PROPERTY(QString activityEntry READ activityEntry CONSTANT)
@@ -74,7 +79,7 @@ public:
     Q_INVOKABLE static QString windowTitle(int badgeCount);
 
     // The create menu for these counts: the Kov entry, then the group entry. `groupScreensBuilt` says
-    // whether the window can show a new group; without it the group entry stays disabled.
+    // whether the window can show a new group; without it the group entry stays disabled and says so.
     static QList<CreateMenuEntry> createEntries(int activeKovs, int activeGroups, bool groupScreensBuilt);
     // For QML: each entry as {item, title, symbol, enabled, reason}.
     Q_INVOKABLE static QVariantList createMenuEntries(int activeKovs, int activeGroups, bool groupScreensBuilt);
@@ -93,6 +98,16 @@ public:
                                              bool replyRunning);
     Q_INVOKABLE static QString actionConfirm(kov::MainWindowPresentation::KovAction action);
 
+    // The note under the sidebar's rows: the sentence of a failed load or Kov action first, else while
+    // offline that the Kovs shown are the saved ones; empty otherwise.
+    Q_INVOKABLE static QString listNotice(bool isOffline, const QString &errorMessage);
+    // What the sidebar says without rows: loading until the first load of the list has ended.
+    Q_INVOKABLE static QString emptyListText(bool hasLoaded);
+
+    // The account footer's name for the account: the address of its e-mail sign-in, else the label of the
+    // sign-in method used last, else "Account" (the methods are not known yet).
+    static QString accountLabel(const QList<SignInMethod> &methods);
+
     // The settings' notification note: the push model's own explanation, else why this build has none.
     Q_INVOKABLE static QString notificationsNote(bool available, const QString &explanation);
 
@@ -107,13 +122,21 @@ public:
     static QString restore() { return tr("Restore"); }
     static QString kovMenu() { return tr("Kov actions"); }
     static QString editKov() { return tr("Edit Kov"); }
-    static QString archiveKov() { return tr("Archive\u2026"); }
-    static QString deleteKov() { return tr("Delete\u2026"); }
+    static QString archiveKov() { return tr("Archive"); }
+    static QString deleteKov() { return tr("Delete Permanently"); }
     static QString emptySidebar() { return tr("No Kovs yet"); }
+    static QString loadingSidebar() { return tr("Loading Kovs\u2026"); }
+    static QString offlineNotice() { return tr("You are offline. These are the Kovs saved on this computer."); }
     static QString emptyTitle() { return tr("Choose a Kov"); }
     static QString emptyMessage() { return tr("Pick a Kov in the sidebar, or create a new one with Ctrl+N."); }
     static QString archivedNote() { return tr("This Kov is archived. Restore it to send it messages."); }
     static QString cancel() { return tr("Cancel"); }
+    static QString discardTitle() { return tr("Discard changes?"); }
+    static QString discardMessage()
+    {
+        return tr("The changes to this Kov are not saved yet. They are lost if you go on.");
+    }
+    static QString discardConfirm() { return tr("Discard Changes"); }
     static QString accountLabel() { return tr("Account"); }
     static QString settingsEntry() { return tr("Settings"); }
     static QString activityEntry() { return tr("Activity"); }

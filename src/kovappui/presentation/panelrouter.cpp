@@ -35,7 +35,7 @@ constexpr std::array kinds{
     KindInfo{K::Routines,       "routines-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "Routines"),           nullptr,                                                  true,  false},
     KindInfo{K::RoutineDetail,  "routine-",          "",                                                             nullptr,                                                  true,  false},
     KindInfo{K::RoutineForm,    "routine-form-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New routine"),        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit routine"), true,  false},
-    KindInfo{K::Context,        "context-",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Why this reply?"),    nullptr,                                                  true,  false},
+    KindInfo{K::Context,        "context-",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Why this reply?"),    nullptr,                                                  true,  true},
     KindInfo{K::Skills,         "skills",            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  false, false},
     KindInfo{K::SkillDetail,    "skill-",            "",                                                             nullptr,                                                  false, false},
     KindInfo{K::SkillEditor,    "skill-editor-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New skill"),          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit skill"),   false, false},

@@ -13,6 +13,10 @@ Button {
     font.pointSize: Theme.calloutSize
     Accessible.name: text
 
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     contentItem: Text {
         text: control.text
         font: control.font

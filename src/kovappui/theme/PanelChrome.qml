@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Kovs
 
 // The frame of the shown side panel: a header with the panel's title, Back while another panel lies
-// beneath, and Close (also Escape); a hairline; then the panel's content, which fills the rest.
+// beneath, and Close; a hairline; then the panel's content, which fills the rest. Escape (leave()) is Back
+// while there is a panel beneath, else Close.
 Rectangle {
     id: root
 
@@ -15,22 +16,35 @@ Rectangle {
     signal back
     signal close
 
-    // The panel's first control takes the keyboard (the header's buttons when the content has none).
+    function leave() {
+        if (root.canGoBack)
+            root.back();
+        else
+            root.close();
+    }
+
+    // The panel's first control takes the keyboard (the header's Close while the content has none yet).
+    // The focus chain runs on through the whole window: an item found outside this panel (the sidebar's
+    // "+") is not the panel's.
     function focusContent() {
         const first = body.nextItemInFocusChain(true);
-        if (first)
+        let inside = first;
+        while (inside && inside !== body)
+            inside = inside.parent;
+        if (first && inside === body)
             first.forceActiveFocus(Qt.TabFocusReason);
+        else
+            closeButton.forceActiveFocus(Qt.TabFocusReason);
     }
 
     color: Theme.surface
     implicitWidth: Theme.panelWidth
     implicitHeight: Theme.readableWidth
 
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.visible
-        onActivated: root.close()
-    }
+    // Escape leaves the shown panel only: back to the one beneath while there is one. The window's panel
+    // host calls leave() for Escape wherever the keyboard is; here for a key that reaches a panel shown on
+    // its own.
+    Keys.onEscapePressed: root.leave()
 
     // The panel's edge against the main area.
     Rectangle {
@@ -62,6 +76,8 @@ Rectangle {
                 bottomPadding: Theme.spacingTight
                 font.pointSize: Theme.calloutSize
                 Accessible.name: text
+                Keys.onReturnPressed: backButton.clicked()
+                Keys.onEnterPressed: backButton.clicked()
                 onClicked: root.back()
 
                 contentItem: Row {
@@ -105,6 +121,8 @@ Rectangle {
 
                 padding: Theme.spacingTight
                 Accessible.name: WindowPresentation.closePanel
+                Keys.onReturnPressed: closeButton.clicked()
+                Keys.onEnterPressed: closeButton.clicked()
                 onClicked: root.close()
 
                 contentItem: Icon {

@@ -16,6 +16,10 @@ Button {
     font.pointSize: Theme.calloutSize
     font.weight: Font.DemiBold
 
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     contentItem: Text {
         text: control.text
         font: control.font

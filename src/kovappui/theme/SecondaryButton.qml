@@ -12,6 +12,10 @@ Button {
     bottomPadding: Theme.secondaryPaddingV
     font.pointSize: Theme.calloutSize
 
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     contentItem: Text {
         text: control.text
         font: control.font

@@ -92,6 +92,8 @@ class Theme : public QObject
     Q_PROPERTY(qreal menuWidth READ menuWidth CONSTANT)
     Q_PROPERTY(qreal sidebarWidth READ sidebarWidth CONSTANT)
     Q_PROPERTY(qreal conversationMinWidth READ conversationMinWidth CONSTANT)
+    Q_PROPERTY(qreal panelMinWidth READ panelMinWidth CONSTANT)
+    Q_PROPERTY(qreal windowMinWidth READ windowMinWidth CONSTANT)
     Q_PROPERTY(qreal avatarSize READ avatarSize CONSTANT)
     Q_PROPERTY(qreal rowRadius READ rowRadius CONSTANT)
     Q_PROPERTY(qreal dialogWidth READ dialogWidth CONSTANT)
@@ -200,6 +202,10 @@ public:
     static constexpr qreal sidebarWidth() { return 280; }
     // The conversation keeps at least this much beside the sidebar and an open panel.
     static constexpr qreal conversationMinWidth() { return 300; }
+    // An open panel gives up this much of its width before the sidebar steps aside.
+    static constexpr qreal panelMinWidth() { return 300; }
+    // Half of a 1366-point screen, with room to spare.
+    static constexpr qreal windowMinWidth() { return 640; }
     static constexpr qreal avatarSize() { return 28; }
     static constexpr qreal rowRadius() { return 8; }
     static constexpr qreal dialogWidth() { return 420; }

@@ -117,13 +117,17 @@ ColumnLayout {
             }
         }
 
+        // qmllint disable unqualified
         AccountMenuItem {
             objectName: "scheduleEntry"
+            visible: WindowPresentation.opens(InspectorPanel.RoutineForm)
+            height: visible ? implicitHeight : 0
             text: root.presentation.scheduleTitle
             symbol: "clock"
             enabled: root.presentation.canSchedule
             onTriggered: root.scheduleRequested(root.presentation.draft)
         }
+        // qmllint enable unqualified
 
         AccountMenuSeparator {
             visible: root.presentation.showsSteer

@@ -20,6 +20,31 @@ FocusScope {
     // Files are dragged over the screen.
     property bool isDropTargeted: false
 
+    // The window asks for the composer when the user opens this Kov; the composer may come later, with the
+    // conversation, and then takes the keyboard as it comes.
+    property bool composerWanted: false
+
+    function focusComposer() {
+        root.composerWanted = true;
+        root.takeComposerFocus();
+    }
+
+    function takeComposerFocus() {
+        if (!root.composerWanted)
+            return;
+        let items = [body];
+        while (items.length > 0) {
+            const item = items.shift();
+            if (item.objectName === "composerTextBox" && item.visible && item.enabled) {
+                root.composerWanted = false;
+                item.forceActiveFocus(Qt.OtherFocusReason);
+                return;
+            }
+            for (let i = 0; i < item.children.length; ++i)
+                items.push(item.children[i]);
+        }
+    }
+
     Component.onCompleted: conversationScreen.appear()
     Component.onDestruction: conversationScreen.disappear()
 
@@ -126,6 +151,7 @@ FocusScope {
                     width: parent.width
                     conversation: conversationScreen.conversation
                     onScheduleRequested: text => conversationScreen.schedule(text)
+                    Component.onCompleted: root.takeComposerFocus()
                 }
             }
         }
@@ -205,6 +231,7 @@ FocusScope {
                                 inBody = inBody || item === body;
                             if (!focused || focused === root.Window.contentItem || inBody)
                                 textBox.forceActiveFocus();
+                            root.takeComposerFocus();
                         }
                     }
                 }

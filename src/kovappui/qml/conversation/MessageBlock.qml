@@ -31,6 +31,9 @@ ColumnLayout {
     property AppModel app: null
     property MessageViewStates viewStates: null
     property bool snapshotMode: false
+    // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
+    // its own offers every action as its signal.
+    property bool inWindow: false
 
     signal scheduleRequested(string text)
     signal saveAsSkillRequested(string messageId)
@@ -74,6 +77,7 @@ ColumnLayout {
         Layout.fillWidth: true
         row: presentation
         snapshotMode: root.snapshotMode
+        inWindow: root.inWindow
         workLogChoice: root.stateOf("workLogCollapsed", undefined)
         sourcesOpen: root.stateOf("sourcesOpen", false)
         onWorkLogToggled: collapsed => root.keep("workLogCollapsed", collapsed)
@@ -95,6 +99,7 @@ ColumnLayout {
             conversation: root.conversation
             messageId: root.messageId
             snapshotMode: root.snapshotMode
+            inWindow: root.inWindow
             editing: root.stateOf("editing:" + proposalCard.proposalId, false)
             onEditingToggled: value => root.keep("editing:" + proposalCard.proposalId, value)
             onReviewSkillRequested: root.saveAsSkillRequested(root.messageId)
@@ -121,6 +126,7 @@ ColumnLayout {
         conversation: root.conversation
         messageId: root.messageId
         snapshotMode: root.snapshotMode
+        inWindow: root.inWindow
         onOpenTaskRequested: taskId => root.openTaskRequested(taskId)
         onOpenTreeRequested: runId => root.openTreeRequested(runId)
     }

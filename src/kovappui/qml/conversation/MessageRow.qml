@@ -13,6 +13,9 @@ Item {
 
     required property MessageRowPresentation row
     property bool snapshotMode: false
+    // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
+    // its own offers every action as its signal.
+    property bool inWindow: false
     // The work log's fold and the sources' disclosure as the owner keeps them (undefined: not chosen yet).
     property var workLogChoice: undefined
     property bool sourcesOpen: false
@@ -295,6 +298,7 @@ Item {
                 onClicked: root.row.copy()
             }
 
+            // qmllint disable unqualified
             MetaButton {
                 visible: root.row.canSendAgain
                 text: root.row.sendAgainText
@@ -302,25 +306,29 @@ Item {
             }
 
             MetaButton {
-                visible: root.row.canSchedule
+                objectName: "scheduleButton"
+                visible: root.row.canSchedule && WindowPresentation.offers(InspectorPanel.RoutineForm, root.inWindow)
                 text: root.row.scheduleText
                 hint: root.row.scheduleHint
                 onClicked: root.scheduleRequested()
             }
 
             MetaButton {
-                visible: root.row.canSaveAsSkill
+                objectName: "saveAsSkillButton"
+                visible: root.row.canSaveAsSkill && WindowPresentation.offers(InspectorPanel.SkillEditor, root.inWindow)
                 text: root.row.saveAsSkillText
                 hint: root.row.saveAsSkillHint
                 onClicked: root.saveAsSkillRequested()
             }
 
             MetaButton {
-                visible: root.row.canShowContext
+                objectName: "showContextButton"
+                visible: root.row.canShowContext && WindowPresentation.offers(InspectorPanel.Context, root.inWindow)
                 text: root.row.showContextText
                 hint: root.row.showContextHint
                 onClicked: root.showContextRequested()
             }
+            // qmllint enable unqualified
         }
     }
 }

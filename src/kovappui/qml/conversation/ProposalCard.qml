@@ -18,6 +18,9 @@ Rectangle {
     // The memory text is open in the editor; the owner keeps it when it must outlive the card.
     property bool editing: false
     property bool snapshotMode: false
+    // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
+    // its own offers every action as its signal.
+    property bool inWindow: false
 
     signal editingToggled(bool editing)
     signal reviewSkillRequested
@@ -256,11 +259,24 @@ Rectangle {
                 onClicked: card.save()
             }
 
+            // qmllint disable unqualified
             PrimaryButton {
+                id: reviewButton
+
+                objectName: "reviewSkillButton"
                 visible: !column.isMemory
                 text: card.reviewText
+                enabled: WindowPresentation.offers(InspectorPanel.SkillEditor, root.inWindow)
+                Accessible.description: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor, root.inWindow)
                 onClicked: root.reviewSkillRequested()
             }
+
+            CaptionText {
+                objectName: "reviewSkillUnavailable"
+                visible: reviewButton.visible && !reviewButton.enabled
+                text: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor, root.inWindow)
+            }
+            // qmllint enable unqualified
 
             SecondaryButton {
                 visible: column.isMemory
@@ -350,14 +366,17 @@ Rectangle {
                 }
             }
 
+            // qmllint disable unqualified
             MetaButton {
-                visible: card.issuePointsToConnections && !root.snapshotMode
+                objectName: "openConnectionsButton"
+                visible: card.issuePointsToConnections && !root.snapshotMode && WindowPresentation.offers(InspectorPanel.Connections, root.inWindow)
                 text: card.openConnectionsText
                 tint: Theme.emberText
                 monospaced: false
                 font.pointSize: Theme.calloutSize
                 onClicked: root.openConnectionsRequested()
             }
+            // qmllint enable unqualified
         }
     }
 }

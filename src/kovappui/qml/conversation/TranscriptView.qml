@@ -146,6 +146,7 @@ ListView {
             messageId: row.messageId
             app: root.app
             viewStates: root.viewStates
+            inWindow: true
             onScheduleRequested: text => root.screen.schedule(text)
             onSaveAsSkillRequested: messageId => root.screen.saveAsSkill(messageId)
             onShowContextRequested: runId => root.screen.showContext(runId)

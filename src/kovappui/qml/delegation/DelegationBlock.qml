@@ -14,6 +14,9 @@ ColumnLayout {
     required property ConversationModel conversation
     required property string messageId
     property bool snapshotMode: false
+    // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
+    // its own offers every action as its signal.
+    property bool inWindow: false
 
     signal openTaskRequested(string taskId)
     signal openTreeRequested(string runId)
@@ -69,20 +72,26 @@ ColumnLayout {
     Repeater {
         model: block.cards
 
+        // A card opens its task once the window has the task's screen; until then it only shows.
+        // qmllint disable unqualified
         delegate: DelegationCardView {
             id: card
 
+            objectName: "delegationCard"
             Layout.fillWidth: true
-            hint: block.openHint
-            enabled: !root.snapshotMode
+            hint: WindowPresentation.offers(InspectorPanel.Task, root.inWindow) ? block.openHint : WindowPresentation.unavailableReason(InspectorPanel.Task, root.inWindow)
+            enabled: !root.snapshotMode && WindowPresentation.offers(InspectorPanel.Task, root.inWindow)
             onClicked: root.openTaskRequested(card.taskId)
         }
+        // qmllint enable unqualified
     }
 
+    // qmllint disable unqualified
     Button {
         id: tree
 
-        visible: block.runId.length > 0
+        objectName: "taskTreeButton"
+        visible: block.runId.length > 0 && WindowPresentation.offers(InspectorPanel.TaskTree, root.inWindow)
         enabled: !root.snapshotMode
         leftPadding: Theme.secondaryPaddingH
         rightPadding: Theme.secondaryPaddingH
@@ -122,4 +131,5 @@ ColumnLayout {
             }
         }
     }
+    // qmllint enable unqualified
 }

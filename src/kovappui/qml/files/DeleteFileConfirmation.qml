@@ -22,6 +22,16 @@ Rectangle {
     border.width: Theme.lineWidth
     border.color: Theme.hairline
 
+    // Shown, it takes the keyboard (Cancel first); Escape then closes it, not the panel around it.
+    onVisibleChanged: {
+        if (root.visible)
+            cancelButton.forceActiveFocus(Qt.OtherFocusReason);
+    }
+    Component.onCompleted: {
+        if (root.visible)
+            cancelButton.forceActiveFocus(Qt.OtherFocusReason);
+    }
+    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
     Keys.onEscapePressed: root.cancelled()
 
     ColumnLayout {
@@ -56,6 +66,9 @@ Rectangle {
             }
 
             SecondaryButton {
+                id: cancelButton
+
+                objectName: "cancelDelete"
                 text: root.cancelText
                 onClicked: root.cancelled()
             }

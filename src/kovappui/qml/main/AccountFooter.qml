@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// The account footer at the foot of the sidebar: "Account" with its badge, opening the account menu:
+// The account footer at the foot of the sidebar: the account's address (or "Account" until its sign-in
+// methods are known) with its badge, opening the account menu:
 // Settings, Activity (once its panel is part of the window), Sign Out, Sign Out and Forget This Device,
 // Delete Account…, and Quit.
 Item {
@@ -27,10 +28,12 @@ Item {
         anchors.rightMargin: Theme.spacingSmall
         anchors.topMargin: Theme.spacingCompact
         anchors.bottomMargin: Theme.spacingCompact
-        text: MainWindowPresentation.accountLabel
+        text: root.window ? root.window.accountLabel : MainWindowPresentation.accountLabel
         hoverEnabled: true
         padding: Theme.spacingCompact
         Accessible.name: text
+        Keys.onReturnPressed: button.clicked()
+        Keys.onEnterPressed: button.clicked()
         onClicked: root.openMenu()
 
         contentItem: RowLayout {
@@ -78,6 +81,14 @@ Item {
 
         objectName: "accountMenu"
         padding: Theme.menuPadding
+        // Opened with the mouse too, the menu takes the arrow keys; a choice that opens nothing gives
+        // the keyboard back to the footer button.
+        focus: true
+        onClosed: {
+            const focused = button.Window.activeFocusItem;
+            if (!focused || focused === button.Window.contentItem)
+                button.forceActiveFocus(Qt.PopupFocusReason);
+        }
 
         background: Rectangle {
             implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2
@@ -107,6 +118,7 @@ Item {
         AccountMenuItem {
             objectName: "filesEntry"
             text: AccountPanelEntries.files
+            symbol: AccountPanelEntries.filesSymbol
             // qmllint disable unqualified
             onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Files)
             // qmllint enable unqualified
@@ -115,6 +127,7 @@ Item {
         AccountMenuItem {
             objectName: "usageEntry"
             text: AccountPanelEntries.usage
+            symbol: AccountPanelEntries.usageSymbol
             // qmllint disable unqualified
             onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Usage)
             // qmllint enable unqualified

@@ -13,6 +13,8 @@ Menu {
     readonly property string note: MainWindowPresentation.createMenuNote(root.window ? root.window.activeCount : 0, root.activeGroups, false)
 
     padding: Theme.menuPadding
+    // Opened with the mouse too, the menu takes the arrow keys.
+    focus: true
 
     background: Rectangle {
         implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2
@@ -27,6 +29,7 @@ Menu {
         text: root.entries[0].title
         symbol: root.entries[0].symbol
         enabled: root.entries[0].enabled
+        Accessible.description: root.entries[0].reason
         shortcutText: MainWindowPresentation.newKovShortcut
         onTriggered: root.window.startNewKov()
     }
@@ -36,6 +39,7 @@ Menu {
         text: root.entries[1].title
         symbol: root.entries[1].symbol
         enabled: root.entries[1].enabled
+        Accessible.description: root.entries[1].reason
     }
 
     AccountMenuSeparator {

@@ -16,7 +16,7 @@ PanelChrome {
 
     Shortcut {
         sequence: KovEditorPresentation.saveShortcut
-        enabled: root.visible && root.editor !== null && root.editor.canSave
+        enabled: root.visible && root.Window.window !== null && root.editor !== null && root.editor.canSave
         onActivated: root.window.saveEditor()
     }
 
@@ -95,9 +95,14 @@ PanelChrome {
                             topPadding: Theme.fieldPaddingV
                             bottomPadding: Theme.fieldPaddingV
                             Accessible.name: KovEditorPresentation.instructionsLabel
-                            // Tab moves on, as in every other field.
-                            KeyNavigation.priority: KeyNavigation.BeforeItem
-                            KeyNavigation.tab: saveButton.enabled ? saveButton : cancelButton
+                            // Tab moves on to the next control of the form (the model choices, the rows, Cancel),
+                            // as in every other field, instead of typing a tab.
+                            Keys.onTabPressed: event => {
+                                const next = instructionsField.nextItemInFocusChain(true);
+                                if (next)
+                                    next.forceActiveFocus(Qt.TabFocusReason);
+                                event.accepted = true;
+                            }
                             onTextChanged: {
                                 if (root.editor && root.editor.instructions !== text)
                                     root.editor.instructions = text;
@@ -181,7 +186,9 @@ PanelChrome {
                             rightPadding: 0
                             Accessible.role: Accessible.Link
                             Accessible.name: text
-                            onClicked: root.window.openKovPanel(modelData.kind)
+                            Keys.onReturnPressed: rowButton.clicked()
+                            Keys.onEnterPressed: rowButton.clicked()
+                            onClicked: root.window.openKovPanel(rowButton.modelData.kind)
 
                             contentItem: RowLayout {
                                 spacing: Theme.spacingSmall
@@ -212,18 +219,24 @@ PanelChrome {
                     }
                 }
 
-                BodyText {
-                    objectName: "editorError"
-                    visible: text.length > 0
-                    Layout.fillWidth: true
-                    text: root.editor ? root.editor.errorMessage : ""
-                    color: Theme.alert
-                    font.pointSize: Theme.calloutSize
-                }
             }
         }
 
         Hairline {
+        }
+
+        // A failed save says why right above the buttons, where the user just pressed Save, however far
+        // the form is scrolled.
+        BodyText {
+            objectName: "editorError"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.cardPadding
+            Layout.rightMargin: Theme.cardPadding
+            Layout.topMargin: Theme.cardPadding
+            text: root.editor ? root.editor.errorMessage : ""
+            color: Theme.alert
+            font.pointSize: Theme.calloutSize
         }
 
         // The footer: Cancel, the saving spinner, Save.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kovs
 
-// The selected Kov's menu in its title bar: Edit Kov, then Archive… or Restore, and Delete….
+// The selected Kov's menu in its title bar: Edit Kov, then Archive or Restore, and Delete Permanently.
 Menu {
     id: root
 
@@ -12,6 +12,8 @@ Menu {
 
     objectName: "kovMenu"
     padding: Theme.menuPadding
+    // Opened with the mouse too, the menu takes the arrow keys.
+    focus: true
 
     background: Rectangle {
         implicitWidth: Theme.menuWidth

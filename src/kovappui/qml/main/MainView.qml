@@ -19,6 +19,9 @@ Rectangle {
     readonly property string shownKovId: windowModel.selectedIsDraft ? "" : windowModel.selectedKovId
     // The shown panel's id; a property of its own, so that it notifies only when another panel shows.
     readonly property string shownPanelId: windowModel.panels.currentId
+    // A narrow window with a panel open: the sidebar steps aside until the panel closes, so that the
+    // conversation and the panel keep their controls in view.
+    readonly property bool sidebarCollapsed: windowModel.panels.isOpen && root.width < Theme.sidebarWidth + Theme.lineWidth + Theme.conversationMinWidth + Theme.panelWidth
     // The user closed the keyring notice; it stays closed for the rest of this session's window.
     property bool keyringNoticeDismissed: false
 
@@ -58,6 +61,8 @@ Rectangle {
             return kovFilesPanel;
         case InspectorPanel.Usage:
             return usagePanel;
+        case InspectorPanel.Context:
+            return contextPanel;
         // qmllint enable unqualified
         }
         return null;
@@ -94,6 +99,15 @@ Rectangle {
         }
     }
 
+    // Escape leaves the shown panel. One shortcut for the host rather than one per panel: a panel the
+    // host has let go of lives on until the event loop deletes it, and two live Escape shortcuts would
+    // cancel each other out.
+    Shortcut {
+        sequence: "Escape"
+        enabled: windowModel.panels.isOpen && panelHost.item !== null
+        onActivated: (panelHost.item as PanelChrome).leave()
+    }
+
     Shortcut {
         sequence: WindowPresentation.settingsShortcut
         onActivated: windowModel.panels.showSettings()
@@ -113,14 +127,20 @@ Rectangle {
             id: sidebar
 
             objectName: "sidebar"
+            visible: !root.sidebarCollapsed
             Layout.preferredWidth: Theme.sidebarWidth
             Layout.minimumWidth: Theme.sidebarWidth
             Layout.fillHeight: true
             window: windowModel
             app: root.app
+            onKovOpened: {
+                if (conversation.count > 0)
+                    (conversation.itemAt(0) as ConversationView).focusComposer();
+            }
         }
 
         Rectangle {
+            visible: !root.sidebarCollapsed
             Layout.preferredWidth: Theme.lineWidth
             Layout.fillHeight: true
             color: Theme.hairline
@@ -172,6 +192,12 @@ Rectangle {
                         window: windowModel
                         kovId: windowModel.selectedKovId
                         archived: windowModel.selectedIsArchived
+                        // A choice that opens nothing (Restore) gives the keyboard back to the menu's button.
+                        onClosed: {
+                            const focused = kovMenuButton.Window.activeFocusItem;
+                            if (!focused || focused === kovMenuButton.Window.contentItem)
+                                kovMenuButton.forceActiveFocus(Qt.PopupFocusReason);
+                        }
                     }
                 }
             }
@@ -295,8 +321,11 @@ Rectangle {
             objectName: "panelHost"
             visible: windowModel.panels.isOpen
             active: windowModel.panels.isOpen
+            // Its full width while the window has room; narrower, down to its minimum, when not.
+            Layout.fillWidth: true
             Layout.preferredWidth: Theme.panelWidth
-            Layout.minimumWidth: Theme.panelWidth
+            Layout.maximumWidth: Theme.panelWidth
+            Layout.minimumWidth: Theme.panelMinWidth
             Layout.fillHeight: true
             Component.onCompleted: root.rebuildPanel()
             onLoaded: (item as PanelChrome).focusContent()
@@ -306,6 +335,18 @@ Rectangle {
     KovActionDialog {
         objectName: "kovActionDialog"
         window: windowModel
+    }
+
+    // Leaving a Kov's unsaved changes asks first; Cancel keeps the editor as it was.
+    ConfirmationDialog {
+        objectName: "discardDialog"
+        shown: windowModel.confirmsDiscard
+        title: MainWindowPresentation.discardTitle
+        message: MainWindowPresentation.discardMessage
+        confirmText: MainWindowPresentation.discardConfirm
+        destructive: true
+        onConfirmed: windowModel.confirmDiscard()
+        onDismissed: windowModel.keepEditing()
     }
 
     DeleteAccountDialog {
@@ -327,7 +368,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -341,8 +382,8 @@ Rectangle {
             window: windowModel
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closeEditor()
+            onBack: windowModel.leaveTopPanel()
+            onClose: windowModel.closePanels()
         }
     }
     // The file and usage panels; a panel's own model is made when it opens and goes when it closes.
@@ -356,7 +397,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -370,7 +411,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -384,7 +425,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -398,7 +439,7 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
         }
     }
 
@@ -412,7 +453,27 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             onBack: windowModel.panels.pop()
-            onClose: windowModel.panels.closeAll()
+            onClose: windowModel.closePanels()
+        }
+    }
+
+    // "Why this reply?" for one run: the panel carries the run's context model.
+    Component {
+        id: contextPanel
+
+        PanelChrome {
+            objectName: "contextPanel"
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            onBack: windowModel.panels.pop()
+            onClose: windowModel.closePanels()
+
+            RunContextView {
+                anchors.fill: parent
+                presentation: RunContextPresentation {
+                    model: windowModel.panels.currentModel as RunContextModel
+                }
+            }
         }
     }
     // qmllint enable unqualified

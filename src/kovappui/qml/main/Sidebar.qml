@@ -14,6 +14,9 @@ Rectangle {
     required property MainWindowModel window
     required property AppModel app
 
+    // A row was clicked: the window gives the opened Kov's composer the keyboard.
+    signal kovOpened
+
     // Asked for the list while it had no rows: it takes the keyboard when the first rows come.
     property bool listWanted: false
 
@@ -79,6 +82,11 @@ Rectangle {
                     objectName: "createMenu"
                     window: root.window
                     activeGroups: root.window.activeGroupCount
+                    onClosed: {
+                        const focused = createButton.Window.activeFocusItem;
+                        if (!focused || focused === createButton.Window.contentItem)
+                            createButton.forceActiveFocus(Qt.PopupFocusReason);
+                    }
                 }
             }
         }
@@ -120,18 +128,32 @@ Rectangle {
                     positionViewAtIndex(currentIndex, ListView.Contain);
             }
 
+            // The view shifts its current index itself when rows move; the window's selection decides.
+            Connections {
+                target: root.window
+
+                function onSelectedRowChanged() {
+                    list.currentIndex = root.window.selectedRow;
+                }
+            }
+
             delegate: KovRow {
+                id: kovRow
+
                 required property int index
 
                 width: ListView.view.width
                 window: root.window
-                selected: index === list.currentIndex
+                // By id, not by index: the list view moves its current index on its own as rows come and go
+                // (a restored Kov leaves the archived rows for the active ones).
+                selected: kovRow.kovId === root.window.selectedKovId
                 // With nothing selected, the first row shows where the arrow keys start.
-                showsFocus: list.activeFocus && (index === list.currentIndex || (list.currentIndex < 0 && index === 0))
+                showsFocus: list.activeFocus && (kovRow.selected || (root.window.selectedKovId.length === 0 && index === 0))
                 showsArchivedHeading: index === root.window.archivedHeadingRow
                 onClicked: {
-                    root.window.selectRow(index);
                     list.forceActiveFocus(Qt.MouseFocusReason);
+                    root.window.selectRow(index);
+                    root.kovOpened();
                 }
             }
 
@@ -142,8 +164,37 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
-                text: MainWindowPresentation.emptySidebar
+                text: root.window.emptyListText
                 font.pointSize: Theme.calloutSize
+            }
+        }
+
+        // The list's state: a failed load or Kov action, or the saved Kovs shown while offline.
+        RowLayout {
+            objectName: "listNotice"
+            visible: root.window.listNotice.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingLarge
+            Layout.rightMargin: Theme.spacingSmall
+            Layout.bottomMargin: Theme.spacingTight
+            spacing: Theme.spacingTight
+
+            Notice {
+                objectName: "listNoticeText"
+                Layout.fillWidth: true
+                symbol: root.window.listNoticeIsError ? "exclamationmark.triangle" : "wifi.slash"
+                text: root.window.listNotice
+                color: root.window.listNoticeIsError ? Theme.alert : Theme.muted
+            }
+
+            ToolbarButton {
+                objectName: "dismissListNotice"
+                visible: root.window.listNoticeIsError
+                Layout.alignment: Qt.AlignTop
+                text: WindowPresentation.dismiss
+                symbol: "xmark"
+                help: WindowPresentation.dismiss
+                onClicked: root.window.dismissListNotice()
             }
         }
 
@@ -162,6 +213,8 @@ Rectangle {
             padding: Theme.spacingTight
             leftPadding: Theme.spacingSmall
             Accessible.name: text
+            Keys.onReturnPressed: archivedToggle.clicked()
+            Keys.onEnterPressed: archivedToggle.clicked()
             onClicked: root.window.showsArchived = !root.window.showsArchived
 
             contentItem: RowLayout {

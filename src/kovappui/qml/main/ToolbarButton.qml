@@ -15,6 +15,10 @@ Button {
     hoverEnabled: true
     Accessible.name: control.text
 
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     contentItem: Icon {
         name: control.symbol
         size: Theme.iconLarge
