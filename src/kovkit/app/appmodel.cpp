@@ -155,7 +155,15 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     services.events =
         std::make_shared<EventStream>(configuration.baseURL, std::make_shared<QtWebSocketConnector>(), token);
     services.transport = transport;
-    services.cache = std::make_shared<FileCacheStore>(FileCacheStore::defaultDirectory());
+    if (const std::optional<QString> cacheFolder = FileCacheStore::defaultDirectory()) {
+        services.cache = std::make_shared<FileCacheStore>(*cacheFolder);
+    } else {
+        // No home folder and no private runtime folder: the cache lives in memory for this run rather
+        // than in a folder that other users share.
+        qWarning("Kovs found no home folder (HOME) or private runtime folder (XDG_RUNTIME_DIR), so it keeps "
+                 "no cache on disk in this run.");
+        services.cache = std::make_shared<InMemoryCacheStore>();
+    }
     services.hintStore = std::make_shared<SettingsSignInHintStore>();
     services.pendingEmailFlows = std::make_shared<KeychainPendingEmailFlowStore>();
     auto browser = std::make_shared<SystemWebAuthenticator>(std::move(openURL));
