@@ -142,19 +142,28 @@ AppModel::~AppModel()
     delete m_auth.data();
 }
 
+AppModel::Services AppModel::serviceConnection(const QUrl &baseURL, const QUrl &eventsURL,
+                                               QNetworkAccessManager *network,
+                                               std::shared_ptr<WebSocketConnector> connector,
+                                               std::shared_ptr<SessionStore> sessions)
+{
+    Services services;
+    services.transport = std::make_shared<NetworkTransport>(network);
+    services.sessionStore = std::move(sessions);
+    const auto token = [store = services.sessionStore] { return storedToken(store); };
+    services.api = std::make_shared<APIClient>(baseURL, services.transport, token);
+    services.events = std::make_shared<EventStream>(eventsURL, std::move(connector), token);
+    services.baseURL = baseURL;
+    return services;
+}
+
 std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, SystemWebAuthenticator::OpenURL openURL,
                                          InstanceChannel *instances)
 {
     auto *network = new QNetworkAccessManager;
-    const auto transport = std::make_shared<NetworkTransport>(network);
-
-    Services services;
-    services.sessionStore = std::make_shared<KeychainSessionStore>();
-    const auto token = [store = services.sessionStore] { return storedToken(store); };
-    services.api = std::make_shared<APIClient>(configuration.baseURL, transport, token);
-    services.events =
-        std::make_shared<EventStream>(configuration.baseURL, std::make_shared<QtWebSocketConnector>(), token);
-    services.transport = transport;
+    Services services =
+        serviceConnection(configuration.baseURL, configuration.baseURL, network,
+                          std::make_shared<QtWebSocketConnector>(), std::make_shared<KeychainSessionStore>());
     if (const std::optional<QString> cacheFolder = FileCacheStore::defaultDirectory()) {
         services.cache = std::make_shared<FileCacheStore>(*cacheFolder);
     } else {

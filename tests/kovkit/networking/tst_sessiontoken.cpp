@@ -40,10 +40,14 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<int>("streams");
         QTest::addColumn<int>("requests");
-        QTest::newRow("one stream, one request") << u"ses_4f1c2a9e7b3d4e8f9a0b1c2d3e4f5a6b"_s << 1 << 1;
-        QTest::newRow("one stream, several requests") << u"ses_4f1c2a9e7b3d4e8f9a0b1c2d3e4f5a6b"_s << 1 << 4;
-        QTest::newRow("three streams, several requests") << u"ses_0123456789abcdef0123456789abcdef"_s << 3 << 4;
-        QTest::newRow("long token") << u"ses_"_s + QString(u'x').repeated(300) << 2 << 3;
+        QTest::addColumn<bool>("closeFirst"); // the streams end before the requests
+        const QString token = u"ses_4f1c2a9e7b3d4e8f9a0b1c2d3e4f5a6b"_s;
+        QTest::newRow("one stream, one request") << token << 1 << 1 << false;
+        QTest::newRow("one stream, several requests") << token << 1 << 4 << false;
+        QTest::newRow("three streams, several requests") << token << 3 << 4 << false;
+        QTest::newRow("one stream closed, then requests") << token << 1 << 3 << true;
+        QTest::newRow("three streams closed, then requests") << token << 3 << 3 << true;
+        QTest::newRow("long token") << u"ses_"_s + QString(u'x').repeated(300) << 2 << 3 << true;
     }
 
     void requestsAfterTheEventStreamCarryTheExactToken()
@@ -51,17 +55,27 @@ private slots:
         QFETCH(QString, token);
         QFETCH(int, streams);
         QFETCH(int, requests);
+        QFETCH(bool, closeFirst);
 
-        auto store = std::make_shared<LaterSessionStore>(StoredSession{token, u"usr_1"_s, u"ws_1"_s});
+        // On the heap, as a token read from the keyring is (a literal's text is never freed).
+        const QString stored = QString::fromUtf8(token.toUtf8());
+        auto store = std::make_shared<LaterSessionStore>(StoredSession{stored, u"usr_1"_s, u"ws_1"_s});
         const auto tokenProvider = [store] { return test::storedToken(store); };
 
         WebSocketPeer events;
-        events.setMode(WebSocketPeer::Mode::mute);
         EventStream stream(events.httpURL(), std::make_shared<QtWebSocketConnector>(), tokenProvider);
         std::vector<EventChannel> channels;
         for (int i = 0; i < streams; ++i) {
             channels.push_back(stream.events(u"conv_%1"_s.arg(i), 0));
             QTRY_COMPARE(events.handshakes().size(), i + 1);
+        }
+
+        if (closeFirst) {
+            // Letting go of a channel ends its stream, and with it everything the stream held.
+            QSignalSpy closed(&events, &WebSocketPeer::closed);
+            channels.clear();
+            QTRY_COMPARE(closed.count(), streams);
+            test::drainEventLoop();
         }
 
         LoopbackPeer service;
