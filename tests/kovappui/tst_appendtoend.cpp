@@ -107,7 +107,7 @@ std::optional<Answer> serve(const LoopbackPeer::Request &request)
     const QByteArray &method = request.method;
     if (path == "/v1/auth/config")
         return Answer::json(200, kov::test::fixtureBytes(u"records/auth-config-full.json"_s));
-    if (path == "/v1/auth/exchange")
+    if (path == "/v1/auth/invite/redeem")
         return Answer::json(200, kov::test::fixtureBytes(u"records/auth.json"_s));
     if (path == "/v1/me")
         return Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s));
@@ -161,6 +161,31 @@ bool isShown(QQuickItem *root, const QString &name)
 {
     QQuickItem *item = named(root, name);
     return item && item->isVisible();
+}
+
+// The first visible item showing `text`, or a field waiting for it.
+QQuickItem *withText(QQuickItem *root, const QString &text)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->property("text").toString() == text)
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+QQuickItem *withPlaceholder(QQuickItem *root, const QString &text)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->property("placeholderText").toString() == text)
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
 }
 
 // Every file below the folder, relative to it.
@@ -226,9 +251,16 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     QQuickWindow &window = shown->window;
     QQuickItem *content = shown->content();
 
-    // Signed out at launch: the sign-in screen. The sign-in's session goes to the store, which answers later.
+    // Signed out at launch: the sign-in screen, where an invite code is typed and sent with Return. The
+    // sign-in's session goes to the store, which answers later.
     QTRY_VERIFY(isShown(content, u"signInView"_s));
-    kov::test::runTask(app->auth()->signIn(u"google"_s, u"id-token"_s));
+    QQuickItem *inviteButton = nullptr;
+    QTRY_VERIFY((inviteButton = withText(content, u"Continue with invite code"_s)) && inviteButton->isVisible());
+    QMetaObject::invokeMethod(inviteButton, "clicked");
+    QQuickItem *inviteField = nullptr;
+    QTRY_VERIFY((inviteField = withPlaceholder(content, u"Invite code"_s)) && inviteField->hasActiveFocus());
+    type(&window, u"KOVS-ABCD-EFGH-JKMN-PQRS-TVWX"_s);
+    QTest::keyClick(&window, Qt::Key_Return);
     QTRY_VERIFY(isShown(content, u"mainView"_s));
     QVERIFY(sessions->current());
     const qsizetype signedInAt = peer.routedRequests().size();
