@@ -246,19 +246,19 @@ void TestFileSafety::safeFileNameOfFuzzedNames()
     checkFinal(name, safe);
 }
 
-// Names put together at random (with a fixed seed, so a failure repeats) from the pieces that matter:
+// Names put together at random (with a fixed seed, so a failure repeats) from the fragments that matter:
 // dots, blanks of several kinds, removed characters, letters, long runs.
 void TestFileSafety::safeFileNameIsStableOnGeneratedNames()
 {
-    const QStringList pieces{u"."_s,      u" "_s,       u"\u2009"_s, u"\u00A0"_s, u"\u3000"_s, u"\t"_s,
-                             u"\n"_s,     u"/"_s,       u":"_s,      u"\u200E"_s, u"\u200B"_s, u"a"_s,
-                             u"\u00E9"_s, u"e\u0301"_s, ch(0x1F600), u"\u6587"_s, u".txt"_s,   u".."_s};
+    const QStringList fragments{u"."_s,      u" "_s,       u"\u2009"_s, u"\u00A0"_s, u"\u3000"_s, u"\t"_s,
+                                u"\n"_s,     u"/"_s,       u":"_s,      u"\u200E"_s, u"\u200B"_s, u"a"_s,
+                                u"\u00E9"_s, u"e\u0301"_s, ch(0x1F600), u"\u6587"_s, u".txt"_s,   u".."_s};
     QRandomGenerator random(27);
     for (int round = 0; round < 500; ++round) {
         QString name;
         const int length = int(random.bounded(1, 160));
         for (int i = 0; i < length; ++i)
-            name += pieces.at(int(random.bounded(qsizetype(pieces.size()))));
+            name += fragments.at(int(random.bounded(qsizetype(fragments.size()))));
         checkFinal(name, FileSafety::safeFileName(name, u"pdf"_s));
         if (QTest::currentTestFailed())
             return;
