@@ -23,6 +23,8 @@ private Q_SLOTS:
     void messages();
     void codeButton_data();
     void codeButton();
+    void configFailedNotice_data();
+    void configFailedNotice();
 };
 
 // While an e-mail sign-in waits, the code step brings its own heading and the header keeps only its symbol.
@@ -152,6 +154,33 @@ void TestSignInPresentation::codeButton()
     QFETCH(bool, busy);
     QFETCH(bool, enabled);
     QCOMPARE(SignInPresentation::canSubmitCode(code, busy), enabled);
+}
+
+// The notice keeps its sentence; when nothing answered, a second one names the address tried and how to
+// point the app at another service.
+void TestSignInPresentation::configFailedNotice_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("help");
+
+    QTest::newRow("the development default")
+        << u"http://localhost:8787"_s
+        << u"Kovs tried http://localhost:8787. To use another service, set the KOV_API_URL environment variable or "
+           u"KovAPIBaseURL in the kovs.conf file, then start Kovs again."_s;
+    QTest::newRow("a configured service")
+        << u"https://kovs.example.com"_s
+        << u"Kovs tried https://kovs.example.com. To use another service, set the KOV_API_URL environment variable "
+           u"or KovAPIBaseURL in the kovs.conf file, then start Kovs again."_s;
+    QTest::newRow("the service answered, or nothing failed") << QString() << QString();
+}
+
+void TestSignInPresentation::configFailedNotice()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, help);
+    QCOMPARE(SignInPresentation::configFailedNotice(),
+             u"Other sign-in methods could not be loaded. Check your connection."_s);
+    QCOMPARE(SignInPresentation::configFailedHelp(address), help);
 }
 
 } // namespace kov::tst_signinpresentation

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void tabFollowsTheOrderShown();
     void browserSignInCanBeCancelled();
     void configurationLoadShowsASpinner();
+    void unreachableServiceIsNamedAndRetriedByKeyboard();
 
 private:
     void inScene(const QString &name, const std::function<void(QQuickItem *view, SignInModel *model)> &check)
@@ -314,6 +315,38 @@ void TestSignInView::configurationLoadShowsASpinner()
         const QImage frame = view->window()->grabWindow();
         const QRect area = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height())).toRect();
         QVERIFY2(SceneRenderer::hasContent(frame.copy(area)), "the spinner drew nothing");
+    });
+}
+
+// A first start against no service: the notice names the address tried and the way to another one, and
+// "Try again" is reached with Tab and pressed with Space, which loads the methods again.
+void TestSignInView::unreachableServiceIsNamedAndRetriedByKeyboard()
+{
+    QTest::ignoreMessage(QtInfoMsg, "Kovs could not load the sign-in methods from https://api.kovs.example (no "
+                                    "answer from that address).");
+    inScene(u"signin-config-failed"_s, [](QQuickItem *view, SignInModel *model) {
+        settle(view);
+        QVERIFY(model->configFailed());
+        QVERIFY(shows(view, u"Other sign-in methods could not be loaded. Check your connection."_s));
+        QQuickItem *help = named(view, u"configFailedHelp"_s);
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->property("text").toString(),
+                 u"Kovs tried https://api.kovs.example. To use another service, set the KOV_API_URL environment "
+                 u"variable or KovAPIBaseURL in the kovs.conf file, then start Kovs again."_s);
+        QCOMPARE(help->property("textFormat").toInt(), int(Qt::PlainText));
+
+        QQuickItem *tryAgain = named(view, u"configTryAgain"_s);
+        QVERIFY(tryAgain && tryAgain->isVisible() && tryAgain->isEnabled());
+        // With no method listed, it is the one control; the screen itself sets no focus.
+        view->forceActiveFocus();
+        for (int step = 0; step < 20 && view->window()->activeFocusItem() != tryAgain; ++step)
+            QTest::keyClick(view->window(), Qt::Key_Tab);
+        QCOMPARE(view->window()->activeFocusItem(), tryAgain);
+        QTest::ignoreMessage(QtInfoMsg, "Kovs could not load the sign-in methods from https://api.kovs.example (no "
+                                        "answer from that address).");
+        QTest::keyClick(view->window(), Qt::Key_Space);
+        QTRY_VERIFY(!model->isLoadingConfig());
+        QVERIFY(model->configFailed());
     });
 }
 

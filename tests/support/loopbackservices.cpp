@@ -4,6 +4,7 @@
 #include "modelchoice/displaypreferences.h"
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
+#include "networking/websockettransport.h"
 #include "push/installationidstore.h"
 #include "push/pushsettingsstore.h"
 #include "storage/cachestore.h"
@@ -18,13 +19,13 @@ using namespace Qt::StringLiterals;
 namespace kov::test {
 
 AppModel::Services loopbackServices(const QUrl &peer, QNetworkAccessManager *network,
-                                    std::shared_ptr<SessionStore> sessions, const QString &downloadsFolder)
+                                    std::shared_ptr<SessionStore> sessions, const QString &downloadsFolder,
+                                    const QUrl &events)
 {
-    const auto transport = std::make_shared<NetworkTransport>(network);
-    AppModel::Services services;
-    services.api = std::make_shared<APIClient>(peer, transport, [sessions] { return storedToken(sessions); });
-    services.transport = transport;
-    services.sessionStore = sessions;
+    AppModel::Services services =
+        AppModel::serviceConnection(peer, events, network, std::make_shared<QtWebSocketConnector>(), sessions);
+    if (events.isEmpty())
+        services.events = nullptr; // the test's own
     services.cache = std::make_shared<InMemoryCacheStore>();
     services.hintStore = std::make_shared<InMemorySignInHintStore>();
     services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();

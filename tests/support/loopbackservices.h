@@ -1,8 +1,10 @@
 #pragma once
 
-// The app's services over the real client and transport against a loopback peer, every store in memory:
-// what the end-to-end tests of the app and its window share. A test then puts in what it needs apart (its
-// live events, a cache on disk, no browser sign-in).
+// The app's services over the real client and transport against a loopback peer, wired as the running app
+// wires them (AppModel::serviceConnection), every store in memory: what the end-to-end tests of the app and
+// its window share. Given `events`, the live events are the real stream against that WebSocket peer;
+// without, the test puts in its own. A test then puts in what else it needs apart (a cache on disk, no
+// browser sign-in).
 
 #include "app/appmodel.h"
 
@@ -20,6 +22,7 @@ class SessionStore;
 namespace kov::test {
 
 AppModel::Services loopbackServices(const QUrl &peer, QNetworkAccessManager *network,
-                                    std::shared_ptr<SessionStore> sessions, const QString &downloadsFolder);
+                                    std::shared_ptr<SessionStore> sessions, const QString &downloadsFolder,
+                                    const QUrl &events = {});
 
 } // namespace kov::test

@@ -1,6 +1,7 @@
 #include "signinpresentation.h"
 
 #include "account/signinmodel.h"
+#include "app/appconfiguration.h"
 #include "records/signin.h"
 
 #include <algorithm>
@@ -21,6 +22,16 @@ QString SignInPresentation::headerSymbol(bool hasPending)
 bool SignInPresentation::showsTitle(bool hasPending)
 {
     return !hasPending;
+}
+
+QString SignInPresentation::configFailedHelp(const QString &address)
+{
+    if (address.isEmpty())
+        return {};
+    return tr("Kovs tried %1. To use another service, set the %2 environment variable or %3 in the %4 file, "
+              "then start Kovs again.")
+        .arg(address, AppConfiguration::baseURLVariable(), AppConfiguration::baseURLKey(),
+             AppConfiguration::fileName());
 }
 
 bool SignInPresentation::showsConfigLoading(bool isLoadingConfig, bool hasConfig)

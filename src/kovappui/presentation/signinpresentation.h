@@ -92,6 +92,11 @@ public:
     // The title and subtitle show only without a pending e-mail flow: the code step brings its own heading.
     Q_INVOKABLE static bool showsTitle(bool hasPending);
 
+    // The second sentence of the configuration notice when nothing answered at `address`: which address
+    // was tried and how to point the app at another service. Empty when no address is given (the load
+    // failed otherwise, or has not failed).
+    Q_INVOKABLE static QString configFailedHelp(const QString &address);
+
     // The screen waits for the sign-in configuration while none was ever loaded: a spinner in place of the
     // methods.
     Q_INVOKABLE static bool showsConfigLoading(bool isLoadingConfig, bool hasConfig);

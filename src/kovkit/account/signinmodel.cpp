@@ -191,6 +191,14 @@ void SignInModel::setConfigFailed(bool value)
     emit configFailedChanged();
 }
 
+void SignInModel::setUnreachableAddress(const QString &value)
+{
+    if (m_unreachableAddress == value)
+        return;
+    m_unreachableAddress = value;
+    emit unreachableAddressChanged();
+}
+
 void SignInModel::setIsLoadingConfig(bool value)
 {
     if (m_isLoadingConfig == value)
@@ -432,13 +440,22 @@ QCoro::Task<> SignInModel::doLoadConfig(CancelToken cancel)
 {
     setIsLoadingConfig(true);
     std::optional<AuthConfig> answer;
+    bool unreachable = false;
+    const QString address = m_services.serviceAddress.toString(QUrl::RemoveUserInfo);
     if (isSecureServiceAddress(m_services.serviceAddress)) {
         const Outcome<AuthConfig> config = co_await attempt(m_services.api->authConfig(cancel), cancel);
         if (cancel.isCancelled())
             co_return;
         // A failure is dropped: an earlier configuration stays in force, and it shows only through configFailed.
-        if (config)
+        if (config) {
             answer = config.value();
+        } else {
+            const Failure *failure = config.failure();
+            unreachable = failure && failure->api && failure->api->isNetwork();
+            // On the terminal too: a first start against no service is otherwise hard to tell from a slow one.
+            qInfo("Kovs could not load the sign-in methods from %s%s", qUtf8Printable(address),
+                  unreachable ? " (no answer from that address)." : ".");
+        }
     } else {
         setErrorMessage(SignInTexts::insecureService());
     }
@@ -450,6 +467,7 @@ QCoro::Task<> SignInModel::doLoadConfig(CancelToken cancel)
         // failure with a Try again beside it.
         setConfigFailed(!m_config.has_value() && isSecureServiceAddress(m_services.serviceAddress));
     }
+    setUnreachableAddress(m_configFailed && unreachable ? address : QString());
     refreshFromHint();
     setIsLoadingConfig(false);
 }

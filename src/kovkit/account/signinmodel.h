@@ -87,6 +87,7 @@ class SignInModel : public QObject
     Q_PROPERTY(kov::AuthModel *auth READ auth CONSTANT)
     Q_PROPERTY(bool hasConfig READ hasConfig NOTIFY configChanged)
     Q_PROPERTY(bool configFailed READ configFailed NOTIFY configFailedChanged)
+    Q_PROPERTY(QString unreachableAddress READ unreachableAddress NOTIFY unreachableAddressChanged)
     Q_PROPERTY(bool isLoadingConfig READ isLoadingConfig NOTIFY isLoadingConfigChanged)
     Q_PROPERTY(QString emailAddress READ emailAddress WRITE setEmailAddress NOTIFY emailAddressChanged)
     Q_PROPERTY(bool showsEmailField READ showsEmailField WRITE setShowsEmailField NOTIFY showsEmailFieldChanged)
@@ -134,6 +135,9 @@ public:
     std::optional<AuthConfig> config() const { return m_config; }
     bool hasConfig() const { return m_config.has_value(); }
     bool configFailed() const { return m_configFailed; }
+    // The service address the configuration could not reach, while configFailed after a network failure
+    // (nothing answered there); empty otherwise. Without credentials, were the address to hold any.
+    QString unreachableAddress() const { return m_unreachableAddress; }
     bool isLoadingConfig() const { return m_isLoadingConfig; }
     QString emailAddress() const { return m_emailAddress; }
     void setEmailAddress(const QString &value);
@@ -202,6 +206,7 @@ public:
 Q_SIGNALS:
     void configChanged();
     void configFailedChanged();
+    void unreachableAddressChanged();
     void isLoadingConfigChanged();
     void emailAddressChanged();
     void showsEmailFieldChanged();
@@ -249,6 +254,7 @@ private:
 
     void setConfig(const std::optional<AuthConfig> &config);
     void setConfigFailed(bool value);
+    void setUnreachableAddress(const QString &value);
     void setIsLoadingConfig(bool value);
     void setPending(const std::optional<PendingEmailFlow> &flow);
     void setIsWorking(bool value);
@@ -271,6 +277,7 @@ private:
 
     std::optional<AuthConfig> m_config;
     bool m_configFailed = false;
+    QString m_unreachableAddress;
     bool m_isLoadingConfig = false;
     QString m_emailAddress;
     std::optional<QString> m_addressFromHint; // the full address refreshFromHint() put into the field

@@ -144,20 +144,37 @@ AppModel::~AppModel()
     delete m_auth.data();
 }
 
+AppModel::Services AppModel::serviceConnection(const QUrl &baseURL, const QUrl &eventsURL,
+                                               QNetworkAccessManager *network,
+                                               std::shared_ptr<WebSocketConnector> connector,
+                                               std::shared_ptr<SessionStore> sessions)
+{
+    Services services;
+    services.transport = std::make_shared<NetworkTransport>(network);
+    services.sessionStore = std::move(sessions);
+    const auto token = [store = services.sessionStore] { return storedToken(store); };
+    services.api = std::make_shared<APIClient>(baseURL, services.transport, token);
+    services.events = std::make_shared<EventStream>(eventsURL, std::move(connector), token);
+    services.baseURL = baseURL;
+    return services;
+}
+
 std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, SystemWebAuthenticator::OpenURL openURL,
                                          InstanceChannel *instances)
 {
     auto *network = new QNetworkAccessManager;
-    const auto transport = std::make_shared<NetworkTransport>(network);
-
-    Services services;
-    services.sessionStore = std::make_shared<KeychainSessionStore>();
-    const auto token = [store = services.sessionStore] { return storedToken(store); };
-    services.api = std::make_shared<APIClient>(configuration.baseURL, transport, token);
-    services.events =
-        std::make_shared<EventStream>(configuration.baseURL, std::make_shared<QtWebSocketConnector>(), token);
-    services.transport = transport;
-    services.cache = std::make_shared<FileCacheStore>(FileCacheStore::defaultDirectory());
+    Services services =
+        serviceConnection(configuration.baseURL, configuration.baseURL, network,
+                          std::make_shared<QtWebSocketConnector>(), std::make_shared<KeychainSessionStore>());
+    if (const std::optional<QString> cacheFolder = FileCacheStore::defaultDirectory()) {
+        services.cache = std::make_shared<FileCacheStore>(*cacheFolder);
+    } else {
+        // No home folder and no private runtime folder: the cache lives in memory for this run rather
+        // than in a folder that other users share.
+        qWarning("Kovs found no home folder (HOME) or private runtime folder (XDG_RUNTIME_DIR), so it keeps "
+                 "no cache on disk in this run.");
+        services.cache = std::make_shared<InMemoryCacheStore>();
+    }
     services.hintStore = std::make_shared<SettingsSignInHintStore>();
     services.pendingEmailFlows = std::make_shared<KeychainPendingEmailFlowStore>();
     auto browser = std::make_shared<SystemWebAuthenticator>(std::move(openURL));

@@ -41,6 +41,8 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+
 namespace kov {
 
 class ActivityModel;
@@ -52,6 +54,7 @@ class ConnectionsModel;
 class ConversationModel;
 class DelegationsModel;
 class EventStreaming;
+class WebSocketConnector;
 class FilePreviewModel;
 class FilesModel;
 class GroupsModel;
@@ -164,6 +167,14 @@ public:
     // it must outlive the model).
     static std::unique_ptr<AppModel> live(const AppConfiguration &configuration,
                                           SystemWebAuthenticator::OpenURL openURL, InstanceChannel *instances);
+
+    // The service side of live(): the client and the live events, both reading the token of `sessions`
+    // before every request, the transport over `network` (not owned) and the session store. The end-to-end
+    // tests build the same wiring over loopback peers (their live events listen at `eventsURL`; the app's at
+    // `baseURL`) and their own stores.
+    static Services serviceConnection(const QUrl &baseURL, const QUrl &eventsURL, QNetworkAccessManager *network,
+                                      std::shared_ptr<WebSocketConnector> connector,
+                                      std::shared_ptr<SessionStore> sessions);
 
     AuthModel *auth() const { return m_auth; }
     SignInModel *signIn() const { return m_signIn; }

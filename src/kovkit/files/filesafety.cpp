@@ -124,6 +124,16 @@ QString cutToBytes(const QString &text, qsizetype budget)
     return kept;
 }
 
+// Dots and blanks are stripped together until neither leads: stripping the dots of "..\u2009a" first would
+// leave a name that starts with a blank.
+QString withoutLeadingDotsAndBlanks(const QString &name)
+{
+    qsizetype start = 0;
+    while (start < name.size() && (name.at(start) == u'.' || name.at(start).isSpace()))
+        ++start;
+    return name.sliced(start);
+}
+
 } // namespace
 
 QString sanitizePreview(const QString &text)
@@ -177,9 +187,7 @@ QString safeFileName(const QString &name, const QString &fallbackExtension)
             continue;
         cleaned.append(QString::fromUcs4(&c, 1));
     }
-    cleaned = cleaned.trimmed();
-    while (cleaned.startsWith(u'.'))
-        cleaned.remove(0, 1);
+    cleaned = withoutLeadingDotsAndBlanks(cleaned.trimmed());
 
     // The extension is what follows the last dot; a name ending in a dot has none.
     const qsizetype dot = cleaned.lastIndexOf(u'.');
@@ -211,6 +219,8 @@ QString safeFileName(const QString &name, const QString &fallbackExtension)
         result = cut;
     }
 
+    // A cut can end the name in a blank, which a second pass would trim: the name is final as it is returned.
+    result = result.trimmed();
     if (result.isEmpty())
         return u"file."_s + fallbackExtension;
     return result;

@@ -44,6 +44,8 @@ struct AccountCache::State
     quint64 removals = 0; // the store's removals of the account when the handle was made
     bool closed = false;
     QHash<QString, QString> pendingDrafts;
+    // Drafts the store refused: still read back in this run, written again with the next change.
+    QHash<QString, QString> unsavedDrafts;
     QObject flushContext; // ends a scheduled flush together with the state
 
     ~State() { flush(); }
@@ -83,10 +85,14 @@ struct AccountCache::State
         if (!writable())
             return;
         for (auto it = drafts.cbegin(); it != drafts.cend(); ++it) {
-            if (it.value().isEmpty())
+            unsavedDrafts.remove(it.key());
+            if (it.value().isEmpty()) {
                 store->remove(accountId, draftKey(it.key()));
-            else
-                store->write(accountId, draftKey(it.key()), it.value().toUtf8(), CacheStore::Durability::unsynced);
+            } else if (!store->write(accountId, draftKey(it.key()), it.value().toUtf8(),
+                                     CacheStore::Durability::unsynced)) {
+                unsavedDrafts.insert(it.key(), it.value());
+                qWarning("A draft could not be saved in the cache; it is kept for this run only.");
+            }
         }
     }
 };
@@ -141,6 +147,8 @@ void AccountCache::setPendingOperation(const std::optional<PendingOperation> &op
 QString AccountCache::draft(const QString &conversationId) const
 {
     if (const auto it = d->pendingDrafts.constFind(conversationId); it != d->pendingDrafts.cend())
+        return *it;
+    if (const auto it = d->unsavedDrafts.constFind(conversationId); it != d->unsavedDrafts.cend())
         return *it;
     const auto bytes = d->store->read(d->accountId, draftKey(conversationId));
     return bytes ? QString::fromUtf8(*bytes) : QString();
@@ -214,6 +222,7 @@ void AccountCache::saveReadActivityIds(const QStringList &idsOldestFirst) const
 void AccountCache::removeConversation(const QString &conversationId) const
 {
     d->pendingDrafts.remove(conversationId);
+    d->unsavedDrafts.remove(conversationId);
     d->remove(messagesKey(conversationId));
     d->remove(pendingKey(conversationId));
     d->remove(draftKey(conversationId));

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -35,7 +35,6 @@ void CacheStore::noteRemovedEverything()
 
 namespace {
 
-constexpr qsizetype maxFileNameBytes = 255;
 constexpr auto privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr auto privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -70,18 +69,49 @@ FileCacheStore::FileCacheStore(QString directory)
     : m_directory(std::move(directory))
 {}
 
-QString FileCacheStore::defaultDirectory()
+std::optional<QString> FileCacheStore::defaultDirectory()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    return base + u"/kovs/cache"_s;
+    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
+    QHash<QString, QString> environment;
+    for (const QString &variable : {u"XDG_DATA_HOME"_s, u"HOME"_s, u"XDG_RUNTIME_DIR"_s}) {
+        if (process.contains(variable))
+            environment.insert(variable, process.value(variable));
+    }
+    return defaultDirectory(environment);
+}
+
+std::optional<QString> FileCacheStore::defaultDirectory(const QHash<QString, QString> &environment)
+{
+    // As the XDG rules read the variables: a relative or empty path counts as not given.
+    const auto absolute = [&environment](const QString &variable) -> std::optional<QString> {
+        const QString value = environment.value(variable);
+        if (value.isEmpty() || !QDir::isAbsolutePath(value))
+            return std::nullopt;
+        return QDir::cleanPath(value);
+    };
+    if (const std::optional<QString> data = absolute(u"XDG_DATA_HOME"_s))
+        return *data + u"/kovs/cache"_s;
+    if (const std::optional<QString> home = absolute(u"HOME"_s))
+        return *home + u"/.local/share/kovs/cache"_s;
+    // The cache holds unsent messages and drafts: never in a folder that other users can list or fill
+    // beforehand, such as the shared temporary folder. The runtime folder qualifies only when it is the
+    // user's own and closed to everyone else.
+    if (const std::optional<QString> runtime = absolute(u"XDG_RUNTIME_DIR"_s)) {
+        const QFileInfo info(*runtime);
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (info.isDir() && info.ownerId() == ::getuid() && !(info.permissions() & others))
+            return *runtime + u"/kovs/cache"_s;
+    }
+    return std::nullopt;
 }
 
 QString FileCacheStore::fileName(const QString &name)
 {
+    if (!isUsableName(name))
+        return {};
     const QByteArray bytes = name.toUtf8();
-    if (bytes.size() * 2 <= maxFileNameBytes)
+    if (bytes.size() * 2 <= maxPlainNameBytes)
         return QString::fromLatin1(bytes.toHex());
     return u"h-"_s + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
@@ -105,30 +135,39 @@ bool FileCacheStore::makePrivateFolder(const QString &path) const
 
 std::optional<QByteArray> FileCacheStore::read(const QString &account, const QString &key)
 {
+    if (!isUsableName(account) || !isUsableName(key))
+        return std::nullopt;
     QFile file(accountFolder(account) + u'/' + fileName(key));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
 }
 
-void FileCacheStore::write(const QString &account, const QString &key, const QByteArray &data, Durability durability)
+bool FileCacheStore::write(const QString &account, const QString &key, const QByteArray &data, Durability durability)
 {
+    if (!isUsableName(account) || !isUsableName(key))
+        return false;
     const QString folder = accountFolder(account);
-    makePrivateFolder(folder);
+    if (!makePrivateFolder(folder))
+        return false;
     const QString path = folder + u'/' + fileName(key);
-    if (durability == Durability::synced)
-        writeSynced(path, data);
-    else
-        writeUnsynced(path, data);
+    // An unsynced write that fails is tried once more the careful way before the value counts as lost.
+    if (durability == Durability::unsynced && writeUnsynced(path, data))
+        return true;
+    return writeSynced(path, data);
 }
 
 void FileCacheStore::remove(const QString &account, const QString &key)
 {
+    if (!isUsableName(account) || !isUsableName(key))
+        return;
     QFile::remove(accountFolder(account) + u'/' + fileName(key));
 }
 
 void FileCacheStore::removeAll(const QString &account)
 {
+    if (!isUsableName(account))
+        return;
     noteRemoved(account);
     QDir(accountFolder(account)).removeRecursively();
 }
@@ -149,6 +188,8 @@ bool FileCacheStore::isEmpty()
 
 std::optional<QByteArray> InMemoryCacheStore::read(const QString &account, const QString &key)
 {
+    if (!isUsableName(account) || !isUsableName(key))
+        return std::nullopt;
     QMutexLocker locker(&m_lock);
     const auto accountIt = m_storage.constFind(account);
     if (accountIt == m_storage.cend())
@@ -159,10 +200,13 @@ std::optional<QByteArray> InMemoryCacheStore::read(const QString &account, const
     return *it;
 }
 
-void InMemoryCacheStore::write(const QString &account, const QString &key, const QByteArray &data, Durability)
+bool InMemoryCacheStore::write(const QString &account, const QString &key, const QByteArray &data, Durability)
 {
+    if (!isUsableName(account) || !isUsableName(key))
+        return false;
     QMutexLocker locker(&m_lock);
     m_storage[account].insert(key, data);
+    return true;
 }
 
 void InMemoryCacheStore::remove(const QString &account, const QString &key)
@@ -175,6 +219,8 @@ void InMemoryCacheStore::remove(const QString &account, const QString &key)
 
 void InMemoryCacheStore::removeAll(const QString &account)
 {
+    if (!isUsableName(account))
+        return;
     noteRemoved(account);
     QMutexLocker locker(&m_lock);
     m_storage.remove(account);

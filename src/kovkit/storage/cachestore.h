@@ -1,7 +1,8 @@
 #pragma once
 
-// Byte values addressed by an account name and a key, kept across runs. No call reports failure: a value
-// that cannot be read is absent, a write that fails leaves the earlier value in place.
+// Byte values addressed by an account name and a key, kept across runs. A value that cannot be read is
+// absent; a write that fails leaves the earlier value in place and says so. An empty account name or key
+// names nothing: reads find nothing, writes and removals do nothing (it would name the cache's root).
 
 #include <QByteArray>
 #include <QHash>
@@ -24,7 +25,8 @@ public:
     virtual ~CacheStore() = default;
 
     virtual std::optional<QByteArray> read(const QString &account, const QString &key) = 0;
-    virtual void write(const QString &account, const QString &key, const QByteArray &data,
+    // False when the value could not be stored.
+    virtual bool write(const QString &account, const QString &key, const QByteArray &data,
                        Durability durability = Durability::synced) = 0;
     // The account's folder stays, even when it becomes empty.
     virtual void remove(const QString &account, const QString &key) = 0;
@@ -39,6 +41,7 @@ public:
     quint64 removals(const QString &account) const;
 
 protected:
+    static bool isUsableName(const QString &name) { return !name.isEmpty(); }
     void noteRemoved(const QString &account);
     void noteRemovedEverything();
 
@@ -56,19 +59,26 @@ class FileCacheStore : public CacheStore
 public:
     explicit FileCacheStore(QString directory);
 
-    // kovs/cache under the user's data folder: it holds unsent messages and drafts, which a cache cleaner
-    // must not throw away. Creates nothing.
-    static QString defaultDirectory();
+    // kovs/cache under the user's data folder ($XDG_DATA_HOME, else ~/.local/share): it holds unsent
+    // messages and drafts, which a cache cleaner must not throw away. Without a home folder, under the
+    // user's private runtime folder ($XDG_RUNTIME_DIR, when it is the user's own and closed to others);
+    // nothing when there is neither, never a folder others share. Creates nothing. `environment` maps the
+    // variables that are set to their values.
+    static std::optional<QString> defaultDirectory();
+    static std::optional<QString> defaultDirectory(const QHash<QString, QString> &environment);
 
     // The file-name form of an account name or key: its UTF-8 bytes as lower-case hexadecimal; a name whose
-    // hexadecimal form would pass the file-name limit of 255 bytes becomes "h-" and the SHA-256 of its UTF-8
-    // bytes in hexadecimal (the dash keeps it apart from every plain hexadecimal name).
+    // hexadecimal form, with the suffix of the temporary file a write goes through, would pass the file-name
+    // limit of 255 bytes becomes "h-" and the SHA-256 of its UTF-8 bytes in hexadecimal (the dash keeps it
+    // apart from every plain hexadecimal name). The empty name has no file name (an empty text).
     static QString fileName(const QString &name);
+    // The longest plain file name: what a temporary file's ".XXXXXX" suffix leaves of 255 bytes.
+    static constexpr qsizetype maxPlainNameBytes = 255 - 7;
 
     QString directory() const { return m_directory; }
 
     std::optional<QByteArray> read(const QString &account, const QString &key) override;
-    void write(const QString &account, const QString &key, const QByteArray &data,
+    bool write(const QString &account, const QString &key, const QByteArray &data,
                Durability durability = Durability::synced) override;
     void remove(const QString &account, const QString &key) override;
     void removeAll(const QString &account) override;
@@ -87,7 +97,7 @@ class InMemoryCacheStore : public CacheStore
 {
 public:
     std::optional<QByteArray> read(const QString &account, const QString &key) override;
-    void write(const QString &account, const QString &key, const QByteArray &data,
+    bool write(const QString &account, const QString &key, const QByteArray &data,
                Durability durability = Durability::synced) override;
     void remove(const QString &account, const QString &key) override;
     void removeAll(const QString &account) override;

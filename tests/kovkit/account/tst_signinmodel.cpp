@@ -339,6 +339,56 @@ private slots:
         QVERIFY(h.model->showsInviteField());
     }
 
+    // When nothing answered, the model names the address it tried, and every failed load says so on the
+    // terminal; an answer, even a refusal, names none.
+    void unreachableServiceIsNamed_data()
+    {
+        QTest::addColumn<QUrl>("address");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QString>("unreachable");
+        QTest::addColumn<QByteArray>("line");
+
+        QTest::newRow("no answer") << QUrl(u"https://api.example.com"_s) << true << u"https://api.example.com"_s
+                                   << QByteArray("Kovs could not load the sign-in methods from "
+                                                 "https://api.example.com (no answer from that address).");
+        QTest::newRow("no answer on this machine")
+            << QUrl(u"http://localhost:8787"_s) << true << u"http://localhost:8787"_s
+            << QByteArray("Kovs could not load the sign-in methods from http://localhost:8787 (no answer from that "
+                          "address).");
+        QTest::newRow("credentials are never named")
+            << QUrl(u"https://ada:secret@api.example.com/base"_s) << true << u"https://api.example.com/base"_s
+            << QByteArray("Kovs could not load the sign-in methods from https://api.example.com/base (no answer from "
+                          "that address).");
+        QTest::newRow("the service refused") << QUrl(u"https://api.example.com"_s) << false << QString()
+                                             << QByteArray("Kovs could not load the sign-in methods from "
+                                                           "https://api.example.com.");
+    }
+    void unreachableServiceIsNamed()
+    {
+        QFETCH(QUrl, address);
+        QFETCH(bool, network);
+        QFETCH(QString, unreachable);
+        QFETCH(QByteArray, line);
+
+        Setup setup;
+        setup.address = address;
+        Harness h(setup);
+        QSignalSpy changed(h.model.get(), &SignInModel::unreachableAddressChanged);
+        const APIError error = network ? APIError::network(u"down"_s) : serverError(APIErrorCode::internal);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            h.service->signIn().fail(u"authConfig"_s, error);
+            QTest::ignoreMessage(QtInfoMsg, line.constData());
+            h.model->loadConfig();
+            QVERIFY(h.model->configFailed());
+            QCOMPARE(h.model->unreachableAddress(), unreachable);
+        }
+        QCOMPARE(changed.count(), unreachable.isEmpty() ? 0 : 1);
+
+        h.loadConfig(everything);
+        QVERIFY(!h.model->configFailed());
+        QCOMPARE(h.model->unreachableAddress(), QString());
+    }
+
     void loadConfig()
     {
         Harness h;

@@ -52,12 +52,12 @@ private:
 class CountingCacheStore : public InMemoryCacheStore
 {
 public:
-    void write(const QString &account, const QString &key, const QByteArray &data,
+    bool write(const QString &account, const QString &key, const QByteArray &data,
                Durability durability = Durability::synced) override
     {
         if (key.startsWith(QStringLiteral("messages.")))
             ++transcriptWrites;
-        InMemoryCacheStore::write(account, key, data, durability);
+        return InMemoryCacheStore::write(account, key, data, durability);
     }
     int transcriptWrites = 0;
 };

@@ -298,6 +298,10 @@ void TestFilePreviewModel::localFileName_data()
     QTest::newRow("no extension") << u"README"_s << u"application/json"_s << u"README.json"_s << true;
     QTest::newRow("empty name") << QString() << u"application/json"_s << u"file.json"_s << true;
     QTest::newRow("a path") << u"../../x.csv"_s << u"text/csv"_s << u"x.csv"_s << true;
+    // A name of dots and blanks alone gets a base name and keeps its extension.
+    QTest::newRow("dots and blanks only") << u" . .."_s << u"text/plain"_s << u"file.txt"_s << true;
+    QTest::newRow("dots, a thin space, a name") << u"..\u2009notes"_s << u"text/plain"_s << u"notes.txt"_s << true;
+    QTest::newRow("dots and no-break spaces") << u".\u00A0.\u00A0"_s << u"text/csv"_s << u"file.csv"_s << true;
     // Never opened: the name is only made safe.
     QTest::newRow("an unknown type") << u"photo.png"_s << u"image/png"_s << u"photo.png"_s << false;
 }

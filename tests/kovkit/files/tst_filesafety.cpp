@@ -1,6 +1,7 @@
 #include "files/filesafety.h"
 #include "testmain.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <clocale>
@@ -25,6 +26,17 @@ QString repeated(const QString &piece, int times)
     return out;
 }
 
+// What every safe name must be, whatever it was made from: final (a second pass changes nothing), not empty,
+// within the byte limit and not led by a dot or a blank.
+void checkFinal(const QString &name, const QString &safe)
+{
+    QVERIFY2(!safe.isEmpty(), qPrintable(name));
+    QCOMPARE(FileSafety::safeFileName(safe, u"pdf"_s), safe);
+    QVERIFY2(!safe.startsWith(u'.') && !safe.front().isSpace(), qPrintable(safe));
+    QVERIFY2(safe.toUtf8().size() <= FileSafety::maxNameBytes, qPrintable(safe));
+    QVERIFY(!safe.contains(u'/'));
+}
+
 } // namespace
 
 class TestFileSafety : public QObject
@@ -43,6 +55,9 @@ private Q_SLOTS:
     void safeFileName();
     void safeFileNameNeverPassesTheByteLimit_data();
     void safeFileNameNeverPassesTheByteLimit();
+    void safeFileNameOfFuzzedNames_data();
+    void safeFileNameOfFuzzedNames();
+    void safeFileNameIsStableOnGeneratedNames();
 };
 
 void TestFileSafety::sanitizePreview_data()
@@ -201,6 +216,53 @@ void TestFileSafety::safeFileNameNeverPassesTheByteLimit()
     // Nothing cut in the middle of a character: the name survives a round trip through UTF-8.
     QCOMPARE(QString::fromUtf8(safe.toUtf8()), safe);
     QVERIFY(name.startsWith(safe.first(1)));
+}
+
+// Names that a fuzzer found: dots and blanks of every kind, in every order, lead to no blank-led name.
+void TestFileSafety::safeFileNameOfFuzzedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("dots, a thin space, a name") << u"..\u2009a.txt"_s << u"a.txt"_s;
+    QTest::newRow("dots, a no-break space, a name") << u"..\u00A0a.txt"_s << u"a.txt"_s;
+    QTest::newRow("a thin space, dots, a name") << u"\u2009..a.txt"_s << u"a.txt"_s;
+    QTest::newRow("dots and spaces taking turns") << u". . .\u2009.\u00A0report.md"_s << u"report.md"_s;
+    QTest::newRow("a blank after a removed mark") << u".\u200E a"_s << u"a"_s;
+    QTest::newRow("dots and blanks only") << u" . .."_s << u"file.pdf"_s;
+    QTest::newRow("thin and no-break spaces only") << u"\u2009\u00A0\u2009"_s << u"file.pdf"_s;
+    QTest::newRow("an ideographic space after a dot") << u".\u3000x"_s << u"x"_s;
+    // A cut after 80 characters that ends in a blank leaves no blank at the end.
+    QTest::newRow("a cut ending in a blank")
+        << (repeated(u"a"_s, 79) + u" "_s + repeated(u"b"_s, 40)) << repeated(u"a"_s, 79);
+}
+
+void TestFileSafety::safeFileNameOfFuzzedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const QString safe = FileSafety::safeFileName(name, u"pdf"_s);
+    QCOMPARE(safe, expected);
+    checkFinal(name, safe);
+}
+
+// Names put together at random (with a fixed seed, so a failure repeats) from the fragments that matter:
+// dots, blanks of several kinds, removed characters, letters, long runs.
+void TestFileSafety::safeFileNameIsStableOnGeneratedNames()
+{
+    const QStringList fragments{u"."_s,      u" "_s,       u"\u2009"_s, u"\u00A0"_s, u"\u3000"_s, u"\t"_s,
+                                u"\n"_s,     u"/"_s,       u":"_s,      u"\u200E"_s, u"\u200B"_s, u"a"_s,
+                                u"\u00E9"_s, u"e\u0301"_s, ch(0x1F600), u"\u6587"_s, u".txt"_s,   u".."_s};
+    QRandomGenerator random(27);
+    for (int round = 0; round < 500; ++round) {
+        QString name;
+        const int length = int(random.bounded(1, 160));
+        for (int i = 0; i < length; ++i)
+            name += fragments.at(int(random.bounded(qsizetype(fragments.size()))));
+        checkFinal(name, FileSafety::safeFileName(name, u"pdf"_s));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 } // namespace tst_filesafety

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,11 +29,12 @@ class CountingStore : public InMemoryCacheStore
 public:
     int writes = 0;
     QList<Durability> durabilities;
-    void write(const QString &account, const QString &key, const QByteArray &data, Durability durability) override
+    bool refuse = false; // every write fails, as on a full disk
+    bool write(const QString &account, const QString &key, const QByteArray &data, Durability durability) override
     {
         ++writes;
         durabilities.append(durability);
-        InMemoryCacheStore::write(account, key, data, durability);
+        return !refuse && InMemoryCacheStore::write(account, key, data, durability);
     }
 };
 
@@ -157,8 +160,15 @@ private slots:
         QTest::newRow("slash") << u"a/b"_s << u"612f62"_s;
         QTest::newRow("dot-dot") << u".."_s << u"2e2e"_s;
         QTest::newRow("non-ascii") << u"é"_s << u"c3a9"_s;
-        const QString longest = QString(127, u'x'); // 254 hexadecimal digits
+        // 248 hexadecimal digits: with a temporary file's ".XXXXXX" the name still fits 255 bytes.
+        const QString longest = QString(124, u'x');
         QTest::newRow("longest plain") << longest << hex(longest);
+        const QString onePast = QString(125, u'x');
+        QTest::newRow("one past the longest plain")
+            << onePast
+            << u"h-"_s +
+                   QString::fromLatin1(QCryptographicHash::hash(onePast.toUtf8(), QCryptographicHash::Sha256).toHex());
+        QTest::newRow("empty names nothing") << QString() << QString();
         const QString tooLong = u"messages."_s + QString(200, u'c');
         QTest::newRow("too long")
             << tooLong
@@ -170,7 +180,146 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, expected);
         QCOMPARE(FileCacheStore::fileName(name), expected);
-        QVERIFY(FileCacheStore::fileName(name).toUtf8().size() <= 255);
+        QVERIFY(FileCacheStore::fileName(name).toUtf8().size() + 7 <= 255);
+    }
+
+    // A draft is written through a temporary file beside its target: every conversation id, whatever its
+    // length, leaves a draft that a new handle reads back, and no temporary file behind.
+    void draftsOfLongConversationIdsAreSaved_data()
+    {
+        QTest::addColumn<QString>("conversationId");
+        for (const int bytes : {117, 118, 119, 120, 121, 122, 200})
+            QTest::newRow(qPrintable(u"%1 bytes"_s.arg(bytes))) << QString(bytes, u'c');
+        QTest::newRow("120 bytes of two-byte letters") << QString(60, u'\u00E9');
+    }
+    void draftsOfLongConversationIdsAreSaved()
+    {
+        QFETCH(QString, conversationId);
+        const auto store = std::make_shared<FileCacheStore>(root());
+        {
+            AccountCache cache(u"usr_1"_s, store);
+            cache.setDraft(u"half a thought"_s, conversationId);
+            cache.flushDrafts();
+        }
+        QCOMPARE(AccountCache(u"usr_1"_s, store).draft(conversationId), u"half a thought"_s);
+        const QStringList entries = entriesUnder(root());
+        QCOMPARE(entries.size(), 2); // the account's folder and the draft
+        for (const QString &entry : entries)
+            QVERIFY2(QFileInfo(entry).fileName().toUtf8().size() <= 255, qPrintable(entry));
+        QVERIFY(store->write(u"usr_1"_s, u"draft."_s + conversationId, "x", CacheStore::Durability::unsynced));
+        QVERIFY(store->write(u"usr_1"_s, u"draft."_s + conversationId, "y", CacheStore::Durability::synced));
+    }
+
+    // A draft the store refuses stays readable in this run and is said on the terminal; the next change
+    // tries again.
+    void aRefusedDraftIsKeptForTheRun()
+    {
+        const auto store = std::make_shared<CountingStore>();
+        store->refuse = true;
+        AccountCache cache(u"usr_1"_s, store);
+        cache.setDraft(u"half a thought"_s, u"c1"_s);
+        QTest::ignoreMessage(QtWarningMsg, "A draft could not be saved in the cache; it is kept for this run only.");
+        cache.flushDrafts();
+        QCOMPARE(store->writes, 1);
+        QCOMPARE(store->read(u"usr_1"_s, u"draft.c1"_s), std::nullopt);
+        QCOMPARE(cache.draft(u"c1"_s), u"half a thought"_s);
+
+        store->refuse = false;
+        cache.setDraft(u"a whole thought"_s, u"c1"_s);
+        cache.flushDrafts();
+        QCOMPARE(store->read(u"usr_1"_s, u"draft.c1"_s), QByteArray("a whole thought"));
+        cache.setDraft(QString(), u"c1"_s);
+        cache.flushDrafts();
+        QCOMPARE(cache.draft(u"c1"_s), QString());
+    }
+
+    // The empty name would be the cache's root: an empty account id would read, fill or wipe every
+    // account's values. It names nothing, in both stores.
+    void emptyNamesNameNothing_data() { storeContract_data(); }
+    void emptyNamesNameNothing()
+    {
+        QFETCH(QString, kind);
+        const auto store = makeStore(kind);
+        QVERIFY(store->write(u"usr_1"_s, u"kovs"_s, "kept"));
+        QVERIFY(!store->write(QString(), u"kovs"_s, "stray"));
+        QVERIFY(!store->write(u"usr_1"_s, QString(), "stray"));
+        QCOMPARE(store->read(QString(), u"kovs"_s), std::nullopt);
+        QCOMPARE(store->read(u"usr_1"_s, QString()), std::nullopt);
+        store->remove(QString(), u"kovs"_s);
+        store->removeAll(QString());
+        QCOMPARE(store->read(u"usr_1"_s, u"kovs"_s), QByteArray("kept"));
+        QCOMPARE(store->removals(u"usr_1"_s), quint64(0));
+        if (kind == u"file")
+            QCOMPARE(entriesUnder(root()), (QStringList{hex(u"usr_1"_s), hex(u"usr_1"_s) + u'/' + hex(u"kovs"_s)}));
+
+        // An account handle with no id saves and removes nothing.
+        AccountCache nobody(QString(), store);
+        nobody.saveKovs({});
+        nobody.removeConversation(u"c1"_s);
+        QCOMPARE(store->read(u"usr_1"_s, u"kovs"_s), QByteArray("kept"));
+    }
+
+    // Where the cache goes: the data folder, else the home folder, else a runtime folder that is the
+    // user's alone; never a folder others share, such as the temporary folder.
+    void defaultDirectory_data()
+    {
+        QTest::addColumn<QString>("dataHome"); // "-": unset
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("runtime");  // "private", "shared", "missing", or a value
+        QTest::addColumn<QString>("expected"); // relative to the sandbox; "-": none
+
+        QTest::newRow("data folder") << u"/data"_s << u"/home/ada"_s << u"private"_s << u"/data/kovs/cache"_s;
+        QTest::newRow("home folder") << u"-"_s << u"/home/ada"_s << u"private"_s
+                                     << u"/home/ada/.local/share/kovs/cache"_s;
+        QTest::newRow("relative data folder")
+            << u"data"_s << u"/home/ada/"_s << u"-"_s << u"/home/ada/.local/share/kovs/cache"_s;
+        QTest::newRow("no home, private runtime folder") << u"-"_s << u"-"_s << u"private"_s << u"run/kovs/cache"_s;
+        QTest::newRow("empty home, private runtime folder") << u""_s << u""_s << u"private"_s << u"run/kovs/cache"_s;
+        QTest::newRow("relative home, private runtime folder")
+            << u"-"_s << u"ada"_s << u"private"_s << u"run/kovs/cache"_s;
+        QTest::newRow("no home, runtime folder open to others") << u"-"_s << u"-"_s << u"shared"_s << u"-"_s;
+        QTest::newRow("no home, runtime folder missing") << u"-"_s << u"-"_s << u"missing"_s << u"-"_s;
+        QTest::newRow("no home, runtime folder relative") << u"-"_s << u"-"_s << u"run"_s << u"-"_s;
+        QTest::newRow("no home, no runtime folder") << u"-"_s << u"-"_s << u"-"_s << u"-"_s;
+    }
+    void defaultDirectory()
+    {
+        QFETCH(QString, dataHome);
+        QFETCH(QString, home);
+        QFETCH(QString, runtime);
+        QFETCH(QString, expected);
+
+        QTemporaryDir sandbox;
+        QVERIFY(sandbox.isValid());
+        QVERIFY(QDir().mkdir(sandbox.filePath(u"run"_s)));
+        QVERIFY(
+            QFile::setPermissions(sandbox.filePath(u"run"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QDir().mkdir(sandbox.filePath(u"shared"_s)));
+        QVERIFY(QFile::setPermissions(sandbox.filePath(u"shared"_s), QFile::ReadOwner | QFile::WriteOwner |
+                                                                         QFile::ExeOwner | QFile::ReadOther |
+                                                                         QFile::WriteOther | QFile::ExeOther));
+
+        QHash<QString, QString> environment;
+        if (dataHome != u"-")
+            environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+        if (home != u"-")
+            environment.insert(u"HOME"_s, home);
+        if (runtime == u"private")
+            environment.insert(u"XDG_RUNTIME_DIR"_s, sandbox.filePath(u"run"_s));
+        else if (runtime == u"shared" || runtime == u"missing")
+            environment.insert(u"XDG_RUNTIME_DIR"_s, sandbox.filePath(runtime));
+        else if (runtime != u"-")
+            environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+
+        const std::optional<QString> directory = FileCacheStore::defaultDirectory(environment);
+        if (expected == u"-") {
+            QCOMPARE(directory, std::nullopt);
+            return;
+        }
+        QVERIFY(directory);
+        QCOMPARE(*directory, expected.startsWith(u'/') ? expected : sandbox.filePath(expected));
+        QVERIFY(!directory->startsWith(QDir::tempPath() + u"/kovs"_s));
+        QVERIFY(!QFileInfo::exists(*directory)); // asking makes nothing
     }
 
     // Long conversation ids are cached too, each under a name of its own.

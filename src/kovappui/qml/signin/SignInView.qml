@@ -238,7 +238,17 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                     }
 
+                    CaptionText {
+                        objectName: "configFailedHelp"
+                        visible: text !== ""
+                        Layout.fillWidth: true
+                        text: SignInPresentation.configFailedHelp(root.model.unreachableAddress)
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+
                     SecondaryButton {
+                        objectName: "configTryAgain"
                         Layout.alignment: Qt.AlignHCenter
                         text: SignInPresentation.tryAgain
                         enabled: !root.model.isLoadingConfig
