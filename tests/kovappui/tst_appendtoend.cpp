@@ -12,6 +12,7 @@
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
+#include "skills/runcontextmodel.h"
 #include "storage/cachestore.h"
 #include "theme/theme.h"
 
@@ -313,6 +314,9 @@ void TestAppEndToEnd::signInWorkAndSignOut()
          u"filePreviewPanel"_s},
         {InspectorPanel::kovFiles(kov), u"kovFilesPanel"_s},
         {InspectorPanel::usage(), u"usagePanel"_s},
+        {InspectorPanel::context(kov.id, u"e2e-context"_s,
+                                 std::shared_ptr<QObject>(app->makeRunContextModel(u"run_1"_s, kov))),
+         u"contextPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

@@ -10,6 +10,7 @@
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
+#include "skills/runcontextmodel.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "testmain.h"
@@ -152,6 +153,12 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.panels->push(InspectorPanel::kovFiles(kov));
         break;
     case K::Usage: w.panels->showAccountPanel(K::Usage); break;
+    case K::Context: {
+        const QString runId = second ? u"run_2"_s : u"run_1"_s;
+        std::shared_ptr<QObject> model(w.app.app->makeRunContextModel(runId, kov));
+        w.panels->show(InspectorPanel::context(kov.id, runId, std::move(model)));
+        break;
+    }
     default: QFAIL("a kind the window has no screen for");
     }
 }
@@ -172,6 +179,7 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::FilePreview, {u"filePreviewPanel"_s, u"The text of notes.txt"_s}},
         {K::KovFiles, {u"kovFilesPanel"_s, u"notes.txt"_s}},
         {K::Usage, {u"usagePanel"_s, u"$12.50"_s}},
+        {K::Context, {u"contextPanel"_s, u"Why this reply?"_s}},
     };
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {

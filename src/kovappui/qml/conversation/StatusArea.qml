@@ -43,8 +43,6 @@ ColumnLayout {
             id: dismissButton
 
             objectName: "dismissError"
-            Keys.onReturnPressed: dismissButton.clicked()
-            Keys.onEnterPressed: dismissButton.clicked()
             text: root.presentation.dismissTitle
             onClicked: {
                 root.presentation.clearError();
@@ -77,8 +75,6 @@ ColumnLayout {
             id: retryButton
 
             objectName: "retryRun"
-            Keys.onReturnPressed: retryButton.clicked()
-            Keys.onEnterPressed: retryButton.clicked()
             visible: root.presentation.canRetry
             text: root.presentation.retryTitle
             Accessible.description: root.presentation.retryHint

@@ -123,8 +123,6 @@ ListView {
             enabled: root.conversation !== null && !root.conversation.isLoadingOlder
             text: root.screen.loadEarlierTitle(root.conversation !== null && root.conversation.isLoadingOlder)
             onClicked: root.screen.loadOlder()
-            Keys.onReturnPressed: loadEarlier.clicked()
-            Keys.onEnterPressed: loadEarlier.clicked()
         }
     }
 
