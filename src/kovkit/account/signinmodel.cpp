@@ -64,7 +64,7 @@ struct SignInModel::FlowWrites : std::enable_shared_from_this<FlowWrites>
     {
         next = std::move(flow);
         if (!running && store)
-            drain(shared_from_this());
+            runDetached(drain(shared_from_this()));
     }
 
     static QCoro::Task<> drain(std::shared_ptr<FlowWrites> self)

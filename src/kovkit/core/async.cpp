@@ -156,9 +156,10 @@ TaskHandle TaskHandle::start(Body body)
     TaskHandle handle;
     handle.m_state = std::make_shared<State>();
     handle.m_state->body = std::move(body);
-    // The returned task is let go on purpose: QCoro keeps a running coroutine alive until it ends, and
-    // the state (with the body and its captures) lives in the coroutine's frame until then.
-    run(handle.m_state);
+    // The returned task is let go on purpose, at the end of this function: QCoro keeps a running coroutine
+    // alive until it ends, and the state (with the body and its captures) lives in the coroutine's frame
+    // until then.
+    const QCoro::Task<> running = run(handle.m_state);
     return handle;
 }
 

@@ -27,9 +27,9 @@ CancelToken TaskScope::token() const
 void TaskScope::spawn(QCoro::Task<> task)
 {
     ++m_state->running;
-    // The runner is let go on purpose: QCoro frees a running coroutine's frame when it ends, and the task it
-    // awaits ends at its next suspension once the token is cancelled.
-    run(m_state, std::move(task));
+    // The runner is let go on purpose, at the end of this function: QCoro frees a running coroutine's frame
+    // when it ends, and the task it awaits ends at its next suspension once the token is cancelled.
+    const QCoro::Task<> runner = run(m_state, std::move(task));
 }
 
 QCoro::Task<> TaskScope::run(std::shared_ptr<State> state, QCoro::Task<> task)

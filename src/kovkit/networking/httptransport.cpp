@@ -191,7 +191,8 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
                          [exchange] { exchange->idleWait.cancel(); });
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
                          [exchange] { exchange->idleWait.cancel(); });
-        watchIdleLimit(m_sleep, request.timeout, guard, exchange);
+        // Let go on purpose: the watch ends with the exchange, or aborts the reply.
+        const QCoro::Task<> watching = watchIdleLimit(m_sleep, request.timeout, guard, exchange);
     }
 
     if (request.bodySink) {
