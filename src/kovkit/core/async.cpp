@@ -1,5 +1,6 @@
 #include "core/async.h"
 
+#include "core/logging.h"
 #include <QCoro/QCoroTimer>
 #include <QTimer>
 #include <QtDebug>
@@ -169,9 +170,10 @@ QCoro::Task<> TaskHandle::run(std::shared_ptr<State> state)
         co_await state->body(state->source.token());
     } catch (const CancelledError &) {
     } catch (const std::exception &error) {
-        qWarning("A stored task ended with an error: %s", error.what());
+        qCWarning(logCore, "A stored task ended with an error: %s",
+                  qUtf8Printable(forLog(QString::fromUtf8(error.what()))));
     } catch (...) {
-        qWarning("A stored task ended with an unknown error");
+        qCWarning(logCore, "A stored task ended with an unknown error");
     }
     state->running = false;
 }

@@ -1,5 +1,6 @@
 #include "core/taskscope.h"
 
+#include "core/logging.h"
 #include <QtDebug>
 
 namespace kov {
@@ -38,9 +39,9 @@ QCoro::Task<> TaskScope::run(std::shared_ptr<State> state, QCoro::Task<> task)
         co_await task;
     } catch (const CancelledError &) {
     } catch (const std::exception &error) {
-        qWarning("A task ended with an error: %s", error.what());
+        qCWarning(logCore, "A task ended with an error: %s", qUtf8Printable(forLog(QString::fromUtf8(error.what()))));
     } catch (...) {
-        qWarning("A task ended with an unknown error");
+        qCWarning(logCore, "A task ended with an unknown error");
     }
     --state->running;
 }
