@@ -3,6 +3,7 @@
 #include "account/signinaddress.h"
 #include "account/webauthenticator.h"
 #include "connections/connectioncallback.h"
+#include "connections/connectiontexts.h"
 #include "networking/api/connectionsapi.h"
 #include "networking/apierror.h"
 

@@ -3,6 +3,7 @@
 #include "account/signinaddress.h"
 #include "account/webauthenticator.h"
 #include "mcp/mcpcallback.h"
+#include "mcp/mcptexts.h"
 #include "networking/api/mcpapi.h"
 #include "networking/apierror.h"
 

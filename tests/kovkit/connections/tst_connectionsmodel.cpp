@@ -2,6 +2,7 @@
 #include "asynctest.h"
 #include "connections/connectioncallback.h"
 #include "connections/connectionsmodel.h"
+#include "connections/connectiontexts.h"
 #include "fakeconnectionsapi.h"
 #include "fakewebauthenticator.h"
 #include "testmain.h"

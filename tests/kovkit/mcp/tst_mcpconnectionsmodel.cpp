@@ -4,6 +4,7 @@
 #include "fakewebauthenticator.h"
 #include "mcp/mcpcallback.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "mcp/mcptexts.h"
 #include "testmain.h"
 
 #include <QSignalSpy>

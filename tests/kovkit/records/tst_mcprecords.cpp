@@ -1,6 +1,7 @@
 #include "core/coding.h"
 #include "core/pixelavatar.h"
 #include "fixtures.h"
+#include "mcp/mcptexts.h"
 #include "records/mcpconnection.h"
 #include "records/mcpdirectory.h"
 #include "records/mcpgrant.h"
