@@ -1,4 +1,5 @@
 #include "account/signinmethodsmodel.h"
+#include "account/signintexts.h"
 #include "networking/signinmessages.h"
 
 #include "account/emailflowstarter.h"

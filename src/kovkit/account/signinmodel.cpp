@@ -1,4 +1,5 @@
 #include "account/signinmodel.h"
+#include "account/signintexts.h"
 #include "networking/signinmessages.h"
 
 #include "account/authmodel.h"
