@@ -122,7 +122,7 @@ void McpConnectionsModel::fail(const Failure *failure, Context context)
 void McpConnectionsModel::announceConnected(const McpConnection &connection)
 {
     setNotice(QCoreApplication::translate("McpConnectionsModel", "Connected %1. %2 found.")
-                  .arg(connection.displayName, connection.toolCountText()));
+                  .arg(connection.displayName, toolCountText(connection)));
 }
 
 // ----------------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "mcp/mcptexts.h"
 
+#include "core/plural.h"
+
 #include <QCoreApplication>
 
 namespace kov {
@@ -49,6 +51,14 @@ std::optional<QString> explanation(McpConnectionStatus status)
     case McpConnectionStatus::unknown: break;
     }
     return QCoreApplication::translate("MCP", "This app does not know this state. Refresh, or update the app.");
+}
+
+QString toolCountText(const McpConnection &connection)
+{
+    if (connection.toolCount == 0)
+        return QCoreApplication::translate("MCP", "No tools");
+    return plural("MCP", QT_TRANSLATE_N_NOOP("MCP", "%n tool"), QT_TRANSLATE_N_NOOP("MCP", "%n tools"),
+                  connection.toolCount);
 }
 
 } // namespace kov

@@ -21,4 +21,7 @@ QString label(McpConnectionStatus status);
 // Nothing for a working connection; otherwise one sentence that says what the user can do.
 std::optional<QString> explanation(McpConnectionStatus status);
 
+// "No tools", "1 tool", "12 tools".
+QString toolCountText(const McpConnection &connection);
+
 } // namespace kov

@@ -1,7 +1,5 @@
 #include "records/mcpconnection.h"
 
-#include "core/plural.h"
-
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -10,13 +8,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-QString McpConnection::toolCountText() const
-{
-    if (toolCount == 0)
-        return QCoreApplication::translate("MCP", "No tools");
-    return plural("MCP", QT_TRANSLATE_N_NOOP("MCP", "%n tool"), QT_TRANSLATE_N_NOOP("MCP", "%n tools"), toolCount);
-}
 
 QString McpConnection::host() const
 {

@@ -96,7 +96,6 @@ struct McpConnection
     std::optional<QList<McpTool>> tools;
 
     bool isConnected() const { return status == McpConnectionStatus::connected; }
-    QString toolCountText() const;
     // The host of url without port, or empty when url is no address with a scheme and a host.
     QString host() const;
     bool hasChangedTools() const;

@@ -1,8 +1,10 @@
 #pragma once
 
-// The words for the activity records: what the screens show for a run's status, a skipped run, an update.
+// The words for the activity and routine records: what the screens show for a run's status, a skipped run,
+// an update, a paused routine.
 
 #include "records/activity.h"
+#include "records/routine.h"
 
 #include <QString>
 
@@ -16,5 +18,9 @@ QString label(OccurrenceStatus status);
 QString explanation(const SkipReason &reason);
 
 QString label(ActivityKind kind);
+
+// The sentence the routine status line shows; "Paused by the service." for a reason this client does
+// not know.
+QString explanation(const PausedReason &reason);
 
 } // namespace kov

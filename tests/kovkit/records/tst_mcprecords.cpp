@@ -584,7 +584,7 @@ private slots:
         QFETCH(QString, text);
         McpConnection connection;
         connection.toolCount = count;
-        QCOMPARE(connection.toolCountText(), text);
+        QCOMPARE(kov::toolCountText(connection), text);
     }
 
     void host_data()
