@@ -58,7 +58,7 @@ void UsageScreen::setModel(UsageModel *model)
         connect(m_model, &UsageModel::periodChanged, this, &UsageScreen::refresh);
     }
     refresh();
-    emit modelChanged();
+    Q_EMIT modelChanged();
 }
 
 void UsageScreen::refresh()
@@ -69,7 +69,7 @@ void UsageScreen::refresh()
     m_modelRows->setRows(shows ? m_model->modelRows() : QList<UsageModel::Row>());
     m_featureRows->setRows(shows ? m_model->featureRows() : QList<UsageModel::Row>());
     m_mcpRows->setRows(shows ? m_model->mcpRows() : QList<UsageModel::Row>());
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 UsageScreen::Report UsageScreen::report() const

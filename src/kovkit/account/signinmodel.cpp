@@ -146,7 +146,7 @@ void SignInModel::setEmailAddress(const QString &value)
     if (m_emailAddress == value)
         return;
     m_emailAddress = value;
-    emit emailAddressChanged();
+    Q_EMIT emailAddressChanged();
     updateDerived();
 }
 
@@ -155,7 +155,7 @@ void SignInModel::setShowsEmailField(bool value)
     if (m_showsEmailField == value)
         return;
     m_showsEmailField = value;
-    emit showsEmailFieldChanged();
+    Q_EMIT showsEmailFieldChanged();
 }
 
 void SignInModel::setInviteCode(const QString &value)
@@ -163,7 +163,7 @@ void SignInModel::setInviteCode(const QString &value)
     if (m_inviteCode == value)
         return;
     m_inviteCode = value;
-    emit inviteCodeChanged();
+    Q_EMIT inviteCodeChanged();
     updateDerived();
 }
 
@@ -172,7 +172,7 @@ void SignInModel::setShowsInviteField(bool value)
     if (m_showsInviteField == value)
         return;
     m_showsInviteField = value;
-    emit showsInviteFieldChanged();
+    Q_EMIT showsInviteFieldChanged();
 }
 
 void SignInModel::setConfig(const std::optional<AuthConfig> &config)
@@ -180,7 +180,7 @@ void SignInModel::setConfig(const std::optional<AuthConfig> &config)
     if (m_config == config)
         return;
     m_config = config;
-    emit configChanged();
+    Q_EMIT configChanged();
     updateDerived();
 }
 
@@ -189,7 +189,7 @@ void SignInModel::setConfigFailed(bool value)
     if (m_configFailed == value)
         return;
     m_configFailed = value;
-    emit configFailedChanged();
+    Q_EMIT configFailedChanged();
 }
 
 void SignInModel::setIsLoadingConfig(bool value)
@@ -197,7 +197,7 @@ void SignInModel::setIsLoadingConfig(bool value)
     if (m_isLoadingConfig == value)
         return;
     m_isLoadingConfig = value;
-    emit isLoadingConfigChanged();
+    Q_EMIT isLoadingConfigChanged();
 }
 
 void SignInModel::setPending(const std::optional<PendingEmailFlow> &flow)
@@ -206,7 +206,7 @@ void SignInModel::setPending(const std::optional<PendingEmailFlow> &flow)
     if (m_pending == flow)
         return;
     m_pending = flow;
-    emit pendingChanged();
+    Q_EMIT pendingChanged();
 }
 
 void SignInModel::setPendingAndStore(const std::optional<PendingEmailFlow> &flow)
@@ -225,7 +225,7 @@ void SignInModel::setIsWorking(bool value)
     if (m_isWorking == value)
         return;
     m_isWorking = value;
-    emit isWorkingChanged();
+    Q_EMIT isWorkingChanged();
     updateDerived();
 }
 
@@ -234,7 +234,7 @@ void SignInModel::setIsWaitingForBrowser(bool value)
     if (m_isWaitingForBrowser == value)
         return;
     m_isWaitingForBrowser = value;
-    emit isWaitingForBrowserChanged();
+    Q_EMIT isWaitingForBrowserChanged();
 }
 
 void SignInModel::setErrorMessage(const QString &text)
@@ -242,7 +242,7 @@ void SignInModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
     updateDerived();
 }
 
@@ -251,7 +251,7 @@ void SignInModel::setInfoMessage(const QString &text)
     if (m_infoMessage == text)
         return;
     m_infoMessage = text;
-    emit infoMessageChanged();
+    Q_EMIT infoMessageChanged();
     updateDerived();
 }
 
@@ -261,7 +261,7 @@ void SignInModel::updateDerived()
         if (stored == value)
             return;
         stored = std::move(value);
-        emit(this->*signal)();
+        Q_EMIT(this->*signal)();
     };
     // The listed options carry the last-used mark, so a new mark changes them even in the same order.
     const QList<SignInProvider> listed = methods();
@@ -273,7 +273,7 @@ void SignInModel::updateDerived()
     if (listChanged || lastChanged)
         m_methodOptions->store().replaceAll(optionRows());
     if (lastChanged)
-        emit lastUsedChanged();
+        Q_EMIT lastUsedChanged();
     update(m_derived.hintLine, hintLine(), &SignInModel::hintLineChanged);
     update(m_derived.isBusy, isBusy(), &SignInModel::isBusyChanged);
     update(m_derived.displayError, displayError(), &SignInModel::displayErrorChanged);

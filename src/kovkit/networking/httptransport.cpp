@@ -159,7 +159,7 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
                          if (!guard)
                              return;
                          if (mayFollow(from, from.resolved(target), carriesCredentials)) {
-                             emit guard->redirectAllowed();
+                             Q_EMIT guard->redirectAllowed();
                              return;
                          }
                          exchange->refusedRedirect =
