@@ -1,6 +1,7 @@
 #include "app/appconfiguration.h"
 #include "app/appmodel.h"
 #include "app/instancechannel.h"
+#include "core/logging.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
     // named on the terminal, since the app would otherwise talk to another service than the one meant.
     const kov::AppConfiguration configuration = kov::AppConfiguration::load(QCoreApplication::applicationDirPath());
     for (const QString &warning : configuration.warnings)
-        qWarning("%s", qUtf8Printable(warning));
+        qCWarning(kov::logMain, "%s", qUtf8Printable(kov::forLog(warning)));
 
     // A browser sign-in comes back as `kovs URL` (the desktop's handler of the callback scheme): an instance
     // that runs already takes the URL and this one ends; a plain second launch only brings the running
@@ -40,7 +41,7 @@ int main(int argc, char *argv[])
     if (instances.forwardToRunning(startURLs))
         return 0;
     if (!instances.listen())
-        qWarning("Another instance of Kovs is running; browser sign-ins return to it.");
+        qCWarning(kov::logMain, "Another instance of Kovs is running; browser sign-ins return to it.");
     for (const QUrl &url : startURLs)
         instances.deliver(url);
 

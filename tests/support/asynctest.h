@@ -41,7 +41,7 @@ T runTask(QCoro::Task<T> task)
         out.done = true;
         loop.quit();
     };
-    drive(std::move(task), outcome, loop);
+    const QCoro::Task<> driving = drive(std::move(task), outcome, loop);
 
     if (!outcome.done) {
         QTimer watchdog;

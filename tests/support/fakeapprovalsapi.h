@@ -2,10 +2,11 @@
 
 #include "fakeapi.h"
 #include "networking/api/approvalsapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
-class FakeApprovalsAPI : public virtual ApprovalsAPI, public FakeAPIBase
+class FakeApprovalsAPI : public virtual StubApprovalsAPI, public FakeAPIBase
 {
 public:
     ~FakeApprovalsAPI() override;

@@ -2,10 +2,11 @@
 
 #include "fakeapi.h"
 #include "networking/api/connectionsapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
-class FakeConnectionsAPI : public virtual ConnectionsAPI, public FakeAPIBase
+class FakeConnectionsAPI : public virtual StubConnectionsAPI, public FakeAPIBase
 {
 public:
     ~FakeConnectionsAPI() override;

@@ -2,12 +2,13 @@
 
 #include "fakeapi.h"
 #include "networking/api/delegationapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
 // Both forms of setDelegationSettings log and answer as "setDelegationSettings"; the form with a mode also
 // logs "recipientMode".
-class FakeDelegationAPI : public virtual DelegationAPI, public FakeAPIBase
+class FakeDelegationAPI : public virtual StubDelegationAPI, public FakeAPIBase
 {
 public:
     ~FakeDelegationAPI() override;

@@ -2,13 +2,14 @@
 
 #include "fakeapi.h"
 #include "networking/api/filesapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
 // Bytes travel through the script and the call log as base64 text: the coder has no form for raw bytes.
 // Script a download with answerBytes("fetchSigned", bytes) (or "streamSigned", whose bytes go to the file
 // through the real writer, in small chunks); an upload's "data" argument is logged the same way.
-class FakeFilesAPI : public virtual FilesAPI, public FakeAPIBase
+class FakeFilesAPI : public virtual StubFilesAPI, public FakeAPIBase
 {
 public:
     ~FakeFilesAPI() override;

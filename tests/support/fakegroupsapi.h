@@ -2,11 +2,12 @@
 
 #include "fakeapi.h"
 #include "networking/api/groupsapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
 // groups is scripted with the list itself; an absent optional argument is logged as null.
-class FakeGroupsAPI : public virtual GroupsAPI, public FakeAPIBase
+class FakeGroupsAPI : public virtual StubGroupsAPI, public FakeAPIBase
 {
 public:
     ~FakeGroupsAPI() override;

@@ -21,11 +21,6 @@ QCoro::Task<MeResponse> FakeKovAPI::me(CancelToken cancel)
     return reply<MeResponse>(QStringLiteral("me"), {}, cancel);
 }
 
-QCoro::Task<> FakeKovAPI::logout(CancelToken cancel)
-{
-    return replyNothing(QStringLiteral("logout"), {}, cancel);
-}
-
 QCoro::Task<> FakeKovAPI::logout(std::optional<QString> installationId, CancelToken cancel)
 {
     return replyNothing(QStringLiteral("logout"), {{QStringLiteral("installationId"), optionalArg(installationId)}},
@@ -55,16 +50,6 @@ QCoro::Task<Kov> FakeKovAPI::createKov(QString operationId, QString name, QStrin
 QCoro::Task<Kov> FakeKovAPI::kov(QString id, CancelToken cancel)
 {
     return reply<Kov>(QStringLiteral("kov"), {{QStringLiteral("id"), id}}, cancel);
-}
-
-QCoro::Task<Kov> FakeKovAPI::updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
-                                       CancelToken cancel)
-{
-    return reply<Kov>(QStringLiteral("updateKov"),
-                      {{QStringLiteral("id"), id},
-                       {QStringLiteral("name"), optionalArg(name)},
-                       {QStringLiteral("instructions"), optionalArg(instructions)}},
-                      cancel);
 }
 
 QCoro::Task<Kov> FakeKovAPI::updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
@@ -106,13 +91,6 @@ QCoro::Task<MessagesPage> FakeKovAPI::messages(QString conversationId, std::opti
                                cancel);
 }
 
-QCoro::Task<Receipt> FakeKovAPI::submit(QString conversationId, QString operationId, QString content,
-                                        std::optional<QString> retryOfRunId, CancelToken cancel)
-{
-    return reply<Receipt>(QStringLiteral("submit"), submitArguments(conversationId, operationId, content, retryOfRunId),
-                          cancel);
-}
-
 QCoro::Task<> FakeKovAPI::withdrawSubmission(QString id, CancelToken cancel)
 {
     return replyNothing(QStringLiteral("withdrawSubmission"), {{QStringLiteral("id"), id}}, cancel);
@@ -140,15 +118,6 @@ QCoro::Task<Run> FakeKovAPI::run(QString id, CancelToken cancel)
 QCoro::Task<Snapshot> FakeKovAPI::snapshot(QString conversationId, CancelToken cancel)
 {
     return reply<Snapshot>(QStringLiteral("snapshot"), {{QStringLiteral("conversationId"), conversationId}}, cancel);
-}
-
-QCoro::Task<Receipt> FakeKovAPI::submit(QString conversationId, QString operationId, QString content,
-                                        std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                        CancelToken cancel)
-{
-    QJsonObject arguments = submitArguments(conversationId, operationId, content, retryOfRunId);
-    arguments.insert(QStringLiteral("attachments"), arg(attachments));
-    return reply<Receipt>(QStringLiteral("submit"), std::move(arguments), cancel);
 }
 
 QCoro::Task<Receipt> FakeKovAPI::submit(QString conversationId, QString operationId, QString content,

@@ -2,12 +2,13 @@
 
 #include "fakeapi.h"
 #include "networking/api/mcpapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
 // mcpConnections and kovMcpGrants are scripted with the lists themselves; an absent optional argument is
 // logged as null.
-class FakeMcpAPI : public virtual McpAPI, public FakeAPIBase
+class FakeMcpAPI : public virtual StubMcpAPI, public FakeAPIBase
 {
 public:
     ~FakeMcpAPI() override;

@@ -2,11 +2,12 @@
 
 #include "fakeapi.h"
 #include "networking/api/modelsusageapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
 // runUsage is scripted with the list itself.
-class FakeModelsUsageAPI : public virtual ModelsUsageAPI, public FakeAPIBase
+class FakeModelsUsageAPI : public virtual StubModelsUsageAPI, public FakeAPIBase
 {
 public:
     ~FakeModelsUsageAPI() override;

@@ -2,10 +2,11 @@
 
 #include "fakeapi.h"
 #include "networking/api/readapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
-class FakeReadAPI : public virtual ReadAPI, public FakeAPIBase
+class FakeReadAPI : public virtual StubReadAPI, public FakeAPIBase
 {
 public:
     ~FakeReadAPI() override;

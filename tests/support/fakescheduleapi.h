@@ -2,10 +2,11 @@
 
 #include "fakeapi.h"
 #include "networking/api/scheduleapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
-class FakeScheduleAPI : public virtual ScheduleAPI, public FakeAPIBase
+class FakeScheduleAPI : public virtual StubScheduleAPI, public FakeAPIBase
 {
 public:
     ~FakeScheduleAPI() override;

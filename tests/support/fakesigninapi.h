@@ -2,10 +2,11 @@
 
 #include "fakeapi.h"
 #include "networking/api/signinapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
-class FakeSignInAPI : public virtual SignInAPI, public FakeAPIBase
+class FakeSignInAPI : public virtual StubSignInAPI, public FakeAPIBase
 {
 public:
     ~FakeSignInAPI() override;

@@ -2,10 +2,11 @@
 
 #include "fakeapi.h"
 #include "networking/api/skillsmemoryapi.h"
+#include "stubfamilies.h"
 
 namespace kov::test {
 
-class FakeSkillsMemoryAPI : public virtual SkillsMemoryAPI, public FakeAPIBase
+class FakeSkillsMemoryAPI : public virtual StubSkillsMemoryAPI, public FakeAPIBase
 {
 public:
     ~FakeSkillsMemoryAPI() override;

@@ -182,7 +182,7 @@ void LoopbackPeer::readFrom(QTcpSocket *socket)
     m_requests.append(request);
     const Answer next =
         m_script.isEmpty() ? Answer::http(500, "no answer scripted for this request") : m_script.takeFirst();
-    emit requestReceived();
+    Q_EMIT requestReceived();
     answer(socket, next);
 }
 

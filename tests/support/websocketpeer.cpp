@@ -142,7 +142,7 @@ void WebSocketPeer::adopt(QWebSocket *socket)
             m_clientGone = true;
         }
         socket->deleteLater();
-        emit closed();
+        Q_EMIT closed();
     });
 
     // Written in one turn of the event loop, so the socket flushes them together and the client reads
@@ -155,7 +155,7 @@ void WebSocketPeer::adopt(QWebSocket *socket)
     }
     if (m_closeAfter)
         socket->close(QWebSocketProtocol::CloseCodeNormal, u"bye"_s);
-    emit opened();
+    Q_EMIT opened();
 }
 
 } // namespace kov::test

@@ -184,13 +184,13 @@ void FilesScreen::setModel(FilesModel *model)
             connect(m_model, signal, this, &FilesScreen::refresh);
     }
     refresh();
-    emit modelChanged();
+    Q_EMIT modelChanged();
 }
 
 void FilesScreen::refresh()
 {
     m_rows->setFiles(m_model ? m_model->files() : QList<File>());
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 bool FilesScreen::hasUsage() const
@@ -321,14 +321,14 @@ void FileDetailScreen::setPanels(PanelRouter *panels)
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
     if (shown && shown->file())
         return setFile(*shown->file());
-    emit fileChanged();
+    Q_EMIT fileChanged();
 }
 
 void FileDetailScreen::setFile(const File &file)
 {
     m_file = file;
     m_rows->setRows(rows(file));
-    emit fileChanged();
+    Q_EMIT fileChanged();
 }
 
 QString FileDetailScreen::name() const
@@ -424,8 +424,8 @@ void FilePreviewScreen::setModel(FilePreviewModel *model)
                                   &FilePreviewModel::nameChanged, &FilePreviewModel::mediaTypeChanged})
             connect(m_model, signal, this, &FilePreviewScreen::stateChanged);
     }
-    emit modelChanged();
-    emit stateChanged();
+    Q_EMIT modelChanged();
+    Q_EMIT stateChanged();
 }
 
 void FilePreviewScreen::open(AppModel *app, PanelRouter *panels)
@@ -503,7 +503,7 @@ void FilePreviewScreen::setSaveError(const QString &text)
     if (text == m_saveError)
         return;
     m_saveError = text;
-    emit saveErrorChanged();
+    Q_EMIT saveErrorChanged();
 }
 
 // ---- Per-Kov files panel ----
@@ -563,7 +563,7 @@ void KovFilesScreen::setModel(KovFilesModel *model)
             connect(m_model, signal, this, &KovFilesScreen::refresh);
     }
     refresh();
-    emit modelChanged();
+    Q_EMIT modelChanged();
 }
 
 void KovFilesScreen::open(AppModel *app, PanelRouter *panels)
@@ -581,13 +581,13 @@ void KovFilesScreen::setKovName(const QString &name)
     if (name == m_kovName)
         return;
     m_kovName = name;
-    emit kovNameChanged();
+    Q_EMIT kovNameChanged();
 }
 
 void KovFilesScreen::refresh()
 {
     m_rows->setFiles(m_model ? m_model->available() : QList<File>(), m_model ? m_model->selected() : QSet<QString>());
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 bool KovFilesScreen::showsEmptyState() const

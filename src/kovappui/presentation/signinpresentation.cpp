@@ -1,4 +1,5 @@
 #include "signinpresentation.h"
+#include "account/signintexts.h"
 
 #include "account/signinmodel.h"
 #include "app/appconfiguration.h"

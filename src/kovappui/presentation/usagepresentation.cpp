@@ -68,7 +68,7 @@ void UsageScreen::setModel(UsageModel *model)
         connect(m_model, &UsageModel::periodChanged, this, &UsageScreen::refresh);
     }
     refresh();
-    emit modelChanged();
+    Q_EMIT modelChanged();
 }
 
 void UsageScreen::setCatalog(ModelCatalogModel *catalog)
@@ -81,7 +81,7 @@ void UsageScreen::setCatalog(ModelCatalogModel *catalog)
     if (m_catalog)
         connect(m_catalog, &ModelCatalogModel::catalogChanged, this, &UsageScreen::refresh);
     refresh();
-    emit catalogChanged();
+    Q_EMIT catalogChanged();
 }
 
 void UsageScreen::refresh()
@@ -92,7 +92,7 @@ void UsageScreen::refresh()
     m_modelRows->setRows(shows ? m_model->modelRows() : QList<UsageModel::Row>());
     m_featureRows->setRows(shows ? m_model->featureRows() : QList<UsageModel::Row>());
     m_mcpRows->setRows(shows ? m_model->mcpRows() : QList<UsageModel::Row>());
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 UsageScreen::Report UsageScreen::report() const

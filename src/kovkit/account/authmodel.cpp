@@ -241,8 +241,8 @@ void AuthModel::wipeLocalData()
 
 void AuthModel::clearStoredSession()
 {
-    // Runs on by itself; the store forgets the session at once, the keyring follows.
-    clearIgnoringErrors(m_sessionStore);
+    // Runs on by itself, past the model if need be; the store forgets the session at once, the keyring follows.
+    runDetached(clearIgnoringErrors(m_sessionStore));
 }
 
 QCoro::Task<> AuthModel::signOut(bool forgetDevice)

@@ -1,4 +1,5 @@
 #include "account/signinmethodsmodel.h"
+#include "account/signintexts.h"
 #include "networking/signinmessages.h"
 
 #include "account/emailflowstarter.h"
@@ -196,7 +197,7 @@ void SignInMethodsModel::setConfig(const std::optional<AuthConfig> &config)
     if (m_config == config)
         return;
     m_config = config;
-    emit configChanged();
+    Q_EMIT configChanged();
     updateDerived();
 }
 
@@ -205,7 +206,7 @@ void SignInMethodsModel::setIsLoading(bool value)
     if (m_isLoading == value)
         return;
     m_isLoading = value;
-    emit isLoadingChanged();
+    Q_EMIT isLoadingChanged();
     updateDerived();
 }
 
@@ -214,7 +215,7 @@ void SignInMethodsModel::setIsAdding(bool value)
     if (m_isAdding == value)
         return;
     m_isAdding = value;
-    emit isAddingChanged();
+    Q_EMIT isAddingChanged();
     updateDerived();
 }
 
@@ -223,7 +224,7 @@ void SignInMethodsModel::setRemovingId(const std::optional<QString> &id)
     if (m_removingId == id)
         return;
     m_removingId = id;
-    emit removingIdChanged();
+    Q_EMIT removingIdChanged();
     updateDerived();
 }
 
@@ -232,7 +233,7 @@ void SignInMethodsModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
     updateDerived();
 }
 
@@ -241,7 +242,7 @@ void SignInMethodsModel::setNotice(const QString &text)
     if (m_notice == text)
         return;
     m_notice = text;
-    emit noticeChanged();
+    Q_EMIT noticeChanged();
 }
 
 void SignInMethodsModel::setPendingEmail(const std::optional<PendingEmailFlow> &flow)
@@ -249,7 +250,7 @@ void SignInMethodsModel::setPendingEmail(const std::optional<PendingEmailFlow> &
     if (m_pendingEmail == flow)
         return;
     m_pendingEmail = flow;
-    emit pendingEmailChanged();
+    Q_EMIT pendingEmailChanged();
 }
 
 void SignInMethodsModel::setEmailAddress(const QString &value)
@@ -257,7 +258,7 @@ void SignInMethodsModel::setEmailAddress(const QString &value)
     if (m_emailAddress == value)
         return;
     m_emailAddress = value;
-    emit emailAddressChanged();
+    Q_EMIT emailAddressChanged();
     updateDerived();
 }
 
@@ -266,7 +267,7 @@ void SignInMethodsModel::setIsWaitingForBrowser(bool value)
     if (m_isWaitingForBrowser == value)
         return;
     m_isWaitingForBrowser = value;
-    emit isWaitingForBrowserChanged();
+    Q_EMIT isWaitingForBrowserChanged();
 }
 
 void SignInMethodsModel::setIsAddingEmail(bool value)
@@ -274,7 +275,7 @@ void SignInMethodsModel::setIsAddingEmail(bool value)
     if (m_isAddingEmail == value)
         return;
     m_isAddingEmail = value;
-    emit isAddingEmailChanged();
+    Q_EMIT isAddingEmailChanged();
 }
 
 void SignInMethodsModel::updateDerived()
@@ -283,7 +284,7 @@ void SignInMethodsModel::updateDerived()
         if (stored == value)
             return;
         stored = std::move(value);
-        emit(this->*signal)();
+        Q_EMIT(this->*signal)();
     };
     update(m_derived.canAddGoogle, canAddGoogle(), &SignInMethodsModel::canAddGoogleChanged);
     update(m_derived.canAddEmail, canAddEmail(), &SignInMethodsModel::canAddEmailChanged);

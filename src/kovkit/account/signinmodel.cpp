@@ -1,4 +1,6 @@
 #include "account/signinmodel.h"
+#include "account/signintexts.h"
+#include "core/logging.h"
 #include "networking/signinmessages.h"
 
 #include "account/authmodel.h"
@@ -64,7 +66,7 @@ struct SignInModel::FlowWrites : std::enable_shared_from_this<FlowWrites>
     {
         next = std::move(flow);
         if (!running && store)
-            drain(shared_from_this());
+            runDetached(drain(shared_from_this()));
     }
 
     static QCoro::Task<> drain(std::shared_ptr<FlowWrites> self)
@@ -145,7 +147,7 @@ void SignInModel::setEmailAddress(const QString &value)
     if (m_emailAddress == value)
         return;
     m_emailAddress = value;
-    emit emailAddressChanged();
+    Q_EMIT emailAddressChanged();
     updateDerived();
 }
 
@@ -154,7 +156,7 @@ void SignInModel::setShowsEmailField(bool value)
     if (m_showsEmailField == value)
         return;
     m_showsEmailField = value;
-    emit showsEmailFieldChanged();
+    Q_EMIT showsEmailFieldChanged();
 }
 
 void SignInModel::setInviteCode(const QString &value)
@@ -162,7 +164,7 @@ void SignInModel::setInviteCode(const QString &value)
     if (m_inviteCode == value)
         return;
     m_inviteCode = value;
-    emit inviteCodeChanged();
+    Q_EMIT inviteCodeChanged();
     updateDerived();
 }
 
@@ -171,7 +173,7 @@ void SignInModel::setShowsInviteField(bool value)
     if (m_showsInviteField == value)
         return;
     m_showsInviteField = value;
-    emit showsInviteFieldChanged();
+    Q_EMIT showsInviteFieldChanged();
 }
 
 void SignInModel::setConfig(const std::optional<AuthConfig> &config)
@@ -179,7 +181,7 @@ void SignInModel::setConfig(const std::optional<AuthConfig> &config)
     if (m_config == config)
         return;
     m_config = config;
-    emit configChanged();
+    Q_EMIT configChanged();
     updateDerived();
 }
 
@@ -188,7 +190,7 @@ void SignInModel::setConfigFailed(bool value)
     if (m_configFailed == value)
         return;
     m_configFailed = value;
-    emit configFailedChanged();
+    Q_EMIT configFailedChanged();
 }
 
 void SignInModel::setUnreachableAddress(const QString &value)
@@ -196,7 +198,7 @@ void SignInModel::setUnreachableAddress(const QString &value)
     if (m_unreachableAddress == value)
         return;
     m_unreachableAddress = value;
-    emit unreachableAddressChanged();
+    Q_EMIT unreachableAddressChanged();
 }
 
 void SignInModel::setIsLoadingConfig(bool value)
@@ -204,7 +206,7 @@ void SignInModel::setIsLoadingConfig(bool value)
     if (m_isLoadingConfig == value)
         return;
     m_isLoadingConfig = value;
-    emit isLoadingConfigChanged();
+    Q_EMIT isLoadingConfigChanged();
 }
 
 void SignInModel::setPending(const std::optional<PendingEmailFlow> &flow)
@@ -213,7 +215,7 @@ void SignInModel::setPending(const std::optional<PendingEmailFlow> &flow)
     if (m_pending == flow)
         return;
     m_pending = flow;
-    emit pendingChanged();
+    Q_EMIT pendingChanged();
 }
 
 void SignInModel::setPendingAndStore(const std::optional<PendingEmailFlow> &flow)
@@ -232,7 +234,7 @@ void SignInModel::setIsWorking(bool value)
     if (m_isWorking == value)
         return;
     m_isWorking = value;
-    emit isWorkingChanged();
+    Q_EMIT isWorkingChanged();
     updateDerived();
 }
 
@@ -241,7 +243,7 @@ void SignInModel::setIsWaitingForBrowser(bool value)
     if (m_isWaitingForBrowser == value)
         return;
     m_isWaitingForBrowser = value;
-    emit isWaitingForBrowserChanged();
+    Q_EMIT isWaitingForBrowserChanged();
 }
 
 void SignInModel::setErrorMessage(const QString &text)
@@ -249,7 +251,7 @@ void SignInModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
     updateDerived();
 }
 
@@ -258,7 +260,7 @@ void SignInModel::setInfoMessage(const QString &text)
     if (m_infoMessage == text)
         return;
     m_infoMessage = text;
-    emit infoMessageChanged();
+    Q_EMIT infoMessageChanged();
     updateDerived();
 }
 
@@ -268,7 +270,7 @@ void SignInModel::updateDerived()
         if (stored == value)
             return;
         stored = std::move(value);
-        emit(this->*signal)();
+        Q_EMIT(this->*signal)();
     };
     // The listed options carry the last-used mark, so a new mark changes them even in the same order.
     const QList<SignInProvider> listed = methods();
@@ -280,7 +282,7 @@ void SignInModel::updateDerived()
     if (listChanged || lastChanged)
         m_methodOptions->store().replaceAll(optionRows());
     if (lastChanged)
-        emit lastUsedChanged();
+        Q_EMIT lastUsedChanged();
     update(m_derived.hintLine, hintLine(), &SignInModel::hintLineChanged);
     update(m_derived.isBusy, isBusy(), &SignInModel::isBusyChanged);
     update(m_derived.displayError, displayError(), &SignInModel::displayErrorChanged);
@@ -453,8 +455,8 @@ QCoro::Task<> SignInModel::doLoadConfig(CancelToken cancel)
             const Failure *failure = config.failure();
             unreachable = failure && failure->api && failure->api->isNetwork();
             // On the terminal too: a first start against no service is otherwise hard to tell from a slow one.
-            qInfo("Kovs could not load the sign-in methods from %s%s", qUtf8Printable(address),
-                  unreachable ? " (no answer from that address)." : ".");
+            qCInfo(logAccount, "Kovs could not load the sign-in methods from %s%s", qUtf8Printable(forLog(address)),
+                   unreachable ? " (no answer from that address)." : ".");
         }
     } else {
         setErrorMessage(SignInTexts::insecureService());

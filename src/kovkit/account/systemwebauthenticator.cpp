@@ -16,8 +16,9 @@ struct SystemWebAuthenticator::Wait
     CallbackFilter belongs;
     bool settled = false;
     QUrl url;
-    std::exception_ptr error;
-    Gate released; // opened once settled; the waiter resumes on a later turn of the event loop
+    std::optional<WebAuthError> error;
+    bool cancelled = false; // by the caller's token
+    Gate released;          // opened once settled; the waiter resumes on a later turn of the event loop
     TaskHandle expiry;
 };
 
@@ -32,7 +33,7 @@ SystemWebAuthenticator::SystemWebAuthenticator(OpenURL openURL, Sleep sleep, std
 SystemWebAuthenticator::~SystemWebAuthenticator()
 {
     if (const auto wait = std::exchange(m_wait, {}))
-        settle(wait, std::make_exception_ptr(WebAuthError::failed(notFinishedText())));
+        settle(wait, WebAuthError::failed(notFinishedText()));
 }
 
 QString SystemWebAuthenticator::notOpenedText()
@@ -73,7 +74,7 @@ QCoro::Task<QUrl> SystemWebAuthenticator::authenticate(QUrl url, QString callbac
     cancel.throwIfCancelled();
     // One sign-in page at a time: the earlier one is given up, so its caller does not wait for nothing.
     if (m_wait)
-        settle(m_wait, std::make_exception_ptr(WebAuthError::cancelled()));
+        settle(m_wait, WebAuthError::cancelled());
 
     // Only web pages go to the browser: never a file, nor an address on the app's own scheme.
     const QString scheme = url.scheme().toLower();
@@ -102,27 +103,29 @@ QCoro::Task<QUrl> SystemWebAuthenticator::authenticate(QUrl url, QString callbac
             co_await sleep(expiry, token);
             const auto wait = weak.lock();
             if (self && wait)
-                self->settle(wait, std::make_exception_ptr(WebAuthError::failed(notFinishedText())));
+                self->settle(wait, WebAuthError::failed(notFinishedText()));
         });
     CancelRegistration registration = cancel.onCancel([self, weak] {
         const auto wait = weak.lock();
         if (self && wait)
-            self->settle(wait, std::make_exception_ptr(CancelledError()));
+            self->settleCancelled(wait);
     });
 
     co_await wait->released.wait();
     // `this` may be gone by now: only locals from here on.
     registration.reset();
     wait->expiry.cancel();
+    if (wait->cancelled)
+        throw CancelledError();
     if (wait->error)
-        std::rethrow_exception(wait->error);
+        throw *wait->error;
     co_return wait->url;
 }
 
 void SystemWebAuthenticator::cancel()
 {
     if (m_wait)
-        settle(m_wait, std::make_exception_ptr(WebAuthError::cancelled()));
+        settle(m_wait, WebAuthError::cancelled());
 }
 
 bool SystemWebAuthenticator::receive(const QUrl &url)
@@ -138,11 +141,19 @@ bool SystemWebAuthenticator::receive(const QUrl &url)
     return true;
 }
 
-void SystemWebAuthenticator::settle(const std::shared_ptr<Wait> &wait, std::exception_ptr error)
+void SystemWebAuthenticator::settle(const std::shared_ptr<Wait> &wait, WebAuthError error)
 {
     if (wait->settled)
         return;
     wait->error = std::move(error);
+    release(wait);
+}
+
+void SystemWebAuthenticator::settleCancelled(const std::shared_ptr<Wait> &wait)
+{
+    if (wait->settled)
+        return;
+    wait->cancelled = true;
     release(wait);
 }
 

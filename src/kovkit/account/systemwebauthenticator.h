@@ -70,7 +70,8 @@ Q_SIGNALS:
 
 private:
     struct Wait;
-    void settle(const std::shared_ptr<Wait> &wait, std::exception_ptr error);
+    void settle(const std::shared_ptr<Wait> &wait, WebAuthError error);
+    void settleCancelled(const std::shared_ptr<Wait> &wait);
     void settle(const std::shared_ptr<Wait> &wait, QUrl url);
     void release(const std::shared_ptr<Wait> &wait);
 

@@ -4,6 +4,7 @@
 // the app. Shared by the Google sign-in and the GitHub and MCP connections.
 
 #include "core/async.h"
+#include "core/failurekind.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -16,7 +17,7 @@
 namespace kov {
 
 // How a browser sign-in failed: `failed` carries a sentence, `cancelled` means the user gave up.
-class WebAuthError : public std::exception
+class WebAuthError : public KindedError
 {
 public:
     enum class Kind { failed, cancelled };
@@ -28,6 +29,10 @@ public:
     const QString &text() const { return m_text; } // empty for `cancelled`
 
     const char *what() const noexcept override { return m_what.constData(); }
+    FailureKind failureKind() const noexcept override
+    {
+        return m_kind == Kind::cancelled ? FailureKind::browserCancelled : FailureKind::browserFailed;
+    }
 
     friend bool operator==(const WebAuthError &a, const WebAuthError &b)
     {

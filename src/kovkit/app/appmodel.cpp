@@ -1,4 +1,5 @@
 #include "app/appmodel.h"
+#include "core/logging.h"
 
 #include "app/appconfiguration.h"
 #include "app/instancechannel.h"
@@ -171,8 +172,8 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     } else {
         // No home folder and no private runtime folder: the cache lives in memory for this run rather
         // than in a folder that other users share.
-        qWarning("Kovs found no home folder (HOME) or private runtime folder (XDG_RUNTIME_DIR), so it keeps "
-                 "no cache on disk in this run.");
+        qCWarning(logApp, "Kovs found no home folder (HOME) or private runtime folder (XDG_RUNTIME_DIR), so it keeps "
+                          "no cache on disk in this run.");
         services.cache = std::make_shared<InMemoryCacheStore>();
     }
     services.hintStore = std::make_shared<SettingsSignInHintStore>();

@@ -267,7 +267,7 @@ void KovEditorModel::setName(const QString &value)
     if (m_name == value)
         return;
     m_name = value;
-    emit nameChanged();
+    Q_EMIT nameChanged();
     updateDerived();
 }
 
@@ -276,7 +276,7 @@ void KovEditorModel::setInstructions(const QString &value)
     if (m_instructions == value)
         return;
     m_instructions = value;
-    emit instructionsChanged();
+    Q_EMIT instructionsChanged();
     updateDerived();
 }
 
@@ -285,7 +285,7 @@ void KovEditorModel::setIsSaving(bool value)
     if (m_isSaving == value)
         return;
     m_isSaving = value;
-    emit isSavingChanged();
+    Q_EMIT isSavingChanged();
     updateDerived();
 }
 
@@ -294,7 +294,7 @@ void KovEditorModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 void KovEditorModel::setCreatedKov(const Kov &kov)
@@ -302,7 +302,7 @@ void KovEditorModel::setCreatedKov(const Kov &kov)
     if (m_createdKov == kov)
         return;
     m_createdKov = kov;
-    emit createdKovChanged();
+    Q_EMIT createdKovChanged();
 }
 
 void KovEditorModel::updateDerived()
@@ -310,17 +310,17 @@ void KovEditorModel::updateDerived()
     const Derived before = m_derived;
     m_derived = Derived{nameError(), instructionsError(), hasChanges(), canSave(), isUntouched()};
     if (m_derived.nameError != before.nameError)
-        emit nameErrorChanged();
+        Q_EMIT nameErrorChanged();
     if (m_derived.instructionsError != before.instructionsError)
-        emit instructionsErrorChanged();
+        Q_EMIT instructionsErrorChanged();
     if ((m_derived.nameError || m_derived.instructionsError) != (before.nameError || before.instructionsError))
-        emit isValidChanged();
+        Q_EMIT isValidChanged();
     if (m_derived.hasChanges != before.hasChanges)
-        emit hasChangesChanged();
+        Q_EMIT hasChangesChanged();
     if (m_derived.canSave != before.canSave)
-        emit canSaveChanged();
+        Q_EMIT canSaveChanged();
     if (m_derived.isUntouched != before.isUntouched)
-        emit isUntouchedChanged();
+        Q_EMIT isUntouchedChanged();
 }
 
 } // namespace kov

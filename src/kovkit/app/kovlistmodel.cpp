@@ -267,7 +267,7 @@ void KovListModel::show(const QList<Kov> &kovs, bool alwaysNotify)
     m_active->store().replaceAll(std::move(active));
     m_archived->store().replaceAll(std::move(archived));
     if (alwaysNotify || m_all->rows() != before)
-        emit kovsChanged();
+        Q_EMIT kovsChanged();
     updateDerived();
 }
 
@@ -389,10 +389,10 @@ QObject *KovListModel::openDraft(const std::function<DraftForm()> &make)
     // Deleted by someone else: there is no draft any more.
     connect(made.form, &QObject::destroyed, this, [this] {
         m_draft = {};
-        emit draftChanged();
+        Q_EMIT draftChanged();
     });
     m_draft = std::move(made);
-    emit draftChanged();
+    Q_EMIT draftChanged();
     return m_draft.form;
 }
 
@@ -405,7 +405,7 @@ void KovListModel::dropDraft()
     disconnect(form, nullptr, this, nullptr);
     // Later: the screen that committed or discarded it may still be inside one of its calls.
     form->deleteLater();
-    emit draftChanged();
+    Q_EMIT draftChanged();
 }
 
 void KovListModel::discardDraft()
@@ -461,7 +461,7 @@ void KovListModel::setLoadsRunning(int count)
     const bool was = isLoading();
     m_runningLoads = std::max(count, 0);
     if (isLoading() != was)
-        emit isLoadingChanged();
+        Q_EMIT isLoadingChanged();
 }
 
 void KovListModel::setHasLoaded(bool value)
@@ -469,7 +469,7 @@ void KovListModel::setHasLoaded(bool value)
     if (m_hasLoaded == value)
         return;
     m_hasLoaded = value;
-    emit hasLoadedChanged();
+    Q_EMIT hasLoadedChanged();
     updateDerived();
 }
 
@@ -478,7 +478,7 @@ void KovListModel::setIsOffline(bool value)
     if (m_isOffline == value)
         return;
     m_isOffline = value;
-    emit isOfflineChanged();
+    Q_EMIT isOfflineChanged();
 }
 
 void KovListModel::setErrorMessage(const QString &text)
@@ -486,7 +486,7 @@ void KovListModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 void KovListModel::updateDerived()
@@ -495,7 +495,7 @@ void KovListModel::updateDerived()
         if (stored == value)
             return;
         stored = std::move(value);
-        emit(this->*signal)();
+        Q_EMIT(this->*signal)();
     };
     update(m_derived.canCreate, canCreate(), &KovListModel::canCreateChanged);
     update(m_derived.createUnavailableReason, createUnavailableReason(), &KovListModel::createUnavailableReasonChanged);

@@ -3,6 +3,7 @@
 #include "account/signinaddress.h"
 #include "account/webauthenticator.h"
 #include "connections/connectioncallback.h"
+#include "connections/connectiontexts.h"
 #include "networking/api/connectionsapi.h"
 #include "networking/apierror.h"
 
@@ -133,38 +134,27 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
     const auto belongs = [scheme, state](const QUrl &address) {
         return ConnectionCallback::parse(address, scheme, state).has_value();
     };
-    std::optional<QUrl> returned;
-    std::exception_ptr browserError;
-    try {
-        if (!m_services.authenticator)
-            throw WebAuthError::failed(QString());
-        returned = co_await m_services.authenticator->authenticate(*page, scheme, belongs, cancel);
-    } catch (...) {
-        browserError = std::current_exception();
-    }
+    Outcome<QUrl> returned(Failure{std::nullopt, QString(), Failure::Kind::browserFailed});
+    if (m_services.authenticator)
+        returned = co_await attempt(m_services.authenticator->authenticate(*page, scheme, belongs, cancel), cancel);
     if (cancel.isCancelled())
         co_return;
-    if (browserError) {
-        try {
-            std::rethrow_exception(browserError);
-        } catch (const WebAuthError &error) {
-            if (error.kind() == WebAuthError::Kind::cancelled)
+    if (!returned) {
+        if (const Failure *failure = returned.failure()) {
+            if (failure->kind() == Failure::Kind::browserCancelled)
                 setNotice(QCoreApplication::translate("ConnectionsModel", "Connection cancelled. Nothing changed."));
-            else // the browser's own words are not the user's business
+            else if (failure->kind() == Failure::Kind::browserFailed)
+                // the browser's own words are not the user's business
                 setErrorMessage(
                     QCoreApplication::translate("ConnectionsModel", "The browser sign-in did not finish. Try again."));
-        } catch (const CancelledError &) {
-            // a cancelled wait shows nothing
-        } catch (const std::exception &error) {
-            setErrorMessage(userMessage(error));
-        } catch (...) {
-            setErrorMessage(userMessage(std::current_exception()));
-        }
+            else
+                setErrorMessage(failureSentence(*failure));
+        } // a cancelled wait shows nothing
         m_isConnecting = false;
         co_return;
     }
 
-    co_await finish(*returned, state, cancel);
+    co_await finish(returned.value(), state, cancel);
     if (cancel.isCancelled())
         co_return;
     m_isConnecting = false;

@@ -1,5 +1,6 @@
 #include "core/async.h"
 
+#include "core/logging.h"
 #include <QCoro/QCoroTimer>
 #include <QTimer>
 #include <QtDebug>
@@ -156,9 +157,10 @@ TaskHandle TaskHandle::start(Body body)
     TaskHandle handle;
     handle.m_state = std::make_shared<State>();
     handle.m_state->body = std::move(body);
-    // The returned task is let go on purpose: QCoro keeps a running coroutine alive until it ends, and
-    // the state (with the body and its captures) lives in the coroutine's frame until then.
-    run(handle.m_state);
+    // The returned task is let go on purpose, at the end of this function: QCoro keeps a running coroutine
+    // alive until it ends, and the state (with the body and its captures) lives in the coroutine's frame
+    // until then.
+    const QCoro::Task<> running = run(handle.m_state);
     return handle;
 }
 
@@ -168,9 +170,10 @@ QCoro::Task<> TaskHandle::run(std::shared_ptr<State> state)
         co_await state->body(state->source.token());
     } catch (const CancelledError &) {
     } catch (const std::exception &error) {
-        qWarning("A stored task ended with an error: %s", error.what());
+        qCWarning(logCore, "A stored task ended with an error: %s",
+                  qUtf8Printable(forLog(QString::fromUtf8(error.what()))));
     } catch (...) {
-        qWarning("A stored task ended with an unknown error");
+        qCWarning(logCore, "A stored task ended with an unknown error");
     }
     state->running = false;
 }

@@ -43,7 +43,7 @@ void ListModelBase::updateCount()
     if (now == m_count)
         return;
     m_count = now;
-    emit countChanged();
+    Q_EMIT countChanged();
 }
 
 void ListModelBase::beginInsert(int first, int last)
@@ -81,7 +81,7 @@ void ListModelBase::endMove()
 void ListModelBase::changed(int row, const QList<int> &roles)
 {
     const QModelIndex at = index(row);
-    emit dataChanged(at, at, roles);
+    Q_EMIT dataChanged(at, at, roles);
 }
 
 void ListModelBase::beginReset()

@@ -1,5 +1,6 @@
 #include "core/taskscope.h"
 
+#include "core/logging.h"
 #include <QtDebug>
 
 namespace kov {
@@ -27,9 +28,9 @@ CancelToken TaskScope::token() const
 void TaskScope::spawn(QCoro::Task<> task)
 {
     ++m_state->running;
-    // The runner is let go on purpose: QCoro frees a running coroutine's frame when it ends, and the task it
-    // awaits ends at its next suspension once the token is cancelled.
-    run(m_state, std::move(task));
+    // The runner is let go on purpose, at the end of this function: QCoro frees a running coroutine's frame
+    // when it ends, and the task it awaits ends at its next suspension once the token is cancelled.
+    const QCoro::Task<> runner = run(m_state, std::move(task));
 }
 
 QCoro::Task<> TaskScope::run(std::shared_ptr<State> state, QCoro::Task<> task)
@@ -38,9 +39,9 @@ QCoro::Task<> TaskScope::run(std::shared_ptr<State> state, QCoro::Task<> task)
         co_await task;
     } catch (const CancelledError &) {
     } catch (const std::exception &error) {
-        qWarning("A task ended with an error: %s", error.what());
+        qCWarning(logCore, "A task ended with an error: %s", qUtf8Printable(forLog(QString::fromUtf8(error.what()))));
     } catch (...) {
-        qWarning("A task ended with an unknown error");
+        qCWarning(logCore, "A task ended with an unknown error");
     }
     --state->running;
 }

@@ -8,7 +8,7 @@
 //
 //     m_tasks.spawn(doLoad(m_tasks.token()));
 //
-// A task is never started and dropped: a discarded QCoro::Task is a review error.
+// A task is never started and dropped: a discarded QCoro::Task does not compile (core/nodiscardtask.h).
 
 #include "core/async.h"
 

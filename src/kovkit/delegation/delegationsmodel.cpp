@@ -64,7 +64,7 @@ void DelegationsModel::apply(const Delegation &task)
         return;
     if (held == m_tasks.cend() || *held != task) {
         m_tasks.insert(task.id, task);
-        emit tasksChanged();
+        Q_EMIT tasksChanged();
     }
     if (TaskTreeModel *tree = m_trees.value(task.rootRunId))
         tree->apply(task);
@@ -79,7 +79,7 @@ void DelegationsModel::clearAll()
     m_trees.clear();
     m_details.clear();
     if (hadTasks)
-        emit tasksChanged();
+        Q_EMIT tasksChanged();
 }
 
 void DelegationsModel::stop()

@@ -24,7 +24,7 @@ bool TaskDetailModel::apply(const Delegation &task)
         m_task ? std::optional(m_task->status) : std::optional<DelegationStatus>();
     if (!m_task || (*m_task != task && task.isNewerOrEqual(*m_task))) {
         m_task = task;
-        emit taskChanged();
+        Q_EMIT taskChanged();
     }
     return !before || *before != m_task->status;
 }

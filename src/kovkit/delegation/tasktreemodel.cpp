@@ -38,7 +38,7 @@ void TaskTreeModel::upsert(const Delegation &task)
             return;
         *held = task;
     }
-    emit tasksChanged();
+    Q_EMIT tasksChanged();
 }
 
 void TaskTreeModel::stop()

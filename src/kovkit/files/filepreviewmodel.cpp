@@ -97,11 +97,11 @@ QCoro::Task<> FilePreviewModel::doLoad(CancelToken cancel)
     const QString text = FileSafety::sanitizePreview(preview->text);
     if (text != m_text) {
         m_text = text;
-        emit textChanged();
+        Q_EMIT textChanged();
     }
     if (preview->truncated != m_truncated) {
         m_truncated = preview->truncated;
-        emit truncatedChanged();
+        Q_EMIT truncatedChanged();
     }
     const QString csv = u"text/csv"_s;
     // The check reads the text as sent: the cleaning could hide a sign behind a removed mark.
@@ -109,7 +109,7 @@ QCoro::Task<> FilePreviewModel::doLoad(CancelToken cancel)
                                                      FileSafety::csvHasFormulaLikeCells(preview->text));
     if (warning != m_formulaWarning) {
         m_formulaWarning = warning;
-        emit formulaWarningChanged();
+        Q_EMIT formulaWarningChanged();
     }
     setErrorMessage(QString());
     setIsLoading(false);
@@ -138,15 +138,15 @@ QCoro::Task<std::optional<QString>> FilePreviewModel::doDownload(CancelToken can
     const File file = record.value();
     if (m_file != file) {
         m_file = file;
-        emit fileChanged();
+        Q_EMIT fileChanged();
     }
     if (m_name != file.originalName) {
         m_name = file.originalName;
-        emit nameChanged();
+        Q_EMIT nameChanged();
     }
     if (m_mediaType != file.mediaType) {
         m_mediaType = file.mediaType;
-        emit mediaTypeChanged();
+        Q_EMIT mediaTypeChanged();
     }
 
     const Outcome<DownloadLink> link =
@@ -207,7 +207,7 @@ QCoro::Task<std::optional<QString>> FilePreviewModel::doDownload(CancelToken can
     }
     m_downloadedPath = path;
     m_isVerified = verified;
-    emit downloadedChanged();
+    Q_EMIT downloadedChanged();
     setErrorMessage(QString());
     setIsDownloading(false);
     co_return path;
@@ -237,7 +237,7 @@ void FilePreviewModel::setIsLoading(bool loading)
     if (loading == m_isLoading)
         return;
     m_isLoading = loading;
-    emit isLoadingChanged();
+    Q_EMIT isLoadingChanged();
 }
 
 void FilePreviewModel::setIsDownloading(bool downloading)
@@ -245,7 +245,7 @@ void FilePreviewModel::setIsDownloading(bool downloading)
     if (downloading == m_isDownloading)
         return;
     m_isDownloading = downloading;
-    emit isDownloadingChanged();
+    Q_EMIT isDownloadingChanged();
 }
 
 void FilePreviewModel::setErrorMessage(const QString &message)
@@ -253,7 +253,7 @@ void FilePreviewModel::setErrorMessage(const QString &message)
     if (message == m_errorMessage)
         return;
     m_errorMessage = message;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 } // namespace kov

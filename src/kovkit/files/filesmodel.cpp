@@ -193,7 +193,7 @@ void FilesModel::setFiles(QList<File> files)
     if (files == m_files)
         return;
     m_files = std::move(files);
-    emit filesChanged();
+    Q_EMIT filesChanged();
 }
 
 void FilesModel::setUsage(std::optional<StorageUsage> usage)
@@ -201,7 +201,7 @@ void FilesModel::setUsage(std::optional<StorageUsage> usage)
     if (usage == m_usage)
         return;
     m_usage = usage;
-    emit usageChanged();
+    Q_EMIT usageChanged();
 }
 
 void FilesModel::setNextCursor(std::optional<QString> cursor)
@@ -209,7 +209,7 @@ void FilesModel::setNextCursor(std::optional<QString> cursor)
     if (cursor == m_nextCursor)
         return;
     m_nextCursor = std::move(cursor);
-    emit nextCursorChanged();
+    Q_EMIT nextCursorChanged();
 }
 
 void FilesModel::setIsLoading(bool loading)
@@ -217,7 +217,7 @@ void FilesModel::setIsLoading(bool loading)
     if (loading == m_isLoading)
         return;
     m_isLoading = loading;
-    emit isLoadingChanged();
+    Q_EMIT isLoadingChanged();
 }
 
 void FilesModel::setIsLoadingMore(bool loading)
@@ -225,7 +225,7 @@ void FilesModel::setIsLoadingMore(bool loading)
     if (loading == m_isLoadingMore)
         return;
     m_isLoadingMore = loading;
-    emit isLoadingMoreChanged();
+    Q_EMIT isLoadingMoreChanged();
 }
 
 void FilesModel::setErrorMessage(const QString &message)
@@ -233,7 +233,7 @@ void FilesModel::setErrorMessage(const QString &message)
     if (message == m_errorMessage)
         return;
     m_errorMessage = message;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 void FilesModel::setIsShowingCache(bool showing)
@@ -241,7 +241,7 @@ void FilesModel::setIsShowingCache(bool showing)
     if (showing == m_isShowingCache)
         return;
     m_isShowingCache = showing;
-    emit isShowingCacheChanged();
+    Q_EMIT isShowingCacheChanged();
 }
 
 } // namespace kov

@@ -177,7 +177,7 @@ void KovFilesModel::setAvailable(QList<File> available)
     if (available == m_available)
         return;
     m_available = std::move(available);
-    emit availableChanged();
+    Q_EMIT availableChanged();
 }
 
 void KovFilesModel::setGranted(QSet<QString> granted, bool always)
@@ -185,8 +185,8 @@ void KovFilesModel::setGranted(QSet<QString> granted, bool always)
     if (!always && granted == m_granted)
         return;
     m_granted = std::move(granted);
-    emit grantedChanged();
-    emit selectionChanged();
+    Q_EMIT grantedChanged();
+    Q_EMIT selectionChanged();
 }
 
 void KovFilesModel::setSelected(QSet<QString> selected, bool always)
@@ -194,8 +194,8 @@ void KovFilesModel::setSelected(QSet<QString> selected, bool always)
     if (!always && selected == m_selected)
         return;
     m_selected = std::move(selected);
-    emit selectedChanged();
-    emit selectionChanged();
+    Q_EMIT selectedChanged();
+    Q_EMIT selectionChanged();
 }
 
 void KovFilesModel::setIsLoading(bool loading)
@@ -203,7 +203,7 @@ void KovFilesModel::setIsLoading(bool loading)
     if (loading == m_isLoading)
         return;
     m_isLoading = loading;
-    emit isLoadingChanged();
+    Q_EMIT isLoadingChanged();
 }
 
 void KovFilesModel::setIsSaving(bool saving)
@@ -211,7 +211,7 @@ void KovFilesModel::setIsSaving(bool saving)
     if (saving == m_isSaving)
         return;
     m_isSaving = saving;
-    emit isSavingChanged();
+    Q_EMIT isSavingChanged();
 }
 
 void KovFilesModel::setErrorMessage(const QString &message)
@@ -219,7 +219,7 @@ void KovFilesModel::setErrorMessage(const QString &message)
     if (message == m_errorMessage)
         return;
     m_errorMessage = message;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 } // namespace kov

@@ -206,7 +206,7 @@ std::optional<QString> UploadManager::add(const QByteArray &data, const QString 
     item.operationId = m_services.makeOperationId();
     m_items.append(item);
     m_payloads.insert(item.id, data);
-    emit itemsChanged();
+    Q_EMIT itemsChanged();
     start(item.id);
     return item.id;
 }
@@ -223,7 +223,7 @@ QString UploadManager::addFailed(const QString &fileName, const QString &mediaTy
     item.failure = std::move(failure);
     item.operationId = m_services.makeOperationId();
     m_items.append(item);
-    emit itemsChanged();
+    Q_EMIT itemsChanged();
     return item.id;
 }
 
@@ -240,7 +240,7 @@ void UploadManager::remove(const QString &id)
     m_payloads.remove(id);
     m_unreadable.remove(id);
     if (m_items.removeIf([&id](const Attachment &item) { return item.id == id; }) > 0)
-        emit itemsChanged();
+        Q_EMIT itemsChanged();
     setNotice(std::nullopt);
 }
 
@@ -251,7 +251,7 @@ void UploadManager::clear()
     m_unreadable.clear();
     if (!m_items.isEmpty()) {
         m_items.clear();
-        emit itemsChanged();
+        Q_EMIT itemsChanged();
     }
     setNotice(std::nullopt);
 }
@@ -577,7 +577,7 @@ void UploadManager::update(const QString &id, Change change)
     if (changed == *found)
         return;
     *found = std::move(changed);
-    emit itemsChanged();
+    Q_EMIT itemsChanged();
 }
 
 void UploadManager::setNotice(std::optional<QString> notice)
@@ -585,7 +585,7 @@ void UploadManager::setNotice(std::optional<QString> notice)
     if (m_notice == notice)
         return;
     m_notice = std::move(notice);
-    emit noticeChanged();
+    Q_EMIT noticeChanged();
 }
 
 } // namespace kov

@@ -324,10 +324,10 @@ void GroupsModel::setGroups(QList<KovGroup> groups)
         if (!group.isArchived() && group.unread)
             total += group.unread->count;
     const int unreadTotal = static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
-    emit groupsChanged();
+    Q_EMIT groupsChanged();
     if (unreadTotal != m_unreadTotal) {
         m_unreadTotal = unreadTotal;
-        emit unreadTotalChanged();
+        Q_EMIT unreadTotalChanged();
     }
 }
 
@@ -336,7 +336,7 @@ void GroupsModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 void GroupsModel::setIsOffline(bool value)
@@ -344,7 +344,7 @@ void GroupsModel::setIsOffline(bool value)
     if (m_isOffline == value)
         return;
     m_isOffline = value;
-    emit isOfflineChanged();
+    Q_EMIT isOfflineChanged();
 }
 
 } // namespace kov

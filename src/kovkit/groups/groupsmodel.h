@@ -6,6 +6,7 @@
 
 #include "account/sessionwatch.h"
 #include "core/taskscope.h"
+#include "groups/grouptexts.h"
 #include "records/group.h"
 #include "records/readstate.h"
 

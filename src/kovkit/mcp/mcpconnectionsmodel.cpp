@@ -3,6 +3,7 @@
 #include "account/signinaddress.h"
 #include "account/webauthenticator.h"
 #include "mcp/mcpcallback.h"
+#include "mcp/mcptexts.h"
 #include "networking/api/mcpapi.h"
 #include "networking/apierror.h"
 
@@ -121,7 +122,7 @@ void McpConnectionsModel::fail(const Failure *failure, Context context)
 void McpConnectionsModel::announceConnected(const McpConnection &connection)
 {
     setNotice(QCoreApplication::translate("McpConnectionsModel", "Connected %1. %2 found.")
-                  .arg(connection.displayName, connection.toolCountText()));
+                  .arg(connection.displayName, toolCountText(connection)));
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -301,38 +302,27 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
     const auto belongs = [scheme, state, id = connection.id](const QUrl &address) {
         return McpCallback::parse(address, scheme, state, id).has_value();
     };
-    std::optional<QUrl> returned;
-    std::exception_ptr browserError;
-    try {
-        if (!m_services.authenticator)
-            throw WebAuthError::failed(QString());
-        returned = co_await m_services.authenticator->authenticate(*page, scheme, belongs, cancel);
-    } catch (...) {
-        browserError = std::current_exception();
-    }
+    Outcome<QUrl> returned(Failure{std::nullopt, QString(), Failure::Kind::browserFailed});
+    if (m_services.authenticator)
+        returned = co_await attempt(m_services.authenticator->authenticate(*page, scheme, belongs, cancel), cancel);
     if (cancel.isCancelled())
         co_return;
-    if (browserError) {
-        try {
-            std::rethrow_exception(browserError);
-        } catch (const WebAuthError &error) {
-            if (error.kind() == WebAuthError::Kind::cancelled)
+    if (!returned) {
+        if (const Failure *failure = returned.failure()) {
+            if (failure->kind() == Failure::Kind::browserCancelled)
                 setNotice(
                     QCoreApplication::translate("McpConnectionsModel", "Sign-in cancelled. %1 is not connected yet.")
                         .arg(connection.displayName));
-            else // the browser's own words are not the user's business
+            else if (failure->kind() == Failure::Kind::browserFailed)
+                // the browser's own words are not the user's business
                 setErrorMessage(QCoreApplication::translate("McpConnectionsModel",
                                                             "The browser sign-in did not finish. Try again."));
-        } catch (const CancelledError &) {
-            // a cancelled wait shows nothing
-        } catch (const std::exception &error) {
-            setErrorMessage(userMessage(error));
-        } catch (...) {
-            setErrorMessage(userMessage(std::current_exception()));
-        }
+            else
+                setErrorMessage(failureSentence(*failure));
+        } // a cancelled wait shows nothing
         co_return;
     }
-    co_await finish(*returned, std::move(connection), state, std::move(cancel));
+    co_await finish(returned.value(), std::move(connection), state, std::move(cancel));
 }
 
 QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection, QString expectedState,

@@ -52,7 +52,7 @@ void DisplayPreferences::setShowModelOnReplies(bool value)
     m_showModelOnReplies = value;
     m_store->setShowModelOnReplies(value);
     if (changed)
-        emit showModelOnRepliesChanged();
+        Q_EMIT showModelOnRepliesChanged();
 }
 
 } // namespace kov

@@ -66,7 +66,7 @@ void ModelCatalogModel::setCatalog(const std::optional<ModelCatalog> &catalog)
     if (m_catalog == catalog)
         return;
     m_catalog = catalog;
-    emit catalogChanged();
+    Q_EMIT catalogChanged();
 }
 
 void ModelCatalogModel::setIsLoading(bool value)
@@ -74,7 +74,7 @@ void ModelCatalogModel::setIsLoading(bool value)
     if (m_isLoading == value)
         return;
     m_isLoading = value;
-    emit isLoadingChanged();
+    Q_EMIT isLoadingChanged();
 }
 
 void ModelCatalogModel::setErrorMessage(const QString &text)
@@ -82,7 +82,7 @@ void ModelCatalogModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 } // namespace kov

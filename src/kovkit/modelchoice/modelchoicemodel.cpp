@@ -214,7 +214,7 @@ void ModelChoiceModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 void ModelChoiceModel::setOriginal(const KovModelChoice &choice)
@@ -222,7 +222,7 @@ void ModelChoiceModel::setOriginal(const KovModelChoice &choice)
     if (m_original == choice)
         return;
     m_original = choice;
-    emit originalChanged();
+    Q_EMIT originalChanged();
     updateDerived();
 }
 
@@ -231,7 +231,7 @@ void ModelChoiceModel::setResolved(const std::optional<ResolvedModels> &resolved
     if (m_resolved == resolved)
         return;
     m_resolved = resolved;
-    emit resolvedChanged();
+    Q_EMIT resolvedChanged();
     updateDerived();
 }
 
@@ -240,7 +240,7 @@ void ModelChoiceModel::setIsAutomatic(bool value)
     if (m_isAutomatic == value)
         return;
     m_isAutomatic = value;
-    emit isAutomaticChanged();
+    Q_EMIT isAutomaticChanged();
     updateDerived();
 }
 
@@ -249,7 +249,7 @@ void ModelChoiceModel::setPinnedModelId(const std::optional<QString> &id)
     if (m_pinnedModelId == id)
         return;
     m_pinnedModelId = id;
-    emit pinnedModelIdChanged();
+    Q_EMIT pinnedModelIdChanged();
     updateDerived();
 }
 
@@ -260,17 +260,17 @@ void ModelChoiceModel::updateDerived()
     const Derived before = m_derived;
     m_derived = Derived{choice(), hasChanges(), isCatalogLoaded(), showsMissingPinnedWarning(), automaticModelsText()};
     if (m_derived.choice != before.choice)
-        emit choiceChanged();
+        Q_EMIT choiceChanged();
     if (m_derived.choice.has_value() != before.choice.has_value())
-        emit isIncompleteChanged();
+        Q_EMIT isIncompleteChanged();
     if (m_derived.hasChanges != before.hasChanges)
-        emit hasChangesChanged();
+        Q_EMIT hasChangesChanged();
     if (m_derived.isCatalogLoaded != before.isCatalogLoaded)
-        emit isCatalogLoadedChanged();
+        Q_EMIT isCatalogLoadedChanged();
     if (m_derived.showsMissingPinnedWarning != before.showsMissingPinnedWarning)
-        emit showsMissingPinnedWarningChanged();
+        Q_EMIT showsMissingPinnedWarningChanged();
     if (m_derived.automaticModelsText != before.automaticModelsText)
-        emit automaticModelsTextChanged();
+        Q_EMIT automaticModelsTextChanged();
 }
 
 } // namespace kov

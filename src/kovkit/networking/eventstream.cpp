@@ -273,7 +273,8 @@ EventChannel EventStream::events(QString conversationId, std::optional<qint64> a
     auto box = std::make_shared<ConnectionBox>();
     // Installed before the producer starts, so that even a producer that ends at once finds it.
     channel.setOnTermination([box] { box->terminate(); });
-    produce(url, m_connector, m_tokenProvider, m_now, box, channel.producer());
+    // Let go on purpose (see produce()): the channel's termination ends it.
+    const QCoro::Task<> producing = produce(url, m_connector, m_tokenProvider, m_now, box, channel.producer());
     return channel;
 }
 

@@ -159,7 +159,7 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
                          if (!guard)
                              return;
                          if (mayFollow(from, from.resolved(target), carriesCredentials)) {
-                             emit guard->redirectAllowed();
+                             Q_EMIT guard->redirectAllowed();
                              return;
                          }
                          exchange->refusedRedirect =
@@ -191,7 +191,8 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
                          [exchange] { exchange->idleWait.cancel(); });
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
                          [exchange] { exchange->idleWait.cancel(); });
-        watchIdleLimit(m_sleep, request.timeout, guard, exchange);
+        // Let go on purpose: the watch ends with the exchange, or aborts the reply.
+        const QCoro::Task<> watching = watchIdleLimit(m_sleep, request.timeout, guard, exchange);
     }
 
     if (request.bodySink) {

@@ -6,7 +6,8 @@ Failure detail::classify(const std::exception &error)
 {
     if (const auto *apiError = dynamic_cast<const APIError *>(&error))
         return Failure{*apiError, {}};
-    return Failure{std::nullopt, userMessage(error)};
+    const auto *kinded = dynamic_cast<const KindedError *>(&error);
+    return Failure{std::nullopt, userMessage(error), kinded ? kinded->failureKind() : Failure::Kind::other};
 }
 
 Failure detail::classifyUnknown()

@@ -10,6 +10,7 @@
 //     if (me) ... me.value() ... else setErrorMessage(failureSentence(me));
 
 #include "core/async.h"
+#include "core/failurekind.h"
 #include "networking/apierror.h"
 
 #include <QCoro/QCoroTask>
@@ -25,11 +26,16 @@
 namespace kov {
 
 // An operation's failure that is no cancellation: an APIError, or an error of another kind (a store, the
-// browser) kept only as its generic sentence.
+// browser) kept as its kind and its generic sentence.
 struct Failure
 {
+    using Kind = FailureKind;
+
     std::optional<APIError> api;
-    QString otherSentence; // the sentence of an error that is not an APIError
+    QString otherSentence;        // the sentence of an error that is not an APIError
+    Kind otherKind = Kind::other; // the kind of an error that is not an APIError
+
+    Kind kind() const { return api ? Kind::service : otherKind; }
 
     // A service answer that ends the session (the account session reports it; nobody shows it).
     bool endsSession() const { return api && api->isSessionExpiry(); }

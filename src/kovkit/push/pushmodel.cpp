@@ -95,10 +95,10 @@ void PushModel::setAuthorization(PushAuthorization value)
     if (m_authorization == value)
         return;
     m_authorization = value;
-    emit authorizationChanged();
+    Q_EMIT authorizationChanged();
     if (const QString text = explanation(); text != m_explanation) {
         m_explanation = text;
-        emit explanationChanged();
+        Q_EMIT explanationChanged();
     }
 }
 
@@ -108,7 +108,7 @@ void PushModel::setIsEnabled(bool value)
     if (m_isEnabled == value)
         return;
     m_isEnabled = value;
-    emit isEnabledChanged();
+    Q_EMIT isEnabledChanged();
 }
 
 void PushModel::setIsWorking(bool value)
@@ -117,9 +117,9 @@ void PushModel::setIsWorking(bool value)
         return;
     const bool couldToggle = canToggle();
     m_isWorking = value;
-    emit isWorkingChanged();
+    Q_EMIT isWorkingChanged();
     if (canToggle() != couldToggle)
-        emit canToggleChanged();
+        Q_EMIT canToggleChanged();
 }
 
 void PushModel::setIsRegistered(bool value)
@@ -127,7 +127,7 @@ void PushModel::setIsRegistered(bool value)
     if (m_isRegistered == value)
         return;
     m_isRegistered = value;
-    emit isRegisteredChanged();
+    Q_EMIT isRegisteredChanged();
 }
 
 void PushModel::setErrorMessage(const QString &text)
@@ -135,7 +135,7 @@ void PushModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 void PushModel::fail(const Failure &failure)

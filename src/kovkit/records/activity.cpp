@@ -4,58 +4,6 @@
 
 namespace kov {
 
-QString label(OccurrenceStatus status)
-{
-    switch (status) {
-    case OccurrenceStatus::scheduled: return QCoreApplication::translate("Activity", "Scheduled");
-    case OccurrenceStatus::dispatched: return QCoreApplication::translate("Activity", "Starting");
-    case OccurrenceStatus::running: return QCoreApplication::translate("Activity", "Running");
-    case OccurrenceStatus::completed: return QCoreApplication::translate("Activity", "Completed");
-    case OccurrenceStatus::failed: return QCoreApplication::translate("Activity", "Failed");
-    case OccurrenceStatus::skipped: return QCoreApplication::translate("Activity", "Skipped");
-    case OccurrenceStatus::cancelled: return QCoreApplication::translate("Activity", "Stopped");
-    case OccurrenceStatus::unknown: break;
-    case OccurrenceStatus::awaitingApproval:
-        return QCoreApplication::translate("Activity", "Waiting for your approval");
-    }
-    return QCoreApplication::translate("Activity", "Unknown");
-}
-
-QString explanation(const SkipReason &reason)
-{
-    switch (reason.value()) {
-    case SkipReasonCase::overlap:
-        return QCoreApplication::translate(
-            "Activity", "Skipped because the previous run was still going or waiting for your approval. This is not a "
-                        "failure.");
-    case SkipReasonCase::missedOutage:
-        return QCoreApplication::translate(
-            "Activity", "Skipped because the service was unavailable at that time. Missed runs are not made up later.");
-    case SkipReasonCase::paused:
-        return QCoreApplication::translate("Activity", "Skipped because the routine was paused.");
-    case SkipReasonCase::budgetExhausted:
-        return QCoreApplication::translate("Activity", "Skipped because your daily budget was used up.");
-    case SkipReasonCase::routineDeleted:
-        return QCoreApplication::translate("Activity", "Skipped because the routine was deleted.");
-    case SkipReasonCase::other: break;
-    }
-    return QCoreApplication::translate("Activity", "Skipped.");
-}
-
-QString label(ActivityKind kind)
-{
-    switch (kind) {
-    case ActivityKind::routineCompleted: return QCoreApplication::translate("Activity", "Completed");
-    case ActivityKind::routineFailed: return QCoreApplication::translate("Activity", "Failed");
-    case ActivityKind::approvalRequired: return QCoreApplication::translate("Activity", "Approval needed");
-    case ActivityKind::routineSkipped: return QCoreApplication::translate("Activity", "Skipped");
-    case ActivityKind::routinePaused: return QCoreApplication::translate("Activity", "Paused");
-    case ActivityKind::modelRetired: return QCoreApplication::translate("Activity", "Model changed");
-    case ActivityKind::unknown: break;
-    }
-    return QCoreApplication::translate("Activity", "Update");
-}
-
 template <>
 struct Fields<Occurrence>
 {

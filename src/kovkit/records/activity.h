@@ -42,8 +42,6 @@ struct EnumTraits<OccurrenceStatus>
     static constexpr OccurrenceStatus fallback = OccurrenceStatus::unknown;
 };
 
-QString label(OccurrenceStatus status);
-
 // The run is under way (it can be stopped, or waits for the user).
 constexpr bool isActive(OccurrenceStatus status)
 {
@@ -78,9 +76,6 @@ struct EnumTraits<SkipReasonCase>
 };
 // A reason this client does not know is kept and written back unchanged.
 using SkipReason = Open<SkipReasonCase>;
-
-// The sentence under a skipped run; "Skipped." for a reason this client does not know.
-QString explanation(const SkipReason &reason);
 
 // One run of a routine.
 struct Occurrence
@@ -134,8 +129,6 @@ struct EnumTraits<ActivityKind>
     };
     static constexpr ActivityKind fallback = ActivityKind::unknown;
 };
-
-QString label(ActivityKind kind);
 
 // One entry of the account's activity feed.
 struct ActivityItem

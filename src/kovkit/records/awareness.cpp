@@ -10,24 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-QString label(ConnectionAccessMode mode)
-{
-    switch (mode) {
-    case ConnectionAccessMode::all: return QCoreApplication::translate("Awareness", "All (writes ask first)");
-    case ConnectionAccessMode::selected: return QCoreApplication::translate("Awareness", "Selected");
-    }
-    return {};
-}
-
-QString label(RecipientMode mode)
-{
-    switch (mode) {
-    case RecipientMode::all: return QCoreApplication::translate("Awareness", "All Kovs");
-    case RecipientMode::selected: return QCoreApplication::translate("Awareness", "Selected Kovs");
-    }
-    return {};
-}
-
 QString ConnectionSuggestion::id() const
 {
     return wireText(kind) + u':' + directoryId.value_or(QString());

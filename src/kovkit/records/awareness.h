@@ -23,8 +23,6 @@ struct EnumTraits<ConnectionAccessMode>
     static constexpr ConnectionAccessMode fallback = ConnectionAccessMode::selected; // never widen by accident
 };
 
-QString label(ConnectionAccessMode mode);
-
 // Whether a Kov may hand tasks to every Kov of the account or only to chosen ones.
 enum class RecipientMode { all, selected };
 template <>
@@ -34,8 +32,6 @@ struct EnumTraits<RecipientMode>
                                       WireCase{RecipientMode::selected, "selected"}};
     static constexpr RecipientMode fallback = RecipientMode::selected;
 };
-
-QString label(RecipientMode mode);
 
 // A Kov's access mode as the service returns it.
 struct ConnectionAccess

@@ -8,38 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-QString label(ConnectionStatus status)
-{
-    switch (status) {
-    case ConnectionStatus::connected: return QCoreApplication::translate("GitHub", "Connected");
-    case ConnectionStatus::expired: return QCoreApplication::translate("GitHub", "Expired");
-    case ConnectionStatus::revoked: return QCoreApplication::translate("GitHub", "Access revoked");
-    case ConnectionStatus::needsAttention: return QCoreApplication::translate("GitHub", "Needs attention");
-    case ConnectionStatus::unknown: return QCoreApplication::translate("GitHub", "Unknown state");
-    }
-    return {};
-}
-
-std::optional<QString> explanation(ConnectionStatus status)
-{
-    switch (status) {
-    case ConnectionStatus::connected: return std::nullopt;
-    case ConnectionStatus::expired:
-        return QCoreApplication::translate("GitHub",
-                                           "The GitHub sign-in expired. Reconnect to let Kovs use this account again.");
-    case ConnectionStatus::revoked:
-        return QCoreApplication::translate(
-            "GitHub", "Access was revoked on GitHub. Reconnect to let Kovs use this account again.");
-    case ConnectionStatus::needsAttention:
-        return QCoreApplication::translate("GitHub",
-                                           "GitHub reported a problem with this connection. Reconnect to fix it.");
-    case ConnectionStatus::unknown:
-        return QCoreApplication::translate("GitHub",
-                                           "This app does not know this state. Reconnect, or update the app.");
-    }
-    return std::nullopt;
-}
-
 QString Connection::providerName() const
 {
     if (provider == u"github")
@@ -62,18 +30,6 @@ QString Connection::providerName() const
         i = end;
     }
     return out;
-}
-
-QString label(GitHubOperation operation)
-{
-    switch (operation) {
-    case GitHubOperation::listRepositories: return QCoreApplication::translate("GitHub", "List repositories");
-    case GitHubOperation::listIssues: return QCoreApplication::translate("GitHub", "Read issues");
-    case GitHubOperation::getIssue: return QCoreApplication::translate("GitHub", "Read one issue");
-    case GitHubOperation::createIssue:
-        return QCoreApplication::translate("GitHub", "Create issues (needs your approval each time)");
-    }
-    return {};
 }
 
 QStringList orderedGitHubOperations(const QSet<QString> &operations)

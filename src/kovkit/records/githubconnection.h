@@ -30,9 +30,6 @@ struct EnumTraits<ConnectionStatus>
     static constexpr ConnectionStatus fallback = ConnectionStatus::unknown;
 };
 
-QString label(ConnectionStatus status);
-// Nothing for a working connection; otherwise what went wrong and that reconnecting mends it.
-std::optional<QString> explanation(ConnectionStatus status);
 constexpr bool canReconnect(ConnectionStatus status)
 {
     return status != ConnectionStatus::connected;
@@ -89,7 +86,6 @@ struct EnumTraits<GitHubOperation>
 inline constexpr std::array allGitHubOperations{GitHubOperation::listRepositories, GitHubOperation::listIssues,
                                                 GitHubOperation::getIssue, GitHubOperation::createIssue};
 
-QString label(GitHubOperation operation);
 constexpr bool isWrite(GitHubOperation operation)
 {
     return operation == GitHubOperation::createIssue;

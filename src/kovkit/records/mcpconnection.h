@@ -23,8 +23,6 @@ struct EnumTraits<McpAuthType>
     static constexpr McpAuthType fallback = McpAuthType::unknown;
 };
 
-QString label(McpAuthType type);
-
 enum class McpConnectionStatus { connected, expired, error, disabled, needsAuth, unknown };
 template <>
 struct EnumTraits<McpConnectionStatus>
@@ -36,9 +34,6 @@ struct EnumTraits<McpConnectionStatus>
     static constexpr McpConnectionStatus fallback = McpConnectionStatus::unknown;
 };
 
-QString label(McpConnectionStatus status);
-// Nothing for a working connection; otherwise one sentence that says what the user can do.
-std::optional<QString> explanation(McpConnectionStatus status);
 // Only a sign-in that ran out or never happened is mended by connecting again.
 constexpr bool canReconnect(McpConnectionStatus status)
 {
@@ -101,7 +96,6 @@ struct McpConnection
     std::optional<QList<McpTool>> tools;
 
     bool isConnected() const { return status == McpConnectionStatus::connected; }
-    QString toolCountText() const;
     // The host of url without port, or empty when url is no address with a scheme and a host.
     QString host() const;
     bool hasChangedTools() const;

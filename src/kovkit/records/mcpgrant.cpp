@@ -6,12 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-QString label(McpToolMode mode)
-{
-    return mode == McpToolMode::runWithoutAsking ? QCoreApplication::translate("MCP", "Run without asking")
-                                                 : QCoreApplication::translate("MCP", "Ask every time");
-}
-
 template <>
 struct Fields<McpGrantToolRequest>
 {

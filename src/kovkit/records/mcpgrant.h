@@ -22,9 +22,6 @@ struct EnumTraits<McpToolMode>
     static constexpr McpToolMode fallback = McpToolMode::unknown;
 };
 
-// A mode this app does not know is shown as the careful one.
-QString label(McpToolMode mode);
-
 namespace McpLimits {
 inline constexpr qint64 toolsPerKov = 40; // over all of one Kov's servers together
 } // namespace McpLimits

@@ -111,27 +111,6 @@ void ScheduleDaysField::encodeInto(const Schedule &in, QJsonObject &object) cons
     }
 }
 
-QString explanation(const PausedReason &reason)
-{
-    switch (reason.value()) {
-    case PausedReasonCase::user: return QCoreApplication::translate("Routines", "You paused this routine.");
-    case PausedReasonCase::failures:
-        return QCoreApplication::translate(
-            "Routines", "Paused after three failed runs in a row. Check the last runs, then resume.");
-    case PausedReasonCase::skillUnavailable:
-        return QCoreApplication::translate(
-            "Routines",
-            "Paused because its skill is no longer available. Edit the routine to choose another skill, then "
-            "resume.");
-    case PausedReasonCase::connectionRevoked:
-        return QCoreApplication::translate(
-            "Routines", "Paused because a connected account was revoked or changed. Reconnect it in Connections, then "
-                        "resume.");
-    case PausedReasonCase::other: break;
-    }
-    return QCoreApplication::translate("Routines", "Paused by the service.");
-}
-
 bool Routine::isNewerOrEqual(const Routine &other) const
 {
     if (revision != other.revision)

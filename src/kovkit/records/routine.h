@@ -131,10 +131,6 @@ struct EnumTraits<PausedReasonCase>
 };
 using PausedReason = Open<PausedReasonCase>;
 
-// The sentence the routine status line shows; "Paused by the service." for a reason this client does
-// not know.
-QString explanation(const PausedReason &reason);
-
 // A saved routine as the service returns it.
 struct Routine
 {

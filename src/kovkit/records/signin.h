@@ -41,23 +41,8 @@ inline constexpr std::array allSignInProviders{SignInProvider::apple, SignInProv
 inline constexpr std::array signInScreenOrder{SignInProvider::apple, SignInProvider::google, SignInProvider::email,
                                               SignInProvider::invite};
 
-// "Apple", "Google", "Email", "Invite code": the short name in method subtitles and hints.
-QString title(SignInProvider provider);
-// "Apple ID", "Google account", "Email address", "Invite code".
-QString accountName(SignInProvider provider);
-// "Continue with Apple", "Continue with Google", "Continue with email", "Continue with invite code".
-QString buttonTitle(SignInProvider provider);
-
 // The provider of a method, or nothing for a provider this client does not know.
 std::optional<SignInProvider> providerKind(const SignInMethod &method);
-
-// "Google · Last used 5 minutes ago", "Google · Last used just now" (less than a minute either way) or
-// "Google · Not used yet". An unknown provider is named by its own text, capitalised word by word.
-QString subtitle(const SignInMethod &method, const QDateTime &now);
-
-// "5 minutes ago", "in 2 hours", "1 day ago": the distance from `now` to `date` in the largest whole unit
-// (seconds, minutes, hours, days, weeks, months of 30 days, years of 365 days), units written out.
-QString relativeDateTimePhrase(const QDateTime &date, const QDateTime &now);
 
 // ----------------------------------------------------------------------------------------------------
 // Configuration

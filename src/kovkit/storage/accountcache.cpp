@@ -1,4 +1,5 @@
 #include "storage/accountcache.h"
+#include "core/logging.h"
 
 #include "core/coding.h"
 #include "storage/cachestore.h"
@@ -91,7 +92,7 @@ struct AccountCache::State
             } else if (!store->write(accountId, draftKey(it.key()), it.value().toUtf8(),
                                      CacheStore::Durability::unsynced)) {
                 unsavedDrafts.insert(it.key(), it.value());
-                qWarning("A draft could not be saved in the cache; it is kept for this run only.");
+                qCWarning(logStorage, "A draft could not be saved in the cache; it is kept for this run only.");
             }
         }
     }

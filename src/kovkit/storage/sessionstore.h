@@ -7,6 +7,7 @@
 // what makes later calls authenticated and clearing it is what ends them.
 
 #include "core/coding.h"
+#include "core/failurekind.h"
 #include "storage/keychain.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ struct StoredSession
 KOV_DECLARE_RECORD(StoredSession);
 
 // A keyring operation on the session failed. `status` is QtKeychain's error code.
-class SessionStoreError : public std::exception
+class SessionStoreError : public KindedError
 {
 public:
     explicit SessionStoreError(int status, QString detail = {});
@@ -40,6 +41,7 @@ public:
     const QString &detail() const { return m_detail; }
 
     const char *what() const noexcept override { return m_what.constData(); }
+    FailureKind failureKind() const noexcept override { return FailureKind::storage; }
 
     friend bool operator==(const SessionStoreError &a, const SessionStoreError &b) { return a.m_status == b.m_status; }
 

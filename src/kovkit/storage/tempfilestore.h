@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failurekind.h"
+
 // The private folder that downloaded files are written to before the preview shares them or saves a copy.
 // Each write gets a fresh sub-folder, so two downloads of the same name never collide and the file keeps the
 // name the user knows; everything goes at sign-out.
@@ -18,7 +20,7 @@
 namespace kov {
 
 // A write that did not happen: the system's error (errno), or EINVAL for a name the store refuses.
-class TempFileError : public std::exception
+class TempFileError : public KindedError
 {
 public:
     TempFileError(int code, QString description);
@@ -27,6 +29,7 @@ public:
     const QString &description() const { return m_description; }
 
     const char *what() const noexcept override { return m_what.constData(); }
+    FailureKind failureKind() const noexcept override { return FailureKind::storage; }
 
 private:
     int m_code;

@@ -246,8 +246,8 @@ void UsageModel::setPeriod(UsagePeriodChoice period)
     if (m_period == period)
         return;
     m_period = period;
-    emit periodChanged();
-    emit reportChanged();
+    Q_EMIT periodChanged();
+    Q_EMIT reportChanged();
 }
 
 void UsageModel::setSummary(UsagePeriodChoice period, const UsageSummary &summary)
@@ -256,9 +256,9 @@ void UsageModel::setSummary(UsagePeriodChoice period, const UsageSummary &summar
     if (found != m_summaries.constEnd() && *found == summary)
         return;
     m_summaries.insert(period, summary);
-    emit summariesChanged();
+    Q_EMIT summariesChanged();
     if (period == m_period)
-        emit reportChanged();
+        Q_EMIT reportChanged();
 }
 
 void UsageModel::setIsLoading(bool value)
@@ -266,7 +266,7 @@ void UsageModel::setIsLoading(bool value)
     if (m_isLoading == value)
         return;
     m_isLoading = value;
-    emit isLoadingChanged();
+    Q_EMIT isLoadingChanged();
 }
 
 void UsageModel::setErrorMessage(const QString &text)
@@ -274,7 +274,7 @@ void UsageModel::setErrorMessage(const QString &text)
     if (m_errorMessage == text)
         return;
     m_errorMessage = text;
-    emit errorMessageChanged();
+    Q_EMIT errorMessageChanged();
 }
 
 } // namespace kov

@@ -1,5 +1,6 @@
 #include "account/authmodel.h"
 #include "account/signinmodel.h"
+#include "account/signintexts.h"
 #include "asynctest.h"
 #include "fakeclock.h"
 #include "fakekovapi.h"

@@ -2,6 +2,7 @@
 #include "asynctest.h"
 #include "connections/connectioncallback.h"
 #include "connections/connectionsmodel.h"
+#include "connections/connectiontexts.h"
 #include "fakeconnectionsapi.h"
 #include "fakewebauthenticator.h"
 #include "testmain.h"
@@ -172,6 +173,9 @@ private Q_SLOTS:
             h.browser->fail(WebAuthError::failed(u"No browser is available."_s));
         }) << QString() << u"The browser sign-in did not finish. Try again."_s
                                         << 1 << 0 << 0;
+        QTest::newRow("browser ended by the service")
+            << browser([](Harness &h) { h.browser->fail(APIError::network(u"offline"_s)); }) << QString()
+            << APIError::network(u"offline"_s).userMessage() << 1 << 0 << 0;
         QTest::newRow("GitHub refused access") << browser([](Harness &h) {
             h.browser->answer(QUrl(u"kovapp://connections/none?status=failed&error=access_denied"_s));
             h.api->answer(u"connections"_s, QList<Connection>());

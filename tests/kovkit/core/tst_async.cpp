@@ -80,7 +80,7 @@ private slots:
             }
             ended = true;
         };
-        body(source.token(), ended, cancelled);
+        const QCoro::Task<> running = body(source.token(), ended, cancelled);
         QVERIFY(!ended);
         source.cancel();
         QVERIFY(!ended); // cancel() never resumes the task itself
@@ -107,10 +107,10 @@ private slots:
             order << name;
             seenAt << clock.elapsed().count();
         };
-        sleeper(sleep, clock, 300ms, u"c"_s, order, seenAt);
-        sleeper(sleep, clock, 100ms, u"a1"_s, order, seenAt);
-        sleeper(sleep, clock, 200ms, u"b"_s, order, seenAt);
-        sleeper(sleep, clock, 100ms, u"a2"_s, order, seenAt);
+        const QCoro::Task<> c = sleeper(sleep, clock, 300ms, u"c"_s, order, seenAt);
+        const QCoro::Task<> a1 = sleeper(sleep, clock, 100ms, u"a1"_s, order, seenAt);
+        const QCoro::Task<> b = sleeper(sleep, clock, 200ms, u"b"_s, order, seenAt);
+        const QCoro::Task<> a2 = sleeper(sleep, clock, 100ms, u"a2"_s, order, seenAt);
         QCOMPARE(clock.pendingSleeps(), 4);
         QVERIFY(order.isEmpty());
 
@@ -136,7 +136,7 @@ private slots:
                 ++rounds;
             }
         };
-        loop(clock.sleepFunction(), rounds);
+        const QCoro::Task<> running = loop(clock.sleepFunction(), rounds);
         clock.advance(250ms);
         QCOMPARE(rounds, 2);
         clock.advance(50ms);
@@ -156,7 +156,7 @@ private slots:
                 cancelled = true;
             }
         };
-        body(clock.sleepFunction(), source.token(), cancelled);
+        const QCoro::Task<> running = body(clock.sleepFunction(), source.token(), cancelled);
         source.cancel();
         QCOMPARE(clock.pendingSleeps(), 0);
         QVERIFY(!cancelled);

@@ -4,6 +4,7 @@
 #include "fakewebauthenticator.h"
 #include "mcp/mcpcallback.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "mcp/mcptexts.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -368,6 +369,9 @@ private Q_SLOTS:
         QTest::newRow("browser failed") << signIn([](Harness &h) { h.browser->fail(WebAuthError::failed(u"gone"_s)); })
                                         << true << QString() << u"The browser sign-in did not finish. Try again."_s
                                         << noKey << 1 << 0;
+        QTest::newRow("browser ended by the service")
+            << signIn([](Harness &h) { h.browser->fail(APIError::network(u"offline"_s)); }) << true << QString()
+            << APIError::network(u"offline"_s).userMessage() << noKey << 1 << 0;
         QTest::newRow("another connection's return")
             << signIn([](Harness &h) {
                    h.browser->answer(QUrl(u"kovapp://mcp/complete?code=c1&state=s1&connection=m2"_s));

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <type_traits>
+
 namespace tst_apiclient {
 
 using namespace Qt::StringLiterals;
@@ -13,6 +15,20 @@ using kov::test::RecordingTransport;
 using kov::test::runTask;
 
 namespace {
+
+// Every family interface is pure, so a client that leaves an operation out does not compile; the client and
+// each family's endpoints implement all of theirs.
+template <class... Families>
+constexpr bool allPure = (std::is_abstract_v<Families> && ...);
+static_assert(allPure<ApprovalsAPI, ConnectionsAPI, DelegationAPI, FilesAPI, GroupsAPI, McpAPI, ModelsUsageAPI, ReadAPI,
+                      ScheduleAPI, SignInAPI, SkillsMemoryAPI, KovAPI>);
+static_assert(!std::is_abstract_v<APIClient>);
+static_assert(!std::is_abstract_v<ApprovalsEndpoints> && !std::is_abstract_v<ConnectionsEndpoints> &&
+              !std::is_abstract_v<DelegationEndpoints> && !std::is_abstract_v<FilesEndpoints> &&
+              !std::is_abstract_v<GroupsEndpoints> && !std::is_abstract_v<McpEndpoints> &&
+              !std::is_abstract_v<ModelsUsageEndpoints> && !std::is_abstract_v<ReadEndpoints> &&
+              !std::is_abstract_v<ScheduleEndpoints> && !std::is_abstract_v<SignInEndpoints> &&
+              !std::is_abstract_v<SkillsMemoryEndpoints>);
 
 std::unique_ptr<APIClient> makeClient(const std::shared_ptr<RecordingTransport> &transport)
 {

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "networking/endpoints/approvalsendpoints.h"
 #include "recordingtransport.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -130,7 +131,7 @@ private slots:
 
     void operationsLeftOutFailBeforeSending()
     {
-        ApprovalsAPI bare;
+        StubApprovalsAPI bare;
         const auto invalid = [](auto task) {
             const auto error = errorOf<APIError>(std::move(task));
             return error && error->kind() == APIError::Kind::invalidResponse;

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "networking/endpoints/connectionsendpoints.h"
 #include "recordingtransport.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -172,7 +173,7 @@ private slots:
 
     void operationsLeftOutFailBeforeSending()
     {
-        ConnectionsAPI bare;
+        StubConnectionsAPI bare;
         const auto invalid = [](auto task) {
             const auto error = errorOf<APIError>(std::move(task));
             return error && error->kind() == APIError::Kind::invalidResponse;

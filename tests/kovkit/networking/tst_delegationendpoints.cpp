@@ -2,6 +2,7 @@
 #include "fakedelegationapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/delegationendpoints.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -24,10 +25,10 @@ QList<QString> kovIds(int first, std::optional<int> second = std::nullopt)
 }
 
 // A conformer that implements only the form of setDelegationSettings without a mode.
-class PlainFormOnly : public DelegationAPI
+class PlainFormOnly : public StubDelegationAPI
 {
 public:
-    using DelegationAPI::setDelegationSettings;
+    using StubDelegationAPI::setDelegationSettings;
     QCoro::Task<DelegationSettings>
     setDelegationSettings(QString kovId, bool enabled, QList<QString> allowedRecipientKovIds, CancelToken = {}) override
     {
@@ -169,7 +170,7 @@ private slots:
 
     void unimplementedFailsBeforeSending()
     {
-        DelegationAPI bare;
+        StubDelegationAPI bare;
         const std::optional<APIError> invalid = APIError::invalidResponse();
         QCOMPARE(kov::test::errorOf<APIError>(bare.delegationSettings(u"k"_s)), invalid);
         QCOMPARE(kov::test::errorOf<APIError>(bare.setDelegationSettings(u"k"_s, true, {})), invalid);

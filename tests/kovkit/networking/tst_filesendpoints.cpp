@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "networking/endpoints/filesendpoints.h"
 #include "recordingtransport.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -34,7 +35,7 @@ const QByteArray downloadLink = "{\"url\":\"https://files.kovs.test/f1?sig=x\",\
 const QByteArray filePreview = R"({"mediaType":"text/csv","text":"a,b;1,2","truncated":true})";
 
 // Implements only the file list, as a stand-in might.
-class ListOnlyFiles : public FilesAPI
+class ListOnlyFiles : public StubFilesAPI
 {
 public:
     QCoro::Task<FileList> listFiles(std::optional<QString>, CancelToken = {}) override { co_return FileList{}; }

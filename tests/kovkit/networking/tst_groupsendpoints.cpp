@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "networking/endpoints/groupsendpoints.h"
 #include "recordingtransport.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -149,7 +150,7 @@ private slots:
 
     void unimplementedFailsBeforeSending()
     {
-        GroupsAPI bare;
+        StubGroupsAPI bare;
         const std::optional<APIError> invalid = APIError::invalidResponse();
         QCOMPARE(kov::test::errorOf<APIError>(bare.groups(false)), invalid);
         QCOMPARE(kov::test::errorOf<APIError>(bare.createGroup(u"o"_s, u"n"_s, {}, u"k"_s)), invalid);

@@ -2,6 +2,7 @@
 #include "fakekovapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/kovendpoints.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -38,34 +39,11 @@ QByteArray messagesJson()
     return R"({"hasMore":true,"messages":[)" + fixture("message-minimal.json").trimmed() + "]}";
 }
 
-// The forms with defaults behave as KovAPI's own defaults again; the forms they reach stay recorded.
-class DefaultFormsKovAPI : public kov::test::FakeKovAPI
+// The Kov operations alone: the families' operations fail unsent.
+class KovEndpointsAlone final : public KovEndpoints, public StubFamilies
 {
 public:
-    QCoro::Task<> logout(std::optional<QString> installationId, CancelToken cancel = {}) override
-    {
-        return KovAPI::logout(std::move(installationId), std::move(cancel));
-    }
-    QCoro::Task<Kov> updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
-                               std::optional<KovModelChoice> model, CancelToken cancel = {}) override
-    {
-        return KovAPI::updateKov(std::move(id), std::move(name), std::move(instructions), std::move(model),
-                                 std::move(cancel));
-    }
-    QCoro::Task<Receipt> submit(QString conversationId, QString operationId, QString content,
-                                std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                CancelToken cancel = {}) override
-    {
-        return KovAPI::submit(std::move(conversationId), std::move(operationId), std::move(content),
-                              std::move(retryOfRunId), std::move(attachments), std::move(cancel));
-    }
-    QCoro::Task<Receipt> submit(QString conversationId, QString operationId, QString content,
-                                std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                std::optional<SkillInvocation> skill, CancelToken cancel = {}) override
-    {
-        return KovAPI::submit(std::move(conversationId), std::move(operationId), std::move(content),
-                              std::move(retryOfRunId), std::move(attachments), std::move(skill), std::move(cancel));
-    }
+    using KovEndpoints::KovEndpoints;
 };
 
 } // namespace
@@ -88,134 +66,146 @@ private slots:
 
         // Account and session
         QTest::newRow("exchange") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).exchange(u"apple"_s, u"idt"_s, u"n1"_s);
+            co_await KovEndpointsAlone(p).exchange(u"apple"_s, u"idt"_s, u"n1"_s);
         }) << fixture("auth.json") << u"POST"_s
                                   << u"/v1/auth/exchange"_s << none
                                   << QByteArray(R"({"identityToken":"idt","nonce":"n1","provider":"apple"})") << false
                                   << false;
         QTest::newRow("exchange without nonce")
-            << Call(
-                   [](P p) -> QCoro::Task<> { co_await KovEndpoints(p).exchange(u"google"_s, u"idt"_s, std::nullopt); })
+            << Call([](P p) -> QCoro::Task<> {
+                   co_await KovEndpointsAlone(p).exchange(u"google"_s, u"idt"_s, std::nullopt);
+               })
             << fixture("auth-minimal.json") << u"POST"_s << u"/v1/auth/exchange"_s << none
             << QByteArray(R"({"identityToken":"idt","provider":"google"})") << false << false;
-        QTest::newRow("me") << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).me(); }) << fixture("me.json")
-                            << u"GET"_s << u"/v1/me"_s << none << noBody << true << true;
-        QTest::newRow("logout") << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).logout(); }) << noBody
-                                << u"POST"_s << u"/v1/auth/logout"_s << none << noBody << true << false;
+        QTest::newRow("me") << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).me(); })
+                            << fixture("me.json") << u"GET"_s << u"/v1/me"_s << none << noBody << true << true;
+        QTest::newRow("logout") << Call(
+                                       [](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).logout(std::nullopt); })
+                                << noBody << u"POST"_s << u"/v1/auth/logout"_s << none << noBody << true << false;
         QTest::newRow("logout with installation")
-            << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).logout(u"inst-1"_s); }) << noBody << u"POST"_s
-            << u"/v1/auth/logout"_s << none << noBody << true << false;
-        QTest::newRow("deleteAccount") << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).deleteAccount(); })
-                                       << noBody << u"DELETE"_s << u"/v1/me"_s << none << noBody << true << false;
+            << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).logout(u"inst-1"_s); }) << noBody
+            << u"POST"_s << u"/v1/auth/logout"_s << none << noBody << true << false;
+        QTest::newRow("deleteAccount") << Call([](P p) -> QCoro::Task<> {
+            co_await KovEndpointsAlone(p).deleteAccount();
+        }) << noBody << u"DELETE"_s << u"/v1/me"_s
+                                       << none << noBody << true << false;
 
         // Kovs
-        QTest::newRow("listKovs") << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).listKovs(false); })
+        QTest::newRow("listKovs") << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).listKovs(false); })
                                   << fixture("kovs.json") << u"GET"_s << u"/v1/kovs"_s << none << noBody << true
                                   << true;
         QTest::newRow("listKovs archived")
-            << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).listKovs(true); }) << fixture("kovs.json")
+            << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).listKovs(true); }) << fixture("kovs.json")
             << u"GET"_s << u"/v1/kovs"_s << u"includeArchived=true"_s << noBody << true << true;
         QTest::newRow("createKov") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).createKov(u"op_1"_s, u"Two"_s, u"Be kind."_s);
+            co_await KovEndpointsAlone(p).createKov(u"op_1"_s, u"Two"_s, u"Be kind."_s);
         }) << kov << u"POST"_s << u"/v1/kovs"_s
                                    << none
                                    << QByteArray(R"({"instructions":"Be kind.","name":"Two","operationId":"op_1"})")
                                    << true << true;
         QTest::newRow("kov: id stays one segment")
-            << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).kov(u"kov/1 ?#"_s); }) << kov << u"GET"_s
+            << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).kov(u"kov/1 ?#"_s); }) << kov << u"GET"_s
             << u"/v1/kovs/kov%2F1%20%3F%23"_s << none << noBody << true << true;
         QTest::newRow("updateKov") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).updateKov(u"kov_1"_s, u"New"_s, std::nullopt);
+            co_await KovEndpointsAlone(p).updateKov(u"kov_1"_s, u"New"_s, std::nullopt, std::nullopt);
         }) << kov << u"PATCH"_s << u"/v1/kovs/kov_1"_s
                                    << none << QByteArray(R"({"name":"New"})") << true << false;
         QTest::newRow("updateKov nothing given") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).updateKov(u"kov_1"_s, std::nullopt, std::nullopt, std::nullopt);
+            co_await KovEndpointsAlone(p).updateKov(u"kov_1"_s, std::nullopt, std::nullopt, std::nullopt);
         }) << kov << u"PATCH"_s << u"/v1/kovs/kov_1"_s
                                                  << none << QByteArray("{}") << true << false;
-        QTest::newRow("updateKov automatic") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).updateKov(u"kov_1"_s, std::nullopt, u"Be brief."_s, KovModelChoice::automatic());
-        }) << kov << u"PATCH"_s << u"/v1/kovs/kov_1"_s
-                                             << none
-                                             << QByteArray(R"({"instructions":"Be brief.","modelMode":"automatic"})")
-                                             << true << false;
+        QTest::newRow("updateKov automatic")
+            << Call([](P p) -> QCoro::Task<> {
+                   co_await KovEndpointsAlone(p).updateKov(u"kov_1"_s, std::nullopt, u"Be brief."_s,
+                                                           KovModelChoice::automatic());
+               })
+            << kov << u"PATCH"_s << u"/v1/kovs/kov_1"_s << none
+            << QByteArray(R"({"instructions":"Be brief.","modelMode":"automatic"})") << true << false;
         QTest::newRow("updateKov pinned") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).updateKov(u"kov_1"_s, std::nullopt, std::nullopt,
-                                               KovModelChoice::pinned(u"vendor/m"_s));
+            co_await KovEndpointsAlone(p).updateKov(u"kov_1"_s, std::nullopt, std::nullopt,
+                                                    KovModelChoice::pinned(u"vendor/m"_s));
         }) << kov << u"PATCH"_s << u"/v1/kovs/kov_1"_s
                                           << none << QByteArray(R"({"modelId":"vendor/m","modelMode":"pinned"})")
                                           << true << false;
         QTest::newRow("deleteKov") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).deleteKov(u"kov_1"_s, false);
+            co_await KovEndpointsAlone(p).deleteKov(u"kov_1"_s, false);
         }) << noBody << u"DELETE"_s << u"/v1/kovs/kov_1"_s
                                    << none << noBody << true << false;
         QTest::newRow("deleteKov permanent")
-            << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).deleteKov(u"kov_1"_s, true); }) << noBody
+            << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).deleteKov(u"kov_1"_s, true); }) << noBody
             << u"DELETE"_s << u"/v1/kovs/kov_1"_s << u"permanent=true"_s << noBody << true << false;
         QTest::newRow("restoreKov") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).restoreKov(u"kov_1"_s);
+            co_await KovEndpointsAlone(p).restoreKov(u"kov_1"_s);
         }) << kov << u"POST"_s << u"/v1/kovs/kov_1/restore"_s
                                     << none << noBody << true << false;
 
         // Conversations
         QTest::newRow("messages") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).messages(u"conv_1"_s, std::nullopt, 50);
+            co_await KovEndpointsAlone(p).messages(u"conv_1"_s, std::nullopt, 50);
         }) << messagesJson() << u"GET"_s
                                   << u"/v1/conversations/conv_1/messages"_s << u"limit=50"_s << noBody << true << true;
         QTest::newRow("messages before") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).messages(u"conv_1"_s, 120, 50);
+            co_await KovEndpointsAlone(p).messages(u"conv_1"_s, 120, 50);
         }) << messagesJson() << u"GET"_s << u"/v1/conversations/conv_1/messages"_s
                                          << u"limit=50&before=120"_s << noBody << true << true;
         QTest::newRow("submit") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, std::nullopt);
+            co_await KovEndpointsAlone(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, std::nullopt, QList<QString>(),
+                                                 std::nullopt);
         }) << receipt << u"POST"_s
                                 << u"/v1/conversations/conv_1/submissions"_s << none
                                 << QByteArray(R"({"content":"Hi","operationId":"op_1"})") << true << true;
         QTest::newRow("submit retry of a run")
             << Call([](P p) -> QCoro::Task<> {
-                   co_await KovEndpoints(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, u"run_0"_s);
+                   co_await KovEndpointsAlone(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, u"run_0"_s, QList<QString>(),
+                                                        std::nullopt);
                })
             << fixture("receipt-minimal.json") << u"POST"_s << u"/v1/conversations/conv_1/submissions"_s << none
             << QByteArray(R"({"content":"Hi","operationId":"op_1","retryOfRunId":"run_0"})") << true << true;
         QTest::newRow("withdrawSubmission")
-            << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).withdrawSubmission(u"sub_1"_s); }) << noBody
-            << u"DELETE"_s << u"/v1/submissions/sub_1"_s << none << noBody << true << false;
+            << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).withdrawSubmission(u"sub_1"_s); })
+            << noBody << u"DELETE"_s << u"/v1/submissions/sub_1"_s << none << noBody << true << false;
         QTest::newRow("steer") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).steer(u"run_1"_s, u"op_2"_s, u"faster"_s);
+            co_await KovEndpointsAlone(p).steer(u"run_1"_s, u"op_2"_s, u"faster"_s);
         }) << steerJson << u"POST"_s
                                << u"/v1/runs/run_1/steer"_s << none
                                << QByteArray(R"({"content":"faster","operationId":"op_2"})") << true << true;
-        QTest::newRow("cancelRun") << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).cancelRun(u"run_1"_s); })
-                                   << fixture("run-full.json") << u"POST"_s << u"/v1/runs/run_1/cancel"_s << none
-                                   << noBody << true << true;
-        QTest::newRow("run") << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).run(u"run_1"_s); })
+        QTest::newRow("cancelRun") << Call([](P p) -> QCoro::Task<> {
+            co_await KovEndpointsAlone(p).cancelRun(u"run_1"_s);
+        }) << fixture("run-full.json")
+                                   << u"POST"_s << u"/v1/runs/run_1/cancel"_s << none << noBody << true << true;
+        QTest::newRow("run") << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).run(u"run_1"_s); })
                              << fixture("run-minimal.json") << u"GET"_s << u"/v1/runs/run_1"_s << none << noBody << true
                              << true;
-        QTest::newRow("snapshot") << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).snapshot(u"conv_1"_s); })
-                                  << fixture("snapshot-full.json") << u"GET"_s << u"/v1/conversations/conv_1/snapshot"_s
-                                  << none << noBody << true << true;
+        QTest::newRow("snapshot") << Call([](P p) -> QCoro::Task<> {
+            co_await KovEndpointsAlone(p).snapshot(u"conv_1"_s);
+        }) << fixture("snapshot-full.json")
+                                  << u"GET"_s << u"/v1/conversations/conv_1/snapshot"_s << none << noBody << true
+                                  << true;
         QTest::newRow("submit no attachments") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, std::nullopt, QList<QString>());
+            co_await KovEndpointsAlone(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, std::nullopt, QList<QString>(),
+                                                 std::nullopt);
         }) << receipt << u"POST"_s << u"/v1/conversations/conv_1/submissions"_s
                                                << none << QByteArray(R"({"content":"Hi","operationId":"op_1"})") << true
                                                << true;
         QTest::newRow("submit one attachment")
             << Call([](P p) -> QCoro::Task<> {
-                   co_await KovEndpoints(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, std::nullopt, oneFile());
+                   co_await KovEndpointsAlone(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, std::nullopt, oneFile(),
+                                                        std::nullopt);
                })
             << receipt << u"POST"_s << u"/v1/conversations/conv_1/submissions"_s << none
             << QByteArray(R"({"attachments":["file_1"],"content":"Hi","operationId":"op_1"})") << true << true;
         QTest::newRow("submit skill, no revision, no inputs")
             << Call([](P p) -> QCoro::Task<> {
-                   co_await KovEndpoints(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, std::nullopt, QList<QString>(),
-                                                   SkillInvocation{u"sk_1"_s, std::nullopt, {}});
+                   co_await KovEndpointsAlone(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, std::nullopt, QList<QString>(),
+                                                        SkillInvocation{u"sk_1"_s, std::nullopt, {}});
                })
             << receipt << u"POST"_s << u"/v1/conversations/conv_1/submissions"_s << none
             << QByteArray(R"({"content":"Hi","operationId":"op_1","skill":{"inputs":{},"skillId":"sk_1"}})") << true
             << true;
         QTest::newRow("submit skill and attachment")
             << Call([](P p) -> QCoro::Task<> {
-                   co_await KovEndpoints(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, u"run_0"_s, oneFile(),
-                                                   skillWithInput());
+                   co_await KovEndpointsAlone(p).submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, u"run_0"_s, oneFile(),
+                                                        skillWithInput());
                })
             << receipt << u"POST"_s << u"/v1/conversations/conv_1/submissions"_s << none
             << QByteArray(R"({"attachments":["file_1"],"content":"Hi","operationId":"op_1","retryOfRunId":"run_0",)"
@@ -229,7 +219,9 @@ private slots:
     {
         QList<Kov> kovs;
         const auto outcome = EndpointHarness::run(
-            [&kovs](const RequestPipeline &p) -> QCoro::Task<> { kovs = co_await KovEndpoints(p).listKovs(false); },
+            [&kovs](const RequestPipeline &p) -> QCoro::Task<> {
+                kovs = co_await KovEndpointsAlone(p).listKovs(false);
+            },
             fixture("kovs.json"));
         QVERIFY(outcome.succeeded);
         QCOMPARE(kovs, RequestPipeline::decode<KovsResponse>(fixture("kovs.json")).kovs);
@@ -254,7 +246,7 @@ private slots:
         QFETCH(QByteArray, header);
 
         const auto outcome = EndpointHarness::run([installationId](const RequestPipeline &p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).logout(installationId);
+            co_await KovEndpointsAlone(p).logout(installationId);
         });
         QCOMPARE(outcome.sends, 1);
         QCOMPARE(headerValue(outcome.request.headers, "X-Installation-Id").value_or(QByteArray()), header);
@@ -263,8 +255,8 @@ private slots:
 
     void logoutWithoutIdSendsNoHeader()
     {
-        const auto outcome =
-            EndpointHarness::run([](const RequestPipeline &p) -> QCoro::Task<> { co_await KovEndpoints(p).logout(); });
+        const auto outcome = EndpointHarness::run(
+            [](const RequestPipeline &p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).logout(std::nullopt); });
         QVERIFY(!headerValue(outcome.request.headers, "X-Installation-Id").has_value());
     }
 
@@ -278,14 +270,14 @@ private slots:
         using P = const RequestPipeline &;
         using Call = EndpointHarness::Call;
         QTest::newRow("withdraw, 204") << Call([](P p) -> QCoro::Task<> {
-            co_await KovEndpoints(p).withdrawSubmission(u"sub_1"_s);
+            co_await KovEndpointsAlone(p).withdrawSubmission(u"sub_1"_s);
         }) << 204 << QByteArray();
         QTest::newRow("deleteKov, 200 not JSON")
-            << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).deleteKov(u"kov_1"_s, true); }) << 200
+            << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).deleteKov(u"kov_1"_s, true); }) << 200
             << QByteArray("ok");
         QTest::newRow("deleteAccount, 204")
-            << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).deleteAccount(); }) << 204 << QByteArray();
-        QTest::newRow("logout, 204") << Call([](P p) -> QCoro::Task<> { co_await KovEndpoints(p).logout(u"i"_s); })
+            << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).deleteAccount(); }) << 204 << QByteArray();
+        QTest::newRow("logout, 204") << Call([](P p) -> QCoro::Task<> { co_await KovEndpointsAlone(p).logout(u"i"_s); })
                                      << 204 << QByteArray();
     }
 
@@ -312,52 +304,21 @@ private slots:
         const RequestPipeline pipeline(EndpointHarness::baseURL(), transport, {}, 3,
                                        [](int, CancelToken) -> QCoro::Task<> { co_return; });
         const Receipt receipt = kov::test::runTask(
-            KovEndpoints(pipeline).submit(u"conv_1"_s, u"op_7"_s, u"Hi"_s, std::nullopt, oneFile(), std::nullopt));
+            KovEndpointsAlone(pipeline).submit(u"conv_1"_s, u"op_7"_s, u"Hi"_s, std::nullopt, oneFile(), std::nullopt));
         QCOMPARE(receipt.operationId, u"op_01"_s);
         QCOMPARE(transport->requests().size(), 2);
         QCOMPARE(transport->requests().at(1).body, transport->requests().at(0).body);
         QVERIFY(transport->requests().at(0).body->contains(R"("operationId":"op_7")"));
     }
 
-    void forwardingDefaults()
+    // A stand-in of the whole service answers the families it does not fake with failures, unsent.
+    void familyOperationsFailUnsent()
     {
-        using kov::test::errorOf;
-        using kov::test::runTask;
-        DefaultFormsKovAPI conformer;
-        KovAPI &api = conformer;
-        conformer.answer(u"updateKov"_s, RequestPipeline::decode<Kov>(fixture("kov-minimal.json")));
-        conformer.answer(u"submit"_s, RequestPipeline::decode<Receipt>(fixture("receipt-minimal.json")));
-        conformer.answer(u"submit"_s, RequestPipeline::decode<Receipt>(fixture("receipt-minimal.json")));
-
-        // logout(installationId) reaches logout() whatever the id.
-        runTask(api.logout(u"inst-1"_s));
-        QCOMPARE(conformer.callsOf(u"logout"_s).size(), 1);
-        QVERIFY(conformer.callsOf(u"logout"_s).first().arguments.isEmpty());
-
-        // updateKov with no model reaches the three-value form; any model choice fails unsent.
-        QCOMPARE(runTask(api.updateKov(u"kov_2"_s, u"N"_s, std::nullopt, std::nullopt)).id, u"kov_2"_s);
-        const QJsonObject update = conformer.callsOf(u"updateKov"_s).first().arguments;
-        QCOMPARE(update.value(u"name"_s).toString(), u"N"_s);
-        QVERIFY(!update.contains(u"model"_s));
-        QVERIFY(errorOf<APIError>(api.updateKov(u"k"_s, std::nullopt, std::nullopt, KovModelChoice::automatic())));
-        QVERIFY(errorOf<APIError>(
-            api.updateKov(u"k"_s, std::nullopt, std::nullopt, KovModelChoice::pinned(u"vendor/m"_s))));
-        QCOMPARE(conformer.callCount(u"updateKov"_s), 1);
-
-        // The attachments are dropped; with no skill the skill form reaches the four-value form too.
-        runTask(api.submit(u"conv_1"_s, u"op_1"_s, u"Hi"_s, u"run_0"_s, oneFile()));
-        runTask(api.submit(u"conv_1"_s, u"op_2"_s, u"Hi"_s, std::nullopt, oneFile(), std::nullopt));
-        QCOMPARE(conformer.callCount(u"submit"_s), 2);
-        for (const auto &call : conformer.callsOf(u"submit"_s))
-            QVERIFY(!call.arguments.contains(u"attachments"_s));
-        QCOMPARE(conformer.callsOf(u"submit"_s).at(0).arguments.value(u"retryOfRunId"_s).toString(), u"run_0"_s);
-        QVERIFY(errorOf<APIError>(api.submit(u"conv_1"_s, u"op_3"_s, u"Hi"_s, std::nullopt, QList<QString>(),
-                                             SkillInvocation{u"sk_1"_s, std::nullopt, {}})));
-        QCOMPARE(conformer.callCount(u"submit"_s), 2);
-
-        // The family operations keep their failing defaults.
-        QVERIFY(errorOf<APIError>(api.markRead(u"conv_1"_s, 1)));
-        QVERIFY(errorOf<APIError>(api.authConfig()));
+        kov::test::FakeKovAPI fake;
+        KovAPI &api = fake;
+        QVERIFY(kov::test::errorOf<APIError>(api.markRead(u"conv_1"_s, 1)));
+        QVERIFY(kov::test::errorOf<APIError>(api.authConfig()));
+        QVERIFY(fake.calls().isEmpty());
     }
 
     void fakeRecordsAndAnswers()

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "networking/endpoints/mcpendpoints.h"
 #include "recordingtransport.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -211,7 +212,7 @@ private slots:
 
     void unimplementedFailsBeforeSending()
     {
-        McpAPI bare;
+        StubMcpAPI bare;
         const std::optional<APIError> invalid = APIError::invalidResponse();
         QCOMPARE(kov::test::errorOf<APIError>(bare.mcpDirectory()), invalid);
         QCOMPARE(kov::test::errorOf<APIError>(bare.createMcpConnection(u"o"_s, u"d"_s, std::nullopt, std::nullopt)),

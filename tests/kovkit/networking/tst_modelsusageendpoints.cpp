@@ -2,6 +2,7 @@
 #include "fakemodelsusageapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/modelsusageendpoints.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -74,7 +75,7 @@ private slots:
 
     void unimplementedFailsBeforeSending()
     {
-        ModelsUsageAPI bare;
+        StubModelsUsageAPI bare;
         const std::optional<APIError> invalid = APIError::invalidResponse();
         QCOMPARE(kov::test::errorOf<APIError>(bare.models()), invalid);
         QCOMPARE(kov::test::errorOf<APIError>(bare.usage(UsagePeriodChoice::current)), invalid);

@@ -1,5 +1,8 @@
+#include "account/webauthenticator.h"
 #include "asynctest.h"
 #include "networking/outcome.h"
+#include "storage/sessionstore.h"
+#include "storage/tempfilestore.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -22,6 +25,24 @@ QCoro::Task<int> ending(QString how, CancelSource *source)
     if (how == u"cancelled")
         throw CancelledError();
     co_return 42;
+}
+
+QCoro::Task<int> failing(QString how)
+{
+    if (how == u"service")
+        throw APIError::network(u"down"_s);
+    if (how == u"browser cancelled")
+        throw WebAuthError::cancelled();
+    if (how == u"browser failed")
+        throw WebAuthError::failed(u"the page closed"_s);
+    if (how == u"keyring")
+        throw SessionStoreError(-2, u"locked"_s);
+    if (how == u"temporary file")
+        throw TempFileError(1, u"disk full"_s);
+    if (how == u"other")
+        throw std::runtime_error("a parser broke");
+    throw 7; // not even a std::exception
+    co_return 0;
 }
 
 } // namespace
@@ -63,6 +84,34 @@ private slots:
             seen = u"other"_s;
         QCOMPARE(seen, expected);
         QCOMPARE(failureSentence(outcome), sentence);
+    }
+
+    // A model tells failures apart by their kind, never by throwing them again.
+    void failureCarriesItsKind_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<FailureKind>("kind");
+        QTest::addColumn<bool>("hasServiceError");
+        QTest::newRow("service") << u"service"_s << FailureKind::service << true;
+        QTest::newRow("browser cancelled") << u"browser cancelled"_s << FailureKind::browserCancelled << false;
+        QTest::newRow("browser failed") << u"browser failed"_s << FailureKind::browserFailed << false;
+        QTest::newRow("keyring") << u"keyring"_s << FailureKind::storage << false;
+        QTest::newRow("temporary file") << u"temporary file"_s << FailureKind::storage << false;
+        QTest::newRow("other") << u"other"_s << FailureKind::other << false;
+        QTest::newRow("not a std::exception") << u"unknown"_s << FailureKind::other << false;
+    }
+    void failureCarriesItsKind()
+    {
+        QFETCH(QString, how);
+        QFETCH(FailureKind, kind);
+        QFETCH(bool, hasServiceError);
+        const Outcome<int> outcome = runTask(attempt(failing(how)));
+        QVERIFY(outcome.failure());
+        QCOMPARE(outcome.failure()->kind(), kind);
+        QCOMPARE(outcome.apiError() != nullptr, hasServiceError);
+        // Only a service error has words of its own; every other kind reads as the generic sentence.
+        if (!hasServiceError)
+            QCOMPARE(failureSentence(outcome), userMessage(std::exception_ptr()));
     }
 
     void sentenceUsesTheGivenWordingForServiceErrorsOnly()

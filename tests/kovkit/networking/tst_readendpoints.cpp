@@ -1,6 +1,7 @@
 #include "endpointharness.h"
 #include "fakereadapi.h"
 #include "networking/endpoints/readendpoints.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -36,7 +37,7 @@ private slots:
 
     void unimplementedFailsBeforeSending()
     {
-        ReadAPI bare;
+        StubReadAPI bare;
         QVERIFY(kov::test::errorOf<APIError>(bare.markRead(u"c"_s, 1)).has_value());
     }
 

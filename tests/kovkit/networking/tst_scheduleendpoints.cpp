@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "networking/endpoints/scheduleendpoints.h"
 #include "recordingtransport.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -383,7 +384,7 @@ private slots:
             [](ScheduleAPI &api) -> QCoro::Task<> { co_await api.budget(); },
             [](ScheduleAPI &api) -> QCoro::Task<> { co_await api.setBudget(1); },
         };
-        ScheduleAPI bare;
+        StubScheduleAPI bare;
         for (qsizetype i = 0; i < operations.size(); ++i) {
             const auto error = errorOf<APIError>(operations.at(i)(bare));
             QVERIFY2(error && error->kind() == APIError::Kind::invalidResponse, qPrintable(QString::number(i)));

@@ -2,6 +2,7 @@
 #include "fakesigninapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/signinendpoints.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -132,7 +133,7 @@ private slots:
 
     void unimplementedFailsBeforeSending()
     {
-        SignInAPI bare;
+        StubSignInAPI bare;
         using kov::test::errorOf;
         QVERIFY(errorOf<APIError>(bare.authConfig()).has_value());
         QVERIFY(errorOf<APIError>(bare.emailStart(u"a@b.c"_s, u"c"_s, EmailFlowPurpose::signIn)).has_value());

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "networking/endpoints/skillsmemoryendpoints.h"
 #include "recordingtransport.h"
+#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -364,7 +365,7 @@ private slots:
             [](SkillsMemoryAPI &api) -> QCoro::Task<> { co_await api.proposal(u"p"_s); },
             [](SkillsMemoryAPI &api) -> QCoro::Task<> { co_await api.dismissProposal(u"p"_s); },
         };
-        SkillsMemoryAPI bare;
+        StubSkillsMemoryAPI bare;
         for (qsizetype i = 0; i < operations.size(); ++i) {
             const auto error = errorOf<APIError>(operations.at(i)(bare));
             QVERIFY2(error && error->kind() == APIError::Kind::invalidResponse, qPrintable(QString::number(i)));

@@ -1,4 +1,6 @@
+#include "connections/connectiontexts.h"
 #include "core/pixelavatar.h"
+#include "delegation/delegationtexts.h"
 #include "fixtures.h"
 #include "records/awareness.h"
 #include "roundtrip.h"

@@ -1,3 +1,4 @@
+#include "connections/connectiontexts.h"
 #include "fixtures.h"
 #include "records/githubconnection.h"
 #include "roundtrip.h"

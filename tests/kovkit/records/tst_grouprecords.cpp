@@ -1,5 +1,6 @@
 #include "core/coding.h"
 #include "fixtures.h"
+#include "groups/grouptexts.h"
 #include "records/group.h"
 #include "roundtrip.h"
 #include "testmain.h"

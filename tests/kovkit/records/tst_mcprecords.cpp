@@ -1,6 +1,7 @@
 #include "core/coding.h"
 #include "core/pixelavatar.h"
 #include "fixtures.h"
+#include "mcp/mcptexts.h"
 #include "records/mcpconnection.h"
 #include "records/mcpdirectory.h"
 #include "records/mcpgrant.h"
@@ -583,7 +584,7 @@ private slots:
         QFETCH(QString, text);
         McpConnection connection;
         connection.toolCount = count;
-        QCOMPARE(connection.toolCountText(), text);
+        QCOMPARE(kov::toolCountText(connection), text);
     }
 
     void host_data()

@@ -2,6 +2,7 @@
 #include "records/activity.h"
 #include "records/routine.h"
 #include "roundtrip.h"
+#include "schedule/activitytexts.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,3 +1,4 @@
+#include "account/signintexts.h"
 #include "fixtures.h"
 #include "networking/apierror.h"
 #include "networking/signinmessages.h"

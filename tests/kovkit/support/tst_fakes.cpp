@@ -56,7 +56,7 @@ struct Fakes
             return ended(signIn->removeSignInMethod(u"sim_1"_s, false, cancel));
         if (operation == u"me")
             return ended(kov->me(cancel));
-        return ended(kov->logout(cancel));
+        return ended(kov->logout(std::nullopt, cancel));
     }
 };
 

@@ -14,22 +14,21 @@
 
 namespace kov {
 
-// Writes that wait for the user's decision, and the actions that carry approved ones out. Every operation
-// a conformer leaves out fails with APIError::invalidResponse() before anything is sent.
+// Writes that wait for the user's decision, and the actions that carry approved ones out.
 class ApprovalsAPI
 {
 public:
     virtual ~ApprovalsAPI() = default;
 
-    virtual QCoro::Task<QList<Approval>> pendingApprovals(CancelToken cancel = {});
-    virtual QCoro::Task<Approval> approval(QString id, CancelToken cancel = {});
+    virtual QCoro::Task<QList<Approval>> pendingApprovals(CancelToken cancel = {}) = 0;
+    virtual QCoro::Task<Approval> approval(QString id, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Approval> updateDraft(QString approvalId, qint64 expectedVersion,
-                                              QMap<QString, JSONValue> inputs, CancelToken cancel = {});
+                                              QMap<QString, JSONValue> inputs, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Approval> decide(QString approvalId, qint64 expectedVersion, ApprovalDecision decision,
-                                         QString operationId, CancelToken cancel = {});
-    virtual QCoro::Task<Action> action(QString id, CancelToken cancel = {});
+                                         QString operationId, CancelToken cancel = {}) = 0;
+    virtual QCoro::Task<Action> action(QString id, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Action> reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
-                                          std::optional<QString> url, CancelToken cancel = {});
+                                          std::optional<QString> url, CancelToken cancel = {}) = 0;
 };
 
 } // namespace kov

@@ -27,10 +27,7 @@
 
 namespace kov {
 
-// The whole service: every family, plus the account, the Kovs and the conversations. Every conformer
-// implements the account, Kov and conversation operations; only the later forms of sign-out, update and
-// submit have defaults, which reach the earlier form through the conformer (so they use its own
-// implementation) or fail with APIError::invalidResponse() before anything is sent.
+// The whole service: every family, plus the account, the Kovs and the conversations.
 class KovAPI : public virtual ApprovalsAPI,
                public virtual ConnectionsAPI,
                public virtual DelegationAPI,
@@ -50,9 +47,8 @@ public:
     virtual QCoro::Task<AuthResponse> exchange(QString provider, QString identityToken, std::optional<QString> nonce,
                                                CancelToken cancel = {}) = 0;
     virtual QCoro::Task<MeResponse> me(CancelToken cancel = {}) = 0;
-    virtual QCoro::Task<> logout(CancelToken cancel = {}) = 0;
-    // Default: logout(), whatever the installation id.
-    virtual QCoro::Task<> logout(std::optional<QString> installationId, CancelToken cancel = {});
+    // With an installation id, the service also forgets this installation's push device.
+    virtual QCoro::Task<> logout(std::optional<QString> installationId, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<> deleteAccount(CancelToken cancel = {}) = 0;
 
     // Kovs
@@ -60,32 +56,24 @@ public:
     virtual QCoro::Task<Kov> createKov(QString operationId, QString name, QString instructions,
                                        CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Kov> kov(QString id, CancelToken cancel = {}) = 0;
+    // Only what is given changes; no model leaves the Kov's model choice as it is.
     virtual QCoro::Task<Kov> updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
-                                       CancelToken cancel = {}) = 0;
-    // Default: without a model, the form above; a model choice (automatic or pinned) fails.
-    virtual QCoro::Task<Kov> updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
-                                       std::optional<KovModelChoice> model, CancelToken cancel = {});
+                                       std::optional<KovModelChoice> model, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<> deleteKov(QString id, bool permanent, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Kov> restoreKov(QString id, CancelToken cancel = {}) = 0;
 
     // Conversations
     virtual QCoro::Task<MessagesPage> messages(QString conversationId, std::optional<qint64> before, qint64 limit,
                                                CancelToken cancel = {}) = 0;
+    // No attachments and no skill: a plain message.
     virtual QCoro::Task<Receipt> submit(QString conversationId, QString operationId, QString content,
-                                        std::optional<QString> retryOfRunId, CancelToken cancel = {}) = 0;
+                                        std::optional<QString> retryOfRunId, QList<QString> attachments,
+                                        std::optional<SkillInvocation> skill, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<> withdrawSubmission(QString id, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Steer> steer(QString runId, QString operationId, QString content, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Run> cancelRun(QString id, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Run> run(QString id, CancelToken cancel = {}) = 0;
     virtual QCoro::Task<Snapshot> snapshot(QString conversationId, CancelToken cancel = {}) = 0;
-    // Default: the four-value form; the attachments are dropped.
-    virtual QCoro::Task<Receipt> submit(QString conversationId, QString operationId, QString content,
-                                        std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                        CancelToken cancel = {});
-    // Default: without a skill, the form above; a skill fails.
-    virtual QCoro::Task<Receipt> submit(QString conversationId, QString operationId, QString content,
-                                        std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                        std::optional<SkillInvocation> skill, CancelToken cancel = {});
 };
 
 } // namespace kov

@@ -10,17 +10,16 @@
 
 namespace kov {
 
-// The model catalogue and usage figures. Every operation a conformer leaves out fails with
-// APIError::invalidResponse() before anything is sent.
+// The model catalogue and usage figures.
 class ModelsUsageAPI
 {
 public:
     virtual ~ModelsUsageAPI() = default;
 
-    virtual QCoro::Task<ModelCatalog> models(CancelToken cancel = {});
-    virtual QCoro::Task<UsageSummary> usage(UsagePeriodChoice period, CancelToken cancel = {});
+    virtual QCoro::Task<ModelCatalog> models(CancelToken cancel = {}) = 0;
+    virtual QCoro::Task<UsageSummary> usage(UsagePeriodChoice period, CancelToken cancel = {}) = 0;
     // The usage of each step of one run.
-    virtual QCoro::Task<QList<StepUsage>> runUsage(QString runId, CancelToken cancel = {});
+    virtual QCoro::Task<QList<StepUsage>> runUsage(QString runId, CancelToken cancel = {}) = 0;
 };
 
 } // namespace kov

@@ -7,14 +7,13 @@
 
 namespace kov {
 
-// Read positions of conversations. Every operation a conformer leaves out fails with
-// APIError::invalidResponse() before anything is sent.
+// Read positions of conversations.
 class ReadAPI
 {
 public:
     virtual ~ReadAPI() = default;
 
-    virtual QCoro::Task<ReadState> markRead(QString conversationId, qint64 sequence, CancelToken cancel = {});
+    virtual QCoro::Task<ReadState> markRead(QString conversationId, qint64 sequence, CancelToken cancel = {}) = 0;
 };
 
 } // namespace kov

@@ -44,11 +44,6 @@ QCoro::Task<MeResponse> KovEndpoints::me(CancelToken cancel)
     return m_pipeline->request<MeResponse>(u"GET"_s, u"/me"_s, {}, NoBody{}, true, true, std::move(cancel));
 }
 
-QCoro::Task<> KovEndpoints::logout(CancelToken cancel)
-{
-    return KovEndpoints::logout(std::nullopt, std::move(cancel));
-}
-
 QCoro::Task<> KovEndpoints::logout(std::optional<QString> installationId, CancelToken cancel)
 {
     APIRequest call = singleAttempt(u"POST"_s, u"/auth/logout"_s);
@@ -82,14 +77,6 @@ QCoro::Task<Kov> KovEndpoints::createKov(QString operationId, QString name, QStr
 QCoro::Task<Kov> KovEndpoints::kov(QString id, CancelToken cancel)
 {
     return m_pipeline->request<Kov>(u"GET"_s, kovPath(id), {}, NoBody{}, true, true, std::move(cancel));
-}
-
-QCoro::Task<Kov> KovEndpoints::updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
-                                         CancelToken cancel)
-{
-    return m_pipeline->request<Kov>(u"PATCH"_s, kovPath(id), {},
-                                    UpdateKovBody{std::move(name), std::move(instructions), std::nullopt, std::nullopt},
-                                    true, false, std::move(cancel));
 }
 
 QCoro::Task<Kov> KovEndpoints::updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
@@ -128,13 +115,6 @@ QCoro::Task<MessagesPage> KovEndpoints::messages(QString conversationId, std::op
                                              std::move(query), NoBody{}, true, true, std::move(cancel));
 }
 
-QCoro::Task<Receipt> KovEndpoints::submit(QString conversationId, QString operationId, QString content,
-                                          std::optional<QString> retryOfRunId, CancelToken cancel)
-{
-    return KovEndpoints::submit(std::move(conversationId), std::move(operationId), std::move(content),
-                                std::move(retryOfRunId), QList<QString>(), std::nullopt, std::move(cancel));
-}
-
 QCoro::Task<> KovEndpoints::withdrawSubmission(QString id, CancelToken cancel)
 {
     return m_pipeline->requestNoContent(singleAttempt(u"DELETE"_s, u"/submissions/"_s + pathSegment(id)),
@@ -164,14 +144,6 @@ QCoro::Task<Snapshot> KovEndpoints::snapshot(QString conversationId, CancelToken
 {
     return m_pipeline->request<Snapshot>(u"GET"_s, u"/conversations/"_s + pathSegment(conversationId) + u"/snapshot"_s,
                                          {}, NoBody{}, true, true, std::move(cancel));
-}
-
-QCoro::Task<Receipt> KovEndpoints::submit(QString conversationId, QString operationId, QString content,
-                                          std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                          CancelToken cancel)
-{
-    return KovEndpoints::submit(std::move(conversationId), std::move(operationId), std::move(content),
-                                std::move(retryOfRunId), std::move(attachments), std::nullopt, std::move(cancel));
 }
 
 QCoro::Task<Receipt> KovEndpoints::submit(QString conversationId, QString operationId, QString content,

@@ -8,7 +8,7 @@ namespace kov {
 
 namespace {
 
-QString connectionPath(const QString &id)
+QString mcpConnectionPath(const QString &id)
 {
     return u"/mcp/connections/"_s + pathSegment(id);
 }
@@ -48,14 +48,14 @@ QCoro::Task<McpConnection> McpEndpoints::createMcpConnection(QString operationId
 // The two steps of a browser sign-in are sent once: the service's state for them is single-use.
 QCoro::Task<ConnectionStart> McpEndpoints::startMcpAuth(QString connectionId, QString returnScheme, CancelToken cancel)
 {
-    return m_pipeline->request<ConnectionStart>(u"POST"_s, connectionPath(connectionId) + u"/auth/start"_s, {},
+    return m_pipeline->request<ConnectionStart>(u"POST"_s, mcpConnectionPath(connectionId) + u"/auth/start"_s, {},
                                                 McpStartBody{std::move(returnScheme)}, true, false, std::move(cancel));
 }
 
 QCoro::Task<McpConnection> McpEndpoints::completeMcpAuth(QString connectionId, QString code, QString state,
                                                          CancelToken cancel)
 {
-    return m_pipeline->request<McpConnection>(u"POST"_s, connectionPath(connectionId) + u"/auth/complete"_s, {},
+    return m_pipeline->request<McpConnection>(u"POST"_s, mcpConnectionPath(connectionId) + u"/auth/complete"_s, {},
                                               McpCompleteBody{std::move(code), std::move(state)}, true, false,
                                               std::move(cancel));
 }
@@ -64,7 +64,7 @@ QCoro::Task<McpConnection> McpEndpoints::completeMcpAuth(QString connectionId, Q
 QCoro::Task<McpConnection> McpEndpoints::setMcpApiKey(QString connectionId, QString headerName, QString value,
                                                       CancelToken cancel)
 {
-    return m_pipeline->request<McpConnection>(u"PUT"_s, connectionPath(connectionId) + u"/api-key"_s, {},
+    return m_pipeline->request<McpConnection>(u"PUT"_s, mcpConnectionPath(connectionId) + u"/api-key"_s, {},
                                               McpApiKeyBody{std::move(headerName), std::move(value)}, true, true,
                                               std::move(cancel));
 }
@@ -78,19 +78,19 @@ QCoro::Task<QList<McpConnection>> McpEndpoints::mcpConnections(CancelToken cance
 
 QCoro::Task<McpConnection> McpEndpoints::mcpConnection(QString id, CancelToken cancel)
 {
-    return m_pipeline->request<McpConnection>(u"GET"_s, connectionPath(id), {}, NoBody{}, true, true,
+    return m_pipeline->request<McpConnection>(u"GET"_s, mcpConnectionPath(id), {}, NoBody{}, true, true,
                                               std::move(cancel));
 }
 
 QCoro::Task<McpConnection> McpEndpoints::refreshMcpConnection(QString id, CancelToken cancel)
 {
-    return m_pipeline->request<McpConnection>(u"POST"_s, connectionPath(id) + u"/refresh"_s, {}, NoBody{}, true, true,
-                                              std::move(cancel));
+    return m_pipeline->request<McpConnection>(u"POST"_s, mcpConnectionPath(id) + u"/refresh"_s, {}, NoBody{}, true,
+                                              true, std::move(cancel));
 }
 
 QCoro::Task<McpConnection> McpEndpoints::reviewMcpConnection(QString id, CancelToken cancel)
 {
-    return m_pipeline->request<McpConnection>(u"POST"_s, connectionPath(id) + u"/review"_s, {}, NoBody{}, true, true,
+    return m_pipeline->request<McpConnection>(u"POST"_s, mcpConnectionPath(id) + u"/review"_s, {}, NoBody{}, true, true,
                                               std::move(cancel));
 }
 
@@ -98,7 +98,7 @@ QCoro::Task<> McpEndpoints::deleteMcpConnection(QString id, CancelToken cancel)
 {
     APIRequest call;
     call.method = u"DELETE"_s;
-    call.path = connectionPath(id);
+    call.path = mcpConnectionPath(id);
     call.retry = true;
     return m_pipeline->requestNoContent(std::move(call), std::move(cancel));
 }

@@ -1,0 +1,36 @@
+#include "core/logging.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+Q_LOGGING_CATEGORY(logCore, "kovs.core")
+Q_LOGGING_CATEGORY(logRecords, "kovs.records")
+Q_LOGGING_CATEGORY(logNetworking, "kovs.networking")
+Q_LOGGING_CATEGORY(logStorage, "kovs.storage")
+Q_LOGGING_CATEGORY(logAccount, "kovs.account")
+Q_LOGGING_CATEGORY(logFeatures, "kovs.features")
+Q_LOGGING_CATEGORY(logConversation, "kovs.conversation")
+Q_LOGGING_CATEGORY(logApp, "kovs.app")
+Q_LOGGING_CATEGORY(logScreens, "kovs.screens")
+Q_LOGGING_CATEGORY(logMain, "kovs.main")
+
+QString forLog(QString text)
+{
+    // scheme://[user@]host/path[?query][#fragment]: the user information, query and fragment go.
+    static const QRegularExpression address(uR"(([A-Za-z][A-Za-z0-9+.\-]*://[^\s?#]*)[?#]\S*)"_s);
+    static const QRegularExpression userInfo(uR"(([A-Za-z][A-Za-z0-9+.\-]*://)[^\s/?#@]*@)"_s);
+    static const QRegularExpression bearer(uR"(\b(Bearer)\s+\S+)"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression secret(
+        uR"(\b(code|state|token|access_token|id_token|refresh_token|session_token|signature|sig|x-amz-signature|x-goog-signature)=[^\s&]+)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(userInfo, u"\\1"_s);
+    text.replace(address, u"\\1"_s);
+    text.replace(bearer, u"\\1 <hidden>"_s);
+    text.replace(secret, u"\\1=<hidden>"_s);
+    return text;
+}
+
+} // namespace kov
