@@ -286,6 +286,13 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     QTest::keyClick(&window, Qt::Key_Return);
     QTRY_COMPARE(conversation->activeRunId(), std::optional<QString>(u"run_1"_s));
 
+    // A file attached through the composer's uploads, as the attach action and a drop hand them over. It
+    // stays in the tray while the panels below open: with an attachment shown, opening a panel once crashed
+    // the window's layouts.
+    conversation->uploads()->add({QUrl::fromLocalFile(notes.fileName())});
+    QTRY_VERIFY(!conversation->uploads()->isEmpty() && conversation->uploads()->allReady());
+    QCOMPARE(conversation->uploads()->readyRefs().size(), 1);
+
     // The Kov edited in its panel and saved with Ctrl+S.
     named(content, u"sidebarList"_s)->forceActiveFocus();
     QTest::keyClick(&window, Qt::Key_Return);
@@ -335,11 +342,6 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     QTRY_VERIFY(!isShown(content, u"panelHost"_s));
     QVERIFY(!filesBelow(cacheFolder).isEmpty());
 
-    // A file attached through the composer's uploads, as the attach action and a drop hand them over. (Last
-    // before signing out: with an attachment shown, opening a panel sometimes crashes the window's layout.)
-    conversation->uploads()->add({QUrl::fromLocalFile(notes.fileName())});
-    QTRY_VERIFY(!conversation->uploads()->isEmpty() && conversation->uploads()->allReady());
-    QCOMPARE(conversation->uploads()->readyRefs().size(), 1);
 
     // Every request of the signed-in account carried the token exactly; the public sign-in configuration
     // (which the settings load beside the account's methods) carries none.

@@ -190,8 +190,10 @@ ColumnLayout {
     }
 
     // One line is kept for the hints even while none shows: the first hint (a reply starts while the user
-    // types) must not push the card up under the pointer.
-    ColumnLayout {
+    // types) must not push the card up under the pointer. A positioner, not a layout: in Qt 6.4 a layout
+    // whose repeated lines come and go while the layouts above it are being arranged (a panel opening
+    // narrows the conversation) can be left holding lines it has already freed, and crash.
+    Column {
         objectName: "composerHints"
         Layout.fillWidth: true
         Layout.minimumHeight: hintLine.implicitHeight
@@ -219,7 +221,7 @@ ColumnLayout {
 
                 objectName: "composerHint"
                 text: hintText
-                Layout.fillWidth: true
+                width: parent ? parent.width : 0
                 font.pointSize: Theme.captionSize
                 color: tone === "alert" ? Theme.alert : tone === "emberText" ? Theme.emberText : Theme.muted
             }
