@@ -85,16 +85,14 @@ Item {
                     font.pointSize: Theme.calloutSize
                 }
 
-                Text {
+                BodyText {
                     objectName: "usageTotal"
                     visible: screen.showsTotals
                     text: screen.totalText
-                    color: Theme.text
                     font.family: Theme.monoFamily
                     font.pointSize: Theme.displaySize
                     font.weight: Font.DemiBold
-                    textFormat: Text.PlainText
-                    Accessible.role: Accessible.StaticText
+                    wrapMode: Text.NoWrap
                     Accessible.name: screen.costAccessible
                 }
 
