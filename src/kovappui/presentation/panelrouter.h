@@ -5,7 +5,8 @@
 // the title of its header and what it carries: the id of the Kov it belongs to, and for some kinds the
 // model its screen shows.
 //
-// Adding a kind: one enumerator in Kind, one row in the kind table (panelrouter.cpp), one factory here.
+// Adding a kind: one enumerator in Kind, one row in the kind table (panelrouter.cpp), one factory here, and
+// for a kind with a screen one choice of its view in the window's panel host (MainView.qml).
 
 #include "core/listmodel.h"
 #include "records/account.h"
