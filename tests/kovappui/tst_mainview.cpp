@@ -128,8 +128,9 @@ void TestMainView::panelHostLoadsTheOpenKind()
     inScene(u"main-settings"_s, [](QQuickItem *root) {
         QQuickItem *panel = named(root, u"settingsPanel"_s);
         QVERIFY(panel && panel->isVisible());
-        QCOMPARE(panel->property("title").toString(), u"Settings"_s);
-        QMetaObject::invokeMethod(panel, "close");
+        QQuickItem *host = named(root, u"panelHost"_s);
+        QCOMPARE(host->property("title").toString(), u"Settings"_s);
+        QMetaObject::invokeMethod(host, "close");
         QVERIFY(!named(root, u"settingsPanel"_s) || !named(root, u"panelHost"_s)->isVisible());
     });
 }
@@ -269,7 +270,7 @@ void TestMainView::whyThisReplyOpensItsPanel()
         QVERIFY(button);
         QMetaObject::invokeMethod(button, "clicked");
         QTRY_VERIFY(named(root, u"contextPanel"_s));
-        QCOMPARE(named(root, u"contextPanel"_s)->property("title").toString(), u"Why this reply?"_s);
+        QCOMPARE(named(root, u"panelHost"_s)->property("title").toString(), u"Why this reply?"_s);
     });
 }
 

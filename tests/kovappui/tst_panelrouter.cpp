@@ -1,6 +1,7 @@
 #include "presentation/panelrouter.h"
 #include "testmain.h"
 
+#include <QAbstractItemModelTester>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -210,6 +211,106 @@ private slots:
         QCOMPARE(router.currentKind(), depth > 0 ? InspectorPanel::Kind::Settings : InspectorPanel::Kind::None);
         QCOMPARE(router.current().has_value(), depth > 0);
         QCOMPARE(changed.size(), notifications);
+    }
+
+    // The shown panel as a row for the panel host. Each row runs `before` on a new router, then `last`,
+    // whose row signals it records: "s" shows the settings alone, "p" pushes the settings, "f" pushes the
+    // files, "a" and "z" show the details of two files alone, "x" pushes a run's context with its model,
+    // "b" goes back, "c" closes everything.
+    void shownRow_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("rowSignals");
+        QTest::addColumn<InspectorPanel::Kind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<bool>("carriesModel");
+
+        using K = InspectorPanel::Kind;
+        const QStringList replaced{u"remove"_s, u"insert"_s};
+        QTest::newRow("opening a panel adds its row")
+            << u""_s << u"s"_s << QStringList{u"insert"_s} << K::Settings << u"Settings"_s << false << false;
+        QTest::newRow("a panel above replaces the row, the old one first")
+            << u"s"_s << u"f"_s << replaced << K::Files << u"Files"_s << true << false;
+        QTest::newRow("another file's details are another row")
+            << u"a"_s << u"z"_s << replaced << K::FileDetail << u"notes.txt"_s << false << false;
+        QTest::newRow("back brings the row beneath")
+            << u"sf"_s << u"b"_s << replaced << K::Settings << u"Settings"_s << false << false;
+        QTest::newRow("the same panel again above changes only Back")
+            << u"s"_s << u"p"_s << QStringList{u"change back"_s} << K::Settings << u"Settings"_s << true << false;
+        QTest::newRow("the same panel shown again changes nothing")
+            << u"s"_s << u"s"_s << QStringList() << K::Settings << u"Settings"_s << false << false;
+        QTest::newRow("a panel's model is its row's")
+            << u"s"_s << u"x"_s << replaced << K::Context << u"Why this reply?"_s << true << true;
+        QTest::newRow("closing removes the row")
+            << u"sf"_s << u"c"_s << QStringList{u"remove"_s} << K::None << QString() << false << false;
+    }
+    void shownRow()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, last);
+        QFETCH(QStringList, rowSignals);
+        QFETCH(InspectorPanel::Kind, kind);
+        QFETCH(QString, title);
+        QFETCH(bool, back);
+        QFETCH(bool, carriesModel);
+
+        File first;
+        first.id = u"f1"_s;
+        first.originalName = u"plan.txt"_s;
+        File second;
+        second.id = u"f2"_s;
+        second.originalName = u"notes.txt"_s;
+        auto model = std::make_shared<QObject>();
+        PanelRouter router;
+        auto run = [&](const QString &operations) {
+            for (const QChar operation : operations) {
+                if (operation == u's')
+                    router.showSettings();
+                else if (operation == u'p')
+                    router.push(InspectorPanel::settings());
+                else if (operation == u'f')
+                    router.push(InspectorPanel::files());
+                else if (operation == u'a')
+                    router.show(InspectorPanel::fileDetail(first));
+                else if (operation == u'z')
+                    router.show(InspectorPanel::fileDetail(second));
+                else if (operation == u'x')
+                    router.push(InspectorPanel::context(QString(), u"u1"_s, model));
+                else if (operation == u'b')
+                    router.pop();
+                else if (operation == u'c')
+                    router.closeAll();
+            }
+        };
+        ShownPanelModel *shown = router.shown();
+        QAbstractItemModelTester tester(shown, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        run(before);
+
+        QStringList log;
+        connect(shown, &QAbstractItemModel::rowsInserted, this, [&] { log.append(u"insert"_s); });
+        connect(shown, &QAbstractItemModel::rowsRemoved, this, [&] { log.append(u"remove"_s); });
+        connect(shown, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    QStringList names;
+                    for (const int role : roles)
+                        names.append(QString::fromLatin1(shown->roleNames().value(role)));
+                    log.append(u"change "_s + names.join(u' '));
+                });
+        run(last);
+
+        QCOMPARE(log, rowSignals);
+        QCOMPARE(shown->count(), kind == InspectorPanel::Kind::None ? 0 : 1);
+        QCOMPARE(router.currentKind(), kind);
+        if (kind == InspectorPanel::Kind::None)
+            return;
+        QCOMPARE(shown->value(0, ShownPanelModel::KindRole).value<InspectorPanel::Kind>(), kind);
+        QCOMPARE(shown->value(0, ShownPanelModel::PanelIdRole).toString(), router.currentId());
+        QCOMPARE(shown->value(0, ShownPanelModel::TitleRole).toString(), title);
+        QCOMPARE(shown->value(0, ShownPanelModel::BackRole).toBool(), back);
+        QCOMPARE(shown->value(0, ShownPanelModel::PanelModelRole).value<QObject *>(),
+                 carriesModel ? model.get() : nullptr);
     }
 };
 

@@ -205,7 +205,8 @@ void TestWindowPanels::eachPanelShowsItsContent()
     show(w, kind, false);
     QCOMPARE(w.panels->currentKind(), kind);
     QTRY_VERIFY(named(w.content(), panel) && named(w.content(), panel)->isVisible());
-    QTRY_VERIFY2(showing(named(w.content(), panel), shows), qPrintable(shows));
+    // The panel as drawn: its view and the host's header around it.
+    QTRY_VERIFY2(showing(named(w.content(), u"panelHost"_s), shows), qPrintable(shows));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

@@ -223,9 +223,41 @@ QString InspectorPanel::title() const
     return QCoreApplication::translate("kov::InspectorPanel", text);
 }
 
+ShownPanelModel::ShownPanelModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const ShownPanel &row) { return row.panel.id(); }, parent)
+{}
+
+void ShownPanelModel::setShown(const std::optional<ShownPanel> &shown)
+{
+    store().replaceAll(shown ? QList<ShownPanel>{*shown} : QList<ShownPanel>{});
+}
+
+QVariant ShownPanelModel::roleData(const ShownPanel &row, int role) const
+{
+    switch (role) {
+    case KindRole: return QVariant::fromValue(row.panel.kind());
+    case PanelIdRole: return row.panel.id();
+    case TitleRole: return row.panel.title();
+    case BackRole: return row.canGoBack;
+    case PanelModelRole: return QVariant::fromValue(row.panel.model());
+    default: return {};
+    }
+}
+
 PanelRouter::PanelRouter(QObject *parent)
     : QObject(parent)
+    , m_shown(new ShownPanelModel(this))
 {}
+
+// The shown row follows the notification: the panel host is shown by then, so the view made for the row
+// can take the keyboard (a hidden item cannot).
+void PanelRouter::stackWasChanged()
+{
+    Q_EMIT stackChanged();
+    const std::optional<InspectorPanel> top = current();
+    m_shown->setShown(top ? std::optional<ShownPanel>(ShownPanel{*top, canGoBack()}) : std::nullopt);
+}
 
 void PanelRouter::setStack(const QList<InspectorPanel> &stack)
 {
@@ -237,7 +269,7 @@ void PanelRouter::setStack(const QList<InspectorPanel> &stack)
     if (shown == m_stack)
         return;
     m_stack = shown;
-    Q_EMIT stackChanged();
+    stackWasChanged();
 }
 
 void PanelRouter::push(const InspectorPanel &panel)
@@ -245,7 +277,7 @@ void PanelRouter::push(const InspectorPanel &panel)
     if (!InspectorPanel::hasScreen(panel.kind()))
         return;
     m_stack.append(panel);
-    Q_EMIT stackChanged();
+    stackWasChanged();
 }
 
 void PanelRouter::show(const InspectorPanel &panel)
@@ -260,7 +292,7 @@ void PanelRouter::pop()
     if (m_stack.isEmpty())
         return;
     m_stack.removeLast();
-    Q_EMIT stackChanged();
+    stackWasChanged();
 }
 
 void PanelRouter::closeAll()

@@ -5,8 +5,10 @@
 // the title of its header and what it carries: the id of the Kov it belongs to, and for some kinds the
 // model its screen shows.
 //
-// Adding a kind: one enumerator in Kind, one row in the kind table (panelrouter.cpp), one factory here.
+// Adding a kind: one enumerator in Kind, one row in the kind table (panelrouter.cpp), one factory here, and
+// for a kind with a screen one choice of its view in the window's panel host (MainView.qml).
 
+#include "core/listmodel.h"
 #include "records/account.h"
 #include "records/files.h"
 
@@ -157,6 +159,50 @@ QML_FOREIGN_NAMESPACE(kov::InspectorPanel)
 QML_NAMED_ELEMENT(InspectorPanel)
 } // namespace InspectorPanelForeign
 
+// The shown panel as a list of at most one row, for the window's panel host: its view is made when the
+// row comes and goes with it. Another panel (another id) is a remove of the old row before the insert of
+// the new one, so the old view goes before the new is made; the same panel with another title or Back is
+// a change of those roles only.
+struct ShownPanel
+{
+    InspectorPanel panel;
+    bool canGoBack = false;
+
+    friend bool operator==(const ShownPanel &a, const ShownPanel &b)
+    {
+        return a.panel == b.panel && a.canGoBack == b.canGoBack && a.panel.title() == b.panel.title() &&
+               a.panel.model() == b.panel.model();
+    }
+};
+
+class ShownPanelModel : public ListModel<ShownPanel>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The shown panel of a panel router.")
+
+public:
+    // Not "id" and "model": QML keeps those words for its own.
+    enum Role {
+        KindRole = Qt::UserRole + 1, // the panel's kind (InspectorPanel.Kind), which picks its view
+        PanelIdRole,                 // the panel's id
+        TitleRole,                   // the title of its header
+        BackRole,                    // whether a panel lies beneath (Back)
+        PanelModelRole,              // the model the panel's screen shows, or null
+    };
+    Q_ENUM(Role)
+
+    explicit ShownPanelModel(QObject *parent = nullptr);
+
+    // The shown panel, or none.
+    void setShown(const std::optional<ShownPanel> &shown);
+
+protected:
+    QVariant roleData(const ShownPanel &row, int role) const override;
+};
+
 class PanelRouter : public QObject
 {
     Q_OBJECT
@@ -171,6 +217,8 @@ class PanelRouter : public QObject
     Q_PROPERTY(kov::InspectorPanel::Kind currentKind READ currentKind NOTIFY stackChanged)
     // The model the shown panel carries; null when it carries none.
     Q_PROPERTY(QObject *currentModel READ currentModel NOTIFY stackChanged)
+    // The shown panel as a list of at most one row: what the panel host makes its view from.
+    Q_PROPERTY(kov::ShownPanelModel *shown READ shown CONSTANT)
     // The selected Kov (or group) whose panels may be open; empty while nothing is selected.
     Q_PROPERTY(QString currentKovId READ currentKovId WRITE setCurrentKovId NOTIFY currentKovIdChanged)
 
@@ -206,6 +254,7 @@ public:
     QString currentTitle() const;
     InspectorPanel::Kind currentKind() const;
     QObject *currentModel() const;
+    ShownPanelModel *shown() const { return m_shown; }
 
     QString currentKovId() const { return m_currentKovId; }
     // A change of the selection closes every panel that belongs to a Kov; the others stay.
@@ -216,8 +265,11 @@ Q_SIGNALS:
     void currentKovIdChanged();
 
 private:
+    void stackWasChanged();
+
     QList<InspectorPanel> m_stack;
     QString m_currentKovId;
+    ShownPanelModel *m_shown;
 };
 
 } // namespace kov

@@ -16,14 +16,13 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 
-    Text {
+    CaptionText {
         id: label
 
         anchors.centerIn: parent
         text: root.text
-        color: Theme.muted
         font.pointSize: Theme.captionSize - 1
-        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
         Accessible.ignored: true
     }
 }

@@ -14,15 +14,13 @@ ColumnLayout {
 
     spacing: Theme.sectionSpacing
 
-    Text {
+    CaptionText {
         visible: root.header.length > 0
         Layout.fillWidth: true
         Layout.leftMargin: Theme.noteIndent
         text: root.header
-        color: Theme.muted
         font.family: Theme.monoFamily
         font.pointSize: Theme.captionSize
-        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -46,14 +44,11 @@ ColumnLayout {
         }
     }
 
-    Text {
+    CaptionText {
         visible: root.footer.length > 0
         Layout.fillWidth: true
         Layout.leftMargin: Theme.noteIndent
         text: root.footer
-        color: Theme.muted
-        font.pointSize: Theme.footnoteSize
-        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
     }
 }

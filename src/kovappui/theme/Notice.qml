@@ -23,13 +23,11 @@ RowLayout {
         color: root.color
     }
 
-    Text {
+    BodyText {
         Layout.fillWidth: true
         text: root.text
         color: root.color
         font.pointSize: root.pointSize
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
         Accessible.ignored: true
     }
 }

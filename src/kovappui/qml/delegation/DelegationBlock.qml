@@ -40,12 +40,11 @@ ColumnLayout {
             color: Theme.text
         }
 
-        Text {
+        BodyText {
             text: block.ownerLine
-            color: Theme.text
             font.pointSize: Theme.captionSize
             font.weight: Font.Bold
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
     }
 
@@ -59,13 +58,11 @@ ColumnLayout {
             color: Theme.emberText
         }
 
-        Text {
+        BodyText {
             Layout.fillWidth: true
             text: block.caution
             color: Theme.emberText
             font.pointSize: Theme.captionSize
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
     }
 
@@ -111,12 +108,11 @@ ColumnLayout {
                 color: Theme.text
             }
 
-            Text {
+            BodyText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tree.text
-                color: Theme.text
                 font.pointSize: Theme.captionSize
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
         }
 

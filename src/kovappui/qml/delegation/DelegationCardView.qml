@@ -46,46 +46,39 @@ AbstractButton {
                 Layout.fillWidth: true
                 spacing: Theme.spacingCompact
 
-                Text {
+                BodyText {
                     text: root.recipientName
-                    color: Theme.text
                     font.family: Theme.monoFamily
                     font.pointSize: Theme.calloutSize
                     font.weight: Font.DemiBold
-                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                 }
 
-                Text {
+                BodyText {
                     Layout.fillWidth: true
                     text: root.statusText
                     color: Theme[root.tone]
                     font.family: Theme.monoFamily
                     font.pointSize: Theme.captionSize
                     elide: Text.ElideRight
-                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                 }
             }
 
-            Text {
+            BodyText {
                 visible: root.objective.length > 0
                 Layout.fillWidth: true
                 text: root.objective
-                color: Theme.text
                 font.pointSize: Theme.captionSize
-                wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
-                textFormat: Text.PlainText
             }
 
-            Text {
+            CaptionText {
                 visible: root.hasDetail
                 Layout.fillWidth: true
                 text: root.detail
-                color: Theme.muted
                 font.pointSize: Theme.captionSize
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
 
             ThinBar {

@@ -28,11 +28,11 @@ Button {
             color: Theme.emberText
         }
 
-        Text {
+        BodyText {
             text: control.text
             font: control.font
             color: Theme.emberText
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
     }
 

@@ -6,7 +6,7 @@ import Kovs
 // A file's detail panel: its record (name, type, size, version, origin, status, extracted text), the way
 // to its preview while it is ready, and deletion after the same confirmation as the list's. Deleting
 // closes the panel at once; a failed delete shows on the list beneath.
-PanelChrome {
+Item {
     id: root
 
     // The account's files, for the delete; the panel shows the File its entry carried.

@@ -7,7 +7,7 @@ import Kovs
 // A file's preview panel: the action bar (Download; a spinner while it runs; then Show in Folder and Save a
 // Copy), the formula, truncation, verification and error notes, and the preview text, selectable. The
 // preview loads when the panel is shown; a download runs to its end even if the panel closes.
-PanelChrome {
+Item {
     id: root
 
     // The panel's preview model. The panel host gives the app and router instead, and the screen makes its

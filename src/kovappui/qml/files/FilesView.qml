@@ -6,7 +6,7 @@ import Kovs
 // The Files panel: the storage gauge, one notice (the error, or that the list is the saved one), every file
 // of the account with paging, and deletion after a confirmation. A row opens the file's details. The list
 // loads each time the panel is shown; F5 loads it again.
-PanelChrome {
+Item {
     id: root
 
     // The account's files; null while the account's models are not made yet.

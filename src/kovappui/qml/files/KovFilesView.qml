@@ -6,7 +6,7 @@ import Kovs
 // The per-Kov files panel: a checklist of the account's files, the note on what the ticks mean, and Save
 // in the footer (enabled while the ticks differ from what is saved). A successful save closes the panel;
 // a failed one keeps it open with the sentence. Leaving without saving drops the ticks.
-PanelChrome {
+Item {
     id: root
 
     // The panel's access model, and the Kov's name. The panel host gives the app and the router instead,

@@ -8,7 +8,7 @@ import Kovs
 // The Kov editor panel, for a new Kov and for one that exists: the name and the instructions with their
 // character counts and field errors, the model section, the rows that lead to the Kov's other settings
 // (edit only), and Cancel and Save in the footer. Ctrl+S saves.
-PanelChrome {
+Item {
     id: root
 
     required property KovEditorModel editor

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import Kovs
 
 // The signed-in window: the sidebar with the Kovs and the account footer, the selected Kov's area (or the
@@ -17,8 +18,6 @@ Rectangle {
     readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : windowModel.windowTitle
     // The Kov whose conversation shows: the selected one, unless the selection is the new Kov's draft.
     readonly property string shownKovId: windowModel.selectedIsDraft ? "" : windowModel.selectedKovId
-    // The shown panel's id; a property of its own, so that it notifies only when another panel shows.
-    readonly property string shownPanelId: windowModel.panels.currentId
     // A narrow window with a panel open: the sidebar steps aside until the panel closes, so that the
     // conversation and the panel keep their controls in view.
     readonly property bool sidebarCollapsed: windowModel.panels.isOpen && root.width < Theme.sidebarWidth + Theme.lineWidth + Theme.conversationMinWidth + Theme.panelWidth
@@ -35,42 +34,8 @@ Rectangle {
         sidebar.openCreateMenu();
     }
 
-    // The panel host's content is made anew for each panel (by its id), not only when the kind changes: a
-    // second panel of the same kind carries another payload and model, which content made for the first
-    // would go on showing. Set here rather than bound, so that the old content goes before the new is made.
-    function rebuildPanel() {
-        panelHost.sourceComponent = null;
-        panelHost.sourceComponent = root.panelComponent(windowModel.panels.currentKind);
-    }
-
-    // The content of a panel kind.
-    function panelComponent(kind: int): Component {
-        switch (kind) {
-        // qmllint disable unqualified
-        case InspectorPanel.Settings:
-            return settingsPanel;
-        case InspectorPanel.EditKov:
-            return editorPanel;
-        case InspectorPanel.Files:
-            return filesPanel;
-        case InspectorPanel.FileDetail:
-            return fileDetailPanel;
-        case InspectorPanel.FilePreview:
-            return filePreviewPanel;
-        case InspectorPanel.KovFiles:
-            return kovFilesPanel;
-        case InspectorPanel.Usage:
-            return usagePanel;
-        case InspectorPanel.Context:
-            return contextPanel;
-        // qmllint enable unqualified
-        }
-        return null;
-    }
-
     color: Theme.canvas
     Component.onCompleted: initialFocus.start()
-    onShownPanelIdChanged: rebuildPanel()
 
     MainWindowModel {
         id: windowModel
@@ -104,8 +69,8 @@ Rectangle {
     // cancel each other out.
     Shortcut {
         sequence: "Escape"
-        enabled: windowModel.panels.isOpen && panelHost.item !== null
-        onActivated: (panelHost.item as PanelChrome).leave()
+        enabled: windowModel.panels.isOpen && panelViews.count > 0
+        onActivated: panelHost.leave()
     }
 
     Shortcut {
@@ -313,22 +278,139 @@ Rectangle {
             }
         }
 
-        // The panel host: the content of the shown panel's kind, made when it opens and gone when it
-        // closes. A panel's content takes the keyboard when it opens.
-        Loader {
+        // The panel host: the shown panel's header, Back, Close and frame, bound once, around the view of
+        // its kind. The view is made when its panel shows and goes when another panel (another id) shows or
+        // the panels close: a second panel of one kind carries another payload and model, which a view made
+        // for the first would go on showing. The old view goes before the new one is made. A view takes the
+        // keyboard when it shows.
+        PanelChrome {
             id: panelHost
 
             objectName: "panelHost"
             visible: windowModel.panels.isOpen
-            active: windowModel.panels.isOpen
             // Its full width while the window has room; narrower, down to its minimum, when not.
             Layout.fillWidth: true
             Layout.preferredWidth: Theme.panelWidth
             Layout.maximumWidth: Theme.panelWidth
             Layout.minimumWidth: Theme.panelMinWidth
             Layout.fillHeight: true
-            Component.onCompleted: root.rebuildPanel()
-            onLoaded: (item as PanelChrome).focusContent()
+            title: windowModel.panels.currentTitle
+            canGoBack: windowModel.panels.canGoBack
+            // Leaving a Kov's unsaved changes asks first, whichever way the panel is left.
+            onBack: windowModel.leaveTopPanel()
+            onClose: windowModel.closePanels()
+
+            Repeater {
+                id: panelViews
+
+                model: windowModel.panels.shown
+                onItemAdded: panelHost.focusContent()
+
+                delegate: DelegateChooser {
+                    role: "kind"
+
+                    // qmllint disable unqualified
+                    // The account settings: they load the account's sign-in methods each time the panel opens.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Settings
+
+                        AccountSettingsView {
+                            objectName: "settingsPanel"
+                            anchors.fill: parent
+                            methods: root.app.signInMethods
+                            push: root.app.push
+                            display: root.app.display
+                        }
+                    }
+
+                    // The Kov editor, for a new Kov or one that exists: the panel carries its form.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.EditKov
+
+                        KovEditorView {
+                            required property QtObject panelModel
+
+                            objectName: "editorPanel"
+                            anchors.fill: parent
+                            editor: panelModel as KovEditorModel
+                            window: windowModel
+                        }
+                    }
+
+                    // The file and usage panels; a panel's own model is made when it opens and goes when it
+                    // closes.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Files
+
+                        FilesView {
+                            objectName: "filesPanel"
+                            anchors.fill: parent
+                            files: root.app.files
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.FileDetail
+
+                        FileDetailView {
+                            objectName: "fileDetailPanel"
+                            anchors.fill: parent
+                            files: root.app.files
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.FilePreview
+
+                        FilePreviewView {
+                            objectName: "filePreviewPanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.KovFiles
+
+                        KovFilesView {
+                            objectName: "kovFilesPanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Usage
+
+                        UsageView {
+                            objectName: "usagePanel"
+                            anchors.fill: parent
+                            model: root.app.usage
+                            catalog: root.app.modelCatalog
+                        }
+                    }
+
+                    // "Why this reply?" for one run: the panel carries the run's context model.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Context
+
+                        RunContextView {
+                            required property QtObject panelModel
+
+                            objectName: "contextPanel"
+                            anchors.fill: parent
+                            presentation: RunContextPresentation {
+                                model: panelModel as RunContextModel
+                            }
+                        }
+                    }
+                    // qmllint enable unqualified
+                }
+            }
         }
     }
 
@@ -354,127 +436,4 @@ Rectangle {
         window: windowModel
         auth: root.app ? root.app.auth : null
     }
-
-    // qmllint disable unqualified
-    // The account settings: they load the account's sign-in methods each time the panel opens.
-    Component {
-        id: settingsPanel
-
-        AccountSettingsView {
-            objectName: "settingsPanel"
-            methods: root.app.signInMethods
-            push: root.app.push
-            display: root.app.display
-            title: windowModel.panels.currentTitle
-            canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closePanels()
-        }
-    }
-
-    // The Kov editor, for a new Kov or one that exists: the panel carries its form.
-    Component {
-        id: editorPanel
-
-        KovEditorView {
-            objectName: "editorPanel"
-            editor: windowModel.panels.currentModel as KovEditorModel
-            window: windowModel
-            title: windowModel.panels.currentTitle
-            canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.leaveTopPanel()
-            onClose: windowModel.closePanels()
-        }
-    }
-    // The file and usage panels; a panel's own model is made when it opens and goes when it closes.
-    Component {
-        id: filesPanel
-
-        FilesView {
-            objectName: "filesPanel"
-            files: root.app.files
-            panels: windowModel.panels
-            title: windowModel.panels.currentTitle
-            canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closePanels()
-        }
-    }
-
-    Component {
-        id: fileDetailPanel
-
-        FileDetailView {
-            objectName: "fileDetailPanel"
-            files: root.app.files
-            panels: windowModel.panels
-            title: windowModel.panels.currentTitle
-            canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closePanels()
-        }
-    }
-
-    Component {
-        id: filePreviewPanel
-
-        FilePreviewView {
-            objectName: "filePreviewPanel"
-            app: root.app
-            panels: windowModel.panels
-            title: windowModel.panels.currentTitle
-            canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closePanels()
-        }
-    }
-
-    Component {
-        id: kovFilesPanel
-
-        KovFilesView {
-            objectName: "kovFilesPanel"
-            app: root.app
-            panels: windowModel.panels
-            title: windowModel.panels.currentTitle
-            canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closePanels()
-        }
-    }
-
-    Component {
-        id: usagePanel
-
-        UsageView {
-            objectName: "usagePanel"
-            model: root.app.usage
-            catalog: root.app.modelCatalog
-            title: windowModel.panels.currentTitle
-            canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closePanels()
-        }
-    }
-
-    // "Why this reply?" for one run: the panel carries the run's context model.
-    Component {
-        id: contextPanel
-
-        PanelChrome {
-            objectName: "contextPanel"
-            title: windowModel.panels.currentTitle
-            canGoBack: windowModel.panels.canGoBack
-            onBack: windowModel.panels.pop()
-            onClose: windowModel.closePanels()
-
-            RunContextView {
-                anchors.fill: parent
-                presentation: RunContextPresentation {
-                    model: windowModel.panels.currentModel as RunContextModel
-                }
-            }
-        }
-    }
-    // qmllint enable unqualified
 }

@@ -8,7 +8,7 @@ import Kovs
 // build cannot show (the switch stays off and disabled, with the reason under it); then the display
 // preference. Each time the panel is shown it loads the methods afresh; the section itself never loads
 // anything.
-PanelChrome {
+Item {
     id: root
 
     // The account's sign-in methods; null while nobody is signed in.
@@ -24,7 +24,6 @@ PanelChrome {
             root.methods.load();
     }
 
-    title: SignInMethodsPresentation.panelTitle
     onVisibleChanged: startLoading()
     onMethodsChanged: startLoading()
     Component.onCompleted: startLoading()

@@ -47,12 +47,11 @@ ColumnLayout {
                     Accessible.ignored: true
                 }
 
-                Text {
+                BodyText {
                     text: entry.amount
-                    color: Theme.text
                     font.family: Theme.monoFamily
                     font.pointSize: Theme.calloutSize
-                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                     Accessible.ignored: true
                 }
             }

@@ -6,7 +6,7 @@ import Kovs
 // The Usage panel: the month switch, the month, the total cost, the steps, the failure sentence of the last
 // load, then a spinner, the empty-month sentence or the ranked breakdowns with bars, and the note that
 // usage is not billed. The month on show loads each time the panel is shown.
-PanelChrome {
+Item {
     id: root
 
     // The account's usage; null while the account's models are not made yet.
@@ -85,16 +85,14 @@ PanelChrome {
                     font.pointSize: Theme.calloutSize
                 }
 
-                Text {
+                BodyText {
                     objectName: "usageTotal"
                     visible: screen.showsTotals
                     text: screen.totalText
-                    color: Theme.text
                     font.family: Theme.monoFamily
                     font.pointSize: Theme.displaySize
                     font.weight: Font.DemiBold
-                    textFormat: Text.PlainText
-                    Accessible.role: Accessible.StaticText
+                    wrapMode: Text.NoWrap
                     Accessible.name: screen.costAccessible
                 }
 
