@@ -342,7 +342,6 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     QTRY_VERIFY(!isShown(content, u"panelHost"_s));
     QVERIFY(!filesBelow(cacheFolder).isEmpty());
 
-
     // Every request of the signed-in account carried the token exactly; the public sign-in configuration
     // (which the settings load beside the account's methods) carries none.
     const qsizetype signedOutAt = peer.routedRequests().size();
