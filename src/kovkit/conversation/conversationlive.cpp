@@ -49,17 +49,12 @@ bool mergeCall(QList<ToolCallSummary> &calls, const ToolCallSummary &call)
 
 void ConversationModel::startListening(bool asReconnect)
 {
-    QPointer<ConversationModel> self(this);
-    m_listenTask = TaskHandle::start([self, asReconnect](CancelToken cancel) -> QCoro::Task<> {
-        if (self)
-            co_await self->listen(asReconnect, cancel);
-    });
+    m_listenTask.start([this, asReconnect](CancelToken cancel) { return listen(asReconnect, std::move(cancel)); });
 }
 
 void ConversationModel::stopListening()
 {
     m_listenTask.cancel();
-    m_listenTask = TaskHandle();
 }
 
 void ConversationModel::reconnect()
@@ -72,7 +67,6 @@ void ConversationModel::reconnect()
 
 QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken cancel)
 {
-    const QPointer<ConversationModel> self(this);
     int attempt = 0;
     bool reconnecting = startReconnecting;
     while (!cancel.isCancelled() && !m_sessionEnded) {
@@ -88,7 +82,7 @@ QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken canc
             } catch (const CancelledError &) {
                 co_return;
             }
-            if (!self || cancel.isCancelled())
+            if (cancel.isCancelled())
                 co_return;
         }
         reconnecting = true;
@@ -98,7 +92,7 @@ QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken canc
         EventChannel channel =
             m_services.events->events(m_conversationId, m_hasBaseline ? std::optional(m_cursor) : std::nullopt);
         const bool refreshed = co_await doRefresh(cancel);
-        if (!self || cancel.isCancelled())
+        if (cancel.isCancelled())
             co_return;
         if (refreshed) {
             attempt = 0;
@@ -114,7 +108,7 @@ QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken canc
             // Through the session watch, so that a refused session ends the account's session too.
             const auto session = m_services.session;
             Outcome<std::optional<EventEnvelope>> next = co_await session->attempt(channel.next(cancel), cancel);
-            if (next.isCancelled() || !self)
+            if (next.isCancelled() || cancel.isCancelled())
                 co_return;
             if (!next) {
                 // A socket that fails is a lost connection, which the reconnecting state already tells; only
@@ -129,13 +123,13 @@ QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken canc
             // After a failed snapshot the next one waits for the backoff; the events go on meanwhile.
             if (m_needsSnapshot && mayAskForSnapshot()) {
                 co_await doRefresh(cancel);
-                if (!self || cancel.isCancelled())
+                if (cancel.isCancelled())
                     co_return;
             }
             apply(*envelope);
             if (m_needsSnapshot && mayAskForSnapshot()) {
                 co_await doRefresh(cancel);
-                if (!self || cancel.isCancelled())
+                if (cancel.isCancelled())
                     co_return;
             }
         }
@@ -144,7 +138,6 @@ QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken canc
 
 QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
 {
-    const QPointer<ConversationModel> self(this);
     if (m_sessionEnded || m_isSending || m_isOffline)
         co_return;
     if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
@@ -156,7 +149,7 @@ QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
         } else if (canRetry()) {
             co_await retryLastRun();
         }
-        if (!self || cancel.isCancelled())
+        if (cancel.isCancelled())
             co_return;
     }
     if (m_pendingSteer && m_pendingSteer->content == m_draft && m_pendingSteer->runId == m_activeRunId && canSteer())

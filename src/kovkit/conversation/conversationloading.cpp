@@ -82,12 +82,11 @@ QCoro::Task<bool> ConversationModel::doRefresh(CancelToken cancel)
 
 QCoro::Task<bool> ConversationModel::catchUp(CancelToken cancel)
 {
-    const QPointer<ConversationModel> self(this);
     while (m_needsSnapshot) {
         const bool applied = co_await doRefresh(cancel);
         if (applied)
             co_return true;
-        if (!self || cancel.isCancelled() || m_sessionEnded)
+        if (cancel.isCancelled() || m_sessionEnded)
             co_return false;
         // A failing service is not asked again at once: it gets the time a reconnect would.
         try {
@@ -95,7 +94,7 @@ QCoro::Task<bool> ConversationModel::catchUp(CancelToken cancel)
         } catch (const CancelledError &) {
             co_return false;
         }
-        if (!self || cancel.isCancelled())
+        if (cancel.isCancelled())
             co_return false;
     }
     co_return true;
@@ -111,10 +110,7 @@ void ConversationModel::requestSnapshot()
     m_needsSnapshot = true;
     if (m_snapshotTask.isRunning())
         return;
-    m_snapshotTask = TaskHandle::start([self = QPointer(this)](CancelToken cancel) -> QCoro::Task<> {
-        if (self)
-            co_await self->catchUp(cancel);
-    });
+    m_snapshotTask.start([this](CancelToken cancel) -> QCoro::Task<> { co_await catchUp(std::move(cancel)); });
 }
 
 QCoro::Task<> ConversationModel::syncRun(QString runId, CancelToken cancel)

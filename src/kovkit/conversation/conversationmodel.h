@@ -385,7 +385,7 @@ private:
     std::optional<qint64> m_dividerLastUnreadSequence;
     bool m_dividerPending = false;
     std::chrono::milliseconds m_dividerGrace = dividerGrace;
-    TaskHandle m_dividerTask;
+    TaskScope::Slot m_dividerTask{m_tasks};
     // End of derived state, proposals, read tracking
 
 Q_SIGNALS:
@@ -548,8 +548,8 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<Announcement> m_announcement;
     int m_announcementCounter = 0;
-    TaskHandle m_listenTask;
-    TaskHandle m_snapshotTask;
+    TaskScope::Slot m_listenTask{m_tasks};
+    TaskScope::Slot m_snapshotTask{m_tasks};
     int m_snapshotFailures = 0; // snapshots failed in a row
     std::optional<QDateTime> m_snapshotRetryAt;
     bool m_hasBaseline = false;

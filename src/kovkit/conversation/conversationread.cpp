@@ -26,45 +26,35 @@ QCoro::Task<ReadState> markRead(std::shared_ptr<SessionWatch> session, std::shar
     throw std::runtime_error(state.failure()->otherSentence.toStdString());
 }
 
-QCoro::Task<ReadState> modelGone()
-{
-    throw CancelledError();
-    co_return ReadState{};
-}
-
 } // namespace
 
 ReadReporter *ConversationModel::makeReadReporter()
 {
-    const QPointer<ConversationModel> self(this);
+    // The reporter is this model's child and its reports are cancelled with it, so its services and
+    // callbacks never outlive the model.
     ReadReporter::Services services;
     services.interval = ReadReporter::defaultInterval;
     services.sleep = m_services.sleep;
     services.now = m_services.now;
     // Reports wait while the conversation is offline or its live connection is being re-made.
-    services.canSend = [self] {
-        return self && !self->m_isOffline && !self->m_sessionEnded &&
-               (self->m_connection == ConnectionState::connecting || self->m_connection == ConnectionState::connected);
+    services.canSend = [this] {
+        return !m_isOffline && !m_sessionEnded &&
+               (m_connection == ConnectionState::connecting || m_connection == ConnectionState::connected);
     };
-    services.send = [self, api = m_services.api, session = m_services.session](qint64 sequence, CancelToken cancel) {
-        if (!self)
-            return modelGone();
-        return markRead(session, api, self->m_conversationId, sequence, std::move(cancel));
+    services.send = [this, api = m_services.api, session = m_services.session](qint64 sequence, CancelToken cancel) {
+        return markRead(session, api, m_conversationId, sequence, std::move(cancel));
     };
     auto *reads = new ReadReporter(std::move(services), this);
-    reads->onState = [self](const ReadState &state) {
-        if (self && self->onConversationRead)
-            self->onConversationRead(state);
+    reads->onState = [this](const ReadState &state) {
+        if (onConversationRead)
+            onConversationRead(state);
     };
-    reads->onError = [self](const Failure &failure) {
+    reads->onError = [this](const Failure &failure) {
         // Only an ended session matters here; any other refusal stays with the reporter.
-        if (self && failure.endsSession())
-            self->handle(failure);
+        if (failure.endsSession())
+            handle(failure);
     };
-    reads->onPositionAdvanced = [self](qint64 position) {
-        if (self)
-            self->positionAdvanced(position);
-    };
+    reads->onPositionAdvanced = [this](qint64 position) { positionAdvanced(position); };
     return reads;
 }
 
@@ -85,7 +75,6 @@ void ConversationModel::connectionRestored()
 void ConversationModel::viewDidAppear()
 {
     m_dividerTask.cancel();
-    m_dividerTask = TaskHandle();
     setUnreadDivider(std::nullopt, std::nullopt);
     m_dividerPending = true;
     m_reads->setOpen(true);
@@ -164,19 +153,15 @@ void ConversationModel::positionAdvanced(qint64 position)
     if (!m_unreadDividerId || !m_dividerLastUnreadSequence || position < *m_dividerLastUnreadSequence ||
         m_dividerTask.isRunning())
         return;
-    m_dividerTask = TaskHandle::start(
-        [self = QPointer(this), sleep = m_services.sleep, grace = m_dividerGrace](CancelToken cancel) -> QCoro::Task<> {
-            co_await sleep(grace, cancel);
-            if (!self || cancel.isCancelled())
-                co_return;
-            self->removeDivider();
-        });
+    m_dividerTask.start([this, sleep = m_services.sleep, grace = m_dividerGrace](CancelToken cancel) -> QCoro::Task<> {
+        co_await sleep(grace, cancel);
+        removeDivider();
+    });
 }
 
 void ConversationModel::removeDivider()
 {
     m_dividerTask.cancel();
-    m_dividerTask = TaskHandle();
     setUnreadDivider(std::nullopt, std::nullopt);
     m_dividerPending = false;
 }
