@@ -345,6 +345,7 @@ void AppModel::startAccount(const Account &account)
                 self->sessionExpired();
         },
         this);
+    wireWorkspaceEvents(m_session->workspaceEvents().get());
     Q_EMIT accountModelsChanged();
     loadCatalogForCaptions();
 

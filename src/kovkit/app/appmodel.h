@@ -329,7 +329,7 @@ private:
     void setDeepLinkTarget(const std::optional<ActivityTarget> &target);
 
     ConversationModel *makeConversationModel(const Kov &kov);
-    void wireWorkspaceEvents(ConversationModel *model);
+    void wireWorkspaceEvents(WorkspaceEvents *events);
     void groupDidChange(const KovGroup &group);
     void groupWasRemoved(const KovGroup &group);
 

@@ -175,6 +175,7 @@ void ConversationModel::apply(const EventEnvelope &envelope)
     }
 
     const EventPayload &payload = envelope.payload;
+    WorkspaceEvents &workspace = *m_services.workspaceEvents;
     switch (payload.type()) {
     case EventType::messageCreated:
         if (const Message *message = payload.as<Message>())
@@ -222,8 +223,8 @@ void ConversationModel::apply(const EventEnvelope &envelope)
             upsertSteer(*steer);
         break;
     case EventType::fileUpdated:
-        if (const File *file = payload.as<File>(); file && onFileUpdated)
-            onFileUpdated(*file);
+        if (const File *file = payload.as<File>())
+            Q_EMIT workspace.fileUpdated(*file);
         break;
     case EventType::artifactCreated:
         if (const ArtifactCreated *artifact = payload.as<ArtifactCreated>())
@@ -237,25 +238,27 @@ void ConversationModel::apply(const EventEnvelope &envelope)
         break;
     case EventType::approvalUpdated:
         // The approvals model reads it again when this conversation refers to it.
-        if (const Approval *approval = payload.as<Approval>();
-            approval && m_approvals && referencedApprovalIds().contains(approval->id))
-            m_tasks.spawn(m_approvals->ensure({approval->id}, true));
+        if (const Approval *approval = payload.as<Approval>()) {
+            if (m_approvals && referencedApprovalIds().contains(approval->id))
+                m_tasks.spawn(m_approvals->ensure({approval->id}, true));
+            Q_EMIT workspace.approvalUpdated(*approval);
+        }
         break;
     case EventType::actionUpdated:
         // The approvals model follows the actions it started; the transcript holds none.
+        if (const Action *action = payload.as<Action>())
+            Q_EMIT workspace.actionUpdated(*action);
         break;
     case EventType::connectionUpdated:
         if (const Connection *connection = payload.as<Connection>()) {
             applySuggestionState(*connection);
-            if (onConnectionUpdated)
-                onConnectionUpdated(*connection);
+            Q_EMIT workspace.connectionUpdated(*connection);
         }
         break;
     case EventType::mcpConnectionUpdated:
         if (const McpConnection *connection = payload.as<McpConnection>()) {
             applySuggestionState(*connection);
-            if (onMcpConnectionUpdated)
-                onMcpConnectionUpdated(*connection);
+            Q_EMIT workspace.mcpConnectionUpdated(*connection);
         }
         break;
     case EventType::proposalUpdated:
@@ -263,35 +266,36 @@ void ConversationModel::apply(const EventEnvelope &envelope)
             applyProposal(*proposal);
         break;
     case EventType::routineUpdated:
-        if (const Routine *routine = payload.as<Routine>(); routine && onRoutineUpdated)
-            onRoutineUpdated(*routine);
+        if (const Routine *routine = payload.as<Routine>())
+            Q_EMIT workspace.routineUpdated(*routine);
         break;
     case EventType::occurrenceUpdated:
-        if (const Occurrence *occurrence = payload.as<Occurrence>(); occurrence && onOccurrenceUpdated)
-            onOccurrenceUpdated(*occurrence);
+        if (const Occurrence *occurrence = payload.as<Occurrence>())
+            Q_EMIT workspace.occurrenceUpdated(*occurrence);
         break;
     case EventType::taskUpdated:
-        if (const Delegation *task = payload.as<Delegation>())
+        if (const Delegation *task = payload.as<Delegation>()) {
             applyTask(*task);
+            Q_EMIT workspace.taskUpdated(*task);
+        }
         break;
     case EventType::conversationRead:
         if (const ReadState *read = payload.as<ReadState>()) {
             noteReadState(*read);
-            if (onConversationRead)
-                onConversationRead(*read);
+            Q_EMIT workspace.conversationRead(*read);
         }
         break;
     case EventType::kovUnread:
-        if (const KovUnreadEvent *unread = payload.as<KovUnreadEvent>(); unread && onKovUnread)
-            onKovUnread(*unread);
+        if (const KovUnreadEvent *unread = payload.as<KovUnreadEvent>())
+            Q_EMIT workspace.kovUnread(*unread);
         break;
     case EventType::runUsage:
         if (const StepUsage *usage = payload.as<StepUsage>())
             applyStepUsage(*usage);
         break;
     case EventType::groupUpdated:
-        if (const KovGroup *group = payload.as<KovGroup>(); group && onGroupUpdated)
-            onGroupUpdated(*group);
+        if (const KovGroup *group = payload.as<KovGroup>())
+            Q_EMIT workspace.groupUpdated(*group);
         break;
     case EventType::streamReset: m_needsSnapshot = true; break;
     case EventType::unknown: break;

@@ -28,6 +28,8 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
 {
     if (!m_services.session)
         m_services.session = std::make_shared<SessionWatch>();
+    if (!m_services.workspaceEvents)
+        m_services.workspaceEvents = std::make_shared<WorkspaceEvents>();
 
     // Shared collaborators are used as given; a missing one is this conversation's own.
     m_uploads = m_services.uploads;

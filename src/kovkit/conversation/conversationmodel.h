@@ -24,6 +24,7 @@
 #include "files/uploadmanager.h"
 #include "networking/operationid.h"
 #include "networking/outcome.h"
+#include "networking/workspaceevents.h"
 #include "records/account.h"
 #include "records/activity.h"
 #include "records/awareness.h"
@@ -102,6 +103,9 @@ public:
         QPointer<SkillComposerModel> skillComposer;
         // The unauthorized hook; one of its own when not given.
         std::shared_ptr<SessionWatch> session;
+        // Where the account hears of workspace events from this conversation's stream; one of its own when
+        // not given.
+        std::shared_ptr<WorkspaceEvents> workspaceEvents;
     };
 
     // The text of a steer not yet confirmed, under its operation id.
@@ -256,17 +260,12 @@ public:
     static QList<DelegationRef> mergeDelegations(const QList<DelegationRef> &incoming,
                                                  const QList<DelegationRef> &existing);
 
-    // Hooks the app model fills; each is called only when set.
-    std::function<void(const File &)> onFileUpdated;
-    std::function<void(const Connection &)> onConnectionUpdated;
-    std::function<void(const McpConnection &)> onMcpConnectionUpdated;
-    std::function<void(const KovGroup &)> onGroupUpdated;
+    // What this conversation's stream says about the rest of the workspace is emitted here.
+    WorkspaceEvents *workspaceEvents() const { return m_services.workspaceEvents.get(); }
+
+    // Services the app model fills; each is called only when set.
     std::function<QCoro::Task<ConnectionOutcome>(ConnectionSuggestion)> connectSuggestion;
     std::function<QCoro::Task<>()> groupStop;
-    std::function<void(const Routine &)> onRoutineUpdated;
-    std::function<void(const Occurrence &)> onOccurrenceUpdated;
-    std::function<void(const KovUnreadEvent &)> onKovUnread;
-    std::function<void(const ReadState &)> onConversationRead;
 
     // Derived state, proposals, read tracking
     // Definitions: conversationderived.cpp (derived composer and run state, files, work logs, announcements),

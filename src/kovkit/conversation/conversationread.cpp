@@ -45,10 +45,7 @@ ReadReporter *ConversationModel::makeReadReporter()
         return markRead(session, api, m_conversationId, sequence, std::move(cancel));
     };
     auto *reads = new ReadReporter(std::move(services), this);
-    reads->onState = [this](const ReadState &state) {
-        if (onConversationRead)
-            onConversationRead(state);
-    };
+    reads->onState = [this](const ReadState &state) { Q_EMIT m_services.workspaceEvents->conversationRead(state); };
     reads->onError = [this](const Failure &failure) {
         // Only an ended session matters here; any other refusal stays with the reporter.
         if (failure.endsSession())
