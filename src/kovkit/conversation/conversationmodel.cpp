@@ -77,6 +77,7 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
         restoreUnsent(*m_pendingOperation);
 
+    m_proposalActions = makeProposalActions();
     m_reads = makeReadReporter();
     if (kov.unread)
         m_reads->noteServer(kov.unread->lastReadSequence);

@@ -13,6 +13,7 @@
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
+#include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
 #include "conversation/transcriptmodel.h"
 #include "conversation/worklog.h"
@@ -318,17 +319,34 @@ public:
     QList<DelegationCard> delegationCards(const ChatMessage &message) const;
     // None for a reply that delegated nothing.
     std::optional<DelegationSummary> delegationSummary(const ChatMessage &message) const;
-    const QHash<QString, MemoryDraft> &memoryDrafts() const { return m_memoryDrafts; }
-    const QSet<QString> &proposalBusy() const { return m_proposalBusy; }
-    const QHash<QString, ProposalIssue> &proposalIssues() const { return m_proposalIssues; }
-    MemoryDraft memoryDraft(const Proposal &proposal) const;
-    void setMemoryContent(const QString &content, const Proposal &proposal);
-    void setMemoryScope(MemoryScope scope, const Proposal &proposal);
-    static std::optional<MemoryScope> suggestedScope(const Proposal &proposal);
-    std::optional<QString> memoryValidation(const Proposal &proposal) const;
-    QCoro::Task<std::optional<MemoryRecord>> saveMemory(Proposal proposal);
-    QCoro::Task<bool> dismiss(Proposal proposal);
-    void clearProposalIssue(const QString &proposalId);
+    // What the user does with proposals is the proposal actions'; these forward to them.
+    ProposalActions *proposalActions() const { return m_proposalActions; }
+    const QHash<QString, MemoryDraft> &memoryDrafts() const { return m_proposalActions->memoryDrafts(); }
+    const QSet<QString> &proposalBusy() const { return m_proposalActions->busy(); }
+    const QHash<QString, ProposalIssue> &proposalIssues() const { return m_proposalActions->issues(); }
+    MemoryDraft memoryDraft(const Proposal &proposal) const { return m_proposalActions->memoryDraft(proposal); }
+    void setMemoryContent(const QString &content, const Proposal &proposal)
+    {
+        m_proposalActions->setMemoryContent(content, proposal);
+    }
+    void setMemoryScope(MemoryScope scope, const Proposal &proposal)
+    {
+        m_proposalActions->setMemoryScope(scope, proposal);
+    }
+    static std::optional<MemoryScope> suggestedScope(const Proposal &proposal)
+    {
+        return ProposalActions::suggestedScope(proposal);
+    }
+    std::optional<QString> memoryValidation(const Proposal &proposal) const
+    {
+        return m_proposalActions->memoryValidation(proposal);
+    }
+    QCoro::Task<std::optional<MemoryRecord>> saveMemory(Proposal proposal)
+    {
+        return m_proposalActions->saveMemory(std::move(proposal));
+    }
+    QCoro::Task<bool> dismiss(Proposal proposal) { return m_proposalActions->dismiss(std::move(proposal)); }
+    void clearProposalIssue(const QString &proposalId) { m_proposalActions->clearIssue(proposalId); }
     // The skill editor made a skill from the proposal: it shows saved at once, then as the service has it.
     void skillProposalSaved(const QString &proposalId, const Skill &skill);
     static std::optional<SkillProposal> skillProposal(const ChatMessage &message);
@@ -360,11 +378,7 @@ Q_SIGNALS:
 private:
     void wireDerivedState();
     void announcePhase();
-    void removeMemoryDraft(const QString &proposalId);
-    void setProposalBusy(const QString &proposalId, bool busy);
-    void setProposalIssue(const QString &proposalId, std::optional<ProposalIssue> issue);
-    ProposalIssue issue(const Failure &failure);
-    QCoro::Task<> readBackProposal(QString proposalId, CancelToken cancel);
+    ProposalActions *makeProposalActions();
     void setSuggestionFailure(const QString &id, const std::optional<QString> &text);
     void setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
     void clearSuggestionFailures(ConnectionSuggestionKind kind, const std::optional<QString> &directoryId);
@@ -374,10 +388,7 @@ private:
 
     std::optional<RunPhase> m_announcedPhase;
     bool m_phaseCheckQueued = false;
-    QHash<QString, MemoryDraft> m_memoryDrafts;
-    QSet<QString> m_proposalBusy;
-    QHash<QString, ProposalIssue> m_proposalIssues;
-    QHash<QString, QString> m_memoryOperationIds; // by proposal, text and scope
+    ProposalActions *m_proposalActions = nullptr;
     QSet<QString> m_connectingSuggestions;
     QHash<QString, QString> m_suggestionFailures;
     std::optional<QString> m_unreadDividerId;
