@@ -49,12 +49,12 @@ bool mergeCall(QList<ToolCallSummary> &calls, const ToolCallSummary &call)
 
 void ConversationModel::startListening(bool asReconnect)
 {
-    m_listenTask.start([this, asReconnect](CancelToken cancel) { return listen(asReconnect, std::move(cancel)); });
+    m_feed->start(asReconnect);
 }
 
 void ConversationModel::stopListening()
 {
-    m_listenTask.cancel();
+    m_feed->stop();
 }
 
 void ConversationModel::reconnect()
@@ -65,75 +65,16 @@ void ConversationModel::reconnect()
     startListening(true);
 }
 
-QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken cancel)
+std::optional<qint64> ConversationModel::resumeAfter() const
 {
-    int attempt = 0;
-    bool reconnecting = startReconnecting;
-    while (!cancel.isCancelled() && !m_sessionEnded) {
-        if (reconnecting) {
-            ++attempt;
-            if (m_services.maxReconnectAttempts && attempt > *m_services.maxReconnectAttempts) {
-                setConnection(ConnectionState::offline);
-                co_return;
-            }
-            setConnection(ConnectionState::reconnecting);
-            try {
-                co_await m_services.sleep(m_services.backoff.delay(attempt), cancel);
-            } catch (const CancelledError &) {
-                co_return;
-            }
-            if (cancel.isCancelled())
-                co_return;
-        }
-        reconnecting = true;
+    return m_hasBaseline ? std::optional(m_cursor) : std::nullopt;
+}
 
-        // The stream opens before the snapshot is asked for, so nothing falls between the two: what the
-        // snapshot already holds comes again at or below its sequence and is dropped.
-        EventChannel channel =
-            m_services.events->events(m_conversationId, m_hasBaseline ? std::optional(m_cursor) : std::nullopt);
-        const bool refreshed = co_await doRefresh(cancel);
-        if (cancel.isCancelled())
-            co_return;
-        if (refreshed) {
-            attempt = 0;
-            setConnection(ConnectionState::connected);
-            connectionRestored();
-            // Its own task: the events go on being read while a resend waits for its answer.
-            m_tasks.spawn(resendAfterReconnect(m_tasks.token()));
-        } else {
-            m_needsSnapshot = true;
-        }
-
-        while (true) {
-            // Through the session watch, so that a refused session ends the account's session too.
-            const auto session = m_services.session;
-            Outcome<std::optional<EventEnvelope>> next = co_await session->attempt(channel.next(cancel), cancel);
-            if (next.isCancelled() || cancel.isCancelled())
-                co_return;
-            if (!next) {
-                // A socket that fails is a lost connection, which the reconnecting state already tells; only
-                // what the service itself refused is reported.
-                if (next.failure()->api)
-                    handle(*next.failure());
-                break;
-            }
-            const std::optional<EventEnvelope> &envelope = next.value();
-            if (!envelope)
-                break;
-            // After a failed snapshot the next one waits for the backoff; the events go on meanwhile.
-            if (m_needsSnapshot && mayAskForSnapshot()) {
-                co_await doRefresh(cancel);
-                if (cancel.isCancelled())
-                    co_return;
-            }
-            apply(*envelope);
-            if (m_needsSnapshot && mayAskForSnapshot()) {
-                co_await doRefresh(cancel);
-                if (cancel.isCancelled())
-                    co_return;
-            }
-        }
-    }
+void ConversationModel::feedConnected()
+{
+    connectionRestored();
+    // Its own task: the events go on being read while a resend waits for its answer.
+    m_tasks.spawn(resendAfterReconnect(m_tasks.token()));
 }
 
 QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)

@@ -31,6 +31,15 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     if (!m_services.workspaceEvents)
         m_services.workspaceEvents = std::make_shared<WorkspaceEvents>();
 
+    LiveFeed::Services feed;
+    feed.events = m_services.events;
+    feed.session = m_services.session;
+    feed.sleep = m_services.sleep;
+    feed.maxReconnectAttempts = m_services.maxReconnectAttempts;
+    feed.backoff = m_services.backoff;
+    m_feed = std::make_unique<LiveFeed>(std::move(feed), static_cast<LiveFeed::Conversation &>(*this));
+    connect(m_feed.get(), &LiveFeed::stateChanged, this, &ConversationModel::connectionChanged);
+
     // Shared collaborators are used as given; a missing one is this conversation's own.
     m_uploads = m_services.uploads;
     if (!m_uploads) {
@@ -226,14 +235,6 @@ void ConversationModel::setIsSteering(bool steering)
         return;
     m_isSteering = steering;
     Q_EMIT isSteeringChanged();
-}
-
-void ConversationModel::setConnection(ConnectionState connection)
-{
-    if (m_connection == connection)
-        return;
-    m_connection = connection;
-    Q_EMIT connectionChanged();
 }
 
 void ConversationModel::setIsOffline(bool offline)

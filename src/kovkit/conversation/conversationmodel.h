@@ -13,6 +13,7 @@
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
+#include "conversation/livefeed.h"
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
 #include "conversation/transcriptmodel.h"
@@ -61,7 +62,7 @@ class EventStreaming;
 class KovAPI;
 class SessionWatch;
 
-class ConversationModel : public QObject
+class ConversationModel : public QObject, private LiveFeed::Conversation
 {
     Q_OBJECT
     Q_PROPERTY(QString conversationId READ conversationId CONSTANT)
@@ -170,7 +171,7 @@ public:
     const std::optional<PendingSteer> &pendingSteer() const { return m_pendingSteer; }
 
     // The live connection and loading.
-    ConnectionState connection() const { return m_connection; }
+    ConnectionState connection() const { return m_feed->state(); }
     bool isOffline() const { return m_isOffline; }
     std::optional<QDateTime> lastConfirmedAt() const { return m_lastConfirmedAt; }
     bool sessionEnded() const { return m_sessionEnded; }
@@ -225,7 +226,7 @@ public:
     // state. Every connect refreshes from a snapshot and asks for the events after the cursor.
     void startListening(bool asReconnect);
     void stopListening();
-    bool isListening() const { return m_listenTask.isRunning(); }
+    bool isListening() const { return m_feed->isListening(); }
     // The manual retry of the live connection.
     Q_INVOKABLE void reconnect();
 
@@ -431,7 +432,6 @@ private:
     void setSteers(QList<Steer> steers);
     void setIsSending(bool sending);
     void setIsSteering(bool steering);
-    void setConnection(ConnectionState connection);
     void setIsOffline(bool offline);
     void setSessionEnded(bool ended);
     void setIsLoading(bool loading);
@@ -454,9 +454,6 @@ private:
     QCoro::Task<> doLoad(CancelToken cancel);
     // False when no snapshot was applied.
     QCoro::Task<bool> doRefresh(CancelToken cancel);
-    // Refreshes while a snapshot is due, waiting the reconnect backoff between failed attempts; true once
-    // one was applied, here or elsewhere.
-    QCoro::Task<bool> catchUp(CancelToken cancel);
     // False while the backoff after failed snapshots runs: live events then do not ask for one.
     bool mayAskForSnapshot() const;
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
@@ -482,8 +479,18 @@ private:
     QCoro::Task<> doCancelRun(QString runId, CancelToken cancel);
     void upsertSteer(const Steer &steer);
 
-    // The live events.
-    QCoro::Task<> listen(bool startReconnecting, CancelToken cancel);
+    // The live events: what the live feed asks of this conversation.
+    QString feedConversationId() const override { return m_conversationId; }
+    std::optional<qint64> resumeAfter() const override;
+    bool feedEnded() const override { return m_sessionEnded; }
+    bool snapshotNeeded() const override { return m_needsSnapshot; }
+    void setSnapshotNeeded() override { m_needsSnapshot = true; }
+    bool maySnapshot() const override { return mayAskForSnapshot(); }
+    int snapshotFailures() const override { return m_snapshotFailures; }
+    QCoro::Task<bool> takeSnapshot(CancelToken cancel) override { return doRefresh(std::move(cancel)); }
+    void feedConnected() override;
+    void feedFailed(const Failure &failure) override { handle(failure); }
+    void applyEvent(const EventEnvelope &envelope) override { apply(envelope); }
     // Sends again, once the connection is back, what waited for it.
     QCoro::Task<> resendAfterReconnect(CancelToken cancel);
     // False when the event lies beyond the cursor's next sequence: a snapshot must fill the gap.
@@ -549,7 +556,6 @@ private:
     QSet<QString> m_ownedSubmissionIds;
 
     // The live connection and loading.
-    ConnectionState m_connection = ConnectionState::connecting;
     bool m_isOffline = false;
     std::optional<QDateTime> m_lastConfirmedAt;
     bool m_sessionEnded = false;
@@ -558,9 +564,8 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<Announcement> m_announcement;
     int m_announcementCounter = 0;
-    TaskScope::Slot m_listenTask{m_tasks};
-    TaskScope::Slot m_snapshotTask{m_tasks};
-    int m_snapshotFailures = 0; // snapshots failed in a row
+    std::unique_ptr<LiveFeed> m_feed; // listens, reconnects and asks for snapshots
+    int m_snapshotFailures = 0;       // snapshots failed in a row
     std::optional<QDateTime> m_snapshotRetryAt;
     bool m_hasBaseline = false;
     qint64 m_snapshotSequence = 0;

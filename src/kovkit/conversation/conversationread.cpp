@@ -39,7 +39,7 @@ ReadReporter *ConversationModel::makeReadReporter()
     // Reports wait while the conversation is offline or its live connection is being re-made.
     services.canSend = [this] {
         return !m_isOffline && !m_sessionEnded &&
-               (m_connection == ConnectionState::connecting || m_connection == ConnectionState::connected);
+               (connection() == ConnectionState::connecting || connection() == ConnectionState::connected);
     };
     services.send = [this, api = m_services.api, session = m_services.session](qint64 sequence, CancelToken cancel) {
         return markRead(session, api, m_conversationId, sequence, std::move(cancel));
