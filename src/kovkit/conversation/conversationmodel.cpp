@@ -87,6 +87,8 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
         restoreUnsent(*m_pendingOperation);
 
     m_proposalActions = makeProposalActions();
+    m_divider = new UnreadDivider(m_services.sleep, this);
+    connect(m_divider, &UnreadDivider::idChanged, this, &ConversationModel::unreadDividerIdChanged);
     m_reads = makeReadReporter();
     if (kov.unread)
         m_reads->noteServer(kov.unread->lastReadSequence);

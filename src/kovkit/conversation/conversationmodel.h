@@ -4,11 +4,13 @@
 // The app model makes one per conversation id on first use and keeps it until the account stops or the Kov
 // or group goes away. It shows the cached transcript at once, keeps it in line with the service's snapshots
 // and live events, sends, queues, steers, withdraws and stops under operation ids the service can recognise
-// when they come twice, and hands the workspace events of its stream to the hooks the app model sets.
+// when they come twice, and emits the workspace events of its stream on the account's WorkspaceEvents.
 //
-// Its members are defined by concern: conversationmodel.cpp (construction, state, the error sink),
+// Collaborators with one job each: LiveFeed (listening, reconnecting, snapshot retries), ProposalActions
+// (what the user does with proposals), ReadReporter (read positions), TranscriptModel (the rows).
+// Its own members are defined by concern: conversationmodel.cpp (construction, state, the error sink),
 // conversationloading.cpp (snapshots, paging, merging), conversationsending.cpp (send, retry, upsert),
-// conversationlive.cpp (the live events and reconnecting), conversationcontrol.cpp (withdraw, steer, stop).
+// conversationlive.cpp (applying the live events), conversationcontrol.cpp (withdraw, steer, stop).
 
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
@@ -17,6 +19,7 @@
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
 #include "conversation/transcriptmodel.h"
+#include "conversation/unreaddivider.h"
 #include "conversation/worklog.h"
 #include "core/async.h"
 #include "core/clock.h"
@@ -288,7 +291,7 @@ public:
         QString id;
         SkillDefinition definition;
     };
-    static constexpr std::chrono::milliseconds dividerGrace{4000};
+    static constexpr std::chrono::milliseconds dividerGrace = UnreadDivider::grace;
 
     // Derived composer and run state, computed on each read.
     RunPhase phase() const;
@@ -365,8 +368,8 @@ public:
     void messageDidDisappear(const ChatMessage &message);
     Q_INVOKABLE void messageDidAppear(const QString &messageId);
     Q_INVOKABLE void messageDidDisappear(const QString &messageId);
-    std::optional<QString> unreadDividerId() const { return m_unreadDividerId; }
-    QString unreadDividerIdText() const { return m_unreadDividerId.value_or(QString()); }
+    std::optional<QString> unreadDividerId() const { return m_divider->id(); }
+    QString unreadDividerIdText() const { return m_divider->id().value_or(QString()); }
 
 Q_SIGNALS:
     void derivedStateChanged();
@@ -384,19 +387,13 @@ private:
     void setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
     void clearSuggestionFailures(ConnectionSuggestionKind kind, const std::optional<QString> &directoryId);
     ReadReporter *makeReadReporter();
-    void setUnreadDivider(const std::optional<QString> &id, std::optional<qint64> lastUnreadSequence);
-    void positionAdvanced(qint64 position);
 
     std::optional<RunPhase> m_announcedPhase;
     bool m_phaseCheckQueued = false;
     ProposalActions *m_proposalActions = nullptr;
     QSet<QString> m_connectingSuggestions;
     QHash<QString, QString> m_suggestionFailures;
-    std::optional<QString> m_unreadDividerId;
-    std::optional<qint64> m_dividerLastUnreadSequence;
-    bool m_dividerPending = false;
-    std::chrono::milliseconds m_dividerGrace = dividerGrace;
-    TaskScope::Slot m_dividerTask{m_tasks};
+    UnreadDivider *m_divider = nullptr;
     // End of derived state, proposals, read tracking
 
 Q_SIGNALS:

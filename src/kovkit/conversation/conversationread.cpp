@@ -1,7 +1,7 @@
 #include "conversation/conversationmodel.h"
 
-// Read tracking: what the screen shows drives the read reporter, and a "New messages" divider marks the
-// replies that were unread when the conversation opened, until a few seconds after they were read.
+// Read tracking: what the screen shows drives the read reporter, and the read position drives the "New
+// messages" divider.
 
 #include "account/sessionwatch.h"
 #include "networking/api/kovapi.h"
@@ -51,7 +51,7 @@ ReadReporter *ConversationModel::makeReadReporter()
         if (failure.endsSession())
             handle(failure);
     };
-    reads->onPositionAdvanced = [this](qint64 position) { positionAdvanced(position); };
+    reads->onPositionAdvanced = [this](qint64 position) { m_divider->positionAdvanced(position); };
     return reads;
 }
 
@@ -71,9 +71,7 @@ void ConversationModel::connectionRestored()
 
 void ConversationModel::viewDidAppear()
 {
-    m_dividerTask.cancel();
-    setUnreadDivider(std::nullopt, std::nullopt);
-    m_dividerPending = true;
+    m_divider->reopen();
     m_reads->setOpen(true);
 }
 
@@ -111,56 +109,14 @@ void ConversationModel::messageDidDisappear(const QString &messageId)
         messageDidDisappear(ChatMessage(*row));
 }
 
-void ConversationModel::setUnreadDivider(const std::optional<QString> &id, std::optional<qint64> lastUnreadSequence)
-{
-    m_dividerLastUnreadSequence = lastUnreadSequence;
-    if (m_unreadDividerId == id)
-        return;
-    m_unreadDividerId = id;
-    Q_EMIT unreadDividerIdChanged();
-}
-
 void ConversationModel::resolveDivider()
 {
-    if (!m_dividerPending)
-        return;
-    m_dividerPending = false;
-    const qint64 read = m_reads->serverPosition();
-    QList<const ChatMessage *> unread;
-    for (const ChatMessage &row : messages()) {
-        if (row.role != MessageRole::assistant || row.isPending || !row.sequence || *row.sequence <= read)
-            continue;
-        // A row the service did not mark counts only when the conversation had unread replies at opening.
-        const bool counts = row.readState ? *row.readState == MessageReadState::unread : m_openUnreadCount >= 1;
-        if (counts)
-            unread.append(&row);
-    }
-    std::stable_sort(unread.begin(), unread.end(),
-                     [](const ChatMessage *a, const ChatMessage *b) { return *a->sequence < *b->sequence; });
-    if (unread.isEmpty())
-        setUnreadDivider(std::nullopt, std::nullopt);
-    else
-        setUnreadDivider(unread.first()->id, *unread.last()->sequence);
-    if (m_reads->position() >= 1)
-        positionAdvanced(m_reads->position());
-}
-
-void ConversationModel::positionAdvanced(qint64 position)
-{
-    if (!m_unreadDividerId || !m_dividerLastUnreadSequence || position < *m_dividerLastUnreadSequence ||
-        m_dividerTask.isRunning())
-        return;
-    m_dividerTask.start([this, sleep = m_services.sleep, grace = m_dividerGrace](CancelToken cancel) -> QCoro::Task<> {
-        co_await sleep(grace, cancel);
-        removeDivider();
-    });
+    m_divider->place(messages(), m_reads->serverPosition(), m_reads->position(), m_openUnreadCount);
 }
 
 void ConversationModel::removeDivider()
 {
-    m_dividerTask.cancel();
-    setUnreadDivider(std::nullopt, std::nullopt);
-    m_dividerPending = false;
+    m_divider->remove();
 }
 
 } // namespace kov
