@@ -1,6 +1,7 @@
 #include "account/systemwebauthenticator.h"
 
 #include "core/asyncqueue.h"
+#include "core/taskscope.h"
 
 #include <QPointer>
 
@@ -19,7 +20,8 @@ struct SystemWebAuthenticator::Wait
     std::optional<WebAuthError> error;
     bool cancelled = false; // by the caller's token
     Gate released;          // opened once settled; the waiter resumes on a later turn of the event loop
-    TaskHandle expiry;
+    TaskScope tasks;
+    TaskScope::Slot expiry{tasks};
 };
 
 SystemWebAuthenticator::SystemWebAuthenticator(OpenURL openURL, Sleep sleep, std::chrono::milliseconds expiry,
@@ -98,13 +100,12 @@ QCoro::Task<QUrl> SystemWebAuthenticator::authenticate(QUrl url, QString callbac
 
     const QPointer<SystemWebAuthenticator> self(this);
     const std::weak_ptr<Wait> weak = wait;
-    wait->expiry =
-        TaskHandle::start([sleep = m_sleep, expiry = m_expiry, self, weak](CancelToken token) -> QCoro::Task<> {
-            co_await sleep(expiry, token);
-            const auto wait = weak.lock();
-            if (self && wait)
-                self->settle(wait, WebAuthError::failed(notFinishedText()));
-        });
+    wait->expiry.start([sleep = m_sleep, expiry = m_expiry, self, weak](CancelToken token) -> QCoro::Task<> {
+        co_await sleep(expiry, token);
+        const auto wait = weak.lock();
+        if (self && wait)
+            self->settle(wait, WebAuthError::failed(notFinishedText()));
+    });
     CancelRegistration registration = cancel.onCancel([self, weak] {
         const auto wait = weak.lock();
         if (self && wait)

@@ -11,6 +11,7 @@
 #include "account/capabilities.h"
 #include "account/sessionwatch.h"
 #include "core/taskscope.h"
+#include "networking/workspaceevents.h"
 #include "storage/accountcache.h"
 
 #include <QHash>
@@ -81,6 +82,8 @@ public:
     const AccountCache &cache() const { return m_cache; }
     // The unauthorized hook of every model of this account.
     const std::shared_ptr<SessionWatch> &watch() const { return m_watch; }
+    // What the open conversations' streams say about the rest of this account.
+    const std::shared_ptr<WorkspaceEvents> &workspaceEvents() const { return m_workspaceEvents; }
     // Work the app starts for this account; end() cancels it.
     TaskScope &tasks() { return m_tasks; }
 
@@ -116,6 +119,7 @@ public:
 private:
     Account m_account;
     std::shared_ptr<SessionWatch> m_watch;
+    std::shared_ptr<WorkspaceEvents> m_workspaceEvents = std::make_shared<WorkspaceEvents>();
     AccountCache m_cache;
     TaskScope m_tasks;
     // Children, built in this order.

@@ -271,15 +271,13 @@ void AppModel::signOut()
         m_tasks.spawn(m_auth->signOut(false));
 }
 
-AppModel::TrackedTask AppModel::track(std::function<QCoro::Task<>(CancelToken)> body)
+void AppModel::track(TrackedTask &task, std::function<QCoro::Task<>(CancelToken)> body)
 {
-    TrackedTask task;
     task.done = std::make_shared<Gate>();
-    task.handle = TaskHandle::start([done = task.done, body = std::move(body)](CancelToken cancel) -> QCoro::Task<> {
+    task.handle.start([done = task.done, body = std::move(body)](CancelToken cancel) -> QCoro::Task<> {
         const OpenOnEnd opener{done};
         co_await body(cancel);
     });
-    return task;
 }
 
 QCoro::Task<> AppModel::waitForStartup()
@@ -347,10 +345,11 @@ void AppModel::startAccount(const Account &account)
                 self->sessionExpired();
         },
         this);
+    wireWorkspaceEvents(m_session->workspaceEvents().get());
     Q_EMIT accountModelsChanged();
     loadCatalogForCaptions();
 
-    m_startupTask = track([self](CancelToken cancel) -> QCoro::Task<> {
+    track(m_startupTask, [self](CancelToken cancel) -> QCoro::Task<> {
         if (self && self->m_push)
             co_await self->m_push->accountDidSignIn();
         if (cancel.isCancelled() || !self)
@@ -386,7 +385,7 @@ std::shared_ptr<SessionWatch> AppModel::currentWatch()
 void AppModel::stopAccount()
 {
     m_startupTask.handle.cancel();
-    m_startupTask = TrackedTask();
+    m_startupTask.done.reset();
     if (m_session) {
         // Screens may still hold the models until they see the change; they go once the screens let them go.
         AccountSession *session = std::exchange(m_session, nullptr);

@@ -305,10 +305,13 @@ private:
     // A task the app model waits for in waitForStartup(): its gate opens when the body ends in any way.
     struct TrackedTask
     {
-        TaskHandle handle;
+        explicit TrackedTask(TaskScope &scope)
+            : handle(scope)
+        {}
+        TaskScope::Slot handle;
         std::shared_ptr<Gate> done;
     };
-    static TrackedTask track(std::function<QCoro::Task<>(CancelToken)> body);
+    static void track(TrackedTask &task, std::function<QCoro::Task<>(CancelToken)> body);
 
     void startAccount(const Account &account);
     // Loads the account's model catalogue once replies show the names of their models.
@@ -326,7 +329,7 @@ private:
     void setDeepLinkTarget(const std::optional<ActivityTarget> &target);
 
     ConversationModel *makeConversationModel(const Kov &kov);
-    void wireWorkspaceEvents(ConversationModel *model);
+    void wireWorkspaceEvents(WorkspaceEvents *events);
     void groupDidChange(const KovGroup &group);
     void groupWasRemoved(const KovGroup &group);
 
@@ -342,9 +345,9 @@ private:
     std::optional<DeepLink> m_pendingDeepLink;
     std::optional<ActivityTarget> m_deepLinkTarget;
     bool m_showActivity = false;
-    TrackedTask m_startupTask;
-    TrackedTask m_deepLinkTask;
-    TrackedTask m_emailLinkTask;
+    TrackedTask m_startupTask{m_tasks};
+    TrackedTask m_deepLinkTask{m_tasks};
+    TrackedTask m_emailLinkTask{m_tasks};
 
     // The session model's work started here; the session model's own scope ends it with the model.
     TaskScope m_tasks;

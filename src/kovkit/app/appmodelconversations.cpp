@@ -26,7 +26,6 @@ ConversationModel *AppModel::conversationModel(const Kov &kov)
     if (ConversationModel *existing = m_session->conversations.value(kov.conversationId))
         return existing;
     ConversationModel *model = makeConversationModel(kov);
-    wireWorkspaceEvents(model);
     m_session->conversations.insert(kov.conversationId, model);
     return model;
 }
@@ -52,7 +51,6 @@ ConversationModel *AppModel::conversationModel(const KovGroup &group)
             co_await groups->stop(*current);
     });
     model->setIsGroupActive(isWorking(group));
-    wireWorkspaceEvents(model);
     m_session->conversations.insert(group.conversationId, model);
     return model;
 }
@@ -66,59 +64,54 @@ ConversationModel *AppModel::makeConversationModel(const Kov &kov)
     services.approvals = m_session->approvals();
     services.delegations = m_session->delegations();
     services.session = m_session->watch();
-    return new ConversationModel(std::move(services), kov, m_session->cache(), m_session);
-}
-
-void AppModel::wireWorkspaceEvents(ConversationModel *model)
-{
-    // Each hook finds its target when the event arrives: events after sign-out are dropped, and events
-    // after a new sign-in reach the new account's models.
+    services.workspaceEvents = m_session->workspaceEvents();
+    auto *model = new ConversationModel(std::move(services), kov, m_session->cache(), m_session);
     const QPointer<AppModel> self(this);
-    model->onFileUpdated = [self](const File &file) {
-        if (FilesModel *files = self ? self->files() : nullptr)
-            files->apply(file);
-    };
-    model->onConnectionUpdated = [self](const Connection &connection) {
-        if (ConnectionsModel *connections = self ? self->connections() : nullptr)
-            connections->apply(connection);
-    };
-    model->onMcpConnectionUpdated = [self](const McpConnection &connection) {
-        if (McpConnectionsModel *mcp = self ? self->mcp() : nullptr)
-            mcp->apply(connection);
-    };
     model->connectSuggestion = [self](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
         if (!self)
             co_return ConnectionOutcome::notConnected();
         co_return co_await self->connect(std::move(suggestion));
     };
-    model->onRoutineUpdated = [self](const Routine &routine) {
-        if (self)
-            self->apply(routine);
-    };
-    model->onOccurrenceUpdated = [self](const Occurrence &occurrence) {
-        if (self)
-            self->apply(occurrence);
-    };
-    model->onKovUnread = [self](const KovUnreadEvent &event) {
-        if (!self)
-            return;
-        if (KovListModel *list = self->kovList())
+    return model;
+}
+
+void AppModel::wireWorkspaceEvents(WorkspaceEvents *events)
+{
+    // Workspace events reach the account's models here. Each connection finds its target when the event
+    // arrives: events after sign-out are dropped, and events after a new sign-in reach the new account's
+    // models.
+    QObject::connect(events, &WorkspaceEvents::fileUpdated, this, [this](const File &file) {
+        if (FilesModel *files = this->files())
+            files->apply(file);
+    });
+    QObject::connect(events, &WorkspaceEvents::connectionUpdated, this, [this](const Connection &connection) {
+        if (ConnectionsModel *connections = this->connections())
+            connections->apply(connection);
+    });
+    QObject::connect(events, &WorkspaceEvents::mcpConnectionUpdated, this, [this](const McpConnection &connection) {
+        if (McpConnectionsModel *mcp = this->mcp())
+            mcp->apply(connection);
+    });
+    QObject::connect(events, &WorkspaceEvents::routineUpdated, this,
+                     [this](const Routine &routine) { apply(routine); });
+    QObject::connect(events, &WorkspaceEvents::occurrenceUpdated, this,
+                     [this](const Occurrence &occurrence) { apply(occurrence); });
+    QObject::connect(events, &WorkspaceEvents::kovUnread, this, [this](const KovUnreadEvent &event) {
+        if (KovListModel *list = kovList())
             list->apply(event);
-        if (GroupsModel *groups = self->groups())
+        if (GroupsModel *groups = this->groups())
             groups->apply(event);
-    };
-    model->onConversationRead = [self](const ReadState &state) {
-        if (!self)
-            return;
-        if (KovListModel *list = self->kovList())
+    });
+    QObject::connect(events, &WorkspaceEvents::conversationRead, this, [this](const ReadState &state) {
+        if (KovListModel *list = kovList())
             list->apply(state);
-        if (GroupsModel *groups = self->groups())
+        if (GroupsModel *groups = this->groups())
             groups->apply(state);
-    };
-    model->onGroupUpdated = [self](const KovGroup &group) {
-        if (GroupsModel *groups = self ? self->groups() : nullptr)
+    });
+    QObject::connect(events, &WorkspaceEvents::groupUpdated, this, [this](const KovGroup &group) {
+        if (GroupsModel *groups = this->groups())
             groups->apply(group);
-    };
+    });
 }
 
 QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion)

@@ -14,7 +14,7 @@ bool AppModel::handle(const QUrl &url)
     if (const std::optional<EmailLink> link = EmailLink::parse(url, m_services.emailLinkHost)) {
         // A newer link replaces the task of an older one without waiting for it.
         const QPointer<AppModel> self(this);
-        m_emailLinkTask = track([self, link = *link](CancelToken) -> QCoro::Task<> {
+        track(m_emailLinkTask, [self, link = *link](CancelToken) -> QCoro::Task<> {
             if (!self || !self->m_auth)
                 co_return;
             if (self->m_auth->stateKind() == AuthState::Kind::signedIn) {
@@ -58,7 +58,7 @@ void AppModel::open(const DeepLink &link)
     // Every activity link waits as the pending one until someone signed in can resolve it.
     setPendingDeepLink(link);
     const QPointer<AppModel> self(this);
-    m_deepLinkTask = track([self](CancelToken) -> QCoro::Task<> {
+    track(m_deepLinkTask, [self](CancelToken) -> QCoro::Task<> {
         if (self)
             co_await self->resolvePendingDeepLink();
     });

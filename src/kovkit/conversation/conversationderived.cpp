@@ -169,7 +169,7 @@ std::optional<QString> ConversationModel::runNotice() const
 
 std::optional<QString> ConversationModel::disconnectedNotice() const
 {
-    if (m_connection != ConnectionState::reconnecting && m_connection != ConnectionState::offline && !m_isOffline)
+    if (connection() != ConnectionState::reconnecting && connection() != ConnectionState::offline && !m_isOffline)
         return std::nullopt;
     return tr("Reconnecting… ") + m_kovName + tr(" keeps working. Showing the last confirmed state.");
 }

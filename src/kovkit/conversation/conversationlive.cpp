@@ -49,17 +49,12 @@ bool mergeCall(QList<ToolCallSummary> &calls, const ToolCallSummary &call)
 
 void ConversationModel::startListening(bool asReconnect)
 {
-    QPointer<ConversationModel> self(this);
-    m_listenTask = TaskHandle::start([self, asReconnect](CancelToken cancel) -> QCoro::Task<> {
-        if (self)
-            co_await self->listen(asReconnect, cancel);
-    });
+    m_feed->start(asReconnect);
 }
 
 void ConversationModel::stopListening()
 {
-    m_listenTask.cancel();
-    m_listenTask = TaskHandle();
+    m_feed->stop();
 }
 
 void ConversationModel::reconnect()
@@ -70,81 +65,20 @@ void ConversationModel::reconnect()
     startListening(true);
 }
 
-QCoro::Task<> ConversationModel::listen(bool startReconnecting, CancelToken cancel)
+std::optional<qint64> ConversationModel::resumeAfter() const
 {
-    const QPointer<ConversationModel> self(this);
-    int attempt = 0;
-    bool reconnecting = startReconnecting;
-    while (!cancel.isCancelled() && !m_sessionEnded) {
-        if (reconnecting) {
-            ++attempt;
-            if (m_services.maxReconnectAttempts && attempt > *m_services.maxReconnectAttempts) {
-                setConnection(ConnectionState::offline);
-                co_return;
-            }
-            setConnection(ConnectionState::reconnecting);
-            try {
-                co_await m_services.sleep(m_services.backoff.delay(attempt), cancel);
-            } catch (const CancelledError &) {
-                co_return;
-            }
-            if (!self || cancel.isCancelled())
-                co_return;
-        }
-        reconnecting = true;
+    return m_hasBaseline ? std::optional(m_cursor) : std::nullopt;
+}
 
-        // The stream opens before the snapshot is asked for, so nothing falls between the two: what the
-        // snapshot already holds comes again at or below its sequence and is dropped.
-        EventChannel channel =
-            m_services.events->events(m_conversationId, m_hasBaseline ? std::optional(m_cursor) : std::nullopt);
-        const bool refreshed = co_await doRefresh(cancel);
-        if (!self || cancel.isCancelled())
-            co_return;
-        if (refreshed) {
-            attempt = 0;
-            setConnection(ConnectionState::connected);
-            connectionRestored();
-            // Its own task: the events go on being read while a resend waits for its answer.
-            m_tasks.spawn(resendAfterReconnect(m_tasks.token()));
-        } else {
-            m_needsSnapshot = true;
-        }
-
-        while (true) {
-            // Through the session watch, so that a refused session ends the account's session too.
-            const auto session = m_services.session;
-            Outcome<std::optional<EventEnvelope>> next = co_await session->attempt(channel.next(cancel), cancel);
-            if (next.isCancelled() || !self)
-                co_return;
-            if (!next) {
-                // A socket that fails is a lost connection, which the reconnecting state already tells; only
-                // what the service itself refused is reported.
-                if (next.failure()->api)
-                    handle(*next.failure());
-                break;
-            }
-            const std::optional<EventEnvelope> &envelope = next.value();
-            if (!envelope)
-                break;
-            // After a failed snapshot the next one waits for the backoff; the events go on meanwhile.
-            if (m_needsSnapshot && mayAskForSnapshot()) {
-                co_await doRefresh(cancel);
-                if (!self || cancel.isCancelled())
-                    co_return;
-            }
-            apply(*envelope);
-            if (m_needsSnapshot && mayAskForSnapshot()) {
-                co_await doRefresh(cancel);
-                if (!self || cancel.isCancelled())
-                    co_return;
-            }
-        }
-    }
+void ConversationModel::feedConnected()
+{
+    connectionRestored();
+    // Its own task: the events go on being read while a resend waits for its answer.
+    m_tasks.spawn(resendAfterReconnect(m_tasks.token()));
 }
 
 QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
 {
-    const QPointer<ConversationModel> self(this);
     if (m_sessionEnded || m_isSending || m_isOffline)
         co_return;
     if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
@@ -156,7 +90,7 @@ QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
         } else if (canRetry()) {
             co_await retryLastRun();
         }
-        if (!self || cancel.isCancelled())
+        if (cancel.isCancelled())
             co_return;
     }
     if (m_pendingSteer && m_pendingSteer->content == m_draft && m_pendingSteer->runId == m_activeRunId && canSteer())
@@ -182,6 +116,7 @@ void ConversationModel::apply(const EventEnvelope &envelope)
     }
 
     const EventPayload &payload = envelope.payload;
+    WorkspaceEvents &workspace = *m_services.workspaceEvents;
     switch (payload.type()) {
     case EventType::messageCreated:
         if (const Message *message = payload.as<Message>())
@@ -229,8 +164,8 @@ void ConversationModel::apply(const EventEnvelope &envelope)
             upsertSteer(*steer);
         break;
     case EventType::fileUpdated:
-        if (const File *file = payload.as<File>(); file && onFileUpdated)
-            onFileUpdated(*file);
+        if (const File *file = payload.as<File>())
+            Q_EMIT workspace.fileUpdated(*file);
         break;
     case EventType::artifactCreated:
         if (const ArtifactCreated *artifact = payload.as<ArtifactCreated>())
@@ -244,25 +179,27 @@ void ConversationModel::apply(const EventEnvelope &envelope)
         break;
     case EventType::approvalUpdated:
         // The approvals model reads it again when this conversation refers to it.
-        if (const Approval *approval = payload.as<Approval>();
-            approval && m_approvals && referencedApprovalIds().contains(approval->id))
-            m_tasks.spawn(m_approvals->ensure({approval->id}, true));
+        if (const Approval *approval = payload.as<Approval>()) {
+            if (m_approvals && referencedApprovalIds().contains(approval->id))
+                m_tasks.spawn(m_approvals->ensure({approval->id}, true));
+            Q_EMIT workspace.approvalUpdated(*approval);
+        }
         break;
     case EventType::actionUpdated:
         // The approvals model follows the actions it started; the transcript holds none.
+        if (const Action *action = payload.as<Action>())
+            Q_EMIT workspace.actionUpdated(*action);
         break;
     case EventType::connectionUpdated:
         if (const Connection *connection = payload.as<Connection>()) {
             applySuggestionState(*connection);
-            if (onConnectionUpdated)
-                onConnectionUpdated(*connection);
+            Q_EMIT workspace.connectionUpdated(*connection);
         }
         break;
     case EventType::mcpConnectionUpdated:
         if (const McpConnection *connection = payload.as<McpConnection>()) {
             applySuggestionState(*connection);
-            if (onMcpConnectionUpdated)
-                onMcpConnectionUpdated(*connection);
+            Q_EMIT workspace.mcpConnectionUpdated(*connection);
         }
         break;
     case EventType::proposalUpdated:
@@ -270,35 +207,36 @@ void ConversationModel::apply(const EventEnvelope &envelope)
             applyProposal(*proposal);
         break;
     case EventType::routineUpdated:
-        if (const Routine *routine = payload.as<Routine>(); routine && onRoutineUpdated)
-            onRoutineUpdated(*routine);
+        if (const Routine *routine = payload.as<Routine>())
+            Q_EMIT workspace.routineUpdated(*routine);
         break;
     case EventType::occurrenceUpdated:
-        if (const Occurrence *occurrence = payload.as<Occurrence>(); occurrence && onOccurrenceUpdated)
-            onOccurrenceUpdated(*occurrence);
+        if (const Occurrence *occurrence = payload.as<Occurrence>())
+            Q_EMIT workspace.occurrenceUpdated(*occurrence);
         break;
     case EventType::taskUpdated:
-        if (const Delegation *task = payload.as<Delegation>())
+        if (const Delegation *task = payload.as<Delegation>()) {
             applyTask(*task);
+            Q_EMIT workspace.taskUpdated(*task);
+        }
         break;
     case EventType::conversationRead:
         if (const ReadState *read = payload.as<ReadState>()) {
             noteReadState(*read);
-            if (onConversationRead)
-                onConversationRead(*read);
+            Q_EMIT workspace.conversationRead(*read);
         }
         break;
     case EventType::kovUnread:
-        if (const KovUnreadEvent *unread = payload.as<KovUnreadEvent>(); unread && onKovUnread)
-            onKovUnread(*unread);
+        if (const KovUnreadEvent *unread = payload.as<KovUnreadEvent>())
+            Q_EMIT workspace.kovUnread(*unread);
         break;
     case EventType::runUsage:
         if (const StepUsage *usage = payload.as<StepUsage>())
             applyStepUsage(*usage);
         break;
     case EventType::groupUpdated:
-        if (const KovGroup *group = payload.as<KovGroup>(); group && onGroupUpdated)
-            onGroupUpdated(*group);
+        if (const KovGroup *group = payload.as<KovGroup>())
+            Q_EMIT workspace.groupUpdated(*group);
         break;
     case EventType::streamReset: m_needsSnapshot = true; break;
     case EventType::unknown: break;

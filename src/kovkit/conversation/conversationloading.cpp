@@ -80,27 +80,6 @@ QCoro::Task<bool> ConversationModel::doRefresh(CancelToken cancel)
     co_return true;
 }
 
-QCoro::Task<bool> ConversationModel::catchUp(CancelToken cancel)
-{
-    const QPointer<ConversationModel> self(this);
-    while (m_needsSnapshot) {
-        const bool applied = co_await doRefresh(cancel);
-        if (applied)
-            co_return true;
-        if (!self || cancel.isCancelled() || m_sessionEnded)
-            co_return false;
-        // A failing service is not asked again at once: it gets the time a reconnect would.
-        try {
-            co_await m_services.sleep(m_services.backoff.delay(m_snapshotFailures), cancel);
-        } catch (const CancelledError &) {
-            co_return false;
-        }
-        if (!self || cancel.isCancelled())
-            co_return false;
-    }
-    co_return true;
-}
-
 bool ConversationModel::mayAskForSnapshot() const
 {
     return !m_snapshotRetryAt || m_services.now() >= *m_snapshotRetryAt;
@@ -108,13 +87,7 @@ bool ConversationModel::mayAskForSnapshot() const
 
 void ConversationModel::requestSnapshot()
 {
-    m_needsSnapshot = true;
-    if (m_snapshotTask.isRunning())
-        return;
-    m_snapshotTask = TaskHandle::start([self = QPointer(this)](CancelToken cancel) -> QCoro::Task<> {
-        if (self)
-            co_await self->catchUp(cancel);
-    });
+    m_feed->requestSnapshot();
 }
 
 QCoro::Task<> ConversationModel::syncRun(QString runId, CancelToken cancel)

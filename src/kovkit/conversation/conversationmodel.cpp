@@ -28,6 +28,17 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
 {
     if (!m_services.session)
         m_services.session = std::make_shared<SessionWatch>();
+    if (!m_services.workspaceEvents)
+        m_services.workspaceEvents = std::make_shared<WorkspaceEvents>();
+
+    LiveFeed::Services feed;
+    feed.events = m_services.events;
+    feed.session = m_services.session;
+    feed.sleep = m_services.sleep;
+    feed.maxReconnectAttempts = m_services.maxReconnectAttempts;
+    feed.backoff = m_services.backoff;
+    m_feed = std::make_unique<LiveFeed>(std::move(feed), static_cast<LiveFeed::Conversation &>(*this));
+    connect(m_feed.get(), &LiveFeed::stateChanged, this, &ConversationModel::connectionChanged);
 
     // Shared collaborators are used as given; a missing one is this conversation's own.
     m_uploads = m_services.uploads;
@@ -75,6 +86,9 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
         restoreUnsent(*m_pendingOperation);
 
+    m_proposalActions = makeProposalActions();
+    m_divider = new UnreadDivider(m_services.sleep, this);
+    connect(m_divider, &UnreadDivider::idChanged, this, &ConversationModel::unreadDividerIdChanged);
     m_reads = makeReadReporter();
     if (kov.unread)
         m_reads->noteServer(kov.unread->lastReadSequence);
@@ -223,14 +237,6 @@ void ConversationModel::setIsSteering(bool steering)
         return;
     m_isSteering = steering;
     Q_EMIT isSteeringChanged();
-}
-
-void ConversationModel::setConnection(ConnectionState connection)
-{
-    if (m_connection == connection)
-        return;
-    m_connection = connection;
-    Q_EMIT connectionChanged();
 }
 
 void ConversationModel::setIsOffline(bool offline)

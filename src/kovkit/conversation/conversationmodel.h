@@ -4,17 +4,22 @@
 // The app model makes one per conversation id on first use and keeps it until the account stops or the Kov
 // or group goes away. It shows the cached transcript at once, keeps it in line with the service's snapshots
 // and live events, sends, queues, steers, withdraws and stops under operation ids the service can recognise
-// when they come twice, and hands the workspace events of its stream to the hooks the app model sets.
+// when they come twice, and emits the workspace events of its stream on the account's WorkspaceEvents.
 //
-// Its members are defined by concern: conversationmodel.cpp (construction, state, the error sink),
+// Collaborators with one job each: LiveFeed (listening, reconnecting, snapshot retries), ProposalActions
+// (what the user does with proposals), ReadReporter (read positions), TranscriptModel (the rows).
+// Its own members are defined by concern: conversationmodel.cpp (construction, state, the error sink),
 // conversationloading.cpp (snapshots, paging, merging), conversationsending.cpp (send, retry, upsert),
-// conversationlive.cpp (the live events and reconnecting), conversationcontrol.cpp (withdraw, steer, stop).
+// conversationlive.cpp (applying the live events), conversationcontrol.cpp (withdraw, steer, stop).
 
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
+#include "conversation/livefeed.h"
+#include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
 #include "conversation/transcriptmodel.h"
+#include "conversation/unreaddivider.h"
 #include "conversation/worklog.h"
 #include "core/async.h"
 #include "core/clock.h"
@@ -24,6 +29,7 @@
 #include "files/uploadmanager.h"
 #include "networking/operationid.h"
 #include "networking/outcome.h"
+#include "networking/workspaceevents.h"
 #include "records/account.h"
 #include "records/activity.h"
 #include "records/awareness.h"
@@ -59,7 +65,7 @@ class EventStreaming;
 class KovAPI;
 class SessionWatch;
 
-class ConversationModel : public QObject
+class ConversationModel : public QObject, private LiveFeed::Conversation
 {
     Q_OBJECT
     Q_PROPERTY(QString conversationId READ conversationId CONSTANT)
@@ -102,6 +108,9 @@ public:
         QPointer<SkillComposerModel> skillComposer;
         // The unauthorized hook; one of its own when not given.
         std::shared_ptr<SessionWatch> session;
+        // Where the account hears of workspace events from this conversation's stream; one of its own when
+        // not given.
+        std::shared_ptr<WorkspaceEvents> workspaceEvents;
     };
 
     // The text of a steer not yet confirmed, under its operation id.
@@ -165,7 +174,7 @@ public:
     const std::optional<PendingSteer> &pendingSteer() const { return m_pendingSteer; }
 
     // The live connection and loading.
-    ConnectionState connection() const { return m_connection; }
+    ConnectionState connection() const { return m_feed->state(); }
     bool isOffline() const { return m_isOffline; }
     std::optional<QDateTime> lastConfirmedAt() const { return m_lastConfirmedAt; }
     bool sessionEnded() const { return m_sessionEnded; }
@@ -220,7 +229,7 @@ public:
     // state. Every connect refreshes from a snapshot and asks for the events after the cursor.
     void startListening(bool asReconnect);
     void stopListening();
-    bool isListening() const { return m_listenTask.isRunning(); }
+    bool isListening() const { return m_feed->isListening(); }
     // The manual retry of the live connection.
     Q_INVOKABLE void reconnect();
 
@@ -256,17 +265,12 @@ public:
     static QList<DelegationRef> mergeDelegations(const QList<DelegationRef> &incoming,
                                                  const QList<DelegationRef> &existing);
 
-    // Hooks the app model fills; each is called only when set.
-    std::function<void(const File &)> onFileUpdated;
-    std::function<void(const Connection &)> onConnectionUpdated;
-    std::function<void(const McpConnection &)> onMcpConnectionUpdated;
-    std::function<void(const KovGroup &)> onGroupUpdated;
+    // What this conversation's stream says about the rest of the workspace is emitted here.
+    WorkspaceEvents *workspaceEvents() const { return m_services.workspaceEvents.get(); }
+
+    // Services the app model fills; each is called only when set.
     std::function<QCoro::Task<ConnectionOutcome>(ConnectionSuggestion)> connectSuggestion;
     std::function<QCoro::Task<>()> groupStop;
-    std::function<void(const Routine &)> onRoutineUpdated;
-    std::function<void(const Occurrence &)> onOccurrenceUpdated;
-    std::function<void(const KovUnreadEvent &)> onKovUnread;
-    std::function<void(const ReadState &)> onConversationRead;
 
     // Derived state, proposals, read tracking
     // Definitions: conversationderived.cpp (derived composer and run state, files, work logs, announcements),
@@ -287,7 +291,7 @@ public:
         QString id;
         SkillDefinition definition;
     };
-    static constexpr std::chrono::milliseconds dividerGrace{4000};
+    static constexpr std::chrono::milliseconds dividerGrace = UnreadDivider::grace;
 
     // Derived composer and run state, computed on each read.
     RunPhase phase() const;
@@ -319,17 +323,34 @@ public:
     QList<DelegationCard> delegationCards(const ChatMessage &message) const;
     // None for a reply that delegated nothing.
     std::optional<DelegationSummary> delegationSummary(const ChatMessage &message) const;
-    const QHash<QString, MemoryDraft> &memoryDrafts() const { return m_memoryDrafts; }
-    const QSet<QString> &proposalBusy() const { return m_proposalBusy; }
-    const QHash<QString, ProposalIssue> &proposalIssues() const { return m_proposalIssues; }
-    MemoryDraft memoryDraft(const Proposal &proposal) const;
-    void setMemoryContent(const QString &content, const Proposal &proposal);
-    void setMemoryScope(MemoryScope scope, const Proposal &proposal);
-    static std::optional<MemoryScope> suggestedScope(const Proposal &proposal);
-    std::optional<QString> memoryValidation(const Proposal &proposal) const;
-    QCoro::Task<std::optional<MemoryRecord>> saveMemory(Proposal proposal);
-    QCoro::Task<bool> dismiss(Proposal proposal);
-    void clearProposalIssue(const QString &proposalId);
+    // What the user does with proposals is the proposal actions'; these forward to them.
+    ProposalActions *proposalActions() const { return m_proposalActions; }
+    const QHash<QString, MemoryDraft> &memoryDrafts() const { return m_proposalActions->memoryDrafts(); }
+    const QSet<QString> &proposalBusy() const { return m_proposalActions->busy(); }
+    const QHash<QString, ProposalIssue> &proposalIssues() const { return m_proposalActions->issues(); }
+    MemoryDraft memoryDraft(const Proposal &proposal) const { return m_proposalActions->memoryDraft(proposal); }
+    void setMemoryContent(const QString &content, const Proposal &proposal)
+    {
+        m_proposalActions->setMemoryContent(content, proposal);
+    }
+    void setMemoryScope(MemoryScope scope, const Proposal &proposal)
+    {
+        m_proposalActions->setMemoryScope(scope, proposal);
+    }
+    static std::optional<MemoryScope> suggestedScope(const Proposal &proposal)
+    {
+        return ProposalActions::suggestedScope(proposal);
+    }
+    std::optional<QString> memoryValidation(const Proposal &proposal) const
+    {
+        return m_proposalActions->memoryValidation(proposal);
+    }
+    QCoro::Task<std::optional<MemoryRecord>> saveMemory(Proposal proposal)
+    {
+        return m_proposalActions->saveMemory(std::move(proposal));
+    }
+    QCoro::Task<bool> dismiss(Proposal proposal) { return m_proposalActions->dismiss(std::move(proposal)); }
+    void clearProposalIssue(const QString &proposalId) { m_proposalActions->clearIssue(proposalId); }
     // The skill editor made a skill from the proposal: it shows saved at once, then as the service has it.
     void skillProposalSaved(const QString &proposalId, const Skill &skill);
     static std::optional<SkillProposal> skillProposal(const ChatMessage &message);
@@ -347,8 +368,8 @@ public:
     void messageDidDisappear(const ChatMessage &message);
     Q_INVOKABLE void messageDidAppear(const QString &messageId);
     Q_INVOKABLE void messageDidDisappear(const QString &messageId);
-    std::optional<QString> unreadDividerId() const { return m_unreadDividerId; }
-    QString unreadDividerIdText() const { return m_unreadDividerId.value_or(QString()); }
+    std::optional<QString> unreadDividerId() const { return m_divider->id(); }
+    QString unreadDividerIdText() const { return m_divider->id().value_or(QString()); }
 
 Q_SIGNALS:
     void derivedStateChanged();
@@ -361,31 +382,18 @@ Q_SIGNALS:
 private:
     void wireDerivedState();
     void announcePhase();
-    void removeMemoryDraft(const QString &proposalId);
-    void setProposalBusy(const QString &proposalId, bool busy);
-    void setProposalIssue(const QString &proposalId, std::optional<ProposalIssue> issue);
-    ProposalIssue issue(const Failure &failure);
-    QCoro::Task<> readBackProposal(QString proposalId, CancelToken cancel);
+    ProposalActions *makeProposalActions();
     void setSuggestionFailure(const QString &id, const std::optional<QString> &text);
     void setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
     void clearSuggestionFailures(ConnectionSuggestionKind kind, const std::optional<QString> &directoryId);
     ReadReporter *makeReadReporter();
-    void setUnreadDivider(const std::optional<QString> &id, std::optional<qint64> lastUnreadSequence);
-    void positionAdvanced(qint64 position);
 
     std::optional<RunPhase> m_announcedPhase;
     bool m_phaseCheckQueued = false;
-    QHash<QString, MemoryDraft> m_memoryDrafts;
-    QSet<QString> m_proposalBusy;
-    QHash<QString, ProposalIssue> m_proposalIssues;
-    QHash<QString, QString> m_memoryOperationIds; // by proposal, text and scope
+    ProposalActions *m_proposalActions = nullptr;
     QSet<QString> m_connectingSuggestions;
     QHash<QString, QString> m_suggestionFailures;
-    std::optional<QString> m_unreadDividerId;
-    std::optional<qint64> m_dividerLastUnreadSequence;
-    bool m_dividerPending = false;
-    std::chrono::milliseconds m_dividerGrace = dividerGrace;
-    TaskHandle m_dividerTask;
+    UnreadDivider *m_divider = nullptr;
     // End of derived state, proposals, read tracking
 
 Q_SIGNALS:
@@ -421,7 +429,6 @@ private:
     void setSteers(QList<Steer> steers);
     void setIsSending(bool sending);
     void setIsSteering(bool steering);
-    void setConnection(ConnectionState connection);
     void setIsOffline(bool offline);
     void setSessionEnded(bool ended);
     void setIsLoading(bool loading);
@@ -444,9 +451,6 @@ private:
     QCoro::Task<> doLoad(CancelToken cancel);
     // False when no snapshot was applied.
     QCoro::Task<bool> doRefresh(CancelToken cancel);
-    // Refreshes while a snapshot is due, waiting the reconnect backoff between failed attempts; true once
-    // one was applied, here or elsewhere.
-    QCoro::Task<bool> catchUp(CancelToken cancel);
     // False while the backoff after failed snapshots runs: live events then do not ask for one.
     bool mayAskForSnapshot() const;
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
@@ -472,8 +476,18 @@ private:
     QCoro::Task<> doCancelRun(QString runId, CancelToken cancel);
     void upsertSteer(const Steer &steer);
 
-    // The live events.
-    QCoro::Task<> listen(bool startReconnecting, CancelToken cancel);
+    // The live events: what the live feed asks of this conversation.
+    QString feedConversationId() const override { return m_conversationId; }
+    std::optional<qint64> resumeAfter() const override;
+    bool feedEnded() const override { return m_sessionEnded; }
+    bool snapshotNeeded() const override { return m_needsSnapshot; }
+    void setSnapshotNeeded() override { m_needsSnapshot = true; }
+    bool maySnapshot() const override { return mayAskForSnapshot(); }
+    int snapshotFailures() const override { return m_snapshotFailures; }
+    QCoro::Task<bool> takeSnapshot(CancelToken cancel) override { return doRefresh(std::move(cancel)); }
+    void feedConnected() override;
+    void feedFailed(const Failure &failure) override { handle(failure); }
+    void applyEvent(const EventEnvelope &envelope) override { apply(envelope); }
     // Sends again, once the connection is back, what waited for it.
     QCoro::Task<> resendAfterReconnect(CancelToken cancel);
     // False when the event lies beyond the cursor's next sequence: a snapshot must fill the gap.
@@ -539,7 +553,6 @@ private:
     QSet<QString> m_ownedSubmissionIds;
 
     // The live connection and loading.
-    ConnectionState m_connection = ConnectionState::connecting;
     bool m_isOffline = false;
     std::optional<QDateTime> m_lastConfirmedAt;
     bool m_sessionEnded = false;
@@ -548,9 +561,8 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<Announcement> m_announcement;
     int m_announcementCounter = 0;
-    TaskHandle m_listenTask;
-    TaskHandle m_snapshotTask;
-    int m_snapshotFailures = 0; // snapshots failed in a row
+    std::unique_ptr<LiveFeed> m_feed; // listens, reconnects and asks for snapshots
+    int m_snapshotFailures = 0;       // snapshots failed in a row
     std::optional<QDateTime> m_snapshotRetryAt;
     bool m_hasBaseline = false;
     qint64 m_snapshotSequence = 0;

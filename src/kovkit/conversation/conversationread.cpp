@@ -1,7 +1,7 @@
 #include "conversation/conversationmodel.h"
 
-// Read tracking: what the screen shows drives the read reporter, and a "New messages" divider marks the
-// replies that were unread when the conversation opened, until a few seconds after they were read.
+// Read tracking: what the screen shows drives the read reporter, and the read position drives the "New
+// messages" divider.
 
 #include "account/sessionwatch.h"
 #include "networking/api/kovapi.h"
@@ -26,45 +26,32 @@ QCoro::Task<ReadState> markRead(std::shared_ptr<SessionWatch> session, std::shar
     throw std::runtime_error(state.failure()->otherSentence.toStdString());
 }
 
-QCoro::Task<ReadState> modelGone()
-{
-    throw CancelledError();
-    co_return ReadState{};
-}
-
 } // namespace
 
 ReadReporter *ConversationModel::makeReadReporter()
 {
-    const QPointer<ConversationModel> self(this);
+    // The reporter is this model's child and its reports are cancelled with it, so its services and
+    // callbacks never outlive the model.
     ReadReporter::Services services;
     services.interval = ReadReporter::defaultInterval;
     services.sleep = m_services.sleep;
     services.now = m_services.now;
     // Reports wait while the conversation is offline or its live connection is being re-made.
-    services.canSend = [self] {
-        return self && !self->m_isOffline && !self->m_sessionEnded &&
-               (self->m_connection == ConnectionState::connecting || self->m_connection == ConnectionState::connected);
+    services.canSend = [this] {
+        return !m_isOffline && !m_sessionEnded &&
+               (connection() == ConnectionState::connecting || connection() == ConnectionState::connected);
     };
-    services.send = [self, api = m_services.api, session = m_services.session](qint64 sequence, CancelToken cancel) {
-        if (!self)
-            return modelGone();
-        return markRead(session, api, self->m_conversationId, sequence, std::move(cancel));
+    services.send = [this, api = m_services.api, session = m_services.session](qint64 sequence, CancelToken cancel) {
+        return markRead(session, api, m_conversationId, sequence, std::move(cancel));
     };
     auto *reads = new ReadReporter(std::move(services), this);
-    reads->onState = [self](const ReadState &state) {
-        if (self && self->onConversationRead)
-            self->onConversationRead(state);
-    };
-    reads->onError = [self](const Failure &failure) {
+    reads->onState = [this](const ReadState &state) { Q_EMIT m_services.workspaceEvents->conversationRead(state); };
+    reads->onError = [this](const Failure &failure) {
         // Only an ended session matters here; any other refusal stays with the reporter.
-        if (self && failure.endsSession())
-            self->handle(failure);
+        if (failure.endsSession())
+            handle(failure);
     };
-    reads->onPositionAdvanced = [self](qint64 position) {
-        if (self)
-            self->positionAdvanced(position);
-    };
+    reads->onPositionAdvanced = [this](qint64 position) { m_divider->positionAdvanced(position); };
     return reads;
 }
 
@@ -84,10 +71,7 @@ void ConversationModel::connectionRestored()
 
 void ConversationModel::viewDidAppear()
 {
-    m_dividerTask.cancel();
-    m_dividerTask = TaskHandle();
-    setUnreadDivider(std::nullopt, std::nullopt);
-    m_dividerPending = true;
+    m_divider->reopen();
     m_reads->setOpen(true);
 }
 
@@ -125,60 +109,14 @@ void ConversationModel::messageDidDisappear(const QString &messageId)
         messageDidDisappear(ChatMessage(*row));
 }
 
-void ConversationModel::setUnreadDivider(const std::optional<QString> &id, std::optional<qint64> lastUnreadSequence)
-{
-    m_dividerLastUnreadSequence = lastUnreadSequence;
-    if (m_unreadDividerId == id)
-        return;
-    m_unreadDividerId = id;
-    Q_EMIT unreadDividerIdChanged();
-}
-
 void ConversationModel::resolveDivider()
 {
-    if (!m_dividerPending)
-        return;
-    m_dividerPending = false;
-    const qint64 read = m_reads->serverPosition();
-    QList<const ChatMessage *> unread;
-    for (const ChatMessage &row : messages()) {
-        if (row.role != MessageRole::assistant || row.isPending || !row.sequence || *row.sequence <= read)
-            continue;
-        // A row the service did not mark counts only when the conversation had unread replies at opening.
-        const bool counts = row.readState ? *row.readState == MessageReadState::unread : m_openUnreadCount >= 1;
-        if (counts)
-            unread.append(&row);
-    }
-    std::stable_sort(unread.begin(), unread.end(),
-                     [](const ChatMessage *a, const ChatMessage *b) { return *a->sequence < *b->sequence; });
-    if (unread.isEmpty())
-        setUnreadDivider(std::nullopt, std::nullopt);
-    else
-        setUnreadDivider(unread.first()->id, *unread.last()->sequence);
-    if (m_reads->position() >= 1)
-        positionAdvanced(m_reads->position());
-}
-
-void ConversationModel::positionAdvanced(qint64 position)
-{
-    if (!m_unreadDividerId || !m_dividerLastUnreadSequence || position < *m_dividerLastUnreadSequence ||
-        m_dividerTask.isRunning())
-        return;
-    m_dividerTask = TaskHandle::start(
-        [self = QPointer(this), sleep = m_services.sleep, grace = m_dividerGrace](CancelToken cancel) -> QCoro::Task<> {
-            co_await sleep(grace, cancel);
-            if (!self || cancel.isCancelled())
-                co_return;
-            self->removeDivider();
-        });
+    m_divider->place(messages(), m_reads->serverPosition(), m_reads->position(), m_openUnreadCount);
 }
 
 void ConversationModel::removeDivider()
 {
-    m_dividerTask.cancel();
-    m_dividerTask = TaskHandle();
-    setUnreadDivider(std::nullopt, std::nullopt);
-    m_dividerPending = false;
+    m_divider->remove();
 }
 
 } // namespace kov

@@ -110,10 +110,9 @@ QCoro::Task<> ConversationModel::resendUnsent()
     }
     // The composer may still hold its text: then the two go out, and come back, together.
     const bool fromDraft = !operation.retryOfRunId && m_draft == operation.content;
-    const QPointer<ConversationModel> self(this);
     co_await submit(operation.content, operation.retryOfRunId, fromDraft, attachments, operation.skill, !fromDraft,
                     cancel);
-    if (!self || cancel.isCancelled())
+    if (cancel.isCancelled())
         co_return;
     // Neither taken nor refused: it stays, as not sent, for the next try.
     if (m_pendingOperation && m_pendingOperation->operationId == operation.operationId && !m_pendingAwaitsSnapshot &&
@@ -133,7 +132,6 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
                                         QList<FileRef> attachments, std::optional<SkillInvocation> skill,
                                         bool defaultContent, CancelToken cancel)
 {
-    const QPointer<ConversationModel> self(this);
     removeDivider();
     const QList<QString> fileIds = fileIdsOf(attachments);
 
@@ -180,7 +178,7 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
     const auto session = m_services.session;
     const Outcome<Receipt> receipt = co_await session->attempt(
         m_services.api->submit(m_conversationId, operationId, content, retryOfRunId, fileIds, skill, cancel), cancel);
-    if (receipt.isCancelled() || !self)
+    if (receipt.isCancelled() || cancel.isCancelled())
         co_return;
 
     if (receipt) {

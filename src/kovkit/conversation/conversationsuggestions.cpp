@@ -44,11 +44,11 @@ QCoro::Task<> ConversationModel::connectSuggested(ConnectionSuggestion suggestio
     m_suggestionFailures.remove(id);
     Q_EMIT suggestionsChanged();
 
-    const QPointer<ConversationModel> self(this);
-    // The hook holds what it needs; this model may go while it works.
+    // The hook holds what it needs; this model may go while it works, which cancels the token.
+    const CancelToken cancel = m_tasks.token();
     const auto hook = connectSuggestion;
     const ConnectionOutcome outcome = co_await hook(suggestion);
-    if (!self)
+    if (cancel.isCancelled())
         co_return;
     if (outcome.kind == ConnectionOutcome::Kind::connected)
         setSuggestion([&id](const ConnectionSuggestion &other) { return other.id() == id; }, true);

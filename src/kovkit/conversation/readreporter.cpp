@@ -1,7 +1,5 @@
 #include "conversation/readreporter.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace kov {
@@ -85,7 +83,7 @@ void ReadReporter::recompute()
 
 void ReadReporter::schedule()
 {
-    if (m_position <= heldPosition() || m_needsRetry || m_inFlight || m_timer.isRunning())
+    if (m_position <= heldPosition() || m_needsRetry || m_inFlight || m_timerPending)
         return;
     if (!m_services.canSend || !m_services.canSend())
         return;
@@ -99,15 +97,12 @@ void ReadReporter::schedule()
         sendNow();
         return;
     }
-    m_timer = TaskHandle::start(
-        [self = QPointer(this), sleep = m_services.sleep, remaining](CancelToken cancel) -> QCoro::Task<> {
-            co_await sleep(std::chrono::milliseconds(remaining), cancel);
-            if (!self || cancel.isCancelled())
-                co_return;
-            // The handle is this task: forgetting it here ends nothing that still runs.
-            self->m_timer = TaskHandle();
-            self->schedule();
-        });
+    m_timerPending = true;
+    m_timer.start([this, sleep = m_services.sleep, remaining](CancelToken cancel) -> QCoro::Task<> {
+        co_await sleep(std::chrono::milliseconds(remaining), cancel);
+        m_timerPending = false;
+        schedule();
+    });
 }
 
 void ReadReporter::sendNow()
@@ -119,10 +114,9 @@ void ReadReporter::sendNow()
 
 QCoro::Task<> ReadReporter::report(qint64 position, CancelToken cancel)
 {
-    const QPointer<ReadReporter> self(this);
     const auto send = m_services.send;
     const Outcome<ReadState> state = co_await attempt(send(position, cancel), cancel);
-    if (!self || cancel.isCancelled())
+    if (cancel.isCancelled())
         co_return; // the reporter is gone: its answer is dropped
     if (state) {
         m_serverPosition = std::max(m_serverPosition, position);
@@ -136,8 +130,8 @@ QCoro::Task<> ReadReporter::report(qint64 position, CancelToken cancel)
         if (onError)
             onError(*state.failure());
     }
-    if (!self)
-        co_return;
+    if (cancel.isCancelled())
+        co_return; // a callback above ended the reporter
     m_inFlight = false;
     if (m_flushRequested) {
         m_flushRequested = false;
@@ -150,7 +144,7 @@ QCoro::Task<> ReadReporter::report(qint64 position, CancelToken cancel)
 void ReadReporter::flush()
 {
     m_timer.cancel();
-    m_timer = TaskHandle();
+    m_timerPending = false;
     if (m_position <= heldPosition())
         return;
     if (m_inFlight) {

@@ -101,8 +101,9 @@ private:
     bool m_flushRequested = false;
     bool m_needsRetry = false;
     std::optional<QDateTime> m_lastSendAt;
-    TaskHandle m_timer;
-    TaskScope m_tasks; // reports in flight; their answers are dropped once the reporter is gone
+    TaskScope m_tasks;                // reports in flight; their answers are dropped once the reporter is gone
+    TaskScope::Slot m_timer{m_tasks}; // waits out the interval before the next report
+    bool m_timerPending = false;
 };
 
 } // namespace kov

@@ -13,15 +13,15 @@
 //   loop. So the code that cancels (often a destructor) is never re-entered by the task it cancels.
 // - A default-made token is never cancelled.
 //
-//     TaskHandle listening = TaskHandle::start([self = QPointer(this)](CancelToken cancel) -> QCoro::Task<> {
+// - A task is owned by a TaskScope (core/taskscope.h), or by one of its slots when it is started again
+//   and again. Its token is its only guard: no task checks whether its owner still exists.
+//
+//     m_listening.start([this, sleep = m_sleep](CancelToken cancel) -> QCoro::Task<> {
 //         while (true) {
 //             co_await sleep(std::chrono::seconds(5), cancel); // throws CancelledError once cancelled
-//             if (!self)
-//                 co_return;
 //             ...
 //         }
 //     });
-//     listening.cancel(); // or let the handle go: destroying it cancels too
 
 #include <QCoro/QCoroTask>
 
@@ -112,40 +112,5 @@ using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds duration, Ca
 // The real sleep: a single-shot timer on the monotonic clock.
 QCoro::Task<> sleepFor(std::chrono::milliseconds duration, CancelToken cancel);
 Sleep realSleep();
-
-// Owns one started coroutine and its cancel state. The body runs at once, up to its first suspension,
-// and gets the token to hand down to everything it awaits. cancel() ends every wait of the body with
-// CancelledError; destroying or reassigning the handle cancels too. The body (a lambda coroutine
-// included, with its captures) is kept alive until the coroutine has ended, so captures stay valid.
-// A body that ends with an error other than CancelledError is logged; a body should catch its errors.
-class TaskHandle
-{
-public:
-    using Body = std::function<QCoro::Task<>(CancelToken)>;
-
-    TaskHandle() = default;
-    TaskHandle(TaskHandle &&other) noexcept = default;
-    TaskHandle &operator=(TaskHandle &&other) noexcept;
-    TaskHandle(const TaskHandle &) = delete;
-    TaskHandle &operator=(const TaskHandle &) = delete;
-    ~TaskHandle();
-
-    static TaskHandle start(Body body);
-
-    void cancel();
-    bool isRunning() const; // started and not ended yet
-    bool isCancelled() const;
-
-private:
-    struct State
-    {
-        CancelSource source;
-        Body body;
-        bool running = true;
-    };
-    static QCoro::Task<> run(std::shared_ptr<State> state);
-
-    std::shared_ptr<State> m_state;
-};
 
 } // namespace kov

@@ -57,6 +57,64 @@ int TaskScope::running() const
     return m_state->running;
 }
 
+struct TaskScope::Slot::Run
+{
+    CancelSource source;
+    CancelRegistration scopeEnd; // the scope's cancel reaches the slot's own source
+    Body body;
+    bool running = true;
+};
+
+TaskScope::Slot::Slot(TaskScope &scope)
+    : m_scope(&scope)
+{}
+
+TaskScope::Slot::~Slot()
+{
+    cancel();
+}
+
+void TaskScope::Slot::start(Body body)
+{
+    cancel();
+    auto current = std::make_shared<Run>();
+    current->body = std::move(body);
+    // A weak pointer: the registration lives in the run it cancels.
+    current->scopeEnd = m_scope->token().onCancel([weak = std::weak_ptr<Run>(current)] {
+        if (const auto run = weak.lock())
+            run->source.cancel();
+    });
+    m_current = current;
+    m_scope->spawn(Slot::run(std::move(current)));
+}
+
+QCoro::Task<> TaskScope::Slot::run(std::shared_ptr<Run> current)
+{
+    // The frame holds the run, and so the body and its captures, until the body has ended.
+    struct EndsRunning
+    {
+        Run &run;
+        ~EndsRunning() { run.running = false; }
+    } ends{*current};
+    co_await current->body(current->source.token());
+}
+
+void TaskScope::Slot::cancel()
+{
+    if (m_current)
+        m_current->source.cancel();
+}
+
+bool TaskScope::Slot::isRunning() const
+{
+    return m_current && m_current->running && !m_current->source.isCancelled();
+}
+
+bool TaskScope::Slot::isCancelled() const
+{
+    return m_current && m_current->source.isCancelled();
+}
+
 void runDetached(QCoro::Task<> task)
 {
     // Never destroyed: a task may still run while the application exits.

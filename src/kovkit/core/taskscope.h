@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 
 namespace kov {
@@ -39,6 +40,38 @@ public:
     // Tasks spawned and not ended yet.
     int running() const;
 
+    // One task of the scope that is started again and again (a listener, a timer): starting it cancels the
+    // slot's previous task, and cancelAll() or the scope's end cancels it like any task of the scope. The
+    // body (a lambda coroutine included, with its captures) is kept alive until its coroutine has ended.
+    // Its token is the only guard a body needs: once cancelled, the body ends at its next wait with
+    // CancelledError, before it could touch an owner that is gone.
+    //
+    //     TaskScope m_tasks;
+    //     TaskScope::Slot m_listening{m_tasks};
+    //     m_listening.start([this](CancelToken cancel) { return listen(cancel); });
+    class Slot
+    {
+    public:
+        using Body = std::function<QCoro::Task<>(CancelToken)>;
+
+        explicit Slot(TaskScope &scope);
+        Slot(const Slot &) = delete;
+        Slot &operator=(const Slot &) = delete;
+        ~Slot(); // cancels
+
+        void start(Body body);
+        void cancel();
+        bool isRunning() const; // started, and neither cancelled nor ended: a cancelled task no longer counts
+        bool isCancelled() const;
+
+    private:
+        struct Run;
+        static QCoro::Task<> run(std::shared_ptr<Run> current);
+
+        TaskScope *m_scope; // read only when starting: the slot may be declared before its scope
+        std::shared_ptr<Run> m_current;
+    };
+
 private:
     struct State;
     static QCoro::Task<> run(std::shared_ptr<State> state, QCoro::Task<> task);
@@ -46,9 +79,10 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// Runs a started task to its end in a scope that nothing cancels: an operation a screen starts must finish
-// even when the screen (a list row, a panel) goes away first. The operation's own model still cancels it
-// through its token when the model goes.
+// Runs a started task to its end in a scope that nothing cancels. ONLY for an operation a screen starts that
+// must outlive the screen (a save, a download): it must finish even when the screen (a list row, a panel)
+// goes away first. The operation's own model still cancels it through its token when the model goes.
+// Everything else belongs to its owner's TaskScope (or one of its slots).
 void runDetached(QCoro::Task<> task);
 
 } // namespace kov

@@ -323,7 +323,8 @@ void UploadManager::start(const QString &id)
     m_uploads.erase(id);
     m_uploads[id].generation = generation;
     const QPointer<UploadManager> self(this);
-    TaskHandle task = TaskHandle::start([self, id, generation](CancelToken cancel) -> QCoro::Task<> {
+    auto task = std::make_unique<TaskScope::Slot>(m_tasks);
+    task->start([self, id, generation](CancelToken cancel) -> QCoro::Task<> {
         co_await self->run(id, cancel);
         if (self && !cancel.isCancelled())
             self->finishTask(id, generation);

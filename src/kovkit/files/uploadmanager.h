@@ -130,7 +130,7 @@ private:
     struct Upload
     {
         quint64 generation = 0;
-        TaskHandle task;
+        std::unique_ptr<TaskScope::Slot> task;
     };
 
     const Attachment *find(const QString &id) const;

@@ -16,6 +16,28 @@ using namespace kov::test;
 
 namespace {
 
+// Names each workspace event the model emits, in order.
+void recordWorkspaceEvents(ConversationModel &model, QStringList &log)
+{
+    WorkspaceEvents *events = model.workspaceEvents();
+    const auto note = [&log](const QString &name) { return [&log, name](const auto &) { log.append(name); }; };
+    QObject::connect(events, &WorkspaceEvents::approvalUpdated, &model, note(u"approval"_s));
+    QObject::connect(events, &WorkspaceEvents::actionUpdated, &model, note(u"action"_s));
+    QObject::connect(events, &WorkspaceEvents::taskUpdated, &model, note(u"task"_s));
+    QObject::connect(events, &WorkspaceEvents::fileUpdated, &model, note(u"file"_s));
+    QObject::connect(events, &WorkspaceEvents::connectionUpdated, &model, note(u"connection"_s));
+    QObject::connect(events, &WorkspaceEvents::mcpConnectionUpdated, &model, note(u"mcp"_s));
+    QObject::connect(events, &WorkspaceEvents::groupUpdated, &model, note(u"group"_s));
+    QObject::connect(events, &WorkspaceEvents::routineUpdated, &model, note(u"routine"_s));
+    QObject::connect(events, &WorkspaceEvents::occurrenceUpdated, &model, note(u"occurrence"_s));
+    QObject::connect(events, &WorkspaceEvents::kovUnread, &model, note(u"unread"_s));
+    QObject::connect(events, &WorkspaceEvents::conversationRead, &model, note(u"read"_s));
+}
+
+} // namespace
+
+namespace {
+
 Message streaming(const QString &id, qint64 sequence, const QString &text = QString())
 {
     return message(id, sequence, MessageRole::assistant, text, MessageStatus::streaming, u"run_1"_s);
@@ -132,14 +154,7 @@ private slots:
         ConversationModel &model = f.make();
         f.install(snapshot(1, {streaming(u"a1"_s, 1, u"Hi"_s)}, run(u"run_1"_s, RunStatus::running)));
         QStringList hooks;
-        model.onFileUpdated = [&](const File &) { hooks.append(u"file"_s); };
-        model.onConnectionUpdated = [&](const Connection &) { hooks.append(u"connection"_s); };
-        model.onMcpConnectionUpdated = [&](const McpConnection &) { hooks.append(u"mcp"_s); };
-        model.onGroupUpdated = [&](const KovGroup &) { hooks.append(u"group"_s); };
-        model.onRoutineUpdated = [&](const Routine &) { hooks.append(u"routine"_s); };
-        model.onOccurrenceUpdated = [&](const Occurrence &) { hooks.append(u"occurrence"_s); };
-        model.onKovUnread = [&](const KovUnreadEvent &) { hooks.append(u"unread"_s); };
-        model.onConversationRead = [&](const ReadState &) { hooks.append(u"read"_s); };
+        recordWorkspaceEvents(model, hooks);
 
         ToolCallSummary call;
         call.id = u"c1"_s;
@@ -188,6 +203,38 @@ private slots:
         QVERIFY(!model.needsSnapshot());
         model.apply(envelope(0, EventPayload::streamReset()));
         QVERIFY(model.needsSnapshot());
+    }
+
+    // Every workspace event of the stream is emitted once, on its own signal, whatever the conversation makes
+    // of it.
+    void workspaceEventsAreEmitted_data()
+    {
+        QTest::addColumn<EventPayload>("payload");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("approval") << EventPayload(EventType::approvalUpdated, Approval{}) << u"approval"_s;
+        QTest::newRow("action") << EventPayload(EventType::actionUpdated, Action{}) << u"action"_s;
+        QTest::newRow("task") << EventPayload(EventType::taskUpdated, Delegation{}) << u"task"_s;
+        QTest::newRow("file") << EventPayload(EventType::fileUpdated, File{}) << u"file"_s;
+        QTest::newRow("connection") << EventPayload(EventType::connectionUpdated, Connection{}) << u"connection"_s;
+        QTest::newRow("mcp") << EventPayload(EventType::mcpConnectionUpdated, McpConnection{}) << u"mcp"_s;
+        QTest::newRow("group") << EventPayload(EventType::groupUpdated, KovGroup{}) << u"group"_s;
+        QTest::newRow("routine") << EventPayload(EventType::routineUpdated, Routine{}) << u"routine"_s;
+        QTest::newRow("occurrence") << EventPayload(EventType::occurrenceUpdated, Occurrence{}) << u"occurrence"_s;
+        QTest::newRow("unread") << EventPayload(EventType::kovUnread, KovUnreadEvent{}) << u"unread"_s;
+        QTest::newRow("read") << EventPayload(EventType::conversationRead, ReadState{}) << u"read"_s;
+        QTest::newRow("a message is no workspace event")
+            << EventPayload(EventType::messageCreated, streaming(u"a9"_s, 1, u"Hi"_s)) << QString();
+    }
+    void workspaceEventsAreEmitted()
+    {
+        QFETCH(EventPayload, payload);
+        QFETCH(QString, signal);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        QStringList emitted;
+        recordWorkspaceEvents(model, emitted);
+        model.apply(envelope(0, payload));
+        QCOMPARE(emitted, signal.isEmpty() ? QStringList() : QStringList{signal});
     }
 
     // Connecting: the stream asks for what follows the cursor, a snapshot is taken, the state is connected.
@@ -271,7 +318,8 @@ private slots:
                       snapshot(30, {streaming(u"a1"_s, 10, u"done"_s)}, run(u"run_1"_s, RunStatus::running)));
         int filesSeen = 0;
         int markers = 0;
-        model.onFileUpdated = [&](const File &) { ++filesSeen; };
+        QObject::connect(model.workspaceEvents(), &WorkspaceEvents::fileUpdated, &model,
+                         [&](const File &) { ++filesSeen; });
         // Events, then a marker that shows they were all taken.
         auto send = [&](int from, int to) {
             for (int sequence = from; sequence < to; ++sequence)

@@ -138,52 +138,6 @@ private slots:
         QVERIFY(model.proposal(u"p3"_s));
     }
 
-    void memoryDrafts()
-    {
-        Fixture f;
-        ConversationModel &model = f.makeWith({});
-        const Proposal workspace =
-            memoryProposal(u"p1"_s, ProposalStatus::pending, u"Likes tea"_s, MemoryScope::workspace);
-        // The draft starts from the payload's text, always in the Kov's scope; the suggestion is separate.
-        QCOMPARE(model.memoryDraft(workspace), (MemoryDraft{u"Likes tea"_s, MemoryScope::kov}));
-        QCOMPARE(ConversationModel::suggestedScope(workspace), std::optional(MemoryScope::workspace));
-        QCOMPARE(ConversationModel::suggestedScope(memoryProposal(u"p2"_s)), std::nullopt);
-        QCOMPARE(ConversationModel::suggestedScope(skillProposalRecord(u"p3"_s, ProposalStatus::pending)),
-                 std::nullopt);
-        QVERIFY(model.memoryDrafts().isEmpty());
-        QSignalSpy drafts(&model, &ConversationModel::memoryDraftsChanged);
-        model.setMemoryScope(MemoryScope::workspace, workspace);
-        model.setMemoryContent(u"Likes green tea"_s, workspace);
-        QCOMPARE(model.memoryDraft(workspace), (MemoryDraft{u"Likes green tea"_s, MemoryScope::workspace}));
-        QCOMPARE(drafts.size(), 2);
-    }
-
-    void memoryValidation_data()
-    {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("exactly 2000 after trimming") << u"  "_s + QString(2000, u'a') + u"\n"_s << QString();
-        QTest::newRow("2001") << QString(2001, u'a') << u"A memory can hold 2000 characters at most."_s;
-        QTest::newRow("2000 characters of two code units each")
-            << QString(2000, u'é').normalized(QString::NormalizationForm_D) << QString();
-        QTest::newRow("only white space") << u" \n\t "_s << u"Write what the Kov should remember."_s;
-    }
-    void memoryValidation()
-    {
-        QFETCH(QString, content);
-        QFETCH(QString, reason);
-        Fixture f;
-        ConversationModel &model = f.makeWith({});
-        const Proposal proposal = memoryProposal(u"p1"_s);
-        model.setMemoryContent(content, proposal);
-        QCOMPARE(model.memoryValidation(proposal).value_or(QString()), reason);
-        f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
-        const auto saved = runTask(model.saveMemory(proposal));
-        // An invalid draft never reaches the service.
-        QCOMPARE(f.service->callCount(u"createMemory"_s), reason.isEmpty() ? 1 : 0);
-        QCOMPARE(saved.has_value(), reason.isEmpty());
-    }
-
     // A retry of the same text and scope reuses the operation id; a changed text or scope gets a new one.
     void saveRetriesReuseTheOperation_data()
     {

@@ -173,7 +173,8 @@ private slots:
         Fixture f;
         ConversationModel &model = f.makeWith({message(u"m3"_s, 3)});
         int received = 0;
-        model.onConversationRead = [&](const ReadState &) { ++received; };
+        QObject::connect(model.workspaceEvents(), &WorkspaceEvents::conversationRead, &model,
+                         [&](const ReadState &) { ++received; });
         if (answer == 0)
             f.accept(3);
         else
@@ -205,7 +206,8 @@ private slots:
         f.unread = KovUnread(1, 2);
         ConversationModel &model = f.makeWith({message(u"m2"_s, 2)});
         QList<ReadState> handedOn;
-        model.onConversationRead = [&](const ReadState &state) { handedOn.append(state); };
+        QObject::connect(model.workspaceEvents(), &WorkspaceEvents::conversationRead, &model,
+                         [&](const ReadState &state) { handedOn.append(state); });
         const ReadState state{conversationId, 9, 9, 0};
         model.apply(envelope(0, EventPayload(EventType::conversationRead, state)));
         QCOMPARE(model.reads()->serverPosition(), serverPosition);

@@ -213,8 +213,10 @@ private slots:
         runTask(model.connectSuggested(mcp(u"linear"_s)));
         runTask(model.connectSuggested(github()));
         int received = 0;
-        model.onMcpConnectionUpdated = [&](const McpConnection &) { ++received; };
-        model.onConnectionUpdated = [&](const Connection &) { ++received; };
+        QObject::connect(model.workspaceEvents(), &WorkspaceEvents::mcpConnectionUpdated, &model,
+                         [&](const McpConnection &) { ++received; });
+        QObject::connect(model.workspaceEvents(), &WorkspaceEvents::connectionUpdated, &model,
+                         [&](const Connection &) { ++received; });
         if (update <= 2) {
             const std::optional<QString> entry = update == 0
                                                      ? std::optional<QString>(u"linear"_s)

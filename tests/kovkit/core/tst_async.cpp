@@ -166,63 +166,6 @@ private slots:
         // A sleep asked for with a cancelled token never waits.
         QVERIFY_THROWS_EXCEPTION(CancelledError, runTask(clock.sleepFunction()(1s, source.token())));
     }
-
-    void taskHandleRunsItsBodyAtOnceAndKeepsCapturesAlive()
-    {
-        FakeClock clock;
-        QStringList log;
-        TaskHandle handle = TaskHandle::start(
-            [sleep = clock.sleepFunction(), &log, text = u"captured"_s](CancelToken cancel) -> QCoro::Task<> {
-                log << u"started"_s;
-                co_await sleep(1s, cancel);
-                log << text;
-            });
-        QCOMPARE(log, QStringList{u"started"_s});
-        QVERIFY(handle.isRunning());
-        clock.advance(1s);
-        QCOMPARE(log, (QStringList{u"started"_s, u"captured"_s}));
-        QVERIFY(!handle.isRunning());
-    }
-
-    void taskHandleCancelEndsTheBodyWithCancelledError_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("cancel") << u"cancel"_s;
-        QTest::newRow("destroy") << u"destroy"_s;
-        QTest::newRow("reassign") << u"reassign"_s;
-    }
-
-    void taskHandleCancelEndsTheBodyWithCancelledError()
-    {
-        QFETCH(QString, how);
-        FakeClock clock;
-        QStringList log;
-        auto handle = std::make_unique<TaskHandle>(
-            TaskHandle::start([sleep = clock.sleepFunction(), &log](CancelToken cancel) -> QCoro::Task<> {
-                try {
-                    co_await sleep(1h, cancel);
-                    log << u"slept"_s;
-                } catch (const CancelledError &) {
-                    log << u"cancelled"_s;
-                    throw;
-                }
-            }));
-        if (how == u"cancel"_s) {
-            handle->cancel();
-            QVERIFY(handle->isCancelled());
-        } else if (how == u"destroy"_s) {
-            handle.reset();
-        } else {
-            *handle = TaskHandle::start([](CancelToken) -> QCoro::Task<> { co_return; });
-        }
-        QVERIFY(log.isEmpty()); // ends on a later turn, not inside cancel()
-        processQueued();
-        QCOMPARE(log, QStringList{u"cancelled"_s});
-        if (handle)
-            QVERIFY(!handle->isRunning());
-        clock.advance(2h);
-        QCOMPARE(log, QStringList{u"cancelled"_s});
-    }
 };
 
 } // namespace kov::tst_async

@@ -1,6 +1,7 @@
 #include "asynctest.h"
 #include "core/asyncqueue.h"
 #include "core/taskscope.h"
+#include "fakeclock.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -9,7 +10,9 @@ namespace kov::tst_taskscope {
 
 using namespace Qt::StringLiterals;
 using kov::test::drainEventLoop;
+using kov::test::FakeClock;
 using kov::test::runTask;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -30,6 +33,13 @@ QCoro::Task<> waitAtGate(const Gate &gate, CancelToken cancel, bool *freed, QStr
         *ended = u"cancelled"_s;
         throw;
     }
+}
+
+// Lets queued work (a cancelled wait resuming) run, without waiting for any real time.
+void processQueued()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -196,6 +206,76 @@ private slots:
         // An item pushed later stays for the next consumer.
         queue.push(7);
         QCOMPARE(runTask(queue.next()), std::optional(7));
+    }
+
+    void slotRunsItsBodyAtOnceAndKeepsCapturesAlive()
+    {
+        FakeClock clock;
+        QStringList log;
+        TaskScope scope;
+        TaskScope::Slot slot(scope);
+        slot.start([sleep = clock.sleepFunction(), &log, text = u"captured"_s](CancelToken cancel) -> QCoro::Task<> {
+            log << u"started"_s;
+            co_await sleep(1s, cancel);
+            log << text;
+        });
+        QCOMPARE(log, QStringList{u"started"_s});
+        QVERIFY(slot.isRunning());
+        QCOMPARE(scope.running(), 1);
+        clock.advance(1s);
+        QCOMPARE(log, (QStringList{u"started"_s, u"captured"_s}));
+        QVERIFY(!slot.isRunning());
+        QCOMPARE(scope.running(), 0);
+    }
+
+    // However the slot's task is stopped, it ends with CancelledError on a later turn, never inside the
+    // cancelling call, and never goes on when its wait would have ended.
+    void slotCancelEndsTheBodyWithCancelledError_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel") << u"cancel"_s;
+        QTest::newRow("destroy") << u"destroy"_s;
+        QTest::newRow("restart") << u"restart"_s;
+        QTest::newRow("scope cancelAll") << u"cancelAll"_s;
+        QTest::newRow("scope destroyed") << u"scope"_s;
+    }
+
+    void slotCancelEndsTheBodyWithCancelledError()
+    {
+        QFETCH(QString, how);
+        FakeClock clock;
+        QStringList log;
+        auto scope = std::make_unique<TaskScope>();
+        auto slot = std::make_unique<TaskScope::Slot>(*scope);
+        slot->start([sleep = clock.sleepFunction(), &log](CancelToken cancel) -> QCoro::Task<> {
+            try {
+                co_await sleep(1h, cancel);
+                log << u"slept"_s;
+            } catch (const CancelledError &) {
+                log << u"cancelled"_s;
+                throw;
+            }
+        });
+        if (how == u"cancel"_s) {
+            slot->cancel();
+            QVERIFY(slot->isCancelled());
+        } else if (how == u"destroy"_s) {
+            slot.reset();
+        } else if (how == u"restart"_s) {
+            slot->start([](CancelToken) -> QCoro::Task<> { co_return; });
+        } else if (how == u"cancelAll"_s) {
+            scope->cancelAll();
+            QVERIFY(slot->isCancelled());
+        } else {
+            scope.reset();
+        }
+        QVERIFY(log.isEmpty()); // ends on a later turn, not inside cancel()
+        processQueued();
+        QCOMPARE(log, QStringList{u"cancelled"_s});
+        if (slot)
+            QVERIFY(!slot->isRunning());
+        clock.advance(2h);
+        QCOMPARE(log, QStringList{u"cancelled"_s});
     }
 };
 

@@ -1,0 +1,134 @@
+#include "conversation/livefeed.h"
+
+#include "account/sessionwatch.h"
+#include "networking/eventstream.h"
+
+namespace kov {
+
+LiveFeed::LiveFeed(Services services, Conversation &conversation, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_conversation(conversation)
+{
+    if (!m_services.session)
+        m_services.session = std::make_shared<SessionWatch>();
+}
+
+void LiveFeed::setState(ConnectionState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void LiveFeed::start(bool asReconnect)
+{
+    m_listening.start([this, asReconnect](CancelToken cancel) { return listen(asReconnect, std::move(cancel)); });
+}
+
+void LiveFeed::stop()
+{
+    m_listening.cancel();
+}
+
+QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
+{
+    int attempt = 0;
+    bool reconnecting = startReconnecting;
+    while (!cancel.isCancelled() && !m_conversation.feedEnded()) {
+        if (reconnecting) {
+            ++attempt;
+            if (m_services.maxReconnectAttempts && attempt > *m_services.maxReconnectAttempts) {
+                setState(ConnectionState::offline);
+                co_return;
+            }
+            setState(ConnectionState::reconnecting);
+            try {
+                co_await m_services.sleep(m_services.backoff.delay(attempt), cancel);
+            } catch (const CancelledError &) {
+                co_return;
+            }
+            if (cancel.isCancelled())
+                co_return;
+        }
+        reconnecting = true;
+
+        // The stream opens before the snapshot is asked for, so nothing falls between the two: what the
+        // snapshot already holds comes again at or below its sequence and is dropped.
+        EventChannel channel =
+            m_services.events->events(m_conversation.feedConversationId(), m_conversation.resumeAfter());
+        const bool refreshed = co_await m_conversation.takeSnapshot(cancel);
+        if (cancel.isCancelled())
+            co_return;
+        if (refreshed) {
+            attempt = 0;
+            setState(ConnectionState::connected);
+            m_conversation.feedConnected();
+        } else {
+            m_conversation.setSnapshotNeeded();
+        }
+
+        while (true) {
+            // Through the session watch, so that a refused session ends the account's session too.
+            const auto session = m_services.session;
+            Outcome<std::optional<EventEnvelope>> next = co_await session->attempt(channel.next(cancel), cancel);
+            if (next.isCancelled() || cancel.isCancelled())
+                co_return;
+            if (!next) {
+                // A socket that fails is a lost connection, which the reconnecting state already tells; only
+                // what the service itself refused is reported.
+                if (next.failure()->api)
+                    m_conversation.feedFailed(*next.failure());
+                break;
+            }
+            const std::optional<EventEnvelope> &envelope = next.value();
+            if (!envelope)
+                break;
+            // After a failed snapshot the next one waits for the backoff; the events go on meanwhile.
+            if (m_conversation.snapshotNeeded() && m_conversation.maySnapshot()) {
+                co_await m_conversation.takeSnapshot(cancel);
+                if (cancel.isCancelled())
+                    co_return;
+            }
+            m_conversation.applyEvent(*envelope);
+            if (m_conversation.snapshotNeeded() && m_conversation.maySnapshot()) {
+                co_await m_conversation.takeSnapshot(cancel);
+                if (cancel.isCancelled())
+                    co_return;
+            }
+        }
+    }
+}
+
+QCoro::Task<bool> LiveFeed::catchUp(CancelToken cancel)
+{
+    while (m_conversation.snapshotNeeded()) {
+        const bool applied = co_await m_conversation.takeSnapshot(cancel);
+        if (applied)
+            co_return true;
+        if (cancel.isCancelled() || m_conversation.feedEnded())
+            co_return false;
+        // A failing service is not asked again at once: it gets the time a reconnect would.
+        try {
+            co_await m_services.sleep(m_services.backoff.delay(m_conversation.snapshotFailures()), cancel);
+        } catch (const CancelledError &) {
+            co_return false;
+        }
+        if (cancel.isCancelled())
+            co_return false;
+    }
+    co_return true;
+}
+
+void LiveFeed::requestSnapshot()
+{
+    m_conversation.setSnapshotNeeded();
+    if (m_snapshots.isRunning())
+        return;
+    m_snapshots.start([this](CancelToken cancel) -> QCoro::Task<> { co_await catchUp(std::move(cancel)); });
+}
+
+} // namespace kov
+
+#include "moc_livefeed.cpp"

@@ -1,0 +1,89 @@
+#pragma once
+
+// What the user does with the proposals of replies: edits a memory proposal, saves it, dismisses a proposal,
+// and tells when the skill editor saved a skill from one. It holds the edits, which proposals are busy and what
+// went wrong with each; the transcript holds the proposals themselves, and hears of each new state through
+// proposalAnswered().
+
+#include "conversation/chatmessage.h"
+#include "core/async.h"
+#include "core/taskscope.h"
+#include "networking/operationid.h"
+#include "networking/outcome.h"
+#include "records/memory.h"
+#include "records/runcontext.h"
+#include "records/skill.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kov {
+
+class KovAPI;
+class SessionWatch;
+
+class ProposalActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        std::shared_ptr<KovAPI> api;
+        std::shared_ptr<SessionWatch> session;
+        MakeOperationId makeOperationId = &OperationID::make;
+        // The Kov a memory saved for this Kov only belongs to.
+        QString kovId;
+    };
+
+    // The longest memory, in characters as a person counts them.
+    static constexpr qsizetype memoryLimit = 2000;
+
+    explicit ProposalActions(Services services, QObject *parent = nullptr);
+
+    const QHash<QString, MemoryDraft> &memoryDrafts() const { return m_memoryDrafts; }
+    const QSet<QString> &busy() const { return m_busy; }
+    const QHash<QString, ProposalIssue> &issues() const { return m_issues; }
+
+    MemoryDraft memoryDraft(const Proposal &proposal) const;
+    void setMemoryContent(const QString &content, const Proposal &proposal);
+    void setMemoryScope(MemoryScope scope, const Proposal &proposal);
+    static std::optional<MemoryScope> suggestedScope(const Proposal &proposal);
+    std::optional<QString> memoryValidation(const Proposal &proposal) const;
+    QCoro::Task<std::optional<MemoryRecord>> saveMemory(Proposal proposal);
+    QCoro::Task<bool> dismiss(Proposal proposal);
+    void clearIssue(const QString &proposalId);
+    // The skill editor made a skill from `proposal`: it shows saved at once, then as the service has it.
+    void skillSaved(Proposal proposal, const Skill &skill);
+
+Q_SIGNALS:
+    void memoryDraftsChanged();
+    void busyChanged();
+    void issuesChanged();
+    // A proposal in its new state, for the transcript.
+    void proposalAnswered(const kov::Proposal &proposal);
+    // The service refused the session while a proposal was being answered.
+    void sessionRefused();
+
+private:
+    void removeMemoryDraft(const QString &proposalId);
+    void setBusy(const QString &proposalId, bool busy);
+    void setIssue(const QString &proposalId, std::optional<ProposalIssue> issue);
+    ProposalIssue issue(const Failure &failure);
+    QCoro::Task<> readBack(QString proposalId, CancelToken cancel);
+
+    Services m_services;
+    QHash<QString, MemoryDraft> m_memoryDrafts;
+    QSet<QString> m_busy;
+    QHash<QString, ProposalIssue> m_issues;
+    QHash<QString, QString> m_memoryOperationIds; // by proposal, text and scope
+    TaskScope m_tasks;
+};
+
+} // namespace kov
