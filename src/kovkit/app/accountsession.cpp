@@ -16,7 +16,7 @@
 #include "schedule/budgetmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinesmodel.h"
-#include "skills/skillsmodel.h"
+#include "skills/skillsfeature.h"
 #include "usage/usagemodel.h"
 
 namespace kov {
@@ -28,6 +28,12 @@ AccountSession::AccountSession(Account account, Services services, Hooks hooks, 
     , m_watch(std::make_shared<SessionWatch>(std::move(onSessionEnded)))
     , m_cache(m_account.userId, services.cacheStore)
 {
+    m_context.session = m_watch;
+    m_context.cache = m_cache;
+    m_context.now = services.now;
+    m_context.queries.isViewing = hooks.isViewing;
+    m_context.queries.kovName = hooks.kovName;
+
     const std::shared_ptr<KovAPI> &api = services.api;
 
     KovListModel::Services kovList;
@@ -74,10 +80,7 @@ AccountSession::AccountSession(Account account, Services services, Hooks hooks, 
 
     m_approvals->onMcpApproval = hooks.mcpApproval;
 
-    SkillsModel::Services skills;
-    skills.api = api;
-    skills.session = m_watch;
-    m_skills = new SkillsModel(std::move(skills), this);
+    m_skills = add<SkillsFeature>({api});
 
     ActivityModel::Services activity;
     activity.api = api;
@@ -121,6 +124,14 @@ AccountSession::AccountSession(Account account, Services services, Hooks hooks, 
     m_signInMethods = new SignInMethodsModel(std::move(methods), {}, std::nullopt, services.capabilities, this);
 }
 
+template <class Feature>
+Feature *AccountSession::add(typename Feature::Services services)
+{
+    auto *feature = new Feature(m_context, std::move(services), this);
+    m_stopFeatures.append([feature] { feature->stop(); });
+    return feature;
+}
+
 AccountSession::~AccountSession()
 {
     end();
@@ -156,7 +167,8 @@ void AccountSession::end()
     m_approvals->stop();
     m_connections->stop();
     m_mcp->stop();
-    m_skills->stop();
+    for (const std::function<void()> &stop : std::as_const(m_stopFeatures))
+        stop();
     m_activity->stop();
     m_budget->stop();
     m_modelCatalog->stop();

@@ -7,6 +7,7 @@
 // ended, nothing it started reaches the session state or the cache: its watch reports nothing more, its
 // models' tasks are cancelled and its cache handle is closed.
 
+#include "account/accountcontext.h"
 #include "account/authmodel.h"
 #include "account/capabilities.h"
 #include "account/sessionwatch.h"
@@ -40,7 +41,7 @@ class ModelCatalogModel;
 class RoutineDetailModel;
 class RoutinesModel;
 class SignInMethodsModel;
-class SkillsModel;
+class SkillsFeature;
 class UsageModel;
 class WebAuthenticator;
 struct Approval;
@@ -49,6 +50,9 @@ struct KovGroup;
 class AccountSession : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("skills/skillsfeature.h")
+    // One property per feature.
+    Q_PROPERTY(kov::SkillsFeature *skills READ skills CONSTANT)
 
 public:
     struct Services
@@ -81,6 +85,8 @@ public:
     const AccountCache &cache() const { return m_cache; }
     // The unauthorized hook of every model of this account.
     const std::shared_ptr<SessionWatch> &watch() const { return m_watch; }
+    // What every model of this account shares.
+    const AccountContext &context() const { return m_context; }
     // Work the app starts for this account; end() cancels it.
     TaskScope &tasks() { return m_tasks; }
 
@@ -90,7 +96,7 @@ public:
     ApprovalsModel *approvals() const { return m_approvals; }
     ConnectionsModel *connections() const { return m_connections; }
     McpConnectionsModel *mcp() const { return m_mcp; }
-    SkillsModel *skills() const { return m_skills; }
+    SkillsFeature *skills() const { return m_skills; }
     ActivityModel *activity() const { return m_activity; }
     BudgetModel *budget() const { return m_budget; }
     ModelCatalogModel *modelCatalog() const { return m_modelCatalog; }
@@ -114,10 +120,17 @@ public:
     bool hasEnded() const { return m_watch->hasEnded(); }
 
 private:
+    // Makes a feature over the account's context and has end() stop it; one line per feature.
+    template <class Feature>
+    Feature *add(typename Feature::Services services);
+
     Account m_account;
     std::shared_ptr<SessionWatch> m_watch;
     AccountCache m_cache;
+    AccountContext m_context;
     TaskScope m_tasks;
+    // The features, stopped by end() in the order they were added.
+    QList<std::function<void()>> m_stopFeatures;
     // Children, built in this order.
     KovListModel *m_kovList = nullptr;
     GroupsModel *m_groups = nullptr;
@@ -125,7 +138,7 @@ private:
     ApprovalsModel *m_approvals = nullptr;
     ConnectionsModel *m_connections = nullptr;
     McpConnectionsModel *m_mcp = nullptr;
-    SkillsModel *m_skills = nullptr;
+    SkillsFeature *m_skills = nullptr;
     ActivityModel *m_activity = nullptr;
     BudgetModel *m_budget = nullptr;
     ModelCatalogModel *m_modelCatalog = nullptr;

@@ -227,7 +227,7 @@ McpConnectionsModel *AppModel::mcp() const
 }
 SkillsModel *AppModel::skills() const
 {
-    return m_session ? m_session->skills() : nullptr;
+    return m_session ? m_session->skills()->library() : nullptr;
 }
 ActivityModel *AppModel::activity() const
 {
@@ -347,6 +347,7 @@ void AppModel::startAccount(const Account &account)
                 self->sessionExpired();
         },
         this);
+    wireFeatures();
     Q_EMIT accountModelsChanged();
     loadCatalogForCaptions();
 

@@ -28,6 +28,7 @@
 #include "skills/runcontextmodel.h"
 #include "skills/skillcomposermodel.h"
 #include "skills/skilldetailmodel.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 
 #include <QTimeZone>
@@ -36,19 +37,24 @@ namespace kov {
 
 namespace {
 
-// Reloads what every open composer offers, each in a task of its own that nobody waits for.
+// Reloads what a composer offers in a task of the session's that nobody waits for; the composer belongs to
+// its conversation, which the session may drop while the load runs.
+void reloadComposer(AccountSession *session, SkillComposerModel *composer)
+{
+    if (!composer)
+        return;
+    session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
+        if (composer)
+            co_await composer->load();
+    }(composer));
+}
+
+// Reloads what every open composer offers.
 void reloadComposers(AccountSession *session)
 {
-    if (!session)
-        return;
-    for (const QPointer<ConversationModel> &model : std::as_const(session->conversations)) {
-        if (!model || !model->skillComposer())
-            continue;
-        session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
-            if (composer)
-                co_await composer->load();
-        }(model->skillComposer()));
-    }
+    for (const QPointer<ConversationModel> &model : std::as_const(session->conversations))
+        if (model)
+            reloadComposer(session, model->skillComposer());
 }
 
 } // namespace
@@ -131,36 +137,17 @@ KovMemoryModel *AppModel::makeKovMemoryModel(const Kov &kov)
 
 KovSkillsModel *AppModel::makeKovSkillsModel(const Kov &kov)
 {
-    KovSkillsModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    auto *model = new KovSkillsModel(std::move(services), kov.id);
-    // The Kov's composer offers the changed skills, if its conversation was opened.
-    model->onChanged = [self = QPointer(this), conversationId = kov.conversationId] {
-        if (!self || !self->m_session)
-            return;
-        const QPointer<ConversationModel> conversation = self->m_session->conversations.value(conversationId);
-        if (!conversation || !conversation->skillComposer())
-            return;
-        self->m_session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
-            if (composer)
-                co_await composer->load();
-        }(conversation->skillComposer()));
-    };
-    return model;
+    return m_session ? m_session->skills()->makeKovSkills(kov) : nullptr;
 }
 
 RunContextModel *AppModel::makeRunContextModel(const QString &runId, const Kov &kov)
 {
-    RunContextModel::Services services;
-    services.api = m_services.api;
+    if (!m_session)
+        return nullptr;
     // The catalogue of the moment; without one, the short form of the id.
-    services.modelName = [catalog = QPointer<ModelCatalogModel>(modelCatalog()),
-                          hadCatalog = modelCatalog() != nullptr](const QString &modelId) {
-        return hadCatalog && catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
-    };
-    services.session = currentWatch();
-    return new RunContextModel(std::move(services), runId, kov.id);
+    return m_session->skills()->makeRunContext(runId, kov.id, [catalog = modelCatalog()](const QString &modelId) {
+        return catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
+    });
 }
 
 FilePreviewModel *AppModel::makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType)
@@ -174,38 +161,34 @@ FilePreviewModel *AppModel::makePreviewModel(const QString &fileId, const QStrin
 
 SkillDetailModel *AppModel::makeSkillDetail(const Skill &skill)
 {
-    SkillDetailModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    auto *model = new SkillDetailModel(std::move(services), skill);
-    model->onChanged = [self = QPointer(this)](const Skill &changed) {
-        if (!self)
-            return;
-        if (SkillsModel *skills = self->skills())
-            skills->apply(changed);
-        reloadComposers(self->m_session);
-    };
-    return model;
+    return m_session ? m_session->skills()->makeDetail(skill) : nullptr;
 }
 
 SkillEditorModel *AppModel::makeSkillEditor(SkillEditorModel::Mode mode, std::optional<SkillDefinition> prefill)
 {
-    SkillEditorModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    auto *model = new SkillEditorModel(std::move(services), std::move(mode), std::move(prefill));
-    model->onSaved = [self = QPointer(this)](const Skill &saved, const std::optional<QString> &proposalId) {
-        if (!self)
-            return;
-        if (SkillsModel *skills = self->skills())
-            skills->apply(saved);
-        if (proposalId && self->m_session)
-            for (const QPointer<ConversationModel> &conversation : std::as_const(self->m_session->conversations))
-                if (conversation)
-                    conversation->skillProposalSaved(*proposalId, saved);
-        reloadComposers(self->m_session);
-    };
-    return model;
+    return m_session ? m_session->skills()->makeEditor(std::move(mode), std::move(prefill)) : nullptr;
+}
+
+void AppModel::wireFeatures()
+{
+    AccountSession *session = m_session;
+    // The session is the context: its end disconnects all of it.
+    QObject::connect(session->skills(), &SkillsFeature::skillSaved, session,
+                     [session](const Skill &saved, const std::optional<QString> &proposalId) {
+                         if (proposalId)
+                             for (const QPointer<ConversationModel> &conversation :
+                                  std::as_const(session->conversations))
+                                 if (conversation)
+                                     conversation->skillProposalSaved(*proposalId, saved);
+                         reloadComposers(session);
+                     });
+    // The Kov's composer offers the changed skills, if its conversation was opened.
+    QObject::connect(session->skills(), &SkillsFeature::kovSkillsChanged, session,
+                     [session](const QString &conversationId) {
+                         const QPointer<ConversationModel> conversation = session->conversations.value(conversationId);
+                         if (conversation)
+                             reloadComposer(session, conversation->skillComposer());
+                     });
 }
 
 SkillEditorModel *AppModel::makeSkillEditor(const ChatMessage &message, ConversationModel *conversation)

@@ -10,6 +10,7 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "skills/skilldetailmodel.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 
 #include "appfixture.h"
@@ -196,6 +197,10 @@ private slots:
         std::unique_ptr<SkillDetailModel> detail(f.app->makeSkillDetail(skill));
         detail->onChanged(skill);
         QCOMPARE(f.app->skills()->skills().size(), 1);
+        // Screens reach the same library through the account's skills feature.
+        const auto *session = f.app->property("session").value<AccountSession *>();
+        QCOMPARE(session, f.app->session());
+        QCOMPARE(session->property("skills").value<SkillsFeature *>()->library(), f.app->skills());
     }
 };
 
