@@ -59,6 +59,14 @@ struct AccountContext
         return context;
     }
 
+    // A context that reads and writes `cache` and otherwise runs on the defaults.
+    static AccountContext over(std::optional<AccountCache> cache)
+    {
+        AccountContext context;
+        context.cache = std::move(cache);
+        return context;
+    }
+
     // The context as a model keeps it: with a watch of its own when none was given.
     AccountContext withWatch() &&
     {

@@ -24,25 +24,23 @@
 
 namespace kov {
 
-class ActivityModel;
-class ApprovalsModel;
-class BudgetModel;
 class CacheStore;
-class ConnectionsModel;
+class ConnectionsFeature;
 class ConversationModel;
-class DelegationsModel;
-class FilesModel;
-class GroupsModel;
+class DelegationFeature;
+class FilesFeature;
+class GroupsFeature;
 class HTTPTransport;
 class KovAPI;
 class KovListModel;
-class McpConnectionsModel;
-class ModelCatalogModel;
-class RoutineDetailModel;
-class RoutinesModel;
+class McpFeature;
+class MemoryFeature;
+class ModelChoiceFeature;
+class ScheduleFeature;
 class SignInMethodsModel;
 class SkillsFeature;
-class UsageModel;
+class TempFileStore;
+class UsageReportsFeature;
 class WebAuthenticator;
 struct Approval;
 struct KovGroup;
@@ -50,9 +48,27 @@ struct KovGroup;
 class AccountSession : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("connections/connectionsfeature.h")
+    Q_MOC_INCLUDE("delegation/delegationfeature.h")
+    Q_MOC_INCLUDE("files/filesfeature.h")
+    Q_MOC_INCLUDE("groups/groupsfeature.h")
+    Q_MOC_INCLUDE("mcp/mcpfeature.h")
+    Q_MOC_INCLUDE("memory/memoryfeature.h")
+    Q_MOC_INCLUDE("modelchoice/modelchoicefeature.h")
+    Q_MOC_INCLUDE("schedule/schedulefeature.h")
     Q_MOC_INCLUDE("skills/skillsfeature.h")
+    Q_MOC_INCLUDE("usage/usagereportsfeature.h")
     // One property per feature.
+    Q_PROPERTY(kov::GroupsFeature *groups READ groups CONSTANT)
+    Q_PROPERTY(kov::FilesFeature *files READ files CONSTANT)
+    Q_PROPERTY(kov::ConnectionsFeature *connections READ connections CONSTANT)
+    Q_PROPERTY(kov::McpFeature *mcp READ mcp CONSTANT)
     Q_PROPERTY(kov::SkillsFeature *skills READ skills CONSTANT)
+    Q_PROPERTY(kov::MemoryFeature *memory READ memory CONSTANT)
+    Q_PROPERTY(kov::ScheduleFeature *schedule READ schedule CONSTANT)
+    Q_PROPERTY(kov::ModelChoiceFeature *modelChoice READ modelChoice CONSTANT)
+    Q_PROPERTY(kov::UsageReportsFeature *usage READ usage CONSTANT)
+    Q_PROPERTY(kov::DelegationFeature *delegation READ delegation CONSTANT)
 
 public:
     struct Services
@@ -61,6 +77,7 @@ public:
         std::shared_ptr<CacheStore> cacheStore;
         std::shared_ptr<WebAuthenticator> authenticator;
         std::shared_ptr<HTTPTransport> transport;
+        std::shared_ptr<TempFileStore> tempFiles;
         QString callbackScheme;
         AppCapabilities capabilities;
         Now now = systemNow;
@@ -71,8 +88,6 @@ public:
     {
         std::function<bool(const QString &conversationId)> isViewing;
         std::function<std::optional<QString>(const QString &kovId)> kovName;
-        std::function<void(const KovGroup &)> groupDidChange;
-        std::function<void(const KovGroup &)> groupWasRemoved;
         std::function<void(const Approval &)> mcpApproval;
     };
 
@@ -91,31 +106,28 @@ public:
     TaskScope &tasks() { return m_tasks; }
 
     KovListModel *kovList() const { return m_kovList; }
-    GroupsModel *groups() const { return m_groups; }
-    FilesModel *files() const { return m_files; }
-    ApprovalsModel *approvals() const { return m_approvals; }
-    ConnectionsModel *connections() const { return m_connections; }
-    McpConnectionsModel *mcp() const { return m_mcp; }
-    SkillsFeature *skills() const { return m_skills; }
-    ActivityModel *activity() const { return m_activity; }
-    BudgetModel *budget() const { return m_budget; }
-    ModelCatalogModel *modelCatalog() const { return m_modelCatalog; }
-    UsageModel *usage() const { return m_usage; }
-    DelegationsModel *delegations() const { return m_delegations; }
     SignInMethodsModel *signInMethods() const { return m_signInMethods; }
+    // The account's features.
+    GroupsFeature *groups() const { return m_groups; }
+    FilesFeature *files() const { return m_files; }
+    ConnectionsFeature *connections() const { return m_connections; }
+    McpFeature *mcp() const { return m_mcp; }
+    SkillsFeature *skills() const { return m_skills; }
+    MemoryFeature *memory() const { return m_memory; }
+    ScheduleFeature *schedule() const { return m_schedule; }
+    ModelChoiceFeature *modelChoice() const { return m_modelChoice; }
+    UsageReportsFeature *usage() const { return m_usage; }
+    DelegationFeature *delegation() const { return m_delegation; }
 
     // The conversation models made for this account, by conversation id.
     QHash<QString, QPointer<ConversationModel>> conversations;
-    // Routine lists by Kov id, routine details by routine id.
-    QHash<QString, QPointer<RoutinesModel>> routineLists;
-    QHash<QString, QPointer<RoutineDetailModel>> routineDetails;
 
     // Drops one conversation: its live events stop and the next request makes a new model.
     void dropConversation(const QString &conversationId);
 
     // The session is over, in this order: every conversation stops listening and is dropped; the account's
-    // models stop (approval polling ends, delegated tasks are forgotten); the routine models are dropped;
-    // the cache handle closes. Nothing of it reports any more. The owner destroys it later.
+    // models and features stop (approval polling ends, delegated tasks are forgotten, the routine models
+    // are dropped); the cache handle closes. Nothing of it reports any more. The owner destroys it later.
     void end();
     bool hasEnded() const { return m_watch->hasEnded(); }
 
@@ -133,17 +145,16 @@ private:
     QList<std::function<void()>> m_stopFeatures;
     // Children, built in this order.
     KovListModel *m_kovList = nullptr;
-    GroupsModel *m_groups = nullptr;
-    FilesModel *m_files = nullptr;
-    ApprovalsModel *m_approvals = nullptr;
-    ConnectionsModel *m_connections = nullptr;
-    McpConnectionsModel *m_mcp = nullptr;
+    GroupsFeature *m_groups = nullptr;
+    FilesFeature *m_files = nullptr;
+    ConnectionsFeature *m_connections = nullptr;
+    McpFeature *m_mcp = nullptr;
     SkillsFeature *m_skills = nullptr;
-    ActivityModel *m_activity = nullptr;
-    BudgetModel *m_budget = nullptr;
-    ModelCatalogModel *m_modelCatalog = nullptr;
-    UsageModel *m_usage = nullptr;
-    DelegationsModel *m_delegations = nullptr;
+    MemoryFeature *m_memory = nullptr;
+    ScheduleFeature *m_schedule = nullptr;
+    ModelChoiceFeature *m_modelChoice = nullptr;
+    UsageReportsFeature *m_usage = nullptr;
+    DelegationFeature *m_delegation = nullptr;
     SignInMethodsModel *m_signInMethods = nullptr;
 };
 

@@ -5,13 +5,19 @@
 #include "app/instancechannel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
+#include "files/filesfeature.h"
 #include "files/filesmodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "mcp/mcpfeature.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
+#include "modelchoice/modelchoicefeature.h"
 #include "networking/apiclient.h"
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
@@ -22,6 +28,8 @@
 #include "push/pushsettingsstore.h"
 #include "schedule/activitymodel.h"
 #include "schedule/budgetmodel.h"
+#include "schedule/schedulefeature.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
@@ -29,6 +37,7 @@
 #include "storage/signinhintstore.h"
 #include "storage/tempfilestore.h"
 #include "usage/usagemodel.h"
+#include "usage/usagereportsfeature.h"
 
 #include <QNetworkAccessManager>
 
@@ -207,23 +216,23 @@ KovListModel *AppModel::kovList() const
 }
 GroupsModel *AppModel::groups() const
 {
-    return m_session ? m_session->groups() : nullptr;
+    return m_session ? m_session->groups()->groups() : nullptr;
 }
 FilesModel *AppModel::files() const
 {
-    return m_session ? m_session->files() : nullptr;
+    return m_session ? m_session->files()->library() : nullptr;
 }
 ApprovalsModel *AppModel::approvals() const
 {
-    return m_session ? m_session->approvals() : nullptr;
+    return m_session ? m_session->connections()->approvals() : nullptr;
 }
 ConnectionsModel *AppModel::connections() const
 {
-    return m_session ? m_session->connections() : nullptr;
+    return m_session ? m_session->connections()->connections() : nullptr;
 }
 McpConnectionsModel *AppModel::mcp() const
 {
-    return m_session ? m_session->mcp() : nullptr;
+    return m_session ? m_session->mcp()->connections() : nullptr;
 }
 SkillsModel *AppModel::skills() const
 {
@@ -231,11 +240,11 @@ SkillsModel *AppModel::skills() const
 }
 ActivityModel *AppModel::activity() const
 {
-    return m_session ? m_session->activity() : nullptr;
+    return m_session ? m_session->schedule()->activity() : nullptr;
 }
 BudgetModel *AppModel::budget() const
 {
-    return m_session ? m_session->budget() : nullptr;
+    return m_session ? m_session->schedule()->budget() : nullptr;
 }
 // Captions under replies name their models from the catalogue: while they are shown, it is needed now.
 void AppModel::loadCatalogForCaptions()
@@ -246,15 +255,15 @@ void AppModel::loadCatalogForCaptions()
 
 ModelCatalogModel *AppModel::modelCatalog() const
 {
-    return m_session ? m_session->modelCatalog() : nullptr;
+    return m_session ? m_session->modelChoice()->catalog() : nullptr;
 }
 UsageModel *AppModel::usage() const
 {
-    return m_session ? m_session->usage() : nullptr;
+    return m_session ? m_session->usage()->usage() : nullptr;
 }
 DelegationsModel *AppModel::delegations() const
 {
-    return m_session ? m_session->delegations() : nullptr;
+    return m_session ? m_session->delegation()->delegations() : nullptr;
 }
 
 void AppModel::start()
@@ -309,6 +318,7 @@ void AppModel::startAccount(const Account &account)
     services.cacheStore = m_services.cache;
     services.authenticator = m_services.webAuthenticator;
     services.transport = m_services.transport;
+    services.tempFiles = m_services.tempFiles;
     services.callbackScheme = m_services.callbackScheme;
     services.capabilities = m_services.capabilities;
     services.now = m_services.now;
@@ -319,19 +329,11 @@ void AppModel::startAccount(const Account &account)
     AccountSession::Hooks hooks;
     hooks.isViewing = [self](const QString &conversationId) { return self && self->isViewing(conversationId); };
     hooks.kovName = [self](const QString &kovId) { return self ? self->kovName(kovId) : std::nullopt; };
-    hooks.groupDidChange = [self](const KovGroup &group) {
-        if (self)
-            self->groupDidChange(group);
-    };
-    hooks.groupWasRemoved = [self](const KovGroup &group) {
-        if (self)
-            self->groupWasRemoved(group);
-    };
     hooks.mcpApproval = [self](const Approval &approval) {
         if (!self || !self->m_session)
             return;
         // Loads the tools of the approval's server once, for the card's tool title.
-        const QPointer<McpConnectionsModel> mcp = self->m_session->mcp();
+        const QPointer<McpConnectionsModel> mcp = self->m_session->mcp()->connections();
         self->m_session->tasks().spawn([](QPointer<McpConnectionsModel> mcp, QString connectionId) -> QCoro::Task<> {
             if (mcp)
                 co_await mcp->ensureTools(connectionId);

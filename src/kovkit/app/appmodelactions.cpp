@@ -7,6 +7,7 @@
 
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 
 namespace kov {
@@ -32,7 +33,7 @@ QCoro::Task<> AppModel::archive(Kov kov)
         co_return;
     if (ConversationModel *model = session->conversations.value(kov.conversationId))
         model->update(*updated);
-    co_await session->groups()->load();
+    co_await session->groups()->groups()->load();
 }
 
 QCoro::Task<> AppModel::restore(Kov kov)
@@ -74,7 +75,7 @@ QCoro::Task<> AppModel::remove(Kov kov)
         if (wasListening)
             model->startListening(true);
     }
-    co_await session->groups()->load();
+    co_await session->groups()->groups()->load();
 }
 
 QCoro::Task<> AppModel::archive(KovGroup group)
@@ -82,7 +83,7 @@ QCoro::Task<> AppModel::archive(KovGroup group)
     const QPointer<AccountSession> session(m_session);
     if (!session)
         co_return;
-    const QPointer<GroupsModel> groups = session->groups();
+    const QPointer<GroupsModel> groups = session->groups()->groups();
     if (isWorking(group)) {
         co_await groups->stop(group);
         if (!session || session->hasEnded())
@@ -102,7 +103,7 @@ QCoro::Task<> AppModel::remove(KovGroup group)
     const bool wasListening = model && model->isListening();
     if (model)
         model->stopListening();
-    const bool deleted = co_await session->groups()->remove(group);
+    const bool deleted = co_await session->groups()->groups()->remove(group);
     if (!session || session->hasEnded())
         co_return;
     if (deleted) {

@@ -14,6 +14,7 @@
 #include "schedule/activitymodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 
 #include <algorithm>
 
@@ -63,8 +64,8 @@ ConversationModel *AppModel::makeConversationModel(const Kov &kov)
     services.api = m_services.api;
     services.events = m_services.events;
     services.backoff = Backoff{0.5, 5.0};
-    services.approvals = m_session->approvals();
-    services.delegations = m_session->delegations();
+    services.approvals = approvals();
+    services.delegations = delegations();
     services.session = m_session->watch();
     return new ConversationModel(std::move(services), kov, m_session->cache(), m_session);
 }
@@ -186,36 +187,14 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
 
 void AppModel::apply(const Routine &routine)
 {
-    if (!m_session)
-        return;
-    if (RoutinesModel *list = m_session->routineLists.value(routine.kovId))
-        list->apply(routine);
-    if (RoutineDetailModel *detail = m_session->routineDetails.value(routine.id))
-        detail->apply(routine);
+    if (m_session)
+        m_session->schedule()->apply(routine);
 }
 
 void AppModel::apply(const Occurrence &occurrence)
 {
-    if (!m_session)
-        return;
-    if (RoutineDetailModel *detail = m_session->routineDetails.value(occurrence.routineId))
-        detail->apply(occurrence);
-    switch (occurrence.status) {
-    case OccurrenceStatus::completed:
-    case OccurrenceStatus::failed:
-    case OccurrenceStatus::skipped:
-    case OccurrenceStatus::cancelled:
-    case OccurrenceStatus::awaitingApproval: {
-        // A run that ended (or waits) shows in the activity feed: refresh it later, without waiting.
-        const QPointer<AppModel> self(this);
-        m_session->tasks().spawn([](QPointer<AppModel> self) -> QCoro::Task<> {
-            if (ActivityModel *activity = self ? self->activity() : nullptr)
-                co_await activity->load();
-        }(self));
-        break;
-    }
-    default: break;
-    }
+    if (m_session)
+        m_session->schedule()->apply(occurrence);
 }
 
 void AppModel::groupDidChange(const KovGroup &group)

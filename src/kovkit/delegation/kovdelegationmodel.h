@@ -2,7 +2,7 @@
 
 // One Kov's delegation settings: whether it may hand tasks to other Kovs, and to which.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/account.h"
 
@@ -27,12 +27,9 @@ public:
     {
         std::shared_ptr<DelegationAPI> api;
         // The account's Kovs as they are now, for the recipients offered; asked afresh on every use.
-        std::function<QList<Kov>()> kovs;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    KovDelegationModel(Services services, QString kovId, QObject *parent = nullptr);
+    KovDelegationModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovDelegationModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -41,6 +38,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
 

@@ -4,7 +4,7 @@
 // loaded from the service, kept current by live group, unread and read events, and stopped, archived or
 // deleted one at a time per group.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "groups/grouptexts.h"
 #include "records/group.h"
@@ -36,11 +36,9 @@ public:
     struct Services
     {
         std::shared_ptr<GroupsAPI> api;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit GroupsModel(Services services, QObject *parent = nullptr);
+    GroupsModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~GroupsModel() override;
 
     // Hooks, empty by default.
@@ -108,6 +106,7 @@ private:
     void setErrorMessage(const QString &text);
     void setIsOffline(bool value);
 
+    AccountContext m_account;
     Services m_services;
     QList<KovGroup> m_groups;
     int m_unreadTotal = 0;

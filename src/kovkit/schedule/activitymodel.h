@@ -4,7 +4,7 @@
 // Holds the items fetched so far, newest first, knows which are unread (not read on the service and not
 // marked read on this device), and turns an activity id into what it leads to.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/async.h"
 #include "core/taskscope.h"
 #include "records/activity.h"
@@ -38,12 +38,9 @@ public:
     {
         std::shared_ptr<ScheduleAPI> api; // required
         // Keeps the read marks of this device; without one they live only as long as the model.
-        std::optional<AccountCache> cache;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit ActivityModel(Services services, QObject *parent = nullptr);
+    ActivityModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~ActivityModel() override;
 
     // Newest first; equal times by the greater id first.
@@ -80,6 +77,7 @@ private:
     void updateUnreadCount();
     void setErrorMessage(const QString &text);
 
+    AccountContext m_account;
     Services m_services;
     QList<ActivityItem> m_items;
     // Read on this device, in the order marked (those from the cache first).

@@ -45,6 +45,73 @@ class TestAppFactories : public QObject
     Q_OBJECT
 
 private slots:
+    // Screens reach each account-level model through its feature on the session, and find there the same
+    // model the app model shows; a new sign-in brings new features.
+    void featuresOfTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("feature");
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QByteArray>("appProperty");
+
+        QTest::newRow("groups") << "groups"_ba
+                                << "groups"_ba
+                                << "groups"_ba;
+        QTest::newRow("files") << "files"_ba
+                               << "library"_ba
+                               << "files"_ba;
+        QTest::newRow("GitHub connections") << "connections"_ba
+                                            << "connections"_ba
+                                            << "connections"_ba;
+        QTest::newRow("approvals") << "connections"_ba
+                                   << "approvals"_ba
+                                   << "approvals"_ba;
+        QTest::newRow("MCP servers") << "mcp"_ba
+                                     << "connections"_ba
+                                     << "mcp"_ba;
+        QTest::newRow("skills") << "skills"_ba
+                                << "library"_ba
+                                << "skills"_ba;
+        QTest::newRow("activity") << "schedule"_ba
+                                  << "activity"_ba
+                                  << "activity"_ba;
+        QTest::newRow("budget") << "schedule"_ba
+                                << "budget"_ba
+                                << "budget"_ba;
+        QTest::newRow("model catalogue") << "modelChoice"_ba
+                                         << "catalog"_ba
+                                         << "modelCatalog"_ba;
+        QTest::newRow("usage") << "usage"_ba
+                               << "usage"_ba
+                               << "usage"_ba;
+        QTest::newRow("delegated tasks") << "delegation"_ba
+                                         << "delegations"_ba
+                                         << "delegations"_ba;
+    }
+
+    void featuresOfTheSession()
+    {
+        QFETCH(QByteArray, feature);
+        QFETCH(QByteArray, model);
+        QFETCH(QByteArray, appProperty);
+
+        AppFixture f;
+        QCOMPARE(f.app->property("session").value<QObject *>(), nullptr);
+        const auto reached = [&f, &feature, &model]() -> QObject * {
+            const auto *session = f.app->property("session").value<QObject *>();
+            const auto *owner = session ? session->property(feature.constData()).value<QObject *>() : nullptr;
+            return owner ? owner->property(model.constData()).value<QObject *>() : nullptr;
+        };
+        f.startSignedIn();
+        QObject *first = reached();
+        QVERIFY(first);
+        QCOMPARE(first, f.app->property(appProperty.constData()).value<QObject *>());
+        const QPointer<QObject> before(first);
+        f.signIn(u"user_2"_s);
+        QVERIFY(reached());
+        QVERIFY(reached() != before.data());
+        QCOMPARE(reached(), f.app->property(appProperty.constData()).value<QObject *>());
+    }
+
     // One routine list per Kov and one detail per routine for the account; a detail asked for again takes
     // the newer routine; a deleted routine leaves every list and its detail goes.
     void routineModelsAreKept()

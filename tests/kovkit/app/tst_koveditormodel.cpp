@@ -90,8 +90,8 @@ struct Fixture
         , session(std::make_shared<SessionWatch>([this] { ++expiries; }))
     {
         if (withCatalog)
-            catalog =
-                std::make_unique<ModelCatalogModel>(ModelCatalogModel::Services{modelsApi, session}, sampleCatalog());
+            catalog = std::make_unique<ModelCatalogModel>(AccountContext::watchedBy(session),
+                                                          ModelCatalogModel::Services{modelsApi}, sampleCatalog());
         editor = std::make_unique<KovEditorModel>(
             KovEditorModel::Services{api, u"op-1"_s, catalog.get(), session,
                                      [this] { return u"op-"_s + QString::number(++madeIds + 1); }},

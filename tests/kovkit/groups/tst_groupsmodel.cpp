@@ -61,7 +61,7 @@ struct Fixture
 {
     Fixture()
     {
-        model = std::make_unique<GroupsModel>(GroupsModel::Services{api, session});
+        model = std::make_unique<GroupsModel>(AccountContext::watchedBy(session), GroupsModel::Services{api});
         model->onApplied = [this](const KovGroup &g) { applied.append(g); };
         model->onRemoved = [this](const KovGroup &g) {
             removed.append(g);
