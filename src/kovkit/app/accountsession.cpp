@@ -8,6 +8,7 @@
 #include "delegation/delegationfeature.h"
 #include "files/filesfeature.h"
 #include "groups/groupsfeature.h"
+#include "mcp/mcpconnectionsmodel.h"
 #include "mcp/mcpfeature.h"
 #include "memory/memoryfeature.h"
 #include "modelchoice/modelchoicefeature.h"
@@ -19,8 +20,8 @@
 
 namespace kov {
 
-AccountSession::AccountSession(Account account, Services services, Hooks hooks, std::function<void()> onSessionEnded,
-                               QObject *parent)
+AccountSession::AccountSession(Account account, Services services, WorkspaceQueries queries,
+                               std::function<void()> onSessionEnded, QObject *parent)
     : QObject(parent)
     , m_account(std::move(account))
     , m_watch(std::make_shared<SessionWatch>(std::move(onSessionEnded)))
@@ -29,8 +30,16 @@ AccountSession::AccountSession(Account account, Services services, Hooks hooks, 
     m_context.session = m_watch;
     m_context.cache = m_cache;
     m_context.now = services.now;
-    m_context.queries.isViewing = hooks.isViewing;
-    m_context.queries.kovName = hooks.kovName;
+    // A model a screen keeps may ask after the session ended: the cancelled token answers then.
+    m_context.queries.isViewing = [ask = std::move(queries.isViewing), alive = m_tasks.token()](const QString &id) {
+        return !alive.isCancelled() && ask && ask(id);
+    };
+    m_context.queries.kovName = [ask = std::move(queries.kovName),
+                                 alive = m_tasks.token()](const QString &kovId) -> std::optional<QString> {
+        if (alive.isCancelled() || !ask)
+            return std::nullopt;
+        return ask(kovId);
+    };
 
     const std::shared_ptr<KovAPI> &api = services.api;
 
@@ -39,7 +48,7 @@ AccountSession::AccountSession(Account account, Services services, Hooks hooks, 
     kovList.cache = m_cache;
     kovList.session = m_watch;
     m_kovList = new KovListModel(std::move(kovList), this);
-    m_kovList->isViewing = hooks.isViewing;
+    m_kovList->isViewing = m_context.queries.isViewing;
 
     // The list is asked afresh on every use, and answers nothing once the account has ended.
     m_context.queries.kovs = [list = m_kovList, alive = m_tasks.token()] {
@@ -61,7 +70,14 @@ AccountSession::AccountSession(Account account, Services services, Hooks hooks, 
                                   }});
     m_delegation = add<DelegationFeature>({api, api});
 
-    m_connections->approvals()->onMcpApproval = hooks.mcpApproval;
+    // Loads the tools of an approval's server once, for the card's tool title. Both models are children,
+    // and the task is this session's.
+    m_connections->approvals()->onMcpApproval = [this](const Approval &approval) {
+        m_tasks.spawn([](McpConnectionsModel *mcp, QString connectionId, CancelToken cancel) -> QCoro::Task<> {
+            if (!cancel.isCancelled())
+                co_await mcp->ensureTools(connectionId);
+        }(m_mcp->connections(), approval.connectionId, m_tasks.token()));
+    };
 
     SignInMethodsModel::Services methods;
     methods.api = api;

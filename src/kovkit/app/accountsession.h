@@ -42,8 +42,6 @@ class SkillsFeature;
 class TempFileStore;
 class UsageReportsFeature;
 class WebAuthenticator;
-struct Approval;
-struct KovGroup;
 
 class AccountSession : public QObject
 {
@@ -83,16 +81,9 @@ public:
         Now now = systemNow;
     };
 
-    // What the models call back into the app with; each is set right after its model is built.
-    struct Hooks
-    {
-        std::function<bool(const QString &conversationId)> isViewing;
-        std::function<std::optional<QString>(const QString &kovId)> kovName;
-        std::function<void(const Approval &)> mcpApproval;
-    };
-
-    // `onSessionEnded` runs on a later turn of the event loop, at most once, and never after end().
-    AccountSession(Account account, Services services, Hooks hooks, std::function<void()> onSessionEnded,
+    // `onSessionEnded` runs on a later turn of the event loop, at most once, and never after end(). The
+    // models ask `queries` about the workspace until the session ends, and get the empty answers after.
+    AccountSession(Account account, Services services, WorkspaceQueries queries, std::function<void()> onSessionEnded,
                    QObject *parent = nullptr);
     ~AccountSession() override;
 

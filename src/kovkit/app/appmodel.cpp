@@ -120,18 +120,15 @@ AppModel::AppModel(Services services, QObject *parent)
     push.installation = m_services.installationIds;
     push.settings = m_services.pushSettings;
     push.environment = m_services.pushEnvironment;
-    push.isSignedIn = [self = QPointer(this)] {
-        return self && self->m_auth && self->m_auth->stateKind() == AuthState::Kind::signedIn;
-    };
-    push.onUnauthorized = [self = QPointer(this)] {
-        if (self)
-            self->sessionExpired();
-    };
+    // The push model is a child: its hooks never outlive this model.
+    push.isSignedIn = [this] { return m_auth && m_auth->stateKind() == AuthState::Kind::signedIn; };
+    push.onUnauthorized = [this] { sessionExpired(); };
     m_push = new PushModel(std::move(push), this);
 
-    m_auth->beforeSignOut = [self = QPointer(this)]() -> QCoro::Task<> {
-        if (self && self->m_push)
-            co_await self->m_push->signOutCleanup();
+    // Asked by the session model, a child, before anything is awaited.
+    m_auth->beforeSignOut = [this]() -> QCoro::Task<> {
+        if (m_push)
+            co_await m_push->signOutCleanup();
     };
     m_auth->installationId = [installation = m_services.installationIds]() -> std::optional<QString> {
         return installation->installationId();
@@ -293,13 +290,14 @@ AppModel::TrackedTask AppModel::track(std::function<QCoro::Task<>(CancelToken)> 
 
 QCoro::Task<> AppModel::waitForStartup()
 {
-    const QPointer<AppModel> self(this);
+    // Cancelled when this model goes.
+    const CancelToken alive = m_tasks.token();
     // Each task is read when its turn comes: a newer one may have replaced it meanwhile.
     for (TrackedTask AppModel::*task :
          {&AppModel::m_startupTask, &AppModel::m_deepLinkTask, &AppModel::m_emailLinkTask}) {
-        if (!self)
+        if (alive.isCancelled())
             co_return;
-        if (const std::shared_ptr<Gate> done = (self.data()->*task).done) {
+        if (const std::shared_ptr<Gate> done = (this->*task).done) {
             try {
                 co_await done->wait();
             } catch (const CancelledError &) {
@@ -323,42 +321,27 @@ void AppModel::startAccount(const Account &account)
     services.capabilities = m_services.capabilities;
     services.now = m_services.now;
 
-    // Every hook looks its target up when it runs, so it does nothing once this model or its account is
-    // gone.
-    const QPointer<AppModel> self(this);
-    AccountSession::Hooks hooks;
-    hooks.isViewing = [self](const QString &conversationId) { return self && self->isViewing(conversationId); };
-    hooks.kovName = [self](const QString &kovId) { return self ? self->kovName(kovId) : std::nullopt; };
-    hooks.mcpApproval = [self](const Approval &approval) {
-        if (!self || !self->m_session)
-            return;
-        // Loads the tools of the approval's server once, for the card's tool title.
-        const QPointer<McpConnectionsModel> mcp = self->m_session->mcp()->connections();
-        self->m_session->tasks().spawn([](QPointer<McpConnectionsModel> mcp, QString connectionId) -> QCoro::Task<> {
-            if (mcp)
-                co_await mcp->ensureTools(connectionId);
-        }(mcp, approval.connectionId));
-    };
+    // The session asks these only while it lasts, and it is this model's child.
+    WorkspaceQueries queries;
+    queries.isViewing = [this](const QString &conversationId) { return isViewing(conversationId); };
+    queries.kovName = [this](const QString &kovId) { return kovName(kovId); };
 
     // The session is never destroyed inside its own report: the report comes on a later turn, and the
-    // expiry's hook destroys it later still.
+    // expiry's hook destroys it later still. The watch reports nothing once the session has ended, as it
+    // has when this model goes.
     m_session = new AccountSession(
-        account, std::move(services), std::move(hooks),
-        [self] {
-            if (self)
-                self->sessionExpired();
-        },
-        this);
+        account, std::move(services), std::move(queries), [this] { sessionExpired(); }, this);
     wireFeatures();
     Q_EMIT accountModelsChanged();
     loadCatalogForCaptions();
 
-    m_startupTask = track([self](CancelToken cancel) -> QCoro::Task<> {
-        if (self && self->m_push)
-            co_await self->m_push->accountDidSignIn();
-        if (cancel.isCancelled() || !self)
+    // The handle cancels the task when this model goes.
+    m_startupTask = track([this](CancelToken cancel) -> QCoro::Task<> {
+        if (m_push)
+            co_await m_push->accountDidSignIn();
+        if (cancel.isCancelled())
             co_return;
-        co_await self->resolvePendingDeepLink();
+        co_await resolvePendingDeepLink();
     });
 }
 
@@ -379,10 +362,10 @@ std::shared_ptr<SessionWatch> AppModel::currentWatch()
 {
     if (m_session)
         return m_session->watch();
-    const QPointer<AppModel> self(this);
-    return std::make_shared<SessionWatch>([self] {
-        if (self)
-            self->sessionExpired();
+    // A model made now may outlive this one: the token of this model's scope ends with it.
+    return std::make_shared<SessionWatch>([this, alive = m_tasks.token()] {
+        if (!alive.isCancelled())
+            sessionExpired();
     });
 }
 

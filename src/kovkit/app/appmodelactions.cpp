@@ -1,7 +1,8 @@
 // Archiving, restoring and deleting Kovs and groups, with what surrounds the lists' own operations: a
 // working reply stops first, the open conversation learns the new state or goes, and the groups reload
 // because their members may have changed. Each step after a wait checks that the account is still the
-// one it started with: an action of an account that has ended changes nothing.
+// one it started with (the session's token is cancelled when it ends, before it goes): an action of an
+// account that has ended changes nothing.
 
 #include "app/appmodel.h"
 
@@ -14,19 +15,19 @@ namespace kov {
 
 QCoro::Task<> AppModel::archive(Kov kov)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
-    const auto live = [&session] { return session && !session->hasEnded(); };
+    const CancelToken alive = session->tasks().token();
     if (const QPointer<ConversationModel> model = session->conversations.value(kov.conversationId);
         model && model->isRunActive()) {
         co_await model->cancelRun();
-        if (!live())
+        if (alive.isCancelled())
             co_return;
     }
-    const QPointer<KovListModel> list = session->kovList();
+    KovListModel *list = session->kovList();
     const bool archived = co_await list->archive(kov);
-    if (!archived || !live())
+    if (!archived || alive.isCancelled())
         co_return;
     const std::optional<Kov> updated = list->kov(kov.id);
     if (!updated)
@@ -38,12 +39,13 @@ QCoro::Task<> AppModel::archive(Kov kov)
 
 QCoro::Task<> AppModel::restore(Kov kov)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
-    const QPointer<KovListModel> list = session->kovList();
+    const CancelToken alive = session->tasks().token();
+    KovListModel *list = session->kovList();
     const bool restored = co_await list->restore(kov);
-    if (!restored || !session || session->hasEnded())
+    if (!restored || alive.isCancelled())
         co_return;
     const std::optional<Kov> updated = list->kov(kov.id);
     if (!updated)
@@ -54,9 +56,10 @@ QCoro::Task<> AppModel::restore(Kov kov)
 
 QCoro::Task<> AppModel::remove(Kov kov)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
+    const CancelToken alive = session->tasks().token();
     // The conversation stops before the request and is forgotten; a refused delete gives it back with its
     // live events, since the Kov is still there.
     const QPointer<ConversationModel> model = session->conversations.take(kov.conversationId);
@@ -64,7 +67,7 @@ QCoro::Task<> AppModel::remove(Kov kov)
     if (model)
         model->stopListening();
     const bool deleted = co_await session->kovList()->remove(kov);
-    if (!session || session->hasEnded())
+    if (alive.isCancelled())
         co_return;
     if (deleted) {
         if (model)
@@ -80,13 +83,14 @@ QCoro::Task<> AppModel::remove(Kov kov)
 
 QCoro::Task<> AppModel::archive(KovGroup group)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
-    const QPointer<GroupsModel> groups = session->groups()->groups();
+    const CancelToken alive = session->tasks().token();
+    GroupsModel *groups = session->groups()->groups();
     if (isWorking(group)) {
         co_await groups->stop(group);
-        if (!session || session->hasEnded())
+        if (alive.isCancelled())
             co_return;
     }
     // The groups model's copy after the stop, if it still holds the group.
@@ -96,15 +100,16 @@ QCoro::Task<> AppModel::archive(KovGroup group)
 
 QCoro::Task<> AppModel::remove(KovGroup group)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
+    const CancelToken alive = session->tasks().token();
     const QPointer<ConversationModel> model = session->conversations.value(group.conversationId);
     const bool wasListening = model && model->isListening();
     if (model)
         model->stopListening();
     const bool deleted = co_await session->groups()->groups()->remove(group);
-    if (!session || session->hasEnded())
+    if (alive.isCancelled())
         co_return;
     if (deleted) {
         session->dropConversation(group.conversationId);

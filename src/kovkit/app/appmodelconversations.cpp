@@ -39,13 +39,11 @@ ConversationModel *AppModel::conversationModel(const KovGroup &group)
     if (ConversationModel *existing = m_session->conversations.value(group.conversationId))
         return existing;
     ConversationModel *model = makeConversationModel(groupKov(group));
-    const QPointer<AppModel> self(this);
     const QString groupId = group.id;
-    // Stops the group as the groups model holds it when the user stops the conversation.
-    model->configureAsGroup([self, groupId]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        const QPointer<GroupsModel> groups = self->groups();
+    // Stops the group as the groups model holds it when the user stops the conversation; the conversation
+    // is this model's grandchild, and nothing here is touched after the wait.
+    model->configureAsGroup([this, groupId]() -> QCoro::Task<> {
+        GroupsModel *groups = this->groups();
         if (!groups)
             co_return;
         const std::optional<KovGroup> current = groups->group(groupId);
@@ -72,62 +70,51 @@ ConversationModel *AppModel::makeConversationModel(const Kov &kov)
 
 void AppModel::wireWorkspaceEvents(ConversationModel *model)
 {
-    // Each hook finds its target when the event arrives: events after sign-out are dropped, and events
-    // after a new sign-in reach the new account's models.
-    const QPointer<AppModel> self(this);
-    model->onFileUpdated = [self](const File &file) {
-        if (FilesModel *files = self ? self->files() : nullptr)
-            files->apply(file);
+    // Each hook finds its target when the event arrives: events after a new sign-in reach the new account's
+    // models. The conversation is a child of the account session, itself a child of this model, and stops
+    // listening when its account ends.
+    model->onFileUpdated = [this](const File &file) {
+        if (FilesModel *list = files())
+            list->apply(file);
     };
-    model->onConnectionUpdated = [self](const Connection &connection) {
-        if (ConnectionsModel *connections = self ? self->connections() : nullptr)
-            connections->apply(connection);
+    model->onConnectionUpdated = [this](const Connection &connection) {
+        if (ConnectionsModel *list = connections())
+            list->apply(connection);
     };
-    model->onMcpConnectionUpdated = [self](const McpConnection &connection) {
-        if (McpConnectionsModel *mcp = self ? self->mcp() : nullptr)
-            mcp->apply(connection);
+    model->onMcpConnectionUpdated = [this](const McpConnection &connection) {
+        if (McpConnectionsModel *list = mcp())
+            list->apply(connection);
     };
-    model->connectSuggestion = [self](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
-        if (!self)
-            co_return ConnectionOutcome::notConnected();
-        co_return co_await self->connect(std::move(suggestion));
+    model->connectSuggestion = [this](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
+        co_return co_await connect(std::move(suggestion));
     };
-    model->onRoutineUpdated = [self](const Routine &routine) {
-        if (self)
-            self->apply(routine);
-    };
-    model->onOccurrenceUpdated = [self](const Occurrence &occurrence) {
-        if (self)
-            self->apply(occurrence);
-    };
-    model->onKovUnread = [self](const KovUnreadEvent &event) {
-        if (!self)
-            return;
-        if (KovListModel *list = self->kovList())
+    model->onRoutineUpdated = [this](const Routine &routine) { apply(routine); };
+    model->onOccurrenceUpdated = [this](const Occurrence &occurrence) { apply(occurrence); };
+    model->onKovUnread = [this](const KovUnreadEvent &event) {
+        if (KovListModel *list = kovList())
             list->apply(event);
-        if (GroupsModel *groups = self->groups())
-            groups->apply(event);
+        if (GroupsModel *list = groups())
+            list->apply(event);
     };
-    model->onConversationRead = [self](const ReadState &state) {
-        if (!self)
-            return;
-        if (KovListModel *list = self->kovList())
+    model->onConversationRead = [this](const ReadState &state) {
+        if (KovListModel *list = kovList())
             list->apply(state);
-        if (GroupsModel *groups = self->groups())
-            groups->apply(state);
+        if (GroupsModel *list = groups())
+            list->apply(state);
     };
-    model->onGroupUpdated = [self](const KovGroup &group) {
-        if (GroupsModel *groups = self ? self->groups() : nullptr)
-            groups->apply(group);
+    model->onGroupUpdated = [this](const KovGroup &group) {
+        if (GroupsModel *list = groups())
+            list->apply(group);
     };
 }
 
 QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion)
 {
-    const QPointer<AppModel> self(this);
+    // The models are the account session's: they last while its token is not cancelled.
+    const CancelToken alive = m_session ? m_session->tasks().token() : CancelToken();
     switch (suggestion.kind) {
     case ConnectionSuggestionKind::github: {
-        const QPointer<ConnectionsModel> model = connections();
+        ConnectionsModel *model = connections();
         if (!model)
             co_return ConnectionOutcome::notConnected();
         const auto anyConnected = [&model] {
@@ -137,12 +124,12 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
         };
         if (!model->hasLoaded())
             co_await model->load();
-        if (!model)
+        if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
             co_return ConnectionOutcome::connected();
         co_await model->connect();
-        if (!model)
+        if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
             co_return ConnectionOutcome::connected();
@@ -155,12 +142,12 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
         if (!suggestion.directoryId)
             co_return ConnectionOutcome::notConnected();
         const QString directoryId = *suggestion.directoryId;
-        const QPointer<McpConnectionsModel> model = mcp();
+        McpConnectionsModel *model = mcp();
         if (!model)
             co_return ConnectionOutcome::notConnected();
         if (!model->hasLoaded())
             co_await model->load();
-        if (!model)
+        if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         const QList<McpConnection> before = model->connections();
         const auto first = std::find_if(before.begin(), before.end(),
@@ -168,7 +155,7 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
         if (first != before.end() && first->status == McpConnectionStatus::connected)
             co_return ConnectionOutcome::connected();
         co_await model->connect(directoryId);
-        if (!model)
+        if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         const QList<McpConnection> after = model->connections();
         if (std::any_of(after.begin(), after.end(), [&](const McpConnection &c) {

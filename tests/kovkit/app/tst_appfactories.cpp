@@ -88,6 +88,26 @@ private slots:
                                          << "delegations"_ba;
     }
 
+    // The account's models ask about the workspace through the account context; a model a screen keeps
+    // after sign-out asks a session that is gone, and gets the empty answers.
+    void workspaceQueriesEndWithTheAccount()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s)});
+        runTask(f.app->kovList()->load());
+        const AccountContext kept = f.app->session()->context();
+        QCOMPARE(kept.queries.kovs().size(), 1);
+        QCOMPARE(kept.queries.kovName(u"kov_1"_s), f.app->kovName(u"kov_1"_s));
+        QVERIFY(kept.queries.kovName(u"kov_1"_s));
+
+        f.signOut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(kept.queries.kovs().isEmpty());
+        QCOMPARE(kept.queries.kovName(u"kov_1"_s), std::nullopt);
+        QVERIFY(!kept.queries.viewing(u"cnv_1"_s));
+    }
+
     void featuresOfTheSession()
     {
         QFETCH(QByteArray, feature);
