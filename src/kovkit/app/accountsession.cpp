@@ -61,14 +61,14 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
     m_mcp = add<McpFeature>({api, services.authenticator, services.callbackScheme});
     m_skills = add<SkillsFeature>({api});
     m_memory = add<MemoryFeature>({api});
-    m_schedule = add<ScheduleFeature>({api, api});
+    m_schedule = add<ScheduleFeature>({api});
     m_modelChoice = add<ModelChoiceFeature>({api});
     // A usage screen may outlive the catalogue; names then fall back to the short form of the id.
     m_usage =
         add<UsageReportsFeature>({api, [catalog = QPointer<ModelChoiceFeature>(m_modelChoice)](const QString &modelId) {
                                       return catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
                                   }});
-    m_delegation = add<DelegationFeature>({api, api});
+    m_delegation = add<DelegationFeature>({api});
 
     // Loads the tools of an approval's server once, for the card's tool title. Both models are children,
     // and the task is this session's.
@@ -81,8 +81,7 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
 
     SignInMethodsModel::Services methods;
     methods.api = api;
-    // The whole service stays here: the model gets the sign-in family and the one account call it makes.
-    methods.me = [api](CancelToken cancel) { return api->me(std::move(cancel)); };
+    methods.account = api;
     methods.authenticator = services.authenticator;
     methods.transport = services.transport;
     methods.now = services.now;

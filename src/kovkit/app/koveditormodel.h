@@ -10,7 +10,7 @@
 #include "core/taskscope.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "modelchoice/modelchoicemodel.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/kovsapi.h"
 #include "networking/operationid.h"
 #include "records/account.h"
 
@@ -70,7 +70,7 @@ public:
 
     struct Services
     {
-        std::shared_ptr<KovAPI> api; // required
+        std::shared_ptr<KovsAPI> api; // required
         // The create's idempotency key, fresh per form.
         QString operationId;
         // The account's catalogue; without it the form has no model choice and saves none.

@@ -1,7 +1,7 @@
 #include "app/kovlistmodel.h"
 
 #include "core/limits.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/kovsapi.h"
 #include "networking/apierror.h"
 
 #include <algorithm>

@@ -26,7 +26,7 @@
 
 namespace kov {
 
-class KovAPI;
+class KovsAPI;
 
 // Kovs as the sidebar shows them, one row per Kov id.
 class KovRowsModel : public ListModel<Kov>
@@ -72,7 +72,7 @@ public:
     struct Services
     {
         // The whole service (required).
-        std::shared_ptr<KovAPI> api;
+        std::shared_ptr<KovsAPI> api;
         // The account's cache: the list starts from it and is written back to it. Without one the list
         // starts empty and nothing is written.
         std::optional<AccountCache> cache;

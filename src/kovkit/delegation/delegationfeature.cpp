@@ -2,7 +2,7 @@
 
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationmodel.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/delegationapi.h"
 #include "records/account.h"
 
 namespace kov {
@@ -13,7 +13,7 @@ DelegationFeature::DelegationFeature(AccountContext context, Services services, 
     , m_services(std::move(services))
 {
     DelegationsModel::Services delegations;
-    delegations.api = m_services.tasks;
+    delegations.api = m_services.api;
     delegations.kovName = m_context.queries.kovName;
     delegations.session = m_context.session;
     m_delegations = new DelegationsModel(std::move(delegations), this);

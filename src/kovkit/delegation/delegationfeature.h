@@ -14,7 +14,6 @@ namespace kov {
 
 class DelegationAPI;
 class DelegationsModel;
-class KovAPI;
 class KovDelegationModel;
 class TaskDetailModel;
 class TaskTreeModel;
@@ -29,7 +28,6 @@ class DelegationFeature : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> tasks; // the delegated tasks and their runs
         std::shared_ptr<DelegationAPI> api;
     };
 

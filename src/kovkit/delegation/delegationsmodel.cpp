@@ -2,7 +2,7 @@
 
 #include "delegation/taskdetailmodel.h"
 #include "delegation/tasktreemodel.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/delegationapi.h"
 
 namespace kov {
 

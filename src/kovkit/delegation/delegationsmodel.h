@@ -17,7 +17,7 @@
 
 namespace kov {
 
-class KovAPI;
+class DelegationAPI;
 class TaskDetailModel;
 class TaskTreeModel;
 
@@ -29,7 +29,7 @@ public:
     struct Services
     {
         // Only handed to the tree and detail models: the store itself asks the service nothing.
-        std::shared_ptr<KovAPI> api;
+        std::shared_ptr<DelegationAPI> api;
         // A Kov's display name; unset: no name is known.
         std::function<std::optional<QString>(const QString &kovId)> kovName;
         // The account session's watch, through which every service call goes; one of its own when not given.

@@ -15,7 +15,7 @@
 
 namespace kov {
 
-class KovAPI;
+class DelegationAPI;
 
 class TaskDetailModel : public QObject
 {
@@ -25,7 +25,7 @@ class TaskDetailModel : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api;
+        std::shared_ptr<DelegationAPI> api;
         // A Kov's display name; nothing for one it does not know.
         std::function<std::optional<QString>(const QString &kovId)> kovName;
         // The account session's watch, through which every service call goes; one of its own when not given.

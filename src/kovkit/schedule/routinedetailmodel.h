@@ -17,7 +17,7 @@
 
 namespace kov {
 
-class KovAPI;
+class ScheduleAPI;
 
 class RoutineDetailModel : public QObject
 {
@@ -26,7 +26,7 @@ class RoutineDetailModel : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api; // required
+        std::shared_ptr<ScheduleAPI> api; // required
     };
 
     RoutineDetailModel(AccountContext context, Services services, Routine routine, QObject *parent = nullptr);

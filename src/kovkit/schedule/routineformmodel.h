@@ -17,7 +17,7 @@
 
 namespace kov {
 
-class KovAPI;
+class ScheduleAPI;
 
 class RoutineFormModel : public QObject
 {
@@ -29,8 +29,8 @@ class RoutineFormModel : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api; // required
-        QString timeZoneId;          // the schedule's zone to start with
+        std::shared_ptr<ScheduleAPI> api; // required
+        QString timeZoneId;               // the schedule's zone to start with
     };
 
     // A new routine of a Kov, or a saved routine to edit.

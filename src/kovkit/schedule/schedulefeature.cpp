@@ -1,6 +1,6 @@
 #include "schedule/schedulefeature.h"
 
-#include "networking/api/kovapi.h"
+#include "networking/api/scheduleapi.h"
 #include "records/account.h"
 #include "records/routine.h"
 #include "schedule/activitymodel.h"
@@ -39,7 +39,7 @@ RoutineDetailModel *ScheduleFeature::routineDetail(const Routine &routine)
         existing->apply(routine);
         return existing;
     }
-    auto *model = new RoutineDetailModel(m_context, {m_services.routines}, routine, this);
+    auto *model = new RoutineDetailModel(m_context, {m_services.api}, routine, this);
     // The detail is a child: its hooks never outlive the feature.
     model->onChanged = [this](const Routine &changed) {
         if (RoutinesModel *list = m_routineLists.value(changed.kovId))
@@ -66,9 +66,8 @@ std::optional<Routine> ScheduleFeature::routineOfConversation(const QString &kov
 
 RoutineFormModel *ScheduleFeature::makeRoutineForm(const Kov &kov, const std::optional<QString> &prefill)
 {
-    auto *model =
-        new RoutineFormModel(m_context, {m_services.routines, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
-                             RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
+    auto *model = new RoutineFormModel(m_context, {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
+                                       RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
     model->onSaved = [this, alive = m_tasks.token()](const Routine &saved) {
         if (!alive.isCancelled())
             apply(saved);
@@ -78,9 +77,8 @@ RoutineFormModel *ScheduleFeature::makeRoutineForm(const Kov &kov, const std::op
 
 RoutineFormModel *ScheduleFeature::makeRoutineForm(const Routine &editing, const QString &kovName)
 {
-    auto *model =
-        new RoutineFormModel(m_context, {m_services.routines, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
-                             RoutineFormModel::Mode::edit(editing), kovName, std::nullopt);
+    auto *model = new RoutineFormModel(m_context, {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
+                                       RoutineFormModel::Mode::edit(editing), kovName, std::nullopt);
     model->onSaved = [this, alive = m_tasks.token()](const Routine &saved) {
         if (!alive.isCancelled())
             apply(saved);

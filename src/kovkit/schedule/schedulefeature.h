@@ -18,7 +18,6 @@ namespace kov {
 
 class ActivityModel;
 class BudgetModel;
-class KovAPI;
 class RoutineDetailModel;
 class RoutineFormModel;
 class RoutinesModel;
@@ -39,7 +38,6 @@ public:
     struct Services
     {
         std::shared_ptr<ScheduleAPI> api;
-        std::shared_ptr<KovAPI> routines; // a routine's detail and form
     };
 
     ScheduleFeature(AccountContext context, Services services, QObject *parent = nullptr);

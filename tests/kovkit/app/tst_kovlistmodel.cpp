@@ -31,7 +31,7 @@ const QDateTime start(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
 
 // The service; each listKovs call may wait at a gate of its own, so that overlapping loads can answer in
 // any order.
-class FakeService final : public kov::test::FakeKovAPI
+class FakeService final : public kov::test::FakeKovsAPI
 {
 public:
     // The gate of each call, in call order; a call past the end answers at once.
@@ -42,7 +42,7 @@ public:
         const std::shared_ptr<Gate> gate = m_listed < listGates.size() ? listGates.at(m_listed) : nullptr;
         ++m_listed;
         // Recorded and scripted now, in call order.
-        QCoro::Task<QList<Kov>> answer = FakeKovAPI::listKovs(includeArchived, cancel);
+        QCoro::Task<QList<Kov>> answer = FakeKovsAPI::listKovs(includeArchived, cancel);
         if (gate)
             co_await gate->wait(cancel);
         co_return co_await std::move(answer);

@@ -1,4 +1,3 @@
-#include "fakekovapi.h"
 #include "fakescheduleapi.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
@@ -57,7 +56,7 @@ QStringList ids(const QList<Routine> &routines)
 RoutineFormModel::Services formServices()
 {
     RoutineFormModel::Services services;
-    services.api = std::make_shared<kov::test::FakeKovAPI>();
+    services.api = std::make_shared<kov::test::FakeScheduleAPI>();
     services.timeZoneId = u"Europe/Berlin"_s;
     return services;
 }
@@ -242,7 +241,7 @@ private Q_SLOTS:
         QFETCH(int, revision);
         QFETCH(int, told);
 
-        RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeKovAPI>()}, routine(u"r1"_s, 5, 10));
+        RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, routine(u"r1"_s, 5, 10));
         QList<Routine> changed;
         detail.onChanged = [&changed](const Routine &r) { changed.append(r); };
         detail.apply(incoming);
@@ -254,7 +253,7 @@ private Q_SLOTS:
 
     void detailApplyOccurrence()
     {
-        RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeKovAPI>()}, routine(u"r1"_s));
+        RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, routine(u"r1"_s));
         detail.apply(occurrence(u"o1"_s));
         detail.apply(occurrence(u"o2"_s));
         // Another routine's run changes nothing.
