@@ -43,12 +43,7 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
 
     const std::shared_ptr<KovAPI> &api = services.api;
 
-    KovListModel::Services kovList;
-    kovList.api = api;
-    kovList.cache = m_cache;
-    kovList.session = m_watch;
-    m_kovList = new KovListModel(std::move(kovList), this);
-    m_kovList->isViewing = m_context.queries.isViewing;
+    m_kovList = new KovListModel(m_context, {api}, this);
 
     // The list is asked afresh on every use, and answers nothing once the account has ended.
     m_context.queries.kovs = [list = m_kovList, alive = m_tasks.token()] {

@@ -26,9 +26,9 @@ public:
     struct Services
     {
         std::shared_ptr<DelegationAPI> api;
-        // The account's Kovs as they are now, for the recipients offered; asked afresh on every use.
     };
 
+    // The recipients offered are the context's Kovs as they are now, asked afresh on every use.
     KovDelegationModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovDelegationModel() override;
 

@@ -11,8 +11,6 @@ GroupsFeature::GroupsFeature(AccountContext context, Services services, QObject 
     , m_services(std::move(services))
 {
     m_groups = new GroupsModel(m_context, {m_services.api}, this);
-    m_groups->kovName = m_context.queries.kovName;
-    m_groups->isViewing = m_context.queries.isViewing;
     // The list is a child: these never outlive the feature.
     m_groups->onApplied = [this](const KovGroup &group) { Q_EMIT groupApplied(group); };
     m_groups->onRemoved = [this](const KovGroup &group) { Q_EMIT groupRemoved(group); };

@@ -102,7 +102,8 @@ void GroupsModel::apply(const KovUnreadEvent &event)
     }
 
     qint64 count = 0;
-    if (isViewing && isViewing(conversationId))
+    // A conversation on screen now: an unread event of it reads as read.
+    if (m_account.queries.viewing(conversationId))
         count = 0;
     else if (event.unreadCount)
         count = *event.unreadCount;

@@ -42,10 +42,6 @@ public:
     ~GroupsModel() override;
 
     // Hooks, empty by default.
-    // A Kov's display name, for the groups' status lines.
-    KovNameLookup kovName;
-    // Whether a conversation is on screen now; an unread event of one that is reads as read. Unset: none is.
-    std::function<bool(const QString &conversationId)> isViewing;
     // After a group was taken into the list, with the copy as stored.
     std::function<void(const KovGroup &)> onApplied;
     // After a group left the list, with its last stored copy.

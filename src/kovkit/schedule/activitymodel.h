@@ -37,9 +37,10 @@ public:
     struct Services
     {
         std::shared_ptr<ScheduleAPI> api; // required
-        // Keeps the read marks of this device; without one they live only as long as the model.
     };
 
+    // The context's cache keeps the read marks of this device; without one they live only as long as the
+    // model.
     ActivityModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~ActivityModel() override;
 
