@@ -72,8 +72,8 @@ KovEditorModel *AppModel::makeEditor(KovEditorModel::Mode mode)
     services.api = m_services.api;
     services.operationId = OperationID::make();
     services.catalog = modelCatalog();
-    services.session = currentWatch();
-    return new KovEditorModel(std::move(services), std::move(mode));
+    AccountContext context = m_session ? m_session->context() : AccountContext::watchedBy(currentWatch());
+    return new KovEditorModel(std::move(context), std::move(services), std::move(mode));
 }
 
 GroupEditorModel *AppModel::makeGroupEditor(GroupEditorModel::Mode mode)

@@ -92,10 +92,10 @@ struct Fixture
         if (withCatalog)
             catalog = std::make_unique<ModelCatalogModel>(AccountContext::watchedBy(session),
                                                           ModelCatalogModel::Services{modelsApi}, sampleCatalog());
+        AccountContext context = AccountContext::watchedBy(session);
+        context.makeOperationId = [this] { return u"op-"_s + QString::number(++madeIds + 1); };
         editor = std::make_unique<KovEditorModel>(
-            KovEditorModel::Services{api, u"op-1"_s, catalog.get(), session,
-                                     [this] { return u"op-"_s + QString::number(++madeIds + 1); }},
-            std::move(mode));
+            std::move(context), KovEditorModel::Services{api, u"op-1"_s, catalog.get()}, std::move(mode));
     }
 
     std::optional<Kov> save() { return runTask(editor->save()); }
