@@ -124,10 +124,12 @@ RunContextModel *AppModel::makeRunContextModel(const QString &runId, const Kov &
 {
     if (!m_session)
         return nullptr;
-    // The catalogue of the moment; without one, the short form of the id.
-    return m_session->skills()->makeRunContext(runId, kov.id, [catalog = modelCatalog()](const QString &modelId) {
-        return catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
-    });
+    // The account's catalogue while it lasts (the panel may outlive the account); then the short form of
+    // the id.
+    return m_session->skills()->makeRunContext(
+        runId, kov.id, [catalog = QPointer<ModelCatalogModel>(modelCatalog())](const QString &modelId) {
+            return catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
+        });
 }
 
 FilePreviewModel *AppModel::makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType)

@@ -6,9 +6,11 @@
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "modelchoice/modelcatalogmodel.h"
+#include "records/modelcatalog.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
@@ -106,6 +108,18 @@ private slots:
         QVERIFY(kept.queries.kovs().isEmpty());
         QCOMPARE(kept.queries.kovName(u"kov_1"_s), std::nullopt);
         QVERIFY(!kept.queries.viewing(u"cnv_1"_s));
+    }
+
+    // A run's context panel may outlive the account: its model names then fall back to the short form.
+    void runContextNamesOutliveTheAccount()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        std::unique_ptr<RunContextModel> model(f.app->makeRunContextModel(u"run_1"_s, kovRecord(u"kov_1"_s)));
+        QVERIFY(model);
+        f.signOut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(model->modelName(u"vendor/atlas-4"_s), ModelNames::shortName(u"vendor/atlas-4"_s));
     }
 
     void featuresOfTheSession()
