@@ -4,7 +4,7 @@
 // the task tree and task detail models of the delegation panels, made on first request and kept current
 // with every update the store takes.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "records/delegation.h"
 
 #include <QHash>
@@ -67,6 +67,8 @@ Q_SIGNALS:
     void tasksChanged();
 
 private:
+    AccountContext taskContext() const;
+
     Services m_services;
     QHash<QString, Delegation> m_tasks;
     QHash<QString, TaskTreeModel *> m_trees;     // children, by root run id
