@@ -2,8 +2,9 @@
 
 // One signed-in account's workspace: made on sign-in, ended on sign-out, expiry or a change of account, and
 // destroyed by its owner on a later turn of the event loop (never inside a model's own call). It builds the
-// account's models in a fixed order over the one service client and the account's cache, holds the
-// conversation and routine models made for the account, and reports a session-ending answer once. Once
+// account's context (watch, cache, clock, queries) and, over it, the Kov list and one feature object per
+// feature folder in a fixed order (a feature is one add<>() line and its property); it holds the
+// conversation models made for the account, and reports a session-ending answer once. Once
 // ended, nothing it started reaches the session state or the cache: its watch reports nothing more, its
 // models' tasks are cancelled and its cache handle is closed.
 

@@ -1,6 +1,7 @@
-// The feature models that screens ask for. Each gets the one service client, the account's shared models
-// and the hooks that keep those in step; screens never build them themselves. Every hook holds the app
-// model weakly, so a model a screen keeps after sign-out keeps nothing alive and its hooks do nothing.
+// The feature models that screens ask for, made by the account's features (a few also while signed out);
+// screens never build them themselves. A model a screen keeps after sign-out reports to nothing: the
+// features' hooks check the ended account's token. The wiring here keeps the account's conversations in
+// step with what the features announce.
 
 #include "app/appmodel.h"
 
