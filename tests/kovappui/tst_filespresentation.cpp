@@ -329,7 +329,7 @@ private Q_SLOTS:
         api->answer(u"file"_s, record);
         api->answer(u"downloadLink"_s, DownloadLink{u"https://files.example/s"_s, {}});
         api->answerBytes(u"streamSigned"_s, bytes);
-        FilePreviewModel model({api, std::make_shared<TempFileStore>(dir.filePath(u"d"_s)), nullptr}, u"f1"_s,
+        FilePreviewModel model({}, {api, std::make_shared<TempFileStore>(dir.filePath(u"d"_s))}, u"f1"_s,
                                u"totals.csv"_s, mediaType);
         FilePreviewScreen screen;
         auto reveal = std::make_shared<FakeReveal>();
@@ -359,8 +359,8 @@ private Q_SLOTS:
         api->answer(u"file"_s, file(u"f1"_s, u"a.csv"_s, u"text/csv"_s, 1, FileStatus::ready));
         api->answer(u"downloadLink"_s, DownloadLink{u"https://files.example/s"_s, {}});
         api->answerBytes(u"streamSigned"_s, bytes);
-        FilePreviewModel model({api, std::make_shared<TempFileStore>(dir.filePath(u"d"_s)), nullptr}, u"f1"_s,
-                               u"a.csv"_s, u"text/csv"_s);
+        FilePreviewModel model({}, {api, std::make_shared<TempFileStore>(dir.filePath(u"d"_s))}, u"f1"_s, u"a.csv"_s,
+                               u"text/csv"_s);
         FilePreviewScreen screen;
         screen.setReveal(std::make_shared<FakeReveal>());
         screen.setModel(&model);

@@ -312,7 +312,7 @@ private slots:
     void thePanelLoadsItsModel()
     {
         const auto api = std::make_shared<kov::test::FakeSkillsMemoryAPI>();
-        RunContextModel model({api, displayName, nullptr}, u"r1"_s, u"kov_1"_s);
+        RunContextModel model({}, {api, displayName}, u"r1"_s, u"kov_1"_s);
         Panel panel;
         RunContextPresentation &presentation = panel.presentation;
         presentation.setModel(&model);

@@ -13,6 +13,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace kov::test {
@@ -78,6 +79,12 @@ protected:
     static QJsonValue arg(const T &value)
     {
         return encode(value);
+    }
+    // An absent optional argument is logged as null.
+    template <class T>
+    static QJsonValue optionalArg(const std::optional<T> &value)
+    {
+        return value ? arg(*value) : QJsonValue(QJsonValue::Null);
     }
 
 private:

@@ -4,10 +4,13 @@
 
 namespace kov::test {
 
+FakeAccountAPI::~FakeAccountAPI() = default;
+FakeKovsAPI::~FakeKovsAPI() = default;
+FakeConversationAPI::~FakeConversationAPI() = default;
 FakeKovAPI::~FakeKovAPI() = default;
 
-QCoro::Task<AuthResponse> FakeKovAPI::exchange(QString provider, QString identityToken, std::optional<QString> nonce,
-                                               CancelToken cancel)
+QCoro::Task<AuthResponse> FakeAccountAPI::exchange(QString provider, QString identityToken,
+                                                   std::optional<QString> nonce, CancelToken cancel)
 {
     return reply<AuthResponse>(QStringLiteral("exchange"),
                                {{QStringLiteral("provider"), provider},
@@ -16,29 +19,29 @@ QCoro::Task<AuthResponse> FakeKovAPI::exchange(QString provider, QString identit
                                cancel);
 }
 
-QCoro::Task<MeResponse> FakeKovAPI::me(CancelToken cancel)
+QCoro::Task<MeResponse> FakeAccountAPI::me(CancelToken cancel)
 {
     return reply<MeResponse>(QStringLiteral("me"), {}, cancel);
 }
 
-QCoro::Task<> FakeKovAPI::logout(std::optional<QString> installationId, CancelToken cancel)
+QCoro::Task<> FakeAccountAPI::logout(std::optional<QString> installationId, CancelToken cancel)
 {
     return replyNothing(QStringLiteral("logout"), {{QStringLiteral("installationId"), optionalArg(installationId)}},
                         cancel);
 }
 
-QCoro::Task<> FakeKovAPI::deleteAccount(CancelToken cancel)
+QCoro::Task<> FakeAccountAPI::deleteAccount(CancelToken cancel)
 {
     return replyNothing(QStringLiteral("deleteAccount"), {}, cancel);
 }
 
-QCoro::Task<QList<Kov>> FakeKovAPI::listKovs(bool includeArchived, CancelToken cancel)
+QCoro::Task<QList<Kov>> FakeKovsAPI::listKovs(bool includeArchived, CancelToken cancel)
 {
     return reply<QList<Kov>>(QStringLiteral("listKovs"), {{QStringLiteral("includeArchived"), includeArchived}},
                              cancel);
 }
 
-QCoro::Task<Kov> FakeKovAPI::createKov(QString operationId, QString name, QString instructions, CancelToken cancel)
+QCoro::Task<Kov> FakeKovsAPI::createKov(QString operationId, QString name, QString instructions, CancelToken cancel)
 {
     return reply<Kov>(QStringLiteral("createKov"),
                       {{QStringLiteral("operationId"), operationId},
@@ -47,13 +50,13 @@ QCoro::Task<Kov> FakeKovAPI::createKov(QString operationId, QString name, QStrin
                       cancel);
 }
 
-QCoro::Task<Kov> FakeKovAPI::kov(QString id, CancelToken cancel)
+QCoro::Task<Kov> FakeKovsAPI::kov(QString id, CancelToken cancel)
 {
     return reply<Kov>(QStringLiteral("kov"), {{QStringLiteral("id"), id}}, cancel);
 }
 
-QCoro::Task<Kov> FakeKovAPI::updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
-                                       std::optional<KovModelChoice> model, CancelToken cancel)
+QCoro::Task<Kov> FakeKovsAPI::updateKov(QString id, std::optional<QString> name, std::optional<QString> instructions,
+                                        std::optional<KovModelChoice> model, CancelToken cancel)
 {
     QJsonValue modelArg(QJsonValue::Null);
     if (model) {
@@ -70,19 +73,19 @@ QCoro::Task<Kov> FakeKovAPI::updateKov(QString id, std::optional<QString> name, 
                       cancel);
 }
 
-QCoro::Task<> FakeKovAPI::deleteKov(QString id, bool permanent, CancelToken cancel)
+QCoro::Task<> FakeKovsAPI::deleteKov(QString id, bool permanent, CancelToken cancel)
 {
     return replyNothing(QStringLiteral("deleteKov"),
                         {{QStringLiteral("id"), id}, {QStringLiteral("permanent"), permanent}}, cancel);
 }
 
-QCoro::Task<Kov> FakeKovAPI::restoreKov(QString id, CancelToken cancel)
+QCoro::Task<Kov> FakeKovsAPI::restoreKov(QString id, CancelToken cancel)
 {
     return reply<Kov>(QStringLiteral("restoreKov"), {{QStringLiteral("id"), id}}, cancel);
 }
 
-QCoro::Task<MessagesPage> FakeKovAPI::messages(QString conversationId, std::optional<qint64> before, qint64 limit,
-                                               CancelToken cancel)
+QCoro::Task<MessagesPage> FakeConversationAPI::messages(QString conversationId, std::optional<qint64> before,
+                                                        qint64 limit, CancelToken cancel)
 {
     return reply<MessagesPage>(QStringLiteral("messages"),
                                {{QStringLiteral("conversationId"), conversationId},
@@ -91,12 +94,12 @@ QCoro::Task<MessagesPage> FakeKovAPI::messages(QString conversationId, std::opti
                                cancel);
 }
 
-QCoro::Task<> FakeKovAPI::withdrawSubmission(QString id, CancelToken cancel)
+QCoro::Task<> FakeConversationAPI::withdrawSubmission(QString id, CancelToken cancel)
 {
     return replyNothing(QStringLiteral("withdrawSubmission"), {{QStringLiteral("id"), id}}, cancel);
 }
 
-QCoro::Task<Steer> FakeKovAPI::steer(QString runId, QString operationId, QString content, CancelToken cancel)
+QCoro::Task<Steer> FakeConversationAPI::steer(QString runId, QString operationId, QString content, CancelToken cancel)
 {
     return reply<Steer>(QStringLiteral("steer"),
                         {{QStringLiteral("runId"), runId},
@@ -105,24 +108,24 @@ QCoro::Task<Steer> FakeKovAPI::steer(QString runId, QString operationId, QString
                         cancel);
 }
 
-QCoro::Task<Run> FakeKovAPI::cancelRun(QString id, CancelToken cancel)
+QCoro::Task<Run> FakeConversationAPI::cancelRun(QString id, CancelToken cancel)
 {
     return reply<Run>(QStringLiteral("cancelRun"), {{QStringLiteral("id"), id}}, cancel);
 }
 
-QCoro::Task<Run> FakeKovAPI::run(QString id, CancelToken cancel)
+QCoro::Task<Run> FakeConversationAPI::run(QString id, CancelToken cancel)
 {
     return reply<Run>(QStringLiteral("run"), {{QStringLiteral("id"), id}}, cancel);
 }
 
-QCoro::Task<Snapshot> FakeKovAPI::snapshot(QString conversationId, CancelToken cancel)
+QCoro::Task<Snapshot> FakeConversationAPI::snapshot(QString conversationId, CancelToken cancel)
 {
     return reply<Snapshot>(QStringLiteral("snapshot"), {{QStringLiteral("conversationId"), conversationId}}, cancel);
 }
 
-QCoro::Task<Receipt> FakeKovAPI::submit(QString conversationId, QString operationId, QString content,
-                                        std::optional<QString> retryOfRunId, QList<QString> attachments,
-                                        std::optional<SkillInvocation> skill, CancelToken cancel)
+QCoro::Task<Receipt> FakeConversationAPI::submit(QString conversationId, QString operationId, QString content,
+                                                 std::optional<QString> retryOfRunId, QList<QString> attachments,
+                                                 std::optional<SkillInvocation> skill, CancelToken cancel)
 {
     QJsonObject arguments = submitArguments(conversationId, operationId, content, retryOfRunId);
     arguments.insert(QStringLiteral("attachments"), arg(attachments));
@@ -130,8 +133,8 @@ QCoro::Task<Receipt> FakeKovAPI::submit(QString conversationId, QString operatio
     return reply<Receipt>(QStringLiteral("submit"), std::move(arguments), cancel);
 }
 
-QJsonObject FakeKovAPI::submitArguments(const QString &conversationId, const QString &operationId,
-                                        const QString &content, const std::optional<QString> &retryOfRunId)
+QJsonObject FakeConversationAPI::submitArguments(const QString &conversationId, const QString &operationId,
+                                                 const QString &content, const std::optional<QString> &retryOfRunId)
 {
     return {{QStringLiteral("conversationId"), conversationId},
             {QStringLiteral("operationId"), operationId},

@@ -6,19 +6,25 @@
 
 namespace kov::test {
 
-// Records KovAPI's own operations; the family operations fail unsent (StubFamilies). Sign-out logs
-// "installationId", the update "model" (null without a choice; "modelMode", and "modelId" for a pinned model),
-// submit "attachments" and "skill".
-class FakeKovAPI : public virtual KovAPI, public virtual StubFamilies, public FakeAPIBase
+// The Kov family's fakes, one per interface, each recording its operations in the one call log of the
+// fake it is part of. Sign-out logs "installationId", the update "model" (null without a choice;
+// "modelMode", and "modelId" for a pinned model), submit "attachments" and "skill".
+class FakeAccountAPI : public virtual AccountAPI, public virtual FakeAPIBase
 {
 public:
-    ~FakeKovAPI() override;
+    ~FakeAccountAPI() override;
 
     QCoro::Task<AuthResponse> exchange(QString provider, QString identityToken, std::optional<QString> nonce,
                                        CancelToken cancel = {}) override;
     QCoro::Task<MeResponse> me(CancelToken cancel = {}) override;
     QCoro::Task<> logout(std::optional<QString> installationId, CancelToken cancel = {}) override;
     QCoro::Task<> deleteAccount(CancelToken cancel = {}) override;
+};
+
+class FakeKovsAPI : public virtual KovsAPI, public virtual FakeAPIBase
+{
+public:
+    ~FakeKovsAPI() override;
 
     QCoro::Task<QList<Kov>> listKovs(bool includeArchived, CancelToken cancel = {}) override;
     QCoro::Task<Kov> createKov(QString operationId, QString name, QString instructions,
@@ -28,6 +34,12 @@ public:
                                std::optional<KovModelChoice> model, CancelToken cancel = {}) override;
     QCoro::Task<> deleteKov(QString id, bool permanent, CancelToken cancel = {}) override;
     QCoro::Task<Kov> restoreKov(QString id, CancelToken cancel = {}) override;
+};
+
+class FakeConversationAPI : public virtual ConversationAPI, public virtual FakeAPIBase
+{
+public:
+    ~FakeConversationAPI() override;
 
     QCoro::Task<MessagesPage> messages(QString conversationId, std::optional<qint64> before, qint64 limit,
                                        CancelToken cancel = {}) override;
@@ -41,13 +53,20 @@ public:
                                 std::optional<SkillInvocation> skill, CancelToken cancel = {}) override;
 
 private:
-    template <class T>
-    static QJsonValue optionalArg(const std::optional<T> &value)
-    {
-        return value ? arg(*value) : QJsonValue(QJsonValue::Null);
-    }
     static QJsonObject submitArguments(const QString &conversationId, const QString &operationId,
                                        const QString &content, const std::optional<QString> &retryOfRunId);
+};
+
+// The whole service: the Kov family's three fakes in one script and one call log; the other families'
+// operations fail unsent (StubFamilies).
+class FakeKovAPI : public virtual KovAPI,
+                   public virtual StubFamilies,
+                   public FakeAccountAPI,
+                   public FakeKovsAPI,
+                   public FakeConversationAPI
+{
+public:
+    ~FakeKovAPI() override;
 };
 
 } // namespace kov::test

@@ -4,7 +4,7 @@
 
 namespace kov::test {
 
-// The whole service as the app model's account sees it: KovAPI's own operations (FakeKovAPI) plus the
+// The whole service as the app model's account sees it: the Kov family's operations (FakeKovAPI) plus the
 // family operations that starting, routing and the Kov and group actions reach, all in one script and one
 // call log. Operations not listed keep their defaults (they fail unsent).
 class FakeWorkspaceAPI : public FakeKovAPI

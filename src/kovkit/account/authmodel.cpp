@@ -2,7 +2,7 @@
 #include "networking/signinmessages.h"
 
 #include "core/async.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/accountapi.h"
 #include "networking/apierror.h"
 #include "networking/outcome.h"
 #include "records/signin.h"
@@ -66,7 +66,7 @@ std::optional<Account> AuthState::account() const
 
 // ----------------------------------------------------------------------------------------------------
 
-AuthModel::AuthModel(std::shared_ptr<KovAPI> api, std::shared_ptr<SessionStore> sessionStore,
+AuthModel::AuthModel(std::shared_ptr<AccountAPI> api, std::shared_ptr<SessionStore> sessionStore,
                      std::shared_ptr<CacheStore> cache, std::shared_ptr<SignInHintStore> hintStore, Now now,
                      QObject *parent)
     : QObject(parent)

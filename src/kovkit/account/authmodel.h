@@ -20,7 +20,7 @@
 
 namespace kov {
 
-class KovAPI;
+class AccountAPI;
 class SessionStore;
 class CacheStore;
 
@@ -86,7 +86,7 @@ public:
     static QString keyringUnavailableNotice();
 
     // Loads the hint from `hintStore`. The API client reads its token from the same `sessionStore`.
-    AuthModel(std::shared_ptr<KovAPI> api, std::shared_ptr<SessionStore> sessionStore,
+    AuthModel(std::shared_ptr<AccountAPI> api, std::shared_ptr<SessionStore> sessionStore,
               std::shared_ptr<CacheStore> cache, std::shared_ptr<SignInHintStore> hintStore, Now now = systemNow,
               QObject *parent = nullptr);
     ~AuthModel() override;
@@ -173,7 +173,7 @@ private:
     void refreshHint(const QList<SignInMethod> &methods);
     void reconcileHintWithLocalData();
 
-    std::shared_ptr<KovAPI> m_api;
+    std::shared_ptr<AccountAPI> m_api;
     std::shared_ptr<SessionStore> m_sessionStore;
     std::shared_ptr<CacheStore> m_cache;
     std::shared_ptr<SignInHintStore> m_hintStore;

@@ -7,6 +7,7 @@
 #include "account/googlesignin.h"
 #include "account/signinmodel.h"
 #include "account/webauthenticator.h"
+#include "networking/api/accountapi.h"
 #include "networking/api/signinapi.h"
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
@@ -416,7 +417,7 @@ QCoro::Task<> SignInMethodsModel::doLoad(CancelToken cancel)
     const auto session = m_services.session;
     const auto api = m_services.api;
     setIsLoading(true);
-    const Outcome<MeResponse> me = co_await session->attempt(m_services.me(cancel), cancel);
+    const Outcome<MeResponse> me = co_await session->attempt(m_services.account->me(cancel), cancel);
     if (cancel.isCancelled())
         co_return;
     if (me)
@@ -434,7 +435,7 @@ QCoro::Task<> SignInMethodsModel::doLoad(CancelToken cancel)
 
 QCoro::Task<> SignInMethodsModel::reloadQuietly(CancelToken cancel)
 {
-    const Outcome<MeResponse> me = co_await m_services.session->attempt(m_services.me(cancel), cancel);
+    const Outcome<MeResponse> me = co_await m_services.session->attempt(m_services.account->me(cancel), cancel);
     if (me)
         setMethods(sorted(me->signInMethods));
 }

@@ -33,6 +33,7 @@
 namespace kov {
 
 class HTTPTransport;
+class AccountAPI;
 class SignInAPI;
 class WebAuthenticator;
 
@@ -127,8 +128,8 @@ public:
     {
         // The sign-in family: the configuration, the e-mail flow, adding and removing methods (required).
         std::shared_ptr<SignInAPI> api;
-        // The signed-in account with its methods (required); the model needs nothing else of the account.
-        std::function<QCoro::Task<MeResponse>(CancelToken)> me;
+        // The signed-in account with its methods (required).
+        std::shared_ptr<AccountAPI> account;
         std::shared_ptr<WebAuthenticator> authenticator; // for adding Google
         std::shared_ptr<HTTPTransport> transport;        // for adding Google
         std::function<QString()> makeVerifier = &PKCE::makeVerifier;

@@ -5,13 +5,19 @@
 #include "app/instancechannel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
+#include "files/filesfeature.h"
 #include "files/filesmodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "mcp/mcpfeature.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
+#include "modelchoice/modelchoicefeature.h"
 #include "networking/apiclient.h"
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
@@ -22,6 +28,8 @@
 #include "push/pushsettingsstore.h"
 #include "schedule/activitymodel.h"
 #include "schedule/budgetmodel.h"
+#include "schedule/schedulefeature.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
@@ -29,6 +37,7 @@
 #include "storage/signinhintstore.h"
 #include "storage/tempfilestore.h"
 #include "usage/usagemodel.h"
+#include "usage/usagereportsfeature.h"
 
 #include <QNetworkAccessManager>
 
@@ -111,18 +120,15 @@ AppModel::AppModel(Services services, QObject *parent)
     push.installation = m_services.installationIds;
     push.settings = m_services.pushSettings;
     push.environment = m_services.pushEnvironment;
-    push.isSignedIn = [self = QPointer(this)] {
-        return self && self->m_auth && self->m_auth->stateKind() == AuthState::Kind::signedIn;
-    };
-    push.onUnauthorized = [self = QPointer(this)] {
-        if (self)
-            self->sessionExpired();
-    };
+    // The push model is a child: its hooks never outlive this model.
+    push.isSignedIn = [this] { return m_auth && m_auth->stateKind() == AuthState::Kind::signedIn; };
+    push.onUnauthorized = [this] { sessionExpired(); };
     m_push = new PushModel(std::move(push), this);
 
-    m_auth->beforeSignOut = [self = QPointer(this)]() -> QCoro::Task<> {
-        if (self && self->m_push)
-            co_await self->m_push->signOutCleanup();
+    // Asked by the session model, a child, before anything is awaited.
+    m_auth->beforeSignOut = [this]() -> QCoro::Task<> {
+        if (m_push)
+            co_await m_push->signOutCleanup();
     };
     m_auth->installationId = [installation = m_services.installationIds]() -> std::optional<QString> {
         return installation->installationId();
@@ -207,35 +213,35 @@ KovListModel *AppModel::kovList() const
 }
 GroupsModel *AppModel::groups() const
 {
-    return m_session ? m_session->groups() : nullptr;
+    return m_session ? m_session->groups()->groups() : nullptr;
 }
 FilesModel *AppModel::files() const
 {
-    return m_session ? m_session->files() : nullptr;
+    return m_session ? m_session->files()->library() : nullptr;
 }
 ApprovalsModel *AppModel::approvals() const
 {
-    return m_session ? m_session->approvals() : nullptr;
+    return m_session ? m_session->connections()->approvals() : nullptr;
 }
 ConnectionsModel *AppModel::connections() const
 {
-    return m_session ? m_session->connections() : nullptr;
+    return m_session ? m_session->connections()->connections() : nullptr;
 }
 McpConnectionsModel *AppModel::mcp() const
 {
-    return m_session ? m_session->mcp() : nullptr;
+    return m_session ? m_session->mcp()->connections() : nullptr;
 }
 SkillsModel *AppModel::skills() const
 {
-    return m_session ? m_session->skills() : nullptr;
+    return m_session ? m_session->skills()->library() : nullptr;
 }
 ActivityModel *AppModel::activity() const
 {
-    return m_session ? m_session->activity() : nullptr;
+    return m_session ? m_session->schedule()->activity() : nullptr;
 }
 BudgetModel *AppModel::budget() const
 {
-    return m_session ? m_session->budget() : nullptr;
+    return m_session ? m_session->schedule()->budget() : nullptr;
 }
 // Captions under replies name their models from the catalogue: while they are shown, it is needed now.
 void AppModel::loadCatalogForCaptions()
@@ -246,15 +252,15 @@ void AppModel::loadCatalogForCaptions()
 
 ModelCatalogModel *AppModel::modelCatalog() const
 {
-    return m_session ? m_session->modelCatalog() : nullptr;
+    return m_session ? m_session->modelChoice()->catalog() : nullptr;
 }
 UsageModel *AppModel::usage() const
 {
-    return m_session ? m_session->usage() : nullptr;
+    return m_session ? m_session->usage()->usage() : nullptr;
 }
 DelegationsModel *AppModel::delegations() const
 {
-    return m_session ? m_session->delegations() : nullptr;
+    return m_session ? m_session->delegation()->delegations() : nullptr;
 }
 
 void AppModel::start()
@@ -282,13 +288,14 @@ void AppModel::track(TrackedTask &task, std::function<QCoro::Task<>(CancelToken)
 
 QCoro::Task<> AppModel::waitForStartup()
 {
-    const QPointer<AppModel> self(this);
+    // Cancelled when this model goes.
+    const CancelToken alive = m_tasks.token();
     // Each task is read when its turn comes: a newer one may have replaced it meanwhile.
     for (TrackedTask AppModel::*task :
          {&AppModel::m_startupTask, &AppModel::m_deepLinkTask, &AppModel::m_emailLinkTask}) {
-        if (!self)
+        if (alive.isCancelled())
             co_return;
-        if (const std::shared_ptr<Gate> done = (self.data()->*task).done) {
+        if (const std::shared_ptr<Gate> done = (this->*task).done) {
             try {
                 co_await done->wait();
             } catch (const CancelledError &) {
@@ -307,54 +314,33 @@ void AppModel::startAccount(const Account &account)
     services.cacheStore = m_services.cache;
     services.authenticator = m_services.webAuthenticator;
     services.transport = m_services.transport;
+    services.tempFiles = m_services.tempFiles;
     services.callbackScheme = m_services.callbackScheme;
     services.capabilities = m_services.capabilities;
     services.now = m_services.now;
 
-    // Every hook looks its target up when it runs, so it does nothing once this model or its account is
-    // gone.
-    const QPointer<AppModel> self(this);
-    AccountSession::Hooks hooks;
-    hooks.isViewing = [self](const QString &conversationId) { return self && self->isViewing(conversationId); };
-    hooks.kovName = [self](const QString &kovId) { return self ? self->kovName(kovId) : std::nullopt; };
-    hooks.groupDidChange = [self](const KovGroup &group) {
-        if (self)
-            self->groupDidChange(group);
-    };
-    hooks.groupWasRemoved = [self](const KovGroup &group) {
-        if (self)
-            self->groupWasRemoved(group);
-    };
-    hooks.mcpApproval = [self](const Approval &approval) {
-        if (!self || !self->m_session)
-            return;
-        // Loads the tools of the approval's server once, for the card's tool title.
-        const QPointer<McpConnectionsModel> mcp = self->m_session->mcp();
-        self->m_session->tasks().spawn([](QPointer<McpConnectionsModel> mcp, QString connectionId) -> QCoro::Task<> {
-            if (mcp)
-                co_await mcp->ensureTools(connectionId);
-        }(mcp, approval.connectionId));
-    };
+    // The session asks these only while it lasts, and it is this model's child.
+    WorkspaceQueries queries;
+    queries.isViewing = [this](const QString &conversationId) { return isViewing(conversationId); };
+    queries.kovName = [this](const QString &kovId) { return kovName(kovId); };
 
     // The session is never destroyed inside its own report: the report comes on a later turn, and the
-    // expiry's hook destroys it later still.
+    // expiry's hook destroys it later still. The watch reports nothing once the session has ended, as it
+    // has when this model goes.
     m_session = new AccountSession(
-        account, std::move(services), std::move(hooks),
-        [self] {
-            if (self)
-                self->sessionExpired();
-        },
-        this);
+        account, std::move(services), std::move(queries), [this] { sessionExpired(); }, this);
+    wireFeatures();
     wireWorkspaceEvents(m_session->workspaceEvents().get());
     Q_EMIT accountModelsChanged();
     loadCatalogForCaptions();
 
-    track(m_startupTask, [self](CancelToken cancel) -> QCoro::Task<> {
-        if (self && self->m_push)
-            co_await self->m_push->accountDidSignIn();
-        if (cancel.isCancelled() || !self)
+    // The slot cancels the task when this model goes.
+    track(m_startupTask, [this](CancelToken cancel) -> QCoro::Task<> {
+        if (m_push)
+            co_await m_push->accountDidSignIn();
+        if (cancel.isCancelled())
             co_return;
-        co_await self->resolvePendingDeepLink();
+        co_await resolvePendingDeepLink();
     });
 }
 
@@ -375,10 +361,10 @@ std::shared_ptr<SessionWatch> AppModel::currentWatch()
 {
     if (m_session)
         return m_session->watch();
-    const QPointer<AppModel> self(this);
-    return std::make_shared<SessionWatch>([self] {
-        if (self)
-            self->sessionExpired();
+    // A model made now may outlive this one: the token of this model's scope ends with it.
+    return std::make_shared<SessionWatch>([this, alive = m_tasks.token()] {
+        if (!alive.isCancelled())
+            sessionExpired();
     });
 }
 

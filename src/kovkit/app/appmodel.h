@@ -127,6 +127,8 @@ class AppModel : public QObject
     Q_PROPERTY(kov::ModelCatalogModel *modelCatalog READ modelCatalog NOTIFY accountModelsChanged)
     Q_PROPERTY(kov::UsageModel *usage READ usage NOTIFY accountModelsChanged)
     Q_PROPERTY(kov::DelegationsModel *delegations READ delegations NOTIFY accountModelsChanged)
+    // The signed-in account's features (`app.session.skills` …); null while signed out.
+    Q_PROPERTY(kov::AccountSession *session READ session NOTIFY accountModelsChanged)
     // Asks the main window to open the activity panel; the window sets it back once it has.
     Q_PROPERTY(bool showActivity READ showActivity WRITE setShowActivity NOTIFY showActivityChanged)
 
@@ -260,6 +262,7 @@ public:
     FilePreviewModel *makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType);
     SkillDetailModel *makeSkillDetail(const Skill &skill);
     SkillEditorModel *makeSkillEditor(SkillEditorModel::Mode mode, std::optional<SkillDefinition> prefill);
+    // The skill models come from the account's skills feature: null while signed out.
     // Prefilled from the message's first pending skill proposal, which the saved skill then marks saved.
     SkillEditorModel *makeSkillEditor(const ChatMessage &message, ConversationModel *conversation);
     // Kept by the account's delegations model; null while signed out.
@@ -316,6 +319,8 @@ private:
     void startAccount(const Account &account);
     // Loads the account's model catalogue once replies show the names of their models.
     void loadCatalogForCaptions();
+    // Keeps the account's features and its open conversations in step (appmodelfactories.cpp).
+    void wireFeatures();
     void stopAccount();
     // Ends the account session as soon as the session state leaves its account.
     void endSessionOfAnotherState();

@@ -1,48 +1,51 @@
 // Archiving, restoring and deleting Kovs and groups, with what surrounds the lists' own operations: a
 // working reply stops first, the open conversation learns the new state or goes, and the groups reload
 // because their members may have changed. Each step after a wait checks that the account is still the
-// one it started with: an action of an account that has ended changes nothing.
+// one it started with (the session's token is cancelled when it ends, before it goes): an action of an
+// account that has ended changes nothing.
 
 #include "app/appmodel.h"
 
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 
 namespace kov {
 
 QCoro::Task<> AppModel::archive(Kov kov)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
-    const auto live = [&session] { return session && !session->hasEnded(); };
+    const CancelToken alive = session->tasks().token();
     if (const QPointer<ConversationModel> model = session->conversations.value(kov.conversationId);
         model && model->isRunActive()) {
         co_await model->cancelRun();
-        if (!live())
+        if (alive.isCancelled())
             co_return;
     }
-    const QPointer<KovListModel> list = session->kovList();
+    KovListModel *list = session->kovList();
     const bool archived = co_await list->archive(kov);
-    if (!archived || !live())
+    if (!archived || alive.isCancelled())
         co_return;
     const std::optional<Kov> updated = list->kov(kov.id);
     if (!updated)
         co_return;
     if (ConversationModel *model = session->conversations.value(kov.conversationId))
         model->update(*updated);
-    co_await session->groups()->load();
+    co_await session->groups()->groups()->load();
 }
 
 QCoro::Task<> AppModel::restore(Kov kov)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
-    const QPointer<KovListModel> list = session->kovList();
+    const CancelToken alive = session->tasks().token();
+    KovListModel *list = session->kovList();
     const bool restored = co_await list->restore(kov);
-    if (!restored || !session || session->hasEnded())
+    if (!restored || alive.isCancelled())
         co_return;
     const std::optional<Kov> updated = list->kov(kov.id);
     if (!updated)
@@ -53,9 +56,10 @@ QCoro::Task<> AppModel::restore(Kov kov)
 
 QCoro::Task<> AppModel::remove(Kov kov)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
+    const CancelToken alive = session->tasks().token();
     // The conversation stops before the request and is forgotten; a refused delete gives it back with its
     // live events, since the Kov is still there.
     const QPointer<ConversationModel> model = session->conversations.take(kov.conversationId);
@@ -63,7 +67,7 @@ QCoro::Task<> AppModel::remove(Kov kov)
     if (model)
         model->stopListening();
     const bool deleted = co_await session->kovList()->remove(kov);
-    if (!session || session->hasEnded())
+    if (alive.isCancelled())
         co_return;
     if (deleted) {
         if (model)
@@ -74,18 +78,19 @@ QCoro::Task<> AppModel::remove(Kov kov)
         if (wasListening)
             model->startListening(true);
     }
-    co_await session->groups()->load();
+    co_await session->groups()->groups()->load();
 }
 
 QCoro::Task<> AppModel::archive(KovGroup group)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
-    const QPointer<GroupsModel> groups = session->groups();
+    const CancelToken alive = session->tasks().token();
+    GroupsModel *groups = session->groups()->groups();
     if (isWorking(group)) {
         co_await groups->stop(group);
-        if (!session || session->hasEnded())
+        if (alive.isCancelled())
             co_return;
     }
     // The groups model's copy after the stop, if it still holds the group.
@@ -95,15 +100,16 @@ QCoro::Task<> AppModel::archive(KovGroup group)
 
 QCoro::Task<> AppModel::remove(KovGroup group)
 {
-    const QPointer<AccountSession> session(m_session);
+    AccountSession *session = m_session;
     if (!session)
         co_return;
+    const CancelToken alive = session->tasks().token();
     const QPointer<ConversationModel> model = session->conversations.value(group.conversationId);
     const bool wasListening = model && model->isListening();
     if (model)
         model->stopListening();
-    const bool deleted = co_await session->groups()->remove(group);
-    if (!session || session->hasEnded())
+    const bool deleted = co_await session->groups()->groups()->remove(group);
+    if (alive.isCancelled())
         co_return;
     if (deleted) {
         session->dropConversation(group.conversationId);

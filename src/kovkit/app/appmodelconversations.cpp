@@ -14,6 +14,7 @@
 #include "schedule/activitymodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 
 #include <algorithm>
 
@@ -37,13 +38,11 @@ ConversationModel *AppModel::conversationModel(const KovGroup &group)
     if (ConversationModel *existing = m_session->conversations.value(group.conversationId))
         return existing;
     ConversationModel *model = makeConversationModel(groupKov(group));
-    const QPointer<AppModel> self(this);
     const QString groupId = group.id;
-    // Stops the group as the groups model holds it when the user stops the conversation.
-    model->configureAsGroup([self, groupId]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        const QPointer<GroupsModel> groups = self->groups();
+    // Stops the group as the groups model holds it when the user stops the conversation; the conversation
+    // is this model's grandchild, and nothing here is touched after the wait.
+    model->configureAsGroup([this, groupId]() -> QCoro::Task<> {
+        GroupsModel *groups = this->groups();
         if (!groups)
             co_return;
         const std::optional<KovGroup> current = groups->group(groupId);
@@ -61,16 +60,14 @@ ConversationModel *AppModel::makeConversationModel(const Kov &kov)
     services.api = m_services.api;
     services.events = m_services.events;
     services.backoff = Backoff{0.5, 5.0};
-    services.approvals = m_session->approvals();
-    services.delegations = m_session->delegations();
+    services.approvals = approvals();
+    services.delegations = delegations();
     services.session = m_session->watch();
     services.workspaceEvents = m_session->workspaceEvents();
     auto *model = new ConversationModel(std::move(services), kov, m_session->cache(), m_session);
-    const QPointer<AppModel> self(this);
-    model->connectSuggestion = [self](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
-        if (!self)
-            co_return ConnectionOutcome::notConnected();
-        co_return co_await self->connect(std::move(suggestion));
+    // The conversation is a child of the account session, itself a child of this model.
+    model->connectSuggestion = [this](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
+        co_return co_await connect(std::move(suggestion));
     };
     return model;
 }
@@ -116,10 +113,11 @@ void AppModel::wireWorkspaceEvents(WorkspaceEvents *events)
 
 QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion)
 {
-    const QPointer<AppModel> self(this);
+    // The models are the account session's: they last while its token is not cancelled.
+    const CancelToken alive = m_session ? m_session->tasks().token() : CancelToken();
     switch (suggestion.kind) {
     case ConnectionSuggestionKind::github: {
-        const QPointer<ConnectionsModel> model = connections();
+        ConnectionsModel *model = connections();
         if (!model)
             co_return ConnectionOutcome::notConnected();
         const auto anyConnected = [&model] {
@@ -129,12 +127,12 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
         };
         if (!model->hasLoaded())
             co_await model->load();
-        if (!model)
+        if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
             co_return ConnectionOutcome::connected();
         co_await model->connect();
-        if (!model)
+        if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
             co_return ConnectionOutcome::connected();
@@ -147,12 +145,12 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
         if (!suggestion.directoryId)
             co_return ConnectionOutcome::notConnected();
         const QString directoryId = *suggestion.directoryId;
-        const QPointer<McpConnectionsModel> model = mcp();
+        McpConnectionsModel *model = mcp();
         if (!model)
             co_return ConnectionOutcome::notConnected();
         if (!model->hasLoaded())
             co_await model->load();
-        if (!model)
+        if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         const QList<McpConnection> before = model->connections();
         const auto first = std::find_if(before.begin(), before.end(),
@@ -160,7 +158,7 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
         if (first != before.end() && first->status == McpConnectionStatus::connected)
             co_return ConnectionOutcome::connected();
         co_await model->connect(directoryId);
-        if (!model)
+        if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         const QList<McpConnection> after = model->connections();
         if (std::any_of(after.begin(), after.end(), [&](const McpConnection &c) {
@@ -179,36 +177,14 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
 
 void AppModel::apply(const Routine &routine)
 {
-    if (!m_session)
-        return;
-    if (RoutinesModel *list = m_session->routineLists.value(routine.kovId))
-        list->apply(routine);
-    if (RoutineDetailModel *detail = m_session->routineDetails.value(routine.id))
-        detail->apply(routine);
+    if (m_session)
+        m_session->schedule()->apply(routine);
 }
 
 void AppModel::apply(const Occurrence &occurrence)
 {
-    if (!m_session)
-        return;
-    if (RoutineDetailModel *detail = m_session->routineDetails.value(occurrence.routineId))
-        detail->apply(occurrence);
-    switch (occurrence.status) {
-    case OccurrenceStatus::completed:
-    case OccurrenceStatus::failed:
-    case OccurrenceStatus::skipped:
-    case OccurrenceStatus::cancelled:
-    case OccurrenceStatus::awaitingApproval: {
-        // A run that ended (or waits) shows in the activity feed: refresh it later, without waiting.
-        const QPointer<AppModel> self(this);
-        m_session->tasks().spawn([](QPointer<AppModel> self) -> QCoro::Task<> {
-            if (ActivityModel *activity = self ? self->activity() : nullptr)
-                co_await activity->load();
-        }(self));
-        break;
-    }
-    default: break;
-    }
+    if (m_session)
+        m_session->schedule()->apply(occurrence);
 }
 
 void AppModel::groupDidChange(const KovGroup &group)

@@ -1,22 +1,29 @@
-// The feature models that screens ask for. Each gets the one service client, the account's shared models
-// and the hooks that keep those in step; screens never build them themselves. Every hook holds the app
-// model weakly, so a model a screen keeps after sign-out keeps nothing alive and its hooks do nothing.
+// The feature models that screens ask for, made by the account's features (a few also while signed out);
+// screens never build them themselves. A model a screen keeps after sign-out reports to nothing: the
+// features' hooks check the ended account's token. The wiring here keeps the account's conversations in
+// step with what the features announce.
 
 #include "app/appmodel.h"
 
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
 #include "connections/kovaccessmodel.h"
 #include "connections/kovgrantsmodel.h"
 #include "conversation/conversationmodel.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationmodel.h"
 #include "files/filepreviewmodel.h"
+#include "files/filesfeature.h"
 #include "files/kovfilesmodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "mcp/kovmcpgrantsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "mcp/mcpfeature.h"
 #include "memory/kovmemorymodel.h"
+#include "memory/memoryfeature.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "networking/api/kovapi.h"
 #include "records/modelcatalog.h"
@@ -24,10 +31,12 @@
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skillcomposermodel.h"
 #include "skills/skilldetailmodel.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 
 #include <QTimeZone>
@@ -36,19 +45,24 @@ namespace kov {
 
 namespace {
 
-// Reloads what every open composer offers, each in a task of its own that nobody waits for.
+// Reloads what a composer offers in a task of the session's that nobody waits for; the composer belongs to
+// its conversation, which the session may drop while the load runs.
+void reloadComposer(AccountSession *session, SkillComposerModel *composer)
+{
+    if (!composer)
+        return;
+    session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
+        if (composer)
+            co_await composer->load();
+    }(composer));
+}
+
+// Reloads what every open composer offers.
 void reloadComposers(AccountSession *session)
 {
-    if (!session)
-        return;
-    for (const QPointer<ConversationModel> &model : std::as_const(session->conversations)) {
-        if (!model || !model->skillComposer())
-            continue;
-        session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
-            if (composer)
-                co_await composer->load();
-        }(model->skillComposer()));
-    }
+    for (const QPointer<ConversationModel> &model : std::as_const(session->conversations))
+        if (model)
+            reloadComposer(session, model->skillComposer());
 }
 
 } // namespace
@@ -59,153 +73,103 @@ KovEditorModel *AppModel::makeEditor(KovEditorModel::Mode mode)
     services.api = m_services.api;
     services.operationId = OperationID::make();
     services.catalog = modelCatalog();
-    services.session = currentWatch();
-    return new KovEditorModel(std::move(services), std::move(mode));
+    AccountContext context = m_session ? m_session->context() : AccountContext::watchedBy(currentWatch());
+    return new KovEditorModel(std::move(context), std::move(services), std::move(mode));
 }
 
 GroupEditorModel *AppModel::makeGroupEditor(GroupEditorModel::Mode mode)
 {
-    GroupEditorModel::Services services;
-    services.api = m_services.api;
-    services.kovs = [self = QPointer(this)] {
-        const KovListModel *list = self ? self->kovList() : nullptr;
-        return list ? list->kovs() : QList<Kov>();
-    };
-    services.operationId = OperationID::make();
-    services.session = currentWatch();
-    return new GroupEditorModel(std::move(services), std::move(mode));
+    if (m_session)
+        return m_session->groups()->makeEditor(std::move(mode));
+    // Signed out: no Kovs to choose from.
+    AccountContext context = AccountContext::watchedBy(currentWatch());
+    return new GroupEditorModel(std::move(context), {m_services.api, OperationID::make()}, std::move(mode));
 }
 
 KovFilesModel *AppModel::makeKovFilesModel(const Kov &kov)
 {
-    KovFilesModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    return new KovFilesModel(std::move(services), kov.id);
+    return m_session ? m_session->files()->makeKovFiles(kov) : nullptr;
 }
 
 KovGrantsModel *AppModel::makeKovGrantsModel(const Kov &kov)
 {
-    KovGrantsModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    return new KovGrantsModel(std::move(services), kov.id);
+    return m_session ? m_session->connections()->makeKovGrants(kov) : nullptr;
 }
 
 KovAccessModel *AppModel::makeKovAccessModel(const Kov &kov)
 {
-    KovAccessModel::Services services;
-    services.connections = m_services.api;
-    services.delegation = m_services.api;
-    services.session = currentWatch();
-    return new KovAccessModel(std::move(services), kov.id);
+    return m_session ? m_session->connections()->makeKovAccess(kov) : nullptr;
 }
 
 KovMcpGrantsModel *AppModel::makeKovMcpGrantsModel(const Kov &kov)
 {
-    KovMcpGrantsModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    return new KovMcpGrantsModel(std::move(services), kov.id);
+    return m_session ? m_session->mcp()->makeKovGrants(kov) : nullptr;
 }
 
 KovDelegationModel *AppModel::makeKovDelegationModel(const Kov &kov)
 {
-    KovDelegationModel::Services services;
-    services.api = m_services.api;
-    services.kovs = [self = QPointer(this)] {
-        const KovListModel *list = self ? self->kovList() : nullptr;
-        return list ? list->kovs() : QList<Kov>();
-    };
-    services.session = currentWatch();
-    return new KovDelegationModel(std::move(services), kov.id);
+    return m_session ? m_session->delegation()->makeKovDelegation(kov) : nullptr;
 }
 
 KovMemoryModel *AppModel::makeKovMemoryModel(const Kov &kov)
 {
-    KovMemoryModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    return new KovMemoryModel(std::move(services), kov.id);
+    return m_session ? m_session->memory()->makeKovMemory(kov) : nullptr;
 }
 
 KovSkillsModel *AppModel::makeKovSkillsModel(const Kov &kov)
 {
-    KovSkillsModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    auto *model = new KovSkillsModel(std::move(services), kov.id);
-    // The Kov's composer offers the changed skills, if its conversation was opened.
-    model->onChanged = [self = QPointer(this), conversationId = kov.conversationId] {
-        if (!self || !self->m_session)
-            return;
-        const QPointer<ConversationModel> conversation = self->m_session->conversations.value(conversationId);
-        if (!conversation || !conversation->skillComposer())
-            return;
-        self->m_session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
-            if (composer)
-                co_await composer->load();
-        }(conversation->skillComposer()));
-    };
-    return model;
+    return m_session ? m_session->skills()->makeKovSkills(kov) : nullptr;
 }
 
 RunContextModel *AppModel::makeRunContextModel(const QString &runId, const Kov &kov)
 {
-    RunContextModel::Services services;
-    services.api = m_services.api;
-    // The catalogue of the moment; without one, the short form of the id.
-    services.modelName = [catalog = QPointer<ModelCatalogModel>(modelCatalog()),
-                          hadCatalog = modelCatalog() != nullptr](const QString &modelId) {
-        return hadCatalog && catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
-    };
-    services.session = currentWatch();
-    return new RunContextModel(std::move(services), runId, kov.id);
+    if (!m_session)
+        return nullptr;
+    // The account's catalogue while it lasts (the panel may outlive the account); then the short form of
+    // the id.
+    return m_session->skills()->makeRunContext(
+        runId, kov.id, [catalog = QPointer<ModelCatalogModel>(modelCatalog())](const QString &modelId) {
+            return catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
+        });
 }
 
 FilePreviewModel *AppModel::makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType)
 {
-    FilePreviewModel::Services services;
-    services.api = m_services.api;
-    services.temp = m_services.tempFiles;
-    services.session = currentWatch();
-    return new FilePreviewModel(std::move(services), fileId, name, mediaType);
+    return m_session ? m_session->files()->makePreview(fileId, name, mediaType) : nullptr;
 }
 
 SkillDetailModel *AppModel::makeSkillDetail(const Skill &skill)
 {
-    SkillDetailModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    auto *model = new SkillDetailModel(std::move(services), skill);
-    model->onChanged = [self = QPointer(this)](const Skill &changed) {
-        if (!self)
-            return;
-        if (SkillsModel *skills = self->skills())
-            skills->apply(changed);
-        reloadComposers(self->m_session);
-    };
-    return model;
+    return m_session ? m_session->skills()->makeDetail(skill) : nullptr;
 }
 
 SkillEditorModel *AppModel::makeSkillEditor(SkillEditorModel::Mode mode, std::optional<SkillDefinition> prefill)
 {
-    SkillEditorModel::Services services;
-    services.api = m_services.api;
-    services.session = currentWatch();
-    auto *model = new SkillEditorModel(std::move(services), std::move(mode), std::move(prefill));
-    model->onSaved = [self = QPointer(this)](const Skill &saved, const std::optional<QString> &proposalId) {
-        if (!self)
-            return;
-        if (SkillsModel *skills = self->skills())
-            skills->apply(saved);
-        if (proposalId && self->m_session)
-            for (const QPointer<ConversationModel> &conversation : std::as_const(self->m_session->conversations))
-                if (conversation)
-                    conversation->skillProposalSaved(*proposalId, saved);
-        reloadComposers(self->m_session);
-    };
-    return model;
+    return m_session ? m_session->skills()->makeEditor(std::move(mode), std::move(prefill)) : nullptr;
+}
+
+void AppModel::wireFeatures()
+{
+    AccountSession *session = m_session;
+    QObject::connect(session->groups(), &GroupsFeature::groupApplied, this, &AppModel::groupDidChange);
+    QObject::connect(session->groups(), &GroupsFeature::groupRemoved, this, &AppModel::groupWasRemoved);
+    // The session is the context: its end disconnects all of it.
+    QObject::connect(session->skills(), &SkillsFeature::skillSaved, session,
+                     [session](const Skill &saved, const std::optional<QString> &proposalId) {
+                         if (proposalId)
+                             for (const QPointer<ConversationModel> &conversation :
+                                  std::as_const(session->conversations))
+                                 if (conversation)
+                                     conversation->skillProposalSaved(*proposalId, saved);
+                         reloadComposers(session);
+                     });
+    // The Kov's composer offers the changed skills, if its conversation was opened.
+    QObject::connect(session->skills(), &SkillsFeature::kovSkillsChanged, session,
+                     [session](const QString &conversationId) {
+                         const QPointer<ConversationModel> conversation = session->conversations.value(conversationId);
+                         if (conversation)
+                             reloadComposer(session, conversation->skillComposer());
+                     });
 }
 
 SkillEditorModel *AppModel::makeSkillEditor(const ChatMessage &message, ConversationModel *conversation)
@@ -231,77 +195,32 @@ TaskDetailModel *AppModel::taskDetail(const QString &taskId)
 
 RoutinesModel *AppModel::routinesModel(const Kov &kov)
 {
-    if (!m_session)
-        return nullptr;
-    if (RoutinesModel *existing = m_session->routineLists.value(kov.id))
-        return existing;
-    RoutinesModel::Services services;
-    services.api = m_services.api;
-    services.session = m_session->watch();
-    auto *model = new RoutinesModel(std::move(services), kov.id, m_session);
-    m_session->routineLists.insert(kov.id, model);
-    return model;
+    return m_session ? m_session->schedule()->routines(kov.id) : nullptr;
 }
 
 RoutineDetailModel *AppModel::makeRoutineDetail(const Routine &routine)
 {
-    if (!m_session)
-        return nullptr;
-    if (RoutineDetailModel *existing = m_session->routineDetails.value(routine.id)) {
-        existing->apply(routine);
-        return existing;
-    }
-    RoutineDetailModel::Services services;
-    services.api = m_services.api;
-    services.session = m_session->watch();
-    auto *model = new RoutineDetailModel(std::move(services), routine, m_session);
-    const QPointer<AppModel> self(this);
-    model->onChanged = [self](const Routine &changed) {
-        if (!self || !self->m_session)
-            return;
-        if (RoutinesModel *list = self->m_session->routineLists.value(changed.kovId))
-            list->apply(changed);
-    };
-    model->onDeleted = [self](const QString &routineId) {
-        if (!self || !self->m_session)
-            return;
-        for (const QPointer<RoutinesModel> &list : std::as_const(self->m_session->routineLists))
-            if (list)
-                list->remove(routineId);
-        if (const QPointer<RoutineDetailModel> detail = self->m_session->routineDetails.take(routineId))
-            detail->deleteLater();
-    };
-    m_session->routineDetails.insert(routine.id, model);
-    return model;
+    return m_session ? m_session->schedule()->routineDetail(routine) : nullptr;
 }
 
 RoutineFormModel *AppModel::makeRoutineForm(const Kov &kov, const std::optional<QString> &prefill)
 {
-    RoutineFormModel::Services services;
-    services.api = m_services.api;
-    services.timeZoneId = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    services.session = currentWatch();
-    auto *model = new RoutineFormModel(std::move(services), RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
-    model->onSaved = [self = QPointer(this)](const Routine &saved) {
-        if (self)
-            self->apply(saved);
-    };
-    return model;
+    if (m_session)
+        return m_session->schedule()->makeRoutineForm(kov, prefill);
+    // Signed out: a form that saves nowhere else.
+    RoutineFormModel::Services services{m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())};
+    return new RoutineFormModel(AccountContext::watchedBy(currentWatch()), std::move(services),
+                                RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
 }
 
 RoutineFormModel *AppModel::makeRoutineForm(const Routine &editing)
 {
-    RoutineFormModel::Services services;
-    services.api = m_services.api;
-    services.timeZoneId = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    services.session = currentWatch();
     const QString name = kovName(editing.kovId).value_or(tr("Kov"));
-    auto *model = new RoutineFormModel(std::move(services), RoutineFormModel::Mode::edit(editing), name, std::nullopt);
-    model->onSaved = [self = QPointer(this)](const Routine &saved) {
-        if (self)
-            self->apply(saved);
-    };
-    return model;
+    if (m_session)
+        return m_session->schedule()->makeRoutineForm(editing, name);
+    RoutineFormModel::Services services{m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())};
+    return new RoutineFormModel(AccountContext::watchedBy(currentWatch()), std::move(services),
+                                RoutineFormModel::Mode::edit(editing), name, std::nullopt);
 }
 
 Kov AppModel::routineKov(const Routine &routine) const
@@ -374,16 +293,10 @@ ApprovalHeader AppModel::approvalHeader(const Approval &approval) const
 std::optional<QString> AppModel::approvalSourceLine(const ApprovalOrigin &origin, const QString &kovId) const
 {
     std::optional<QString> routineName;
-    if (origin.kind() == ApprovalOrigin::Kind::routine && m_session) {
-        if (const RoutinesModel *list = m_session->routineLists.value(kovId)) {
-            for (const Routine &routine : list->routines()) {
-                if (routine.conversationId == origin.conversationId()) {
-                    routineName = routine.definition.name;
-                    break;
-                }
-            }
-        }
-    }
+    if (origin.kind() == ApprovalOrigin::Kind::routine && m_session)
+        if (const std::optional<Routine> routine =
+                m_session->schedule()->routineOfConversation(kovId, origin.conversationId()))
+            routineName = routine->definition.name;
     return origin.sourceLine(routineName);
 }
 

@@ -12,17 +12,17 @@ namespace kov {
 bool AppModel::handle(const QUrl &url)
 {
     if (const std::optional<EmailLink> link = EmailLink::parse(url, m_services.emailLinkHost)) {
-        // A newer link replaces the task of an older one without waiting for it.
-        const QPointer<AppModel> self(this);
-        track(m_emailLinkTask, [self, link = *link](CancelToken) -> QCoro::Task<> {
-            if (!self || !self->m_auth)
+        // A newer link replaces the task of an older one without waiting for it; the slot cancels it when
+        // this model goes.
+        track(m_emailLinkTask, [this, link = *link](CancelToken cancel) -> QCoro::Task<> {
+            if (cancel.isCancelled() || !m_auth)
                 co_return;
-            if (self->m_auth->stateKind() == AuthState::Kind::signedIn) {
+            if (m_auth->stateKind() == AuthState::Kind::signedIn) {
                 // Signed in: the link adds an e-mail method, once the account's models exist.
-                if (SignInMethodsModel *methods = self->signInMethods())
+                if (SignInMethodsModel *methods = signInMethods())
                     methods->complete(link);
-            } else if (self->m_signIn) {
-                self->m_signIn->complete(link);
+            } else if (m_signIn) {
+                m_signIn->complete(link);
             }
             co_return;
         });
@@ -57,10 +57,9 @@ void AppModel::open(const DeepLink &link)
 {
     // Every activity link waits as the pending one until someone signed in can resolve it.
     setPendingDeepLink(link);
-    const QPointer<AppModel> self(this);
-    track(m_deepLinkTask, [self](CancelToken) -> QCoro::Task<> {
-        if (self)
-            co_await self->resolvePendingDeepLink();
+    track(m_deepLinkTask, [this](CancelToken cancel) -> QCoro::Task<> {
+        if (!cancel.isCancelled())
+            co_await resolvePendingDeepLink();
     });
 }
 
@@ -74,14 +73,14 @@ QCoro::Task<> AppModel::resolvePendingDeepLink()
     const DeepLink link = *m_pendingDeepLink;
     // Taken before any wait, so an overlapping resolution never resolves the same link twice.
     setPendingDeepLink(std::nullopt);
-    const QPointer<AppModel> self(this);
-    const QPointer<AccountSession> session(m_session);
+    // The session's token is cancelled when it ends, before it goes, and it goes before this model.
+    const CancelToken alive = m_session->tasks().token();
     const ActivityTarget target = co_await activity->resolve(link.id, QPointer<ApprovalsModel>(approvals()));
     // A target of an account that has ended meanwhile is not shown.
-    if (!self || !session || session != self->m_session || session->hasEnded())
+    if (alive.isCancelled())
         co_return;
-    self->setDeepLinkTarget(target);
-    self->setShowActivity(true);
+    setDeepLinkTarget(target);
+    setShowActivity(true);
 }
 
 void AppModel::clearDeepLinkTarget()

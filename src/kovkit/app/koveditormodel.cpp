@@ -60,16 +60,15 @@ QString KovEditorModel::FieldError::message() const
 
 // ----------------------------------------------------------------------------------------------------
 
-KovEditorModel::KovEditorModel(Services services, Mode mode, QObject *parent)
+KovEditorModel::KovEditorModel(AccountContext context, Services services, Mode mode, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_mode(std::move(mode))
 {
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-    if (!m_services.makeOperationId)
-        m_services.makeOperationId = &OperationID::make;
-    m_operationId = m_services.operationId.isEmpty() ? m_services.makeOperationId() : m_services.operationId;
+    if (!m_account.makeOperationId)
+        m_account.makeOperationId = &OperationID::make;
+    m_operationId = m_services.operationId.isEmpty() ? m_account.makeOperationId() : m_services.operationId;
     if (m_mode.kov) {
         m_name = m_mode.kov->name;
         m_instructions = m_mode.kov->instructions;
@@ -153,7 +152,7 @@ QCoro::Task<std::optional<Kov>> KovEditorModel::doSave(CancelToken cancel)
         co_return std::nullopt;
     setIsSaving(true);
     setErrorMessage({});
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto api = m_services.api;
     const Content content{trimmedName(), m_instructions};
     const std::optional<KovModelChoice> model = m_modelChoice ? m_modelChoice->changedChoice() : std::nullopt;
@@ -229,7 +228,7 @@ QString KovEditorModel::operationIdFor(const Content &content)
 {
     // Other content after a lost answer is another operation: the service must not answer it with the first.
     if (m_unansweredCreate && *m_unansweredCreate != content)
-        m_operationId = m_services.makeOperationId();
+        m_operationId = m_account.makeOperationId();
     m_unansweredCreate = content;
     return m_operationId;
 }
@@ -240,7 +239,7 @@ void KovEditorModel::createFailed(const Failure *failure)
     // error (5xx) leaves open whether the Kov was made, so the key stays for the same content.
     const APIError *error = failure && failure->api ? &*failure->api : nullptr;
     if (error && error->kind() == APIError::Kind::server && error->status().value_or(0) < 500) {
-        m_operationId = m_services.makeOperationId();
+        m_operationId = m_account.makeOperationId();
         m_unansweredCreate.reset();
     }
 }

@@ -6,11 +6,11 @@
 // its Kov remembers it: saving it again never creates a second Kov, and sends the edits made since as an
 // update.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "modelchoice/modelchoicemodel.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/kovsapi.h"
 #include "networking/operationid.h"
 #include "records/account.h"
 
@@ -70,19 +70,16 @@ public:
 
     struct Services
     {
-        std::shared_ptr<KovAPI> api; // required
+        std::shared_ptr<KovsAPI> api; // required
         // The create's idempotency key, fresh per form.
         QString operationId;
         // The account's catalogue; without it the form has no model choice and saves none.
         QPointer<ModelCatalogModel> catalog;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
-        // A new key once the service has refused a create, or the form's content changed after a create whose
-        // answer was lost.
-        MakeOperationId makeOperationId = &OperationID::make;
     };
 
-    KovEditorModel(Services services, Mode mode, QObject *parent = nullptr);
+    // The context's operation ids give a new key once the service has refused a create, or the form's
+    // content changed after a create whose answer was lost.
+    KovEditorModel(AccountContext context, Services services, Mode mode, QObject *parent = nullptr);
     ~KovEditorModel() override;
 
     Mode mode() const { return m_mode; }
@@ -159,6 +156,7 @@ private:
     void setCreatedKov(const Kov &kov);
     void updateDerived();
 
+    AccountContext m_account;
     Services m_services;
     Mode m_mode;
     QString m_name;

@@ -1,7 +1,7 @@
 #include "app/kovlistmodel.h"
 
 #include "core/limits.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/kovsapi.h"
 #include "networking/apierror.h"
 
 #include <algorithm>
@@ -32,16 +32,15 @@ QVariant KovRowsModel::roleData(const Kov &kov, int role) const
 // ----------------------------------------------------------------------------------------------------
 // The list
 
-KovListModel::KovListModel(Services services, QObject *parent)
+KovListModel::KovListModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_all(new KovRowsModel(this))
     , m_active(new KovRowsModel(this))
     , m_archived(new KovRowsModel(this))
 {
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-    show(sorted(m_services.cache ? m_services.cache->kovs() : QList<Kov>{}), false);
+    show(sorted(m_account.cache ? m_account.cache->kovs() : QList<Kov>{}), false);
 }
 
 KovListModel::~KovListModel()
@@ -126,7 +125,7 @@ QCoro::Task<> KovListModel::load()
 
 QCoro::Task<> KovListModel::doLoad(CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto api = m_services.api;
     const quint64 number = ++m_loadsStarted;
     setLoadsRunning(m_runningLoads + 1);
@@ -166,7 +165,7 @@ QCoro::Task<bool> KovListModel::remove(Kov kov)
 
 QCoro::Task<bool> KovListModel::doArchive(Kov kov, CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto api = m_services.api;
     const Outcome<void> archived = co_await session->attempt(api->deleteKov(kov.id, false, cancel), cancel);
     if (cancel.isCancelled())
@@ -190,7 +189,7 @@ QCoro::Task<bool> KovListModel::doArchive(Kov kov, CancelToken cancel)
 
 QCoro::Task<bool> KovListModel::doRestore(Kov kov, CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto api = m_services.api;
     const Outcome<Kov> restored = co_await session->attempt(api->restoreKov(kov.id, cancel), cancel);
     if (cancel.isCancelled())
@@ -206,7 +205,7 @@ QCoro::Task<bool> KovListModel::doRestore(Kov kov, CancelToken cancel)
 
 QCoro::Task<bool> KovListModel::doRemove(Kov kov, CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto api = m_services.api;
     const Outcome<void> deleted = co_await session->attempt(api->deleteKov(kov.id, true, cancel), cancel);
     if (cancel.isCancelled())
@@ -273,8 +272,8 @@ void KovListModel::show(const QList<Kov> &kovs, bool alwaysNotify)
 
 void KovListModel::save() const
 {
-    if (m_services.cache)
-        m_services.cache->saveKovs(m_all->rows());
+    if (m_account.cache)
+        m_account.cache->saveKovs(m_all->rows());
 }
 
 void KovListModel::didSave(const Kov &saved)
@@ -334,7 +333,8 @@ void KovListModel::apply(const KovUnreadEvent &event)
             return;
         }
     }
-    if (isViewing && isViewing(conversationId))
+    // A conversation on screen now: an unread event for it leaves its Kov with nothing unread.
+    if (m_account.queries.viewing(conversationId))
         counters.count = 0;
     else if (event.unreadCount)
         counters.count = std::max<qint64>(*event.unreadCount, 0);

@@ -6,7 +6,7 @@
 // into the list, and every change of the list is written back to the account cache. It also holds the one
 // unsaved create form of a new Kov (the draft), and offers the account's starter Kov for opening once.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/listmodel.h"
 #include "core/taskscope.h"
 #include "networking/outcome.h"
@@ -26,7 +26,7 @@
 
 namespace kov {
 
-class KovAPI;
+class KovsAPI;
 
 // Kovs as the sidebar shows them, one row per Kov id.
 class KovRowsModel : public ListModel<Kov>
@@ -71,17 +71,13 @@ class KovListModel : public QObject
 public:
     struct Services
     {
-        // The whole service (required).
-        std::shared_ptr<KovAPI> api;
-        // The account's cache: the list starts from it and is written back to it. Without one the list
-        // starts empty and nothing is written.
-        std::optional<AccountCache> cache;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
+        // The Kovs family (required).
+        std::shared_ptr<KovsAPI> api;
     };
 
-    // Starts from the cached Kovs, in list order.
-    explicit KovListModel(Services services, QObject *parent = nullptr);
+    // Starts from the cached Kovs of the context's cache, in list order; the list is written back to it.
+    // Without a cache the list starts empty and nothing is written.
+    KovListModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~KovListModel() override;
 
     // The id under which the screens show and select the draft's row; it never reaches the service or
@@ -90,10 +86,6 @@ public:
 
     // Later `updatedAt` first; equal dates by id, ascending.
     static QList<Kov> sorted(QList<Kov> kovs);
-
-    // Whether a conversation is on screen now; an unread event for it leaves its Kov with nothing unread.
-    // Answers false when not set.
-    std::function<bool(const QString &conversationId)> isViewing;
 
     QList<Kov> kovs() const { return m_all->rows(); }
     QList<Kov> activeKovs() const { return m_active->rows(); }
@@ -216,6 +208,7 @@ private:
     void setErrorMessage(const QString &text);
     void updateDerived();
 
+    AccountContext m_account;
     Services m_services;
     KovRowsModel *m_all;      // a child
     KovRowsModel *m_active;   // a child

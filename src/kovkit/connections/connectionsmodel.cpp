@@ -30,14 +30,13 @@ QList<Connection> sorted(QList<Connection> connections)
 
 } // namespace
 
-ConnectionsModel::ConnectionsModel(Services services, QObject *parent)
+ConnectionsModel::ConnectionsModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
 {
-    if (!m_services.makeOperationId)
-        m_services.makeOperationId = &OperationID::make;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_account.makeOperationId)
+        m_account.makeOperationId = &OperationID::make;
 }
 
 ConnectionsModel::~ConnectionsModel() = default;
@@ -82,7 +81,7 @@ QCoro::Task<> ConnectionsModel::load()
 QCoro::Task<> ConnectionsModel::doLoad(CancelToken cancel)
 {
     const Outcome<QList<Connection>> listed =
-        co_await m_services.session->attempt(m_services.api->connections(cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->connections(cancel), cancel);
     if (listed.isCancelled())
         co_return;
     if (listed) {
@@ -111,9 +110,9 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
     setErrorMessage({});
 
     const QString scheme = m_services.callbackScheme;
-    const QString operationId = m_services.makeOperationId();
-    const Outcome<ConnectionStart> start = co_await m_services.session->attempt(
-        m_services.api->startGitHubConnection(operationId, scheme, cancel), cancel);
+    const QString operationId = m_account.makeOperationId();
+    const Outcome<ConnectionStart> start =
+        co_await m_account.session->attempt(m_services.api->startGitHubConnection(operationId, scheme, cancel), cancel);
     if (start.isCancelled())
         co_return;
     if (!start) {
@@ -174,7 +173,7 @@ QCoro::Task<bool> ConnectionsModel::finish(QUrl address, QString expectedState, 
         co_return true;
     }
 
-    const Outcome<Connection> completed = co_await m_services.session->attempt(
+    const Outcome<Connection> completed = co_await m_account.session->attempt(
         m_services.api->completeGitHubConnection(callback->code(), callback->state(), cancel), cancel);
     if (completed.isCancelled())
         co_return true;

@@ -3,7 +3,7 @@
 // The account's connected GitHub accounts: listed, kept current by live updates, and connected through the
 // browser (also to reconnect one that stopped working).
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/async.h"
 #include "core/taskscope.h"
 #include "networking/operationid.h"
@@ -35,12 +35,9 @@ public:
         std::shared_ptr<ConnectionsAPI> api;               // required
         std::shared_ptr<WebAuthenticator> authenticator;   // opens GitHub's page
         QString callbackScheme = QStringLiteral("kovapp"); // the scheme on which the page comes back
-        MakeOperationId makeOperationId = &OperationID::make;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit ConnectionsModel(Services services, QObject *parent = nullptr);
+    ConnectionsModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~ConnectionsModel() override;
 
     // Oldest first; equal dates by id.
@@ -85,6 +82,7 @@ private:
     void setErrorMessage(const QString &text);
     void setNotice(const QString &text);
 
+    AccountContext m_account;
     Services m_services;
     QList<Connection> m_connections;
     bool m_hasLoaded = false;

@@ -2,7 +2,7 @@
 
 // One Kov's access: how it may use the account's connections, and which Kovs it may delegate to.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 
 #include <QObject>
@@ -24,11 +24,9 @@ public:
     {
         std::shared_ptr<ConnectionsAPI> connections; // required
         std::shared_ptr<DelegationAPI> delegation;   // required
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    KovAccessModel(Services services, QString kovId, QObject *parent = nullptr);
+    KovAccessModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovAccessModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -37,6 +35,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
 

@@ -3,7 +3,7 @@
 // One Kov's grants on the account's GitHub connections: which repositories it may reach through each and
 // what it may do there.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 
 #include <QObject>
@@ -23,11 +23,9 @@ public:
     struct Services
     {
         std::shared_ptr<ConnectionsAPI> api; // required
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    KovGrantsModel(Services services, QString kovId, QObject *parent = nullptr);
+    KovGrantsModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovGrantsModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -36,6 +34,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
 

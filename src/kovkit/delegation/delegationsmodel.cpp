@@ -2,7 +2,7 @@
 
 #include "delegation/taskdetailmodel.h"
 #include "delegation/tasktreemodel.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/delegationapi.h"
 
 namespace kov {
 
@@ -34,11 +34,19 @@ std::optional<Delegation> DelegationsModel::taskForChildConversation(const QStri
     return std::nullopt;
 }
 
+// What the trees and details share with this model: its session watch and the Kovs' names.
+AccountContext DelegationsModel::taskContext() const
+{
+    AccountContext context = AccountContext::watchedBy(m_services.session);
+    context.queries.kovName = m_services.kovName;
+    return context;
+}
+
 TaskTreeModel *DelegationsModel::tree(const QString &rootRunId)
 {
     if (TaskTreeModel *made = m_trees.value(rootRunId))
         return made;
-    auto *made = new TaskTreeModel({m_services.api, m_services.session}, rootRunId, this);
+    auto *made = new TaskTreeModel(taskContext(), {m_services.api}, rootRunId, this);
     for (const Delegation &task : std::as_const(m_tasks))
         if (task.rootRunId == rootRunId)
             made->seed(task);
@@ -51,7 +59,7 @@ TaskDetailModel *DelegationsModel::detail(const QString &taskId)
     if (TaskDetailModel *made = m_details.value(taskId))
         return made;
     const auto known = m_tasks.constFind(taskId);
-    auto *made = new TaskDetailModel({m_services.api, m_services.kovName, m_services.session}, taskId,
+    auto *made = new TaskDetailModel(taskContext(), {m_services.api}, taskId,
                                      known == m_tasks.cend() ? std::nullopt : std::optional(*known), this);
     m_details.insert(taskId, made);
     return made;

@@ -4,7 +4,7 @@
 // the task tree and task detail models of the delegation panels, made on first request and kept current
 // with every update the store takes.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "records/delegation.h"
 
 #include <QHash>
@@ -17,7 +17,7 @@
 
 namespace kov {
 
-class KovAPI;
+class DelegationAPI;
 class TaskDetailModel;
 class TaskTreeModel;
 
@@ -29,7 +29,7 @@ public:
     struct Services
     {
         // Only handed to the tree and detail models: the store itself asks the service nothing.
-        std::shared_ptr<KovAPI> api;
+        std::shared_ptr<DelegationAPI> api;
         // A Kov's display name; unset: no name is known.
         std::function<std::optional<QString>(const QString &kovId)> kovName;
         // The account session's watch, through which every service call goes; one of its own when not given.
@@ -67,6 +67,8 @@ Q_SIGNALS:
     void tasksChanged();
 
 private:
+    AccountContext taskContext() const;
+
     Services m_services;
     QHash<QString, Delegation> m_tasks;
     QHash<QString, TaskTreeModel *> m_trees;     // children, by root run id

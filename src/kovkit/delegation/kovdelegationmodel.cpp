@@ -2,15 +2,14 @@
 
 namespace kov {
 
-KovDelegationModel::KovDelegationModel(Services services, QString kovId, QObject *parent)
+KovDelegationModel::KovDelegationModel(AccountContext context, Services services, QString kovId, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_kovId(std::move(kovId))
 {
-    if (!m_services.kovs)
-        m_services.kovs = [] { return QList<Kov>(); };
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_account.queries.kovs)
+        m_account.queries.kovs = [] { return QList<Kov>(); };
 }
 
 KovDelegationModel::~KovDelegationModel() = default;

@@ -2,7 +2,7 @@
 
 // One Kov's delegation settings: whether it may hand tasks to other Kovs, and to which.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/account.h"
 
@@ -26,13 +26,10 @@ public:
     struct Services
     {
         std::shared_ptr<DelegationAPI> api;
-        // The account's Kovs as they are now, for the recipients offered; asked afresh on every use.
-        std::function<QList<Kov>()> kovs;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    KovDelegationModel(Services services, QString kovId, QObject *parent = nullptr);
+    // The recipients offered are the context's Kovs as they are now, asked afresh on every use.
+    KovDelegationModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovDelegationModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -41,6 +38,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
 

@@ -2,17 +2,14 @@
 
 namespace kov {
 
-TaskDetailModel::TaskDetailModel(Services services, QString taskId, std::optional<Delegation> initial, QObject *parent)
+TaskDetailModel::TaskDetailModel(AccountContext context, Services services, QString taskId,
+                                 std::optional<Delegation> initial, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_taskId(std::move(taskId))
     , m_task(std::move(initial))
-{
-    if (!m_services.kovName)
-        m_services.kovName = [](const QString &) { return std::optional<QString>(); };
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 TaskDetailModel::~TaskDetailModel() = default;
 

@@ -2,7 +2,7 @@
 
 // One delegated task for its detail panel, kept current by live task updates.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/delegation.h"
 
@@ -15,7 +15,7 @@
 
 namespace kov {
 
-class KovAPI;
+class DelegationAPI;
 
 class TaskDetailModel : public QObject
 {
@@ -25,15 +25,12 @@ class TaskDetailModel : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api;
-        // A Kov's display name; nothing for one it does not know.
-        std::function<std::optional<QString>(const QString &kovId)> kovName;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
+        std::shared_ptr<DelegationAPI> api;
     };
 
     // `initial`: the copy of the task known so far, if any. Fetches nothing.
-    TaskDetailModel(Services services, QString taskId, std::optional<Delegation> initial, QObject *parent = nullptr);
+    TaskDetailModel(AccountContext context, Services services, QString taskId, std::optional<Delegation> initial,
+                    QObject *parent = nullptr);
     ~TaskDetailModel() override;
 
     QString taskId() const { return m_taskId; }
@@ -51,6 +48,7 @@ Q_SIGNALS:
     void taskChanged();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_taskId;
     std::optional<Delegation> m_task;

@@ -4,14 +4,12 @@
 
 namespace kov {
 
-TaskTreeModel::TaskTreeModel(Services services, QString rootRunId, QObject *parent)
+TaskTreeModel::TaskTreeModel(AccountContext context, Services services, QString rootRunId, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_rootRunId(std::move(rootRunId))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 TaskTreeModel::~TaskTreeModel() = default;
 

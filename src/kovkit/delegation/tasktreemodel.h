@@ -2,7 +2,7 @@
 
 // The tree of tasks that one reply (a root run) handed to other Kovs, kept current by live task updates.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/delegation.h"
 
@@ -25,12 +25,10 @@ public:
     struct Services
     {
         std::shared_ptr<DelegationAPI> api;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // Fetches nothing.
-    TaskTreeModel(Services services, QString rootRunId, QObject *parent = nullptr);
+    TaskTreeModel(AccountContext context, Services services, QString rootRunId, QObject *parent = nullptr);
     ~TaskTreeModel() override;
 
     QString rootRunId() const { return m_rootRunId; }
@@ -51,6 +49,7 @@ Q_SIGNALS:
 private:
     void upsert(const Delegation &task);
 
+    AccountContext m_account;
     Services m_services;
     QString m_rootRunId;
     QList<Delegation> m_tasks;

@@ -44,16 +44,15 @@ QString FilePreviewModel::unverifiedText()
     return tr("This file has no checksum, so it could not be verified.");
 }
 
-FilePreviewModel::FilePreviewModel(Services services, QString fileId, QString name, QString mediaType, QObject *parent)
+FilePreviewModel::FilePreviewModel(AccountContext context, Services services, QString fileId, QString name,
+                                   QString mediaType, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_fileId(std::move(fileId))
     , m_name(std::move(name))
     , m_mediaType(std::move(mediaType))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 FilePreviewModel::~FilePreviewModel() = default;
 
@@ -86,7 +85,7 @@ QCoro::Task<> FilePreviewModel::doLoad(CancelToken cancel)
 {
     setIsLoading(true);
     const Outcome<FilePreview> preview =
-        co_await m_services.session->attempt(m_services.api->preview(m_fileId, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->preview(m_fileId, cancel), cancel);
     if (preview.isCancelled())
         co_return;
     if (!preview) {
@@ -127,7 +126,7 @@ QCoro::Task<std::optional<QString>> FilePreviewModel::download()
 QCoro::Task<std::optional<QString>> FilePreviewModel::doDownload(CancelToken cancel)
 {
     setIsDownloading(true);
-    const Outcome<File> record = co_await m_services.session->attempt(m_services.api->file(m_fileId, cancel), cancel);
+    const Outcome<File> record = co_await m_account.session->attempt(m_services.api->file(m_fileId, cancel), cancel);
     if (record.isCancelled())
         co_return std::nullopt;
     if (!record) {
@@ -150,7 +149,7 @@ QCoro::Task<std::optional<QString>> FilePreviewModel::doDownload(CancelToken can
     }
 
     const Outcome<DownloadLink> link =
-        co_await m_services.session->attempt(m_services.api->downloadLink(m_fileId, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->downloadLink(m_fileId, cancel), cancel);
     if (link.isCancelled())
         co_return std::nullopt;
     if (!link) {
@@ -169,7 +168,7 @@ QCoro::Task<std::optional<QString>> FilePreviewModel::doDownload(CancelToken can
         co_return std::nullopt;
     }
     const qint64 byteLimit = std::max<qint64>(file.byteSize, 0) + sizeMargin;
-    const Outcome<SignedDownload> body = co_await m_services.session->attempt(
+    const Outcome<SignedDownload> body = co_await m_account.session->attempt(
         m_services.api->streamSigned(link->url, &draft->file(), byteLimit, cancel), cancel);
     if (body.isCancelled())
         co_return std::nullopt;

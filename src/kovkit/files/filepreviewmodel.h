@@ -4,7 +4,7 @@
 // show, a warning for spreadsheet formulas, and the file's bytes written to the download folder only when
 // they are no larger than the record says and match its checksum; the bytes go to disk as they arrive.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/files.h"
 
@@ -44,8 +44,6 @@ public:
         std::shared_ptr<FilesAPI> api;
         // The app's folder of downloaded files, shared with the app model.
         std::shared_ptr<TempFileStore> temp;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // A download larger than its record's byte size by more than this is refused.
@@ -58,7 +56,8 @@ public:
     static QString couldNotSaveText();
 
     // Makes no request.
-    FilePreviewModel(Services services, QString fileId, QString name, QString mediaType, QObject *parent = nullptr);
+    FilePreviewModel(AccountContext context, Services services, QString fileId, QString name, QString mediaType,
+                     QObject *parent = nullptr);
     ~FilePreviewModel() override;
 
     QString fileId() const { return m_fileId; }
@@ -114,6 +113,7 @@ private:
     void setIsDownloading(bool downloading);
     void setErrorMessage(const QString &message);
 
+    AccountContext m_account;
     Services m_services;
     QString m_fileId;
     QString m_name;

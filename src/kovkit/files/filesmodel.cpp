@@ -20,16 +20,15 @@ void dropDeleted(QList<File> &files)
 
 } // namespace
 
-FilesModel::FilesModel(Services services, QObject *parent)
+FilesModel::FilesModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
 {
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-    if (m_services.cache) {
-        m_files = m_services.cache->files();
+    if (m_account.cache) {
+        m_files = m_account.cache->files();
         dropDeleted(m_files);
-        m_usage = m_services.cache->storageUsage();
+        m_usage = m_account.cache->storageUsage();
     }
 }
 
@@ -74,7 +73,7 @@ QCoro::Task<> FilesModel::doLoad(CancelToken cancel)
 {
     setIsLoading(true);
     const Outcome<FileList> page =
-        co_await m_services.session->attempt(m_services.api->listFiles(std::nullopt, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->listFiles(std::nullopt, cancel), cancel);
     if (page.isCancelled())
         co_return;
     if (!page) {
@@ -108,7 +107,7 @@ QCoro::Task<> FilesModel::doLoadMore(QString cursor, CancelToken cancel)
 {
     setIsLoadingMore(true);
     const Outcome<FileList> page =
-        co_await m_services.session->attempt(m_services.api->listFiles(cursor, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->listFiles(cursor, cancel), cancel);
     if (page.isCancelled())
         co_return;
     if (!page) {
@@ -140,7 +139,7 @@ QCoro::Task<bool> FilesModel::remove(File file)
 QCoro::Task<bool> FilesModel::doRemove(File file, CancelToken cancel)
 {
     const Outcome<void> deleted =
-        co_await m_services.session->attempt(m_services.api->deleteFile(file.id, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->deleteFile(file.id, cancel), cancel);
     if (deleted.isCancelled())
         co_return false;
     const APIError *error = deleted.apiError();
@@ -178,11 +177,11 @@ void FilesModel::stop()
 
 void FilesModel::saveCache() const
 {
-    if (!m_services.cache)
+    if (!m_account.cache)
         return;
-    m_services.cache->saveFiles(m_files);
+    m_account.cache->saveFiles(m_files);
     if (m_usage)
-        m_services.cache->saveStorageUsage(*m_usage);
+        m_account.cache->saveStorageUsage(*m_usage);
 }
 
 // ----------------------------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 // by page from the service, kept current by live file events, and written back to the cache after every
 // change so that the next start shows it too.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/files.h"
 #include "records/transfer.h"
@@ -37,13 +37,10 @@ public:
     struct Services
     {
         std::shared_ptr<FilesAPI> api;
-        std::optional<AccountCache> cache; // none: nothing is read or written
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // Starts with the cached list, without deleted files, and the cached usage.
-    explicit FilesModel(Services services, QObject *parent = nullptr);
+    FilesModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~FilesModel() override;
 
     // In the service's order, files that arrived live first; never a deleted file.
@@ -99,6 +96,7 @@ private:
     void setErrorMessage(const QString &message);
     void setIsShowingCache(bool showing);
 
+    AccountContext m_account;
     Services m_services;
     QList<File> m_files;
     std::optional<StorageUsage> m_usage;

@@ -23,14 +23,12 @@ QStringList sortedByCodePoints(const QSet<QString> &ids)
 
 } // namespace
 
-KovFilesModel::KovFilesModel(Services services, QString kovId, QObject *parent)
+KovFilesModel::KovFilesModel(AccountContext context, Services services, QString kovId, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_kovId(std::move(kovId))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 KovFilesModel::~KovFilesModel() = default;
 
@@ -54,7 +52,7 @@ QCoro::Task<> KovFilesModel::doLoad(CancelToken cancel)
     std::optional<QString> cursor;
     do {
         const Outcome<FileList> page =
-            co_await m_services.session->attempt(m_services.api->listFiles(cursor, cancel), cancel);
+            co_await m_account.session->attempt(m_services.api->listFiles(cursor, cancel), cancel);
         if (page.isCancelled())
             co_return;
         if (!page) {
@@ -67,7 +65,7 @@ QCoro::Task<> KovFilesModel::doLoad(CancelToken cancel)
     } while (cursor && gathered.size() < maxGathered);
 
     const Outcome<QList<File>> grants =
-        co_await m_services.session->attempt(m_services.api->kovFiles(m_kovId, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->kovFiles(m_kovId, cancel), cancel);
     if (grants.isCancelled())
         co_return;
     if (!grants) {
@@ -121,7 +119,7 @@ QCoro::Task<bool> KovFilesModel::doSave(CancelToken cancel)
 
     for (const QString &id : sortedByCodePoints(toGrant())) {
         const Outcome<void> done =
-            co_await m_services.session->attempt(m_services.api->grantFile(m_kovId, id, cancel), cancel);
+            co_await m_account.session->attempt(m_services.api->grantFile(m_kovId, id, cancel), cancel);
         if (done.isCancelled())
             co_return false;
         if (done) {
@@ -136,7 +134,7 @@ QCoro::Task<bool> KovFilesModel::doSave(CancelToken cancel)
     // Taken after the grants: ticks changed meanwhile count.
     for (const QString &id : sortedByCodePoints(toRevoke())) {
         const Outcome<void> done =
-            co_await m_services.session->attempt(m_services.api->revokeFile(m_kovId, id, cancel), cancel);
+            co_await m_account.session->attempt(m_services.api->revokeFile(m_kovId, id, cancel), cancel);
         if (done.isCancelled())
             co_return false;
         const APIError *error = done.apiError();

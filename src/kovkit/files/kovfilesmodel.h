@@ -4,7 +4,7 @@
 // granted, and the user's ticks kept apart from it until a save turns the difference into one grant or
 // revoke per file.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/files.h"
 
@@ -34,14 +34,12 @@ public:
     struct Services
     {
         std::shared_ptr<FilesAPI> api;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // Gathering the account's files stops once this many or more are gathered.
     static constexpr qsizetype maxGathered = 1000;
 
-    KovFilesModel(Services services, QString kovId, QObject *parent = nullptr);
+    KovFilesModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovFilesModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -94,6 +92,7 @@ private:
     void setIsSaving(bool saving);
     void setErrorMessage(const QString &message);
 
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
     QList<File> m_available;

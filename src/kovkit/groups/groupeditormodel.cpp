@@ -2,15 +2,14 @@
 
 namespace kov {
 
-GroupEditorModel::GroupEditorModel(Services services, Mode mode, QObject *parent)
+GroupEditorModel::GroupEditorModel(AccountContext context, Services services, Mode mode, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_mode(std::move(mode))
 {
-    if (!m_services.kovs)
-        m_services.kovs = [] { return QList<Kov>(); };
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_account.queries.kovs)
+        m_account.queries.kovs = [] { return QList<Kov>(); };
 }
 
 GroupEditorModel::~GroupEditorModel() = default;

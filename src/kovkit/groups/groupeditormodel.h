@@ -2,7 +2,7 @@
 
 // The editor of one group of Kovs: the unsaved new group, or the settings of an existing one.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/account.h"
 #include "records/group.h"
@@ -48,15 +48,11 @@ public:
     struct Services
     {
         std::shared_ptr<GroupsAPI> api;
-        // The Kovs that may be chosen as members; asked afresh on every use.
-        std::function<QList<Kov>()> kovs;
         // Sent with the create, so that a repeated create makes one group.
         QString operationId;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    GroupEditorModel(Services services, Mode mode, QObject *parent = nullptr);
+    GroupEditorModel(AccountContext context, Services services, Mode mode, QObject *parent = nullptr);
     ~GroupEditorModel() override;
 
     const Mode &mode() const { return m_mode; }
@@ -65,6 +61,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     Mode m_mode;
 

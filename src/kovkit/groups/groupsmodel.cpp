@@ -26,13 +26,11 @@ qint64 larger(qint64 incoming, const std::optional<qint64> &held)
 
 } // namespace
 
-GroupsModel::GroupsModel(Services services, QObject *parent)
+GroupsModel::GroupsModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 GroupsModel::~GroupsModel() = default;
 
@@ -104,7 +102,8 @@ void GroupsModel::apply(const KovUnreadEvent &event)
     }
 
     qint64 count = 0;
-    if (isViewing && isViewing(conversationId))
+    // A conversation on screen now: an unread event of it reads as read.
+    if (m_account.queries.viewing(conversationId))
         count = 0;
     else if (event.unreadCount)
         count = *event.unreadCount;
@@ -167,7 +166,7 @@ QCoro::Task<> GroupsModel::load()
 QCoro::Task<> GroupsModel::doLoad(CancelToken cancel)
 {
     const Outcome<QList<KovGroup>> fetched =
-        co_await m_services.session->attempt(m_services.api->groups(true, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->groups(true, cancel), cancel);
     if (fetched.isCancelled())
         co_return;
     if (!fetched) {
@@ -212,7 +211,7 @@ QCoro::Task<bool> GroupsModel::doStop(KovGroup group, CancelToken cancel)
         co_return false;
     m_busy.insert(group.id);
     const Outcome<KovGroup> stopped =
-        co_await m_services.session->attempt(m_services.api->stopGroup(group.id, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->stopGroup(group.id, cancel), cancel);
     if (stopped.isCancelled())
         co_return false;
     if (stopped)
@@ -226,14 +225,14 @@ QCoro::Task<bool> GroupsModel::doArchive(KovGroup group, CancelToken cancel)
         co_return false;
     m_busy.insert(group.id);
     const Outcome<void> archived =
-        co_await m_services.session->attempt(m_services.api->deleteGroup(group.id, false, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->deleteGroup(group.id, false, cancel), cancel);
     if (archived.isCancelled())
         co_return false;
     if (!archived)
         co_return finish(group.id, archived.failure());
     // The answer carries nothing: the archived copy comes from the service.
     const Outcome<KovGroup> fetched =
-        co_await m_services.session->attempt(m_services.api->group(group.id, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->group(group.id, cancel), cancel);
     if (fetched.isCancelled())
         co_return false;
     if (fetched)
@@ -247,7 +246,7 @@ QCoro::Task<bool> GroupsModel::doRemove(KovGroup group, CancelToken cancel)
         co_return false;
     m_busy.insert(group.id);
     const Outcome<void> deleted =
-        co_await m_services.session->attempt(m_services.api->deleteGroup(group.id, true, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->deleteGroup(group.id, true, cancel), cancel);
     if (deleted.isCancelled())
         co_return false;
     if (deleted)

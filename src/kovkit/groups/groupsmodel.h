@@ -4,7 +4,7 @@
 // loaded from the service, kept current by live group, unread and read events, and stopped, archived or
 // deleted one at a time per group.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "groups/grouptexts.h"
 #include "records/group.h"
@@ -36,18 +36,12 @@ public:
     struct Services
     {
         std::shared_ptr<GroupsAPI> api;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit GroupsModel(Services services, QObject *parent = nullptr);
+    GroupsModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~GroupsModel() override;
 
     // Hooks, empty by default.
-    // A Kov's display name, for the groups' status lines.
-    KovNameLookup kovName;
-    // Whether a conversation is on screen now; an unread event of one that is reads as read. Unset: none is.
-    std::function<bool(const QString &conversationId)> isViewing;
     // After a group was taken into the list, with the copy as stored.
     std::function<void(const KovGroup &)> onApplied;
     // After a group left the list, with its last stored copy.
@@ -108,6 +102,7 @@ private:
     void setErrorMessage(const QString &text);
     void setIsOffline(bool value);
 
+    AccountContext m_account;
     Services m_services;
     QList<KovGroup> m_groups;
     int m_unreadTotal = 0;

@@ -4,14 +4,12 @@
 
 namespace kov {
 
-KovMcpGrantsModel::KovMcpGrantsModel(Services services, QString kovId, QObject *parent)
+KovMcpGrantsModel::KovMcpGrantsModel(AccountContext context, Services services, QString kovId, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_kovId(std::move(kovId))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 KovMcpGrantsModel::~KovMcpGrantsModel() = default;
 

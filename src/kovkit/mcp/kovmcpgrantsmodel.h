@@ -2,7 +2,7 @@
 
 // The MCP tools one Kov may use, server by server, and how it may use each.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 
 #include <QObject>
@@ -22,11 +22,9 @@ public:
     struct Services
     {
         std::shared_ptr<McpAPI> api; // required
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    KovMcpGrantsModel(Services services, QString kovId, QObject *parent = nullptr);
+    KovMcpGrantsModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovMcpGrantsModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -35,6 +33,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
 

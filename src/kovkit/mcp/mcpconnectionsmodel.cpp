@@ -32,14 +32,13 @@ QList<McpConnection> sorted(QList<McpConnection> connections)
 
 } // namespace
 
-McpConnectionsModel::McpConnectionsModel(Services services, QObject *parent)
+McpConnectionsModel::McpConnectionsModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
 {
-    if (!m_services.makeOperationId)
-        m_services.makeOperationId = &OperationID::make;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_account.makeOperationId)
+        m_account.makeOperationId = &OperationID::make;
 }
 
 McpConnectionsModel::~McpConnectionsModel() = default;
@@ -135,7 +134,7 @@ QCoro::Task<> McpConnectionsModel::load()
 
 QCoro::Task<> McpConnectionsModel::doLoad(CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto api = m_services.api;
     // Both requests run at once; their answers are taken directory first.
     QCoro::Task<Outcome<McpDirectory>> directoryCall = session->attempt(api->mcpDirectory(cancel), cancel);
@@ -187,7 +186,7 @@ QCoro::Task<> McpConnectionsModel::doEnsureTools(QString connectionId, CancelTok
         co_return;
     m_toolLoads.insert(connectionId);
     const Outcome<McpConnection> fetched =
-        co_await m_services.session->attempt(m_services.api->mcpConnection(connectionId, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->mcpConnection(connectionId, cancel), cancel);
     if (fetched.isCancelled())
         co_return;
     m_toolLoads.remove(connectionId);
@@ -230,10 +229,10 @@ QCoro::Task<bool> McpConnectionsModel::create(QString key, QString directoryId, 
     setNotice({});
     setErrorMessage({});
 
-    const QString operationId = m_services.makeOperationId();
+    const QString operationId = m_account.makeOperationId();
     const std::optional<QString> directory = directoryId;
     const std::optional<QString> none;
-    const Outcome<McpConnection> created = co_await m_services.session->attempt(
+    const Outcome<McpConnection> created = co_await m_account.session->attempt(
         m_services.api->createMcpConnection(operationId, directory, none, none, cancel), cancel);
     if (created.isCancelled())
         co_return false;
@@ -283,7 +282,7 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
 {
     const QString scheme = m_services.callbackScheme;
     const Outcome<ConnectionStart> start =
-        co_await m_services.session->attempt(m_services.api->startMcpAuth(connection.id, scheme, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->startMcpAuth(connection.id, scheme, cancel), cancel);
     if (start.isCancelled())
         co_return;
     if (!start) {
@@ -346,7 +345,7 @@ QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection
         co_return;
     }
 
-    const Outcome<McpConnection> completed = co_await m_services.session->attempt(
+    const Outcome<McpConnection> completed = co_await m_account.session->attempt(
         m_services.api->completeMcpAuth(callback->connectionId(), callback->code(), callback->state(), cancel), cancel);
     if (completed.isCancelled())
         co_return;

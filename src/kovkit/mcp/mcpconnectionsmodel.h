@@ -4,7 +4,7 @@
 // updates, tool lists fetched on demand, and a directory server connected (then signed in through the
 // browser, or asked for its API key).
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/async.h"
 #include "core/taskscope.h"
 #include "networking/operationid.h"
@@ -48,12 +48,9 @@ public:
         std::shared_ptr<McpAPI> api;                       // required
         std::shared_ptr<WebAuthenticator> authenticator;   // opens a server's sign-in page
         QString callbackScheme = QStringLiteral("kovapp"); // the scheme on which the page comes back
-        MakeOperationId makeOperationId = &OperationID::make;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit McpConnectionsModel(Services services, QObject *parent = nullptr);
+    McpConnectionsModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~McpConnectionsModel() override;
 
     // Oldest first; equal dates by id.
@@ -126,6 +123,7 @@ private:
     void setDirectoryUnavailable(bool value);
     void setApiKeyRequest(const std::optional<McpApiKeyRequest> &request);
 
+    AccountContext m_account;
     Services m_services;
     std::optional<McpDirectory> m_directory;
     QList<McpConnection> m_connections;

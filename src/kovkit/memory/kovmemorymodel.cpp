@@ -4,15 +4,14 @@
 
 namespace kov {
 
-KovMemoryModel::KovMemoryModel(Services services, QString kovId, QObject *parent)
+KovMemoryModel::KovMemoryModel(AccountContext context, Services services, QString kovId, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_kovId(std::move(kovId))
 {
-    if (!m_services.makeOperationId)
-        m_services.makeOperationId = &OperationID::make;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_account.makeOperationId)
+        m_account.makeOperationId = &OperationID::make;
 }
 
 KovMemoryModel::~KovMemoryModel() = default;

@@ -2,7 +2,7 @@
 
 // The memory of one Kov: its records and whether it remembers.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "networking/operationid.h"
 
@@ -23,12 +23,9 @@ public:
     struct Services
     {
         std::shared_ptr<SkillsMemoryAPI> api;
-        MakeOperationId makeOperationId = &OperationID::make;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    KovMemoryModel(Services services, QString kovId, QObject *parent = nullptr);
+    KovMemoryModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovMemoryModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -37,6 +34,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
 

@@ -2,14 +2,13 @@
 
 namespace kov {
 
-ModelCatalogModel::ModelCatalogModel(Services services, std::optional<ModelCatalog> catalog, QObject *parent)
+ModelCatalogModel::ModelCatalogModel(AccountContext context, Services services, std::optional<ModelCatalog> catalog,
+                                     QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_catalog(std::move(catalog))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 ModelCatalogModel::~ModelCatalogModel() = default;
 
@@ -49,7 +48,7 @@ QCoro::Task<> ModelCatalogModel::doLoad(CancelToken cancel)
         co_return;
     setIsLoading(true);
     const auto api = m_services.api;
-    const Outcome<ModelCatalog> result = co_await m_services.session->attempt(api->models(cancel), cancel);
+    const Outcome<ModelCatalog> result = co_await m_account.session->attempt(api->models(cancel), cancel);
     if (cancel.isCancelled())
         co_return; // stopped (the flag is down already) or gone
     if (result) {

@@ -4,7 +4,7 @@
 // each tier of automatic choice. Loaded on demand and kept for the whole sign-in (never saved, never
 // cleared); it also turns a model id into the name shown to the user.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "networking/api/modelsusageapi.h"
 #include "records/modelcatalog.h"
@@ -29,13 +29,11 @@ public:
     struct Services
     {
         std::shared_ptr<ModelsUsageAPI> api; // required
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // `catalog` is the starting catalogue: the app passes none, sample scenes pass their data.
-    explicit ModelCatalogModel(Services services, std::optional<ModelCatalog> catalog = std::nullopt,
-                               QObject *parent = nullptr);
+    ModelCatalogModel(AccountContext context, Services services, std::optional<ModelCatalog> catalog = std::nullopt,
+                      QObject *parent = nullptr);
     ~ModelCatalogModel() override;
 
     // The catalogue of the last successful load (or the starting one). One with no models counts as loaded.
@@ -70,6 +68,7 @@ private:
     void setIsLoading(bool value);
     void setErrorMessage(const QString &text);
 
+    AccountContext m_account;
     Services m_services;
     std::optional<ModelCatalog> m_catalog;
     bool m_isLoading = false;

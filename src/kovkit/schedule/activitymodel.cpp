@@ -38,15 +38,14 @@ QString lookupSentence(const Failure *failure, const QString &gone)
 
 } // namespace
 
-ActivityModel::ActivityModel(Services services, QObject *parent)
+ActivityModel::ActivityModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
 {
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-    if (m_services.cache) {
+    if (m_account.cache) {
         // The marking order carries on across runs: the oldest marks are the ones dropped past the limit.
-        m_readOrder = m_services.cache->readActivityIds();
+        m_readOrder = m_account.cache->readActivityIds();
         m_locallyRead = QSet<QString>(m_readOrder.cbegin(), m_readOrder.cend());
     }
 }
@@ -110,7 +109,7 @@ QCoro::Task<> ActivityModel::doLoad(CancelToken cancel)
 {
     const std::optional<QString> newest;
     const Outcome<ActivityPage> page =
-        co_await m_services.session->attempt(m_services.api->activity(newest, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->activity(newest, cancel), cancel);
     if (page.isCancelled())
         co_return;
     if (page) {
@@ -129,7 +128,7 @@ QCoro::Task<ActivityTarget> ActivityModel::resolve(QString id, QPointer<Approval
 QCoro::Task<ActivityTarget> ActivityModel::doResolve(QString id, QPointer<ApprovalsModel> approvals, CancelToken cancel)
 {
     const Outcome<ActivityItem> fetched =
-        co_await m_services.session->attempt(m_services.api->activityItem(id, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->activityItem(id, cancel), cancel);
     if (fetched.isCancelled())
         co_return ActivityTarget::unavailable(sessionEnded());
     if (!fetched)
@@ -160,7 +159,7 @@ QCoro::Task<ActivityTarget> ActivityModel::target(ActivityItem item, QPointer<Ap
         co_return ActivityTarget::item(std::move(item));
     }
     const Outcome<Routine> routine =
-        co_await m_services.session->attempt(m_services.api->routine(*item.routineId, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->routine(*item.routineId, cancel), cancel);
     if (routine.isCancelled())
         co_return ActivityTarget::unavailable(sessionEnded());
     if (!routine)
@@ -175,13 +174,13 @@ QCoro::Task<> ActivityModel::markOpened(QString id, CancelToken cancel)
     if (!m_locallyRead.contains(id)) {
         m_locallyRead.insert(id);
         m_readOrder.append(id);
-        if (m_services.cache)
-            m_services.cache->saveReadActivityIds(m_readOrder);
+        if (m_account.cache)
+            m_account.cache->saveReadActivityIds(m_readOrder);
         updateUnreadCount();
     }
     // Asked even when already read: the service may not know it yet. A failure leaves the local mark.
     const Outcome<ActivityItem> marked =
-        co_await m_services.session->attempt(m_services.api->markActivityRead(id, cancel), cancel);
+        co_await m_account.session->attempt(m_services.api->markActivityRead(id, cancel), cancel);
     if (marked)
         merge(QList<ActivityItem>(1, marked.value()));
 }

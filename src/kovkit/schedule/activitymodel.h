@@ -4,7 +4,7 @@
 // Holds the items fetched so far, newest first, knows which are unread (not read on the service and not
 // marked read on this device), and turns an activity id into what it leads to.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/async.h"
 #include "core/taskscope.h"
 #include "records/activity.h"
@@ -37,13 +37,11 @@ public:
     struct Services
     {
         std::shared_ptr<ScheduleAPI> api; // required
-        // Keeps the read marks of this device; without one they live only as long as the model.
-        std::optional<AccountCache> cache;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit ActivityModel(Services services, QObject *parent = nullptr);
+    // The context's cache keeps the read marks of this device; without one they live only as long as the
+    // model.
+    ActivityModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~ActivityModel() override;
 
     // Newest first; equal times by the greater id first.
@@ -80,6 +78,7 @@ private:
     void updateUnreadCount();
     void setErrorMessage(const QString &text);
 
+    AccountContext m_account;
     Services m_services;
     QList<ActivityItem> m_items;
     // Read on this device, in the order marked (those from the cache first).

@@ -4,13 +4,11 @@
 
 namespace kov {
 
-BudgetModel::BudgetModel(Services services, QObject *parent)
+BudgetModel::BudgetModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 BudgetModel::~BudgetModel() = default;
 

@@ -2,7 +2,7 @@
 
 // The account's daily spend ceiling: how many tokens the account's Kovs may use per day.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 
 #include <QObject>
@@ -21,17 +21,16 @@ public:
     struct Services
     {
         std::shared_ptr<ScheduleAPI> api; // required
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit BudgetModel(Services services, QObject *parent = nullptr);
+    BudgetModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~BudgetModel() override;
 
     // Cancels every running task; the model stays usable.
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
 
     // Last: destroyed first, so no task of this model outlives what it touches.

@@ -5,15 +5,14 @@
 
 namespace kov {
 
-RoutineDetailModel::RoutineDetailModel(Services services, Routine routine, QObject *parent)
+RoutineDetailModel::RoutineDetailModel(AccountContext context, Services services, Routine routine, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_routine(std::move(routine))
 {
-    if (!m_services.makeOperationId)
-        m_services.makeOperationId = &OperationID::make;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_account.makeOperationId)
+        m_account.makeOperationId = &OperationID::make;
 }
 
 RoutineDetailModel::~RoutineDetailModel() = default;

@@ -2,7 +2,7 @@
 
 // One routine with its runs, kept current by live updates and by what its own screens change.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "networking/operationid.h"
 #include "records/activity.h"
@@ -17,7 +17,7 @@
 
 namespace kov {
 
-class KovAPI;
+class ScheduleAPI;
 
 class RoutineDetailModel : public QObject
 {
@@ -26,13 +26,10 @@ class RoutineDetailModel : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api; // required
-        MakeOperationId makeOperationId = &OperationID::make;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
+        std::shared_ptr<ScheduleAPI> api; // required
     };
 
-    RoutineDetailModel(Services services, Routine routine, QObject *parent = nullptr);
+    RoutineDetailModel(AccountContext context, Services services, Routine routine, QObject *parent = nullptr);
     ~RoutineDetailModel() override;
 
     // Told of every routine the model takes, and of the id of the routine once it is deleted.
@@ -58,6 +55,7 @@ Q_SIGNALS:
     void occurrencesChanged();
 
 private:
+    AccountContext m_account;
     Services m_services;
     Routine m_routine;
     QList<Occurrence> m_occurrences;

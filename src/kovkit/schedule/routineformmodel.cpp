@@ -63,19 +63,18 @@ RoutineFormModel::Mode RoutineFormModel::Mode::edit(Routine routine)
     return Mode{std::move(kovId), std::move(routine)};
 }
 
-RoutineFormModel::RoutineFormModel(Services services, Mode mode, QString kovName,
+RoutineFormModel::RoutineFormModel(AccountContext context, Services services, Mode mode, QString kovName,
                                    std::optional<QString> prefillInstructions, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_mode(std::move(mode))
     , m_kovName(std::move(kovName))
 {
-    if (!m_services.now)
-        m_services.now = systemNow;
-    if (!m_services.makeOperationId)
-        m_services.makeOperationId = &OperationID::make;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_account.now)
+        m_account.now = systemNow;
+    if (!m_account.makeOperationId)
+        m_account.makeOperationId = &OperationID::make;
 
     if (m_mode.editing) {
         m_baseline = m_mode.editing;

@@ -2,7 +2,7 @@
 
 // The form that creates a routine for a Kov, possibly prefilled from a text, or edits a saved one.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
 #include "networking/operationid.h"
@@ -17,7 +17,7 @@
 
 namespace kov {
 
-class KovAPI;
+class ScheduleAPI;
 
 class RoutineFormModel : public QObject
 {
@@ -29,12 +29,8 @@ class RoutineFormModel : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api; // required
-        QString timeZoneId;          // the schedule's zone to start with
-        Now now = systemNow;
-        MakeOperationId makeOperationId = &OperationID::make;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
+        std::shared_ptr<ScheduleAPI> api; // required
+        QString timeZoneId;               // the schedule's zone to start with
     };
 
     // A new routine of a Kov, or a saved routine to edit.
@@ -58,8 +54,8 @@ public:
     // A prefill text, trimmed, that is not empty gives the instructions (its first 10,000 characters) and
     // the name suggested from all of it. Editing takes the routine as the baseline, with its name and
     // instructions.
-    RoutineFormModel(Services services, Mode mode, QString kovName, std::optional<QString> prefillInstructions,
-                     QObject *parent = nullptr);
+    RoutineFormModel(AccountContext context, Services services, Mode mode, QString kovName,
+                     std::optional<QString> prefillInstructions, QObject *parent = nullptr);
     ~RoutineFormModel() override;
 
     // The name proposed for instructions: their first non-empty line, trimmed; one longer than 40
@@ -85,6 +81,7 @@ Q_SIGNALS:
     void instructionsChanged();
 
 private:
+    AccountContext m_account;
     Services m_services;
     Mode m_mode;
     QString m_kovName;

@@ -5,14 +5,12 @@
 
 namespace kov {
 
-RoutinesModel::RoutinesModel(Services services, QString kovId, QObject *parent)
+RoutinesModel::RoutinesModel(AccountContext context, Services services, QString kovId, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_kovId(std::move(kovId))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 RoutinesModel::~RoutinesModel() = default;
 

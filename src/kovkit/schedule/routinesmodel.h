@@ -2,7 +2,7 @@
 
 // The routines of one Kov, kept current between loads by saved routines and live updates.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/routine.h"
 
@@ -24,11 +24,9 @@ public:
     struct Services
     {
         std::shared_ptr<ScheduleAPI> api; // required
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    RoutinesModel(Services services, QString kovId, QObject *parent = nullptr);
+    RoutinesModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~RoutinesModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -48,6 +46,7 @@ Q_SIGNALS:
     void routinesChanged();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
     QList<Routine> m_routines;

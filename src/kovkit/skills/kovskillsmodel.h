@@ -2,7 +2,7 @@
 
 // The skills assigned to one Kov.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 
 #include <QObject>
@@ -23,11 +23,9 @@ public:
     struct Services
     {
         std::shared_ptr<SkillsMemoryAPI> api;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    KovSkillsModel(Services services, QString kovId, QObject *parent = nullptr);
+    KovSkillsModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~KovSkillsModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -39,6 +37,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
 

@@ -31,16 +31,16 @@ QString RunContextModel::MemoryItem::detail() const
     return tr("The record could not be loaded.");
 }
 
-RunContextModel::RunContextModel(Services services, QString runId, QString kovId, QObject *parent)
+RunContextModel::RunContextModel(AccountContext context, Services services, QString runId, QString kovId,
+                                 QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_runId(std::move(runId))
     , m_kovId(std::move(kovId))
 {
     if (!m_services.modelName)
         m_services.modelName = &ModelNames::shortName;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
 }
 
 RunContextModel::~RunContextModel() = default;
@@ -75,7 +75,7 @@ QCoro::Task<> RunContextModel::load()
 
 QCoro::Task<> RunContextModel::doLoad(CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto api = m_services.api;
     const QString runId = m_runId;
     const QString kovId = m_kovId;

@@ -3,7 +3,7 @@
 // What one run used: its skill, memories, files and steps. Loads the run's context snapshot and resolves
 // the memory records it names against the Kov's memory as it is now.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/memory.h"
 #include "records/runcontext.h"
@@ -33,8 +33,6 @@ public:
         std::shared_ptr<SkillsMemoryAPI> api;
         // A model id as shown; the part after the last "/" when not given.
         std::function<QString(const QString &modelId)> modelName;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // One memory record id of the snapshot and what became of it.
@@ -54,7 +52,7 @@ public:
         friend bool operator==(const MemoryItem &, const MemoryItem &) = default;
     };
 
-    RunContextModel(Services services, QString runId, QString kovId, QObject *parent = nullptr);
+    RunContextModel(AccountContext context, Services services, QString runId, QString kovId, QObject *parent = nullptr);
     ~RunContextModel() override;
 
     QString runId() const { return m_runId; }
@@ -94,6 +92,7 @@ private:
     void setErrorMessage(const std::optional<QString> &message);
     void setMemory(QList<MemoryItem> injected, QList<MemoryItem> omitted);
 
+    AccountContext m_account;
     Services m_services;
     QString m_runId;
     QString m_kovId;

@@ -4,14 +4,12 @@
 
 namespace kov {
 
-SkillDetailModel::SkillDetailModel(Services services, Skill skill, QObject *parent)
+SkillDetailModel::SkillDetailModel(AccountContext context, Services services, Skill skill, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_skill(std::move(skill))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 SkillDetailModel::~SkillDetailModel() = default;
 

@@ -2,7 +2,7 @@
 
 // One saved skill as its detail panel shows it.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/skill.h"
 
@@ -23,11 +23,9 @@ public:
     struct Services
     {
         std::shared_ptr<SkillsMemoryAPI> api;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    SkillDetailModel(Services services, Skill skill, QObject *parent = nullptr);
+    SkillDetailModel(AccountContext context, Services services, Skill skill, QObject *parent = nullptr);
     ~SkillDetailModel() override;
 
     Skill skill() const { return m_skill; }
@@ -39,6 +37,7 @@ public:
     void stop();
 
 private:
+    AccountContext m_account;
     Services m_services;
     Skill m_skill;
 

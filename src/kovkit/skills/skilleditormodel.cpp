@@ -4,16 +4,15 @@
 
 namespace kov {
 
-SkillEditorModel::SkillEditorModel(Services services, Mode mode, std::optional<SkillDefinition> prefill,
-                                   QObject *parent)
+SkillEditorModel::SkillEditorModel(AccountContext context, Services services, Mode mode,
+                                   std::optional<SkillDefinition> prefill, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_mode(std::move(mode))
 {
-    if (!m_services.makeOperationId)
-        m_services.makeOperationId = &OperationID::make;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_account.makeOperationId)
+        m_account.makeOperationId = &OperationID::make;
     if (const Mode::Edit *edit = m_mode.asEdit()) {
         m_baseRevision = edit->skill.currentRevision;
         load(edit->skill.definition);

@@ -3,7 +3,7 @@
 // The draft of one skill definition, as the editor's fields: a new skill (from scratch, or from a reply
 // and its proposal) or the next revision of a saved one.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "networking/operationid.h"
 #include "records/skill.h"
@@ -72,14 +72,12 @@ public:
     struct Services
     {
         std::shared_ptr<SkillsMemoryAPI> api;
-        MakeOperationId makeOperationId = &OperationID::make;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // The fields start from the edited skill's definition (a prefill is ignored then), else from the prefill,
     // else empty.
-    SkillEditorModel(Services services, Mode mode, std::optional<SkillDefinition> prefill, QObject *parent = nullptr);
+    SkillEditorModel(AccountContext context, Services services, Mode mode, std::optional<SkillDefinition> prefill,
+                     QObject *parent = nullptr);
     ~SkillEditorModel() override;
 
     const Mode &mode() const { return m_mode; }
@@ -106,6 +104,7 @@ private:
     void load(const SkillDefinition &definition);
     void appendInput(const SkillInput &input);
 
+    AccountContext m_account;
     Services m_services;
     Mode m_mode;
 

@@ -6,13 +6,11 @@
 
 namespace kov {
 
-SkillsModel::SkillsModel(Services services, QObject *parent)
+SkillsModel::SkillsModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 SkillsModel::~SkillsModel() = default;
 

@@ -3,7 +3,7 @@
 // The workspace's skill library. Other models change it only through apply(), so that a skill saved in an
 // editor or archived in a detail panel shows in the library without a reload.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/skill.h"
 
@@ -24,11 +24,9 @@ public:
     struct Services
     {
         std::shared_ptr<SkillsMemoryAPI> api;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit SkillsModel(Services services, QObject *parent = nullptr);
+    SkillsModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~SkillsModel() override;
 
     // In the service's order, with the skills applied since.
@@ -44,6 +42,7 @@ Q_SIGNALS:
     void skillsChanged();
 
 private:
+    AccountContext m_account;
     Services m_services;
     QList<Skill> m_skills;
 

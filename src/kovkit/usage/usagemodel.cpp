@@ -70,15 +70,15 @@ QList<UsageModel::Row> ranked(QList<Entry> entries)
 
 } // namespace
 
-UsageModel::UsageModel(Services services, QMap<UsagePeriodChoice, UsageSummary> summaries, QObject *parent)
+UsageModel::UsageModel(AccountContext context, Services services, QMap<UsagePeriodChoice, UsageSummary> summaries,
+                       QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_summaries(std::move(summaries))
 {
     if (!m_services.modelName)
         m_services.modelName = &ModelNames::shortName;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
 }
 
 UsageModel::~UsageModel() = default;
@@ -228,7 +228,7 @@ QCoro::Task<> UsageModel::doLoad(UsagePeriodChoice period, CancelToken cancel)
     // One flag for every load: the first load to end lowers it, even while another still runs.
     setIsLoading(true);
     const auto api = m_services.api;
-    const Outcome<UsageSummary> result = co_await m_services.session->attempt(api->usage(period, cancel), cancel);
+    const Outcome<UsageSummary> result = co_await m_account.session->attempt(api->usage(period, cancel), cancel);
     if (cancel.isCancelled())
         co_return; // stopped (the flag is down already) or gone
     if (result) {

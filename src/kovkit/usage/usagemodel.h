@@ -3,7 +3,7 @@
 // The account's usage report of the current or the previous month, with the last report received for each,
 // and the texts and ranked rows of the report on show.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/usage.h"
 
@@ -39,8 +39,6 @@ public:
         std::shared_ptr<ModelsUsageAPI> api;
         // A model id as a row title; the part after the last "/" when not given.
         std::function<QString(const QString &modelId)> modelName;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // One line of a breakdown, identified by `id` within it.
@@ -56,8 +54,8 @@ public:
     };
 
     // Loads nothing; shows the current month.
-    explicit UsageModel(Services services, QMap<UsagePeriodChoice, UsageSummary> summaries = {},
-                        QObject *parent = nullptr);
+    UsageModel(AccountContext context, Services services, QMap<UsagePeriodChoice, UsageSummary> summaries = {},
+               QObject *parent = nullptr);
     ~UsageModel() override;
 
     // The month on show.
@@ -114,6 +112,7 @@ private:
     void setIsLoading(bool value);
     void setErrorMessage(const QString &text);
 
+    AccountContext m_account;
     Services m_services;
     UsagePeriodChoice m_period = UsagePeriodChoice::current;
     QMap<UsagePeriodChoice, UsageSummary> m_summaries;

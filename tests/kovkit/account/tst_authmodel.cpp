@@ -119,7 +119,7 @@ QCoro::Task<> passThrough(Gate *gate)
         co_await qCoro(gate, &Gate::opened);
 }
 
-class TestKovAPI : public kov::test::FakeKovAPI
+class TestKovAPI : public kov::test::FakeAccountAPI
 {
 public:
     Gate *meGate = nullptr;
@@ -128,13 +128,13 @@ public:
     QCoro::Task<MeResponse> me(CancelToken cancel = {}) override
     {
         co_await passThrough(meGate);
-        co_return co_await FakeKovAPI::me(cancel);
+        co_return co_await FakeAccountAPI::me(cancel);
     }
     QCoro::Task<AuthResponse> exchange(QString provider, QString identityToken, std::optional<QString> nonce,
                                        CancelToken cancel = {}) override
     {
         co_await passThrough(exchangeGate);
-        co_return co_await FakeKovAPI::exchange(provider, identityToken, nonce, cancel);
+        co_return co_await FakeAccountAPI::exchange(provider, identityToken, nonce, cancel);
     }
 };
 

@@ -27,17 +27,30 @@ using kov::test::FakeClock;
 
 namespace {
 
-// The service: the session family and the sign-in family, each recorded by its own fake. An operation
+// The service: the account family and the sign-in family, each recorded by its own fake. An operation
 // named in `held` records its call at once and then waits until the clock moves one second, or its call is cancelled.
-class FakeService final : public kov::test::FakeKovAPI, public kov::test::FakeSignInAPI
+class FakeService final : public virtual AccountAPI, public kov::test::FakeSignInAPI
 {
 public:
     explicit FakeService(Sleep sleep)
         : m_sleep(std::move(sleep))
     {}
 
-    kov::test::FakeKovAPI &session() { return *this; }
+    kov::test::FakeAccountAPI &session() { return m_session; }
     kov::test::FakeSignInAPI &signIn() { return *this; }
+
+    // The account family, recorded by its own fake.
+    QCoro::Task<AuthResponse> exchange(QString provider, QString identityToken, std::optional<QString> nonce,
+                                       CancelToken cancel = {}) override
+    {
+        return m_session.exchange(provider, identityToken, nonce, cancel);
+    }
+    QCoro::Task<MeResponse> me(CancelToken cancel = {}) override { return m_session.me(cancel); }
+    QCoro::Task<> logout(std::optional<QString> installationId, CancelToken cancel = {}) override
+    {
+        return m_session.logout(installationId, cancel);
+    }
+    QCoro::Task<> deleteAccount(CancelToken cancel = {}) override { return m_session.deleteAccount(cancel); }
 
     QSet<QString> held;
 
@@ -62,6 +75,7 @@ private:
     }
 
     Sleep m_sleep;
+    kov::test::FakeAccountAPI m_session;
 };
 
 // A session store whose saves fail, as a locked keyring's would.

@@ -6,10 +6,13 @@
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "modelchoice/modelcatalogmodel.h"
+#include "records/modelcatalog.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 
 #include "appfixture.h"
@@ -44,6 +47,105 @@ class TestAppFactories : public QObject
     Q_OBJECT
 
 private slots:
+    // Screens reach each account-level model through its feature on the session, and find there the same
+    // model the app model shows; a new sign-in brings new features.
+    void featuresOfTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("feature");
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QByteArray>("appProperty");
+
+        QTest::newRow("groups") << "groups"_ba
+                                << "groups"_ba
+                                << "groups"_ba;
+        QTest::newRow("files") << "files"_ba
+                               << "library"_ba
+                               << "files"_ba;
+        QTest::newRow("GitHub connections") << "connections"_ba
+                                            << "connections"_ba
+                                            << "connections"_ba;
+        QTest::newRow("approvals") << "connections"_ba
+                                   << "approvals"_ba
+                                   << "approvals"_ba;
+        QTest::newRow("MCP servers") << "mcp"_ba
+                                     << "connections"_ba
+                                     << "mcp"_ba;
+        QTest::newRow("skills") << "skills"_ba
+                                << "library"_ba
+                                << "skills"_ba;
+        QTest::newRow("activity") << "schedule"_ba
+                                  << "activity"_ba
+                                  << "activity"_ba;
+        QTest::newRow("budget") << "schedule"_ba
+                                << "budget"_ba
+                                << "budget"_ba;
+        QTest::newRow("model catalogue") << "modelChoice"_ba
+                                         << "catalog"_ba
+                                         << "modelCatalog"_ba;
+        QTest::newRow("usage") << "usage"_ba
+                               << "usage"_ba
+                               << "usage"_ba;
+        QTest::newRow("delegated tasks") << "delegation"_ba
+                                         << "delegations"_ba
+                                         << "delegations"_ba;
+    }
+
+    // The account's models ask about the workspace through the account context; a model a screen keeps
+    // after sign-out asks a session that is gone, and gets the empty answers.
+    void workspaceQueriesEndWithTheAccount()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s)});
+        runTask(f.app->kovList()->load());
+        const AccountContext kept = f.app->session()->context();
+        QCOMPARE(kept.queries.kovs().size(), 1);
+        QCOMPARE(kept.queries.kovName(u"kov_1"_s), f.app->kovName(u"kov_1"_s));
+        QVERIFY(kept.queries.kovName(u"kov_1"_s));
+
+        f.signOut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(kept.queries.kovs().isEmpty());
+        QCOMPARE(kept.queries.kovName(u"kov_1"_s), std::nullopt);
+        QVERIFY(!kept.queries.viewing(u"cnv_1"_s));
+    }
+
+    // A run's context panel may outlive the account: its model names then fall back to the short form.
+    void runContextNamesOutliveTheAccount()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        std::unique_ptr<RunContextModel> model(f.app->makeRunContextModel(u"run_1"_s, kovRecord(u"kov_1"_s)));
+        QVERIFY(model);
+        f.signOut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(model->modelName(u"vendor/atlas-4"_s), ModelNames::shortName(u"vendor/atlas-4"_s));
+    }
+
+    void featuresOfTheSession()
+    {
+        QFETCH(QByteArray, feature);
+        QFETCH(QByteArray, model);
+        QFETCH(QByteArray, appProperty);
+
+        AppFixture f;
+        QCOMPARE(f.app->property("session").value<QObject *>(), nullptr);
+        const auto reached = [&f, &feature, &model]() -> QObject * {
+            const auto *session = f.app->property("session").value<QObject *>();
+            const auto *owner = session ? session->property(feature.constData()).value<QObject *>() : nullptr;
+            return owner ? owner->property(model.constData()).value<QObject *>() : nullptr;
+        };
+        f.startSignedIn();
+        QObject *first = reached();
+        QVERIFY(first);
+        QCOMPARE(first, f.app->property(appProperty.constData()).value<QObject *>());
+        const QPointer<QObject> before(first);
+        f.signIn(u"user_2"_s);
+        QVERIFY(reached());
+        QVERIFY(reached() != before.data());
+        QCOMPARE(reached(), f.app->property(appProperty.constData()).value<QObject *>());
+    }
+
     // One routine list per Kov and one detail per routine for the account; a detail asked for again takes
     // the newer routine; a deleted routine leaves every list and its detail goes.
     void routineModelsAreKept()
@@ -196,6 +298,10 @@ private slots:
         std::unique_ptr<SkillDetailModel> detail(f.app->makeSkillDetail(skill));
         detail->onChanged(skill);
         QCOMPARE(f.app->skills()->skills().size(), 1);
+        // Screens reach the same library through the account's skills feature.
+        const auto *session = f.app->property("session").value<AccountSession *>();
+        QCOMPARE(session, f.app->session());
+        QCOMPARE(session->property("skills").value<SkillsFeature *>()->library(), f.app->skills());
     }
 };
 

@@ -13,7 +13,7 @@ namespace tst_koveditormodel {
 using namespace Qt::StringLiterals;
 using namespace kov;
 using kov::test::drainEventLoop;
-using kov::test::FakeKovAPI;
+using kov::test::FakeKovsAPI;
 using kov::test::FakeModelsUsageAPI;
 using kov::test::runTask;
 
@@ -85,22 +85,22 @@ QJsonValue text(const std::optional<QString> &value)
 struct Fixture
 {
     explicit Fixture(Mode mode, bool withCatalog = false)
-        : api(std::make_shared<FakeKovAPI>())
+        : api(std::make_shared<FakeKovsAPI>())
         , modelsApi(std::make_shared<FakeModelsUsageAPI>())
         , session(std::make_shared<SessionWatch>([this] { ++expiries; }))
     {
         if (withCatalog)
-            catalog =
-                std::make_unique<ModelCatalogModel>(ModelCatalogModel::Services{modelsApi, session}, sampleCatalog());
+            catalog = std::make_unique<ModelCatalogModel>(AccountContext::watchedBy(session),
+                                                          ModelCatalogModel::Services{modelsApi}, sampleCatalog());
+        AccountContext context = AccountContext::watchedBy(session);
+        context.makeOperationId = [this] { return u"op-"_s + QString::number(++madeIds + 1); };
         editor = std::make_unique<KovEditorModel>(
-            KovEditorModel::Services{api, u"op-1"_s, catalog.get(), session,
-                                     [this] { return u"op-"_s + QString::number(++madeIds + 1); }},
-            std::move(mode));
+            std::move(context), KovEditorModel::Services{api, u"op-1"_s, catalog.get()}, std::move(mode));
     }
 
     std::optional<Kov> save() { return runTask(editor->save()); }
 
-    std::shared_ptr<FakeKovAPI> api;
+    std::shared_ptr<FakeKovsAPI> api;
     std::shared_ptr<FakeModelsUsageAPI> modelsApi;
     int expiries = 0;
     int madeIds = 0;
@@ -109,7 +109,7 @@ struct Fixture
     std::unique_ptr<KovEditorModel> editor;
 };
 
-QStringList operations(const FakeKovAPI &api)
+QStringList operations(const FakeKovsAPI &api)
 {
     QStringList out;
     for (const auto &call : api.calls())

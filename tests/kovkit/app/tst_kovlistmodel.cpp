@@ -31,7 +31,7 @@ const QDateTime start(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
 
 // The service; each listKovs call may wait at a gate of its own, so that overlapping loads can answer in
 // any order.
-class FakeService final : public kov::test::FakeKovAPI
+class FakeService final : public kov::test::FakeKovsAPI
 {
 public:
     // The gate of each call, in call order; a call past the end answers at once.
@@ -42,7 +42,7 @@ public:
         const std::shared_ptr<Gate> gate = m_listed < listGates.size() ? listGates.at(m_listed) : nullptr;
         ++m_listed;
         // Recorded and scripted now, in call order.
-        QCoro::Task<QList<Kov>> answer = FakeKovAPI::listKovs(includeArchived, cancel);
+        QCoro::Task<QList<Kov>> answer = FakeKovsAPI::listKovs(includeArchived, cancel);
         if (gate)
             co_await gate->wait(cancel);
         co_return co_await std::move(answer);
@@ -169,6 +169,8 @@ struct Harness
     std::shared_ptr<FakeService> service = std::make_shared<FakeService>();
     std::shared_ptr<InMemoryCacheStore> store;
     int sessionEnded = 0;
+    // What the list asks about the conversation on screen; none is when not set.
+    std::function<bool(const QString &conversationId)> isViewing;
     std::unique_ptr<KovListModel> model;
     std::unique_ptr<RowSignals> rows;
     QList<std::shared_ptr<QAbstractItemModelTester>> testers;
@@ -179,11 +181,10 @@ struct Harness
     {
         if (!cached.isEmpty())
             cache().saveKovs(cached);
-        KovListModel::Services services;
-        services.api = service;
-        services.cache = cache();
-        services.session = std::make_shared<SessionWatch>([this] { ++sessionEnded; });
-        model = std::make_unique<KovListModel>(std::move(services));
+        AccountContext context = AccountContext::watchedBy(std::make_shared<SessionWatch>([this] { ++sessionEnded; }));
+        context.cache = cache();
+        context.queries.isViewing = [this](const QString &id) { return isViewing && isViewing(id); };
+        model = std::make_unique<KovListModel>(std::move(context), KovListModel::Services{service});
         for (KovRowsModel *list : {model->kovRows(), model->activeRows(), model->archivedRows()})
             testers.append(std::make_shared<QAbstractItemModelTester>(
                 list, QAbstractItemModelTester::FailureReportingMode::QtTest));
@@ -507,7 +508,7 @@ void TestKovListModel::unreadEvent()
 
     Harness harness({makeKov(u"a"_s, 2), makeKov(u"b"_s, 1, false, counters(known))});
     QStringList asked;
-    harness.model->isViewing = [&](const QString &conversationId) {
+    harness.isViewing = [&](const QString &conversationId) {
         asked.append(conversationId);
         return viewing;
     };

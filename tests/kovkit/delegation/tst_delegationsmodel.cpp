@@ -189,7 +189,7 @@ void TestDelegationsModel::detailsAreMadeOnce()
 
     // The detail tells whether the status it shows changed: a first copy does, a newer copy of the same
     // status does not, a copy of another task is not taken.
-    TaskDetailModel detail({}, u"task_z"_s, std::nullopt);
+    TaskDetailModel detail({}, {}, u"task_z"_s, std::nullopt);
     QVERIFY(detail.apply(task(u"task_z"_s, u"running"_s, 1)));
     QVERIFY(!detail.apply(task(u"task_z"_s, u"running"_s, 2)));
     QVERIFY(detail.apply(task(u"task_z"_s, u"done"_s, 3)));

@@ -49,7 +49,7 @@ struct Fixture
 {
     explicit Fixture(const QString &mediaType = u"text/csv"_s)
         : store(std::make_shared<TempFileStore>(dir.path() + u"/downloads"_s))
-        , model({api, store, nullptr}, u"file_1"_s, u"totals.csv"_s, mediaType)
+        , model({}, {api, store}, u"file_1"_s, u"totals.csv"_s, mediaType)
     {}
 
     void scriptDownload(const File &file, const QByteArray &bytes)

@@ -47,7 +47,7 @@ struct Fixture
     explicit Fixture(const QList<File> &cached)
     {
         cache.saveFiles(cached);
-        model = std::make_unique<FilesModel>(FilesModel::Services{api, cache, nullptr});
+        model = std::make_unique<FilesModel>(AccountContext::over(cache), FilesModel::Services{api});
     }
 
     std::shared_ptr<InMemoryCacheStore> store = std::make_shared<InMemoryCacheStore>();
@@ -139,7 +139,7 @@ void TestFilesModel::applyNotifiesOnlyOnChange()
 
 void TestFilesModel::withoutCache()
 {
-    FilesModel model({std::make_shared<test::FakeFilesAPI>(), std::nullopt, nullptr});
+    FilesModel model({}, {std::make_shared<test::FakeFilesAPI>()});
     QVERIFY(model.files().isEmpty());
     model.apply(file(u"a"_s));
     model.apply(file(u"b"_s));
@@ -150,7 +150,7 @@ void TestFilesModel::startsWithCachedUsage()
 {
     Fixture seed({});
     seed.cache.saveStorageUsage({10, 100});
-    FilesModel model({seed.api, seed.cache, nullptr});
+    FilesModel model(AccountContext::over(seed.cache), {seed.api});
     QCOMPARE(model.usage(), (StorageUsage{10, 100}));
     QVERIFY(!model.isShowingCache());
     QVERIFY(!model.nextCursor());
@@ -282,7 +282,7 @@ void TestFilesModel::remove()
 
     Fixture fixture({file(u"a"_s), file(u"b"_s)});
     fixture.cache.saveStorageUsage({3000, 10000});
-    FilesModel model({fixture.api, fixture.cache, nullptr});
+    FilesModel model(AccountContext::over(fixture.cache), {fixture.api});
     if (answer == 404)
         fixture.api->fail(u"deleteFile"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
     else if (answer != 0)

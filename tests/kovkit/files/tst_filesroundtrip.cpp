@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(peer.requests().at(0).body.contains(digest.toLatin1()));
 
         // Listed.
-        FilesModel files(FilesModel::Services{client, std::nullopt, nullptr});
+        FilesModel files({}, FilesModel::Services{client});
         test::runTask(files.load());
         QCOMPARE(files.files().size(), 1);
         QCOMPARE(files.files().first().id, record.id);
@@ -100,8 +100,8 @@ private Q_SLOTS:
 
         // Downloaded: streamed to the download folder and verified.
         QTemporaryDir dir;
-        FilePreviewModel preview({client, std::make_shared<TempFileStore>(dir.filePath(u"downloads"_s)), nullptr},
-                                 record.id, record.originalName, record.mediaType);
+        FilePreviewModel preview({}, {client, std::make_shared<TempFileStore>(dir.filePath(u"downloads"_s))}, record.id,
+                                 record.originalName, record.mediaType);
         const std::optional<QString> path = test::runTask(preview.download());
         QVERIFY2(path, qPrintable(preview.errorMessage()));
         QVERIFY(preview.isVerified());

@@ -60,7 +60,7 @@ APIError serverError(APIErrorCode code, int status)
 struct Fixture
 {
     std::shared_ptr<test::FakeFilesAPI> api = std::make_shared<test::FakeFilesAPI>();
-    KovFilesModel model{{api, nullptr}, u"kov_1"_s};
+    KovFilesModel model{{}, {api}, u"kov_1"_s};
 
     void load(const QList<File> &files, const QList<File> &grants)
     {

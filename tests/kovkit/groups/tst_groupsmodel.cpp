@@ -61,7 +61,9 @@ struct Fixture
 {
     Fixture()
     {
-        model = std::make_unique<GroupsModel>(GroupsModel::Services{api, session});
+        AccountContext context = AccountContext::watchedBy(session);
+        context.queries.isViewing = [this](const QString &id) { return isViewing && isViewing(id); };
+        model = std::make_unique<GroupsModel>(std::move(context), GroupsModel::Services{api});
         model->onApplied = [this](const KovGroup &g) { applied.append(g); };
         model->onRemoved = [this](const KovGroup &g) {
             removed.append(g);
@@ -79,6 +81,8 @@ struct Fixture
     std::shared_ptr<test::FakeGroupsAPI> api = std::make_shared<test::FakeGroupsAPI>();
     int sessionEnded = 0;
     std::shared_ptr<SessionWatch> session = std::make_shared<SessionWatch>([this] { ++sessionEnded; });
+    // What the model asks about the conversation on screen; none is when not set.
+    std::function<bool(const QString &id)> isViewing;
     std::unique_ptr<GroupsModel> model;
     QList<KovGroup> applied;
     QList<KovGroup> removed;
@@ -216,7 +220,7 @@ void TestGroupsModel::unreadEvent()
     // g2 lists first, so that an event meant for g1 that reaches the first group shows.
     fixture.seed({group(u"g1"_s, 5, held), group(u"g2"_s, 10, held)});
     QStringList asked;
-    fixture.model->isViewing = [&](const QString &id) {
+    fixture.isViewing = [&](const QString &id) {
         asked.append(id);
         return viewing;
     };

@@ -92,9 +92,9 @@ struct Harness
         services.api = api;
         services.authenticator = browser;
         services.callbackScheme = u"kovapp"_s;
-        services.makeOperationId = [] { return u"op-1"_s; };
-        services.session = std::make_shared<SessionWatch>([this] { ++sessionEnds; });
-        model = std::make_unique<McpConnectionsModel>(std::move(services));
+        AccountContext context = AccountContext::watchedBy(std::make_shared<SessionWatch>([this] { ++sessionEnds; }));
+        context.makeOperationId = [] { return u"op-1"_s; };
+        model = std::make_unique<McpConnectionsModel>(std::move(context), std::move(services));
     }
 
     void load(const McpDirectory &dir, const QList<McpConnection> &connections)

@@ -46,7 +46,7 @@ struct Fixture
     explicit Fixture(std::optional<ModelCatalog> start = std::nullopt)
         : api(std::make_shared<FakeModelsUsageAPI>())
         , session(std::make_shared<SessionWatch>([this] { ++expiries; }))
-        , model(ModelCatalogModel::Services{api, session}, std::move(start))
+        , model(AccountContext::watchedBy(session), ModelCatalogModel::Services{api}, std::move(start))
     {}
 
     std::shared_ptr<FakeModelsUsageAPI> api;
@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         auto api = std::make_shared<FakeModelsUsageAPI>();
         api->hold(u"models"_s);
-        auto model = std::make_unique<ModelCatalogModel>(ModelCatalogModel::Services{api, nullptr});
+        auto model = std::make_unique<ModelCatalogModel>(AccountContext(), ModelCatalogModel::Services{api});
         model->load();
         model.reset();
         api->release(u"models"_s);

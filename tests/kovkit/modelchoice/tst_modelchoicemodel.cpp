@@ -242,7 +242,7 @@ private Q_SLOTS:
         QFETCH(QStringList, actions);
         QFETCH(QStringList, offered);
 
-        ModelCatalogModel catalog({fakeApi(), nullptr}, sampleCatalog());
+        ModelCatalogModel catalog({}, {fakeApi()}, sampleCatalog());
         ModelChoiceModel model(kov, &catalog);
         QAbstractItemModelTester tester(model.modelList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         apply(model, actions);
@@ -253,7 +253,7 @@ private Q_SLOTS:
     void theListFollowsTheCatalogue()
     {
         auto api = fakeApi();
-        ModelCatalogModel catalog({api, nullptr});
+        ModelCatalogModel catalog({}, {api});
         ModelChoiceModel model(kovWith(u"automatic"_s, none), &catalog);
         QAbstractItemModelTester tester(model.modelList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy loaded(&model, &ModelChoiceModel::isCatalogLoadedChanged);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(list->value(0, ModelOptionListModel::CostSymbolsRole).toString(), u"$"_s);
 
         // The catalogue model goes with the account: nothing counts as loaded any more.
-        std::optional<ModelCatalogModel> gone(std::in_place, ModelCatalogModel::Services{api, nullptr},
+        std::optional<ModelCatalogModel> gone(std::in_place, AccountContext(), ModelCatalogModel::Services{api},
                                               sampleCatalog());
         ModelChoiceModel orphan(kovWith(u"automatic"_s, none), &*gone);
         QVERIFY(orphan.isCatalogLoaded());
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QFETCH(QStringList, actions);
         QFETCH(bool, shows);
 
-        ModelCatalogModel catalog({fakeApi(), nullptr}, loaded ? std::optional(sampleCatalog()) : std::nullopt);
+        ModelCatalogModel catalog({}, {fakeApi()}, loaded ? std::optional(sampleCatalog()) : std::nullopt);
         ModelChoiceModel model(kovWith(u"pinned"_s, savedId), &catalog);
         apply(model, actions);
         QCOMPARE(model.showsMissingPinnedWarning(), shows);
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QFETCH(bool, loaded);
         QFETCH(QString, text);
 
-        ModelCatalogModel catalog({fakeApi(), nullptr}, loaded ? std::optional(sampleCatalog()) : std::nullopt);
+        ModelCatalogModel catalog({}, {fakeApi()}, loaded ? std::optional(sampleCatalog()) : std::nullopt);
         ModelChoiceModel model(kovWith(u"automatic"_s, none, resolved), &catalog);
         QCOMPARE(model.automaticModelsText(), text);
     }

@@ -107,9 +107,9 @@ struct Harness
     {
         ActivityModel::Services services;
         services.api = api;
-        services.cache = AccountCache(u"usr_1"_s, store);
-        services.session = session;
-        model = std::make_unique<ActivityModel>(std::move(services));
+        AccountContext context = AccountContext::watchedBy(session);
+        context.cache = AccountCache(u"usr_1"_s, store);
+        model = std::make_unique<ActivityModel>(std::move(context), std::move(services));
     }
 
     QSet<QString> readHere() const

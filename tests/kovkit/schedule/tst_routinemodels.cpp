@@ -1,4 +1,3 @@
-#include "fakekovapi.h"
 #include "fakescheduleapi.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
@@ -57,10 +56,17 @@ QStringList ids(const QList<Routine> &routines)
 RoutineFormModel::Services formServices()
 {
     RoutineFormModel::Services services;
-    services.api = std::make_shared<kov::test::FakeKovAPI>();
+    services.api = std::make_shared<kov::test::FakeScheduleAPI>();
     services.timeZoneId = u"Europe/Berlin"_s;
-    services.now = [] { return start; };
     return services;
+}
+
+// The form's clock stands at the start.
+AccountContext formContext()
+{
+    AccountContext context;
+    context.now = [] { return start; };
+    return context;
 }
 
 } // namespace
@@ -126,7 +132,8 @@ private Q_SLOTS:
         QFETCH(QString, instructions);
         QFETCH(QString, name);
 
-        RoutineFormModel form(formServices(), RoutineFormModel::Mode::create(u"kov_1"_s), u"Ada"_s, prefill);
+        RoutineFormModel form(formContext(), formServices(), RoutineFormModel::Mode::create(u"kov_1"_s), u"Ada"_s,
+                              prefill);
         QCOMPARE(form.instructions(), instructions);
         QCOMPARE(form.name(), name);
         QCOMPARE(form.kovName(), u"Ada"_s);
@@ -138,7 +145,8 @@ private Q_SLOTS:
     void editTakesTheRoutineAsBaseline()
     {
         const Routine edited = routine(u"r1"_s, 3);
-        RoutineFormModel form(formServices(), RoutineFormModel::Mode::edit(edited), u"Ada"_s, u"ignored"_s);
+        RoutineFormModel form(formContext(), formServices(), RoutineFormModel::Mode::edit(edited), u"Ada"_s,
+                              u"ignored"_s);
         QCOMPARE(form.baseline(), std::optional(edited));
         QVERIFY(form.mode().isEdit());
         QCOMPARE(form.mode().kovId, u"kov_1"_s);
@@ -148,7 +156,8 @@ private Q_SLOTS:
         // A routine that runs a skill has no instructions to edit.
         Routine skilled = routine(u"r2"_s);
         skilled.definition.skill = RoutineSkill{u"skl_1"_s, 2, {}};
-        RoutineFormModel skillForm(formServices(), RoutineFormModel::Mode::edit(skilled), u"Ada"_s, std::nullopt);
+        RoutineFormModel skillForm(formContext(), formServices(), RoutineFormModel::Mode::edit(skilled), u"Ada"_s,
+                                   std::nullopt);
         QVERIFY(skillForm.instructions().isEmpty());
     }
 
@@ -178,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(int, changes);
 
-        RoutinesModel model({std::make_shared<kov::test::FakeScheduleAPI>(), nullptr}, u"kov_1"_s);
+        RoutinesModel model({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, u"kov_1"_s);
         model.apply(routine(u"a"_s, 5, 10));
         model.apply(routine(u"b"_s));
         QSignalSpy changed(&model, &RoutinesModel::routinesChanged);
@@ -189,7 +198,7 @@ private Q_SLOTS:
 
     void routinesApplySameRevisionLaterUpdate()
     {
-        RoutinesModel model({std::make_shared<kov::test::FakeScheduleAPI>(), nullptr}, u"kov_1"_s);
+        RoutinesModel model({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, u"kov_1"_s);
         model.apply(routine(u"a"_s, 5, 10));
         model.apply(routine(u"b"_s));
         Routine renamed = routine(u"a"_s, 5, 11);
@@ -201,7 +210,7 @@ private Q_SLOTS:
 
     void routinesRemove()
     {
-        RoutinesModel model({std::make_shared<kov::test::FakeScheduleAPI>(), nullptr}, u"kov_1"_s);
+        RoutinesModel model({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, u"kov_1"_s);
         model.apply(routine(u"a"_s));
         model.apply(routine(u"b"_s));
         model.apply(routine(u"c"_s));
@@ -232,7 +241,7 @@ private Q_SLOTS:
         QFETCH(int, revision);
         QFETCH(int, told);
 
-        RoutineDetailModel detail({std::make_shared<kov::test::FakeKovAPI>(), {}, nullptr}, routine(u"r1"_s, 5, 10));
+        RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, routine(u"r1"_s, 5, 10));
         QList<Routine> changed;
         detail.onChanged = [&changed](const Routine &r) { changed.append(r); };
         detail.apply(incoming);
@@ -244,7 +253,7 @@ private Q_SLOTS:
 
     void detailApplyOccurrence()
     {
-        RoutineDetailModel detail({std::make_shared<kov::test::FakeKovAPI>(), {}, nullptr}, routine(u"r1"_s));
+        RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, routine(u"r1"_s));
         detail.apply(occurrence(u"o1"_s));
         detail.apply(occurrence(u"o2"_s));
         // Another routine's run changes nothing.

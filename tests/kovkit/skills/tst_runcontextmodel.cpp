@@ -58,9 +58,8 @@ struct Fixture
 {
     std::shared_ptr<FakeSkillsMemoryAPI> api = std::make_shared<FakeSkillsMemoryAPI>();
     int unauthorized = 0;
-    RunContextModel model{
-        RunContextModel::Services{api, {}, std::make_shared<SessionWatch>([this] { ++unauthorized; })}, u"run_1"_s,
-        u"kov_1"_s};
+    RunContextModel model{AccountContext::watchedBy(std::make_shared<SessionWatch>([this] { ++unauthorized; })),
+                          RunContextModel::Services{api, {}}, u"run_1"_s, u"kov_1"_s};
 };
 
 } // namespace

@@ -126,7 +126,7 @@ private slots:
 
     void applyReplacesOrAppends()
     {
-        SkillsModel model({std::make_shared<FakeSkillsMemoryAPI>(), nullptr});
+        SkillsModel model({}, {std::make_shared<FakeSkillsMemoryAPI>()});
         QSignalSpy changed(&model, &SkillsModel::skillsChanged);
         model.apply(skill(u"a"_s, u"A"_s));
         model.apply(skill(u"b"_s, u"B"_s));
@@ -158,8 +158,7 @@ private slots:
             {SkillCapabilityCase::githubWrite, SkillCapabilityCase::files, SkillCapabilityCase::githubWrite});
         const auto api = std::make_shared<FakeSkillsMemoryAPI>();
 
-        SkillEditorModel fromProposal({api, {}, nullptr}, SkillEditorModel::Mode::create(u"run_1"_s, u"prp_1"_s),
-                                      proposed);
+        SkillEditorModel fromProposal({}, {api}, SkillEditorModel::Mode::create(u"run_1"_s, u"prp_1"_s), proposed);
         QCOMPARE(fromProposal.mode(), SkillEditorModel::Mode::create(u"run_1"_s, u"prp_1"_s));
         QCOMPARE(fromProposal.mode().asCreate()->proposalId, std::optional(u"prp_1"_s));
         // Held as they came: trimming is for saving.
@@ -176,7 +175,7 @@ private slots:
                  (QSet<SkillCapability>{SkillCapabilityCase::files, SkillCapabilityCase::githubWrite}));
         QCOMPARE(fromProposal.baseRevision(), std::nullopt);
 
-        SkillEditorModel fromScratch({api, {}, nullptr}, SkillEditorModel::Mode::create(), std::nullopt);
+        SkillEditorModel fromScratch({}, {api}, SkillEditorModel::Mode::create(), std::nullopt);
         QCOMPARE(fromScratch.name(), QString());
         QCOMPARE(fromScratch.validationStepsText(), QString());
         QVERIFY(fromScratch.inputs().isEmpty());
@@ -186,7 +185,7 @@ private slots:
         // An edit shows the skill's own definition; a prefill is ignored.
         Skill saved = skill(u"skl_1"_s, u"Saved"_s, 7);
         saved.definition = definition(u"Saved"_s, {}, {{u"only"_s, u"Only"_s, true, SkillInputKindCase::file}}, {});
-        SkillEditorModel editing({api, {}, nullptr}, SkillEditorModel::Mode::edit(saved), proposed);
+        SkillEditorModel editing({}, {api}, SkillEditorModel::Mode::edit(saved), proposed);
         QCOMPARE(editing.name(), u"Saved"_s);
         QCOMPARE(editing.validationStepsText(), QString());
         QCOMPARE(rows(editing.inputs()), QStringList{u"0 only Only required file"_s});

@@ -77,13 +77,13 @@ struct Fixture
     explicit Fixture(QMap<UsagePeriodChoice, UsageSummary> start = {})
         : api(std::make_shared<FakeModelsUsageAPI>())
         , session(std::make_shared<SessionWatch>([this] { ++expiries; }))
-        , model(std::make_unique<UsageModel>(UsageModel::Services{api,
+        , model(std::make_unique<UsageModel>(AccountContext::watchedBy(session),
+                                             UsageModel::Services{api,
                                                                   [](const QString &id) {
                                                                       return id.startsWith(u"cat/")
                                                                                  ? u"Catalogue "_s + id.mid(4)
                                                                                  : ModelNames::shortName(id);
-                                                                  },
-                                                                  session},
+                                                                  }},
                                              std::move(start)))
     {}
 

@@ -1,0 +1,50 @@
+#include "connections/connectionsfeature.h"
+
+#include "connections/approvalsmodel.h"
+#include "connections/connectionsmodel.h"
+#include "connections/kovaccessmodel.h"
+#include "connections/kovgrantsmodel.h"
+#include "records/account.h"
+
+namespace kov {
+
+ConnectionsFeature::ConnectionsFeature(AccountContext context, Services services, QObject *parent)
+    : QObject(parent)
+    , m_context(std::move(context).withWatch())
+    , m_services(std::move(services))
+{
+    m_connections = new ConnectionsModel(
+        m_context, {m_services.connections, m_services.authenticator, m_services.callbackScheme}, this);
+
+    ApprovalsModel::Services approvals;
+    approvals.api = m_services.approvals;
+    approvals.makeOperationId = m_context.makeOperationId;
+    approvals.now = m_context.now;
+    approvals.sleep = m_context.sleep;
+    approvals.pollsActions = true;
+    approvals.session = m_context.session;
+    m_approvals = new ApprovalsModel(std::move(approvals), this);
+}
+
+ConnectionsFeature::~ConnectionsFeature() = default;
+
+KovGrantsModel *ConnectionsFeature::makeKovGrants(const Kov &kov)
+{
+    return new KovGrantsModel(m_context, {m_services.connections}, kov.id);
+}
+
+KovAccessModel *ConnectionsFeature::makeKovAccess(const Kov &kov)
+{
+    return new KovAccessModel(m_context, {m_services.connections, m_services.delegation}, kov.id);
+}
+
+void ConnectionsFeature::stop()
+{
+    m_approvals->stopTracking();
+    m_approvals->stop();
+    m_connections->stop();
+}
+
+} // namespace kov
+
+#include "moc_connectionsfeature.cpp"

@@ -1,0 +1,133 @@
+#include "schedule/schedulefeature.h"
+
+#include "networking/api/scheduleapi.h"
+#include "records/account.h"
+#include "records/routine.h"
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
+#include "schedule/routinedetailmodel.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
+
+#include <QTimeZone>
+
+namespace kov {
+
+ScheduleFeature::ScheduleFeature(AccountContext context, Services services, QObject *parent)
+    : QObject(parent)
+    , m_context(std::move(context).withWatch())
+    , m_services(std::move(services))
+{
+    m_activity = new ActivityModel(m_context, {m_services.api}, this);
+    m_budget = new BudgetModel(m_context, {m_services.api}, this);
+}
+
+ScheduleFeature::~ScheduleFeature() = default;
+
+RoutinesModel *ScheduleFeature::routines(const QString &kovId)
+{
+    if (RoutinesModel *existing = m_routineLists.value(kovId))
+        return existing;
+    auto *model = new RoutinesModel(m_context, {m_services.api}, kovId, this);
+    m_routineLists.insert(kovId, model);
+    return model;
+}
+
+RoutineDetailModel *ScheduleFeature::routineDetail(const Routine &routine)
+{
+    if (RoutineDetailModel *existing = m_routineDetails.value(routine.id)) {
+        existing->apply(routine);
+        return existing;
+    }
+    auto *model = new RoutineDetailModel(m_context, {m_services.api}, routine, this);
+    // The detail is a child: its hooks never outlive the feature.
+    model->onChanged = [this](const Routine &changed) {
+        if (RoutinesModel *list = m_routineLists.value(changed.kovId))
+            list->apply(changed);
+    };
+    model->onDeleted = [this](const QString &routineId) {
+        for (RoutinesModel *list : std::as_const(m_routineLists))
+            list->remove(routineId);
+        if (RoutineDetailModel *detail = m_routineDetails.take(routineId))
+            detail->deleteLater();
+    };
+    m_routineDetails.insert(routine.id, model);
+    return model;
+}
+
+std::optional<Routine> ScheduleFeature::routineOfConversation(const QString &kovId, const QString &conversationId) const
+{
+    if (const RoutinesModel *list = m_routineLists.value(kovId))
+        for (const Routine &routine : list->routines())
+            if (routine.conversationId == conversationId)
+                return routine;
+    return std::nullopt;
+}
+
+RoutineFormModel *ScheduleFeature::makeRoutineForm(const Kov &kov, const std::optional<QString> &prefill)
+{
+    auto *model = new RoutineFormModel(m_context, {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
+                                       RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
+    model->onSaved = [this, alive = m_tasks.token()](const Routine &saved) {
+        if (!alive.isCancelled())
+            apply(saved);
+    };
+    return model;
+}
+
+RoutineFormModel *ScheduleFeature::makeRoutineForm(const Routine &editing, const QString &kovName)
+{
+    auto *model = new RoutineFormModel(m_context, {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
+                                       RoutineFormModel::Mode::edit(editing), kovName, std::nullopt);
+    model->onSaved = [this, alive = m_tasks.token()](const Routine &saved) {
+        if (!alive.isCancelled())
+            apply(saved);
+    };
+    return model;
+}
+
+void ScheduleFeature::apply(const Routine &routine)
+{
+    if (RoutinesModel *list = m_routineLists.value(routine.kovId))
+        list->apply(routine);
+    if (RoutineDetailModel *detail = m_routineDetails.value(routine.id))
+        detail->apply(routine);
+}
+
+void ScheduleFeature::apply(const Occurrence &occurrence)
+{
+    if (RoutineDetailModel *detail = m_routineDetails.value(occurrence.routineId))
+        detail->apply(occurrence);
+    switch (occurrence.status) {
+    case OccurrenceStatus::completed:
+    case OccurrenceStatus::failed:
+    case OccurrenceStatus::skipped:
+    case OccurrenceStatus::cancelled:
+    case OccurrenceStatus::awaitingApproval:
+        // A run that ended (or waits) shows in the activity feed: refresh it later, without waiting. The
+        // feed is a child, so the scope's token guards it.
+        m_tasks.spawn([](ActivityModel *activity, CancelToken cancel) -> QCoro::Task<> {
+            if (!cancel.isCancelled())
+                co_await activity->load();
+        }(m_activity, m_tasks.token()));
+        break;
+    default: break;
+    }
+}
+
+void ScheduleFeature::stop()
+{
+    m_tasks.cancelAll();
+    m_activity->stop();
+    m_budget->stop();
+    for (RoutinesModel *model : std::as_const(m_routineLists))
+        model->deleteLater();
+    m_routineLists.clear();
+    for (RoutineDetailModel *model : std::as_const(m_routineDetails))
+        model->deleteLater();
+    m_routineDetails.clear();
+}
+
+} // namespace kov
+
+#include "moc_schedulefeature.cpp"
