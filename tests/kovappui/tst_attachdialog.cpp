@@ -1,6 +1,7 @@
 // "Attach file…" where the desktop offers no file chooser of its own: Qt Quick's own dialog opens in the
 // user's home folder (not the folder the app was started from), lists it, and shows its filter whole.
 
+#include "asynctest.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "theme/theme.h"
@@ -117,6 +118,11 @@ void TestAttachDialog::opensInTheHomeFolderWithItsFilterWhole()
                  text->width() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal() + 0.5,
              qPrintable(u"%1 is wider than %2"_s.arg(text->property("contentWidth").toReal()).arg(text->width())));
     QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join(u'\n')));
+
+    // The dialog's items go before their window, and what they leave for later is let run.
+    QMetaObject::invokeMethod(dialog, "close");
+    composer.reset();
+    kov::test::drainEventLoop();
 }
 
 } // namespace tst_attachdialog

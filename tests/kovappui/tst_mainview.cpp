@@ -2,6 +2,7 @@
 #include "app/appmodel.h"
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
+#include "asynctest.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
 #include "presentation/windowpresentation.h"
@@ -63,6 +64,8 @@ private:
             check(root);
             ran = true;
         });
+        // The scene's conversation stopped listening when it went; its cancelled waits end on a later turn.
+        kov::test::drainEventLoop();
         QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
         QVERIFY(ran);
     }

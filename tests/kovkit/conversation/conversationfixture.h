@@ -166,6 +166,15 @@ struct ConversationFixture
     std::unique_ptr<ConversationModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
+    // A wait the model's end cancelled (a snapshot's backoff, a held request) ends on a later turn of the
+    // event loop, and only then is its frame freed.
+    ~ConversationFixture()
+    {
+        tester.reset();
+        model.reset();
+        drainEventLoop();
+    }
+
     Kov kov() const
     {
         Kov k = Coding::decodeBytes<Kov>(fixtureBytes(QStringLiteral("records/kov-minimal.json")));

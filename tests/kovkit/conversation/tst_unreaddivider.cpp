@@ -108,6 +108,8 @@ private slots:
         QCOMPARE(changed.size(), changes);
         clock.advance(1h);
         QCOMPARE(changed.size(), changes);
+        // A cancelled removal's wait ends on a later turn of the event loop.
+        kov::test::drainEventLoop();
     }
 };
 
