@@ -58,11 +58,84 @@ QVariant TranscriptModel::roleData(const ChatMessage &row, int role) const
     case IsUnreadRole: return row.readState == MessageReadState::unread;
     case AuthorKovIdRole: return row.authorKovId.value_or(QString());
     case IsGroupNoteRole: return row.isGroupNote();
+    case BlocksRole: return QVariant::fromValue<QObject *>(m_blocks.value(row.id));
     case CardsRole:
         return QVariant::fromValue(RowCards{row.toolCalls, row.proposals, row.connectionSuggestions, row.delegations,
                                             row.citations, row.attachments, row.artifacts, row.skillRef});
     }
     return {};
+}
+
+void TranscriptModel::makeBlocks(int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        const ChatMessage &row = rows().at(i);
+        auto *blocks = new MessageBlockListModel(this);
+        blocks->store().reset(MessageBlock::of(row));
+        m_blocks.insert(row.id, blocks);
+    }
+}
+
+void TranscriptModel::release(const QString &id)
+{
+    // A view's delegate may still hold the list until it is taken down itself.
+    if (MessageBlockListModel *blocks = m_blocks.take(id))
+        blocks->deleteLater();
+}
+
+void TranscriptModel::beginInsert(int first, int last)
+{
+    m_inserting = {first, last};
+    ListModel::beginInsert(first, last);
+}
+
+void TranscriptModel::endInsert()
+{
+    // Before the views hear of the rows, so a new row's delegate finds its blocks.
+    makeBlocks(m_inserting.first, m_inserting.second);
+    ListModel::endInsert();
+}
+
+void TranscriptModel::beginRemove(int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        m_leaving.append(rows().at(i).id);
+    ListModel::beginRemove(first, last);
+}
+
+void TranscriptModel::endRemove()
+{
+    ListModel::endRemove();
+    for (const QString &id : std::exchange(m_leaving, {}))
+        release(id);
+}
+
+void TranscriptModel::changed(int row, const QList<int> &roles)
+{
+    const ChatMessage &message = rows().at(row);
+    if (MessageBlockListModel *blocks = m_blocks.value(message.id))
+        blocks->store().replaceAll(MessageBlock::of(message));
+    ListModel::changed(row, roles);
+}
+
+void TranscriptModel::beginReset()
+{
+    for (const QString &id : m_blocks.keys())
+        m_leaving.append(id);
+    ListModel::beginReset();
+}
+
+void TranscriptModel::endReset()
+{
+    // The old rows' lists go once the views let go of them; the new rows get lists of their own.
+    const QStringList leaving = std::exchange(m_leaving, {});
+    QList<MessageBlockListModel *> old;
+    for (const QString &id : leaving)
+        old.append(m_blocks.take(id));
+    makeBlocks(0, int(rows().size()) - 1);
+    ListModel::endReset();
+    for (MessageBlockListModel *blocks : old)
+        blocks->deleteLater();
 }
 
 } // namespace kov

@@ -1,0 +1,118 @@
+#include "conversation/messageblocks.h"
+
+#include "core/coding.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+QStringList blockFileNames(const QList<FileRef> &files)
+{
+    QStringList names;
+    names.reserve(files.size());
+    for (const FileRef &file : files)
+        names.append(file.name);
+    return names;
+}
+
+MessageBlock emptyBlock(MessageBlock::Kind kind, const QString &key)
+{
+    MessageBlock block;
+    block.kind = kind;
+    block.key = key;
+    return block;
+}
+
+} // namespace
+
+QList<MessageBlock> MessageBlock::of(const ChatMessage &message)
+{
+    QList<MessageBlock> blocks;
+    blocks.reserve(4 + message.proposals.size() + message.connectionSuggestions.size());
+
+    MessageBlock text = emptyBlock(Text, u"text"_s);
+    text.text = message.content;
+    text.status = encode(message.status).toString();
+    text.isUser = message.role == MessageRole::user;
+    text.isPending = message.isPending;
+    blocks.append(std::move(text));
+
+    if (!message.attachments.isEmpty()) {
+        MessageBlock block = emptyBlock(Attachments, u"attachments"_s);
+        block.files = message.attachments;
+        blocks.append(std::move(block));
+    }
+    if (!message.toolCalls.isEmpty()) {
+        MessageBlock block = emptyBlock(WorkLog, u"workLog"_s);
+        block.toolCalls = message.toolCalls;
+        blocks.append(std::move(block));
+    }
+    if (!message.artifacts.isEmpty()) {
+        MessageBlock block = emptyBlock(Artifacts, u"artifacts"_s);
+        block.files = message.artifacts;
+        blocks.append(std::move(block));
+    }
+    if (!message.citations.isEmpty()) {
+        MessageBlock block = emptyBlock(Sources, u"sources"_s);
+        block.citations = message.citations;
+        blocks.append(std::move(block));
+    }
+    if (message.skillRef) {
+        MessageBlock block = emptyBlock(Skill, u"skill"_s);
+        block.text = message.skillRef->name;
+        blocks.append(std::move(block));
+    }
+    for (const kov::Proposal &proposal : message.proposals) {
+        MessageBlock block = emptyBlock(Proposal, u"proposal:"_s + proposal.id);
+        block.status = encode(proposal.status).toString();
+        block.proposal = proposal;
+        blocks.append(std::move(block));
+    }
+    for (const ConnectionSuggestion &suggestion : message.connectionSuggestions) {
+        MessageBlock block = emptyBlock(Suggestion, u"suggestion:"_s + suggestion.id());
+        block.suggestion = suggestion;
+        blocks.append(std::move(block));
+    }
+    if (!message.delegations.isEmpty()) {
+        MessageBlock block = emptyBlock(Delegation, u"delegation"_s);
+        block.delegations = message.delegations;
+        blocks.append(std::move(block));
+    }
+    return blocks;
+}
+
+MessageBlockListModel::MessageBlockListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const MessageBlock &block) { return block.key; }, parent)
+{}
+
+QVariant MessageBlockListModel::roleData(const MessageBlock &row, int role) const
+{
+    switch (Role(role)) {
+    case KindRole: return int(row.kind);
+    case KeyRole: return row.key;
+    case TextRole: return row.text;
+    case StatusRole: return row.status;
+    case IsUserRole: return row.isUser;
+    case IsPendingRole: return row.isPending;
+    case ItemIdRole:
+        if (row.proposal)
+            return row.proposal->id;
+        return row.suggestion ? row.suggestion->id() : QString();
+    case FileNamesRole: return blockFileNames(row.files);
+    case FilesRole: return QVariant::fromValue(row.files);
+    case ToolCallsRole: return QVariant::fromValue(row.toolCalls);
+    case CitationsRole: return QVariant::fromValue(row.citations);
+    case ProposalRole: return row.proposal ? QVariant::fromValue(*row.proposal) : QVariant();
+    case SuggestionRole: return row.suggestion ? QVariant::fromValue(*row.suggestion) : QVariant();
+    case DelegationsRole: return QVariant::fromValue(row.delegations);
+    case CountRole: return int(row.files.size() + row.toolCalls.size() + row.citations.size() + row.delegations.size());
+    }
+    return {};
+}
+
+} // namespace kov
+
+#include "moc_messageblocks.cpp"

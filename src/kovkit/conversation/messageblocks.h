@@ -1,0 +1,90 @@
+#pragma once
+
+// What one transcript row draws, as a list of typed blocks in the order they stand: the text, the files
+// attached, the work log, the files made, the sources, the skill used, then a block per proposal, per
+// connection suggestion and one for the tasks handed to other Kovs. The transcript store owns one list per
+// row for as long as the row is listed, and lists it anew from the row at every change of the row, so a
+// change of one block is one change of that block's roles (a streamed piece of text touches the text block
+// only) and a block that appears or goes is one insert or remove.
+
+#include "conversation/chatmessage.h"
+#include "core/listmodel.h"
+
+#include <optional>
+
+namespace kov {
+
+struct MessageBlock
+{
+    Q_GADGET
+
+public:
+    // What a block is; a view picks the block's component from it. New kinds go at the end.
+    enum Kind {
+        Text,
+        Attachments,
+        WorkLog,
+        Artifacts,
+        Sources,
+        Skill,
+        Proposal,
+        Approval,
+        Suggestion,
+        Delegation,
+    };
+    Q_ENUM(Kind)
+
+    Kind kind = Text;
+    QString key;    // unique in its row: the kind, and for a block per item, the item's id
+    QString text;   // text: the message's text; skill: the skill's name
+    QString status; // text: the message's status; proposal: the proposal's status
+    bool isUser = false;
+    bool isPending = false;
+    QList<FileRef> files;             // attachments, artifacts
+    QList<ToolCallSummary> toolCalls; // work log
+    QList<Citation> citations;        // sources
+    std::optional<kov::Proposal> proposal;
+    std::optional<ConnectionSuggestion> suggestion;
+    QList<DelegationRef> delegations;
+
+    // The blocks of a row, in the order they stand.
+    static QList<MessageBlock> of(const ChatMessage &message);
+
+    friend bool operator==(const MessageBlock &, const MessageBlock &) = default;
+};
+
+class MessageBlockListModel : public ListModel<MessageBlock>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // a MessageBlock::Kind
+        KeyRole,
+        TextRole,
+        StatusRole,
+        IsUserRole,
+        IsPendingRole,
+        ItemIdRole,      // proposal, suggestion: the item's id
+        FileNamesRole,   // attachments, artifacts
+        FilesRole,       // attachments, artifacts: QList<FileRef>
+        ToolCallsRole,   // QList<ToolCallSummary>
+        CitationsRole,   // QList<Citation>
+        ProposalRole,    // a Proposal
+        SuggestionRole,  // a ConnectionSuggestion
+        DelegationsRole, // QList<DelegationRef>
+        CountRole,       // the items a block lists
+    };
+    Q_ENUM(Role)
+
+    explicit MessageBlockListModel(QObject *parent = nullptr);
+
+    const MessageBlock *block(const QString &key) const { return store().find(key); }
+
+protected:
+    QVariant roleData(const MessageBlock &row, int role) const override;
+};
+
+} // namespace kov
