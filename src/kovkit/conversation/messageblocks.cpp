@@ -17,7 +17,7 @@ QStringList blockFileNames(const QList<FileRef> &files)
     return names;
 }
 
-MessageBlock emptyBlock(MessageBlock::Kind kind, const QString &key)
+MessageBlock emptyBlock(MessageBlockKind::Kind kind, const QString &key)
 {
     MessageBlock block;
     block.kind = kind;
@@ -32,7 +32,7 @@ QList<MessageBlock> MessageBlock::of(const ChatMessage &message)
     QList<MessageBlock> blocks;
     blocks.reserve(4 + message.proposals.size() + message.connectionSuggestions.size());
 
-    MessageBlock text = emptyBlock(Text, u"text"_s);
+    MessageBlock text = emptyBlock(MessageBlockKind::Text, u"text"_s);
     text.text = message.content;
     text.status = encode(message.status).toString();
     text.isUser = message.role == MessageRole::user;
@@ -40,43 +40,43 @@ QList<MessageBlock> MessageBlock::of(const ChatMessage &message)
     blocks.append(std::move(text));
 
     if (!message.attachments.isEmpty()) {
-        MessageBlock block = emptyBlock(Attachments, u"attachments"_s);
+        MessageBlock block = emptyBlock(MessageBlockKind::Attachments, u"attachments"_s);
         block.files = message.attachments;
         blocks.append(std::move(block));
     }
     if (!message.toolCalls.isEmpty()) {
-        MessageBlock block = emptyBlock(WorkLog, u"workLog"_s);
+        MessageBlock block = emptyBlock(MessageBlockKind::WorkLog, u"workLog"_s);
         block.toolCalls = message.toolCalls;
         blocks.append(std::move(block));
     }
     if (!message.artifacts.isEmpty()) {
-        MessageBlock block = emptyBlock(Artifacts, u"artifacts"_s);
+        MessageBlock block = emptyBlock(MessageBlockKind::Artifacts, u"artifacts"_s);
         block.files = message.artifacts;
         blocks.append(std::move(block));
     }
     if (!message.citations.isEmpty()) {
-        MessageBlock block = emptyBlock(Sources, u"sources"_s);
+        MessageBlock block = emptyBlock(MessageBlockKind::Sources, u"sources"_s);
         block.citations = message.citations;
         blocks.append(std::move(block));
     }
     if (message.skillRef) {
-        MessageBlock block = emptyBlock(Skill, u"skill"_s);
+        MessageBlock block = emptyBlock(MessageBlockKind::Skill, u"skill"_s);
         block.text = message.skillRef->name;
         blocks.append(std::move(block));
     }
     for (const kov::Proposal &proposal : message.proposals) {
-        MessageBlock block = emptyBlock(Proposal, u"proposal:"_s + proposal.id);
+        MessageBlock block = emptyBlock(MessageBlockKind::Proposal, u"proposal:"_s + proposal.id);
         block.status = encode(proposal.status).toString();
         block.proposal = proposal;
         blocks.append(std::move(block));
     }
     for (const ConnectionSuggestion &suggestion : message.connectionSuggestions) {
-        MessageBlock block = emptyBlock(Suggestion, u"suggestion:"_s + suggestion.id());
+        MessageBlock block = emptyBlock(MessageBlockKind::Suggestion, u"suggestion:"_s + suggestion.id());
         block.suggestion = suggestion;
         blocks.append(std::move(block));
     }
     if (!message.delegations.isEmpty()) {
-        MessageBlock block = emptyBlock(Delegation, u"delegation"_s);
+        MessageBlock block = emptyBlock(MessageBlockKind::Delegation, u"delegation"_s);
         block.delegations = message.delegations;
         blocks.append(std::move(block));
     }

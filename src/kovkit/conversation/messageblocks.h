@@ -14,27 +14,27 @@
 
 namespace kov {
 
+// What a block is; a view picks the block's component from it. New kinds go at the end.
+namespace MessageBlockKind {
+Q_NAMESPACE
+enum Kind {
+    Text,
+    Attachments,
+    WorkLog,
+    Artifacts,
+    Sources,
+    Skill,
+    Proposal,
+    Approval,
+    Suggestion,
+    Delegation,
+};
+Q_ENUM_NS(Kind)
+} // namespace MessageBlockKind
+
 struct MessageBlock
 {
-    Q_GADGET
-
-public:
-    // What a block is; a view picks the block's component from it. New kinds go at the end.
-    enum Kind {
-        Text,
-        Attachments,
-        WorkLog,
-        Artifacts,
-        Sources,
-        Skill,
-        Proposal,
-        Approval,
-        Suggestion,
-        Delegation,
-    };
-    Q_ENUM(Kind)
-
-    Kind kind = Text;
+    MessageBlockKind::Kind kind = MessageBlockKind::Text;
     QString key;    // unique in its row: the kind, and for a block per item, the item's id
     QString text;   // text: the message's text; skill: the skill's name
     QString status; // text: the message's status; proposal: the proposal's status
@@ -61,7 +61,7 @@ class MessageBlockListModel : public ListModel<MessageBlock>
 
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1, // a MessageBlock::Kind
+        KindRole = Qt::UserRole + 1, // a MessageBlockKind::Kind
         KeyRole,
         TextRole,
         StatusRole,

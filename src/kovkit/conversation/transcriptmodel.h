@@ -54,7 +54,7 @@ public:
     const ChatMessage *message(const QString &id) const { return store().find(id); }
     std::optional<int> rowOf(const QString &id) const { return store().indexOf(id); }
     // The blocks of the row of that id; null when no such row is listed.
-    MessageBlockListModel *blocks(const QString &id) const { return m_blocks.value(id); }
+    Q_INVOKABLE kov::MessageBlockListModel *blocks(const QString &id) const { return m_blocks.value(id); }
 
 protected:
     QVariant roleData(const ChatMessage &row, int role) const override;

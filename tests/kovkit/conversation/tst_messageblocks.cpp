@@ -113,17 +113,17 @@ private slots:
         plain.id = u"m1"_s;
         plain.role = MessageRole::user;
         plain.content = u"Hello"_s;
-        QTest::newRow("text only") << plain << QStringList{u"text"_s} << QList<int>{MessageBlock::Text};
+        QTest::newRow("text only") << plain << QStringList{u"text"_s} << QList<int>{MessageBlockKind::Text};
         QTest::newRow("every block") << fullReply()
                                      << QStringList{u"text"_s,        u"attachments"_s, u"workLog"_s,
                                                     u"artifacts"_s,   u"sources"_s,     u"skill"_s,
                                                     u"proposal:p1"_s, u"proposal:p2"_s, u"suggestion:mcp:drive"_s,
                                                     u"delegation"_s}
-                                     << QList<int>{MessageBlock::Text,       MessageBlock::Attachments,
-                                                   MessageBlock::WorkLog,    MessageBlock::Artifacts,
-                                                   MessageBlock::Sources,    MessageBlock::Skill,
-                                                   MessageBlock::Proposal,   MessageBlock::Proposal,
-                                                   MessageBlock::Suggestion, MessageBlock::Delegation};
+                                     << QList<int>{MessageBlockKind::Text,       MessageBlockKind::Attachments,
+                                                   MessageBlockKind::WorkLog,    MessageBlockKind::Artifacts,
+                                                   MessageBlockKind::Sources,    MessageBlockKind::Skill,
+                                                   MessageBlockKind::Proposal,   MessageBlockKind::Proposal,
+                                                   MessageBlockKind::Suggestion, MessageBlockKind::Delegation};
     }
     void blocksOfAMessage()
     {

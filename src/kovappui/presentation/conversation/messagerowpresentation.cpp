@@ -352,6 +352,13 @@ void MessageRowPresentation::refreshSuggestions()
         for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
             rows.append({suggestion, m_conversation->suggestionState(suggestion)});
     m_suggestions->store().replaceAll(rows);
+    QVariantMap cards;
+    for (const SuggestionCardRow &row : std::as_const(rows))
+        cards.insert(row.suggestion.id(), SuggestionCardPresentation::card(row.suggestion, row.state));
+    if (cards == m_suggestionCards)
+        return;
+    m_suggestionCards = cards;
+    Q_EMIT suggestionCardsChanged();
 }
 
 void MessageRowPresentation::refreshDivider()

@@ -183,6 +183,9 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(kov::ProposalListModel *proposals READ proposals CONSTANT)
     Q_PROPERTY(kov::SuggestionCardListModel *suggestions READ suggestions CONSTANT)
     Q_PROPERTY(kov::CitationListModel *citations READ citations CONSTANT)
+    // Each connection suggestion's card by the suggestion's id: its block reads it with the state the
+    // conversation keeps for it.
+    Q_PROPERTY(QVariantMap suggestionCards READ suggestionCards NOTIFY suggestionCardsChanged)
 
     Q_PROPERTY(QString replyingText READ replyingText CONSTANT)
     Q_PROPERTY(QString copyText READ copyText CONSTANT)
@@ -256,6 +259,7 @@ public:
     ProposalListModel *proposals() const { return m_proposals; }
     SuggestionCardListModel *suggestions() const { return m_suggestions; }
     CitationListModel *citations() const { return m_citations; }
+    QVariantMap suggestionCards() const { return m_suggestionCards; }
 
     static QString replyingText() { return tr("Replying"); }
     static QString copyText() { return tr("Copy"); }
@@ -279,6 +283,7 @@ Q_SIGNALS:
     void sourceChanged();
     void rowChanged();
     void showsDividerChanged();
+    void suggestionCardsChanged();
 
 private:
     void rewire();
@@ -300,6 +305,7 @@ private:
     std::optional<QString> m_modelCaption;
     Actions m_actions;
     bool m_showsDivider = false;
+    QVariantMap m_suggestionCards;
 
     WorkLogPresentation *m_workLog;
     AttachmentChipListModel *m_attachments;
