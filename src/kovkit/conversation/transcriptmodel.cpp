@@ -15,20 +15,6 @@ QStringList namesOf(const QList<FileRef> &files)
     return names;
 }
 
-// What a row's cards and work log read besides its text and status.
-struct RowCards
-{
-    QList<ToolCallSummary> toolCalls;
-    QList<Proposal> proposals;
-    QList<ConnectionSuggestion> suggestions;
-    QList<DelegationRef> delegations;
-    QList<Citation> citations;
-    QList<FileRef> attachments;
-    QList<FileRef> artifacts;
-    std::optional<SkillRef> skillRef;
-    friend bool operator==(const RowCards &, const RowCards &) = default;
-};
-
 } // namespace
 
 TranscriptModel::TranscriptModel(QObject *parent)
@@ -59,9 +45,6 @@ QVariant TranscriptModel::roleData(const ChatMessage &row, int role) const
     case AuthorKovIdRole: return row.authorKovId.value_or(QString());
     case IsGroupNoteRole: return row.isGroupNote();
     case BlocksRole: return QVariant::fromValue<QObject *>(m_blocks.value(row.id));
-    case CardsRole:
-        return QVariant::fromValue(RowCards{row.toolCalls, row.proposals, row.connectionSuggestions, row.delegations,
-                                            row.citations, row.attachments, row.artifacts, row.skillRef});
     }
     return {};
 }
@@ -76,11 +59,12 @@ void TranscriptModel::makeBlocks(int first, int last)
     }
 }
 
-void TranscriptModel::release(const QString &id)
+void TranscriptModel::release(const QList<MessageBlockListModel *> &blocks)
 {
-    // A view's delegate may still hold the list until it is taken down itself.
-    if (MessageBlockListModel *blocks = m_blocks.take(id))
-        blocks->deleteLater();
+    // A view's delegate may still hold a list until it is taken down itself.
+    for (MessageBlockListModel *list : blocks)
+        if (list)
+            list->deleteLater();
 }
 
 void TranscriptModel::beginInsert(int first, int last)
@@ -105,17 +89,20 @@ void TranscriptModel::beginRemove(int first, int last)
 
 void TranscriptModel::endRemove()
 {
-    ListModel::endRemove();
+    // Off the index before the views hear of it, so nothing finds a leaving row's blocks.
+    QList<MessageBlockListModel *> leaving;
     for (const QString &id : std::exchange(m_leaving, {}))
-        release(id);
+        leaving.append(m_blocks.take(id));
+    ListModel::endRemove();
+    release(leaving);
 }
 
-void TranscriptModel::changed(int row, const QList<int> &roles)
+void TranscriptModel::replaced(int row)
 {
+    // Also when none of the row's roles changed: a card's state lives in its block only.
     const ChatMessage &message = rows().at(row);
     if (MessageBlockListModel *blocks = m_blocks.value(message.id))
         blocks->store().replaceAll(MessageBlock::of(message));
-    ListModel::changed(row, roles);
 }
 
 void TranscriptModel::beginReset()
@@ -134,8 +121,7 @@ void TranscriptModel::endReset()
         old.append(m_blocks.take(id));
     makeBlocks(0, int(rows().size()) - 1);
     ListModel::endReset();
-    for (MessageBlockListModel *blocks : old)
-        blocks->deleteLater();
+    release(old);
 }
 
 } // namespace kov

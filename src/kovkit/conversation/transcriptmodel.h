@@ -40,10 +40,6 @@ public:
         IsUnreadRole,
         AuthorKovIdRole,
         IsGroupNoteRole,
-        // Rows: changes whenever what the row's cards and work log show changes (tool calls, proposals,
-        // suggestions, delegated tasks, sources, files, skill), so a card sees a status change that no
-        // count or name above reflects. Opaque: compare it, do not read it.
-        CardsRole,
         BlocksRole, // the row's MessageBlockListModel, the same object for as long as the row is listed
     };
     Q_ENUM(Role)
@@ -63,13 +59,13 @@ protected:
     void endInsert() override;
     void beginRemove(int first, int last) override;
     void endRemove() override;
-    void changed(int row, const QList<int> &roles) override;
+    void replaced(int row) override;
     void beginReset() override;
     void endReset() override;
 
 private:
     void makeBlocks(int first, int last);
-    void release(const QString &id);
+    static void release(const QList<MessageBlockListModel *> &blocks);
 
     QHash<QString, MessageBlockListModel *> m_blocks;
     std::pair<int, int> m_inserting{0, -1};

@@ -28,6 +28,8 @@ public:
     virtual void endRemove() = 0;
     virtual void beginMove(int from, int destination) = 0;
     virtual void endMove() = 0;
+    // The row at `row` was replaced or changed in place, whether or not a role shows it; before changed().
+    virtual void replaced(int row) { Q_UNUSED(row) }
     // An empty role list would mean every role: the store never sends one.
     virtual void changed(int row, const QList<int> &roles) = 0;
     virtual void beginReset() = 0;
@@ -168,6 +170,7 @@ public:
             return false;
         change(m_rows[*current]);
         Q_ASSERT(m_keyOf(m_rows.at(*current)) == id);
+        m_sink->replaced(*current);
         if (!roles.isEmpty())
             m_sink->changed(*current, roles);
         return true;
@@ -224,6 +227,7 @@ private:
     {
         const QList<int> roles = m_changedRoles(m_rows.at(row), next);
         m_rows[row] = next;
+        m_sink->replaced(row);
         if (!roles.isEmpty())
             m_sink->changed(row, roles);
     }

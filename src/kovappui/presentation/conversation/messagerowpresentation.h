@@ -30,6 +30,8 @@ Q_MOC_INCLUDE("filecardspresentation.h")
 
 namespace kov {
 
+class TranscriptRowWatch;
+
 class AppModel;
 class CitationListModel;
 class ConversationModel;
@@ -298,6 +300,7 @@ private:
     QPointer<AppModel> m_app;
     QString m_messageId;
     QList<QMetaObject::Connection> m_connections;
+    TranscriptRowWatch *m_rowWatch;
     QList<QMetaObject::Connection> m_appConnections;
 
     std::optional<ChatMessage> m_message;
