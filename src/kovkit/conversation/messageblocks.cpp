@@ -37,16 +37,27 @@ QList<MessageBlock> MessageBlock::of(const ChatMessage &message)
     text.status = encode(message.status).toString();
     text.isUser = message.role == MessageRole::user;
     text.isPending = message.isPending;
-    blocks.append(std::move(text));
+    blocks.append(text);
 
     if (!message.attachments.isEmpty()) {
         MessageBlock block = emptyBlock(MessageBlockKind::Attachments, u"attachments"_s);
         block.files = message.attachments;
         blocks.append(std::move(block));
     }
-    if (!message.toolCalls.isEmpty()) {
+    // The work log sums up the reply: its tool calls, sources, files made, skill, delegated tasks and
+    // proposals are its steps, and its status its phase.
+    const bool hasSteps = !message.toolCalls.isEmpty() || !message.citations.isEmpty() ||
+                          !message.artifacts.isEmpty() || message.skillRef || !message.delegations.isEmpty() ||
+                          !message.proposals.isEmpty();
+    if (hasSteps) {
         MessageBlock block = emptyBlock(MessageBlockKind::WorkLog, u"workLog"_s);
+        block.status = text.status;
+        block.text = message.skillRef ? message.skillRef->name : QString();
+        block.files = message.artifacts;
         block.toolCalls = message.toolCalls;
+        block.citations = message.citations;
+        block.delegations = message.delegations;
+        block.proposals = message.proposals;
         blocks.append(std::move(block));
     }
     if (!message.artifacts.isEmpty()) {
@@ -108,9 +119,70 @@ QVariant MessageBlockListModel::roleData(const MessageBlock &row, int role) cons
     case ProposalRole: return row.proposal ? QVariant::fromValue(*row.proposal) : QVariant();
     case SuggestionRole: return row.suggestion ? QVariant::fromValue(*row.suggestion) : QVariant();
     case DelegationsRole: return QVariant::fromValue(row.delegations);
-    case CountRole: return int(row.files.size() + row.toolCalls.size() + row.citations.size() + row.delegations.size());
+    case CountRole:
+        return int(row.files.size() + row.toolCalls.size() + row.citations.size() + row.delegations.size() +
+                   row.proposals.size());
+    case ProposalsRole: return QVariant::fromValue(row.proposals);
     }
     return {};
+}
+
+QList<int> MessageBlockListModel::changedRoles(const MessageBlock &before, const MessageBlock &after)
+{
+    QList<int> roles;
+    const auto itemId = [](const MessageBlock &block) {
+        return block.proposal ? block.proposal->id : block.suggestion ? block.suggestion->id() : QString();
+    };
+    const auto count = [](const MessageBlock &block) {
+        return block.files.size() + block.toolCalls.size() + block.citations.size() + block.delegations.size() +
+               block.proposals.size();
+    };
+    const auto add = [&roles](bool differs, Role role) {
+        if (differs)
+            roles.append(role);
+    };
+    add(before.kind != after.kind, KindRole);
+    add(before.key != after.key, KeyRole);
+    add(before.text != after.text, TextRole);
+    add(before.status != after.status, StatusRole);
+    add(before.isUser != after.isUser, IsUserRole);
+    add(before.isPending != after.isPending, IsPendingRole);
+    add(itemId(before) != itemId(after), ItemIdRole);
+    add(blockFileNames(before.files) != blockFileNames(after.files), FileNamesRole);
+    add(before.files != after.files, FilesRole);
+    add(before.toolCalls != after.toolCalls, ToolCallsRole);
+    add(before.citations != after.citations, CitationsRole);
+    add(before.proposal != after.proposal, ProposalRole);
+    add(before.suggestion != after.suggestion, SuggestionRole);
+    add(before.delegations != after.delegations, DelegationsRole);
+    add(count(before) != count(after), CountRole);
+    add(before.proposals != after.proposals, ProposalsRole);
+    return roles;
+}
+
+void MessageBlockListModel::relist(const QList<MessageBlock> &blocks)
+{
+    bool sameKeys = blocks.size() == rows().size();
+    for (qsizetype i = 0; sameKeys && i < blocks.size(); ++i)
+        sameKeys = blocks.at(i).key == rows().at(i).key;
+    if (!sameKeys) {
+        store().replaceAll(blocks);
+        Q_EMIT relisted();
+        return;
+    }
+    // The usual change (a streamed piece, a card's state): each block compared once, no role read.
+    bool changed = false;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const MessageBlock &next = blocks.at(i);
+        if (rows().at(i) == next)
+            continue;
+        const QList<int> roles = changedRoles(rows().at(i), next);
+        store().update(
+            next.key, [&next](MessageBlock &block) { block = next; }, roles);
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT relisted();
 }
 
 } // namespace kov

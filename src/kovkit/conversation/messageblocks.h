@@ -36,16 +36,17 @@ struct MessageBlock
 {
     MessageBlockKind::Kind kind = MessageBlockKind::Text;
     QString key;    // unique in its row: the kind, and for a block per item, the item's id
-    QString text;   // text: the message's text; skill: the skill's name
-    QString status; // text: the message's status; proposal: the proposal's status
+    QString text;   // text: the message's text; skill, work log: the skill's name
+    QString status; // text, work log: the message's status; proposal: the proposal's status
     bool isUser = false;
     bool isPending = false;
-    QList<FileRef> files;             // attachments, artifacts
+    QList<FileRef> files;             // attachments, artifacts, work log (the files made)
     QList<ToolCallSummary> toolCalls; // work log
-    QList<Citation> citations;        // sources
+    QList<Citation> citations;        // sources, work log
     std::optional<kov::Proposal> proposal;
     std::optional<ConnectionSuggestion> suggestion;
-    QList<DelegationRef> delegations;
+    QList<DelegationRef> delegations; // work log, delegation
+    QList<kov::Proposal> proposals;   // work log
 
     // The blocks of a row, in the order they stand.
     static QList<MessageBlock> of(const ChatMessage &message);
@@ -76,12 +77,24 @@ public:
         SuggestionRole,  // a ConnectionSuggestion
         DelegationsRole, // QList<DelegationRef>
         CountRole,       // the items a block lists
+        ProposalsRole,   // QList<Proposal>
     };
     Q_ENUM(Role)
 
     explicit MessageBlockListModel(QObject *parent = nullptr);
 
     const MessageBlock *block(const QString &key) const { return store().find(key); }
+    // The roles whose values differ between two versions of one block, read from the fields: the same
+    // roles a comparison of every role's value finds, for less.
+    static QList<int> changedRoles(const MessageBlock &before, const MessageBlock &after);
+    // Lists the blocks anew: a block that changed is one change of its roles; when blocks come, go or move,
+    // the fewest inserts, removes and moves.
+    void relist(const QList<MessageBlock> &blocks);
+
+Q_SIGNALS:
+    // After a relist that changed any block: one signal for one change of the row, however many blocks it
+    // touched.
+    void relisted();
 
 protected:
     QVariant roleData(const MessageBlock &row, int role) const override;

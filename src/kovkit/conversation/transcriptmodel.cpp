@@ -102,7 +102,7 @@ void TranscriptModel::replaced(int row)
     // Also when none of the row's roles changed: a card's state lives in its block only.
     const ChatMessage &message = rows().at(row);
     if (MessageBlockListModel *blocks = m_blocks.value(message.id))
-        blocks->store().replaceAll(MessageBlock::of(message));
+        blocks->relist(MessageBlock::of(message));
 }
 
 void TranscriptModel::beginReset()

@@ -114,6 +114,13 @@ private slots:
         plain.role = MessageRole::user;
         plain.content = u"Hello"_s;
         QTest::newRow("text only") << plain << QStringList{u"text"_s} << QList<int>{MessageBlockKind::Text};
+        ChatMessage delegated = plain;
+        delegated.role = MessageRole::assistant;
+        delegated.delegations = {delegation(u"task_1"_s, u"running"_s)};
+        // The work log shows the delegated tasks as its steps.
+        QTest::newRow("delegated tasks, no tool call")
+            << delegated << QStringList{u"text"_s, u"workLog"_s, u"delegation"_s}
+            << QList<int>{MessageBlockKind::Text, MessageBlockKind::WorkLog, MessageBlockKind::Delegation};
         QTest::newRow("every block") << fullReply()
                                      << QStringList{u"text"_s,        u"attachments"_s, u"workLog"_s,
                                                     u"artifacts"_s,   u"sources"_s,     u"skill"_s,
@@ -153,7 +160,7 @@ private slots:
         QTest::newRow("streamed text") << Change([](ChatMessage &m) { m.content += u" More."_s; })
                                        << QStringList{u"change 0 text"_s};
         QTest::newRow("the reply stops") << Change([](ChatMessage &m) { m.status = MessageStatus::partial; })
-                                         << QStringList{u"change 0 status"_s};
+                                         << QStringList{u"change 0 status"_s, u"change 2 status"_s};
         QTest::newRow("a tool call ends")
             << Change([](ChatMessage &m) { m.toolCalls[0].status = ToolCallStatus::succeeded; })
             << QStringList{u"change 2 toolCalls"_s};
@@ -162,18 +169,18 @@ private slots:
             << QStringList{u"change 2 toolCalls,count"_s};
         QTest::newRow("a proposal is saved")
             << Change([](ChatMessage &m) { m.proposals[1].status = ProposalStatus::saved; })
-            << QStringList{u"change 7 status,proposal"_s};
+            << QStringList{u"change 2 proposals"_s, u"change 7 status,proposal"_s};
         QTest::newRow("a proposal arrives")
             << Change([](ChatMessage &m) { m.proposals.append(proposal(u"p3"_s, ProposalStatus::pending)); })
-            << QStringList{u"insert 8 8"_s};
+            << QStringList{u"change 2 count,proposals"_s, u"insert 8 8"_s};
         QTest::newRow("a suggestion is connected")
             << Change([](ChatMessage &m) { m.connectionSuggestions[0].connected = true; })
             << QStringList{u"change 8 suggestion"_s};
         QTest::newRow("a delegated task ends")
             << Change([](ChatMessage &m) { m.delegations[0].status = DelegationStatus::fromRawValue(u"done"_s); })
-            << QStringList{u"change 9 delegations"_s};
+            << QStringList{u"change 2 delegations"_s, u"change 9 delegations"_s};
         QTest::newRow("the sources go") << Change([](ChatMessage &m) { m.citations.clear(); })
-                                        << QStringList{u"remove 4 4"_s};
+                                        << QStringList{u"remove 4 4"_s, u"change 2 citations,count"_s};
         QTest::newRow("nothing drawn changes")
             << Change([](ChatMessage &m) { m.readState = MessageReadState::read; }) << QStringList{};
     }

@@ -68,12 +68,8 @@ void TranscriptRowWatch::attachBlocks()
     m_blocks = m_transcript && !m_messageId.isEmpty() ? m_transcript->blocks(m_messageId) : nullptr;
     if (!m_blocks)
         return;
-    const auto changed = [this] { m_changed(); };
-    m_blockConnections.append(connect(m_blocks, &QAbstractItemModel::dataChanged, this, changed));
-    m_blockConnections.append(connect(m_blocks, &QAbstractItemModel::rowsInserted, this, changed));
-    m_blockConnections.append(connect(m_blocks, &QAbstractItemModel::rowsRemoved, this, changed));
-    m_blockConnections.append(connect(m_blocks, &QAbstractItemModel::rowsMoved, this, changed));
-    m_blockConnections.append(connect(m_blocks, &QAbstractItemModel::modelReset, this, changed));
+    // One change of the row is one relist of its blocks, however many blocks it touched.
+    m_blockConnections.append(connect(m_blocks, &MessageBlockListModel::relisted, this, [this] { m_changed(); }));
 }
 
 void TranscriptRowWatch::ofRows(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles)

@@ -80,6 +80,7 @@ ColumnLayout {
     MessageRow {
         Layout.fillWidth: true
         row: presentation
+        blocks: root.blocks
         snapshotMode: root.snapshotMode
         inWindow: root.inWindow
         workLogChoice: root.stateOf("workLogCollapsed", undefined)
