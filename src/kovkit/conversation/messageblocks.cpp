@@ -33,7 +33,6 @@ QList<MessageBlock> MessageBlock::of(const ChatMessage &message)
     blocks.reserve(4 + message.proposals.size() + message.connectionSuggestions.size());
 
     MessageBlock text = emptyBlock(MessageBlockKind::Text, u"text"_s);
-    text.text = message.content;
     text.status = encode(message.status).toString();
     text.isUser = message.role == MessageRole::user;
     text.isPending = message.isPending;
@@ -104,7 +103,7 @@ QVariant MessageBlockListModel::roleData(const MessageBlock &row, int role) cons
     switch (Role(role)) {
     case KindRole: return int(row.kind);
     case KeyRole: return row.key;
-    case TextRole: return row.text;
+    case TextRole: return row.kind == MessageBlockKind::Text && m_text ? m_text() : row.text;
     case StatusRole: return row.status;
     case IsUserRole: return row.isUser;
     case IsPendingRole: return row.isPending;
@@ -160,15 +159,32 @@ QList<int> MessageBlockListModel::changedRoles(const MessageBlock &before, const
     return roles;
 }
 
-void MessageBlockListModel::relist(const QList<MessageBlock> &blocks)
+void MessageBlockListModel::relist(const ChatMessage &message, bool textChanged)
+{
+    // Kept without the text, so the row's text stays the row's own and a streamed piece appends in place.
+    ChatMessage source = message;
+    source.content = QString();
+    bool changed = false;
+    if (m_source != source) {
+        m_source = std::move(source);
+        changed = relist(MessageBlock::of(message));
+    }
+    if (textChanged && !rows().isEmpty() && rows().constFirst().kind == MessageBlockKind::Text) {
+        store().update(rows().constFirst().key, [](MessageBlock &) {}, {TextRole});
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT relisted();
+}
+
+bool MessageBlockListModel::relist(const QList<MessageBlock> &blocks)
 {
     bool sameKeys = blocks.size() == rows().size();
     for (qsizetype i = 0; sameKeys && i < blocks.size(); ++i)
         sameKeys = blocks.at(i).key == rows().at(i).key;
     if (!sameKeys) {
         store().replaceAll(blocks);
-        Q_EMIT relisted();
-        return;
+        return true;
     }
     // The usual change (a streamed piece, a card's state): each block compared once, no role read.
     bool changed = false;
@@ -181,8 +197,7 @@ void MessageBlockListModel::relist(const QList<MessageBlock> &blocks)
             next.key, [&next](MessageBlock &block) { block = next; }, roles);
         changed = true;
     }
-    if (changed)
-        Q_EMIT relisted();
+    return changed;
 }
 
 } // namespace kov

@@ -10,6 +10,7 @@
 #include "conversation/chatmessage.h"
 #include "core/listmodel.h"
 
+#include <functional>
 #include <optional>
 
 namespace kov {
@@ -36,7 +37,7 @@ struct MessageBlock
 {
     MessageBlockKind::Kind kind = MessageBlockKind::Text;
     QString key;    // unique in its row: the kind, and for a block per item, the item's id
-    QString text;   // text: the message's text; skill, work log: the skill's name
+    QString text;   // skill, work log: the skill's name (the text block reads the message's text)
     QString status; // text, work log: the message's status; proposal: the proposal's status
     bool isUser = false;
     bool isPending = false;
@@ -87,9 +88,12 @@ public:
     // The roles whose values differ between two versions of one block, read from the fields: the same
     // roles a comparison of every role's value finds, for less.
     static QList<int> changedRoles(const MessageBlock &before, const MessageBlock &after);
-    // Lists the blocks anew: a block that changed is one change of its roles; when blocks come, go or move,
-    // the fewest inserts, removes and moves.
-    void relist(const QList<MessageBlock> &blocks);
+    // Where the text block's text is read.
+    void setText(std::function<QString()> text) { m_text = std::move(text); }
+    // Lists the blocks of `message` anew: a block that changed is one change of its roles; when blocks come,
+    // go or move, the fewest inserts, removes and moves. A change of only the message's text, as each
+    // streamed piece is, touches the text block without listing the others.
+    void relist(const ChatMessage &message, bool textChanged);
 
 Q_SIGNALS:
     // After a relist that changed any block: one signal for one change of the row, however many blocks it
@@ -98,6 +102,13 @@ Q_SIGNALS:
 
 protected:
     QVariant roleData(const MessageBlock &row, int role) const override;
+
+private:
+    // True when any block changed.
+    bool relist(const QList<MessageBlock> &blocks);
+
+    std::function<QString()> m_text;
+    std::optional<ChatMessage> m_source; // the message last listed, without its text
 };
 
 } // namespace kov

@@ -53,8 +53,14 @@ void TranscriptModel::makeBlocks(int first, int last)
 {
     for (int i = first; i <= last; ++i) {
         const ChatMessage &row = rows().at(i);
+        // The text block reads the row's text where the row keeps it: a copy would make each streamed
+        // piece copy the whole text.
         auto *blocks = new MessageBlockListModel(this);
-        blocks->store().reset(MessageBlock::of(row));
+        blocks->setText([this, id = row.id] {
+            const ChatMessage *message = this->message(id);
+            return message ? message->content : QString();
+        });
+        blocks->relist(row, true);
         m_blocks.insert(row.id, blocks);
     }
 }
@@ -97,12 +103,12 @@ void TranscriptModel::endRemove()
     release(leaving);
 }
 
-void TranscriptModel::replaced(int row)
+void TranscriptModel::replaced(int row, const QList<int> &roles)
 {
     // Also when none of the row's roles changed: a card's state lives in its block only.
     const ChatMessage &message = rows().at(row);
     if (MessageBlockListModel *blocks = m_blocks.value(message.id))
-        blocks->relist(MessageBlock::of(message));
+        blocks->relist(message, roles.contains(ContentRole));
 }
 
 void TranscriptModel::beginReset()

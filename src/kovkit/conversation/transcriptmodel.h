@@ -59,7 +59,7 @@ protected:
     void endInsert() override;
     void beginRemove(int first, int last) override;
     void endRemove() override;
-    void replaced(int row) override;
+    void replaced(int row, const QList<int> &roles) override;
     void beginReset() override;
     void endReset() override;
 
