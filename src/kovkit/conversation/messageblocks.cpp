@@ -170,11 +170,21 @@ void MessageBlockListModel::relist(const ChatMessage &message, bool textChanged)
         changed = relist(MessageBlock::of(message));
     }
     if (textChanged && !rows().isEmpty() && rows().constFirst().kind == MessageBlockKind::Text) {
-        store().update(rows().constFirst().key, [](MessageBlock &) {}, {TextRole});
         changed = true;
+        Q_EMIT dataChanged(index(0), index(0), {TextRole});
     }
     if (changed)
         Q_EMIT relisted();
+}
+
+void MessageBlockListModel::textChanged()
+{
+    if (rows().isEmpty() || rows().constFirst().kind != MessageBlockKind::Text)
+        return;
+    // Made once: this runs for every streamed piece.
+    static const QList<int> roles{TextRole};
+    Q_EMIT dataChanged(index(0), index(0), roles);
+    Q_EMIT relisted();
 }
 
 bool MessageBlockListModel::relist(const QList<MessageBlock> &blocks)

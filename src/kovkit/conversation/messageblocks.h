@@ -94,6 +94,8 @@ public:
     // go or move, the fewest inserts, removes and moves. A change of only the message's text, as each
     // streamed piece is, touches the text block without listing the others.
     void relist(const ChatMessage &message, bool textChanged);
+    // The message's text changed and nothing else.
+    void textChanged();
 
 Q_SIGNALS:
     // After a relist that changed any block: one signal for one change of the row, however many blocks it

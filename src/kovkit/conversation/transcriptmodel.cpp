@@ -107,7 +107,13 @@ void TranscriptModel::replaced(int row, const QList<int> &roles)
 {
     // Also when none of the row's roles changed: a card's state lives in its block only.
     const ChatMessage &message = rows().at(row);
-    if (MessageBlockListModel *blocks = m_blocks.value(message.id))
+    MessageBlockListModel *blocks = m_blocks.value(message.id);
+    if (!blocks)
+        return;
+    // A streamed piece names its one role: nothing but the text can have changed.
+    if (roles.size() == 1 && roles.constFirst() == ContentRole)
+        blocks->textChanged();
+    else
         blocks->relist(message, roles.contains(ContentRole));
 }
 
