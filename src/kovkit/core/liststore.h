@@ -28,6 +28,13 @@ public:
     virtual void endRemove() = 0;
     virtual void beginMove(int from, int destination) = 0;
     virtual void endMove() = 0;
+    // The row at `row` was replaced or changed in place, with the roles that show it (maybe none): always,
+    // before changed().
+    virtual void replaced(int row, const QList<int> &roles)
+    {
+        Q_UNUSED(row)
+        Q_UNUSED(roles)
+    }
     // An empty role list would mean every role: the store never sends one.
     virtual void changed(int row, const QList<int> &roles) = 0;
     virtual void beginReset() = 0;
@@ -168,6 +175,7 @@ public:
             return false;
         change(m_rows[*current]);
         Q_ASSERT(m_keyOf(m_rows.at(*current)) == id);
+        m_sink->replaced(*current, roles);
         if (!roles.isEmpty())
             m_sink->changed(*current, roles);
         return true;
@@ -224,6 +232,7 @@ private:
     {
         const QList<int> roles = m_changedRoles(m_rows.at(row), next);
         m_rows[row] = next;
+        m_sink->replaced(row, roles);
         if (!roles.isEmpty())
             m_sink->changed(row, roles);
     }

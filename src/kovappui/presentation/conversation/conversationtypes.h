@@ -30,6 +30,21 @@ struct TranscriptModelForeign
     QML_UNCREATABLE("The transcript of a conversation model.")
 };
 
+struct MessageBlockListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::MessageBlockListModel)
+    QML_NAMED_ELEMENT(MessageBlockListModel)
+    QML_UNCREATABLE("The blocks of one transcript row.")
+};
+
+// The kinds of a row's blocks, for a view that picks a block's component by its kind.
+namespace MessageBlockKindForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(kov::MessageBlockKind)
+QML_NAMED_ELEMENT(MessageBlockKind)
+} // namespace MessageBlockKindForeign
+
 struct UploadManagerForeign
 {
     Q_GADGET

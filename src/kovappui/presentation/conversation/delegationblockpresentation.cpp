@@ -60,6 +60,7 @@ QVariant DelegationCardListModel::roleData(const DelegationCard &row, int role) 
 
 DelegationBlockPresentation::DelegationBlockPresentation(QObject *parent)
     : QObject(parent)
+    , m_rowWatch(new TranscriptRowWatch([this] { reload(); }, this))
     , m_cards(new DelegationCardListModel(this))
 {}
 
@@ -78,6 +79,7 @@ void DelegationBlockPresentation::setMessageId(const QString &messageId)
         return;
     m_messageId = messageId;
     Q_EMIT sourceChanged();
+    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
     m_message.reset();
     reload();
 }
@@ -87,9 +89,8 @@ void DelegationBlockPresentation::rewire()
     for (const auto &connection : std::as_const(m_connections))
         QObject::disconnect(connection);
     m_connections.clear();
+    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
     if (m_conversation) {
-        m_connections.append(
-            watchTranscriptRow(m_conversation->transcript(), this, &m_messageId, [this] { reload(); }));
         const auto ofTasks = [this] {
             if (m_message && !m_message->delegations.isEmpty()) {
                 m_message.reset();

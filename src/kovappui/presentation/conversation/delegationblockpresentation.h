@@ -19,6 +19,8 @@ Q_MOC_INCLUDE("conversation/conversationmodel.h")
 
 namespace kov {
 
+class TranscriptRowWatch;
+
 class ConversationModel;
 
 // A task's look by its tone: symbol, colour (a theme token name), and the bar's fill and style.
@@ -111,6 +113,7 @@ private:
     QPointer<ConversationModel> m_conversation;
     QString m_messageId;
     QList<QMetaObject::Connection> m_connections;
+    TranscriptRowWatch *m_rowWatch;
     std::optional<ChatMessage> m_message;
     std::optional<DelegationSummary> m_summary;
     QString m_runId;

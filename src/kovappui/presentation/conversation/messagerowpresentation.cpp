@@ -170,6 +170,7 @@ QString MessageRowPresentation::accessibilityText(const ChatMessage &message, co
 
 MessageRowPresentation::MessageRowPresentation(QObject *parent)
     : QObject(parent)
+    , m_rowWatch(new TranscriptRowWatch([this] { reload(); }, this))
     , m_workLog(new WorkLogPresentation(this))
     , m_attachments(new AttachmentChipListModel(this))
     , m_artifacts(new ArtifactCardListModel(this))
@@ -193,6 +194,7 @@ void MessageRowPresentation::setMessageId(const QString &messageId)
         return;
     m_messageId = messageId;
     Q_EMIT sourceChanged();
+    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
     reload();
     refreshDivider();
 }
@@ -222,13 +224,11 @@ void MessageRowPresentation::rewire()
     for (const auto &connection : std::as_const(m_connections))
         QObject::disconnect(connection);
     m_connections.clear();
+    m_rowWatch->watch(nullptr, m_messageId);
     if (m_conversation) {
         ConversationModel *model = m_conversation;
         TranscriptModel *transcript = model->transcript();
-        const auto relist = [this] { reload(); };
-        m_connections.append(watchTranscriptRow(transcript, this, &m_messageId, relist));
-        m_connections.append(connect(transcript, &QAbstractItemModel::rowsInserted, this, relist));
-        m_connections.append(connect(transcript, &QAbstractItemModel::rowsRemoved, this, relist));
+        m_rowWatch->watch(transcript, m_messageId);
         const auto ofRun = [this] {
             if (m_message && m_message->runId)
                 refresh(false);
@@ -352,6 +352,13 @@ void MessageRowPresentation::refreshSuggestions()
         for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
             rows.append({suggestion, m_conversation->suggestionState(suggestion)});
     m_suggestions->store().replaceAll(rows);
+    QVariantMap cards;
+    for (const SuggestionCardRow &row : std::as_const(rows))
+        cards.insert(row.suggestion.id(), SuggestionCardPresentation::card(row.suggestion, row.state));
+    if (cards == m_suggestionCards)
+        return;
+    m_suggestionCards = cards;
+    Q_EMIT suggestionCardsChanged();
 }
 
 void MessageRowPresentation::refreshDivider()

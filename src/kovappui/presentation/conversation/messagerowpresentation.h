@@ -30,6 +30,8 @@ Q_MOC_INCLUDE("filecardspresentation.h")
 
 namespace kov {
 
+class TranscriptRowWatch;
+
 class AppModel;
 class CitationListModel;
 class ConversationModel;
@@ -183,6 +185,9 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(kov::ProposalListModel *proposals READ proposals CONSTANT)
     Q_PROPERTY(kov::SuggestionCardListModel *suggestions READ suggestions CONSTANT)
     Q_PROPERTY(kov::CitationListModel *citations READ citations CONSTANT)
+    // Each connection suggestion's card by the suggestion's id: its block reads it with the state the
+    // conversation keeps for it.
+    Q_PROPERTY(QVariantMap suggestionCards READ suggestionCards NOTIFY suggestionCardsChanged)
 
     Q_PROPERTY(QString replyingText READ replyingText CONSTANT)
     Q_PROPERTY(QString copyText READ copyText CONSTANT)
@@ -256,6 +261,7 @@ public:
     ProposalListModel *proposals() const { return m_proposals; }
     SuggestionCardListModel *suggestions() const { return m_suggestions; }
     CitationListModel *citations() const { return m_citations; }
+    QVariantMap suggestionCards() const { return m_suggestionCards; }
 
     static QString replyingText() { return tr("Replying"); }
     static QString copyText() { return tr("Copy"); }
@@ -279,6 +285,7 @@ Q_SIGNALS:
     void sourceChanged();
     void rowChanged();
     void showsDividerChanged();
+    void suggestionCardsChanged();
 
 private:
     void rewire();
@@ -293,6 +300,7 @@ private:
     QPointer<AppModel> m_app;
     QString m_messageId;
     QList<QMetaObject::Connection> m_connections;
+    TranscriptRowWatch *m_rowWatch;
     QList<QMetaObject::Connection> m_appConnections;
 
     std::optional<ChatMessage> m_message;
@@ -300,6 +308,7 @@ private:
     std::optional<QString> m_modelCaption;
     Actions m_actions;
     bool m_showsDivider = false;
+    QVariantMap m_suggestionCards;
 
     WorkLogPresentation *m_workLog;
     AttachmentChipListModel *m_attachments;

@@ -26,6 +26,7 @@ const SkillDefinition *skillOf(const Proposal &proposal)
 
 ProposalCardPresentation::ProposalCardPresentation(QObject *parent)
     : QObject(parent)
+    , m_rowWatch(new TranscriptRowWatch([this] { reload(); }, this))
 {}
 
 ProposalCardPresentation::Kind ProposalCardPresentation::kindOf(const Proposal &proposal)
@@ -73,6 +74,7 @@ void ProposalCardPresentation::setMessageId(const QString &messageId)
         return;
     m_messageId = messageId;
     Q_EMIT sourceChanged();
+    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
     reload();
 }
 
@@ -90,9 +92,8 @@ void ProposalCardPresentation::rewire()
     for (const auto &connection : std::as_const(m_connections))
         QObject::disconnect(connection);
     m_connections.clear();
+    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
     if (m_conversation) {
-        m_connections.append(
-            watchTranscriptRow(m_conversation->transcript(), this, &m_messageId, [this] { reload(); }));
         const auto redraw = [this] { Q_EMIT changed(); };
         m_connections.append(connect(m_conversation, &ConversationModel::memoryDraftsChanged, this, redraw));
         m_connections.append(connect(m_conversation, &ConversationModel::proposalBusyChanged, this, redraw));

@@ -18,6 +18,8 @@ Q_MOC_INCLUDE("conversation/conversationmodel.h")
 
 namespace kov {
 
+class TranscriptRowWatch;
+
 class ConversationModel;
 
 class ProposalCardPresentation : public QObject
@@ -139,6 +141,7 @@ private:
     QString m_messageId;
     QString m_proposalId;
     QList<QMetaObject::Connection> m_connections;
+    TranscriptRowWatch *m_rowWatch;
     std::optional<Proposal> m_proposal;
 };
 

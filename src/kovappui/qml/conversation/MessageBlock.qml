@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import Kovs
 
 // One message of the transcript with everything placed around it, top to bottom: the "New messages" divider
@@ -12,6 +13,7 @@ import Kovs
 //   MessageBlock {
 //       conversation: model                // the conversation model
 //       messageId: id                      // the transcript row's id
+//       blocks: blocks                     // the transcript row's blocks; found by the id when left out
 //       app: appModel                      // for the model caption; may be null
 //       viewStates: states                 // MessageViewStates; null: folds and editors do not survive scrolling
 //       snapshotMode: false
@@ -29,6 +31,8 @@ ColumnLayout {
     required property ConversationModel conversation
     required property string messageId
     property AppModel app: null
+    // The row's blocks; a transcript hands in its row's, a block on its own finds them by the id.
+    property MessageBlockListModel blocks: root.conversation ? root.conversation.transcript.blocks(root.messageId) : null
     property MessageViewStates viewStates: null
     property bool snapshotMode: false
     // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
@@ -76,6 +80,7 @@ ColumnLayout {
     MessageRow {
         Layout.fillWidth: true
         row: presentation
+        blocks: root.blocks
         snapshotMode: root.snapshotMode
         inWindow: root.inWindow
         workLogChoice: root.stateOf("workLogCollapsed", undefined)
@@ -89,45 +94,77 @@ ColumnLayout {
         onMenuChoiceMade: root.menuChoiceMade()
     }
 
+    // The cards under the row, one per block that is drawn as a card, in the blocks' order; the row's own
+    // blocks are drawn by the row above.
     Repeater {
-        model: presentation.proposals
+        model: root.blocks
 
-        delegate: ProposalCard {
-            id: proposalCard
+        delegate: DelegateChooser {
+            role: "kind"
 
-            Layout.fillWidth: true
-            conversation: root.conversation
-            messageId: root.messageId
-            snapshotMode: root.snapshotMode
-            inWindow: root.inWindow
-            editing: root.stateOf("editing:" + proposalCard.proposalId, false)
-            onEditingToggled: value => root.keep("editing:" + proposalCard.proposalId, value)
-            onReviewSkillRequested: root.saveAsSkillRequested(root.messageId)
-            onOpenConnectionsRequested: root.openConnectionsRequested()
+            DelegateChoice {
+                roleValue: MessageBlockKind.Proposal
+
+                ProposalCard {
+                    id: proposalCard
+
+                    required property int kind
+                    required property string itemId
+
+                    Layout.fillWidth: true
+                    conversation: root.conversation
+                    messageId: root.messageId
+                    proposalId: proposalCard.itemId
+                    snapshotMode: root.snapshotMode
+                    inWindow: root.inWindow
+                    editing: root.stateOf("editing:" + proposalCard.proposalId, false)
+                    onEditingToggled: value => root.keep("editing:" + proposalCard.proposalId, value)
+                    onReviewSkillRequested: root.saveAsSkillRequested(root.messageId)
+                    onOpenConnectionsRequested: root.openConnectionsRequested()
+                }
+            }
+
+            DelegateChoice {
+                roleValue: MessageBlockKind.Suggestion
+
+                ConnectionSuggestionCard {
+                    id: suggestionCard
+
+                    required property int kind
+                    required property string itemId
+
+                    Layout.fillWidth: true
+                    visible: presentation.suggestionCards[suggestionCard.itemId] !== undefined
+                    card: presentation.suggestionCards[suggestionCard.itemId] ?? {}
+                    snapshotMode: root.snapshotMode
+                    onConnectRequested: presentation.connectSuggestion(suggestionCard.itemId)
+                }
+            }
+
+            DelegateChoice {
+                roleValue: MessageBlockKind.Delegation
+
+                DelegationBlock {
+                    required property int kind
+
+                    Layout.fillWidth: true
+                    conversation: root.conversation
+                    messageId: root.messageId
+                    snapshotMode: root.snapshotMode
+                    inWindow: root.inWindow
+                    onOpenTaskRequested: taskId => root.openTaskRequested(taskId)
+                    onOpenTreeRequested: runId => root.openTreeRequested(runId)
+                }
+            }
+
+            // The row's own blocks take no room here.
+            DelegateChoice {
+                Item {
+                    required property int kind
+
+                    visible: false
+                }
+            }
         }
-    }
-
-    Repeater {
-        model: presentation.suggestions
-
-        delegate: ConnectionSuggestionCard {
-            id: suggestionCard
-
-            required property string suggestionId
-
-            Layout.fillWidth: true
-            snapshotMode: root.snapshotMode
-            onConnectRequested: presentation.connectSuggestion(suggestionCard.suggestionId)
-        }
-    }
-
-    DelegationBlock {
-        Layout.fillWidth: true
-        conversation: root.conversation
-        messageId: root.messageId
-        snapshotMode: root.snapshotMode
-        inWindow: root.inWindow
-        onOpenTaskRequested: taskId => root.openTaskRequested(taskId)
-        onOpenTreeRequested: runId => root.openTreeRequested(runId)
     }
 }

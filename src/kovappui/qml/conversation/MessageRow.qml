@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import Kovs
 
 // One message: the user's own as a command block with its @mentions coloured, a Kov's reply as prose; the
@@ -12,6 +13,8 @@ Item {
     id: root
 
     required property MessageRowPresentation row
+    // The row's blocks, drawn in their order (null: nothing but the meta row).
+    property MessageBlockListModel blocks: null
     property bool snapshotMode: false
     // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
     // its own offers every action as its signal.
@@ -62,193 +65,259 @@ Item {
         anchors.right: parent.right
         spacing: Theme.spacingSmall
 
-        // The user's message.
-        Rectangle {
-            visible: root.row.isUser
-            Layout.fillWidth: true
-            implicitHeight: command.implicitHeight + 2 * 12
-            radius: Theme.cardRadius
-            color: Theme.inset
-            border.width: Theme.lineWidth
-            border.color: Theme.hairline
-            opacity: root.row.isPending ? 0.6 : 1
+        // The row's own blocks in their order; the cards under the row are drawn by its owner.
+        Repeater {
+            model: root.blocks
 
-            RowLayout {
-                id: command
+            delegate: DelegateChooser {
+                role: "kind"
 
-                anchors.fill: parent
-                anchors.leftMargin: 14
-                anchors.rightMargin: 14
-                anchors.topMargin: 12
-                anchors.bottomMargin: 12
-                spacing: 10
+                DelegateChoice {
+                    roleValue: MessageBlockKind.Text
 
-                Text {
-                    Layout.alignment: Qt.AlignTop
-                    text: ">"
-                    color: Theme.signal
-                    font.family: Theme.monoFamily
-                    font.pointSize: Theme.bodySize
-                    font.weight: Font.Bold
-                    textFormat: Text.PlainText
-                    Accessible.ignored: true
-                }
+                    ColumnLayout {
+                        required property int kind
 
-                TextEdit {
-                    // The text as typed, for whoever reads the row.
-                    property string source: root.row.content
+                        visible: root.row.isUser || root.row.showProse || root.row.showPlaceholder
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingSmall
 
-                    objectName: "messageText"
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    readOnly: true
-                    selectByMouse: true
-                    textFormat: TextEdit.RichText
-                    text: root.row.isUser ? UserCommandText.html(root.row.content, Theme.signal) : ""
-                    wrapMode: TextEdit.Wrap
-                    color: Theme.text
-                    selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
-                    selectedTextColor: Theme.text
-                    font.family: Theme.monoFamily
-                    font.pointSize: Theme.bodySize
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: source
-                }
-            }
-        }
+                        // The user's message.
+                        Rectangle {
+                            visible: root.row.isUser
+                            Layout.fillWidth: true
+                            implicitHeight: command.implicitHeight + 2 * 12
+                            radius: Theme.cardRadius
+                            color: Theme.inset
+                            border.width: Theme.lineWidth
+                            border.color: Theme.hairline
+                            opacity: root.row.isPending ? 0.6 : 1
 
-        // A reply.
-        ReplyTextView {
-            objectName: "messageText"
-            visible: root.row.showProse
-            Layout.fillWidth: true
-            source: root.row.showProse ? root.row.content : ""
-        }
+                            RowLayout {
+                                id: command
 
-        Text {
-            visible: root.row.showPlaceholder
-            Layout.fillWidth: true
-            text: ReplyText.placeholder
-            color: Theme.muted
-            font.pointSize: Theme.title3Size
-            textFormat: Text.PlainText
-        }
+                                anchors.fill: parent
+                                anchors.leftMargin: 14
+                                anchors.rightMargin: 14
+                                anchors.topMargin: 12
+                                anchors.bottomMargin: 12
+                                spacing: 10
 
-        Flow {
-            visible: root.row.attachments.count > 0
-            Layout.fillWidth: true
-            spacing: Theme.spacingCompact
+                                Text {
+                                    Layout.alignment: Qt.AlignTop
+                                    text: ">"
+                                    color: Theme.signal
+                                    font.family: Theme.monoFamily
+                                    font.pointSize: Theme.bodySize
+                                    font.weight: Font.Bold
+                                    textFormat: Text.PlainText
+                                    Accessible.ignored: true
+                                }
 
-            Repeater {
-                model: root.row.attachments
+                                TextEdit {
+                                    // The text as typed, for whoever reads the row.
+                                    property string source: root.row.content
 
-                delegate: Button {
-                    id: chip
+                                    objectName: "messageText"
+                                    Layout.fillWidth: true
+                                    Layout.alignment: Qt.AlignTop
+                                    readOnly: true
+                                    selectByMouse: true
+                                    textFormat: TextEdit.RichText
+                                    text: root.row.isUser ? UserCommandText.html(root.row.content, Theme.signal) : ""
+                                    wrapMode: TextEdit.Wrap
+                                    color: Theme.text
+                                    selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
+                                    selectedTextColor: Theme.text
+                                    font.family: Theme.monoFamily
+                                    font.pointSize: Theme.bodySize
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: source
+                                }
+                            }
+                        }
 
-                    required property string fileId
-                    required property string name
-                    required property string mediaType
-                    required property string symbol
-                    required property string detail
-                    required property string accessibilityText
-
-                    leftPadding: Theme.secondaryPaddingH
-                    rightPadding: Theme.secondaryPaddingH
-                    topPadding: Theme.secondaryPaddingV
-                    bottomPadding: Theme.secondaryPaddingV
-                    enabled: !root.snapshotMode
-                    hoverEnabled: true
-                    Accessible.name: chip.accessibilityText
-                    ToolTip.visible: chip.hovered
-                    ToolTip.delay: Theme.tooltipDelay
-                    ToolTip.text: chip.detail
-                    onClicked: root.openFileRequested(chip.fileId, chip.name, chip.mediaType)
-
-                    contentItem: Row {
-                        spacing: Theme.spacingTight
-
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: chip.symbol
-                            size: Theme.iconSmall
-                            color: Theme.text
+                        // A reply.
+                        ReplyTextView {
+                            objectName: "messageText"
+                            visible: root.row.showProse
+                            Layout.fillWidth: true
+                            source: root.row.showProse ? root.row.content : ""
                         }
 
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: chip.name
-                            color: Theme.text
+                            visible: root.row.showPlaceholder
+                            Layout.fillWidth: true
+                            text: ReplyText.placeholder
+                            color: Theme.muted
+                            font.pointSize: Theme.title3Size
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+
+                DelegateChoice {
+                    roleValue: MessageBlockKind.Attachments
+
+                    Flow {
+                        required property int kind
+
+                        visible: root.row.attachments.count > 0
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingCompact
+
+                        Repeater {
+                            model: root.row.attachments
+
+                            delegate: Button {
+                                id: chip
+
+                                required property string fileId
+                                required property string name
+                                required property string mediaType
+                                required property string symbol
+                                required property string detail
+                                required property string accessibilityText
+
+                                leftPadding: Theme.secondaryPaddingH
+                                rightPadding: Theme.secondaryPaddingH
+                                topPadding: Theme.secondaryPaddingV
+                                bottomPadding: Theme.secondaryPaddingV
+                                enabled: !root.snapshotMode
+                                hoverEnabled: true
+                                Accessible.name: chip.accessibilityText
+                                ToolTip.visible: chip.hovered
+                                ToolTip.delay: Theme.tooltipDelay
+                                ToolTip.text: chip.detail
+                                onClicked: root.openFileRequested(chip.fileId, chip.name, chip.mediaType)
+
+                                contentItem: Row {
+                                    spacing: Theme.spacingTight
+
+                                    Icon {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: chip.symbol
+                                        size: Theme.iconSmall
+                                        color: Theme.text
+                                    }
+
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: chip.name
+                                        color: Theme.text
+                                        font.family: Theme.monoFamily
+                                        font.pointSize: Theme.captionSize
+                                        textFormat: Text.PlainText
+                                    }
+                                }
+
+                                background: Rectangle {
+                                    radius: Theme.controlRadius
+                                    color: chip.down ? Theme.inset : "transparent"
+                                    border.width: Theme.lineWidth
+                                    border.color: Theme.hairline
+
+                                    FocusRing {
+                                        visible: chip.visualFocus
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                DelegateChoice {
+                    roleValue: MessageBlockKind.WorkLog
+
+                    WorkLogCard {
+                        required property int kind
+
+                        visible: root.row.workLog.hasLog
+                        Layout.fillWidth: true
+                        workLog: root.row.workLog
+                        collapseChoice: root.workLogChoice
+                        snapshotMode: root.snapshotMode
+                        onCollapseToggled: collapsed => root.workLogToggled(collapsed)
+                    }
+                }
+
+                DelegateChoice {
+                    roleValue: MessageBlockKind.Artifacts
+
+                    ColumnLayout {
+                        required property int kind
+
+                        visible: root.row.artifacts.count > 0
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingSmall
+
+                        Repeater {
+                            model: root.row.artifacts
+
+                            delegate: ArtifactCardView {
+                                id: artifact
+
+                                required property string fileId
+                                required property bool hasFile
+                                required property string fileName
+                                required property string mediaType
+
+                                Layout.fillWidth: true
+                                snapshotMode: root.snapshotMode
+                                onOpen: if (artifact.hasFile)
+                                    root.openFileRequested(artifact.fileId, artifact.fileName, artifact.mediaType)
+                            }
+                        }
+                    }
+                }
+
+                DelegateChoice {
+                    roleValue: MessageBlockKind.Sources
+
+                    CitationsView {
+                        required property int kind
+
+                        visible: root.row.citations.count > 0
+                        Layout.fillWidth: true
+                        items: root.row.citations
+                        expanded: root.sourcesOpen
+                        onToggled: open => root.sourcesToggled(open)
+                    }
+                }
+
+                DelegateChoice {
+                    roleValue: MessageBlockKind.Skill
+
+                    RowLayout {
+                        required property int kind
+
+                        visible: root.row.skillMarker.length > 0
+                        spacing: Theme.spacingTight
+
+                        Icon {
+                            name: "wand.and.stars"
+                            size: Theme.iconSmall
+                            color: Theme.muted
+                        }
+
+                        Text {
+                            text: root.row.skillMarker
+                            color: Theme.muted
                             font.family: Theme.monoFamily
                             font.pointSize: Theme.captionSize
                             textFormat: Text.PlainText
                         }
                     }
+                }
 
-                    background: Rectangle {
-                        radius: Theme.controlRadius
-                        color: chip.down ? Theme.inset : "transparent"
-                        border.width: Theme.lineWidth
-                        border.color: Theme.hairline
+                // The cards take no room here.
+                DelegateChoice {
+                    Item {
+                        required property int kind
 
-                        FocusRing {
-                            visible: chip.visualFocus
-                        }
+                        visible: false
                     }
                 }
-            }
-        }
-
-        WorkLogCard {
-            visible: root.row.workLog.hasLog
-            Layout.fillWidth: true
-            workLog: root.row.workLog
-            collapseChoice: root.workLogChoice
-            snapshotMode: root.snapshotMode
-            onCollapseToggled: collapsed => root.workLogToggled(collapsed)
-        }
-
-        Repeater {
-            model: root.row.artifacts
-
-            delegate: ArtifactCardView {
-                id: artifact
-
-                required property string fileId
-                required property bool hasFile
-                required property string fileName
-                required property string mediaType
-
-                Layout.fillWidth: true
-                snapshotMode: root.snapshotMode
-                onOpen: if (artifact.hasFile)
-                    root.openFileRequested(artifact.fileId, artifact.fileName, artifact.mediaType)
-            }
-        }
-
-        CitationsView {
-            visible: root.row.citations.count > 0
-            Layout.fillWidth: true
-            items: root.row.citations
-            expanded: root.sourcesOpen
-            onToggled: open => root.sourcesToggled(open)
-        }
-
-        RowLayout {
-            visible: root.row.skillMarker.length > 0
-            spacing: Theme.spacingTight
-
-            Icon {
-                name: "wand.and.stars"
-                size: Theme.iconSmall
-                color: Theme.muted
-            }
-
-            Text {
-                text: root.row.skillMarker
-                color: Theme.muted
-                font.family: Theme.monoFamily
-                font.pointSize: Theme.captionSize
-                textFormat: Text.PlainText
             }
         }
 

@@ -129,7 +129,9 @@ ListView {
     delegate: Item {
         id: row
 
+        // "id" cannot name a property: the row's id is read through the model.
         required property var model
+        required property MessageBlockListModel blocks
         readonly property string messageId: row.model.id
 
         width: root.width
@@ -142,6 +144,7 @@ ListView {
             width: root.columnWidth
             conversation: root.conversation
             messageId: row.messageId
+            blocks: row.blocks
             app: root.app
             viewStates: root.viewStates
             inWindow: true
