@@ -6,6 +6,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSize>
 #include <QString>
@@ -62,6 +63,23 @@ inline void uninstall()
 }
 
 } // namespace QmlProblems
+
+// A window test draws offscreen with the software scene graph, as the scenes do: call from initMain(), before
+// the application is made.
+inline void prepareWindowTests()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+// From initTestCase(): the Basic style the app uses, and QML's complaints gathered so that a test fails on
+// them (QmlProblems::uninstall() in cleanupTestCase()).
+inline void startWindowTests()
+{
+    QmlProblems::install();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
 
 // The app's root view in a window of its own, as the user gets it. The window is shown; a test waits for it
 // to become active. `root` is null when the view failed to load, and `error` says why.

@@ -206,19 +206,10 @@ class TestAppEndToEnd : public QObject
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
+    static void initMain() { kov::test::prepareWindowTests(); }
 
 private slots:
-    void initTestCase()
-    {
-        kov::test::QmlProblems::install();
-        QQuickStyle::setStyle(u"Basic"_s);
-    }
+    void initTestCase() { kov::test::startWindowTests(); }
     void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
 
     void signInWorkAndSignOut();

@@ -141,11 +141,7 @@ class TestConversationWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        kov::test::QmlProblems::install();
-        QQuickStyle::setStyle(u"Basic"_s);
-    }
+    void initTestCase() { kov::test::startWindowTests(); }
     void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
 
     void sendStreamQueueWithdrawStop();
