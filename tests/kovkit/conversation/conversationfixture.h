@@ -149,6 +149,21 @@ inline EventEnvelope delta(qint64 sequence, const QString &messageId, const QStr
     return envelope(sequence, EventPayload(EventType::messageDelta, MessageDelta{messageId, text}), eventId);
 }
 
+// A memory proposal of reply m1 in run_1.
+inline Proposal memoryProposal(const QString &id, ProposalStatus status = ProposalStatus::pending,
+                               const QString &content = QStringLiteral("Prefers tea"),
+                               MemoryScope scope = MemoryScope::kov)
+{
+    Proposal p;
+    p.id = id;
+    p.kind = ProposalKind::memory;
+    p.status = status;
+    p.runId = QStringLiteral("run_1");
+    p.messageId = QStringLiteral("m1");
+    p.payload = MemoryProposal{scope, content};
+    return p;
+}
+
 inline APIError serverError(APIErrorCode code, int status, std::optional<qint64> retryAfter = std::nullopt)
 {
     return APIError::server(code, QStringLiteral("refused"), retryAfter, std::nullopt, status, std::nullopt);

@@ -36,19 +36,6 @@ struct Fixture
     }
 };
 
-Proposal memoryProposal(const QString &id, ProposalStatus status = ProposalStatus::pending,
-                        const QString &content = u"Prefers tea"_s, MemoryScope scope = MemoryScope::kov)
-{
-    Proposal p;
-    p.id = id;
-    p.kind = ProposalKind::memory;
-    p.status = status;
-    p.runId = u"run_1"_s;
-    p.messageId = u"m1"_s;
-    p.payload = MemoryProposal{scope, content};
-    return p;
-}
-
 Proposal skillProposalRecord(const QString &id, ProposalStatus status)
 {
     Proposal p;
