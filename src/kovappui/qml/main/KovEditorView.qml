@@ -72,52 +72,18 @@ Item {
                     header: KovEditorPresentation.instructionsLabel
                     footer: root.editor ? KovEditorPresentation.instructionsFooter(root.editor.instructions) : ""
 
-                    ScrollView {
+                    WorkbenchEditor {
                         Layout.fillWidth: true
                         Layout.preferredHeight: Theme.instructionsHeight
-
-                        TextArea {
-                            id: instructionsField
-
-                            objectName: "instructionsField"
-                            text: root.editor ? root.editor.instructions : ""
-                            placeholderText: KovEditorPresentation.instructionsPlaceholder
-                            enabled: root.editor !== null && !root.editor.isSaving
-                            wrapMode: TextEdit.Wrap
-                            textFormat: TextEdit.PlainText
-                            font.pointSize: Theme.bodySize
-                            color: Theme.text
-                            placeholderTextColor: Theme.muted
-                            selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
-                            selectedTextColor: Theme.text
-                            leftPadding: Theme.fieldPaddingH
-                            rightPadding: Theme.fieldPaddingH
-                            topPadding: Theme.fieldPaddingV
-                            bottomPadding: Theme.fieldPaddingV
-                            Accessible.name: KovEditorPresentation.instructionsLabel
-                            // Tab moves on to the next control of the form (the model choices, the rows, Cancel),
-                            // as in every other field, instead of typing a tab.
-                            Keys.onTabPressed: event => {
-                                const next = instructionsField.nextItemInFocusChain(true);
-                                if (next)
-                                    next.forceActiveFocus(Qt.TabFocusReason);
-                                event.accepted = true;
-                            }
-                            onTextChanged: {
-                                if (root.editor && root.editor.instructions !== text)
-                                    root.editor.instructions = text;
-                            }
-
-                            background: Rectangle {
-                                radius: Theme.controlRadius
-                                color: Theme.inset
-                                border.width: Theme.lineWidth
-                                border.color: Theme.hairline
-
-                                FocusRing {
-                                    visible: instructionsField.activeFocus
-                                }
-                            }
+                        minimumHeight: Theme.instructionsHeight
+                        textArea.objectName: "instructionsField"
+                        text: root.editor ? root.editor.instructions : ""
+                        placeholderText: KovEditorPresentation.instructionsPlaceholder
+                        enabled: root.editor !== null && !root.editor.isSaving
+                        accessibleName: KovEditorPresentation.instructionsLabel
+                        onEdited: text => {
+                            if (root.editor && root.editor.instructions !== text)
+                                root.editor.instructions = text;
                         }
                     }
 
