@@ -68,12 +68,12 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
 
     // Loads the tools of an approval's server once, for the card's tool title. Both models are children,
     // and the task is this session's.
-    m_connections->approvals()->onMcpApproval = [this](const Approval &approval) {
+    connect(m_connections->approvals(), &ApprovalsModel::mcpApprovalSeen, this, [this](const Approval &approval) {
         m_tasks.spawn([](McpConnectionsModel *mcp, QString connectionId, CancelToken cancel) -> QCoro::Task<> {
             if (!cancel.isCancelled())
                 co_await mcp->ensureTools(connectionId);
         }(m_mcp->connections(), approval.connectionId, m_tasks.token()));
-    };
+    });
 
     SignInMethodsModel::Services methods;
     methods.api = api;

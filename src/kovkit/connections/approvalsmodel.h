@@ -1,14 +1,16 @@
 #pragma once
 
 // The one store of the account's approvals (writes a Kov proposes that wait for the user) and of the actions
-// that carry approved ones out. It takes in the pending list, the approvals a conversation's tool calls name,
-// and single approvals fetched again, and follows an approved write's action by polling until it ends.
+// that carry approved ones out. It takes in the pending list, live events, the approvals a conversation's
+// tool calls name and single approvals fetched again; it sends the user's decisions, draft edits and
+// settlements of uncertain outcomes; and it follows an approved write's action by polling until it ends.
+// Cards read everything from here, so every card of one approval shows the same state.
 
-#include "account/sessionwatch.h"
-#include "core/async.h"
-#include "core/clock.h"
+#include "account/accountcontext.h"
+#include "connections/approvalorigin.h"
+#include "connections/approvalphase.h"
 #include "core/taskscope.h"
-#include "networking/operationid.h"
+#include "networking/outcome.h"
 #include "records/action.h"
 #include "records/approval.h"
 
@@ -21,7 +23,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,10 +30,18 @@ namespace kov {
 
 class ApprovalsAPI;
 
+// A pending approval shown above a Kov's conversation, and where it came from.
+struct PinnedApproval
+{
+    Approval approval;
+    ApprovalOrigin origin;
+};
+
 class ApprovalsModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 
@@ -40,29 +49,49 @@ public:
     struct Services
     {
         std::shared_ptr<ApprovalsAPI> api; // required
-        MakeOperationId makeOperationId = &OperationID::make;
-        Now now = systemNow;
-        Sleep sleep = realSleep();
         // Whether an approved write's action is followed by polling; scenes that must not poll pass false.
         bool pollsActions = true;
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
     // An approved write's action is fetched this long after tracking starts and after each poll, at most
     // maxPolls times.
     static constexpr std::chrono::milliseconds pollInterval{2000};
     static constexpr int maxPolls = 20;
+    static constexpr int titleMax = 256;
+    static constexpr int bodyMax = 65536;
 
-    explicit ApprovalsModel(Services services, QObject *parent = nullptr);
+    ApprovalsModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~ApprovalsModel() override;
 
-    // Called once for each approval of an MCP tool ("server__tool") that the store had not held before.
-    std::function<void(const Approval &)> onMcpApproval;
-
+    // Queries; the held copies, never the service's.
+    std::optional<Approval> approval(const QString &id) const;
+    std::optional<Action> actionFor(const Approval &approval) const;
+    // Latest expiry first.
+    QList<Approval> approvals(const QString &runId) const;
     // Pending approvals whose expiry is still ahead, soonest expiry first (equal expiries by id).
     QList<Approval> pending() const;
     int pendingCount() const;
+    static bool isGroupConversation(const QString &conversationId);
+    // Those the Kov owns (the sender of a delegated task owns its helper's), outside group conversations.
+    QList<Approval> pendingForKov(const QString &kovId) const;
+    QList<Approval> pendingForConversation(const QString &conversationId) const;
+    Q_INVOKABLE int pendingCountForKov(const QString &kovId) const;
+    static ApprovalOrigin origin(const Approval &approval, const QString &kovConversationId);
+    // The Kov's pending approvals that did not come from its own chat.
+    QList<PinnedApproval> pinned(const QString &kovId, const QString &conversationId) const;
+    // At most 20 that no longer wait, latest decided (or expired) first.
+    QList<Approval> recent() const;
+    ApprovalPhase phase(const Approval &approval) const;
+    bool canDecide(const Approval &approval) const;
+    bool isBusy(const QString &approvalId) const { return m_inFlight.contains(approvalId); }
+    bool isReconciling(const QString &actionId) const { return m_reconciling.contains(actionId); }
+    std::optional<QString> notice(const QString &approvalId) const;
+    std::optional<QString> error(const QString &approvalId) const;
+    std::optional<QString> actionError(const QString &actionId) const;
+    // Removes the card's notice and error (not the action's error).
+    void clearNotice(const QString &approvalId);
+
+    bool isLoading() const { return m_isLoading; }
     // A load of the pending list has ended at least once, whatever its outcome.
     bool hasLoaded() const { return m_hasLoaded; }
     // Why the last load failed; empty after a successful one.
@@ -71,14 +100,30 @@ public:
     // Fetches the pending list and takes each approval in (an older copy never replaces a newer one); then
     // fetches again every held pending approval the list no longer names, one after another.
     QCoro::Task<> load();
-    // Fetches one approval and stores the service's copy as it is, then its action when it has one to
-    // follow. Nothing after a failure.
+    // A copy pushed by the service (`external`) or answered to this user's own request.
+    void apply(const Approval &approval, bool external);
+    void apply(const Action &action);
+    // Fetches one approval and stores it unless the held copy is newer, then its action. Nothing after a
+    // failure; an approval the service no longer knows stops waiting.
     QCoro::Task<std::optional<Approval>> refresh(QString id);
     // Brings the approvals a conversation's tool calls name up to date, one request at a time, ids
-    // de-duplicated and in ascending order: an unknown one is fetched (once, however many calls ask for it
-    // meanwhile), a held pending one again when `refreshPending`, and an approved one without its action
-    // gets its action.
+    // de-duplicated and in ascending order.
     QCoro::Task<> ensure(QStringList approvalIds, bool refreshPending);
+
+    // The user's decision, sent once however often it is pressed; a retry after a failure that changed
+    // nothing carries the same operation id.
+    QCoro::Task<> decide(QString approvalId, ApprovalDecision decision);
+    // The problem with an edited issue, or nothing.
+    static std::optional<QString> validateIssue(const QString &title, const QString &body);
+    // True when saved, or when nothing needed saving.
+    QCoro::Task<bool> saveEdit(QString approvalId, QString title, QString body);
+    QCoro::Task<bool> saveEdit(QString approvalId, QHash<QString, QString> stringInputs);
+    // What the notice says after a conflict: the held copy and the one the service has now.
+    static QString changeDescription(const Approval &held, const Approval &latest);
+    // Settles an uncertain action: no resolution asks the service to check again.
+    QCoro::Task<bool> reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
+                                std::optional<QString> url, bool needsURL);
+    QCoro::Task<bool> reconcileMcp(QString actionId, bool tookEffect);
 
     // Ends the polling of every action, now.
     void stopTracking();
@@ -89,6 +134,11 @@ Q_SIGNALS:
     // The held approvals changed in a way that may change pending(). An expiry that passes is no change:
     // readers ask again when they redraw.
     void pendingChanged();
+    // Anything a card shows changed: an approval, an action, a notice, an error, a request under way.
+    void changed();
+    // An approval of an MCP tool ("server__tool") that the store had not held before.
+    void mcpApprovalSeen(const kov::Approval &approval);
+    void isLoadingChanged();
     void hasLoadedChanged();
     void loadErrorChanged();
 
@@ -98,22 +148,41 @@ private:
     QCoro::Task<> doEnsure(QStringList ids, bool refreshPending, CancelToken cancel);
     QCoro::Task<> refreshAction(Approval approval, CancelToken cancel);
     QCoro::Task<> poll(QString actionId, CancelToken cancel);
+    QCoro::Task<> doDecide(QString id, ApprovalDecision decision, CancelToken cancel);
+    QCoro::Task<> resolveConflict(Approval held, CancelToken cancel);
+    QCoro::Task<bool> submitDraft(Approval held, QMap<QString, JSONValue> inputs, CancelToken cancel);
+    QCoro::Task<bool> doReconcile(QString actionId, std::optional<ReconcileResolution> resolution,
+                                  std::optional<QString> url, bool needsURL, CancelToken cancel);
 
-    // A copy from the pending list: kept only when it is not older than the held one.
-    void take(const Approval &approval);
-    void store(const QString &id, const Approval &approval);
-    // A polled copy: kept unless the held one is later, or as late and further along.
-    void takeAction(const Action &action);
+    // Stores `approval` under its id and tells whoever shows it.
+    void store(const Approval &approval);
+    void clearDecisionOperations(const QString &id, const Approval &stored);
     void track(const QString &actionId);
+    // A failed fetch of one approval as its card's text.
+    void handle(const Failure &failure, const QString &approvalId);
+    bool waits(const Approval &approval, const QDateTime &now) const;
 
+    void setEntry(QHash<QString, QString> &map, const QString &key, const QString &text);
+    void removeEntry(QHash<QString, QString> &map, const QString &key);
+    void setIsLoading(bool value);
     void setHasLoaded(bool value);
     void setLoadError(const QString &text);
 
+    AccountContext m_context;
     Services m_services;
     QHash<QString, Approval> m_approvals;
     QHash<QString, Action> m_actions;
-    QSet<QString> m_fetching; // ids ensure() is fetching for the first time
-    QSet<QString> m_tracked;  // action ids being polled
+    QSet<QString> m_inFlight;    // approval ids with a decision or draft edit under way
+    QSet<QString> m_reconciling; // action ids with a settlement under way
+    QHash<QString, QString> m_notices;
+    QHash<QString, QString> m_errors;
+    QHash<QString, QString> m_actionErrors;
+    QHash<QString, QString> m_decisionOperations; // "id|version|decision" -> operation id
+    QSet<QString> m_gone;                         // held approvals the service no longer knows
+    QSet<QString> m_fetching;                     // ids ensure() is fetching for the first time
+    QHash<QString, quint64> m_tracked;            // action ids being polled, each with its poller's number
+    quint64 m_trackerCount = 0;
+    bool m_isLoading = false;
     bool m_hasLoaded = false;
     QString m_loadError;
 
@@ -123,3 +192,5 @@ private:
 };
 
 } // namespace kov
+
+Q_DECLARE_METATYPE(kov::PinnedApproval)

@@ -16,14 +16,7 @@ ConnectionsFeature::ConnectionsFeature(AccountContext context, Services services
     m_connections = new ConnectionsModel(
         m_context, {m_services.connections, m_services.authenticator, m_services.callbackScheme}, this);
 
-    ApprovalsModel::Services approvals;
-    approvals.api = m_services.approvals;
-    approvals.makeOperationId = m_context.makeOperationId;
-    approvals.now = m_context.now;
-    approvals.sleep = m_context.sleep;
-    approvals.pollsActions = true;
-    approvals.session = m_context.session;
-    m_approvals = new ApprovalsModel(std::move(approvals), this);
+    m_approvals = new ApprovalsModel(m_context, {m_services.approvals, true}, this);
 }
 
 ConnectionsFeature::~ConnectionsFeature() = default;

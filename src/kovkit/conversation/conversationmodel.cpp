@@ -50,11 +50,13 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     }
     m_approvals = m_services.approvals;
     if (!m_approvals) {
-        ApprovalsModel::Services approvals;
-        approvals.api = m_services.api;
-        approvals.pollsActions = true;
-        approvals.session = m_services.session;
-        m_approvals = new ApprovalsModel(std::move(approvals), this);
+        AccountContext context;
+        context.session = m_services.session;
+        context.now = m_services.now;
+        context.sleep = m_services.sleep;
+        context.makeOperationId = m_services.makeOperationId;
+        context.events = m_services.workspaceEvents.get();
+        m_approvals = new ApprovalsModel(std::move(context), {m_services.api, true}, this);
     }
     m_delegations = m_services.delegations;
     if (!m_delegations) {

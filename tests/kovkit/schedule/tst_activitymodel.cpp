@@ -95,11 +95,8 @@ struct Harness
     explicit Harness(QStringList readHere = {})
     {
         AccountCache(u"usr_1"_s, store).saveReadActivityIds(readHere);
-        ApprovalsModel::Services approvalServices;
-        approvalServices.api = approvalsApi;
-        approvalServices.pollsActions = false;
-        approvalServices.session = session;
-        approvals = std::make_unique<ApprovalsModel>(std::move(approvalServices));
+        approvals = std::make_unique<ApprovalsModel>(AccountContext::watchedBy(session),
+                                                     ApprovalsModel::Services{approvalsApi, false});
         makeModel();
     }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+// Text that comes from tools (summaries, targets, error messages) may carry credentials that a GitHub or
+// MCP server echoed back. This is the one place that makes such text safe to draw: secret-looking runs
+// become "[hidden]", long summaries are cut, and tool names become readable labels.
+
+#include "records/action.h"
+#include "records/toolcall.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+#include <optional>
+
+namespace kov {
+
+namespace Redactor {
+
+QString placeholder();
+// The patterns, compiled once for the process, in the order they are applied.
+const QList<QRegularExpression> &patterns();
+// Whether every pattern compiled. When one did not, redact() hides the whole text rather than show a
+// secret a missing pattern would have caught.
+bool isReady();
+// Every secret-looking run of `text` replaced by the placeholder.
+QString redact(const QString &text);
+// The same with the given patterns: the whole text hidden when any of them did not compile.
+QString redactWith(const QList<QRegularExpression> &patterns, const QString &text);
+
+} // namespace Redactor
+
+namespace ToolNames {
+
+// "create_issue" reads "Create issue"; an MCP tool "server · tool"; any other snake-case name in words.
+QString displayName(const QString &tool);
+
+} // namespace ToolNames
+
+namespace ToolText {
+
+// Summaries are cut after this many characters, measured after redaction.
+constexpr int summaryLimit = 240;
+
+std::optional<QString> safeSummary(const ToolCallSummary &call);
+std::optional<QString> safeTarget(const ToolCallSummary &call);
+std::optional<QString> safeError(const Action &action);
+std::optional<QString> safeSummary(const Action &action);
+
+} // namespace ToolText
+
+} // namespace kov
