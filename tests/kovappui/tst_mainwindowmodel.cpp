@@ -5,9 +5,12 @@
 
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "fakeclock.h"
 #include "presentation/launcherentry.h"
 #include "presentation/mainwindowmodel.h"
 #include "testmain.h"
+
+#include "asynctest.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -412,6 +415,35 @@ private slots:
         QCOMPARE(window->pendingApprovals(u"a"_s), 2);
         QCOMPARE(window->pendingApprovals(u"b"_s), 0);
         QCOMPARE(m_launched.constLast(), 9);
+    }
+
+    // A Kov row counts the approvals it owns (a helper's, for the Kov that delegated the task) outside group
+    // conversations, and the sidebar asks for the pending list again while it shows.
+    void pendingCountsFollowOwnersAndReload()
+    {
+        AppFixture f;
+        FakeClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+        Approval delegated = pendingApproval(u"p2"_s, u"helper"_s);
+        delegated.task = ApprovalTask{u"tsk"_s, u"helper"_s, u"Ada"_s, u"a"_s, u"Lead"_s, u"run"_s};
+        Approval grouped = pendingApproval(u"p3"_s, u"a"_s);
+        grouped.conversationId = u"gcv_1"_s;
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"a"_s), kovRecord(u"helper"_s)});
+        f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p1"_s, u"a"_s), delegated, grouped});
+        f.startSignedIn();
+        auto window = std::make_unique<MainWindowModel>();
+        window->setSleep(clock.sleepFunction());
+        window->setApp(f.app.get());
+        QTRY_COMPARE(window->pendingApprovals(u"a"_s), 2);
+        QCOMPARE(window->pendingApprovals(u"helper"_s), 0);
+        QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 1);
+
+        f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p4"_s, u"helper"_s)});
+        f.api->answer(u"approval"_s, Approval(pendingApproval(u"p1"_s, u"a"_s)));
+        clock.advance(MainWindowModel::approvalsReload);
+        QTRY_COMPARE(window->pendingApprovals(u"helper"_s), 1);
+        QVERIFY(f.api->callCount(u"pendingApprovals"_s) >= 2);
+        window.reset();
+        kov::test::drainEventLoop();
     }
 };
 

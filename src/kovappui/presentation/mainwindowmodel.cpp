@@ -124,8 +124,11 @@ void MainWindowModel::connectList()
     }
     KovListModel *previous = m_list;
     m_list = m_app ? m_app->kovList() : nullptr;
-    if (m_list && m_list != previous)
-        m_tasks.spawn(loadAccount(m_list, m_app->approvals(), m_tasks.token()));
+    if (!m_list)
+        m_accountLoad.cancel();
+    else if (m_list != previous)
+        m_accountLoad.start([this, list = m_list, approvals = QPointer<ApprovalsModel>(m_app->approvals())](
+                                CancelToken cancel) { return loadAccount(list, approvals, cancel); });
     if (m_list) {
         m_rows->addSourceModel(m_list->activeRows());
         if (m_showsArchived)
@@ -180,6 +183,14 @@ QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer
     cancel.throwIfCancelled();
     if (approvals)
         co_await approvals->load();
+    // Approvals raised where no conversation is open (a routine, a helper Kov) arrive by no live event.
+    const Sleep sleep = m_sleep;
+    while (approvals) {
+        co_await sleep(approvalsReload, cancel);
+        cancel.throwIfCancelled();
+        if (approvals)
+            co_await approvals->load();
+    }
 }
 
 void MainWindowModel::listChanged()
@@ -226,8 +237,10 @@ void MainWindowModel::updatePendingApprovals()
 {
     QHash<QString, int> counts;
     if (m_app && m_app->approvals()) {
+        // Counted for the Kov that owns each (the sender of a delegated task), outside group conversations.
         for (const Approval &approval : m_app->approvals()->pending())
-            ++counts[approval.kovId];
+            if (!ApprovalsModel::isGroupConversation(approval.conversationId))
+                ++counts[approval.task ? approval.task->senderKovId : approval.kovId];
     }
     if (counts != m_pendingByKov) {
         m_pendingByKov = counts;

@@ -4,6 +4,7 @@
 // panels, the Kov editor's create and edit flows, the Kov action waiting for confirmation, the account
 // menu's actions, and the badge count in the window title and on the launcher.
 
+#include "core/async.h"
 #include "core/taskscope.h"
 #include "mainwindowpresentation.h"
 #include "panelrouter.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
 
 namespace kov {
@@ -87,8 +89,14 @@ class MainWindowModel : public QObject
     Q_PROPERTY(bool offersActivity READ offersActivity CONSTANT)
 
 public:
+    // The pending approvals are asked again this often while the window shows the account.
+    static constexpr std::chrono::seconds approvalsReload{30};
+
     explicit MainWindowModel(QObject *parent = nullptr);
     ~MainWindowModel() override;
+
+    // The pause between two loads of the pending approvals; tests give a fake clock's.
+    void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
 
     AppModel *app() const;
     // Not owned; the window's app model, set once.
@@ -223,7 +231,8 @@ private:
     void setPendingAction(std::optional<PendingAction> action);
     void setAccountDeletion(bool confirms, bool deleting);
 
-    // The window's first look at an account: its Kovs, then the approvals that wait.
+    // The window's first look at an account: its Kovs, then the approvals that wait, asked again every
+    // approvalsReload while the window shows the account.
     QCoro::Task<> loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals, CancelToken cancel);
     QCoro::Task<> doSave(QPointer<KovEditorModel> editor, CancelToken cancel);
     QCoro::Task<> doAction(PendingAction action, CancelToken cancel);
@@ -247,8 +256,11 @@ private:
     bool m_isDeletingAccount = false;
     std::optional<Leaving> m_discard;
 
+    Sleep m_sleep = realSleep();
+
     // Last: destroyed first, so no task outlives what it touches.
     TaskScope m_tasks;
+    TaskScope::Slot m_accountLoad{m_tasks};
 };
 
 } // namespace kov

@@ -35,6 +35,7 @@ constexpr std::array icons{
     IconEntry{u"checkmark", u"checkmark"},
     IconEntry{u"checkmark.circle", u"checkmark-circle"},
     IconEntry{u"checkmark.circle.fill", u"checkmark-circle-fill"},
+    IconEntry{u"checkmark.shield", u"checkmark-shield"},
     IconEntry{u"chevron.down", u"chevron-down"},
     IconEntry{u"chevron.left", u"chevron-left"},
     IconEntry{u"chevron.right", u"chevron-right"},

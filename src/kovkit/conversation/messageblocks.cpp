@@ -2,6 +2,8 @@
 
 #include "core/coding.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -74,6 +76,16 @@ QList<MessageBlock> MessageBlock::of(const ChatMessage &message)
         block.text = message.skillRef->name;
         blocks.append(std::move(block));
     }
+    // One approval card per tool call that waits, or waited, for the user.
+    for (const ToolCallSummary &call : message.toolCalls) {
+        if (!call.approvalId || call.approvalId->isEmpty())
+            continue;
+        MessageBlock block = emptyBlock(MessageBlockKind::Approval, u"approval:"_s + *call.approvalId);
+        block.text = *call.approvalId;
+        block.toolCalls = {call};
+        if (std::none_of(blocks.cbegin(), blocks.cend(), [&](const MessageBlock &b) { return b.key == block.key; }))
+            blocks.append(std::move(block));
+    }
     for (const kov::Proposal &proposal : message.proposals) {
         MessageBlock block = emptyBlock(MessageBlockKind::Proposal, u"proposal:"_s + proposal.id);
         block.status = encode(proposal.status).toString();
@@ -108,6 +120,8 @@ QVariant MessageBlockListModel::roleData(const MessageBlock &row, int role) cons
     case IsUserRole: return row.isUser;
     case IsPendingRole: return row.isPending;
     case ItemIdRole:
+        if (row.kind == MessageBlockKind::Approval)
+            return row.text;
         if (row.proposal)
             return row.proposal->id;
         return row.suggestion ? row.suggestion->id() : QString();

@@ -1,7 +1,8 @@
 #pragma once
 
 // What one transcript row draws, as a list of typed blocks in the order they stand: the text, the files
-// attached, the work log, the files made, the sources, the skill used, then a block per proposal, per
+// attached, the work log, the files made, the sources, the skill used, then a block per tool call's approval, per
+// proposal, per
 // connection suggestion and one for the tasks handed to other Kovs. The transcript store owns one list per
 // row for as long as the row is listed, and lists it anew from the row at every change of the row, so a
 // change of one block is one change of that block's roles (a streamed piece of text touches the text block
@@ -36,8 +37,9 @@ Q_ENUM_NS(Kind)
 struct MessageBlock
 {
     MessageBlockKind::Kind kind = MessageBlockKind::Text;
-    QString key;    // unique in its row: the kind, and for a block per item, the item's id
-    QString text;   // skill, work log: the skill's name (the text block reads the message's text)
+    QString key;  // unique in its row: the kind, and for a block per item, the item's id
+    QString text; // skill, work log: the skill's name; approval: the approval's id (the text block reads the message's
+                  // text)
     QString status; // text, work log: the message's status; proposal: the proposal's status
     bool isUser = false;
     bool isPending = false;
@@ -69,7 +71,7 @@ public:
         StatusRole,
         IsUserRole,
         IsPendingRole,
-        ItemIdRole,      // proposal, suggestion: the item's id
+        ItemIdRole,      // proposal, suggestion, approval: the item's id
         FileNamesRole,   // attachments, artifacts
         FilesRole,       // attachments, artifacts: QList<FileRef>
         ToolCallsRole,   // QList<ToolCallSummary>

@@ -131,6 +131,18 @@ private slots:
                                                    MessageBlockKind::Sources,    MessageBlockKind::Skill,
                                                    MessageBlockKind::Proposal,   MessageBlockKind::Proposal,
                                                    MessageBlockKind::Suggestion, MessageBlockKind::Delegation};
+        // A tool call that waits for the user gets its approval's card, once however often it is named.
+        ChatMessage asking = delegated;
+        asking.delegations.clear();
+        asking.toolCalls = {toolCall(u"t1"_s, ToolCallStatus::awaitingApproval),
+                            toolCall(u"t2"_s, ToolCallStatus::running), toolCall(u"t3"_s, ToolCallStatus::succeeded)};
+        asking.toolCalls[0].approvalId = u"apr_1"_s;
+        asking.toolCalls[2].approvalId = u"apr_1"_s;
+        asking.proposals = {proposal(u"p1"_s, ProposalStatus::pending)};
+        QTest::newRow("tool calls that ask for approval")
+            << asking << QStringList{u"text"_s, u"workLog"_s, u"approval:apr_1"_s, u"proposal:p1"_s}
+            << QList<int>{MessageBlockKind::Text, MessageBlockKind::WorkLog, MessageBlockKind::Approval,
+                          MessageBlockKind::Proposal};
     }
     void blocksOfAMessage()
     {
@@ -149,6 +161,9 @@ private slots:
         for (int row = 0; row < blocks->rowCount(); ++row)
             listed << blocks->value(row, MessageBlockListModel::KindRole).toInt();
         QCOMPARE(listed, kinds);
+        for (int row = 0; row < blocks->rowCount(); ++row)
+            if (blocks->value(row, MessageBlockListModel::KindRole).toInt() == MessageBlockKind::Approval)
+                QCOMPARE(blocks->value(row, MessageBlockListModel::ItemIdRole).toString(), u"apr_1"_s);
     }
 
     // A change of the row reaches its blocks as the fewest block signals: one block's roles, or one block

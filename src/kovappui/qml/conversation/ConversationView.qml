@@ -184,6 +184,15 @@ FocusScope {
                     onActionTaken: composerLoader.focusEditor()
                 }
 
+                // Approvals for this Kov raised elsewhere (a routine, a helper Kov); its own chat's stay
+                // beside their tool calls.
+                PinnedApprovals {
+                    objectName: "pinnedApprovals"
+                    Layout.fillWidth: true
+                    app: root.app
+                    kovId: root.kovId
+                }
+
                 Notice {
                     objectName: "dropNotice"
                     Layout.leftMargin: Theme.spacingLarge

@@ -7,8 +7,8 @@ import Kovs
 
 // One message of the transcript with everything placed around it, top to bottom: the "New messages" divider
 // when the reading position stands above it, the message row, a card per proposal, a card per connection
-// suggestion, and the tasks the reply handed to other Kovs. Panels are not opened here: the signals go to
-// whoever routes them.
+// suggestion, the approval card of each tool call that asks for one, and the tasks the reply handed to
+// other Kovs. Panels are not opened here: the signals go to whoever routes them.
 //
 //   MessageBlock {
 //       conversation: model                // the conversation model
@@ -121,6 +121,25 @@ ColumnLayout {
                     onEditingToggled: value => root.keep("editing:" + proposalCard.proposalId, value)
                     onReviewSkillRequested: root.saveAsSkillRequested(root.messageId)
                     onOpenConnectionsRequested: root.openConnectionsRequested()
+                }
+            }
+
+            // The approval a tool call of the reply waits for, beside the call.
+            DelegateChoice {
+                roleValue: MessageBlockKind.Approval
+
+                ApprovalCard {
+                    id: approvalCard
+
+                    required property int kind
+                    required property string itemId
+
+                    objectName: "toolApprovalBlock"
+                    Layout.fillWidth: true
+                    approvals: root.app ? root.app.approvals : null
+                    approvalId: approvalCard.itemId
+                    app: root.app
+                    snapshotMode: root.snapshotMode
                 }
             }
 

@@ -1,0 +1,543 @@
+#include "approvalcardpresentation.h"
+
+#include "app/appmodel.h"
+#include "connections/approvalsmodel.h"
+#include "connections/toolpresentation.h"
+#include "core/taskscope.h"
+#include "delegation/approvalheader.h"
+
+#include <QLocale>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+// The card's own part of a save: the form closes once the store says it is saved. The card may be gone
+// by then; the save is not.
+QCoro::Task<> saveAndClose(QPointer<ApprovalCardPresentation> card, QCoro::Task<bool> save,
+                           std::function<void(ApprovalCardPresentation *)> onSaved)
+{
+    const bool saved = co_await std::move(save);
+    if (saved && card)
+        onSaved(card);
+}
+
+// The link form closes once the service took the answer.
+QCoro::Task<> confirmAndClose(QPointer<ApprovalCardPresentation> card, QCoro::Task<bool> settle,
+                              std::function<void(ApprovalCardPresentation *)> onSettled)
+{
+    const bool settled = co_await std::move(settle);
+    if (settled && card)
+        onSettled(card);
+}
+
+} // namespace
+
+ApprovalCardPresentation::ApprovalCardPresentation(QObject *parent)
+    : QObject(parent)
+    , m_now([] { return QDateTime::currentDateTimeUtc(); })
+{}
+
+void ApprovalCardPresentation::setApprovals(ApprovalsModel *approvals)
+{
+    if (m_approvals == approvals)
+        return;
+    disconnect(m_watch);
+    m_approvals = approvals;
+    if (m_approvals)
+        m_watch = connect(m_approvals, &ApprovalsModel::changed, this, &ApprovalCardPresentation::reread);
+    Q_EMIT sourceChanged();
+    reread();
+}
+
+void ApprovalCardPresentation::setApprovalId(const QString &id)
+{
+    if (m_approvalId == id)
+        return;
+    m_approvalId = id;
+    // Another approval: nothing of the last one's form carries over.
+    m_approval.reset();
+    m_shownPhase.reset();
+    m_isEditing = false;
+    m_showsLinkForm = false;
+    m_issueLinkText.clear();
+    Q_EMIT sourceChanged();
+    reread();
+}
+
+void ApprovalCardPresentation::setApp(AppModel *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT sourceChanged();
+    Q_EMIT changed();
+}
+
+void ApprovalCardPresentation::setNow(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+    Q_EMIT changed();
+}
+
+void ApprovalCardPresentation::reread()
+{
+    const std::optional<Approval> previous = m_approval;
+    m_approval = m_approvals && !m_approvalId.isEmpty() ? m_approvals->approval(m_approvalId) : std::nullopt;
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    // A new version, or a phase that leaves pending, closes the form: what it edited is gone.
+    if (previous && m_approval && previous->version != m_approval->version)
+        m_isEditing = false;
+    if (m_shownPhase && phase && phase->kind != m_shownPhase && phase->kind != ApprovalPhase::pending)
+        m_isEditing = false;
+    if (phase)
+        m_shownPhase = phase->kind;
+    Q_EMIT changed();
+}
+
+std::optional<ApprovalPhase> ApprovalCardPresentation::currentPhase() const
+{
+    if (!m_approvals || !m_approval)
+        return std::nullopt;
+    return m_approvals->phase(*m_approval);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// What the card shows
+
+QString ApprovalCardPresentation::missingText() const
+{
+    if (m_approval || !m_approvals)
+        return {};
+    return m_approvals->error(m_approvalId).value_or(QString());
+}
+
+QString ApprovalCardPresentation::headerTitle() const
+{
+    if (m_app && m_approval)
+        return m_app->approvalHeader(*m_approval).title;
+    return tr("Approval needed");
+}
+
+QString ApprovalCardPresentation::delegationNote() const
+{
+    if (m_app && m_approval)
+        return m_app->approvalHeader(*m_approval).delegationNote;
+    return {};
+}
+
+QString ApprovalCardPresentation::phaseTitle() const
+{
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    return phase ? phase->title() : QString();
+}
+
+QString ApprovalCardPresentation::phaseTint(const ApprovalPhase &phase)
+{
+    switch (phase.kind) {
+    case ApprovalPhase::succeeded: return u"pass"_s;
+    case ApprovalPhase::failed:
+    case ApprovalPhase::invalidated: return u"alert"_s;
+    case ApprovalPhase::pending:
+    case ApprovalPhase::needsReview: return u"emberText"_s;
+    case ApprovalPhase::rejected:
+    case ApprovalPhase::expired:
+    case ApprovalPhase::approvedWaiting:
+    case ApprovalPhase::executing:
+    case ApprovalPhase::cancelled: break;
+    }
+    return u"muted"_s;
+}
+
+QString ApprovalCardPresentation::borderTint(const ApprovalPhase &phase)
+{
+    switch (phase.kind) {
+    case ApprovalPhase::failed:
+    case ApprovalPhase::invalidated: return u"alert"_s;
+    case ApprovalPhase::pending:
+    case ApprovalPhase::needsReview: return u"ember"_s;
+    default: break;
+    }
+    return u"hairline"_s;
+}
+
+QString ApprovalCardPresentation::phaseTint() const
+{
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    return phase ? phaseTint(*phase) : u"muted"_s;
+}
+
+QString ApprovalCardPresentation::borderTint() const
+{
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    return phase ? borderTint(*phase) : u"hairline"_s;
+}
+
+bool ApprovalCardPresentation::isIssue() const
+{
+    return m_approval && m_approval->issueDraft().has_value();
+}
+
+QString ApprovalCardPresentation::repository() const
+{
+    return isIssue() ? m_approval->issueDraft()->repository : QString();
+}
+
+QString ApprovalCardPresentation::issueTitle() const
+{
+    return isIssue() ? m_approval->issueDraft()->title : QString();
+}
+
+QString ApprovalCardPresentation::issueBody() const
+{
+    if (!isIssue())
+        return {};
+    const QString body = m_approval->issueDraft()->body;
+    return body.isEmpty() ? tr("(empty)") : body;
+}
+
+QString ApprovalCardPresentation::actionName() const
+{
+    return m_approval ? ToolNames::displayName(m_approval->tool) : QString();
+}
+
+bool ApprovalCardPresentation::hasTarget() const
+{
+    return m_approval && m_approval->target.has_value();
+}
+
+QString ApprovalCardPresentation::target() const
+{
+    // A target may quote what the tool was given: shown only once cleaned, like every tool text.
+    return hasTarget() ? Redactor::redact(*m_approval->target) : QString();
+}
+
+QString ApprovalCardPresentation::versionText() const
+{
+    return m_approval ? tr("Version %1").arg(m_approval->version) : QString();
+}
+
+QString ApprovalCardPresentation::notice() const
+{
+    return m_approvals && m_approval ? m_approvals->notice(m_approvalId).value_or(QString()) : QString();
+}
+
+QString ApprovalCardPresentation::error() const
+{
+    return m_approvals && m_approval ? m_approvals->error(m_approvalId).value_or(QString()) : QString();
+}
+
+QString ApprovalCardPresentation::detail() const
+{
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    return phase ? phase->detail().value_or(QString()) : QString();
+}
+
+ApprovalCardPresentation::State ApprovalCardPresentation::state() const
+{
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    if (!phase)
+        return State::Nothing;
+    switch (phase->kind) {
+    case ApprovalPhase::pending: return State::Decide;
+    case ApprovalPhase::approvedWaiting:
+    case ApprovalPhase::executing: return State::Working;
+    case ApprovalPhase::needsReview: return State::Review;
+    case ApprovalPhase::succeeded: return phase->url ? State::Link : State::Confirmed;
+    case ApprovalPhase::failed: return phase->message ? State::Failed : State::Nothing;
+    default: break;
+    }
+    return State::Nothing;
+}
+
+QString ApprovalCardPresentation::linkText() const
+{
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    return phase && phase->url ? phase->url->toString() : QString();
+}
+
+QString ApprovalCardPresentation::linkAccessibleName() const
+{
+    const QString link = linkText();
+    return link.isEmpty() ? QString() : tr("Open the created issue: %1").arg(link);
+}
+
+QString ApprovalCardPresentation::outcomeText() const
+{
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    if (!phase)
+        return {};
+    if (phase->kind == ApprovalPhase::succeeded && !phase->url)
+        return tr("GitHub confirmed the issue.");
+    if (phase->kind == ApprovalPhase::failed)
+        return phase->message.value_or(QString());
+    return {};
+}
+
+QString ApprovalCardPresentation::expiryText(const QDateTime &expiresAt, const QDateTime &now)
+{
+    const qint64 seconds = std::max<qint64>(0, now.secsTo(expiresAt));
+    if (seconds < 60)
+        return tr("Expires in %n second(s)", nullptr, int(seconds));
+    if (seconds < 3600)
+        return tr("Expires in %n minute(s)", nullptr, int(seconds / 60));
+    if (seconds < 86400)
+        return tr("Expires in %n hour(s)", nullptr, int(seconds / 3600));
+    return tr("Expires in %n day(s)", nullptr, int(seconds / 86400));
+}
+
+QString ApprovalCardPresentation::expiryText() const
+{
+    if (state() != State::Decide)
+        return {};
+    return expiryText(m_approval->expiresAt, m_now());
+}
+
+bool ApprovalCardPresentation::busy() const
+{
+    return m_approvals && m_approvals->isBusy(m_approvalId);
+}
+
+bool ApprovalCardPresentation::canDecide() const
+{
+    return m_approvals && m_approval && m_approvals->canDecide(*m_approval);
+}
+
+bool ApprovalCardPresentation::editable() const
+{
+    return isIssue();
+}
+
+bool ApprovalCardPresentation::showsEditForm() const
+{
+    return m_isEditing && isIssue() && state() == State::Decide;
+}
+
+void ApprovalCardPresentation::setEditTitle(const QString &text)
+{
+    if (m_editTitle == text)
+        return;
+    m_editTitle = text;
+    Q_EMIT changed();
+}
+
+void ApprovalCardPresentation::setEditBody(const QString &text)
+{
+    if (m_editBody == text)
+        return;
+    m_editBody = text;
+    Q_EMIT changed();
+}
+
+bool ApprovalCardPresentation::canSave() const
+{
+    return !busy() && !ApprovalsModel::validateIssue(m_editTitle, m_editBody).has_value();
+}
+
+bool ApprovalCardPresentation::reconciling() const
+{
+    return m_approvals && m_approval && m_approvals->isReconciling(m_approval->actionId);
+}
+
+QString ApprovalCardPresentation::actionError() const
+{
+    return m_approvals && m_approval ? m_approvals->actionError(m_approval->actionId).value_or(QString()) : QString();
+}
+
+void ApprovalCardPresentation::setIssueLinkText(const QString &text)
+{
+    if (m_issueLinkText == text)
+        return;
+    m_issueLinkText = text;
+    Q_EMIT changed();
+}
+
+QString ApprovalCardPresentation::accessibilityText() const
+{
+    if (!m_approval)
+        return loadingText();
+    return headerTitle() + u". "_s + phaseTitle();
+}
+
+QString ApprovalCardPresentation::loadingText()
+{
+    return tr("Loading approval");
+}
+QString ApprovalCardPresentation::repositoryLabel()
+{
+    return tr("Repository");
+}
+QString ApprovalCardPresentation::titleLabel()
+{
+    return tr("Title");
+}
+QString ApprovalCardPresentation::bodyLabel()
+{
+    return tr("Body");
+}
+QString ApprovalCardPresentation::actionLabel()
+{
+    return tr("Action");
+}
+QString ApprovalCardPresentation::targetLabel()
+{
+    return tr("Target");
+}
+QString ApprovalCardPresentation::titlePlaceholder()
+{
+    return tr("Title");
+}
+QString ApprovalCardPresentation::titleAccessibleName()
+{
+    return tr("Issue title");
+}
+QString ApprovalCardPresentation::bodyAccessibleName()
+{
+    return tr("Issue body");
+}
+QString ApprovalCardPresentation::newVersionNote()
+{
+    return tr("Saving creates a new version. You will need to approve again.");
+}
+QString ApprovalCardPresentation::editText()
+{
+    return tr("Edit");
+}
+QString ApprovalCardPresentation::rejectText()
+{
+    return tr("Reject");
+}
+QString ApprovalCardPresentation::approveText()
+{
+    return tr("Approve");
+}
+QString ApprovalCardPresentation::approveHint()
+{
+    return tr("Creates this issue on GitHub with exactly the text shown");
+}
+QString ApprovalCardPresentation::cancelText()
+{
+    return tr("Cancel");
+}
+QString ApprovalCardPresentation::saveText()
+{
+    return tr("Save new version");
+}
+QString ApprovalCardPresentation::checkAgainText()
+{
+    return tr("Check GitHub again");
+}
+QString ApprovalCardPresentation::notCreatedText()
+{
+    return tr("It was not created");
+}
+QString ApprovalCardPresentation::createdText()
+{
+    return tr("It was created");
+}
+QString ApprovalCardPresentation::linkPrompt()
+{
+    return tr("Issue link (https://…)");
+}
+QString ApprovalCardPresentation::confirmText()
+{
+    return tr("Confirm: the issue exists");
+}
+QString ApprovalCardPresentation::confirmNote()
+{
+    return tr("Only choose this if you saw the issue on GitHub.");
+}
+
+// ----------------------------------------------------------------------------------------------------
+// What the card does
+
+void ApprovalCardPresentation::setEditing(bool value)
+{
+    if (m_isEditing == value)
+        return;
+    m_isEditing = value;
+    Q_EMIT changed();
+}
+
+void ApprovalCardPresentation::edit()
+{
+    if (!m_approval || busy())
+        return;
+    const std::optional<IssueDraft> draft = m_approval->issueDraft();
+    m_editTitle = draft ? draft->title : QString();
+    m_editBody = draft ? draft->body : QString();
+    m_isEditing = true;
+    Q_EMIT changed();
+}
+
+void ApprovalCardPresentation::cancelEdit()
+{
+    if (busy())
+        return;
+    setEditing(false);
+    if (m_approvals)
+        m_approvals->clearNotice(m_approvalId);
+}
+
+void ApprovalCardPresentation::save()
+{
+    if (!m_approvals || !canSave())
+        return;
+    runDetached(saveAndClose(this, m_approvals->saveEdit(m_approvalId, m_editTitle, m_editBody),
+                             [](ApprovalCardPresentation *card) { card->setEditing(false); }));
+}
+
+void ApprovalCardPresentation::approve()
+{
+    if (m_approvals && canDecide())
+        runDetached(m_approvals->decide(m_approvalId, ApprovalDecision::approve));
+}
+
+void ApprovalCardPresentation::reject()
+{
+    if (m_approvals && canDecide())
+        runDetached(m_approvals->decide(m_approvalId, ApprovalDecision::reject));
+}
+
+void ApprovalCardPresentation::checkAgain()
+{
+    if (!m_approvals || !m_approval || reconciling())
+        return;
+    runDetached(
+        confirmAndClose(nullptr, m_approvals->reconcile(m_approval->actionId, std::nullopt, std::nullopt, true), {}));
+}
+
+void ApprovalCardPresentation::notCreated()
+{
+    if (!m_approvals || !m_approval || reconciling())
+        return;
+    runDetached(confirmAndClose(
+        nullptr, m_approvals->reconcile(m_approval->actionId, ReconcileResolution::markFailed, std::nullopt, true),
+        {}));
+}
+
+void ApprovalCardPresentation::toggleLinkForm()
+{
+    m_showsLinkForm = !m_showsLinkForm;
+    Q_EMIT changed();
+}
+
+void ApprovalCardPresentation::confirmCreated()
+{
+    if (!m_approvals || !m_approval || reconciling())
+        return;
+    runDetached(confirmAndClose(
+        this, m_approvals->reconcile(m_approval->actionId, ReconcileResolution::markSucceeded, m_issueLinkText, true),
+        [](ApprovalCardPresentation *card) {
+            card->m_showsLinkForm = false;
+            Q_EMIT card->changed();
+        }));
+}
+
+} // namespace kov
+
+#include "moc_approvalcardpresentation.cpp"
