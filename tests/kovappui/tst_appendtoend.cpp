@@ -7,8 +7,10 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
 #include "conversation/conversationmodel.h"
 #include "files/uploadmanager.h"
+#include "presentation/connections/approvalcardpresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
@@ -34,8 +36,10 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 
 namespace tst_appendtoend {
 
@@ -199,6 +203,142 @@ QStringList filesBelow(const QString &folder)
     return files;
 }
 
+// The service's approvals as the walk through them changes them: the Kov's own, one a helper Kov raised for
+// it, and one that is decided on another device.
+struct ApprovalService
+{
+    QHash<QString, QJsonObject> approvals;
+    QStringList changes; // "PATCH apr_own", "POST apr_own approve"
+
+    static QJsonObject approval(const QString &id, const QString &conversationId, const QString &title)
+    {
+        return {
+            {u"id"_s, id},
+            {u"actionId"_s, u"act_"_s + id},
+            {u"runId"_s, u"run_1"_s},
+            {u"kovId"_s, u"kov_1"_s},
+            {u"conversationId"_s, conversationId},
+            {u"connectionId"_s, u"conn_1"_s},
+            {u"tool"_s, u"create_issue"_s},
+            {u"inputs"_s,
+             QJsonObject{{u"repository"_s, u"acme/site"_s}, {u"title"_s, title}, {u"body"_s, u"Steps to reproduce"_s}}},
+            {u"inputsDigest"_s, u"sha256:00"_s},
+            {u"version"_s, 1},
+            {u"status"_s, u"pending"_s},
+            {u"expiresAt"_s, u"2099-01-01T00:00:00Z"_s}};
+    }
+
+    static QJsonObject action(const QString &approvalId, const QString &status, const QString &updatedAt)
+    {
+        QJsonObject action{{u"id"_s, u"act_"_s + approvalId},
+                           {u"tool"_s, u"create_issue"_s},
+                           {u"connectionId"_s, u"conn_1"_s},
+                           {u"runId"_s, u"run_1"_s},
+                           {u"approvalId"_s, approvalId},
+                           {u"status"_s, status},
+                           {u"createdAt"_s, u"2026-12-01T09:00:00Z"_s},
+                           {u"updatedAt"_s, updatedAt}};
+        if (status == u"succeeded")
+            action.insert(u"result"_s,
+                          QJsonObject{{u"url"_s, u"https://github.com/acme/site/issues/7"_s}, {u"number"_s, 7}});
+        return action;
+    }
+
+    std::optional<Answer> answer(const LoopbackPeer::Request &request)
+    {
+        const QString path = QString::fromLatin1(request.path);
+        if (path == u"/v1/approvals") {
+            QJsonArray pending;
+            for (const QJsonObject &approval : std::as_const(approvals))
+                if (approval.value(u"status"_s).toString() == u"pending" &&
+                    approval.value(u"conversationId"_s).toString() != u"conv_1")
+                    pending.append(approval);
+            return Answer::json(200, json({{u"approvals"_s, pending}}));
+        }
+        static const QRegularExpression one(u"^/v1/approvals/([a-z_]+)(/draft|/decision)?$"_s);
+        if (const QRegularExpressionMatch match = one.match(path); match.hasMatch()) {
+            const QString id = match.captured(1);
+            if (!approvals.contains(id))
+                return Answer::json(404, R"({"error":{"code":"not_found","message":"Not found"}})");
+            QJsonObject &approval = approvals[id];
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (match.captured(2) == u"/draft") {
+                approval.insert(u"inputs"_s, body.value(u"inputs"_s));
+                approval.insert(u"version"_s, approval.value(u"version"_s).toInt() + 1);
+                changes.append(u"PATCH "_s + id);
+            } else if (match.captured(2) == u"/decision") {
+                changes.append(u"POST "_s + id + u' ' + body.value(u"decision"_s).toString());
+                approval.insert(u"status"_s, u"approved"_s);
+                approval.insert(u"decidedAt"_s, u"2026-12-01T09:05:00Z"_s);
+            }
+            return Answer::json(200, json(approval));
+        }
+        if (path.startsWith(u"/v1/actions/act_"_s))
+            return Answer::json(200, json(action(path.mid(int(qstrlen("/v1/actions/act_"))), u"executing"_s,
+                                                 u"2026-12-01T09:05:01Z"_s)));
+        if (path == u"/v1/conversations/conv_1/snapshot") {
+            // A reply of run_1 with two tool calls: the first asks for nothing yet, the second names an
+            // approval the client fetches.
+            const QJsonArray calls{
+                QJsonObject{{u"id"_s, u"tc_1"_s}, {u"tool"_s, u"create_issue"_s}, {u"status"_s, u"running"_s}},
+                QJsonObject{{u"id"_s, u"tc_2"_s},
+                            {u"tool"_s, u"create_issue"_s},
+                            {u"status"_s, u"awaiting_approval"_s},
+                            {u"approvalId"_s, u"apr_other"_s}}};
+            const QJsonObject reply{{u"id"_s, u"m1"_s},           {u"conversationId"_s, u"conv_1"_s},
+                                    {u"role"_s, u"assistant"_s},  {u"content"_s, u"I drafted two issues."_s},
+                                    {u"sequence"_s, 2},           {u"runId"_s, u"run_1"_s},
+                                    {u"status"_s, u"complete"_s}, {u"createdAt"_s, u"2026-12-01T09:00:00.000Z"_s},
+                                    {u"toolCalls"_s, calls}};
+            return Answer::json(
+                200, json({{u"conversation"_s, QJsonObject{{u"id"_s, u"conv_1"_s}, {u"kovId"_s, u"kov_1"_s}}},
+                           {u"lastSequence"_s, 2},
+                           {u"queued"_s, QJsonArray()},
+                           {u"pendingSteers"_s, QJsonArray()},
+                           {u"recentMessages"_s, QJsonArray{reply}}}));
+        }
+        return serve(request);
+    }
+};
+
+// A conversation event carries the conversation's next sequence; a workspace event (an approval, an action)
+// takes no part in it and carries 0.
+QByteArray liveEvent(qint64 sequence, const QString &type, const QJsonObject &payload)
+{
+    return json({{u"schemaVersion"_s, 1},
+                 {u"eventId"_s, u"evt_"_s + QString::number(sequence)},
+                 {u"conversationId"_s, u"conv_1"_s},
+                 {u"sequence"_s, sequence},
+                 {u"runId"_s, u"run_1"_s},
+                 {u"type"_s, type},
+                 {u"payload"_s, payload},
+                 {u"createdAt"_s, u"2026-12-01T09:00:00.000Z"_s}});
+}
+
+// The approval card showing `approvalId` below `root`.
+QQuickItem *cardOf(QQuickItem *root, const QString &approvalId)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->property("approvalId").toString() == approvalId &&
+            item->property("presentation").isValid())
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+ApprovalCardPresentation *presentationOf(QQuickItem *card)
+{
+    return card ? card->property("presentation").value<ApprovalCardPresentation *>() : nullptr;
+}
+
+QQuickItem *inside(QQuickItem *card, const QString &name)
+{
+    return card ? named(card, name) : nullptr;
+}
+
 } // namespace
 
 class TestAppEndToEnd : public QObject
@@ -213,6 +353,7 @@ private slots:
     void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
 
     void signInWorkAndSignOut();
+    void approvalsFromAReplyAndFromElsewhere();
 };
 
 void TestAppEndToEnd::signInWorkAndSignOut()
@@ -367,6 +508,148 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     QVERIFY(loggedOut);
     kov::test::drainEventLoop();
     QCOMPARE(filesBelow(cacheFolder), QStringList());
+
+    shown.reset();
+    Theme::provideInstance(nullptr);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    app.reset();
+    kov::test::drainEventLoop();
+}
+
+// A reply's tool call asks for approval by a live event and its card shows beside the call; an approval a
+// helper Kov raised for the same Kov shows pinned above the composer with where it came from; the first is
+// edited with the keyboard, saved, approved and followed to its issue link; a third, decided on another
+// device first, says so.
+void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
+{
+    ApprovalService service;
+    QJsonObject helper = ApprovalService::approval(u"apr_helper"_s, u"conv_helper"_s, u"Label old issues"_s);
+    helper.insert(u"task"_s, QJsonObject{{u"taskId"_s, u"tsk_1"_s},
+                                         {u"recipientKovId"_s, u"kov_2"_s},
+                                         {u"recipientName"_s, u"Ada"_s},
+                                         {u"senderKovId"_s, u"kov_1"_s},
+                                         {u"senderName"_s, u"One"_s},
+                                         {u"parentRunId"_s, u"run_0"_s}});
+    helper.insert(u"kovId"_s, u"kov_2"_s);
+    service.approvals.insert(u"apr_helper"_s, helper);
+    service.approvals.insert(u"apr_other"_s, ApprovalService::approval(u"apr_other"_s, u"conv_1"_s, u"Second issue"_s));
+    LoopbackPeer peer;
+    peer.setRouter([&service](const LoopbackPeer::Request &request) { return service.answer(request); });
+    WebSocketPeer socket;
+
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    const auto sessions = std::make_shared<kov::test::LaterSessionStore>();
+    AppModel::Services services =
+        kov::test::loopbackServices(peer.url(), &network, sessions, folder.filePath(u"downloads"_s), socket.httpURL());
+    services.cache = std::make_shared<FileCacheStore>(folder.filePath(u"cache"_s));
+    auto app = std::make_unique<AppModel>(std::move(services));
+
+    Theme theme(nullptr);
+    Theme::provideInstance(&theme);
+    auto shown = std::make_unique<kov::test::RootWindow>(app.get());
+    QVERIFY2(shown->root, qPrintable(shown->error));
+    QVERIFY(QTest::qWaitForWindowActive(&shown->window));
+    QQuickWindow &window = shown->window;
+    QQuickItem *content = shown->content();
+
+    QQuickItem *inviteButton = nullptr;
+    QTRY_VERIFY((inviteButton = withText(content, u"Continue with invite code"_s)) && inviteButton->isVisible());
+    QMetaObject::invokeMethod(inviteButton, "clicked");
+    QQuickItem *inviteField = nullptr;
+    QTRY_VERIFY((inviteField = withPlaceholder(content, u"Invite code"_s)) && inviteField->hasActiveFocus());
+    type(&window, u"KOVS-ABCD-EFGH-JKMN-PQRS-TVWX"_s);
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_VERIFY(isShown(content, u"mainView"_s));
+    auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
+    auto *model = main->property("window").value<MainWindowModel *>();
+    QTRY_COMPARE(model->activeCount(), 2);
+
+    // The helper's approval counts for the Kov that handed out the task.
+    QTRY_COMPARE(model->pendingApprovals(u"kov_1"_s), 1);
+    model->select(u"kov_1"_s);
+    QTRY_VERIFY(isShown(content, u"conversationView"_s));
+    ConversationModel *conversation = app->conversationModel(*app->kovList()->kov(u"kov_1"_s));
+    QTRY_VERIFY(conversation->connection() == ConnectionState::connected);
+    QTRY_VERIFY(socket.socket());
+
+    // Pinned above the composer, with where it came from; not in the transcript.
+    QQuickItem *pinned = named(content, u"pinnedApprovals"_s);
+    QTRY_VERIFY(pinned && pinned->isVisible() && cardOf(pinned, u"apr_helper"_s));
+    QTRY_VERIFY(withText(pinned, u"From helper Kov Ada"_s));
+    QQuickItem *transcript = named(content, u"transcript"_s);
+    QVERIFY(transcript);
+
+    // The reply's second call names an approval the client fetched; its card sits in the transcript.
+    QTRY_VERIFY(cardOf(transcript, u"apr_other"_s));
+    QVERIFY(!cardOf(pinned, u"apr_other"_s));
+
+    // The first call's approval arrives by a live event, then the call names it.
+    QJsonObject own = ApprovalService::approval(u"apr_own"_s, u"conv_1"_s, u"Crash on start"_s);
+    service.approvals.insert(u"apr_own"_s, own);
+    socket.socket()->sendTextMessage(QString::fromUtf8(liveEvent(0, u"approval.updated"_s, own)));
+    socket.socket()->sendTextMessage(QString::fromUtf8(liveEvent(3, u"tool.updated"_s,
+                                                                 QJsonObject{{u"id"_s, u"tc_1"_s},
+                                                                             {u"tool"_s, u"create_issue"_s},
+                                                                             {u"status"_s, u"awaiting_approval"_s},
+                                                                             {u"approvalId"_s, u"apr_own"_s}})));
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = cardOf(transcript, u"apr_own"_s)));
+    QVERIFY(!cardOf(pinned, u"apr_own"_s));
+    ApprovalCardPresentation *shownCard = presentationOf(card);
+    QTRY_COMPARE(shownCard->phaseTitle(), u"Waiting for your approval"_s);
+    QCOMPARE(shownCard->issueTitle(), u"Crash on start"_s);
+
+    // Edit: the title field takes the keyboard, Tab moves on to the body; Escape cancels the form and goes
+    // no further, so the panel beside the conversation stays open.
+    model->panels()->push(InspectorPanel::settings());
+    QTRY_VERIFY(isShown(content, u"settingsPanel"_s));
+    QQuickItem *editButton = inside(card, u"approvalEditButton"_s);
+    QVERIFY(editButton && editButton->isVisible());
+    QMetaObject::invokeMethod(editButton, "clicked");
+    QQuickItem *titleField = inside(card, u"approvalTitleField"_s);
+    QTRY_VERIFY(titleField->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTRY_VERIFY(inside(card, u"approvalBodyEditor"_s)->property("textArea").value<QQuickItem *>()->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY(!shownCard->isEditing());
+    QVERIFY(isShown(content, u"settingsPanel"_s));
+    model->panels()->closeAll();
+
+    // Edited again, the title typed anew and the new version saved; then approved.
+    QMetaObject::invokeMethod(editButton, "clicked");
+    QTRY_VERIFY(titleField->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    type(&window, u"Crash on launch"_s);
+    QTRY_VERIFY(shownCard->canSave());
+    QMetaObject::invokeMethod(inside(card, u"approvalSaveButton"_s), "clicked");
+    QTRY_COMPARE(shownCard->versionText(), u"Version 2"_s);
+    QTRY_VERIFY(!shownCard->isEditing());
+    QCOMPARE(shownCard->issueTitle(), u"Crash on launch"_s);
+    QVERIFY(shownCard->notice().startsWith(u"You edited this draft."_s));
+    QQuickItem *approveButton = inside(card, u"approvalApproveButton"_s);
+    QTRY_VERIFY(approveButton->isEnabled());
+    approveButton->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTRY_COMPARE(shownCard->phaseTitle(), u"Creating the issue…"_s);
+    QCOMPARE(service.changes, (QStringList{u"PATCH apr_own"_s, u"POST apr_own approve"_s}));
+
+    // The action ends by a live event: the card shows the created issue's link.
+    socket.socket()->sendTextMessage(QString::fromUtf8(liveEvent(
+        0, u"action.updated"_s, ApprovalService::action(u"apr_own"_s, u"succeeded"_s, u"2026-12-01T09:06:00Z"_s))));
+    QTRY_COMPARE(shownCard->phaseTitle(), u"Issue created"_s);
+    QCOMPARE(shownCard->linkText(), u"https://github.com/acme/site/issues/7"_s);
+    QVERIFY(isShown(card, u"approvalLink"_s));
+
+    // The third is approved on another device first: its card says so and offers no decision.
+    QJsonObject elsewhere = service.approvals.value(u"apr_other"_s);
+    elsewhere.insert(u"status"_s, u"approved"_s);
+    service.approvals.insert(u"apr_other"_s, elsewhere);
+    socket.socket()->sendTextMessage(QString::fromUtf8(liveEvent(0, u"approval.updated"_s, elsewhere)));
+    ApprovalCardPresentation *otherCard = presentationOf(cardOf(transcript, u"apr_other"_s));
+    QTRY_COMPARE(otherCard->notice(), u"Approved on another device."_s);
+    QVERIFY(!otherCard->canDecide());
+    QVERIFY(!isShown(cardOf(transcript, u"apr_other"_s), u"approvalDecisionRow"_s));
 
     shown.reset();
     Theme::provideInstance(nullptr);

@@ -138,7 +138,9 @@ Rectangle {
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
 
-            // Escape in the form is Cancel, and goes no further: the panel around the card stays.
+            // Escape in the form is Cancel, and goes no further: the window's Escape shortcut, which leaves the
+            // shown panel, does not see it.
+            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
             Keys.onEscapePressed: event => {
                 card.cancelEdit();
                 event.accepted = true;
@@ -280,6 +282,7 @@ Rectangle {
             spacing: Theme.spacingSmall
             enabled: !root.snapshotMode
 
+            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
             Keys.onEscapePressed: event => {
                 card.cancelEdit();
                 event.accepted = true;
