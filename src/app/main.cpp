@@ -1,6 +1,7 @@
 #include "app/appconfiguration.h"
 #include "app/appmodel.h"
 #include "app/instancechannel.h"
+#include "connections/toolpresentation.h"
 #include "core/logging.h"
 
 #include <QDesktopServices>
@@ -25,6 +26,9 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(u"Basic"_s);
     // The same drawing the desktop entry installs, built into the executable (src/app/CMakeLists.txt).
     QGuiApplication::setWindowIcon(QIcon(u":/icons/kovs.svg"_s));
+    // A redaction pattern that does not compile would let a secret through: a debug build stops at start
+    // (any build then hides every tool text whole).
+    Q_ASSERT_X(kov::Redactor::isReady(), "main", "a redaction pattern does not compile");
 
     // The environment, then kovs.conf, then the development defaults. A value that cannot be used is
     // named on the terminal, since the app would otherwise talk to another service than the one meant.

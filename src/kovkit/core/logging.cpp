@@ -22,7 +22,10 @@ QString forLog(QString text)
     // scheme://[user@]host/path[?query][#fragment]: the user information, query and fragment go.
     static const QRegularExpression address(uR"(([A-Za-z][A-Za-z0-9+.\-]*://[^\s?#]*)[?#]\S*)"_s);
     static const QRegularExpression userInfo(uR"(([A-Za-z][A-Za-z0-9+.\-]*://)[^\s/?#@]*@)"_s);
-    static const QRegularExpression bearer(uR"(\b(Bearer)\s+\S+)"_s, QRegularExpression::CaseInsensitiveOption);
+    // Unicode white space too: a no-break space after "Bearer" hides the token as well.
+    static const QRegularExpression bearer(uR"(\b(Bearer)\s+\S+)"_s,
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression secret(
         uR"(\b(code|state|token|access_token|id_token|refresh_token|session_token|signature|sig|x-amz-signature|x-goog-signature)=[^\s&]+)"_s,
         QRegularExpression::CaseInsensitiveOption);
@@ -30,6 +33,11 @@ QString forLog(QString text)
     text.replace(address, u"\\1"_s);
     text.replace(bearer, u"\\1 <hidden>"_s);
     text.replace(secret, u"\\1=<hidden>"_s);
+    // The same values as JSON members or "name: value" pairs.
+    static const QRegularExpression pair(
+        uR"re(\b((?:code|state|token|access_token|id_token|refresh_token|session_token|signature|sig)"?\s*:\s*)("[^"]*"|[^\s,;&}]+))re"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    text.replace(pair, u"\\1<hidden>"_s);
     return text;
 }
 

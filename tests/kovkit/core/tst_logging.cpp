@@ -51,6 +51,15 @@ private slots:
             << u"Authorization: Bearer tok-123 refused"_s << u"Authorization: Bearer <hidden> refused"_s;
         QTest::newRow("bare query values") << u"Callback held code=c0de&state=st4te&session_token=t"_s
                                            << u"Callback held code=<hidden>&state=<hidden>&session_token=<hidden>"_s;
+        QTest::newRow("bearer after a no-break space")
+            << u"Authorization: Bearer\u00a0tok-123 refused"_s << u"Authorization: Bearer <hidden> refused"_s;
+        QTest::newRow("return address without slashes")
+            << u"Ignored kovapp:connections/complete?code=c0de&state=st4te"_s
+            << u"Ignored kovapp:connections/complete?code=<hidden>&state=<hidden>"_s;
+        QTest::newRow("JSON code and state") << u"Body {\"code\":\"c0de\", \"state\": \"st4te\"}"_s
+                                             << u"Body {\"code\":<hidden>, \"state\": <hidden>}"_s;
+        QTest::newRow("code as a colon pair")
+            << u"Callback code: c0de state: st4te"_s << u"Callback code: <hidden> state: <hidden>"_s;
     }
     void forLogKeepsNoSecret()
     {

@@ -282,12 +282,17 @@ QString ApprovalCardPresentation::expiryText(const QDateTime &expiresAt, const Q
 {
     const qint64 seconds = std::max<qint64>(0, now.secsTo(expiresAt));
     if (seconds < 60)
-        return tr("Expires in %n second(s)", nullptr, int(seconds));
-    if (seconds < 3600)
-        return tr("Expires in %n minute(s)", nullptr, int(seconds / 60));
-    if (seconds < 86400)
-        return tr("Expires in %n hour(s)", nullptr, int(seconds / 3600));
-    return tr("Expires in %n day(s)", nullptr, int(seconds / 86400));
+        return seconds == 1 ? tr("Expires in 1 second") : tr("Expires in %1 seconds").arg(seconds);
+    if (seconds < 3600) {
+        const qint64 minutes = seconds / 60;
+        return minutes == 1 ? tr("Expires in 1 minute") : tr("Expires in %1 minutes").arg(minutes);
+    }
+    if (seconds < 86400) {
+        const qint64 hours = seconds / 3600;
+        return hours == 1 ? tr("Expires in 1 hour") : tr("Expires in %1 hours").arg(hours);
+    }
+    const qint64 days = seconds / 86400;
+    return days == 1 ? tr("Expires in 1 day") : tr("Expires in %1 days").arg(days);
 }
 
 QString ApprovalCardPresentation::expiryText() const

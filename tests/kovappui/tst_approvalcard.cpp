@@ -1,0 +1,262 @@
+#include "presentation/connections/approvalcardpresentation.h"
+
+#include "asynctest.h"
+#include "connections/approvalsmodel.h"
+#include "fakeapprovalsapi.h"
+#include "fakeclock.h"
+#include "testmain.h"
+
+#include <QTest>
+
+namespace tst_approvalcard {
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+const QDateTime start(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+
+Approval issue(qint64 version = 1, ApprovalStatus status = ApprovalStatus::pending, const QString &body = u"Steps"_s)
+{
+    Approval a;
+    a.id = u"apr_1"_s;
+    a.actionId = u"act_1"_s;
+    a.kovId = u"kov_1"_s;
+    a.conversationId = u"cnv_1"_s;
+    a.tool = u"create_issue"_s;
+    a.inputs = {{u"repository"_s, JSONValue::string(u"acme/site"_s)},
+                {u"title"_s, JSONValue::string(u"Crash"_s)},
+                {u"body"_s, JSONValue::string(body)}};
+    a.version = version;
+    a.status = status;
+    a.expiresAt = start.addSecs(600);
+    return a;
+}
+
+Action action(ActionStatus status)
+{
+    Action a;
+    a.id = u"act_1"_s;
+    a.status = status;
+    a.updatedAt = start;
+    return a;
+}
+
+struct Card
+{
+    FakeClock clock{start};
+    std::shared_ptr<FakeApprovalsAPI> api = std::make_shared<FakeApprovalsAPI>();
+    std::unique_ptr<ApprovalsModel> approvals;
+    ApprovalCardPresentation card;
+
+    explicit Card(const Approval &held, std::optional<Action> heldAction = std::nullopt)
+    {
+        AccountContext context;
+        context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
+        approvals = std::make_unique<ApprovalsModel>(std::move(context), ApprovalsModel::Services{api, false});
+        approvals->apply(held, false);
+        if (heldAction)
+            approvals->apply(*heldAction);
+        card.setNow(clock.nowFunction());
+        card.setApprovals(approvals.get());
+        card.setApprovalId(held.id);
+    }
+};
+
+} // namespace
+
+class TestApprovalCard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The name of the phase, the edge and what the bottom of the card holds, by phase.
+    void looks_data()
+    {
+        QTest::addColumn<Approval>("held");
+        QTest::addColumn<std::optional<Action>>("heldAction");
+        QTest::addColumn<QString>("tint");
+        QTest::addColumn<QString>("border");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("showsExpiry");
+
+        using State = ApprovalCardPresentation::State;
+        const auto none = std::optional<Action>();
+        const Approval approved = issue(1, ApprovalStatus::approved);
+        Action linked = action(ActionStatus::succeeded);
+        linked.result = ActionResult{u"https://github.com/acme/site/issues/7"_s, 7, std::nullopt};
+        Action failed = action(ActionStatus::failed);
+        failed.error = ActionError{std::nullopt, u"Refused"_s};
+        QTest::newRow("pending") << issue() << none << u"emberText"_s << u"ember"_s << int(State::Decide) << true;
+        QTest::newRow("rejected") << issue(1, ApprovalStatus::rejected) << none << u"muted"_s << u"hairline"_s
+                                  << int(State::Nothing) << false;
+        QTest::newRow("invalidated") << issue(1, ApprovalStatus::invalidated) << none << u"alert"_s << u"alert"_s
+                                     << int(State::Nothing) << false;
+        QTest::newRow("approved, waiting")
+            << approved << none << u"muted"_s << u"hairline"_s << int(State::Working) << false;
+        QTest::newRow("needs review") << approved << std::optional(action(ActionStatus::uncertain)) << u"emberText"_s
+                                      << u"ember"_s << int(State::Review) << false;
+        QTest::newRow("succeeded with a link")
+            << approved << std::optional(linked) << u"pass"_s << u"hairline"_s << int(State::Link) << false;
+        QTest::newRow("succeeded without a link") << approved << std::optional(action(ActionStatus::succeeded))
+                                                  << u"pass"_s << u"hairline"_s << int(State::Confirmed) << false;
+        QTest::newRow("failed with a message")
+            << approved << std::optional(failed) << u"alert"_s << u"alert"_s << int(State::Failed) << false;
+        QTest::newRow("failed without one") << approved << std::optional(action(ActionStatus::failed)) << u"alert"_s
+                                            << u"alert"_s << int(State::Nothing) << false;
+    }
+
+    void looks()
+    {
+        QFETCH(Approval, held);
+        QFETCH(std::optional<Action>, heldAction);
+        QFETCH(QString, tint);
+        QFETCH(QString, border);
+        QFETCH(int, state);
+        QFETCH(bool, showsExpiry);
+
+        Card c(held, heldAction);
+        QCOMPARE(c.card.phaseTint(), tint);
+        QCOMPARE(c.card.borderTint(), border);
+        QCOMPARE(c.card.stateValue(), state);
+        QCOMPARE(!c.card.expiryText().isEmpty(), showsExpiry);
+        if (showsExpiry)
+            QCOMPARE(c.card.expiryText(), u"Expires in 10 minutes"_s);
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<Approval>("held");
+        QTest::addColumn<bool>("isIssue");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("actionName");
+        QTest::addColumn<std::optional<QString>>("target");
+
+        QTest::newRow("issue") << issue() << true << u"Steps"_s << u"Create issue"_s << std::optional<QString>();
+        QTest::newRow("issue with an empty body") << issue(1, ApprovalStatus::pending, QString()) << true
+                                                  << u"(empty)"_s << u"Create issue"_s << std::optional<QString>();
+        Approval other = issue();
+        other.tool = u"list_issues"_s;
+        other.inputs.clear();
+        QTest::newRow("another tool, no target")
+            << other << false << QString() << u"List issues"_s << std::optional<QString>();
+        other.target = u"acme/site?token=ghp_abcdefghijklmnop1234"_s;
+        QTest::newRow("the target is redacted")
+            << other << false << QString() << u"List issues"_s << std::optional(u"acme/site?[hidden]"_s);
+    }
+
+    void rows()
+    {
+        QFETCH(Approval, held);
+        QFETCH(bool, isIssue);
+        QFETCH(QString, body);
+        QFETCH(QString, actionName);
+        QFETCH(std::optional<QString>, target);
+
+        Card c(held);
+        QCOMPARE(c.card.headerTitle(), u"Approval needed"_s);
+        QCOMPARE(c.card.delegationNote(), QString());
+        QCOMPARE(c.card.isIssue(), isIssue);
+        QCOMPARE(c.card.editable(), isIssue);
+        QCOMPARE(c.card.issueBody(), body);
+        QCOMPARE(c.card.actionName(), actionName);
+        QCOMPARE(c.card.hasTarget(), target.has_value());
+        QCOMPARE(c.card.target(), target.value_or(QString()));
+        QCOMPARE(c.card.versionText(), u"Version 1"_s);
+    }
+
+    void saveFollowsTheLimits_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("canSave");
+
+        QTest::newRow("as drafted") << u"Crash"_s << u"Steps"_s << true;
+        QTest::newRow("blank title") << u"  \n"_s << u"Steps"_s << false;
+        QTest::newRow("256 characters") << QString(256, u't') << QString() << true;
+        QTest::newRow("257 characters") << QString(257, u't') << QString() << false;
+        QTest::newRow("body of 65536") << u"T"_s << QString(65536, u'b') << true;
+        QTest::newRow("body of 65537") << u"T"_s << QString(65537, u'b') << false;
+    }
+
+    void saveFollowsTheLimits()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QFETCH(bool, canSave);
+
+        Card c(issue());
+        c.card.edit();
+        QVERIFY(c.card.showsEditForm());
+        QCOMPARE(c.card.editTitle(), u"Crash"_s);
+        QCOMPARE(c.card.editBody(), u"Steps"_s);
+        c.card.setEditTitle(title);
+        c.card.setEditBody(body);
+        QCOMPARE(c.card.canSave(), canSave);
+    }
+
+    // The form closes by itself when what it edits is gone: a new version, or a phase that is no longer
+    // pending; Cancel also clears the card's notice and error.
+    void theFormCloses()
+    {
+        Card version(issue());
+        version.card.edit();
+        version.approvals->apply(issue(2), true);
+        QVERIFY(!version.card.isEditing());
+        QCOMPARE(version.card.notice(), u"This draft was edited (version 1 to 2). Review the new values."_s);
+
+        Card decided(issue());
+        decided.card.edit();
+        decided.approvals->apply(issue(1, ApprovalStatus::approved), true);
+        QVERIFY(!decided.card.isEditing());
+        QVERIFY(!decided.card.showsEditForm());
+
+        Card cancelled(issue());
+        cancelled.api->answer(u"approval"_s, issue(1, ApprovalStatus::pending));
+        cancelled.card.edit();
+        cancelled.card.setEditTitle(u" "_s);
+        QVERIFY(!runTask(cancelled.approvals->saveEdit(u"apr_1"_s, u" "_s, u"x"_s)));
+        QCOMPARE(cancelled.card.error(), u"Enter a title."_s);
+        cancelled.card.cancelEdit();
+        QVERIFY(!cancelled.card.isEditing());
+        QCOMPARE(cancelled.card.error(), QString());
+        QCOMPARE(cancelled.card.notice(), QString());
+    }
+
+    void busyStopsEveryControl()
+    {
+        Card c(issue());
+        c.api->hold(u"decide"_s);
+        c.api->answer(u"decide"_s, issue(1, ApprovalStatus::rejected));
+        c.card.reject();
+        QVERIFY(c.card.busy());
+        QVERIFY(!c.card.canDecide());
+        QVERIFY(!c.card.canSave());
+        c.card.approve();
+        c.api->release(u"decide"_s);
+        QTRY_VERIFY(!c.card.busy());
+        QCOMPARE(c.api->callCount(u"decide"_s), 1);
+        QCOMPARE(c.card.phaseTitle(), u"Rejected"_s);
+        drainEventLoop();
+    }
+
+    // Not held yet: loading; once the store knows it cannot be fetched, why.
+    void missing()
+    {
+        Card c(issue());
+        c.card.setApprovalId(u"apr_9"_s);
+        QVERIFY(!c.card.isKnown());
+        QCOMPARE(c.card.missingText(), QString());
+        c.api->fail(u"approval"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
+        runTask(c.approvals->ensure({u"apr_9"_s}, false));
+        QCOMPARE(c.card.missingText(), u"This approval is no longer available."_s);
+    }
+};
+
+} // namespace tst_approvalcard
+
+KOVS_TEST_GUILESS_MAIN(tst_approvalcard::TestApprovalCard);
+#include "tst_approvalcard.moc"
