@@ -60,7 +60,6 @@ struct Card
         approvals->apply(held, false);
         if (heldAction)
             approvals->apply(*heldAction);
-        card.setNow(clock.nowFunction());
         card.setApprovals(approvals.get());
         card.setApprovalId(held.id);
     }

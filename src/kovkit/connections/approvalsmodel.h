@@ -91,6 +91,9 @@ public:
     // Removes the card's notice and error (not the action's error).
     void clearNotice(const QString &approvalId);
 
+    // The store's clock: every expiry is measured against it.
+    QDateTime now() const { return m_context.now(); }
+
     bool isLoading() const { return m_isLoading; }
     // A load of the pending list has ended at least once, whatever its outcome.
     bool hasLoaded() const { return m_hasLoaded; }

@@ -39,7 +39,6 @@ QCoro::Task<> confirmAndClose(QPointer<ApprovalCardPresentation> card, QCoro::Ta
 
 ApprovalCardPresentation::ApprovalCardPresentation(QObject *parent)
     : QObject(parent)
-    , m_now([] { return QDateTime::currentDateTimeUtc(); })
 {}
 
 void ApprovalCardPresentation::setApprovals(ApprovalsModel *approvals)
@@ -75,12 +74,6 @@ void ApprovalCardPresentation::setApp(AppModel *app)
         return;
     m_app = app;
     Q_EMIT sourceChanged();
-    Q_EMIT changed();
-}
-
-void ApprovalCardPresentation::setNow(std::function<QDateTime()> now)
-{
-    m_now = std::move(now);
     Q_EMIT changed();
 }
 
@@ -299,7 +292,7 @@ QString ApprovalCardPresentation::expiryText() const
 {
     if (state() != State::Decide)
         return {};
-    return expiryText(m_approval->expiresAt, m_now());
+    return expiryText(m_approval->expiresAt, m_approvals->now());
 }
 
 bool ApprovalCardPresentation::busy() const

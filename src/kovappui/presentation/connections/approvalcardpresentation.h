@@ -15,7 +15,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
 Q_MOC_INCLUDE("connections/approvalsmodel.h")
@@ -116,8 +115,6 @@ public:
     void setApprovalId(const QString &id);
     AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
-    // The clock of the expiry line; the system's unless a test sets one.
-    void setNow(std::function<QDateTime()> now);
 
     bool isKnown() const { return m_approval.has_value(); }
     QString missingText() const;
@@ -208,7 +205,6 @@ private:
     QPointer<ApprovalsModel> m_approvals;
     QPointer<AppModel> m_app;
     QString m_approvalId;
-    std::function<QDateTime()> m_now;
     QMetaObject::Connection m_watch;
 
     std::optional<Approval> m_approval; // the store's copy as last read
