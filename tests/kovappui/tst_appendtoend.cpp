@@ -599,6 +599,10 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     ApprovalCardPresentation *shownCard = presentationOf(card);
     QTRY_COMPARE(shownCard->phaseTitle(), u"Waiting for your approval"_s);
     QCOMPARE(shownCard->issueTitle(), u"Crash on start"_s);
+    QCOMPARE(shownCard->headerTitle(), u"One wants to create an issue in acme/site"_s);
+    ApprovalCardPresentation *helperCard = presentationOf(cardOf(pinned, u"apr_helper"_s));
+    QCOMPARE(helperCard->headerTitle(), u"Ada wants to create an issue in acme/site"_s);
+    QCOMPARE(helperCard->delegationNote(), u"Part of a task delegated by One"_s);
 
     // Edit: the title field takes the keyboard, Tab moves on to the body; Escape cancels the form and goes
     // no further, so the panel beside the conversation stays open.
@@ -611,6 +615,12 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QTRY_VERIFY(titleField->hasActiveFocus());
     QTest::keyClick(&window, Qt::Key_Tab);
     QTRY_VERIFY(inside(card, u"approvalBodyEditor"_s)->property("textArea").value<QQuickItem *>()->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTRY_VERIFY(inside(card, u"approvalCancelButton"_s)->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTRY_VERIFY(inside(card, u"approvalSaveButton"_s)->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    QTest::keyClick(&window, Qt::Key_Backtab);
     QTest::keyClick(&window, Qt::Key_Escape);
     QTRY_VERIFY(!shownCard->isEditing());
     QVERIFY(isShown(content, u"settingsPanel"_s));

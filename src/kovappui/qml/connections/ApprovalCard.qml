@@ -231,13 +231,53 @@ Rectangle {
             text: card.detail
         }
 
+        // A snapshot draws the decision row as still texts, whatever the card's form holds.
+        RowLayout {
+            objectName: "approvalStaticRow"
+            visible: root.snapshotMode && card.state === ApprovalCardPresentation.Decide
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+
+            BodyText {
+                visible: card.editable
+                text: card.editText
+                font.pointSize: Theme.calloutSize
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            BodyText {
+                text: card.rejectText
+                color: Theme.alert
+                font.pointSize: Theme.calloutSize
+            }
+
+            Rectangle {
+                implicitWidth: approveLabel.implicitWidth + 28
+                implicitHeight: approveLabel.implicitHeight + 10
+                radius: Theme.controlRadius
+                color: Theme.ember
+
+                BodyText {
+                    id: approveLabel
+
+                    anchors.centerIn: parent
+                    text: card.approveText
+                    color: Theme.onEmber
+                    font.pointSize: Theme.calloutSize
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+
         // Waiting for the user: decide, or edit the draft.
         RowLayout {
             objectName: "approvalDecisionRow"
-            visible: card.state === ApprovalCardPresentation.Decide && !card.showsEditForm
+            visible: !root.snapshotMode && card.state === ApprovalCardPresentation.Decide && !card.showsEditForm
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
-            enabled: !root.snapshotMode
 
             SecondaryButton {
                 objectName: "approvalEditButton"
@@ -277,10 +317,9 @@ Rectangle {
 
         RowLayout {
             objectName: "approvalEditRow"
-            visible: card.state === ApprovalCardPresentation.Decide && card.showsEditForm
+            visible: !root.snapshotMode && card.state === ApprovalCardPresentation.Decide && card.showsEditForm
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
-            enabled: !root.snapshotMode
 
             Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
             Keys.onEscapePressed: event => {
