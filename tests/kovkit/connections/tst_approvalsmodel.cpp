@@ -955,6 +955,19 @@ private Q_SLOTS:
         QVERIFY(!h.model->isReconciling(u"act_a"_s));
     }
 
+    // A service sentence may quote what a tool was given: a card shows it only once cleaned.
+    void cardErrorsAreRedacted()
+    {
+        Harness h;
+        h.load({approval(u"a"_s)});
+        h.api->fail(u"decide"_s, APIError::server(APIErrorCode::validationFailed,
+                                                  u"GitHub said: password = hunter2hunter2"_s, {}, {}, 422, {}));
+        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        const std::optional<QString> shown = h.model->error(u"a"_s);
+        QVERIFY(shown);
+        QVERIFY2(!shown->contains(u"hunter2"_s), qPrintable(*shown));
+    }
+
     void reconcileOnceAndErrorsRedacted()
     {
         Harness h;
