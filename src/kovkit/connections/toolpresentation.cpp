@@ -24,10 +24,10 @@ QList<QRegularExpression> compile()
         // GitHub classic tokens: personal, OAuth, user-to-server, server-to-server and refresh.
         QRegularExpression(u"gh[pousr]_[A-Za-z0-9]{16,}"_s, unicode),
         QRegularExpression(uR"((?i)bearer\s+[A-Za-z0-9._~+/=-]{12,})"_s, unicode),
-        // A key word and its value, also in JSON form: a quote may close the key word, and the value's own
-        // quotes do not count toward its six characters.
+        // A key word and its value, also in JSON (or single-quoted) form: a quote may close the key word, and
+        // the value's own quotes do not count toward its six characters.
         QRegularExpression(
-            uR"re((?i)(authorization|token|secret|password|client_secret)"?\s*[:=]\s*(?:"[^"\s]{6,}"?|(?!")\S{6,}))re"_s,
+            uR"re((?i)(authorization|token|secret|password|client_secret)["']?\s*[:=]\s*(?:["'][^"'\s]{6,}["']?|(?!["'])\S{6,}))re"_s,
             unicode),
     };
     for (const QRegularExpression &pattern : std::as_const(list))

@@ -52,6 +52,8 @@ private Q_SLOTS:
         QTest::newRow("JSON password") << u"{\"password\": \"hunter2x\"}"_s << u"{\"[hidden]}"_s;
         QTest::newRow("JSON token without spaces") << u"{\"token\":\"abcdef123\"}"_s << u"{\"[hidden]}"_s;
         QTest::newRow("JSON value of five stays") << u"\"password\": \"abcde\""_s << u"\"password\": \"abcde\""_s;
+        QTest::newRow("single-quoted key and value") << u"{'password': 'hunter2x'}"_s << u"{'[hidden]}"_s;
+        QTest::newRow("single-quoted value of five stays") << u"'secret': 'abcde'"_s << u"'secret': 'abcde'"_s;
         QTest::newRow("JSON value of six") << u"\"password\": \"abcdef\""_s << u"\"[hidden]"_s;
     }
 
