@@ -407,6 +407,9 @@ void ApprovalsModel::track(const QString &actionId)
 {
     if (!m_services.pollsActions || actionId.isEmpty() || m_tracked.contains(actionId))
         return;
+    // One that has ended will not change by itself: nothing to ask.
+    if (const auto held = m_actions.constFind(actionId); held != m_actions.cend() && isTerminal(held->status))
+        return;
     m_tracked.insert(actionId, ++m_trackerCount);
     m_trackers.spawn(poll(actionId, m_trackers.token()));
 }

@@ -727,6 +727,33 @@ private Q_SLOTS:
         QCOMPARE(h.model->error(u"a"_s), std::optional<QString>());
     }
 
+    // An approval answers with its action: an action that has already ended is not polled.
+    void approvedActionIsFollowedUntilItEnds_data()
+    {
+        QTest::addColumn<ActionStatus>("fetched");
+        QTest::addColumn<int>("fetches");
+
+        QTest::newRow("executing is polled") << ActionStatus::executing << 2;
+        QTest::newRow("succeeded is not") << ActionStatus::succeeded << 1;
+        QTest::newRow("uncertain is not") << ActionStatus::uncertain << 1;
+    }
+
+    void approvedActionIsFollowedUntilItEnds()
+    {
+        QFETCH(ActionStatus, fetched);
+        QFETCH(int, fetches);
+
+        Harness h(true);
+        h.load({approval(u"a"_s)});
+        h.api->answer(u"decide"_s, approval(u"a"_s, ApprovalStatus::approved));
+        h.api->answer(u"action"_s, action(u"act_a"_s, fetched));
+        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        h.clock.advance(ApprovalsModel::pollInterval);
+        QCOMPARE(h.api->callCount(u"action"_s), fetches);
+        h.model->stop();
+        kov::test::drainEventLoop();
+    }
+
     void decisionIsSentOnce()
     {
         Harness h;
