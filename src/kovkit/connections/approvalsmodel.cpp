@@ -34,26 +34,22 @@ int progress(ActionStatus status)
     return -1;
 }
 
-QString trApproval(const char *text)
-{
-    return QCoreApplication::translate("ApprovalsModel", text);
-}
-
 QString goneText()
 {
-    return trApproval("This approval is no longer available.");
+    return QCoreApplication::translate("ApprovalsModel", "This approval is no longer available.");
 }
 
 // The sentence for a change made elsewhere to a held approval at the same version.
 std::optional<QString> statusSentence(ApprovalStatus status)
 {
     switch (status) {
-    case ApprovalStatus::approved: return trApproval("Approved on another device.");
-    case ApprovalStatus::rejected: return trApproval("Rejected on another device.");
-    case ApprovalStatus::expired: return trApproval("This approval expired.");
+    case ApprovalStatus::approved: return QCoreApplication::translate("ApprovalsModel", "Approved on another device.");
+    case ApprovalStatus::rejected: return QCoreApplication::translate("ApprovalsModel", "Rejected on another device.");
+    case ApprovalStatus::expired: return QCoreApplication::translate("ApprovalsModel", "This approval expired.");
     case ApprovalStatus::invalidated:
-        return trApproval("This approval is no longer valid: the draft changed or the run stopped.");
-    case ApprovalStatus::unknown: return trApproval("This approval changed.");
+        return QCoreApplication::translate("ApprovalsModel",
+                                           "This approval is no longer valid: the draft changed or the run stopped.");
+    case ApprovalStatus::unknown: return QCoreApplication::translate("ApprovalsModel", "This approval changed.");
     case ApprovalStatus::pending: break;
     }
     return std::nullopt;
@@ -365,7 +361,8 @@ void ApprovalsModel::apply(const Approval &approval, bool external)
         return;
     if (held->version < approval.version) {
         setEntry(m_notices, approval.id,
-                 trApproval("This draft was edited (version %1 to %2). Review the new values.")
+                 QCoreApplication::translate("ApprovalsModel",
+                                             "This draft was edited (version %1 to %2). Review the new values.")
                      .arg(held->version)
                      .arg(approval.version));
     } else if (held->status == ApprovalStatus::pending && held->version == approval.version) {
@@ -641,10 +638,13 @@ QCoro::Task<> ApprovalsModel::doDecide(QString id, ApprovalDecision decision, Ca
                 co_return;
         } else if (api->isNetwork()) {
             setEntry(m_errors, id,
-                     trApproval("Not sent: no connection. Nothing changed. Tap again to retry the same request."));
+                     QCoreApplication::translate(
+                         "ApprovalsModel",
+                         "Not sent: no connection. Nothing changed. Tap again to retry the same request."));
         } else if (api->kind() == APIError::Kind::server && api->status().value_or(0) >= 500) {
             setEntry(m_errors, id,
-                     trApproval("The server did not answer clearly. Tap again to retry the same request."));
+                     QCoreApplication::translate(
+                         "ApprovalsModel", "The server did not answer clearly. Tap again to retry the same request."));
         } else {
             m_decisionOperations.remove(key);
             setEntry(m_errors, id, api->userMessage());
@@ -661,7 +661,9 @@ QCoro::Task<> ApprovalsModel::resolveConflict(Approval held, CancelToken cancel)
         co_return;
     if (!latest) {
         if (!m_errors.contains(held.id))
-            setEntry(m_errors, held.id, trApproval("This approval changed. Reload to see the current state."));
+            setEntry(m_errors, held.id,
+                     QCoreApplication::translate("ApprovalsModel",
+                                                 "This approval changed. Reload to see the current state."));
         co_return;
     }
     setEntry(m_notices, held.id, changeDescription(held, *latest));
@@ -670,9 +672,9 @@ QCoro::Task<> ApprovalsModel::resolveConflict(Approval held, CancelToken cancel)
 QString ApprovalsModel::changeDescription(const Approval &held, const Approval &latest)
 {
     if (const std::optional<QString> sentence = statusSentence(latest.status))
-        return *sentence + u' ' + trApproval("Nothing was sent twice.");
+        return *sentence + u' ' + QCoreApplication::translate("ApprovalsModel", "Nothing was sent twice.");
     if (latest.version == held.version)
-        return trApproval("This approval changed. Review it, then decide.");
+        return QCoreApplication::translate("ApprovalsModel", "This approval changed. Review it, then decide.");
     QStringList changedKeys;
     for (const QString &key : {u"repository"_s, u"title"_s, u"body"_s}) {
         const auto before = held.inputs.constFind(key);
@@ -683,11 +685,14 @@ QString ApprovalsModel::changeDescription(const Approval &held, const Approval &
             changedKeys.append(key);
     }
     const QString changedPart =
-        changedKeys.isEmpty() ? QString() : u' ' + trApproval("Changed: %1.").arg(changedKeys.join(u", "_s));
-    return trApproval("The draft changed while you were reviewing (version %1 to %2).")
+        changedKeys.isEmpty()
+            ? QString()
+            : u' ' + QCoreApplication::translate("ApprovalsModel", "Changed: %1.").arg(changedKeys.join(u", "_s));
+    return QCoreApplication::translate("ApprovalsModel",
+                                       "The draft changed while you were reviewing (version %1 to %2).")
                .arg(held.version)
                .arg(latest.version) +
-           changedPart + u' ' + trApproval("Review the new values, then decide.");
+           changedPart + u' ' + QCoreApplication::translate("ApprovalsModel", "Review the new values, then decide.");
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -697,11 +702,11 @@ std::optional<QString> ApprovalsModel::validateIssue(const QString &title, const
 {
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
-        return trApproval("Enter a title.");
+        return QCoreApplication::translate("ApprovalsModel", "Enter a title.");
     if (characters(trimmed) > titleMax)
-        return trApproval("The title can have at most %1 characters.").arg(titleMax);
+        return QCoreApplication::translate("ApprovalsModel", "The title can have at most %1 characters.").arg(titleMax);
     if (characters(body) > bodyMax)
-        return trApproval("The body can have at most %1 characters.").arg(bodyMax);
+        return QCoreApplication::translate("ApprovalsModel", "The body can have at most %1 characters.").arg(bodyMax);
     return std::nullopt;
 }
 
@@ -759,10 +764,11 @@ QCoro::Task<bool> ApprovalsModel::submitDraft(Approval held, QMap<QString, JSONV
     bool saved = false;
     if (answered) {
         apply(answered.value(), false);
-        setEntry(
-            m_notices, id,
-            trApproval("You edited this draft. Earlier approvals no longer apply. Review the new values, then approve "
-                       "again."));
+        setEntry(m_notices, id,
+                 QCoreApplication::translate(
+                     "ApprovalsModel",
+                     "You edited this draft. Earlier approvals no longer apply. Review the new values, then approve "
+                     "again."));
         saved = true;
     } else {
         const Failure &failure = *answered.failure();
@@ -806,7 +812,9 @@ QCoro::Task<bool> ApprovalsModel::doReconcile(QString actionId, std::optional<Re
     if (resolution == ReconcileResolution::markSucceeded && needsURL) {
         const std::optional<QUrl> accepted = ApprovalLinks::httpsURL(url.value_or(QString()));
         if (!accepted) {
-            setEntry(m_actionErrors, actionId, trApproval("Enter the full issue link, starting with https://."));
+            setEntry(
+                m_actionErrors, actionId,
+                QCoreApplication::translate("ApprovalsModel", "Enter the full issue link, starting with https://."));
             co_return false;
         }
         link = accepted->toString();
