@@ -661,6 +661,18 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QVERIFY(!otherCard->canDecide());
     QVERIFY(!isShown(cardOf(transcript, u"apr_other"_s), u"approvalDecisionRow"_s));
 
+    // Twenty more from the helper: the pinned area scrolls inside at most 320 points.
+    for (int i = 0; i < 20; ++i) {
+        QJsonObject more = helper;
+        more.insert(u"id"_s, u"apr_more_"_s + QString(QChar(u'a' + i)));
+        service.approvals.insert(more.value(u"id"_s).toString(), more);
+    }
+    kov::test::runTask(app->approvals()->load());
+    QTRY_COMPARE(model->pendingApprovals(u"kov_1"_s), 21);
+    QTRY_VERIFY(cardOf(pinned, u"apr_more_a"_s));
+    QVERIFY(pinned->height() <= 320);
+    QVERIFY(pinned->height() > 0);
+
     shown.reset();
     Theme::provideInstance(nullptr);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
