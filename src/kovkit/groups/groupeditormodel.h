@@ -42,6 +42,8 @@ struct GroupCandidate
 class GroupCandidatesModel : public ListModel<GroupCandidate>
 {
     Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -64,6 +66,10 @@ class GroupEditorModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isCreate READ isCreate CONSTANT)
+    // The edited group was archived when the editor was made.
+    Q_PROPERTY(bool isArchived READ isArchived CONSTANT)
+    // The edited group's id; empty for a new group.
+    Q_PROPERTY(QString groupId READ groupId CONSTANT)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QStringList memberIds READ memberIds NOTIFY membersChanged)
     Q_PROPERTY(QString leadId READ leadIdText NOTIFY membersChanged)
@@ -126,6 +132,8 @@ public:
 
     const Mode &mode() const { return m_mode; }
     bool isCreate() const { return m_mode.isCreate(); }
+    bool isArchived() const { return m_mode.group() && m_mode.group()->isArchived(); }
+    QString groupId() const { return m_mode.group() ? m_mode.group()->id : QString(); }
     QString name() const { return m_name; }
     void setName(const QString &name);
     QStringList memberIds() const { return m_memberIds; }
