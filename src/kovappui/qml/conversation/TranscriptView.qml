@@ -148,7 +148,7 @@ ListView {
         AuthorLabel {
             id: authorLabel
 
-            objectName: "authorLabel"
+            objectName: row.showsAuthor ? "authorLabel" : ""
             visible: row.showsAuthor
             x: (root.width - root.columnWidth) / 2
             width: root.columnWidth
@@ -160,6 +160,7 @@ ListView {
         GroupNoteRow {
             id: noteRow
 
+            objectName: row.showsNote ? "groupNoteRow" : ""
             visible: row.showsNote
             x: (root.width - width) / 2
             width: root.columnWidth

@@ -189,9 +189,9 @@ FocusScope {
             Layout.fillHeight: true
 
             sourceComponent: TranscriptView {
-                screen: groupScreen.screen
+                screen: root.screen.screen
                 app: root.app
-                groupScreen: groupScreen
+                groupScreen: root.screen
             }
         }
         // qmllint enable unqualified

@@ -13,7 +13,6 @@ Item {
     readonly property color tint: root.note.style === "summary" ? Theme.pass : Theme.emberText
     readonly property color edge: root.note.style === "summary" ? Theme.pass : Theme.ember
 
-    objectName: "groupNoteRow"
     implicitHeight: root.isLine ? line.implicitHeight : block.implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: root.note.plain || ""
