@@ -189,6 +189,10 @@ QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer
     cancel.throwIfCancelled();
     if (approvals)
         co_await approvals->load();
+    cancel.throwIfCancelled();
+    // Then the groups made of those Kovs.
+    if (QPointer<GroupsModel> groups = m_app ? m_app->groups() : nullptr)
+        co_await groups->load();
 }
 
 void MainWindowModel::listChanged()
