@@ -115,6 +115,28 @@ private slots:
         QCOMPARE(f.app->groups()->draft() != nullptr, draftStays);
     }
 
+    // The arrow keys go on from the last Kov to the new group's row and the groups under it, and back.
+    void arrowKeysReachTheGroups()
+    {
+        AppFixture f;
+        auto window = openWindow(f, {team(u"grp_1"_s), team(u"grp_2"_s)});
+        QCOMPARE(window->groupRows()->rowCount(), 2);
+        window->startNewGroup();
+        window->select(u"kov_2"_s); // the last Kov; the draft row stays only when touched
+        window->startNewGroup();
+        window->groupDraft()->setName(u"Draft"_s);
+        window->select(u"kov_2"_s);
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            window->moveSelection(1);
+            seen.append(window->selectedKovId());
+        }
+        QCOMPARE(seen, (QStringList{window->groupDraftId(), u"grp_1"_s, u"grp_2"_s, u"grp_2"_s}));
+        QVERIFY(window->selectedIsGroup());
+        window->moveSelection(-3);
+        QCOMPARE(window->selectedKovId(), u"kov_2"_s);
+    }
+
     // The new group is created with its operation id, joins the list and is selected.
     void creatingAGroup()
     {

@@ -596,12 +596,20 @@ void MainWindowModel::requestGroupDelete(const QString &groupId, bool fromPanel)
 
 void MainWindowModel::moveSelection(int step)
 {
-    const int count = m_rows->rowCount();
+    // The Kovs' rows, then the new group's and the groups' rows under them.
+    QStringList ids;
+    for (int row = 0; row < m_rows->rowCount(); ++row)
+        ids.append(m_rows->index(row, 0).data(KovRowsModel::KovIdRole).toString());
+    if (groupDraft())
+        ids.append(groupDraftId());
+    for (const GroupRow &row : m_groupRows->rows())
+        ids.append(row.groupId);
+    const int count = int(ids.size());
     if (count == 0)
         return;
-    const int current = selectedRow();
+    const int current = m_selectedKovId.isEmpty() ? -1 : int(ids.indexOf(m_selectedKovId));
     const int row = current < 0 ? (step < 0 ? count - 1 : 0) : qBound(0, current + step, count - 1);
-    selectRow(row);
+    select(ids.at(row));
 }
 
 void MainWindowModel::selectRow(int row)

@@ -147,7 +147,8 @@ public:
     bool selectedIsDraft() const;
     bool selectedIsArchived() const;
     std::optional<Kov> selectedKov() const;
-    // Moves the selection by `step` rows, staying inside the list; selects the first row when nothing is.
+    // Moves the selection by `step` rows, staying inside the list (the Kovs, then the groups under them);
+    // selects the first row when nothing is.
     Q_INVOKABLE void moveSelection(int step);
     Q_INVOKABLE void selectRow(int row);
     Q_INVOKABLE void clearSelection() { select({}); }
