@@ -275,7 +275,7 @@ private slots:
         Message note = message(u"m4"_s, 4);
         note.authorKovId = u"kov_1"_s;
         note.kind = MessageKind::groupNote;
-        note.groupNote = GroupNote{GroupNoteType::goalDone, std::nullopt, u"All done."_s};
+        note.groupNote = GroupNote{GroupNoteType::goalDone, std::nullopt, u"All **done** <b>now</b>."_s};
         Message bareNote = message(u"m5"_s, 5);
         bareNote.kind = MessageKind::groupNote;
         Message mine = message(u"m6"_s, 6, MessageRole::user);
@@ -300,7 +300,11 @@ private slots:
 
         QCOMPARE(screen.note(u"m4"_s).value(u"shown"_s).toBool(), true);
         QCOMPARE(screen.note(u"m4"_s).value(u"style"_s).toString(), u"summary"_s);
-        QCOMPARE(screen.note(u"m4"_s).value(u"text"_s).toString(), u"All done."_s);
+        QCOMPARE(screen.note(u"m4"_s).value(u"text"_s).toString(), u"All **done** <b>now</b>."_s);
+        // The inline Markdown is styled; the service's markup is escaped, never rendered.
+        const QString html = screen.note(u"m4"_s).value(u"html"_s).toString();
+        QVERIFY2(html.contains(u"done"_s) && !html.contains(u"**"_s), qPrintable(html));
+        QVERIFY2(html.contains(u"&lt;b&gt;now&lt;/b&gt;"_s), qPrintable(html));
         QCOMPARE(screen.note(u"m5"_s).value(u"shown"_s).toBool(), false);
         QCOMPARE(screen.note(u"m2"_s).value(u"shown"_s).toBool(), false);
         // The model keeps listening once the screen has gone.

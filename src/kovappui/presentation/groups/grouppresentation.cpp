@@ -1,5 +1,7 @@
 #include "grouppresentation.h"
 
+#include "core/markdown.h"
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -82,6 +84,8 @@ QVariantMap GroupPresentation::noteMap(const GroupNotePresentation &note)
     return {{u"style"_s, noteStyleName(note.style)},
             {u"title"_s, note.title},
             {u"text"_s, note.text},
+            // The text's inline Markdown as escaped rich text.
+            {u"html"_s, Markdown::toHtml(Markdown::attributed(note.text))},
             {u"symbol"_s, note.symbol},
             {u"plain"_s, note.plain()}};
 }

@@ -71,7 +71,8 @@ public:
 
     // A lead's note: "line", "summary" or "question".
     static QString noteStyleName(GroupNoteStyle style);
-    // For QML: {style, title, text, symbol, plain} of a note.
+    // For QML: {style, title, text, html, symbol, plain} of a note; `html` is the text's inline Markdown,
+    // escaped, for a rich text item.
     static QVariantMap noteMap(const GroupNotePresentation &note);
 
     // The draft row's title: the name typed so far, or "New group".

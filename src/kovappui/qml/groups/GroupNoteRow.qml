@@ -72,8 +72,9 @@ Item {
                 objectName: "groupNoteText"
                 visible: (root.note.text || "").length > 0
                 Layout.fillWidth: true
-                text: root.note.text || ""
-                textFormat: Text.PlainText
+                // Escaped rich text: the note's inline Markdown.
+                text: root.note.html || ""
+                textFormat: Text.RichText
                 Accessible.ignored: true
             }
         }
