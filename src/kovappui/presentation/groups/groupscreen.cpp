@@ -224,17 +224,6 @@ void GroupScreen::stop()
     }(m_conversation));
 }
 
-void GroupScreen::restore()
-{
-    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
-    if (!groups || !m_group)
-        return;
-    m_tasks.spawn([](QPointer<GroupsModel> groups, KovGroup group) -> QCoro::Task<> {
-        if (groups)
-            co_await groups->restore(std::move(group));
-    }(groups, *m_group));
-}
-
 void GroupScreen::clearGroupsError()
 {
     if (m_app && m_app->groups())

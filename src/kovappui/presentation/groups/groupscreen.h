@@ -93,7 +93,6 @@ public:
 
     // Actions.
     Q_INVOKABLE void stop();
-    Q_INVOKABLE void restore();
     Q_INVOKABLE void clearGroupsError();
     // The group's settings as the only panel.
     Q_INVOKABLE void openSettings();

@@ -121,7 +121,7 @@ FocusScope {
                 SecondaryButton {
                     objectName: "groupRestoreButton"
                     text: GroupPresentation.restore
-                    onClicked: groupScreen.restore()
+                    onClicked: root.window.restoreGroup(groupScreen.groupId)
                 }
             }
         }

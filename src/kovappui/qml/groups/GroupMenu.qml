@@ -47,7 +47,7 @@ Menu {
         height: visible ? implicitHeight : 0
         text: GroupPresentation.restore
         symbol: "arrow.triangle.2.circlepath"
-        onTriggered: root.screen.restore()
+        onTriggered: root.window.restoreGroup(root.screen.groupId)
     }
 
     AccountMenuItem {
