@@ -267,6 +267,16 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     QTRY_VERIFY(isShown(content, u"newGroupView"_s));
     QTRY_VERIFY(isShown(content, u"draftGroupRow"_s));
     QTRY_VERIFY(named(content, u"groupNameField"_s)->hasActiveFocus());
+    // Escape cancels the untouched new group without asking; the create menu starts it again.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY(!model->groupDraft());
+    QVERIFY(!model->confirmsGroupDiscard());
+    QTRY_VERIFY(!isShown(content, u"newGroupView"_s));
+    QMetaObject::invokeMethod(main, "openCreateMenu");
+    QTRY_VERIFY((newGroup = named(window.contentItem(), u"newGroupEntry"_s)) && newGroup->isVisible());
+    QMetaObject::invokeMethod(newGroup, "triggered");
+    QTRY_VERIFY(isShown(content, u"newGroupView"_s));
+    QTRY_VERIFY(named(content, u"groupNameField"_s)->hasActiveFocus());
     type(&window, u"Launch team"_s);
     GroupEditorModel *draft = model->groupDraft();
     QVERIFY(draft);
