@@ -117,6 +117,7 @@ private Q_SLOTS:
     void activeAndArchived();
     void draft_data();
     void draft();
+    void discardKeepsACreatedGroup();
     void cleanup() { test::drainEventLoop(); }
 };
 
@@ -669,6 +670,39 @@ void TestGroupsModel::draft()
     fixture.model->commitDraft(created);
     QCOMPARE(fixture.model->draft(), nullptr);
     QCOMPARE(fixture.model->groups().first().id, u"new"_s);
+}
+
+// A draft whose editor has already created its group is dropped without losing the group.
+void TestGroupsModel::discardKeepsACreatedGroup()
+{
+    Fixture fixture;
+    AccountContext context;
+    context.queries.kovs = [] {
+        QList<Kov> kovs;
+        for (const QString &id : {u"kov_1"_s, u"kov_2"_s}) {
+            Kov kov;
+            kov.id = id;
+            kov.name = id;
+            kovs.append(kov);
+        }
+        return kovs;
+    };
+    GroupEditorModel *editor = fixture.model->startDraft([&] {
+        return new GroupEditorModel(context, {fixture.api, u"op-1"_s}, GroupEditorModel::Mode::create());
+    });
+    QVERIFY(editor);
+    editor->setName(u"Pair"_s);
+    editor->toggleMember(u"kov_1"_s);
+    editor->toggleMember(u"kov_2"_s);
+    const KovGroup created = group(u"made"_s, 30);
+    fixture.api->answer(u"createGroup"_s, created);
+    QCOMPARE(runTask(editor->save()), std::optional(created));
+    QVERIFY(!fixture.model->group(u"made"_s)); // not listed until the draft ends
+
+    fixture.model->discardDraft();
+    QCOMPARE(fixture.model->draft(), nullptr);
+    QVERIFY(fixture.model->group(u"made"_s));
+    QCOMPARE(fixture.applied.size(), 1);
 }
 
 } // namespace tst_groupsmodel
