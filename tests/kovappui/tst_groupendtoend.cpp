@@ -267,6 +267,7 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     QTRY_VERIFY(isShown(content, u"newGroupView"_s));
     QTRY_VERIFY(isShown(content, u"draftGroupRow"_s));
     QTRY_VERIFY(named(content, u"groupNameField"_s)->hasActiveFocus());
+    QCOMPARE(window.title(), u"New group"_s);
     // Escape cancels the untouched new group without asking; the create menu starts it again.
     QTest::keyClick(&window, Qt::Key_Escape);
     QTRY_VERIFY(!model->groupDraft());

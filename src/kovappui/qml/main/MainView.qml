@@ -15,7 +15,7 @@ Rectangle {
     readonly property PanelRouter panels: window.panels
     readonly property MainWindowModel window: windowModel
     // The window's title: the shown conversation's Kov, else how many replies and approvals wait.
-    readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : groupConversation.count > 0 && (groupConversation.itemAt(0) as GroupConversationView).title.length > 0 ? (groupConversation.itemAt(0) as GroupConversationView).title : windowModel.windowTitle
+    readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : groupConversation.count > 0 && (groupConversation.itemAt(0) as GroupConversationView).title.length > 0 ? (groupConversation.itemAt(0) as GroupConversationView).title : windowModel.selectedIsGroupDraft ? GroupPresentation.newGroupTitle : windowModel.windowTitle
     // A group or the new group is selected: the main area shows its own screen.
     readonly property bool groupSelected: windowModel.selectedIsGroup || windowModel.selectedIsGroupDraft
     // The Kov whose conversation shows: the selected one, unless the selection is the new Kov's draft.
