@@ -10,6 +10,7 @@
 #include "connections/approvalsmodel.h"
 #include "conversation/conversationmodel.h"
 #include "files/uploadmanager.h"
+#include "groups/groupeditormodel.h"
 #include "presentation/connections/approvalcardpresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
@@ -456,6 +457,10 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::context(kov.id, u"e2e-context"_s,
                                  std::shared_ptr<QObject>(app->makeRunContextModel(u"run_1"_s, kov))),
          u"contextPanel"_s},
+        {InspectorPanel::groupSettings(
+             u"grp_e2e"_s, u"e2e-group"_s,
+             std::shared_ptr<QObject>(app->makeGroupEditor(GroupEditorModel::Mode::create()))),
+         u"groupSettingsPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

@@ -76,7 +76,7 @@ private slots:
                                         << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s << u"k1"_s << true
                                         << false;
         QTest::newRow("group settings") << InspectorPanel::groupSettings(u"g1"_s, u"u6"_s, nullptr) << K::GroupSettings
-                                        << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s << true << false;
+                                        << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s << true << true;
         QTest::newRow("activity") << InspectorPanel::activity() << K::Activity << u"activity"_s << u"Activity"_s
                                   << QString() << false << false;
         QTest::newRow("activity detail") << InspectorPanel::activityDetail(u"b1"_s) << K::ActivityDetail

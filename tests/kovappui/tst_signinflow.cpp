@@ -4,6 +4,7 @@
 
 #include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
+#include "groups/groupsmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
@@ -112,6 +113,7 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/auth.json"_s)));
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"kovs":[]})"));      // the main view loads the Kovs,
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})")); // then the waiting approvals
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));    // and the groups
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));
     peer.enqueue(LoopbackPeer::Answer::json(200, config));
     peer.enqueue(LoopbackPeer::Answer::http(204, {})); // the device leaves the push service
@@ -211,7 +213,9 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QTRY_VERIFY(app->signInMethods() != nullptr);
     QVERIFY(!signIn->hasPending());
     QTRY_VERIFY(app->approvals()->hasLoaded());
+    QTRY_VERIFY(app->groups()->hasLoaded());
     QCOMPARE(peer.requests().at(3).path, "/v1/kovs");
+    QCOMPARE(peer.requests().at(5).path, "/v1/groups");
     QCOMPARE(peer.requests().at(3).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
 
     // "Settings…" opens the account settings, which load the account's methods with the new session's token.
@@ -225,24 +229,24 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QVERIFY(settings);
     QVERIFY(settings->isVisible());
     QTRY_COMPARE(app->signInMethods()->methods().size(), 2);
-    QCOMPARE(peer.requests().at(5).path, "/v1/me");
-    QCOMPARE(peer.requests().at(5).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
-    QTRY_COMPARE(peer.requests().size(), 7);
+    QCOMPARE(peer.requests().at(6).path, "/v1/me");
+    QCOMPARE(peer.requests().at(6).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
+    QTRY_COMPARE(peer.requests().size(), 8);
     QTRY_VERIFY(!app->signInMethods()->isLoading());
 
     // "Sign Out" ends the session on the service and brings the sign-in screen back.
     app->signOut();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     // First the device leaves the push service, then the session ends.
-    QCOMPARE(peer.requests().at(7).method, "DELETE");
-    QVERIFY(peer.requests().at(7).path.startsWith("/v1/devices/"));
-    QCOMPARE(peer.requests().at(8).path, "/v1/auth/logout");
-    QCOMPARE(peer.requests().at(8).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
+    QCOMPARE(peer.requests().at(8).method, "DELETE");
+    QVERIFY(peer.requests().at(8).path.startsWith("/v1/devices/"));
+    QCOMPARE(peer.requests().at(9).path, "/v1/auth/logout");
+    QCOMPARE(peer.requests().at(9).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     QTRY_COMPARE(shown(), u"signInView"_s);
     // The sign-out hook runs on a later turn of the event loop, which may come after the view switched.
     QTRY_COMPARE(app->signInMethods(), nullptr);
-    QTRY_COMPARE(peer.requests().size(), 10); // the sign-in screen loads its configuration again
-    QCOMPARE(peer.requests().at(9).header("Authorization"), std::nullopt);
+    QTRY_COMPARE(peer.requests().size(), 11); // the sign-in screen loads its configuration again
+    QCOMPARE(peer.requests().at(10).header("Authorization"), std::nullopt);
 
     created.reset();
     Theme::provideInstance(nullptr);

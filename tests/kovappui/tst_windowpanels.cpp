@@ -5,6 +5,7 @@
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "files/filesmodel.h"
+#include "groups/groupsmodel.h"
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
@@ -150,6 +151,15 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.panels->show(InspectorPanel::context(kov.id, runId, std::move(model)));
         break;
     }
+    case K::GroupSettings: {
+        KovGroup group = kov::test::groupRecord(second ? u"grp_2"_s : u"grp_1"_s);
+        group.memberKovIds = {w.scout.id, w.atlas.id};
+        group.leadKovId = w.scout.id;
+        w.app.app->groups()->apply(group);
+        std::shared_ptr<QObject> editor(w.app.app->makeGroupEditor(GroupEditorModel::Mode::edit(group)));
+        w.panels->show(InspectorPanel::groupSettings(group.id, second ? u"u2"_s : u"u1"_s, std::move(editor)));
+        break;
+    }
     default: QFAIL("a kind the window has no screen for");
     }
 }
@@ -171,6 +181,7 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::KovFiles, {u"kovFilesPanel"_s, u"notes.txt"_s}},
         {K::Usage, {u"usagePanel"_s, u"$12.50"_s}},
         {K::Context, {u"contextPanel"_s, u"Why this reply?"_s}},
+        {K::GroupSettings, {u"groupSettingsPanel"_s, u"Team grp_1"_s}},
     };
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
@@ -215,6 +226,8 @@ void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
                                   << u"The text of plan.txt"_s;
     QTest::newRow("files of a Kov") << K::KovFiles << u"kovFilesPanel"_s << KovFilesScreen::footerNote(u"Scout"_s)
                                     << KovFilesScreen::footerNote(u"Atlas"_s);
+    QTest::newRow("group settings") << K::GroupSettings << u"groupSettingsPanel"_s << u"Team grp_1"_s
+                                    << u"Team grp_2"_s;
 }
 
 void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload()

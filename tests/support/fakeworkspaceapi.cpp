@@ -1,5 +1,7 @@
 #include "fakeworkspaceapi.h"
 
+#include <QJsonArray>
+
 namespace kov::test {
 
 FakeWorkspaceAPI::~FakeWorkspaceAPI() = default;
@@ -19,6 +21,30 @@ QCoro::Task<> FakeWorkspaceAPI::deleteGroup(QString id, bool permanent, CancelTo
 QCoro::Task<KovGroup> FakeWorkspaceAPI::stopGroup(QString id, CancelToken cancel)
 {
     return reply<KovGroup>(QStringLiteral("stopGroup"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<KovGroup> FakeWorkspaceAPI::createGroup(QString operationId, QString name, QList<QString> memberKovIds,
+                                                    QString leadKovId, CancelToken cancel)
+{
+    QJsonArray members;
+    for (const QString &id : memberKovIds)
+        members.append(id);
+    return reply<KovGroup>(QStringLiteral("createGroup"),
+                           {{QStringLiteral("operationId"), operationId},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("memberKovIds"), members},
+                            {QStringLiteral("leadKovId"), leadKovId}},
+                           cancel);
+}
+
+QCoro::Task<KovGroup> FakeWorkspaceAPI::group(QString id, CancelToken cancel)
+{
+    return reply<KovGroup>(QStringLiteral("group"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<KovGroup> FakeWorkspaceAPI::restoreGroup(QString id, CancelToken cancel)
+{
+    return reply<KovGroup>(QStringLiteral("restoreGroup"), {{QStringLiteral("id"), id}}, cancel);
 }
 
 QCoro::Task<QList<Connection>> FakeWorkspaceAPI::connections(CancelToken cancel)

@@ -15,6 +15,10 @@ public:
     QCoro::Task<QList<KovGroup>> groups(bool includeArchived, CancelToken cancel = {}) override;
     QCoro::Task<> deleteGroup(QString id, bool permanent, CancelToken cancel = {}) override;
     QCoro::Task<KovGroup> stopGroup(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<KovGroup> createGroup(QString operationId, QString name, QList<QString> memberKovIds, QString leadKovId,
+                                      CancelToken cancel = {}) override;
+    QCoro::Task<KovGroup> group(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<KovGroup> restoreGroup(QString id, CancelToken cancel = {}) override;
     QCoro::Task<QList<Connection>> connections(CancelToken cancel = {}) override;
     QCoro::Task<McpDirectory> mcpDirectory(CancelToken cancel = {}) override;
     QCoro::Task<QList<McpConnection>> mcpConnections(CancelToken cancel = {}) override;

@@ -4,6 +4,8 @@
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "groups/grouppresentation.h"
+#include "groups/grouprowsmodel.h"
 #include "groups/groupsmodel.h"
 #include "launcherentry.h"
 #include "schedule/activitymodel.h"
@@ -55,6 +57,7 @@ MainWindowModel::MainWindowModel(QObject *parent)
     , m_panels(new PanelRouter(this))
     , m_draftRows(new KovRowsModel(this))
     , m_rows(new SidebarRows(m_draftRows->roleNames(), this))
+    , m_groupRows(new GroupRowsModel(this))
     , m_launcher(new LauncherEntry(this))
 {
     m_rows->addSourceModel(m_draftRows);
@@ -149,6 +152,12 @@ void MainWindowModel::connectList()
     }
     if (m_app && m_app->groups()) {
         m_listConnections << connect(m_app->groups(), &GroupsModel::groupsChanged, this, &MainWindowModel::kovsChanged);
+        m_listConnections << connect(m_app->groups(), &GroupsModel::groupsChanged, this, &MainWindowModel::listChanged)
+                          << connect(m_app->groups(), &GroupsModel::draftChanged, this, &MainWindowModel::listChanged);
+    }
+    if (m_app && m_app->approvals()) {
+        m_listConnections << connect(m_app->approvals(), &ApprovalsModel::hasLoadedChanged, this,
+                                     &MainWindowModel::updateGroupRows);
     }
     if (m_app && m_app->activity()) {
         m_listConnections << connect(m_app->activity(), &ActivityModel::unreadCountChanged, this,
@@ -183,6 +192,10 @@ QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer
     cancel.throwIfCancelled();
     if (approvals)
         co_await approvals->load();
+    cancel.throwIfCancelled();
+    // Then the groups made of those Kovs.
+    if (QPointer<GroupsModel> groups = m_app ? m_app->groups() : nullptr)
+        co_await groups->load();
     // Approvals raised where no conversation is open (a routine, a helper Kov) arrive by no live event.
     const Sleep sleep = m_sleep;
     while (approvals) {
@@ -196,6 +209,14 @@ QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer
 void MainWindowModel::listChanged()
 {
     updateDraftRow();
+    updateGroupRows();
+    // A selected group (or the new group) still listed stays selected; one that left the list does not.
+    if (selectedIsGroup() || selectedIsGroupDraft()) {
+        Q_EMIT selectionChanged();
+        updateBadge();
+        Q_EMIT kovsChanged();
+        return;
+    }
     // A selected Kov that left the list (deleted, or gone in a reload) is no longer selected.
     if (!m_selectedKovId.isEmpty() && !selectedIsDraft() && !selectedKov())
         select({});
@@ -242,6 +263,7 @@ void MainWindowModel::updatePendingApprovals()
             if (!ApprovalsModel::isGroupConversation(approval.conversationId))
                 ++counts[approval.task ? approval.task->senderKovId : approval.kovId];
     }
+    updateGroupRows();
     if (counts != m_pendingByKov) {
         m_pendingByKov = counts;
         ++m_approvalsRevision;
@@ -268,8 +290,10 @@ void MainWindowModel::setShowsArchived(bool shows)
         else
             m_rows->removeSourceModel(m_list->archivedRows());
     }
+    updateGroupRows();
     // Hiding the archived Kovs hides the selected one too.
-    if (!shows && selectedIsArchived())
+    if (!shows &&
+        (selectedIsArchived() || (selectedIsGroup() && m_app->groups()->group(m_selectedKovId)->isArchived())))
         select({});
     Q_EMIT showsArchivedChanged();
 }
@@ -350,9 +374,11 @@ QString MainWindowModel::accountLabel() const
 void MainWindowModel::select(const QString &kovId)
 {
     QString id = kovId;
+    const GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    const bool isGroup = groups && !id.isEmpty() && (groups->group(id) || (id == groupDraftId() && groups->draft()));
     if (id == KovListModel::draftId() && !hasDraft())
         id.clear();
-    else if (!id.isEmpty() && id != KovListModel::draftId() && !(m_list && m_list->kov(id)))
+    else if (!id.isEmpty() && id != KovListModel::draftId() && !isGroup && !(m_list && m_list->kov(id)))
         id.clear();
     if (id.isEmpty() && m_selectedKovId.isEmpty())
         return;
@@ -361,6 +387,10 @@ void MainWindowModel::select(const QString &kovId)
         // The new Kov's form closes with the other panels of the selection before the form may go.
         m_selectedKovId = id;
         m_panels->setCurrentKovId(id);
+        // An untouched new group goes when the user moves on; one with content stays as its draft row.
+        if (m_selectedKovId != groupDraftId() && groups && groups->draft() && groups->draft()->isUntouched() &&
+            !groups->draft()->savedGroup())
+            m_app->groups()->discardDraft();
         // An untouched new Kov goes when the user moves on; one with content stays as the draft row.
         if (leavesDraft && m_list) {
             const auto *form = qobject_cast<KovEditorModel *>(m_list->draft());
@@ -395,6 +425,10 @@ QString MainWindowModel::selectedName() const
 {
     if (selectedIsDraft())
         return MainWindowPresentation::draftTitle();
+    if (selectedIsGroupDraft())
+        return GroupPresentation::newGroupTitle();
+    if (selectedIsGroup())
+        return m_app->groups()->group(m_selectedKovId)->name;
     const std::optional<Kov> kov = selectedKov();
     return kov ? kov->name : QString();
 }
@@ -410,14 +444,185 @@ bool MainWindowModel::selectedIsArchived() const
     return kov && kov->isArchived();
 }
 
+bool MainWindowModel::selectedIsGroup() const
+{
+    return !m_selectedKovId.isEmpty() && m_app && m_app->groups() && m_app->groups()->group(m_selectedKovId);
+}
+
+int MainWindowModel::archivedGroupCount() const
+{
+    return m_app && m_app->groups() ? int(m_app->groups()->archivedGroups().size()) : 0;
+}
+
+GroupEditorModel *MainWindowModel::groupDraft() const
+{
+    return m_app && m_app->groups() ? m_app->groups()->draft() : nullptr;
+}
+
+QString MainWindowModel::groupDraftId()
+{
+    return GroupsModel::draftId();
+}
+
+void MainWindowModel::updateGroupRows()
+{
+    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    if (!groups) {
+        m_groupRows->store().replaceAll({});
+        return;
+    }
+    // The waiting approvals by conversation, from the account's approvals once they have loaded.
+    const ApprovalsModel *approvals = m_app->approvals();
+    const QList<Approval> pending = approvals ? approvals->pending() : QList<Approval>();
+    const bool loaded = approvals && approvals->hasLoaded();
+    QPointer<AppModel> app = m_app;
+    const KovNameLookup kovName = [app](const QString &id) { return app ? app->kovName(id) : std::nullopt; };
+    QList<GroupRow> rows;
+    QList<KovGroup> shown = groups->activeGroups();
+    if (m_showsArchived)
+        shown += groups->archivedGroups();
+    for (const KovGroup &group : shown)
+        rows.append(GroupRow::make(group, groups->statusLine(group), kovName, pending, loaded));
+    m_groupRows->store().replaceAll(std::move(rows));
+}
+
+void MainWindowModel::startNewGroup()
+{
+    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    if (!groups)
+        return;
+    const QList<CreateMenuEntry> entries =
+        MainWindowPresentation::createEntries(activeCount(), groups->activeCount(), true);
+    if (!groups->draft() && !entries.value(1).isEnabled)
+        return;
+    AppModel *app = m_app;
+    if (!groups->startDraft([app] { return app->makeGroupEditor(GroupEditorModel::Mode::create()); }))
+        return;
+    select(groupDraftId());
+}
+
+void MainWindowModel::cancelNewGroup()
+{
+    GroupEditorModel *draft = groupDraft();
+    if (!draft)
+        return;
+    if (!draft->isUntouched()) {
+        setConfirmsGroupDiscard(true);
+        return;
+    }
+    confirmGroupDiscard();
+}
+
+void MainWindowModel::confirmGroupDiscard()
+{
+    setConfirmsGroupDiscard(false);
+    if (selectedIsGroupDraft())
+        select({});
+    if (m_app && m_app->groups())
+        m_app->groups()->discardDraft();
+}
+
+void MainWindowModel::keepGroupDraft()
+{
+    setConfirmsGroupDiscard(false);
+}
+
+void MainWindowModel::setConfirmsGroupDiscard(bool confirms)
+{
+    if (confirms == m_confirmsGroupDiscard)
+        return;
+    m_confirmsGroupDiscard = confirms;
+    Q_EMIT groupDiscardChanged();
+}
+
+void MainWindowModel::saveNewGroup()
+{
+    GroupEditorModel *draft = groupDraft();
+    if (!draft || !draft->canSave())
+        return;
+    m_tasks.spawn(doSaveGroup(draft, m_tasks.token()));
+}
+
+QCoro::Task<> MainWindowModel::doSaveGroup(QPointer<GroupEditorModel> editor, CancelToken cancel)
+{
+    const std::optional<KovGroup> saved = co_await editor->save();
+    cancel.throwIfCancelled();
+    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    if (!saved || !editor || !groups || groups->draft() != editor)
+        co_return;
+    groups->commitDraft(*saved);
+    select(saved->id);
+}
+
+void MainWindowModel::saveGroupSettings()
+{
+    auto *editor = m_panels->currentKind() == InspectorPanel::Kind::GroupSettings
+                       ? qobject_cast<GroupEditorModel *>(m_panels->currentModel())
+                       : nullptr;
+    if (!editor || !editor->canSave())
+        return;
+    m_tasks.spawn(doSaveGroupSettings(editor, m_tasks.token()));
+}
+
+QCoro::Task<> MainWindowModel::doSaveGroupSettings(QPointer<GroupEditorModel> editor, CancelToken cancel)
+{
+    // The panel keeps the editor alive while it shows; hold it for the save as well.
+    const std::optional<InspectorPanel> panel = m_panels->current();
+    const std::optional<KovGroup> saved = co_await editor->save();
+    cancel.throwIfCancelled();
+    if (!saved)
+        co_return;
+    if (m_app && m_app->groups())
+        m_app->groups()->apply(*saved);
+    if (m_panels->current() && panel && *m_panels->current() == *panel)
+        m_panels->pop();
+}
+
+void MainWindowModel::restoreGroup(const QString &groupId)
+{
+    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    const std::optional<KovGroup> group = groups ? groups->group(groupId) : std::nullopt;
+    if (!group)
+        return;
+    m_tasks.spawn([](QPointer<GroupsModel> groups, KovGroup group) -> QCoro::Task<> {
+        if (groups)
+            co_await groups->restore(std::move(group));
+    }(groups, *group));
+}
+
+void MainWindowModel::requestGroupArchive(const QString &groupId, bool fromPanel)
+{
+    const std::optional<KovGroup> group = m_app && m_app->groups() ? m_app->groups()->group(groupId) : std::nullopt;
+    if (!group || group->isArchived())
+        return;
+    setPendingAction(
+        PendingAction{MainWindowPresentation::KovAction::archive, {}, isWorking(*group), group, fromPanel});
+}
+
+void MainWindowModel::requestGroupDelete(const QString &groupId, bool fromPanel)
+{
+    const std::optional<KovGroup> group = m_app && m_app->groups() ? m_app->groups()->group(groupId) : std::nullopt;
+    if (!group)
+        return;
+    setPendingAction(PendingAction{MainWindowPresentation::KovAction::remove, {}, false, group, fromPanel});
+}
+
 void MainWindowModel::moveSelection(int step)
 {
-    const int count = m_rows->rowCount();
+    // The Kovs' rows, then the new group's and the groups' rows under them.
+    QStringList ids;
+    for (int row = 0; row < m_rows->rowCount(); ++row)
+        ids.append(m_rows->index(row, 0).data(KovRowsModel::KovIdRole).toString());
+    if (groupDraft())
+        ids.append(groupDraftId());
+    for (const GroupRow &row : m_groupRows->rows())
+        ids.append(row.groupId);
+    const int count = int(ids.size());
     if (count == 0)
         return;
-    const int current = selectedRow();
+    const int current = m_selectedKovId.isEmpty() ? -1 : int(ids.indexOf(m_selectedKovId));
     const int row = current < 0 ? (step < 0 ? count - 1 : 0) : qBound(0, current + step, count - 1);
-    selectRow(row);
+    select(ids.at(row));
 }
 
 void MainWindowModel::selectRow(int row)
@@ -597,7 +802,7 @@ void MainWindowModel::requestArchive(const QString &kovId)
     if (!kov || kov->isArchived())
         return;
     setPendingAction(
-        PendingAction{MainWindowPresentation::KovAction::archive, *kov, m_app && m_app->hasActiveRun(*kov)});
+        PendingAction{MainWindowPresentation::KovAction::archive, *kov, m_app && m_app->hasActiveRun(*kov), {}, false});
 }
 
 void MainWindowModel::requestDelete(const QString &kovId)
@@ -605,7 +810,7 @@ void MainWindowModel::requestDelete(const QString &kovId)
     const std::optional<Kov> kov = m_list ? m_list->kov(kovId) : std::nullopt;
     if (!kov)
         return;
-    setPendingAction(PendingAction{MainWindowPresentation::KovAction::remove, *kov, false});
+    setPendingAction(PendingAction{MainWindowPresentation::KovAction::remove, *kov, false, {}, false});
 }
 
 void MainWindowModel::dismissAction()
@@ -627,6 +832,20 @@ QCoro::Task<> MainWindowModel::doAction(PendingAction action, CancelToken cancel
     QPointer<AppModel> app = m_app;
     if (!app)
         co_return;
+    if (action.group) {
+        if (action.action == MainWindowPresentation::KovAction::archive)
+            co_await app->archive(*action.group);
+        else
+            co_await app->remove(*action.group);
+        cancel.throwIfCancelled();
+        // Whatever the outcome: every panel closes after an action from one; the group's screen closes
+        // once the group has left the list (an archived group stays, archived).
+        if (action.fromPanel)
+            m_panels->closeAll();
+        if (m_selectedKovId == action.group->id && !(app->groups() && app->groups()->group(action.group->id)))
+            select({});
+        co_return;
+    }
     if (action.action == MainWindowPresentation::KovAction::archive)
         co_await app->archive(action.kov);
     else
@@ -662,13 +881,29 @@ void MainWindowModel::setPendingAction(std::optional<PendingAction> action)
         Q_EMIT pendingActionChanged();
 }
 
+namespace {
+
+GroupPresentation::Action groupAction(MainWindowPresentation::KovAction action)
+{
+    return action == MainWindowPresentation::KovAction::archive ? GroupPresentation::Action::archive
+                                                                : GroupPresentation::Action::remove;
+}
+
+} // namespace
+
 QString MainWindowModel::actionTitle() const
 {
+    if (m_pendingAction && m_pendingAction->group)
+        return GroupPresentation::actionTitle(groupAction(m_pendingAction->action));
     return m_pendingAction ? MainWindowPresentation::actionTitle(m_pendingAction->action) : QString();
 }
 
 QString MainWindowModel::actionMessage() const
 {
+    // The group's texts come from the record as it was when asked, as does the action.
+    if (m_pendingAction && m_pendingAction->group)
+        return GroupPresentation::actionMessage(groupAction(m_pendingAction->action), m_pendingAction->group->name,
+                                                m_pendingAction->replyRunning);
     return m_pendingAction ? MainWindowPresentation::actionMessage(m_pendingAction->action, m_pendingAction->kov.name,
                                                                    m_pendingAction->replyRunning)
                            : QString();
@@ -676,6 +911,8 @@ QString MainWindowModel::actionMessage() const
 
 QString MainWindowModel::actionConfirm() const
 {
+    if (m_pendingAction && m_pendingAction->group)
+        return GroupPresentation::actionConfirm(groupAction(m_pendingAction->action));
     return m_pendingAction ? MainWindowPresentation::actionConfirm(m_pendingAction->action) : QString();
 }
 

@@ -9,6 +9,7 @@
 #include "mainwindowpresentation.h"
 #include "panelrouter.h"
 #include "records/account.h"
+#include "records/group.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QHash>
@@ -24,6 +25,8 @@ namespace kov {
 
 class AppModel;
 class ApprovalsModel;
+class GroupEditorModel;
+class GroupRowsModel;
 class KovEditorModel;
 class KovListModel;
 class KovRowsModel;
@@ -34,6 +37,8 @@ class MainWindowModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("groups/groupeditormodel.h")
+    Q_MOC_INCLUDE("groups/grouprowsmodel.h")
     Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(kov::PanelRouter *panels READ panels CONSTANT)
     // The sidebar's rows: the draft's row while there is a draft, the active Kovs, then the archived ones
@@ -49,6 +54,16 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QString draftId READ draftId CONSTANT)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY kovsChanged)
     Q_PROPERTY(int activeGroupCount READ activeGroupCount NOTIFY kovsChanged)
+    // The sidebar's group rows under the Kovs: the active groups, then the archived ones while shown.
+    Q_PROPERTY(kov::GroupRowsModel *groupRows READ groupRows CONSTANT)
+    Q_PROPERTY(int archivedGroupCount READ archivedGroupCount NOTIFY kovsChanged)
+    // The unsaved new group's editor; null while there is none. Its row id is groupDraftId.
+    Q_PROPERTY(kov::GroupEditorModel *groupDraft READ groupDraft NOTIFY kovsChanged)
+    Q_PROPERTY(QString groupDraftId READ groupDraftId CONSTANT)
+    Q_PROPERTY(bool selectedIsGroup READ selectedIsGroup NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedIsGroupDraft READ selectedIsGroupDraft NOTIFY selectionChanged)
+    // Cancelling a new group that has content asks first.
+    Q_PROPERTY(bool confirmsGroupDiscard READ confirmsGroupDiscard NOTIFY groupDiscardChanged)
     // The account footer's name for the account.
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountLabelChanged)
     // The account footer's badge: unread activity.
@@ -116,6 +131,13 @@ public:
     static QString draftId();
     bool canCreate() const;
     int activeGroupCount() const;
+    GroupRowsModel *groupRows() const { return m_groupRows; }
+    int archivedGroupCount() const;
+    GroupEditorModel *groupDraft() const;
+    static QString groupDraftId();
+    bool selectedIsGroup() const;
+    bool selectedIsGroupDraft() const { return m_selectedKovId == groupDraftId() && groupDraft(); }
+    bool confirmsGroupDiscard() const { return m_confirmsGroupDiscard; }
     int accountBadgeCount() const;
     QString accountLabel() const;
 
@@ -133,7 +155,8 @@ public:
     bool selectedIsDraft() const;
     bool selectedIsArchived() const;
     std::optional<Kov> selectedKov() const;
-    // Moves the selection by `step` rows, staying inside the list; selects the first row when nothing is.
+    // Moves the selection by `step` rows, staying inside the list (the Kovs, then the groups under them);
+    // selects the first row when nothing is.
     Q_INVOKABLE void moveSelection(int step);
     Q_INVOKABLE void selectRow(int row);
     Q_INVOKABLE void clearSelection() { select({}); }
@@ -169,6 +192,23 @@ public:
     bool confirmsDiscard() const { return m_discard.has_value(); }
     // The editor shown in the panel; null when the panel shows another kind.
     Q_INVOKABLE kov::KovEditorModel *currentEditor() const;
+
+    // The create menu's "New group": starts the draft (or takes the open one) and selects its row.
+    Q_INVOKABLE void startNewGroup();
+    // The new group's Cancel: one with content asks first (confirmGroupDiscard, keepGroupDraft).
+    Q_INVOKABLE void cancelNewGroup();
+    Q_INVOKABLE void confirmGroupDiscard();
+    Q_INVOKABLE void keepGroupDraft();
+    // Create group: the saved group joins the list and is selected.
+    Q_INVOKABLE void saveNewGroup();
+    // A group's Archive and Delete Permanently ask first, through the same confirmation as a Kov's. One
+    // asked from a panel closes every panel once it has finished; the group's screen closes when the group
+    // has left the list.
+    Q_INVOKABLE void requestGroupArchive(const QString &groupId, bool fromPanel);
+    // The group settings panel's Save: the panel closes once saved. Restore needs no confirmation.
+    Q_INVOKABLE void saveGroupSettings();
+    Q_INVOKABLE void restoreGroup(const QString &groupId);
+    Q_INVOKABLE void requestGroupDelete(const QString &groupId, bool fromPanel);
 
     Q_INVOKABLE void requestArchive(const QString &kovId);
     Q_INVOKABLE void requestDelete(const QString &kovId);
@@ -206,6 +246,7 @@ Q_SIGNALS:
     void discardChanged();
     void listStateChanged();
     void accountLabelChanged();
+    void groupDiscardChanged();
 
 private:
     struct PendingAction
@@ -213,6 +254,9 @@ private:
         MainWindowPresentation::KovAction action;
         Kov kov;
         bool replyRunning = false;
+        // A group's action instead of a Kov's: the group as it was when asked.
+        std::optional<KovGroup> group;
+        bool fromPanel = false;
     };
 
     // What a confirmed discard leaves: the shown panel, or all of them.
@@ -226,6 +270,10 @@ private:
     void updateDraftRow();
     void updateBadge();
     void updatePendingApprovals();
+    void updateGroupRows();
+    void setConfirmsGroupDiscard(bool confirms);
+    QCoro::Task<> doSaveGroup(QPointer<GroupEditorModel> editor, CancelToken cancel);
+    QCoro::Task<> doSaveGroupSettings(QPointer<GroupEditorModel> editor, CancelToken cancel);
     void openStarter();
     void openDraftForm();
     void setPendingAction(std::optional<PendingAction> action);
@@ -243,7 +291,9 @@ private:
     PanelRouter *m_panels;                // a child
     KovRowsModel *m_draftRows;            // a child
     QConcatenateTablesProxyModel *m_rows; // a child
-    LauncherEntry *m_launcher = nullptr;  // a child
+    GroupRowsModel *m_groupRows;          // a child
+    bool m_confirmsGroupDiscard = false;
+    LauncherEntry *m_launcher = nullptr; // a child
     QList<QMetaObject::Connection> m_listConnections;
     bool m_showsArchived = false;
     QString m_selectedKovId;

@@ -47,7 +47,7 @@ constexpr std::array kinds{
     KindInfo{K::McpConnections, "mcp-connections",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  false, false},
     KindInfo{K::KovConnections, "kov-connections-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connected apps"),     nullptr,                                                  true,  false},
     KindInfo{K::KovDelegation,  "kov-delegation-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Can ask other Kovs"), nullptr,                                                  true,  false},
-    KindInfo{K::GroupSettings,  "group-settings-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Group settings"),     nullptr,                                                  true,  false},
+    KindInfo{K::GroupSettings,  "group-settings-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Group settings"),     nullptr,                                                  true,  true},
     KindInfo{K::Activity,       "activity",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
     KindInfo{K::ActivityDetail, "activity-detail-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
     KindInfo{K::Files,          "files",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Files"),              nullptr,                                                  false, true},

@@ -104,20 +104,14 @@ QCoro::Task<> AppModel::remove(KovGroup group)
     if (!session)
         co_return;
     const CancelToken alive = session->tasks().token();
-    const QPointer<ConversationModel> model = session->conversations.value(group.conversationId);
-    const bool wasListening = model && model->isListening();
-    if (model)
-        model->stopListening();
+    // The conversation keeps listening while the request runs: a refused delete leaves the group, its
+    // screen and its live connection exactly as they were. The list drops the conversation when the
+    // group leaves it.
     const bool deleted = co_await session->groups()->groups()->remove(group);
-    if (alive.isCancelled())
+    if (alive.isCancelled() || !deleted)
         co_return;
-    if (deleted) {
-        session->dropConversation(group.conversationId);
-        session->cache().removeConversation(group.conversationId);
-    } else if (model && wasListening) {
-        // The group is still there: so is its conversation.
-        model->startListening(true);
-    }
+    session->dropConversation(group.conversationId);
+    session->cache().removeConversation(group.conversationId);
 }
 
 } // namespace kov

@@ -42,6 +42,57 @@ std::optional<KovGroup> GroupsModel::group(const QString &id) const
     return std::nullopt;
 }
 
+std::optional<KovGroup> GroupsModel::groupByConversation(const QString &conversationId) const
+{
+    for (const KovGroup &listed : m_groups)
+        if (listed.conversationId == conversationId)
+            return listed;
+    return std::nullopt;
+}
+
+QList<KovGroup> GroupsModel::activeGroups() const
+{
+    QList<KovGroup> active;
+    for (const KovGroup &listed : m_groups)
+        if (!listed.isArchived())
+            active.append(listed);
+    return active;
+}
+
+QList<KovGroup> GroupsModel::archivedGroups() const
+{
+    QList<KovGroup> archived;
+    for (const KovGroup &listed : m_groups)
+        if (listed.isArchived())
+            archived.append(listed);
+    return archived;
+}
+
+QList<KovGroup> GroupsModel::groupsContaining(const QString &kovId) const
+{
+    QList<KovGroup> containing;
+    for (const KovGroup &listed : m_groups)
+        if (!listed.isArchived() && listed.memberKovIds.contains(kovId))
+            containing.append(listed);
+    return containing;
+}
+
+int GroupsModel::activeCount() const
+{
+    return int(std::count_if(m_groups.cbegin(), m_groups.cend(), [](const KovGroup &g) { return !g.isArchived(); }));
+}
+
+bool GroupsModel::canCreate() const
+{
+    return activeCount() < GroupLimits::maxGroups;
+}
+
+std::optional<GroupStatusLine> GroupsModel::statusLine(const KovGroup &group) const
+{
+    const WorkspaceQueries queries = m_account.queries;
+    return GroupStatusLine::make(group, [queries](const QString &kovId) { return queries.nameOfKov(kovId); });
+}
+
 // ----------------------------------------------------------------------------------------------------
 // Live changes
 
@@ -165,10 +216,12 @@ QCoro::Task<> GroupsModel::load()
 
 QCoro::Task<> GroupsModel::doLoad(CancelToken cancel)
 {
+    setLoading(true);
     const Outcome<QList<KovGroup>> fetched =
         co_await m_account.session->attempt(m_services.api->groups(true, cancel), cancel);
     if (fetched.isCancelled())
         co_return;
+    setLoading(false);
     if (!fetched) {
         handle(*fetched.failure());
         co_return;
@@ -205,6 +258,25 @@ QCoro::Task<bool> GroupsModel::remove(KovGroup group)
     return doRemove(std::move(group), m_tasks.token());
 }
 
+QCoro::Task<bool> GroupsModel::restore(KovGroup group)
+{
+    return doRestore(std::move(group), m_tasks.token());
+}
+
+QCoro::Task<bool> GroupsModel::doRestore(KovGroup group, CancelToken cancel)
+{
+    if (m_busy.contains(group.id))
+        co_return false;
+    m_busy.insert(group.id);
+    const Outcome<KovGroup> restored =
+        co_await m_account.session->attempt(m_services.api->restoreGroup(group.id, cancel), cancel);
+    if (restored.isCancelled())
+        co_return false;
+    if (restored)
+        apply(restored.value());
+    co_return finish(group.id, restored.failure());
+}
+
 QCoro::Task<bool> GroupsModel::doStop(KovGroup group, CancelToken cancel)
 {
     if (m_busy.contains(group.id))
@@ -230,14 +302,28 @@ QCoro::Task<bool> GroupsModel::doArchive(KovGroup group, CancelToken cancel)
         co_return false;
     if (!archived)
         co_return finish(group.id, archived.failure());
-    // The answer carries nothing: the archived copy comes from the service.
+    // The group is archived now, whatever the fetch below gives: it shows so at once, and the service's own
+    // copy replaces this one when it comes.
+    if (std::optional<KovGroup> held = this->group(group.id)) {
+        held->archivedAt = m_account.now();
+        apply(*held);
+    }
     const Outcome<KovGroup> fetched =
         co_await m_account.session->attempt(m_services.api->group(group.id, cancel), cancel);
     if (fetched.isCancelled())
         co_return false;
-    if (fetched)
+    if (fetched) {
         apply(fetched.value());
-    co_return finish(group.id, fetched.failure());
+        co_return finish(group.id, nullptr);
+    }
+    m_busy.remove(group.id);
+    const Failure &failure = *fetched.failure();
+    if (failure.api && failure.api->isNetwork() && !failure.api->isInsecureTransport())
+        setIsOffline(true);
+    // The archive took effect; only the group's latest state is missing. An expired session says nothing.
+    if (!(failure.api && failure.api->isUnauthorized()))
+        setErrorMessage(tr("The group is archived, but its latest state could not be loaded."));
+    co_return true;
 }
 
 QCoro::Task<bool> GroupsModel::doRemove(KovGroup group, CancelToken cancel)
@@ -295,6 +381,70 @@ void GroupsModel::stop()
     m_tasks.cancelAll();
     // The cancelled operations end without touching the model.
     m_busy.clear();
+    m_loads = 0;
+    if (m_isLoading) {
+        m_isLoading = false;
+        Q_EMIT isLoadingChanged();
+    }
+}
+
+// ----------------------------------------------------------------------------------------------------
+// The draft group
+
+GroupEditorModel *GroupsModel::startDraft(const std::function<GroupEditorModel *()> &make)
+{
+    if (m_draft)
+        return m_draft;
+    if (!canCreate() || !make)
+        return nullptr;
+    GroupEditorModel *editor = make();
+    if (editor)
+        editor->setParent(this);
+    setDraft(editor);
+    return editor;
+}
+
+void GroupsModel::discardDraft()
+{
+    if (!m_draft)
+        return;
+    if (const std::optional<KovGroup> saved = m_draft->savedGroup())
+        apply(*saved);
+    setDraft(nullptr);
+}
+
+void GroupsModel::commitDraft(const KovGroup &group)
+{
+    setDraft(nullptr);
+    apply(group);
+}
+
+void GroupsModel::setDraft(GroupEditorModel *draft)
+{
+    if (draft == m_draft)
+        return;
+    GroupEditorModel *previous = m_draft;
+    m_draft = draft;
+    Q_EMIT draftChanged();
+    // A screen may still show it until it sees the change.
+    if (previous) {
+        previous->stop();
+        previous->deleteLater();
+    }
+}
+
+void GroupsModel::setLoading(bool loading)
+{
+    m_loads += loading ? 1 : -1;
+    const bool now = m_loads > 0;
+    if (!loading && !m_hasLoaded) {
+        m_hasLoaded = true;
+        Q_EMIT hasLoadedChanged();
+    }
+    if (now == m_isLoading)
+        return;
+    m_isLoading = now;
+    Q_EMIT isLoadingChanged();
 }
 
 // ----------------------------------------------------------------------------------------------------

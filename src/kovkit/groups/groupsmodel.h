@@ -6,6 +6,7 @@
 
 #include "account/accountcontext.h"
 #include "core/taskscope.h"
+#include "groups/groupeditormodel.h"
 #include "groups/grouptexts.h"
 #include "records/group.h"
 #include "records/readstate.h"
@@ -31,6 +32,12 @@ class GroupsModel : public QObject
     Q_PROPERTY(int unreadTotal READ unreadTotal NOTIFY unreadTotalChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY groupsChanged)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY groupsChanged)
+    // The unsaved new group; null while there is none.
+    Q_PROPERTY(kov::GroupEditorModel *draft READ draft NOTIFY draftChanged)
 
 public:
     struct Services
@@ -47,9 +54,26 @@ public:
     // After a group left the list, with its last stored copy.
     std::function<void(const KovGroup &)> onRemoved;
 
+    // The sidebar row id and selection value of the unsaved new group.
+    static QString draftId() { return QStringLiteral("__new_group__"); }
+
     // Newest updatedAt first; equal times by ascending id.
     QList<KovGroup> groups() const { return m_groups; }
+    QList<KovGroup> activeGroups() const;
+    QList<KovGroup> archivedGroups() const;
+    // The active groups that have this Kov as a member.
+    QList<KovGroup> groupsContaining(const QString &kovId) const;
+    int activeCount() const;
+    // Fewer active groups than the account may have.
+    bool canCreate() const;
     std::optional<KovGroup> group(const QString &id) const;
+    std::optional<KovGroup> groupByConversation(const QString &conversationId) const;
+    // The group's state in one line, members named from the account's Kovs.
+    std::optional<GroupStatusLine> statusLine(const KovGroup &group) const;
+    bool isLoading() const { return m_isLoading; }
+    bool hasLoaded() const { return m_hasLoaded; }
+    // A stop, archive, restore or delete of the group is in flight.
+    bool isBusy(const QString &id) const { return m_busy.contains(id); }
     // Over the groups that are not archived.
     int unreadTotal() const { return m_unreadTotal; }
     // Empty when there is nothing to show.
@@ -74,6 +98,18 @@ public:
     QCoro::Task<bool> stop(KovGroup group);
     QCoro::Task<bool> archive(KovGroup group);
     QCoro::Task<bool> remove(KovGroup group);
+    QCoro::Task<bool> restore(KovGroup group);
+
+    void clearError() { setErrorMessage(QString()); }
+
+    // The unsaved new group: the one there is, else one from `make` (taken over) while another group may be
+    // made; null at the limit.
+    GroupEditorModel *draft() const { return m_draft; }
+    GroupEditorModel *startDraft(const std::function<GroupEditorModel *()> &make);
+    // Drops the draft; a group its editor already created stays listed.
+    void discardDraft();
+    // The draft became this group.
+    void commitDraft(const KovGroup &group);
 
     // Cancels every running task; the model stays usable.
     void stop();
@@ -83,12 +119,16 @@ Q_SIGNALS:
     void unreadTotalChanged();
     void errorMessageChanged();
     void isOfflineChanged();
+    void isLoadingChanged();
+    void hasLoadedChanged();
+    void draftChanged();
 
 private:
     QCoro::Task<> doLoad(CancelToken cancel);
     QCoro::Task<bool> doStop(KovGroup group, CancelToken cancel);
     QCoro::Task<bool> doArchive(KovGroup group, CancelToken cancel);
     QCoro::Task<bool> doRemove(KovGroup group, CancelToken cancel);
+    QCoro::Task<bool> doRestore(KovGroup group, CancelToken cancel);
     // The end of a stop, archive or delete that was not cancelled: frees the group and gives the result.
     bool finish(const QString &id, const Failure *failure);
     // The one error sink: offline for a network failure, nothing for an expired session, else the sentence.
@@ -101,6 +141,8 @@ private:
     void setGroups(QList<KovGroup> groups);
     void setErrorMessage(const QString &text);
     void setIsOffline(bool value);
+    void setLoading(bool loading);
+    void setDraft(GroupEditorModel *draft);
 
     AccountContext m_account;
     Services m_services;
@@ -108,6 +150,10 @@ private:
     int m_unreadTotal = 0;
     QString m_errorMessage;
     bool m_isOffline = false;
+    int m_loads = 0; // loads in flight
+    bool m_isLoading = false;
+    bool m_hasLoaded = false;
+    GroupEditorModel *m_draft = nullptr; // a child
     // Groups with a stop, archive or delete in flight.
     QSet<QString> m_busy;
 

@@ -223,6 +223,43 @@ private slots:
         QVERIFY(!f.app->session()->conversations.contains(other.conversationId));
     }
 
+    // A refused delete leaves the group's conversation as it was: the same model, listening all along (not
+    // restarted as a reconnect), so the group's screen stays live. Only a delete that succeeded drops it.
+    void aRefusedGroupDeleteKeepsTheConversation_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("offline") << true;
+        QTest::newRow("server error") << false;
+    }
+    void aRefusedGroupDeleteKeepsTheConversation()
+    {
+        QFETCH(bool, offline);
+        const APIError error = offline ? networkError()
+                                       : APIError::server(APIErrorCode::internal, u"Boom"_s, std::nullopt, std::nullopt,
+                                                          500, std::nullopt);
+        AppFixture f;
+        f.startSignedIn();
+        const KovGroup group = groupRecord(u"grp_1"_s);
+        f.app->groups()->apply(group);
+        const QPointer<ConversationModel> model = f.app->conversationModel(group);
+        model->startListening(false);
+        QVERIFY(model->isListening());
+        QVERIFY(model->property("disconnectedNotice").toString().isEmpty());
+
+        f.api->hold(u"deleteGroup"_s);
+        f.api->fail(u"deleteGroup"_s, error);
+        auto deleting = f.app->remove(group);
+        QVERIFY(model->isListening());
+        f.api->release(u"deleteGroup"_s);
+        runTask(std::move(deleting));
+        test::drainEventLoop();
+
+        QVERIFY(f.app->groups()->group(group.id));
+        QCOMPARE(f.app->conversationModel(group), model.data());
+        QVERIFY(model->isListening());
+        QVERIFY(model->property("disconnectedNotice").toString().isEmpty());
+    }
+
     // An action of an account that has ended meanwhile changes nothing of the next one.
     void anActionOfAnEndedAccountStops()
     {

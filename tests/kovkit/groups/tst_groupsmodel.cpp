@@ -20,6 +20,8 @@ using Unread = std::optional<KovUnread>;
 namespace {
 
 const QDateTime start(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+// The model's clock in these tests.
+const QDateTime clockNow(QDate(2025, 1, 2), QTime(9, 30), Qt::UTC);
 
 KovGroup group(const QString &id, int minute, Unread unread = std::nullopt, bool archived = false)
 {
@@ -63,6 +65,7 @@ struct Fixture
     {
         AccountContext context = AccountContext::watchedBy(session);
         context.queries.isViewing = [this](const QString &id) { return isViewing && isViewing(id); };
+        context.now = [] { return clockNow; };
         model = std::make_unique<GroupsModel>(std::move(context), GroupsModel::Services{api});
         model->onApplied = [this](const KovGroup &g) { applied.append(g); };
         model->onRemoved = [this](const KovGroup &g) {
@@ -110,6 +113,11 @@ private Q_SLOTS:
     void mutations();
     void oneOperationPerGroup();
     void stopCancelsOperations();
+    void loadingFlags();
+    void activeAndArchived();
+    void draft_data();
+    void draft();
+    void discardKeepsACreatedGroup();
     void cleanup() { test::drainEventLoop(); }
 };
 
@@ -422,7 +430,9 @@ void TestGroupsModel::mutations_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
     QTest::addColumn<bool>("result");
-    QTest::addColumn<QString>("state"); // of the group afterwards: "listed", "archived", "stopped" or "gone"
+    // Of the group afterwards: "listed", "archived" (the service's copy), "archived here" (stored archived now,
+    // the service's copy not known yet), "stopped", "restored" or "gone".
+    QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("offline");
@@ -442,8 +452,19 @@ void TestGroupsModel::mutations_data()
         {u"deleteGroup(archive)"_s});
     row("delete of a group the service no longer knows", u"remove"_s, Step::notFound, Step::skip, true, u"gone"_s,
         {u"deleteGroup(permanent)"_s});
-    row("archive whose fetch fails", u"archive"_s, Step::succeed, Step::internal, false, u"listed"_s,
-        {u"deleteGroup(archive)"_s, u"group"_s}, serverError(APIErrorCode::internal).userMessage());
+    // The archive took effect: the group shows archived, and only its latest state is said to be missing.
+    row("archive whose fetch fails", u"archive"_s, Step::succeed, Step::internal, true, u"archived here"_s,
+        {u"deleteGroup(archive)"_s, u"group"_s}, u"The group is archived, but its latest state could not be loaded."_s);
+    row("archive whose fetch finds no network", u"archive"_s, Step::succeed, Step::network, true, u"archived here"_s,
+        {u"deleteGroup(archive)"_s, u"group"_s}, u"The group is archived, but its latest state could not be loaded."_s,
+        true);
+    row("refused archive", u"archive"_s, Step::internal, Step::skip, false, u"listed"_s, {u"deleteGroup(archive)"_s},
+        serverError(APIErrorCode::internal).userMessage());
+    row("restore", u"restore"_s, Step::succeed, Step::skip, true, u"restored"_s, {u"restoreGroup"_s});
+    row("restore of a group the service no longer knows", u"restore"_s, Step::notFound, Step::skip, true, u"gone"_s,
+        {u"restoreGroup"_s});
+    row("refused restore", u"restore"_s, Step::internal, Step::skip, false, u"listed"_s, {u"restoreGroup"_s},
+        serverError(APIErrorCode::internal).userMessage());
     row("refused stop", u"stop"_s, Step::conflict, Step::skip, false, u"listed"_s, {u"stopGroup"_s},
         u"The group is busy."_s);
     row("delete while offline", u"remove"_s, Step::network, Step::skip, false, u"listed"_s,
@@ -472,12 +493,19 @@ void TestGroupsModel::mutations()
     stopped.updatedAt = held.updatedAt.addSecs(60);
     const KovGroup archived = group(u"g1"_s, 12, std::nullopt, true);
 
-    const QString firstOperation = operation == u"stop" ? u"stopGroup"_s : u"deleteGroup"_s;
-    script(*fixture.api, firstOperation, Step(first), stopped);
+    KovGroup restored = held;
+    restored.unread.reset();
+    restored.updatedAt = held.updatedAt.addSecs(120);
+
+    const QString firstOperation = operation == u"stop"      ? u"stopGroup"_s
+                                   : operation == u"restore" ? u"restoreGroup"_s
+                                                             : u"deleteGroup"_s;
+    script(*fixture.api, firstOperation, Step(first), operation == u"restore" ? restored : stopped);
     script(*fixture.api, u"group"_s, Step(second), archived);
 
     QCoro::Task<bool> task = operation == u"stop"      ? fixture.model->stop(held)
                              : operation == u"archive" ? fixture.model->archive(held)
+                             : operation == u"restore" ? fixture.model->restore(held)
                                                        : fixture.model->remove(held);
     QCOMPARE(runTask(std::move(task)), result);
 
@@ -489,9 +517,17 @@ void TestGroupsModel::mutations()
     } else {
         QVERIFY(now);
         QVERIFY(fixture.removed.isEmpty());
-        QCOMPARE(now->isArchived(), state == u"archived");
-        if (state == u"listed")
+        QCOMPARE(now->isArchived(), state.startsWith(u"archived"));
+        if (state == u"listed" || state == u"archived here")
             QCOMPARE(now->updatedAt, held.updatedAt);
+        if (state == u"archived here") {
+            QCOMPARE(now->archivedAt, std::optional(clockNow));
+            QCOMPARE(ids(fixture.model->archivedGroups()), QStringList{u"g1"_s});
+        }
+        if (state == u"archived")
+            QCOMPARE(now->archivedAt, archived.archivedAt);
+        if (state == u"restored")
+            QCOMPARE(now->updatedAt, restored.updatedAt);
         if (state == u"stopped")
             QCOMPARE(now->updatedAt, stopped.updatedAt);
         // Counters stay with the group whatever copy the service gave back.
@@ -500,6 +536,7 @@ void TestGroupsModel::mutations()
     QCOMPARE(fixture.model->errorMessage(), message);
     QCOMPARE(fixture.model->isOffline(), offline);
     QVERIFY(fixture.model->group(u"g2"_s));
+    QVERIFY(!fixture.model->isBusy(u"g1"_s));
 }
 
 void TestGroupsModel::oneOperationPerGroup()
@@ -553,6 +590,119 @@ void TestGroupsModel::stopCancelsOperations()
     fixture.api->answer(u"stopGroup"_s, group(u"g1"_s, 21));
     QCOMPARE(runTask(fixture.model->stop(g1)), true);
     QCOMPARE(fixture.model->group(u"g1"_s)->updatedAt, group(u"g1"_s, 21).updatedAt);
+}
+
+void TestGroupsModel::loadingFlags()
+{
+    Fixture fixture;
+    QVERIFY(!fixture.model->hasLoaded());
+    fixture.api->hold(u"groups"_s);
+    fixture.api->fail(u"groups"_s, APIError::network(u"down"_s));
+    QCoro::Task<> loading = fixture.model->load();
+    QVERIFY(fixture.model->isLoading());
+    QVERIFY(!fixture.model->hasLoaded());
+    fixture.api->release(u"groups"_s);
+    runTask(std::move(loading));
+    // A failed load counts as loaded too.
+    QVERIFY(!fixture.model->isLoading());
+    QVERIFY(fixture.model->hasLoaded());
+}
+
+void TestGroupsModel::activeAndArchived()
+{
+    Fixture fixture;
+    KovGroup withKov3 = group(u"c"_s, 3, unread(1));
+    withKov3.memberKovIds.append(u"kov_3"_s);
+    fixture.seed({group(u"a"_s, 5), group(u"b"_s, 4, std::nullopt, true), withKov3});
+    QCOMPARE(ids(fixture.model->activeGroups()), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(ids(fixture.model->archivedGroups()), QStringList{u"b"_s});
+    QCOMPARE(ids(fixture.model->groupsContaining(u"kov_3"_s)), QStringList{u"c"_s});
+    QCOMPARE(ids(fixture.model->groupsContaining(u"kov_1"_s)), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(fixture.model->activeCount(), 2);
+    QCOMPARE(fixture.model->groupByConversation(u"gcv_b"_s)->id, u"b"_s);
+}
+
+void TestGroupsModel::draft_data()
+{
+    QTest::addColumn<int>("active");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("19 active groups") << 19 << true;
+    QTest::newRow("20 active groups") << 20 << false;
+}
+
+void TestGroupsModel::draft()
+{
+    QFETCH(int, active);
+    QFETCH(bool, made);
+
+    Fixture fixture;
+    QList<KovGroup> groups;
+    for (int i = 0; i < active; ++i)
+        groups.append(group(u"g%1"_s.arg(i), i));
+    groups.append(group(u"old"_s, 1, std::nullopt, true)); // archived ones do not count
+    fixture.seed(groups);
+    QCOMPARE(fixture.model->canCreate(), made);
+
+    QSignalSpy changed(fixture.model.get(), &GroupsModel::draftChanged);
+    int asked = 0;
+    const auto make = [&asked] {
+        ++asked;
+        return new GroupEditorModel({}, {}, GroupEditorModel::Mode::create());
+    };
+    GroupEditorModel *editor = fixture.model->startDraft(make);
+    QCOMPARE(editor != nullptr, made);
+    QCOMPARE(fixture.model->draft(), editor);
+    QCOMPARE(asked, made ? 1 : 0);
+    if (!made)
+        return;
+    // Asked again: the same editor.
+    QCOMPARE(fixture.model->startDraft(make), editor);
+    QCOMPARE(asked, 1);
+    QCOMPARE(changed.count(), 1);
+
+    fixture.model->discardDraft();
+    QCOMPARE(fixture.model->draft(), nullptr);
+    test::drainEventLoop();
+
+    // A committed draft's group joins the list.
+    QVERIFY(fixture.model->startDraft(make));
+    KovGroup created = group(u"new"_s, 99);
+    fixture.model->commitDraft(created);
+    QCOMPARE(fixture.model->draft(), nullptr);
+    QCOMPARE(fixture.model->groups().first().id, u"new"_s);
+}
+
+// A draft whose editor has already created its group is dropped without losing the group.
+void TestGroupsModel::discardKeepsACreatedGroup()
+{
+    Fixture fixture;
+    AccountContext context;
+    context.queries.kovs = [] {
+        QList<Kov> kovs;
+        for (const QString &id : {u"kov_1"_s, u"kov_2"_s}) {
+            Kov kov;
+            kov.id = id;
+            kov.name = id;
+            kovs.append(kov);
+        }
+        return kovs;
+    };
+    GroupEditorModel *editor = fixture.model->startDraft([&] {
+        return new GroupEditorModel(context, {fixture.api, u"op-1"_s}, GroupEditorModel::Mode::create());
+    });
+    QVERIFY(editor);
+    editor->setName(u"Pair"_s);
+    editor->toggleMember(u"kov_1"_s);
+    editor->toggleMember(u"kov_2"_s);
+    const KovGroup created = group(u"made"_s, 30);
+    fixture.api->answer(u"createGroup"_s, created);
+    QCOMPARE(runTask(editor->save()), std::optional(created));
+    QVERIFY(!fixture.model->group(u"made"_s)); // not listed until the draft ends
+
+    fixture.model->discardDraft();
+    QCOMPARE(fixture.model->draft(), nullptr);
+    QVERIFY(fixture.model->group(u"made"_s));
+    QCOMPARE(fixture.applied.size(), 1);
 }
 
 } // namespace tst_groupsmodel

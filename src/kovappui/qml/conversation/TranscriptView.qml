@@ -12,6 +12,9 @@ ListView {
 
     required property ConversationScreen screen
     property AppModel app
+    // A group's conversation: each member's reply carries its author, and the lead's notes take a row of
+    // their own instead of a message block.
+    property GroupScreen groupScreen: null
     // Survives the rows' delegates: what the user folded or opened in a row comes back with it.
     property MessageViewStates viewStates: MessageViewStates {}
     readonly property ConversationModel conversation: screen.conversation
@@ -133,14 +136,43 @@ ListView {
         required property var model
         required property MessageBlockListModel blocks
         readonly property string messageId: row.model.id
+        // Read again when the row's author or note kind changes.
+        readonly property var author: root.groupScreen && row.model.authorKovId !== null ? root.groupScreen.author(row.messageId) : null
+        readonly property var note: root.groupScreen && row.model.isGroupNote !== null ? root.groupScreen.note(row.messageId) : null
+        readonly property bool showsNote: row.note !== null && row.note.shown
+        readonly property bool showsAuthor: row.author !== null && row.author.shown && !row.showsNote
 
         width: root.width
-        height: block.implicitHeight
+        height: row.showsNote ? noteRow.implicitHeight : (row.showsAuthor ? authorLabel.implicitHeight + Theme.spacingTight : 0) + block.implicitHeight
+
+        AuthorLabel {
+            id: authorLabel
+
+            objectName: row.showsAuthor ? "authorLabel" : ""
+            visible: row.showsAuthor
+            x: (root.width - root.columnWidth) / 2
+            width: root.columnWidth
+            authorId: row.showsAuthor ? row.author.id : ""
+            name: row.showsAuthor ? row.author.name : ""
+            isLead: row.showsAuthor && row.author.isLead
+        }
+
+        GroupNoteRow {
+            id: noteRow
+
+            objectName: row.showsNote ? "groupNoteRow" : ""
+            visible: row.showsNote
+            x: (root.width - width) / 2
+            width: root.columnWidth
+            note: row.showsNote ? row.note : ({})
+        }
 
         MessageBlock {
             id: block
 
+            visible: !row.showsNote
             x: (root.width - width) / 2
+            y: row.showsAuthor ? authorLabel.implicitHeight + Theme.spacingTight : 0
             width: root.columnWidth
             conversation: root.conversation
             messageId: row.messageId

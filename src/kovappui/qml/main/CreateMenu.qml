@@ -9,8 +9,8 @@ Menu {
 
     required property MainWindowModel window
     property int activeGroups: 0
-    readonly property var entries: MainWindowPresentation.createMenuEntries(root.window ? root.window.activeCount : 0, root.activeGroups, false)
-    readonly property string note: MainWindowPresentation.createMenuNote(root.window ? root.window.activeCount : 0, root.activeGroups, false)
+    readonly property var entries: MainWindowPresentation.createMenuEntries(root.window ? root.window.activeCount : 0, root.activeGroups, true)
+    readonly property string note: MainWindowPresentation.createMenuNote(root.window ? root.window.activeCount : 0, root.activeGroups, true)
 
     padding: Theme.menuPadding
     // Opened with the mouse too, the menu takes the arrow keys.
@@ -40,6 +40,7 @@ Menu {
         symbol: root.entries[1].symbol
         enabled: root.entries[1].enabled
         Accessible.description: root.entries[1].reason
+        onTriggered: root.window.startNewGroup()
     }
 
     AccountMenuSeparator {

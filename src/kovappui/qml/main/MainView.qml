@@ -15,9 +15,11 @@ Rectangle {
     readonly property PanelRouter panels: window.panels
     readonly property MainWindowModel window: windowModel
     // The window's title: the shown conversation's Kov, else how many replies and approvals wait.
-    readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : windowModel.windowTitle
+    readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : groupConversation.count > 0 && (groupConversation.itemAt(0) as GroupConversationView).title.length > 0 ? (groupConversation.itemAt(0) as GroupConversationView).title : windowModel.selectedIsGroupDraft ? GroupPresentation.newGroupTitle : windowModel.windowTitle
+    // A group or the new group is selected: the main area shows its own screen.
+    readonly property bool groupSelected: windowModel.selectedIsGroup || windowModel.selectedIsGroupDraft
     // The Kov whose conversation shows: the selected one, unless the selection is the new Kov's draft.
-    readonly property string shownKovId: windowModel.selectedIsDraft ? "" : windowModel.selectedKovId
+    readonly property string shownKovId: windowModel.selectedIsDraft || root.groupSelected ? "" : windowModel.selectedKovId
     // A narrow window with a panel open: the sidebar steps aside until the panel closes, so that the
     // conversation and the panel keep their controls in view.
     readonly property bool sidebarCollapsed: windowModel.panels.isOpen && root.width < Theme.sidebarWidth + Theme.lineWidth + Theme.conversationMinWidth + Theme.panelWidth
@@ -101,6 +103,8 @@ Rectangle {
             onKovOpened: {
                 if (conversation.count > 0)
                     (conversation.itemAt(0) as ConversationView).focusComposer();
+                else if (groupConversation.count > 0)
+                    (groupConversation.itemAt(0) as GroupConversationView).focusComposer();
             }
         }
 
@@ -120,7 +124,7 @@ Rectangle {
             // The selected Kov's title bar.
             RowLayout {
                 objectName: "titleBar"
-                visible: windowModel.selectedKovId.length > 0
+                visible: windowModel.selectedKovId.length > 0 && !root.groupSelected
                 Layout.fillWidth: true
                 Layout.preferredHeight: Theme.barHeight
                 Layout.leftMargin: Theme.spacingLarge
@@ -168,7 +172,7 @@ Rectangle {
             }
 
             Hairline {
-                visible: windowModel.selectedKovId.length > 0
+                visible: windowModel.selectedKovId.length > 0 && !root.groupSelected
             }
 
             // The keyring notice: the session will not outlive this run.
@@ -272,6 +276,39 @@ Rectangle {
                         app: root.app
                         kovId: modelData
                         panels: windowModel.panels
+                    }
+                    // qmllint enable unqualified
+                }
+
+                // The selected group's conversation, made anew for each group.
+                Repeater {
+                    id: groupConversation
+
+                    model: windowModel.selectedIsGroup ? [windowModel.selectedKovId] : []
+
+                    // qmllint disable unqualified
+                    GroupConversationView {
+                        required property string modelData
+
+                        objectName: "groupConversationView"
+                        width: parent ? parent.width : 0
+                        height: parent ? parent.height : 0
+                        app: root.app
+                        window: windowModel
+                        groupId: modelData
+                        panels: windowModel.panels
+                    }
+                    // qmllint enable unqualified
+                }
+
+                // The new group's form while its draft is selected.
+                Loader {
+                    anchors.fill: parent
+                    active: windowModel.selectedIsGroupDraft
+
+                    // qmllint disable unqualified
+                    sourceComponent: NewGroupView {
+                        window: windowModel
                     }
                     // qmllint enable unqualified
                 }
@@ -394,6 +431,20 @@ Rectangle {
                         }
                     }
 
+                    // A group's settings: the panel carries its editor.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.GroupSettings
+
+                        GroupEditorForm {
+                            required property QtObject panelModel
+
+                            objectName: "groupSettingsPanel"
+                            anchors.fill: parent
+                            editor: panelModel as GroupEditorModel
+                            window: windowModel
+                        }
+                    }
+
                     // "Why this reply?" for one run: the panel carries the run's context model.
                     DelegateChoice {
                         roleValue: InspectorPanel.Context
@@ -429,6 +480,18 @@ Rectangle {
         destructive: true
         onConfirmed: windowModel.confirmDiscard()
         onDismissed: windowModel.keepEditing()
+    }
+
+    // Cancelling a new group that has content asks first.
+    ConfirmationDialog {
+        objectName: "groupDiscardDialog"
+        shown: windowModel.confirmsGroupDiscard
+        title: GroupPresentation.discardDraftTitle
+        message: GroupPresentation.discardDraftMessage
+        confirmText: GroupPresentation.discardDraftConfirm
+        destructive: true
+        onConfirmed: windowModel.confirmGroupDiscard()
+        onDismissed: windowModel.keepGroupDraft()
     }
 
     DeleteAccountDialog {

@@ -157,6 +157,8 @@ Rectangle {
                 }
             }
 
+            // The groups, under the Kovs: the new group's draft, the active groups, then the archived ones
+            // while shown.
             CaptionText {
                 objectName: "emptySidebar"
                 visible: list.count === 0
@@ -166,6 +168,28 @@ Rectangle {
                 anchors.margins: Theme.spacingSmall
                 text: root.window.emptyListText
                 font.pointSize: Theme.calloutSize
+            }
+        }
+
+        // The groups, under the Kovs; they scroll on their own when there are many.
+        ScrollView {
+            id: groupsScroll
+
+            objectName: "groupsSection"
+            visible: groups.hasContent
+            Layout.fillWidth: true
+            Layout.preferredHeight: groups.implicitHeight
+            Layout.maximumHeight: root.height * 0.4
+            Layout.leftMargin: Theme.spacingSmall
+            Layout.rightMargin: Theme.spacingSmall
+            contentWidth: availableWidth
+
+            GroupsSection {
+                id: groups
+
+                width: groupsScroll.availableWidth
+                window: root.window
+                onOpened: root.kovOpened()
             }
         }
 
@@ -203,7 +227,7 @@ Rectangle {
             id: archivedToggle
 
             objectName: "archivedToggle"
-            visible: root.window.archivedCount > 0
+            visible: root.window.archivedCount > 0 || root.window.archivedGroupCount > 0
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacingSmall
             Layout.rightMargin: Theme.spacingSmall

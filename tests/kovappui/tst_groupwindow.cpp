@@ -1,0 +1,376 @@
+// Groups in the window, over the app model and a scripted service: the new group's draft and its
+// confirmation, creating a group, the archive and delete confirmations and what the window does after
+// them, the group rows, and the group conversation screen's rows, status and errors.
+
+#include "../kovkit/app/appfixture.h"
+#include "../kovkit/conversation/conversationfixture.h"
+
+#include "app/kovlistmodel.h"
+#include "conversation/conversationmodel.h"
+#include "groups/groupsmodel.h"
+#include "presentation/groups/grouprowsmodel.h"
+#include "presentation/groups/groupscreen.h"
+#include "presentation/mainwindowmodel.h"
+#include "testmain.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace tst_groupwindow {
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+KovGroup team(const QString &id, GroupStatus status = GroupStatus::idle)
+{
+    KovGroup group = groupRecord(id, status);
+    group.memberKovIds = {u"kov_1"_s, u"kov_2"_s};
+    group.leadKovId = u"kov_1"_s;
+    return group;
+}
+
+APIError serverError()
+{
+    return APIError::server(APIErrorCode::internal, u"Boom"_s, std::nullopt, std::nullopt, 500, std::nullopt);
+}
+
+} // namespace
+
+class TestGroupWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A signed-in window with two Kovs and the given groups.
+    std::unique_ptr<MainWindowModel> openWindow(AppFixture &f, const QList<KovGroup> &groups = {})
+    {
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Ada"_s), kovRecord(u"kov_2"_s, u"Bo"_s)});
+        f.api->answer(u"pendingApprovals"_s, QList<Approval>{});
+        f.startSignedIn();
+        for (const KovGroup &group : groups)
+            f.app->groups()->apply(group);
+        auto window = std::make_unique<MainWindowModel>();
+        window->setApp(f.app.get());
+        m_tester = std::make_unique<QAbstractItemModelTester>(window->groupRows(),
+                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+        drainEventLoop();
+        return window;
+    }
+
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+
+private slots:
+    void cleanup()
+    {
+        m_tester.reset();
+        drainEventLoop();
+    }
+
+    // Cancelling a new group: an untouched one goes at once, one with content asks first. Moving away
+    // keeps one with content as its sidebar row and drops an untouched one.
+    void leavingTheNewGroup_data()
+    {
+        QTest::addColumn<bool>("touched");
+        QTest::addColumn<QString>("how"); // "cancel, confirm", "cancel, keep" or "move away"
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("draftStays");
+        QTest::newRow("untouched, cancelled") << false << u"cancel, confirm"_s << false << false;
+        QTest::newRow("named, cancelled and confirmed") << true << u"cancel, confirm"_s << true << false;
+        QTest::newRow("named, cancelled, kept") << true << u"cancel, keep"_s << true << true;
+        QTest::newRow("untouched, moved away") << false << u"move away"_s << false << false;
+        QTest::newRow("named, moved away") << true << u"move away"_s << false << true;
+    }
+    void leavingTheNewGroup()
+    {
+        QFETCH(bool, touched);
+        QFETCH(QString, how);
+        QFETCH(bool, asked);
+        QFETCH(bool, draftStays);
+
+        AppFixture f;
+        auto window = openWindow(f);
+        window->startNewGroup();
+        QVERIFY(window->groupDraft());
+        QVERIFY(window->selectedIsGroupDraft());
+        QCOMPARE(window->selectedName(), u"New group"_s);
+        if (touched)
+            window->groupDraft()->setName(u"Writers"_s);
+
+        if (how == u"move away") {
+            window->select(u"kov_1"_s);
+        } else {
+            window->cancelNewGroup();
+            QCOMPARE(window->confirmsGroupDiscard(), asked);
+            if (how == u"cancel, keep")
+                window->keepGroupDraft();
+            else if (asked)
+                window->confirmGroupDiscard();
+            QVERIFY(!window->confirmsGroupDiscard());
+        }
+        QCOMPARE(window->groupDraft() != nullptr, draftStays);
+        QCOMPARE(f.app->groups()->draft() != nullptr, draftStays);
+    }
+
+    // The arrow keys go on from the last Kov to the new group's row and the groups under it, and back.
+    void arrowKeysReachTheGroups()
+    {
+        AppFixture f;
+        auto window = openWindow(f, {team(u"grp_1"_s), team(u"grp_2"_s)});
+        QCOMPARE(window->groupRows()->rowCount(), 2);
+        window->startNewGroup();
+        window->select(u"kov_2"_s); // the last Kov; the draft row stays only when touched
+        window->startNewGroup();
+        window->groupDraft()->setName(u"Draft"_s);
+        window->select(u"kov_2"_s);
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            window->moveSelection(1);
+            seen.append(window->selectedKovId());
+        }
+        QCOMPARE(seen, (QStringList{window->groupDraftId(), u"grp_1"_s, u"grp_2"_s, u"grp_2"_s}));
+        QVERIFY(window->selectedIsGroup());
+        window->moveSelection(-3);
+        QCOMPARE(window->selectedKovId(), u"kov_2"_s);
+    }
+
+    // The new group is created with its operation id, joins the list and is selected.
+    void creatingAGroup()
+    {
+        AppFixture f;
+        auto window = openWindow(f);
+        window->startNewGroup();
+        GroupEditorModel *draft = window->groupDraft();
+        QVERIFY(draft);
+        draft->setName(u" Writers "_s);
+        QVERIFY(draft->toggleMember(u"kov_2"_s));
+        QVERIFY(draft->toggleMember(u"kov_1"_s));
+        KovGroup created = team(u"grp_new"_s);
+        f.api->answer(u"createGroup"_s, created);
+        window->saveNewGroup();
+        QTRY_VERIFY2(window->selectedIsGroup(), qPrintable(draft->errorMessage()));
+        QCOMPARE(window->selectedKovId(), u"grp_new"_s);
+        QVERIFY(!window->groupDraft());
+        QCOMPARE(window->groupRows()->rowCount(), 1);
+        const auto call = f.api->callsOf(u"createGroup"_s).value(0);
+        QCOMPARE(call.arguments.value(u"name"_s).toString(), u"Writers"_s);
+        QCOMPARE(call.arguments.value(u"leadKovId"_s).toString(), u"kov_2"_s);
+        QCOMPARE(call.arguments.value(u"operationId"_s).toString(), draft->operationId());
+    }
+
+    // Archive and Delete Permanently ask once, with the record as it was when asked, and act once. After
+    // an action from a panel every panel closes; the group's screen closes once the group has left the list.
+    void groupActions_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<bool>("fromPanel");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<bool>("staysSelected");
+        QTest::addColumn<bool>("archived");
+
+        QTest::newRow("archive a working group")
+            << u"archive"_s << true << false << u"Archive this group?"_s
+            << QStringList{u"stopGroup"_s, u"deleteGroup"_s, u"group"_s} << true << true;
+        QTest::newRow("delete") << u"delete"_s << true << false << u"Delete this group?"_s
+                                << QStringList{u"deleteGroup"_s} << false << false;
+        QTest::newRow("refused delete") << u"delete"_s << false << false << u"Delete this group?"_s
+                                        << QStringList{u"deleteGroup"_s} << true << false;
+        QTest::newRow("refused delete from the settings panel")
+            << u"delete"_s << false << true << u"Delete this group?"_s << QStringList{u"deleteGroup"_s} << true
+            << false;
+    }
+    void groupActions()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, succeeds);
+        QFETCH(bool, fromPanel);
+        QFETCH(QString, title);
+        QFETCH(QStringList, requests);
+        QFETCH(bool, staysSelected);
+        QFETCH(bool, archived);
+
+        AppFixture f;
+        const KovGroup group = team(u"grp_1"_s, GroupStatus::running);
+        auto window = openWindow(f, {group});
+        window->select(group.id);
+        QVERIFY(window->selectedIsGroup());
+        if (fromPanel) {
+            GroupScreen screen;
+            screen.setApp(f.app.get());
+            screen.setPanels(window->panels());
+            screen.setGroupId(group.id);
+            screen.openSettings();
+            QCOMPARE(window->panels()->currentKind(), InspectorPanel::Kind::GroupSettings);
+        }
+        KovGroup stopped = group;
+        stopped.status = GroupStatus::idle;
+        stopped.updatedAt = group.updatedAt.addSecs(1);
+        f.api->answer(u"stopGroup"_s, stopped);
+        KovGroup archivedCopy = stopped;
+        archivedCopy.archivedAt = stopped.updatedAt;
+        f.api->answer(u"group"_s, archivedCopy);
+        if (succeeds)
+            f.api->succeed(u"deleteGroup"_s);
+        else
+            f.api->fail(u"deleteGroup"_s, serverError());
+        f.api->clearCalls();
+
+        if (action == u"archive")
+            window->requestGroupArchive(group.id, fromPanel);
+        else
+            window->requestGroupDelete(group.id, fromPanel);
+        QVERIFY(window->hasPendingAction());
+        QCOMPARE(window->actionTitle(), title);
+        QCOMPARE(window->actionIsDestructive(), action == u"delete");
+        if (action == u"archive")
+            QVERIFY(window->actionMessage().contains(u" is working. The round will be stopped"_s));
+        window->confirmAction();
+        QVERIFY(!window->hasPendingAction());
+        QTRY_COMPARE(f.api->callCount(u"deleteGroup"_s), 1);
+        if (archived)
+            QTRY_COMPARE(f.api->callCount(u"group"_s), 1);
+        drainEventLoop();
+
+        QStringList sent;
+        for (const auto &call : f.api->calls())
+            if (call.operation.contains(u"roup"_s))
+                sent.append(call.operation);
+        QCOMPARE(sent, requests);
+        QCOMPARE(window->selectedIsGroup(), staysSelected);
+        if (staysSelected)
+            QCOMPARE(f.app->groups()->group(group.id)->isArchived(), archived);
+        QCOMPARE(f.app->groups()->errorMessage().isEmpty(), succeeds);
+        if (fromPanel)
+            QVERIFY(!window->panels()->isOpen());
+    }
+
+    // The group conversation: member replies carry their author (the lead marked), notes take their own
+    // row, a note kind without its note is a message; a user message and an unknown author.
+    void screenRows()
+    {
+        AppFixture f;
+        const KovGroup group = team(u"grp_1"_s);
+        auto window = openWindow(f, {group});
+        GroupScreen screen;
+        screen.setApp(f.app.get());
+        screen.setPanels(window->panels());
+        screen.setGroupId(group.id);
+        QVERIFY(screen.conversation());
+        QVERIFY(screen.conversation()->isGroup());
+        QCOMPARE(
+            screen.emptyStateText(),
+            u"Give Ada and the group a goal. The lead picks who speaks, and ends the round when the goal is done."_s);
+
+        Message lead = message(u"m1"_s, 1);
+        lead.authorKovId = u"kov_1"_s;
+        Message member = message(u"m2"_s, 2);
+        member.authorKovId = u"kov_2"_s;
+        Message stranger = message(u"m3"_s, 3);
+        stranger.authorKovId = u"kov_9"_s;
+        Message note = message(u"m4"_s, 4);
+        note.authorKovId = u"kov_1"_s;
+        note.kind = MessageKind::groupNote;
+        note.groupNote = GroupNote{GroupNoteType::goalDone, std::nullopt, u"All **done** <b>now</b>."_s};
+        Message bareNote = message(u"m5"_s, 5);
+        bareNote.kind = MessageKind::groupNote;
+        Message mine = message(u"m6"_s, 6, MessageRole::user);
+        Snapshot answer = snapshot(6, {lead, member, stranger, note, bareNote, mine});
+        answer.conversation.id = group.conversationId;
+        for (Message &m : answer.recentMessages)
+            m.conversationId = group.conversationId;
+        f.api->answer(u"snapshot"_s, answer);
+        screen.appear();
+        QTRY_COMPARE(screen.conversation()->transcript()->rowCount(), 6);
+        QVERIFY(!screen.showsEmptyState());
+
+        const auto author = [&screen](const QString &id) { return screen.author(id); };
+        QCOMPARE(author(u"m1"_s).value(u"name"_s).toString(), u"Ada"_s);
+        QCOMPARE(author(u"m1"_s).value(u"isLead"_s).toBool(), true);
+        QCOMPARE(author(u"m2"_s).value(u"name"_s).toString(), u"Bo"_s);
+        QCOMPARE(author(u"m2"_s).value(u"isLead"_s).toBool(), false);
+        QCOMPARE(author(u"m3"_s).value(u"name"_s).toString(), u"A Kov"_s);
+        QCOMPARE(author(u"m4"_s).value(u"shown"_s).toBool(), false);
+        QCOMPARE(author(u"m5"_s).value(u"shown"_s).toBool(), false);
+        QCOMPARE(author(u"m6"_s).value(u"shown"_s).toBool(), false);
+
+        QCOMPARE(screen.note(u"m4"_s).value(u"shown"_s).toBool(), true);
+        QCOMPARE(screen.note(u"m4"_s).value(u"style"_s).toString(), u"summary"_s);
+        QCOMPARE(screen.note(u"m4"_s).value(u"text"_s).toString(), u"All **done** <b>now</b>."_s);
+        // The inline Markdown is styled; the service's markup is escaped, never rendered.
+        const QString html = screen.note(u"m4"_s).value(u"html"_s).toString();
+        QVERIFY2(html.contains(u"done"_s) && !html.contains(u"**"_s), qPrintable(html));
+        QVERIFY2(html.contains(u"&lt;b&gt;now&lt;/b&gt;"_s), qPrintable(html));
+        QCOMPARE(screen.note(u"m5"_s).value(u"shown"_s).toBool(), false);
+        QCOMPARE(screen.note(u"m2"_s).value(u"shown"_s).toBool(), false);
+        // The model keeps listening once the screen has gone.
+        screen.disappear();
+        QVERIFY(screen.conversation()->isListening());
+    }
+
+    // The status bar: running by status, or by an active round while the status says otherwise; nothing
+    // for an idle group without a round.
+    void statusBar_data()
+    {
+        QTest::addColumn<GroupStatus>("status");
+        QTest::addColumn<std::optional<GroupRoundState>>("round");
+        QTest::addColumn<bool>("working");
+        QTest::addColumn<bool>("shows");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("idle") << GroupStatus::idle << std::optional<GroupRoundState>() << false << false << QString();
+        QTest::newRow("running") << GroupStatus::running << std::optional<GroupRoundState>() << true << true
+                                 << u"Working\u2026"_s;
+        QTest::newRow("idle with a deciding round") << GroupStatus::idle << std::optional(GroupRoundState::evaluating)
+                                                    << true << true << u"Ada is deciding\u2026"_s;
+        QTest::newRow("goal done") << GroupStatus::idle << std::optional(GroupRoundState::done) << false << true
+                                   << u"Goal done"_s;
+    }
+    void statusBar()
+    {
+        QFETCH(GroupStatus, status);
+        QFETCH(std::optional<GroupRoundState>, round);
+        QFETCH(bool, working);
+        QFETCH(bool, shows);
+        QFETCH(QString, text);
+
+        AppFixture f;
+        KovGroup group = groupRecord(u"grp_1"_s, status, round);
+        group.memberKovIds = {u"kov_1"_s, u"kov_2"_s};
+        group.leadKovId = u"kov_1"_s;
+        auto window = openWindow(f, {group});
+        GroupScreen screen;
+        screen.setApp(f.app.get());
+        screen.setGroupId(group.id);
+        QCOMPARE(screen.isWorking(), working);
+        QCOMPARE(screen.showsStatusBar(), shows);
+        QCOMPARE(screen.statusText(), text);
+        QCOMPARE(window->groupRows()->value(0, GroupRowsModel::IsWorkingRole).toBool(), working);
+    }
+
+    // An error of a group operation started elsewhere shows on the screen, until dismissed.
+    void groupsErrorShowsOnTheScreen()
+    {
+        AppFixture f;
+        const KovGroup group = team(u"grp_1"_s);
+        auto window = openWindow(f, {group});
+        GroupScreen screen;
+        screen.setApp(f.app.get());
+        screen.setGroupId(group.id);
+        QSignalSpy changed(&screen, &GroupScreen::groupsErrorChanged);
+        f.api->fail(u"restoreGroup"_s, serverError());
+        window->restoreGroup(group.id);
+        QTRY_VERIFY(!screen.groupsError().isEmpty());
+        QVERIFY(!changed.isEmpty());
+        screen.clearGroupsError();
+        QCOMPARE(screen.groupsError(), QString());
+    }
+};
+
+} // namespace tst_groupwindow
+
+KOVS_TEST_GUILESS_MAIN(tst_groupwindow::TestGroupWindow);
+#include "tst_groupwindow.moc"
