@@ -166,6 +166,7 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(bool showPlaceholder READ showPlaceholder NOTIFY rowChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY rowChanged)
     Q_PROPERTY(bool showReplying READ showReplying NOTIFY rowChanged)
+    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY rowChanged)
     Q_PROPERTY(QString modelCaption READ modelCaption NOTIFY rowChanged)
     Q_PROPERTY(QString modelCaptionAccessibleText READ modelCaptionAccessibleText NOTIFY rowChanged)
     Q_PROPERTY(bool showCopy READ showCopy NOTIFY rowChanged)
@@ -238,6 +239,7 @@ public:
     bool showPlaceholder() const;
     QString statusText() const { return m_statusText.value_or(QString()); }
     bool showReplying() const;
+    bool isStreaming() const { return m_message && m_message->status == MessageStatus::streaming; }
     QString modelCaption() const { return m_modelCaption.value_or(QString()); }
     QString modelCaptionAccessibleText() const
     {

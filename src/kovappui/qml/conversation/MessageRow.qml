@@ -143,6 +143,7 @@ Item {
                             visible: root.row.showProse
                             Layout.fillWidth: true
                             source: root.row.showProse ? root.row.content : ""
+                            streaming: root.row.isStreaming
                         }
 
                         Text {
