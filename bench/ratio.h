@@ -74,7 +74,8 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
             std::string name = run.run_name.str();
-            name = name.substr(0, name.find("/repeats:"));
+            for (const char *option : {"/iterations:", "/repeats:"})
+                name = name.substr(0, name.find(option));
             for (const auto &[key, counter] : run.counters)
                 counters[name][key].push_back(counter.value);
         }

@@ -1,10 +1,12 @@
 #include "core/markdown.h"
+#include "presentation/conversation/messageviewstates.h"
 #include "presentation/conversation/replyparts.h"
 #include "presentation/conversation/replytext.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "theme/theme.h"
 
+#include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
@@ -33,6 +35,18 @@ QStringList drawnParts(const ReplyParts &parts)
     return drawn;
 }
 
+// The visible reply text of a message block.
+QQuickItem *replyText(QQuickItem *root)
+{
+    if (root->objectName() == u"messageText"_s && root->isVisible() && root->property("row").isValid())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = replyText(child))
+            return found;
+    }
+    return nullptr;
+}
+
 // The parts' item views, in their order.
 QList<QQuickItem *> partItems(QQuickItem *view)
 {
@@ -40,6 +54,8 @@ QList<QQuickItem *> partItems(QQuickItem *view)
     for (QQuickItem *child : view->childItems()) {
         if (child->inherits("QQuickTextEdit"))
             items.append(child);
+        else
+            items += partItems(child);
     }
     return items;
 }
@@ -63,6 +79,61 @@ private slots:
     {
         QmlProblems::uninstall();
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join(u'\n')));
+    }
+
+    // In a transcript row a reply takes the row's width and the row makes room for it, whatever state it
+    // arrives in and as it streams on.
+    void replyFillsItsRow_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("finished") << int(MessageStatus::complete);
+        QTest::newRow("part of a reply") << int(MessageStatus::partial);
+        QTest::newRow("streaming") << int(MessageStatus::streaming);
+    }
+    void replyFillsItsRow()
+    {
+        QFETCH(int, status);
+        Theme theme(nullptr);
+        Theme::provideInstance(&theme);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        ConversationHarness harness;
+        const QString first = u"Here is the first half of the summary"_s;
+        harness.make();
+        const bool streams = MessageStatus(status) == MessageStatus::streaming;
+        harness.install(
+            snapshot(1, {message(u"r1"_s, 1, MessageRole::assistant, first, MessageStatus(status), u"run_1"_s)},
+                     streams ? std::optional(run(u"run_1"_s, RunStatus::running)) : std::nullopt));
+        MessageViewStates states;
+        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/conversation/MessageBlock.qml"_s));
+        std::unique_ptr<QObject> created(component.createWithInitialProperties({
+            {u"conversation"_s, QVariant::fromValue(harness.model.get())},
+            {u"messageId"_s, u"r1"_s},
+            {u"viewStates"_s, QVariant::fromValue(&states)},
+        }));
+        QVERIFY2(created, qPrintable(component.errorString()));
+        auto *block = qobject_cast<QQuickItem *>(created.get());
+        QQuickWindow window;
+        block->setParentItem(window.contentItem());
+        block->setWidth(640);
+        window.resize(640, 900);
+        window.show();
+        window.grabWindow();
+
+        const auto fills = [&](const QString &source) {
+            QQuickItem *text = replyText(block);
+            QVERIFY(text);
+            QCOMPARE(text->property("source").toString(), source);
+            QCOMPARE(text->width(), block->width());
+            QVERIFY(text->height() > 0);
+            QVERIFY(text->mapToItem(block, QPointF(0, text->height())).y() <= block->implicitHeight());
+        };
+        fills(first);
+        if (streams) {
+            harness.model->apply(delta(2, u"r1"_s, u".\n\nAnd the second half."_s));
+            window.grabWindow();
+            fills(first + u".\n\nAnd the second half."_s);
+        }
     }
 
     // Where a streaming reply is cut: after a blank line outside a code fence, before a line with more than
@@ -138,7 +209,7 @@ private slots:
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        QStringList before;
+        QStringList before = drawnParts(model);
         for (qsizetype end = piece; end - piece < source.size(); end += piece) {
             inserted.clear();
             changed.clear();
@@ -175,32 +246,52 @@ private slots:
         QCOMPARE(model.rowCount(), 3);
         model.setSource(u"x\n\ny"_s);
         QCOMPARE(drawnParts(model), (QStringList{u"x\n"_s, u"y"_s}));
+        // Empty, it is still one part: an empty line, as an empty text item draws.
         model.setSource(QString());
-        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(drawnParts(model), QStringList{QString()});
     }
 
-    // On screen: a delta leaves the finished parts' items as they were, and the reply drawn in parts takes the
-    // same room and shows the same text as drawn whole.
+    // On screen, in a layout as a transcript row holds it: a delta leaves the finished parts' items as they
+    // were, and the reply drawn in parts takes the row's width, the same room, and shows the same text as
+    // drawn whole.
     void drawnInPartsAsWhole()
     {
         Theme theme(nullptr);
         Theme::provideInstance(&theme);
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/conversation/ReplyTextView.qml"_s));
-        const QString source = u"Here is **a plan** for the week, long enough to wrap onto a second line in "
-                               "a narrow view.\n\nRead `notes.md` and [the docs](https://docs.test).\r\n\r\n"
-                               "  Indented, then\n\n\nafter two blank lines."_s;
-        std::unique_ptr<QObject> created(component.createWithInitialProperties(
-            {{u"source"_s, source.first(source.size() - 5)}, {u"streaming"_s, true}}));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Layouts\nimport Kovs\n"
+                          "ColumnLayout {\n"
+                          "    property alias view: view\n"
+                          "    property alias after: after\n"
+                          "    spacing: 0\n"
+                          "    ReplyTextView { id: view; Layout.fillWidth: true }\n"
+                          "    Item { id: after; Layout.fillWidth: true; implicitHeight: 10 }\n"
+                          "}\n",
+                          QUrl(u"qrc:/tests/ReplyInLayout.qml"_s));
+        std::unique_ptr<QObject> created(component.create());
         QVERIFY2(created, qPrintable(component.errorString()));
-        auto *view = qobject_cast<QQuickItem *>(created.get());
+        auto *layout = qobject_cast<QQuickItem *>(created.get());
+        auto *view = layout->property("view").value<QQuickItem *>();
+        auto *below = layout->property("after").value<QQuickItem *>();
         QQuickWindow window;
-        view->setParentItem(window.contentItem());
-        view->setWidth(300);
+        layout->setParentItem(window.contentItem());
+        layout->setWidth(300);
         window.resize(300, 600);
         window.show();
         window.grabWindow();
+
+        // The reply arrives after the row is laid out, as a streamed reply does.
+        const QString source = u"Here is **a plan** for the week, long enough to wrap onto a second line in "
+                               "a narrow view.\n\nRead `notes.md` and [the docs](https://docs.test).\r\n\r\n"
+                               "  Indented, then\n\n\nafter two blank lines."_s;
+        view->setProperty("streaming", true);
+        view->setProperty("source", source.first(source.size() - 5));
+        window.grabWindow();
+        QCOMPARE(view->width(), 300.0);
+        QVERIFY(view->height() > 0);
+        QCOMPARE(below->y(), view->y() + view->height());
 
         const QList<QQuickItem *> first = partItems(view);
         QCOMPARE(first.size(), 4);
@@ -232,8 +323,12 @@ private slots:
         QMetaObject::invokeMethod(whole.first(), "getText", Q_RETURN_ARG(QString, wholeText), Q_ARG(int, 0),
                                   Q_ARG(int, whole.first()->property("length").toInt()));
         QCOMPARE(shown.join(QChar(QChar::LineSeparator)), wholeText);
-        QCOMPARE(height, whole.first()->height());
+        // The layout sets each part on whole pixels: at most a pixel apart per part.
+        QVERIFY2(qAbs(height - whole.first()->height()) < after.size(),
+                 qPrintable(u"%1 in parts, %2 whole"_s.arg(height).arg(whole.first()->height())));
         QCOMPARE(view->height(), whole.first()->height());
+        QCOMPARE(whole.first()->width(), 300.0);
+        QCOMPARE(below->y(), view->y() + view->height());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "replyparts.h"
 
 #include "core/markdown.h"
+#include "messagerowpresentation.h"
 
 namespace kov {
 
@@ -32,6 +33,28 @@ void ReplyParts::setStreaming(bool streaming)
     Q_EMIT streamingChanged();
 }
 
+MessageRowPresentation *ReplyParts::row() const
+{
+    return m_row;
+}
+
+void ReplyParts::setRow(MessageRowPresentation *row)
+{
+    if (row == m_row)
+        return;
+    disconnect(m_rowConnection);
+    m_row = row;
+    if (row) {
+        const auto follow = [this, row] {
+            setStreaming(row->isStreaming());
+            setSource(row->showProse() ? row->content() : QString());
+        };
+        m_rowConnection = connect(row, &MessageRowPresentation::rowChanged, this, follow);
+        follow();
+    }
+    Q_EMIT rowChanged();
+}
+
 QList<QString> ReplyParts::parts() const
 {
     QList<QString> list;
@@ -61,10 +84,10 @@ QHash<int, QByteArray> ReplyParts::roleNames() const
 
 QList<qsizetype> ReplyParts::starts(const QString &source, bool streaming) const
 {
-    if (source.isEmpty())
-        return {};
+    // Even an empty reply is one (empty) part: drawn as one empty line, as a text item is, never as
+    // nothing, which a layout would leave out for good.
     QList<qsizetype> list{0};
-    if (streaming)
+    if (streaming && !source.isEmpty())
         list += Markdown::paragraphStarts(source);
     return list;
 }

@@ -7,10 +7,13 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
+
+class MessageRowPresentation;
 
 class ReplyParts : public QAbstractListModel
 {
@@ -19,6 +22,10 @@ class ReplyParts : public QAbstractListModel
 
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
+    // A transcript row to follow: its prose and whether it streams, taken on every change of the row. The
+    // text goes from the row to the parts in C++, never through a binding: a binding would copy the whole
+    // reply into the script heap on every delta.
+    Q_PROPERTY(kov::MessageRowPresentation *row READ row WRITE setRow NOTIFY rowChanged)
 
 public:
     enum Role {
@@ -34,6 +41,8 @@ public:
     void setSource(const QString &source);
     bool streaming() const { return m_streaming; }
     void setStreaming(bool streaming);
+    MessageRowPresentation *row() const;
+    void setRow(MessageRowPresentation *row);
 
     // The source's parts, end to end (their concatenation is the source).
     QList<QString> parts() const;
@@ -45,9 +54,10 @@ public:
 Q_SIGNALS:
     void sourceChanged();
     void streamingChanged();
+    void rowChanged();
 
 private:
-    // Where each part starts in the source; the first at 0. Empty for an empty source.
+    // Where each part starts in the source; the first at 0, even for an empty source.
     QList<qsizetype> starts(const QString &source, bool streaming) const;
     QString drawn(int row) const;
     void update(const QString &source, QList<qsizetype> next, bool appended);
@@ -55,6 +65,8 @@ private:
     QString m_source;
     bool m_streaming = false;
     QList<qsizetype> m_starts;
+    QPointer<MessageRowPresentation> m_row;
+    QMetaObject::Connection m_rowConnection;
 };
 
 } // namespace kov

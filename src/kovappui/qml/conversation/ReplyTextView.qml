@@ -2,27 +2,31 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Kovs
 
 // A reply's prose: its inline Markdown drawn as escaped rich text with safe links only, selectable.
 // "Copy" in the context menu puts the stored source on the clipboard, not the drawn text.
-// While the reply streams it is drawn in parts, so a delta lays out only the part it extends.
-Column {
+// While the reply streams it is drawn in parts, so a delta lays out only the part it extends. The parts
+// stand in a layout, not a positioner: a layout's size is there as soon as the row's layout asks, where a
+// positioner's comes a polish later, after the row's layout has left it out.
+ColumnLayout {
     id: root
 
     // The reply's Markdown source as stored.
-    property string source
+    property alias source: parts.source
     // The reply is still streaming in.
-    property bool streaming: false
+    property alias streaming: parts.streaming
+    // A transcript row whose prose this draws, followed without copying its text through a binding.
+    property alias row: parts.row
 
+    spacing: 0
     Accessible.role: Accessible.StaticText
-    Accessible.name: source
+    // Named once the reply is whole: its row says that it is being written meanwhile.
+    Accessible.name: root.streaming ? "" : root.source
 
     ReplyParts {
         id: parts
-
-        source: root.source
-        streaming: root.streaming
     }
 
     Repeater {
@@ -33,7 +37,7 @@ Column {
 
             required property string markdown
 
-            width: root.width
+            Layout.fillWidth: true
             readOnly: true
             selectByMouse: true
             persistentSelection: false
