@@ -38,22 +38,29 @@ namespace {
 // Deltas shown before the reply starts over, so its text stays near the length it is measured at.
 constexpr int deltasPerReply = 100;
 
-// A reply of about `length` characters: paragraphs of inline Markdown, as a Kov writes them.
+// A reply of `length` characters: paragraphs of inline Markdown, as a Kov writes them. Its last paragraph,
+// the one the deltas extend, is the same at every length (or the whole reply, when shorter), so replies of
+// different lengths differ only in what came before.
 QString reply(int length)
 {
     static const QString sentence = QStringLiteral(
         "Here is **a point** worth making about `the code` and [the notes](https://example.com/notes). ");
-    QString text;
-    int inParagraph = 0;
-    while (text.size() < length) {
-        text += sentence;
-        if (++inParagraph == 4) {
-            text += QStringLiteral("\n\n");
-            inParagraph = 0;
+    const auto paragraphs = [](int size) {
+        QString text;
+        int inParagraph = 0;
+        while (text.size() < size) {
+            text += sentence;
+            if (++inParagraph == 4) {
+                text += QStringLiteral("\n\n");
+                inParagraph = 0;
+            }
         }
-    }
-    text.truncate(length);
-    return text;
+        return text.first(size);
+    };
+    constexpr int lastParagraph = 200;
+    if (length <= lastParagraph + 2)
+        return paragraphs(length);
+    return paragraphs(length - lastParagraph - 2) + QStringLiteral("\n\n") + paragraphs(lastParagraph);
 }
 
 QDateTime at(qint64 second)

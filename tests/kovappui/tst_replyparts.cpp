@@ -142,33 +142,40 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<int>("minimum");
 
-        QTest::newRow("one paragraph") << u"One line\nand another"_s << QStringList{u"One line\nand another"_s};
+        QTest::newRow("one paragraph") << u"One line\nand another"_s << QStringList{u"One line\nand another"_s} << 0;
         QTest::newRow("paragraphs") << u"First.\n\nSecond.\n\nThird."_s
-                                    << QStringList{u"First.\n\n"_s, u"Second.\n\n"_s, u"Third."_s};
+                                    << QStringList{u"First.\n\n"_s, u"Second.\n\n"_s, u"Third."_s} << 0;
         QTest::newRow("emphasis never pairs across a blank line")
-            << u"*open\n\nclose*"_s << QStringList{u"*open\n\n"_s, u"close*"_s};
+            << u"*open\n\nclose*"_s << QStringList{u"*open\n\n"_s, u"close*"_s} << 0;
         QTest::newRow("several blank lines, one with spaces")
-            << u"a\n\n  \n\nb"_s << QStringList{u"a\n\n  \n\n"_s, u"b"_s};
-        QTest::newRow("a line of blanks then text") << u"a\n\n   b **c**"_s << QStringList{u"a\n\n"_s, u"   b **c**"_s};
-        QTest::newRow("CR LF breaks") << u"a\r\n\r\n**b**\r\n"_s << QStringList{u"a\r\n\r\n"_s, u"**b**\r\n"_s};
+            << u"a\n\n  \n\nb"_s << QStringList{u"a\n\n  \n\n"_s, u"b"_s} << 0;
+        QTest::newRow("a line of blanks then text")
+            << u"a\n\n   b **c**"_s << QStringList{u"a\n\n"_s, u"   b **c**"_s} << 0;
+        QTest::newRow("CR LF breaks") << u"a\r\n\r\n**b**\r\n"_s << QStringList{u"a\r\n\r\n"_s, u"**b**\r\n"_s} << 0;
         QTest::newRow("a blank line inside a fence does not cut")
             << u"Code:\n\n```\n**x**\n\n__y__\n```\n\nAfter"_s
-            << QStringList{u"Code:\n\n"_s, u"```\n**x**\n\n__y__\n```\n\n"_s, u"After"_s};
+            << QStringList{u"Code:\n\n"_s, u"```\n**x**\n\n__y__\n```\n\n"_s, u"After"_s} << 0;
         QTest::newRow("an open fence holds the rest")
-            << u"```py\ndef f(**kwargs):\n\n    pass"_s << QStringList{u"```py\ndef f(**kwargs):\n\n    pass"_s};
-        QTest::newRow("trailing blank line: nothing to cut yet") << u"Done.\n\n"_s << QStringList{u"Done.\n\n"_s};
+            << u"```py\ndef f(**kwargs):\n\n    pass"_s << QStringList{u"```py\ndef f(**kwargs):\n\n    pass"_s} << 0;
+        QTest::newRow("trailing blank line: nothing to cut yet") << u"Done.\n\n"_s << QStringList{u"Done.\n\n"_s} << 0;
+        QTest::newRow("a part holds at least the minimum")
+            << u"a\n\nbb\n\ncccccccc\n\nd\n\ne"_s << QStringList{u"a\n\nbb\n\ncccccccc\n\n"_s, u"d\n\ne"_s} << 8;
         QTest::newRow("links and code in both parts")
             << u"See [a](https://a.test) and `x`.\n\n<b>not a tag</b> [b](javascript:alert(1))"_s
-            << QStringList{u"See [a](https://a.test) and `x`.\n\n"_s, u"<b>not a tag</b> [b](javascript:alert(1))"_s};
+            << QStringList{u"See [a](https://a.test) and `x`.\n\n"_s, u"<b>not a tag</b> [b](javascript:alert(1))"_s}
+            << 0;
     }
     void cuts()
     {
         QFETCH(QString, source);
         QFETCH(QStringList, parts);
+        QFETCH(int, minimum);
 
         ReplyParts model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMinimumLength(minimum);
         model.setStreaming(true);
         model.setSource(source);
         QCOMPARE(model.parts(), parts);
@@ -192,19 +199,24 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("minimum");
         const QString reply = u"Here is **a plan**.\n\n1. Read `notes.md`\n2. Write *the summary*\n\n"
                               "```\nlet a = 1;\n\nlet b = 2;\n```\n\nSee [the docs](https://docs.test).\r\n\r\nDone."_s;
-        QTest::newRow("a character at a time") << reply << 1;
-        QTest::newRow("three at a time") << reply << 3;
-        QTest::newRow("seven at a time") << reply << 7;
+        QTest::newRow("a character at a time") << reply << 1 << 0;
+        QTest::newRow("three at a time") << reply << 3 << 0;
+        QTest::newRow("seven at a time") << reply << 7 << 0;
+        QTest::newRow("a character at a time, parts of 30 or more") << reply << 1 << 30;
+        QTest::newRow("five at a time, parts of 30 or more") << reply << 5 << 30;
     }
     void streamedPiecesTouchOnlyTheEnd()
     {
         QFETCH(QString, source);
         QFETCH(int, piece);
+        QFETCH(int, minimum);
 
         ReplyParts model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMinimumLength(minimum);
         model.setStreaming(true);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -230,6 +242,7 @@ private slots:
         QCOMPARE(removed.size(), 0);
 
         ReplyParts whole;
+        whole.setMinimumLength(minimum);
         whole.setStreaming(true);
         whole.setSource(source);
         QCOMPARE(model.parts(), whole.parts());
@@ -241,6 +254,7 @@ private slots:
     {
         ReplyParts model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMinimumLength(0);
         model.setStreaming(true);
         model.setSource(u"a\n\nb\n\nc"_s);
         QCOMPARE(model.rowCount(), 3);
@@ -282,6 +296,8 @@ private slots:
         window.show();
         window.grabWindow();
 
+        // Every paragraph a part of its own, for a short text to show more than one.
+        view->findChild<ReplyParts *>()->setMinimumLength(0);
         // The reply arrives after the row is laid out, as a streamed reply does.
         const QString source = u"Here is **a plan** for the week, long enough to wrap onto a second line in "
                                "a narrow view.\n\nRead `notes.md` and [the docs](https://docs.test).\r\n\r\n"

@@ -16,12 +16,18 @@ void ReplyParts::setSource(const QString &source)
     if (m_streaming && !m_starts.isEmpty() && source.startsWith(m_source)) {
         // A streamed delta: every part but the last stays as it is, so the search starts at the last one.
         QList<qsizetype> next = m_starts;
-        next += Markdown::paragraphStarts(source, m_starts.last());
+        extend(next, source);
         update(source, std::move(next), true);
     } else {
         update(source, starts(source, m_streaming), false);
     }
     Q_EMIT sourceChanged();
+}
+
+void ReplyParts::setMinimumLength(qsizetype length)
+{
+    m_minimumLength = length;
+    update(m_source, starts(m_source, m_streaming), false);
 }
 
 void ReplyParts::setStreaming(bool streaming)
@@ -88,8 +94,18 @@ QList<qsizetype> ReplyParts::starts(const QString &source, bool streaming) const
     // nothing, which a layout would leave out for good.
     QList<qsizetype> list{0};
     if (streaming && !source.isEmpty())
-        list += Markdown::paragraphStarts(source);
+        extend(list, source);
     return list;
+}
+
+void ReplyParts::extend(QList<qsizetype> &starts, const QString &source) const
+{
+    // A part ends only once it holds enough text: whether it does depends on its own start and end alone, so
+    // a growing reply keeps the cuts it had.
+    for (const qsizetype start : Markdown::paragraphStarts(source, starts.last())) {
+        if (start - starts.last() >= m_minimumLength)
+            starts.append(start);
+    }
 }
 
 QString ReplyParts::drawn(int row) const

@@ -1,9 +1,9 @@
 #pragma once
 
 // A reply's text cut into the parts the transcript lays out one by one. While the reply streams, its text
-// is cut after each blank line outside a code fence, so a delta changes only the last part and the parts
-// before keep their layout; each part read on its own gives the same Markdown runs as the whole. A finished
-// reply is one part, so a selection can run across its paragraphs.
+// is cut after a blank line outside a code fence, once a part holds a few paragraphs, so a delta changes
+// only the last part and the parts before keep their layout; each part read on its own gives the same Markdown runs as
+// the whole. A finished reply is one part, so a selection can run across its paragraphs.
 
 #include <QAbstractListModel>
 #include <QList>
@@ -44,6 +44,11 @@ public:
     MessageRowPresentation *row() const;
     void setRow(MessageRowPresentation *row);
 
+    // The fewest characters a part holds before the next one starts: a few paragraphs make one part, so a
+    // long reply is not a long list of items to lay out, while a delta still lays out only a few lines.
+    qsizetype minimumLength() const { return m_minimumLength; }
+    void setMinimumLength(qsizetype length);
+
     // The source's parts, end to end (their concatenation is the source).
     QList<QString> parts() const;
 
@@ -59,11 +64,13 @@ Q_SIGNALS:
 private:
     // Where each part starts in the source; the first at 0, even for an empty source.
     QList<qsizetype> starts(const QString &source, bool streaming) const;
+    void extend(QList<qsizetype> &starts, const QString &source) const;
     QString drawn(int row) const;
     void update(const QString &source, QList<qsizetype> next, bool appended);
 
     QString m_source;
     bool m_streaming = false;
+    qsizetype m_minimumLength = 600;
     QList<qsizetype> m_starts;
     QPointer<MessageRowPresentation> m_row;
     QMetaObject::Connection m_rowConnection;
