@@ -91,9 +91,20 @@ FocusScope {
             selectedTextColor: Theme.text
             font.pointSize: Theme.bodySize
             background: null
+            // A steady caret, shown while the box has the keyboard. The editor's own blinking of it stays off:
+            // it would only draw the window again twice a second for as long as the box has focus. The editor
+            // turns blinking on as focus comes in, so it is turned off again right after.
+            cursorVisible: false
+            onCursorVisibleChanged: if (cursorVisible)
+                cursorVisible = false
+            onActiveFocusChanged: if (activeFocus)
+                Qt.callLater(() => {
+                    edit.cursorVisible = true;
+                })
             cursorDelegate: Rectangle {
                 id: caret
 
+                objectName: "composerCaret"
                 width: 1.5
                 color: Theme.emberText
                 visible: caret.parent ? caret.parent.activeFocus : false
