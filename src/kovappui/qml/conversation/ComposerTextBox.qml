@@ -51,6 +51,15 @@ FocusScope {
     }
     onLineHeightChanged: measure()
 
+    // Right after focus comes in: the editor has turned its blinking on by then. Setting the caret visible
+    // lets the editor's own handler turn it off again.
+    Timer {
+        id: blinkingOff
+
+        interval: 0
+        onTriggered: edit.cursorVisible = true
+    }
+
     FontMetrics {
         id: metrics
 
@@ -93,14 +102,12 @@ FocusScope {
             background: null
             // A steady caret, shown while the box has the keyboard. The editor's own blinking of it stays off:
             // it would only draw the window again twice a second for as long as the box has focus. The editor
-            // turns blinking on as focus comes in, so it is turned off again right after.
+            // turns blinking on as focus comes in, so it is turned off again right after (`blinkingOff`).
             cursorVisible: false
             onCursorVisibleChanged: if (cursorVisible)
                 cursorVisible = false
             onActiveFocusChanged: if (activeFocus)
-                Qt.callLater(() => {
-                    edit.cursorVisible = true;
-                })
+                blinkingOff.restart()
             cursorDelegate: Rectangle {
                 id: caret
 
