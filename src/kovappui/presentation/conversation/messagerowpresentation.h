@@ -166,7 +166,6 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(bool showPlaceholder READ showPlaceholder NOTIFY rowChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY rowChanged)
     Q_PROPERTY(bool showReplying READ showReplying NOTIFY rowChanged)
-    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY rowChanged)
     Q_PROPERTY(QString modelCaption READ modelCaption NOTIFY rowChanged)
     Q_PROPERTY(QString modelCaptionAccessibleText READ modelCaptionAccessibleText NOTIFY rowChanged)
     Q_PROPERTY(bool showCopy READ showCopy NOTIFY rowChanged)
