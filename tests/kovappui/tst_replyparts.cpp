@@ -86,19 +86,22 @@ private slots:
     void replyFillsItsRow_data()
     {
         QTest::addColumn<int>("status");
-        QTest::newRow("finished") << int(MessageStatus::complete);
-        QTest::newRow("part of a reply") << int(MessageStatus::partial);
-        QTest::newRow("streaming") << int(MessageStatus::streaming);
+        QTest::addColumn<QString>("first");
+        const QString text = u"Here is the first half of the summary"_s;
+        QTest::newRow("finished") << int(MessageStatus::complete) << text;
+        QTest::newRow("part of a reply") << int(MessageStatus::partial) << text;
+        QTest::newRow("streaming") << int(MessageStatus::streaming) << text;
+        QTest::newRow("streaming, no text yet") << int(MessageStatus::streaming) << u""_s;
     }
     void replyFillsItsRow()
     {
         QFETCH(int, status);
+        QFETCH(QString, first);
         Theme theme(nullptr);
         Theme::provideInstance(&theme);
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/"_s);
         ConversationHarness harness;
-        const QString first = u"Here is the first half of the summary"_s;
         harness.make();
         const bool streams = MessageStatus(status) == MessageStatus::streaming;
         harness.install(
@@ -128,7 +131,8 @@ private slots:
             QVERIFY(text->height() > 0);
             QVERIFY(text->mapToItem(block, QPointF(0, text->height())).y() <= block->implicitHeight());
         };
-        fills(first);
+        if (!first.isEmpty())
+            fills(first);
         if (streams) {
             harness.model->apply(delta(2, u"r1"_s, u".\n\nAnd the second half."_s));
             window.grabWindow();

@@ -7,6 +7,7 @@ namespace kov {
 
 ReplyParts::ReplyParts(QObject *parent)
     : QAbstractListModel(parent)
+    , m_starts(starts({}, false))
 {}
 
 void ReplyParts::setSource(const QString &source)
