@@ -5,6 +5,7 @@
 //   1.2x): a delta lays out only the part of the reply it extends;
 // - a transcript of 5,000 rows against one of 10 (goal: within 1.2x): the list makes rows only for what is
 //   on screen.
+// Before the timings it prints what a shown transcript of 10,000 messages adds to resident memory.
 
 #include "conversation/conversationmodel.h"
 #include "presentation/conversation/conversationscreen.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -208,6 +210,39 @@ void deltaByTranscriptRows(benchmark::State &state)
 }
 BENCHMARK(deltaByTranscriptRows)->Iterations(300)->Repetitions(5);
 
+// This process's resident memory, in megabytes.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// What a transcript of 10,000 messages adds to resident memory, shown at its end, over a bare window of the
+// same size drawn by the same engine: the conversation's rows, the list's delegates near the viewport and
+// what they hold. Measured once, before the timings, while the heap is still fresh.
+double transcriptFootprint()
+{
+    QQuickWindow bare;
+    bare.resize(820, 600);
+    QQmlComponent rectangle(&engine());
+    rectangle.setData("import QtQuick\nRectangle { width: 820; height: 600; color: \"white\" }",
+                      QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
+    std::unique_ptr<QObject> filler(rectangle.create());
+    qobject_cast<QQuickItem *>(filler.get())->setParentItem(bare.contentItem());
+    bare.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(bare.grabWindow().constBits());
+    const double before = residentMegabytes();
+    Shown shown(engine(), 10000, 2000);
+    shown.frame();
+    return residentMegabytes() - before;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -219,6 +254,7 @@ int main(int argc, char **argv)
     Theme theme(nullptr);
     Theme::provideInstance(&theme);
     benchmark::Initialize(&argc, argv);
+    const double footprint = transcriptFootprint();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -233,6 +269,8 @@ int main(int argc, char **argv)
         std::printf("%-58s %6.0f us (%.0f-%.0f): %.1f%% of a core at 50 deltas a second, goal <= 10%%: %s\n",
                     "one delta applied and drawn, reply of 20 KB", median, low, high, median / 200,
                     median / 200 <= 10 ? "met" : "NOT MET");
+    std::printf("%-58s %6.1f MB over a bare window of the same engine\n",
+                "resident memory, a transcript of 10,000 messages shown", footprint);
     // The engine and its windows end with the process: Qt Quick objects outliving the application object
     // would be torn down in the wrong order.
     std::fflush(stdout);
