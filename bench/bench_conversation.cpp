@@ -1,4 +1,4 @@
-// What one streamed piece of reply text costs, from the socket's message to the transcript row, what its
+// What one streamed chunk of reply text costs, from the socket's message to the transcript row, what its
 // decoding costs, and what writing a conversation costs. Each ratio's two sides run in turns in one loop,
 // and the ratios are printed at the end with their goals:
 // - a delta from the socket's text message to the transcript row, against parsing that message alone with

@@ -1,6 +1,6 @@
 // What one streamed chunk of a reply costs on screen: the delta applied to the conversation model, then the
 // transcript's list laid out and drawn for one frame (offscreen, software drawing), as when a reply streams
-// at 50 pieces a second and each one is shown. Each ratio's two sides run in turns in one loop:
+// at 50 chunks a second and each one is shown. Each ratio's two sides run in turns in one loop:
 // - a delta extending a reply of 2, 8 or 20 KB against one extending a reply of 1 KB (goal: at 20 KB within
 //   1.2x): a delta lays out only the part of the reply it extends;
 // - a transcript of 5,000 rows against one of 10 (goal: within 1.2x): the list makes rows only for what is

@@ -197,12 +197,12 @@ private slots:
         QCOMPARE(drawnParts(model), QStringList{source});
     }
 
-    // Streamed a piece at a time, a reply only ever changes its last part or adds parts after it; it ends cut
+    // Streamed a chunk at a time, a reply only ever changes its last part or adds parts after it; it ends cut
     // as if it had come whole.
-    void streamedPiecesTouchOnlyTheEnd_data()
+    void streamedChunksTouchOnlyTheEnd_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("chunk");
         QTest::addColumn<int>("minimum");
         const QString reply = u"Here is **a plan**.\n\n1. Read `notes.md`\n2. Write *the summary*\n\n"
                               "```\nlet a = 1;\n\nlet b = 2;\n```\n\nSee [the docs](https://docs.test).\r\n\r\nDone."_s;
@@ -212,10 +212,10 @@ private slots:
         QTest::newRow("a character at a time, parts of 30 or more") << reply << 1 << 30;
         QTest::newRow("five at a time, parts of 30 or more") << reply << 5 << 30;
     }
-    void streamedPiecesTouchOnlyTheEnd()
+    void streamedChunksTouchOnlyTheEnd()
     {
         QFETCH(QString, source);
-        QFETCH(int, piece);
+        QFETCH(int, chunk);
         QFETCH(int, minimum);
 
         ReplyParts model;
@@ -226,7 +226,7 @@ private slots:
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QStringList before = drawnParts(model);
-        for (qsizetype end = piece; end - piece < source.size(); end += piece) {
+        for (qsizetype end = chunk; end - chunk < source.size(); end += chunk) {
             inserted.clear();
             changed.clear();
             model.setSource(source.first(std::min(end, source.size())));
