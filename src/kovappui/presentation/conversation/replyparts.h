@@ -2,8 +2,8 @@
 
 // A reply's text cut into the parts the transcript lays out one by one. While the reply streams, its text
 // is cut after a blank line outside a code fence, once a part holds a few paragraphs, so a delta changes
-// only the last part and the parts before keep their layout; each part read on its own gives the same Markdown runs as
-// the whole. A finished reply is one part, so a selection can run across its paragraphs.
+// only the last part and the parts before keep their layout; each part read on its own gives the same
+// Markdown runs as the whole. A finished reply is one part, so a selection can run across its paragraphs.
 
 #include <QAbstractListModel>
 #include <QList>
