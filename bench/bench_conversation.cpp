@@ -1,16 +1,26 @@
-// What one streamed piece of reply text costs, from the socket's bytes to the transcript row, and what a
-// snapshot costs. The ratios that matter are printed at the end:
-// - decoding and applying a text delta against parsing the same frame alone (goal: within 2x);
-// - a delta applied to a transcript of 10,000 rows against one of 10 rows (goal: within 1.2x).
+// What one streamed chunk of reply text costs, from the socket's message to the transcript row, what its
+// decoding costs, and what writing a conversation costs. Each ratio's two sides run in turns in one loop,
+// and the ratios are printed at the end with their goals:
+// - a delta from the socket's text message to the transcript row, against parsing that message alone with
+//   QJsonDocument (goal: within 2x);
+// - decoding a `message.delta` event against parsing it alone (goal: within 1.5x);
+// - a delta applied to a transcript of 10,000 rows against one of 10 rows (goal: within 1.2x);
+// - encoding 1,000 messages against QJsonDocument::toJson of the same tree (goal: within 2x), and the time
+//   per message at 100,000 against at 1,000 (linear: within 1.2x).
 
 #include "conversation/conversationmodel.h"
 
+#include "core/coding.h"
+#include "networking/websockettransport.h"
 #include "records/events.h"
 #include "storage/cachestore.h"
+
+#include "ratio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -92,67 +102,139 @@ struct Conversation
     }
 };
 
-std::vector<QByteArray> frames(qint64 first)
+// The frames as the socket hands them over: text messages.
+std::vector<QString> frames(qint64 first)
 {
-    std::vector<QByteArray> list;
+    std::vector<QString> list;
     list.reserve(framesPerModel);
     for (qint64 i = 0; i < framesPerModel; ++i)
-        list.push_back(deltaFrame(first + i));
+        list.push_back(QString::fromUtf8(deltaFrame(first + i)));
     return list;
 }
 
-void parseFrame(benchmark::State &state)
-{
-    const std::vector<QByteArray> bytes = frames(11);
-    size_t next = 0;
-    for (auto _ : state) {
-        QJsonDocument document = QJsonDocument::fromJson(bytes[next]);
-        benchmark::DoNotOptimize(document);
-        next = (next + 1) % bytes.size();
-    }
-}
-BENCHMARK(parseFrame)->Repetitions(5);
+// Calls per turn of the alternating loop: enough that reading the clock costs nothing next to them.
+constexpr int turn = 64;
 
-void decodeAndApplyDelta(benchmark::State &state)
+// A delta from the socket's text message to the transcript row, as the live feed takes it, against parsing
+// the same message alone.
+void deltaFromSocket(benchmark::State &state)
 {
-    const std::vector<QByteArray> bytes = frames(11);
+    const std::vector<QString> texts = frames(11);
     const EventDecoder decoder([] { return at(0); });
     auto conversation = std::make_unique<Conversation>(10);
-    size_t next = 0;
-    for (auto _ : state) {
-        const std::optional<EventEnvelope> envelope = decoder.decode(bytes[next]);
-        conversation->model->apply(*envelope);
-        if (++next == bytes.size()) {
-            state.PauseTiming();
-            next = 0;
-            conversation = std::make_unique<Conversation>(10);
-            state.ResumeTiming();
-        }
-    }
+    size_t applied = 0;
+    size_t parsed = 0;
+    bench::Side app{[&] {
+                        const WebSocketMessage message = WebSocketMessage::fromText(texts[applied++]);
+                        const std::optional<EventEnvelope> envelope = decoder.decode(message.bytes());
+                        conversation->model->apply(*envelope);
+                    },
+                    [&] {
+                        if (applied + turn > texts.size()) {
+                            applied = 0;
+                            conversation = std::make_unique<Conversation>(10);
+                        }
+                    }};
+    bench::Side bare{[&] {
+        QJsonDocument document = QJsonDocument::fromJson(texts[parsed].toUtf8());
+        benchmark::DoNotOptimize(document);
+        parsed = (parsed + 1) % texts.size();
+    }};
+    bench::alternate(state, app, bare, turn);
 }
-BENCHMARK(decodeAndApplyDelta)->Repetitions(5);
+BENCHMARK(deltaFromSocket)->Repetitions(5);
 
+// Decoding a `message.delta` event against parsing its bytes alone.
+void decodeDelta(benchmark::State &state)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &text : frames(11))
+        bytes.push_back(text.toUtf8());
+    const EventDecoder decoder([] { return at(0); });
+    size_t decoded = 0;
+    size_t parsed = 0;
+    bench::Side app{[&] {
+        std::optional<EventEnvelope> envelope = decoder.decode(bytes[decoded]);
+        benchmark::DoNotOptimize(envelope);
+        decoded = (decoded + 1) % bytes.size();
+    }};
+    bench::Side bare{[&] {
+        QJsonDocument document = QJsonDocument::fromJson(bytes[parsed]);
+        benchmark::DoNotOptimize(document);
+        parsed = (parsed + 1) % bytes.size();
+    }};
+    bench::alternate(state, app, bare, turn);
+}
+BENCHMARK(decodeDelta)->Repetitions(5);
+
+// A delta applied at the end of a transcript of 10,000 rows against one of 10.
 void applyDelta(benchmark::State &state)
 {
-    const int rows = int(state.range(0));
     const EventDecoder decoder([] { return at(0); });
-    std::vector<EventEnvelope> envelopes;
-    envelopes.reserve(framesPerModel);
-    for (const QByteArray &frame : frames(rows + 1))
-        envelopes.push_back(*decoder.decode(frame));
-    auto conversation = std::make_unique<Conversation>(rows);
-    size_t next = 0;
-    for (auto _ : state) {
-        conversation->model->apply(envelopes[next]);
-        if (++next == envelopes.size()) {
-            state.PauseTiming();
-            next = 0;
-            conversation = std::make_unique<Conversation>(rows);
-            state.ResumeTiming();
-        }
-    }
+    struct Stream
+    {
+        std::vector<EventEnvelope> envelopes;
+        std::unique_ptr<Conversation> conversation;
+        size_t next = 0;
+        int rows = 0;
+    };
+    const auto make = [&](int rows) {
+        Stream stream;
+        stream.rows = rows;
+        for (const QString &text : frames(rows + 1))
+            stream.envelopes.push_back(*decoder.decode(text.toUtf8()));
+        stream.conversation = std::make_unique<Conversation>(rows);
+        return stream;
+    };
+    Stream large = make(10000);
+    Stream small = make(10);
+    const auto side = [&](Stream &stream) {
+        return bench::Side{[&stream] { stream.conversation->model->apply(stream.envelopes[stream.next++]); },
+                           [&stream] {
+                               if (stream.next + turn > stream.envelopes.size()) {
+                                   stream.next = 0;
+                                   stream.conversation = std::make_unique<Conversation>(stream.rows);
+                               }
+                           }};
+    };
+    bench::alternate(state, side(large), side(small), turn);
 }
-BENCHMARK(applyDelta)->Arg(10)->Arg(10000)->Repetitions(5);
+BENCHMARK(applyDelta)->Repetitions(5);
+
+QList<Message> conversationOf(int count)
+{
+    QList<Message> list;
+    list.reserve(count);
+    for (int i = 1; i <= count; ++i)
+        list.append(message(QStringLiteral("m%1").arg(i), i, MessageStatus::complete));
+    return list;
+}
+
+// Writing 1,000 messages as the cache does, against QJsonDocument::toJson of the same JSON tree.
+void encodeMessages(benchmark::State &state)
+{
+    const QList<Message> messages = conversationOf(1000);
+    const QJsonArray tree = encode(messages).toArray();
+    bench::Side app{[&] { benchmark::DoNotOptimize(Coding::encodeBytes(messages)); }};
+    bench::Side bare{[&] { benchmark::DoNotOptimize(QJsonDocument(tree).toJson(QJsonDocument::Compact)); }};
+    bench::alternate(state, app, bare, 1);
+}
+BENCHMARK(encodeMessages)->Iterations(100)->Repetitions(5);
+
+// Encoding 100,000 messages against 1,000, per message: a straight line keeps the two equal.
+void encodeLinearity(benchmark::State &state)
+{
+    const QList<Message> many = conversationOf(100000);
+    const QList<Message> few = conversationOf(1000);
+    // Each side is one call per turn; the larger does a hundred times the work, so its time is divided.
+    bench::Side large{[&] { benchmark::DoNotOptimize(Coding::encodeBytes(many)); }};
+    bench::Side small{[&] {
+        for (int i = 0; i < 100; ++i)
+            benchmark::DoNotOptimize(Coding::encodeBytes(few));
+    }};
+    bench::alternate(state, large, small, 1);
+}
+BENCHMARK(encodeLinearity)->Iterations(5)->Repetitions(5);
 
 void applySnapshot(benchmark::State &state)
 {
@@ -167,50 +249,20 @@ void applySnapshot(benchmark::State &state)
 }
 BENCHMARK(applySnapshot)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's best CPU time per iteration over its repetitions, for the ratios: on a shared
-// machine the best run is the one least disturbed by others.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            std::string name = run.run_name.str();
-            name = name.substr(0, name.find("/repeats:"));
-            const double time = run.GetAdjustedCPUTime();
-            const auto held = times.find(name);
-            if (held == times.end() || time < held->second)
-                times[name] = time;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter &reporter, const char *label, const std::string &over, const std::string &under,
-                double goal)
-{
-    const auto a = reporter.times.find(over);
-    const auto b = reporter.times.find(under);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
-        return;
-    const double ratio = a->second / b->second;
-    std::printf("%-52s %6.2fx (goal: within %.1fx) %s\n", label, ratio, goal, ratio <= goal ? "met" : "NOT MET");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\n");
-    printRatio(reporter, "decode and apply a delta / parse the frame", "decodeAndApplyDelta", "parseFrame", 2.0);
-    printRatio(reporter, "apply a delta at 10,000 rows / at 10 rows", "applyDelta/10000", "applyDelta/10", 1.2);
+    reporter.printRatio("deltaFromSocket", "a delta, socket message to row / QJsonDocument parse", 2.0);
+    reporter.printRatio("decodeDelta", "message.delta decode / QJsonDocument parse", 1.5);
+    reporter.printRatio("applyDelta", "a delta applied at 10,000 rows / at 10 rows", 1.2);
+    reporter.printRatio("encodeMessages", "encode 1,000 messages / QJsonDocument::toJson", 2.0);
+    reporter.printRatio("encodeLinearity", "encode per message, at 100,000 / at 1,000", 1.2);
     return 0;
 }

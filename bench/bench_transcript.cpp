@@ -1,8 +1,11 @@
 // What one streamed chunk of a reply costs on screen: the delta applied to the conversation model, then the
 // transcript's list laid out and drawn for one frame (offscreen, software drawing), as when a reply streams
-// at 50 pieces a second and each one is shown. A transcript of 5,000 rows is measured against one of 10:
-// the list makes rows only for what is on screen, so the two must cost about the same. The ratio is printed
-// at the end.
+// at 50 chunks a second and each one is shown. Each ratio's two sides run in turns in one loop:
+// - a delta extending a reply of 2, 8 or 20 KB against one extending a reply of 1 KB (goal: at 20 KB within
+//   1.2x): a delta lays out only the part of the reply it extends;
+// - a transcript of 5,000 rows against one of 10 (goal: within 1.2x): the list makes rows only for what is
+//   on screen.
+// Before the timings it prints what a shown transcript of 10,000 messages adds to resident memory.
 
 #include "conversation/conversationmodel.h"
 #include "presentation/conversation/conversationscreen.h"
@@ -10,8 +13,11 @@
 #include "storage/cachestore.h"
 #include "theme/theme.h"
 
+#include "ratio.h"
+
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -31,8 +37,33 @@ using namespace kov;
 
 namespace {
 
-// Deltas shown before the reply starts over, so its text stays the length of a usual reply.
-constexpr int deltasPerReply = 200;
+// Deltas shown before the reply starts over, so its text stays near the length it is measured at.
+constexpr int deltasPerReply = 100;
+
+// A reply of `length` characters: paragraphs of inline Markdown, as a Kov writes them. Its last paragraph,
+// the one the deltas extend, is the same at every length (or the whole reply, when shorter), so replies of
+// different lengths differ only in what came before.
+QString reply(int length)
+{
+    static const QString sentence = QStringLiteral(
+        "Here is **a point** worth making about `the code` and [the notes](https://example.com/notes). ");
+    const auto paragraphs = [](int size) {
+        QString text;
+        int inParagraph = 0;
+        while (text.size() < size) {
+            text += sentence;
+            if (++inParagraph == 4) {
+                text += QStringLiteral("\n\n");
+                inParagraph = 0;
+            }
+        }
+        return text.first(size);
+    };
+    constexpr int lastParagraph = 200;
+    if (length <= lastParagraph + 2)
+        return paragraphs(length);
+    return paragraphs(length - lastParagraph - 2) + QStringLiteral("\n\n") + paragraphs(lastParagraph);
+}
 
 QDateTime at(qint64 second)
 {
@@ -52,13 +83,15 @@ EventEnvelope envelope(qint64 sequence, EventPayload payload)
     return e;
 }
 
-Message message(const QString &id, qint64 sequence, MessageStatus status)
+Message message(const QString &id, qint64 sequence, MessageStatus status, int replyLength = 0)
 {
     Message m;
     m.id = id;
     m.conversationId = QStringLiteral("conv_1");
     m.role = sequence % 2 ? MessageRole::user : MessageRole::assistant;
     m.content = QStringLiteral("A message of a few words, as most of them are.");
+    if (status == MessageStatus::streaming)
+        m.content = reply(replyLength);
     m.sequence = sequence;
     m.runId = QStringLiteral("run_1");
     m.status = status;
@@ -75,7 +108,9 @@ struct Shown
     std::unique_ptr<QObject> list;
     qint64 sequence = 0;
 
-    Shown(QQmlEngine &engine, int rows)
+    int deltas = 0;
+
+    Shown(QQmlEngine &engine, int rows, int replyLength)
     {
         Kov kov;
         kov.id = QStringLiteral("kov_1");
@@ -88,9 +123,9 @@ struct Shown
             model->apply(envelope(sequence,
                                   EventPayload(EventType::messageCreated, message(QStringLiteral("m%1").arg(sequence),
                                                                                   sequence, MessageStatus::complete))));
-        model->apply(
-            envelope(sequence, EventPayload(EventType::messageCreated,
-                                            message(QStringLiteral("streaming"), sequence, MessageStatus::streaming))));
+        model->apply(envelope(sequence,
+                              EventPayload(EventType::messageCreated, message(QStringLiteral("streaming"), sequence,
+                                                                              MessageStatus::streaming, replyLength))));
         screen.setKov(kov);
         screen.setConversation(model.get());
         QQmlComponent component(&engine);
@@ -111,55 +146,102 @@ struct Shown
         benchmark::DoNotOptimize(image.constBits());
     }
 
+    // A word, and now and then the end of a paragraph.
     void delta()
     {
-        model->apply(
-            envelope(++sequence, EventPayload(EventType::messageDelta,
-                                              MessageDelta{QStringLiteral("streaming"), QStringLiteral(" word")})));
+        const QString text = ++deltas % 40 == 0 ? QStringLiteral(" word.\n\n") : QStringLiteral(" word");
+        model->apply(envelope(++sequence,
+                              EventPayload(EventType::messageDelta, MessageDelta{QStringLiteral("streaming"), text})));
     }
 };
 
-void streamedDeltaOnScreen(benchmark::State &state)
+// A reply streaming into a transcript on screen, started over after `deltasPerReply` deltas.
+struct Stream
 {
-    const int rows = int(state.range(0));
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    auto shown = std::make_unique<Shown>(engine, rows);
-    int shownDeltas = 0;
-    for (auto _ : state) {
-        shown->delta();
-        shown->frame();
-        if (++shownDeltas == deltasPerReply) {
-            state.PauseTiming();
-            shownDeltas = 0;
-            shown = std::make_unique<Shown>(engine, rows);
-            state.ResumeTiming();
-        }
-    }
-}
-BENCHMARK(streamedDeltaOnScreen)->Arg(10)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+    QQmlEngine &engine;
+    int rows;
+    int replyLength;
+    std::unique_ptr<Shown> shown;
 
-// Keeps each benchmark's best CPU time per iteration over its repetitions: on a shared machine the best run
-// is the one least disturbed by others.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    Stream(QQmlEngine &engine, int rows, int replyLength)
+        : engine(engine)
+        , rows(rows)
+        , replyLength(replyLength)
+    {}
+
+    bench::Side side()
     {
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            std::string name = run.run_name.str();
-            name = name.substr(0, name.find("/repeats:"));
-            const double time = run.GetAdjustedCPUTime();
-            const auto held = times.find(name);
-            if (held == times.end() || time < held->second)
-                times[name] = time;
-        }
-        ConsoleReporter::ReportRuns(runs);
+        return {[this] {
+                    shown->delta();
+                    shown->frame();
+                },
+                [this] {
+                    if (!shown || shown->deltas >= deltasPerReply)
+                        shown = std::make_unique<Shown>(engine, rows, replyLength);
+                }};
     }
-    std::map<std::string, double> times;
 };
+
+QQmlEngine &engine()
+{
+    static QQmlEngine *engine = [] {
+        auto *e = new QQmlEngine;
+        e->addImportPath(QStringLiteral("qrc:/"));
+        return e;
+    }();
+    return *engine;
+}
+
+// A delta extending a reply of `range(0)` characters against one extending a reply of 1,000.
+void deltaByReplyLength(benchmark::State &state)
+{
+    Stream longer(engine(), 10, int(state.range(0)));
+    Stream shorter(engine(), 10, 1000);
+    bench::alternate(state, longer.side(), shorter.side(), 1);
+}
+BENCHMARK(deltaByReplyLength)->Arg(44)->Arg(2000)->Arg(8000)->Arg(20000)->Iterations(300)->Repetitions(5);
+
+// A delta at the end of a transcript of 5,000 rows against one of 10.
+void deltaByTranscriptRows(benchmark::State &state)
+{
+    Stream longer(engine(), 5000, 44);
+    Stream shorter(engine(), 10, 44);
+    bench::alternate(state, longer.side(), shorter.side(), 1);
+}
+BENCHMARK(deltaByTranscriptRows)->Iterations(300)->Repetitions(5);
+
+// This process's resident memory, in megabytes.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// What a transcript of 10,000 messages adds to resident memory, shown at its end, over a bare window of the
+// same size drawn by the same engine: the conversation's rows, the list's delegates near the viewport and
+// what they hold. Measured once, before the timings, while the heap is still fresh.
+double transcriptFootprint()
+{
+    QQuickWindow bare;
+    bare.resize(820, 600);
+    QQmlComponent rectangle(&engine());
+    rectangle.setData("import QtQuick\nRectangle { width: 820; height: 600; color: \"white\" }",
+                      QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
+    std::unique_ptr<QObject> filler(rectangle.create());
+    qobject_cast<QQuickItem *>(filler.get())->setParentItem(bare.contentItem());
+    bare.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(bare.grabWindow().constBits());
+    const double before = residentMegabytes();
+    Shown shown(engine(), 10000, 2000);
+    shown.frame();
+    return residentMegabytes() - before;
+}
 
 } // namespace
 
@@ -172,17 +254,25 @@ int main(int argc, char **argv)
     Theme theme(nullptr);
     Theme::provideInstance(&theme);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    const double footprint = transcriptFootprint();
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto small = reporter.times.find("streamedDeltaOnScreen/10");
-    const auto large = reporter.times.find("streamedDeltaOnScreen/5000");
-    if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0) {
-        const double ratio = large->second / small->second;
-        std::printf("\n%-52s %6.2fx (goal: within 1.2x) %s\n", "a delta on screen at 5,000 rows / at 10 rows", ratio,
-                    ratio <= 1.2 ? "met" : "NOT MET");
-        std::printf("%-52s %6.0f us (a frame every 20 ms leaves %s)\n", "one delta applied and drawn, 5,000 rows",
-                    large->second, large->second < 20000 ? "room" : "NO room");
-    }
-    return 0;
+    std::printf("\n");
+    reporter.printRatio("deltaByReplyLength/44", "a delta on screen, reply of 44 chars / of 1 KB", 1.2);
+    reporter.printRatio("deltaByReplyLength/2000", "a delta on screen, reply of 2 KB / of 1 KB", 1.2);
+    reporter.printRatio("deltaByReplyLength/8000", "a delta on screen, reply of 8 KB / of 1 KB", 1.2);
+    reporter.printRatio("deltaByReplyLength/20000", "a delta on screen, reply of 20 KB / of 1 KB", 1.2);
+    reporter.printRatio("deltaByTranscriptRows", "a delta on screen, 5,000 rows / 10 rows", 1.2);
+    double median, low, high;
+    if (reporter.spread("deltaByReplyLength/20000", "over_us", median, low, high))
+        std::printf("%-58s %6.0f us (%.0f-%.0f): %.1f%% of a core at 50 deltas a second, goal <= 10%%: %s\n",
+                    "one delta applied and drawn, reply of 20 KB", median, low, high, median / 200,
+                    median / 200 <= 10 ? "met" : "NOT MET");
+    std::printf("%-58s %6.1f MB over a bare window of the same engine\n",
+                "resident memory, a transcript of 10,000 messages shown", footprint);
+    // The engine and its windows end with the process: Qt Quick objects outliving the application object
+    // would be torn down in the wrong order.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

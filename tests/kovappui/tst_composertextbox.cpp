@@ -3,6 +3,7 @@
 #include "testmain.h"
 #include "theme/theme.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QQmlComponent>
@@ -226,6 +227,54 @@ private slots:
         QCOMPARE(box.editor()->property("cursorPosition").toInt(), 2);
         box.root->setProperty("text", u"abc"_s);
         QCOMPARE(box.editor()->property("cursorPosition").toInt(), 2);
+    }
+
+    // A box waiting with the keyboard shows a steady caret and runs no timer, so the window is not drawn
+    // again while nothing changes: not when focused, after typing, after a click, or once focus comes back.
+    void aWaitingBoxRunsNoTimer_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("focused") << u"focus"_s;
+        QTest::newRow("after typing") << u"type"_s;
+        QTest::newRow("after a click") << u"click"_s;
+        QTest::newRow("focus gone and back") << u"refocus"_s;
+    }
+    void aWaitingBoxRunsNoTimer()
+    {
+        QFETCH(QString, step);
+        Box box(true);
+        QVERIFY(box.root);
+        if (step == u"type"_s) {
+            type(box.window.get(), "abc");
+        } else if (step == u"click"_s) {
+            const QPointF inside = box.editor()->mapToScene(QPointF(4, 4));
+            QTest::mouseClick(box.window.get(), Qt::LeftButton, {}, inside.toPoint());
+        } else if (step == u"refocus"_s) {
+            box.editor()->setFocus(false);
+            QCoreApplication::processEvents();
+            box.editor()->forceActiveFocus();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(box.editor()->hasActiveFocus());
+
+        QList<QObject *> objects{box.root};
+        for (qsizetype i = 0; i < objects.size(); ++i) {
+            for (QObject *child : objects.at(i)->children())
+                if (!objects.contains(child))
+                    objects.append(child);
+            if (auto *item = qobject_cast<QQuickItem *>(objects.at(i)))
+                for (QQuickItem *child : item->childItems())
+                    if (!objects.contains(child))
+                        objects.append(child);
+        }
+        QStringList ticking;
+        for (QObject *object : std::as_const(objects))
+            if (!QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty())
+                ticking.append(QString::fromLatin1(object->metaObject()->className()));
+        QCOMPARE(ticking, QStringList());
+        QQuickItem *caret = box.editor()->findChild<QQuickItem *>(u"composerCaret"_s);
+        QVERIFY(caret);
+        QVERIFY(caret->isVisible());
     }
 
 private:

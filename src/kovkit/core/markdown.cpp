@@ -787,6 +787,31 @@ StyledText attributed(const QString &text)
     }
 }
 
+QList<qsizetype> paragraphStarts(QStringView text, qsizetype from)
+{
+    QList<qsizetype> starts;
+    std::optional<Fence> fence;
+    bool afterBlank = false;
+    qsizetype pos = from;
+    while (pos < text.size()) {
+        const qsizetype newline = text.indexOf(u'\n', pos);
+        const qsizetype lineEnd = newline < 0 ? text.size() : newline;
+        const QStringView line = text.sliced(pos, lineEnd - pos);
+        if (fence) {
+            if (closesFence(line, *fence))
+                fence.reset();
+            afterBlank = false;
+        } else {
+            if (afterBlank && !isBlank(line))
+                starts.append(pos);
+            fence = openingFence(line);
+            afterBlank = !fence && isBlank(line);
+        }
+        pos = newline < 0 ? text.size() : newline + 1;
+    }
+    return starts;
+}
+
 bool isOpenableAddress(const QString &address)
 {
     const QString trimmed = address.trimmed();

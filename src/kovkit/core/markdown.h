@@ -45,6 +45,12 @@ namespace Markdown {
 // kept exactly. Never fails: on any trouble the input comes back as plain text.
 StyledText attributed(const QString &text);
 
+// Where the text may be cut into parts that, each read on its own, give the same runs as the whole: the
+// start of every line that follows a blank line outside a code fence and holds more than blanks. Looks from
+// `from` on, which must be 0 or such a start. A text that only grows keeps every start found before, so a
+// streamed reply changes only its last part.
+QList<qsizetype> paragraphStarts(QStringView text, qsizetype from = 0);
+
 // True for the schemes a link may open: https, http and mailto.
 bool isOpenableAddress(const QString &address);
 

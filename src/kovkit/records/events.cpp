@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <bitset>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -73,6 +75,220 @@ T readOr(const QJsonObject &object, QLatin1String key, bool relaxed, const std::
         throw;
     }
 }
+
+// A `message.delta` frame read straight from its bytes, without building a JSON document first: it is the
+// live feed's most frequent event, small and of one known shape. Only that shape is read here: any other
+// key, type or kind of value, a number that is not a small whole number, a null, a duplicate key, text
+// that is not valid UTF-8 or ends oddly, and the frame goes to the general reader, which decides. So
+// `std::nullopt` means "not read here", never "not an event".
+class DeltaFrameReader
+{
+public:
+    explicit DeltaFrameReader(QByteArrayView bytes)
+        : m_at(bytes.data())
+        , m_end(bytes.data() + bytes.size())
+    {}
+
+    std::optional<EventEnvelope> read()
+    {
+        EventEnvelope envelope;
+        MessageDelta delta;
+        std::optional<QString> createdAt;
+        // Keys seen: schemaVersion, eventId, conversationId, sequence, runId, type, createdAt, payload.
+        std::bitset<8> seen;
+        const bool read = object([&](QByteArrayView key) {
+            const auto once = [&](int bit) {
+                if (seen.test(bit))
+                    return false;
+                seen.set(bit);
+                return true;
+            };
+            if (key == "schemaVersion")
+                return once(0) && integer(envelope.schemaVersion);
+            if (key == "eventId")
+                return once(1) && string(envelope.eventId);
+            if (key == "conversationId")
+                return once(2) && string(envelope.conversationId);
+            if (key == "sequence")
+                return once(3) && integer(envelope.sequence);
+            if (key == "runId") {
+                QString runId;
+                if (!once(4) || !string(runId))
+                    return false;
+                envelope.runId = runId;
+                return true;
+            }
+            if (key == "type")
+                return once(5) && string(envelope.type) && envelope.type == "message.delta"_L1;
+            if (key == "createdAt") {
+                QString text;
+                if (!once(6) || !string(text))
+                    return false;
+                createdAt = text;
+                return true;
+            }
+            if (key == "payload") {
+                std::bitset<2> fields;
+                return once(7) && object([&](QByteArrayView field) {
+                           if (field == "messageId" && !fields.test(0)) {
+                               fields.set(0);
+                               return string(delta.messageId);
+                           }
+                           if (field == "text" && !fields.test(1)) {
+                               fields.set(1);
+                               return string(delta.text);
+                           }
+                           return false;
+                       }) &&
+                       fields.all();
+            }
+            return false;
+        });
+        skipSpace();
+        // Every key but the run's is required of this event.
+        if (!read || m_at != m_end || (seen | std::bitset<8>(1 << 4)).count() != 8)
+            return std::nullopt;
+        envelope.createdAt = kov::decode<QDateTime>(QJsonValue(*createdAt));
+        envelope.payload = EventPayload(EventType::messageDelta, std::move(delta));
+        return envelope;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    bool take(char c)
+    {
+        skipSpace();
+        if (m_at == m_end || *m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // An object whose every value `member` reads, given its key (keys without escapes only).
+    template <class Member>
+    bool object(Member &&member)
+    {
+        if (!take('{'))
+            return false;
+        if (take('}'))
+            return true;
+        do {
+            if (!take('"'))
+                return false;
+            const char *key = m_at;
+            while (m_at != m_end && *m_at != '"' && *m_at != '\\')
+                ++m_at;
+            if (m_at == m_end || *m_at != '"')
+                return false;
+            const QByteArrayView name(key, m_at - key);
+            ++m_at;
+            if (!take(':') || !member(name))
+                return false;
+        } while (take(','));
+        return take('}');
+    }
+
+    bool string(QString &out)
+    {
+        if (!take('"'))
+            return false;
+        out.clear();
+        const char *run = m_at;
+        while (m_at != m_end && *m_at != '"') {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c < 0x20)
+                return false;
+            if (c != '\\') {
+                ++m_at;
+                continue;
+            }
+            out += QString::fromUtf8(run, m_at - run);
+            if (++m_at == m_end)
+                return false;
+            const char escape = *m_at++;
+            switch (escape) {
+            case '"': out += u'"'; break;
+            case '\\': out += u'\\'; break;
+            case '/': out += u'/'; break;
+            case 'b': out += u'\b'; break;
+            case 'f': out += u'\f'; break;
+            case 'n': out += u'\n'; break;
+            case 'r': out += u'\r'; break;
+            case 't': out += u'\t'; break;
+            case 'u': {
+                char16_t unit = 0;
+                if (!hex(unit))
+                    return false;
+                if (QChar::isLowSurrogate(unit))
+                    return false;
+                out += QChar(unit);
+                if (QChar::isHighSurrogate(unit)) {
+                    char16_t low = 0;
+                    if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u')
+                        return false;
+                    m_at += 2;
+                    if (!hex(low) || !QChar::isLowSurrogate(low))
+                        return false;
+                    out += QChar(low);
+                }
+                break;
+            }
+            default: return false;
+            }
+            run = m_at;
+        }
+        if (m_at == m_end)
+            return false;
+        out += QString::fromUtf8(run, m_at - run);
+        ++m_at;
+        return true;
+    }
+
+    bool hex(char16_t &unit)
+    {
+        if (m_end - m_at < 4)
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *m_at++;
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return false;
+            unit = char16_t(unit * 16 + digit);
+        }
+        return true;
+    }
+
+    // A whole number of up to 15 digits (exact as JSON numbers are read); anything else is not read here.
+    bool integer(qint64 &out)
+    {
+        skipSpace();
+        const bool negative = m_at != m_end && *m_at == '-';
+        if (negative)
+            ++m_at;
+        const char *digits = m_at;
+        qint64 value = 0;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+            value = value * 10 + (*m_at++ - '0');
+        const auto count = m_at - digits;
+        if (count == 0 || count > 15 || (count > 1 && *digits == '0'))
+            return false;
+        if (m_at != m_end && (*m_at == '.' || *m_at == 'e' || *m_at == 'E'))
+            return false;
+        out = negative ? -value : value;
+        return true;
+    }
+
+    const char *m_at;
+    const char *m_end;
+};
 
 } // namespace
 
@@ -170,6 +386,10 @@ EventEnvelope EventDecoder::decodeEnvelope(const QJsonValue &json) const
 std::optional<EventEnvelope> EventDecoder::decode(const QByteArray &message) const
 {
     try {
+        if (message.isValidUtf8()) {
+            if (std::optional<EventEnvelope> delta = DeltaFrameReader(message).read())
+                return delta;
+        }
         // Every event is an object: read it as one at once, without the general reader's copy of the text.
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(message, &error);

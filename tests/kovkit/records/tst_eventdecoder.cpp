@@ -1,3 +1,4 @@
+#include "core/coding.h"
 #include "fixtures.h"
 #include "records/events.h"
 #include "testmain.h"
@@ -253,6 +254,82 @@ private slots:
         QCOMPARE(capital->payload.unknownType(), u"Message.Created"_s);
         QVERIFY(EventPayload::unknown(u"a"_s) != EventPayload::unknown(u"b"_s));
         QCOMPARE(EventPayload::unknown(u"a"_s), EventPayload::unknown(u"a"_s));
+    }
+
+    // A text delta is the most frequent frame and is read straight from its bytes; whatever its spelling, it
+    // decodes exactly as the general reader decodes it, or not at all where that one refuses it.
+    void deltaFramesReadAsTheGeneralReaderDoes_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("readable");
+        const QByteArray head =
+            "{\"schemaVersion\":1,\"eventId\":\"evt_9\",\"conversationId\":\"conv_1\",\"sequence\":9,"
+            "\"runId\":\"run_1\",\"type\":\"message.delta\",\"createdAt\":\"2026-10-01T08:00:00.250Z\",";
+        const auto withText = [&](const QByteArray &text) {
+            return head + "\"payload\":{\"messageId\":\"a1\",\"text\":\"" + text + "\"}}";
+        };
+        QTest::newRow("plain") << withText("Hello") << true;
+        QTest::newRow("empty text") << withText("") << true;
+        QTest::newRow("escapes")
+            << withText("line\\nnext \\\"quoted\\\" back\\\\slash \\/ \\t\\r\\b\\f \\u00e9 \\ud83d\\ude00") << true;
+        QTest::newRow("UTF-8 as it comes") << withText("na\xc3\xafve \xf0\x9f\x98\x80") << true;
+        QTest::newRow("another order, with spaces")
+            << QByteArray(" {\n \"payload\" : { \"text\" : \"Hi\" , \"messageId\" : \"a1\" } ,\t\"type\":"
+                          "\"message.delta\", \"createdAt\":\"2026-10-01T08:00:00Z\",\"sequence\" : 12,"
+                          "\"conversationId\":\"conv_1\",\"eventId\":\"evt_12\",\"schemaVersion\":1 }\r\n")
+            << true;
+        QTest::newRow("no run") << QByteArray(head).replace("\"runId\":\"run_1\",", "") +
+                                       "\"payload\":{\"messageId\":\"a1\",\"text\":\"x\"}}"
+                                << true;
+        QTest::newRow("a null run") << QByteArray(head).replace("\"run_1\"", "null") +
+                                           "\"payload\":{\"messageId\":\"a1\",\"text\":\"x\"}}"
+                                    << true;
+        QTest::newRow("a key more") << "{\"trace\":\"t1\"," + head.mid(1) +
+                                           "\"payload\":{\"messageId\":\"a1\",\"text\":\"x\"}}"
+                                    << true;
+        QTest::newRow("a payload key more")
+            << head + "\"payload\":{\"messageId\":\"a1\",\"text\":\"x\",\"index\":2}}" << true;
+        QTest::newRow("a key twice") << head + "\"payload\":{\"messageId\":\"a1\",\"text\":\"x\",\"text\":\"y\"}}"
+                                     << true;
+        QTest::newRow("a sequence with a fraction")
+            << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":9.0") << true;
+        QTest::newRow("a sequence with an exponent")
+            << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":9e0") << true;
+        QTest::newRow("a long sequence")
+            << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":9007199254740993") << true;
+        QTest::newRow("a negative sequence")
+            << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":-3") << true;
+        QTest::newRow("a sequence with a leading zero")
+            << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":09") << false;
+        QTest::newRow("a sequence as text")
+            << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":\"9\"") << false;
+        QTest::newRow("no creation time")
+            << QByteArray(withText("x")).replace("\"createdAt\":\"2026-10-01T08:00:00.250Z\",", "") << false;
+        QTest::newRow("a creation time without its zone")
+            << QByteArray(withText("x")).replace(".250Z", ".250") << false;
+        QTest::newRow("no text") << head + "\"payload\":{\"messageId\":\"a1\"}}" << false;
+        QTest::newRow("a lone surrogate") << withText("\\ud83d") << true;
+        QTest::newRow("an unknown escape") << withText("\\q") << true;
+        QTest::newRow("a raw tab") << withText("a\tb") << true;
+        QTest::newRow("not UTF-8") << withText("a\xff"
+                                               "b")
+                                   << false;
+        QTest::newRow("something after it") << withText("x") + " x" << false;
+        QTest::newRow("cut short") << withText("x").chopped(2) << false;
+        QTest::newRow("another type of the same shape")
+            << QByteArray(withText("x")).replace("message.delta", "message.deltas") << true;
+    }
+    void deltaFramesReadAsTheGeneralReaderDoes()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(bool, readable);
+        std::optional<EventEnvelope> general;
+        try {
+            general = decoder().decodeEnvelope(Coding::parseJson(message));
+        } catch (const DecodingError &) {
+        }
+        QCOMPARE(general.has_value(), readable);
+        QCOMPARE(decoder().decode(message), general);
     }
 
     void notAnEnvelope_data()

@@ -238,6 +238,7 @@ public:
     bool showPlaceholder() const;
     QString statusText() const { return m_statusText.value_or(QString()); }
     bool showReplying() const;
+    bool isStreaming() const { return m_message && m_message->status == MessageStatus::streaming; }
     QString modelCaption() const { return m_modelCaption.value_or(QString()); }
     QString modelCaptionAccessibleText() const
     {

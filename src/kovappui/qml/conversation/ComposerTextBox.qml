@@ -51,6 +51,15 @@ FocusScope {
     }
     onLineHeightChanged: measure()
 
+    // Right after focus comes in: the editor has turned its blinking on by then. Setting the caret visible
+    // lets the editor's own handler turn it off again.
+    Timer {
+        id: blinkingOff
+
+        interval: 0
+        onTriggered: edit.cursorVisible = true
+    }
+
     FontMetrics {
         id: metrics
 
@@ -91,9 +100,18 @@ FocusScope {
             selectedTextColor: Theme.text
             font.pointSize: Theme.bodySize
             background: null
+            // A steady caret, shown while the box has the keyboard. The editor's own blinking of it stays off:
+            // it would only draw the window again twice a second for as long as the box has focus. The editor
+            // turns blinking on as focus comes in, so it is turned off again right after (`blinkingOff`).
+            cursorVisible: false
+            onCursorVisibleChanged: if (cursorVisible)
+                cursorVisible = false
+            onActiveFocusChanged: if (activeFocus)
+                blinkingOff.restart()
             cursorDelegate: Rectangle {
                 id: caret
 
+                objectName: "composerCaret"
                 width: 1.5
                 color: Theme.emberText
                 visible: caret.parent ? caret.parent.activeFocus : false

@@ -116,7 +116,7 @@ Item {
 
                                 TextEdit {
                                     // The text as typed, for whoever reads the row.
-                                    property string source: root.row.content
+                                    property string source: root.row.isUser ? root.row.content : ""
 
                                     objectName: "messageText"
                                     Layout.fillWidth: true
@@ -142,7 +142,7 @@ Item {
                             objectName: "messageText"
                             visible: root.row.showProse
                             Layout.fillWidth: true
-                            source: root.row.showProse ? root.row.content : ""
+                            row: root.row
                         }
 
                         Text {

@@ -1,0 +1,113 @@
+#pragma once
+
+// Ratios measured honestly on a shared machine: both sides of a ratio run in turns inside one benchmark
+// loop, so a change in the machine's speed falls on both, and each side is timed in the processor time of
+// the measuring thread; each repetition gives one ratio, and the report
+// prints the median with its spread and the goal it is judged by.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kov::bench {
+
+// One side of a ratio: `run` is timed; `prepare` (untimed) runs before each turn, to start over a fixture
+// that has grown.
+struct Side
+{
+    std::function<void()> run;
+    std::function<void()> prepare = [] {};
+};
+
+// This thread's processor time: on a machine busy with other work, waiting for a core is not the code's cost.
+// (Offscreen software drawing runs on this thread too.)
+inline double threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+// Runs `over` and `under` in turns of `turn` calls each; reports both times per call and their ratio.
+inline void alternate(benchmark::State &state, const Side &over, const Side &under, int turn)
+{
+    double overNs = 0;
+    double underNs = 0;
+    const auto timed = [turn](const Side &side) {
+        side.prepare();
+        const double start = threadCpuNs();
+        for (int i = 0; i < turn; ++i)
+            side.run();
+        return threadCpuNs() - start;
+    };
+    bool overFirst = true;
+    for (auto _ : state) {
+        // Which side goes first changes every turn, so neither always runs on a warm cache.
+        if (overFirst) {
+            overNs += timed(over);
+            underNs += timed(under);
+        } else {
+            underNs += timed(under);
+            overNs += timed(over);
+        }
+        overFirst = !overFirst;
+    }
+    const double calls = double(state.iterations()) * turn;
+    state.counters["over_us"] = overNs / calls / 1000;
+    state.counters["under_us"] = underNs / calls / 1000;
+    state.counters["ratio"] = underNs > 0 ? overNs / underNs : 0;
+}
+
+// Keeps every repetition's counters of each benchmark, and prints the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            std::string name = run.run_name.str();
+            for (const char *option : {"/iterations:", "/repeats:"})
+                name = name.substr(0, name.find(option));
+            for (const auto &[key, counter] : run.counters)
+                counters[name][key].push_back(counter.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Median of a counter over the repetitions, with its lowest and highest; false when never measured.
+    bool spread(const std::string &name, const std::string &key, double &median, double &low, double &high) const
+    {
+        const auto found = counters.find(name);
+        if (found == counters.end() || !found->second.contains(key))
+            return false;
+        std::vector<double> values = found->second.at(key);
+        std::sort(values.begin(), values.end());
+        median = values[values.size() / 2];
+        low = values.front();
+        high = values.back();
+        return true;
+    }
+
+    // One line: the ratio's median, its spread, both sides' times, and whether the goal is met.
+    void printRatio(const std::string &name, const char *label, double goal) const
+    {
+        double ratio, low, high, over, overLow, overHigh, under, underLow, underHigh;
+        if (!spread(name, "ratio", ratio, low, high) || !spread(name, "over_us", over, overLow, overHigh) ||
+            !spread(name, "under_us", under, underLow, underHigh))
+            return;
+        std::printf("%-58s %6.2fx (%.2f-%.2f; %.2f us / %.2f us) goal <= %.2fx: %s\n", label, ratio, low, high, over,
+                    under, goal, ratio <= goal ? "met" : "NOT MET");
+    }
+
+    std::map<std::string, std::map<std::string, std::vector<double>>> counters;
+};
+
+} // namespace kov::bench

@@ -1,0 +1,359 @@
+#include "core/markdown.h"
+#include "presentation/conversation/messageviewstates.h"
+#include "presentation/conversation/replyparts.h"
+#include "presentation/conversation/replytext.h"
+#include "quicktest.h"
+#include "scenerenderer.h"
+#include "theme/theme.h"
+
+#include "../kovkit/conversation/conversationharness.h"
+#include "testmain.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace tst_replyparts {
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+QStringList drawnParts(const ReplyParts &parts)
+{
+    QStringList drawn;
+    for (int row = 0; row < parts.rowCount(); ++row)
+        drawn.append(parts.data(parts.index(row), ReplyParts::MarkdownRole).toString());
+    return drawn;
+}
+
+// The visible reply text of a message block.
+QQuickItem *replyText(QQuickItem *root)
+{
+    if (root->objectName() == u"messageText"_s && root->isVisible() && root->property("row").isValid())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = replyText(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The parts' item views, in their order.
+QList<QQuickItem *> partItems(QQuickItem *view)
+{
+    QList<QQuickItem *> items;
+    for (QQuickItem *child : view->childItems()) {
+        if (child->inherits("QQuickTextEdit"))
+            items.append(child);
+        else
+            items += partItems(child);
+    }
+    return items;
+}
+
+} // namespace
+
+class TestReplyParts : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
+
+private slots:
+    void init()
+    {
+        QmlProblems::list().clear();
+        QmlProblems::install();
+    }
+    void cleanup()
+    {
+        QmlProblems::uninstall();
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join(u'\n')));
+    }
+
+    // In a transcript row a reply takes the row's width and the row makes room for it, whatever state it
+    // arrives in and as it streams on.
+    void replyFillsItsRow_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("first");
+        const QString text = u"Here is the first half of the summary"_s;
+        QTest::newRow("finished") << int(MessageStatus::complete) << text;
+        QTest::newRow("part of a reply") << int(MessageStatus::partial) << text;
+        QTest::newRow("streaming") << int(MessageStatus::streaming) << text;
+        QTest::newRow("streaming, no text yet") << int(MessageStatus::streaming) << u""_s;
+    }
+    void replyFillsItsRow()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, first);
+        Theme theme(nullptr);
+        Theme::provideInstance(&theme);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        ConversationHarness harness;
+        harness.make();
+        const bool streams = MessageStatus(status) == MessageStatus::streaming;
+        harness.install(
+            snapshot(1, {message(u"r1"_s, 1, MessageRole::assistant, first, MessageStatus(status), u"run_1"_s)},
+                     streams ? std::optional(run(u"run_1"_s, RunStatus::running)) : std::nullopt));
+        MessageViewStates states;
+        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/conversation/MessageBlock.qml"_s));
+        std::unique_ptr<QObject> created(component.createWithInitialProperties({
+            {u"conversation"_s, QVariant::fromValue(harness.model.get())},
+            {u"messageId"_s, u"r1"_s},
+            {u"viewStates"_s, QVariant::fromValue(&states)},
+        }));
+        QVERIFY2(created, qPrintable(component.errorString()));
+        auto *block = qobject_cast<QQuickItem *>(created.get());
+        QQuickWindow window;
+        block->setParentItem(window.contentItem());
+        block->setWidth(640);
+        window.resize(640, 900);
+        window.show();
+        window.grabWindow();
+
+        const auto fills = [&](const QString &source) {
+            QQuickItem *text = replyText(block);
+            QVERIFY(text);
+            QCOMPARE(text->property("source").toString(), source);
+            QCOMPARE(text->width(), block->width());
+            QVERIFY(text->height() > 0);
+            QVERIFY(text->mapToItem(block, QPointF(0, text->height())).y() <= block->implicitHeight());
+        };
+        if (!first.isEmpty())
+            fills(first);
+        if (streams) {
+            harness.model->apply(delta(2, u"r1"_s, u".\n\nAnd the second half."_s));
+            window.grabWindow();
+            fills(first + u".\n\nAnd the second half."_s);
+        }
+    }
+
+    // Where a streaming reply is cut: after a blank line outside a code fence, before a line with more than
+    // blanks. Each part drawn on its own renders exactly as its stretch of the whole.
+    void cuts_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<int>("minimum");
+
+        QTest::newRow("one paragraph") << u"One line\nand another"_s << QStringList{u"One line\nand another"_s} << 0;
+        QTest::newRow("paragraphs") << u"First.\n\nSecond.\n\nThird."_s
+                                    << QStringList{u"First.\n\n"_s, u"Second.\n\n"_s, u"Third."_s} << 0;
+        QTest::newRow("emphasis never pairs across a blank line")
+            << u"*open\n\nclose*"_s << QStringList{u"*open\n\n"_s, u"close*"_s} << 0;
+        QTest::newRow("several blank lines, one with spaces")
+            << u"a\n\n  \n\nb"_s << QStringList{u"a\n\n  \n\n"_s, u"b"_s} << 0;
+        QTest::newRow("a line of blanks then text")
+            << u"a\n\n   b **c**"_s << QStringList{u"a\n\n"_s, u"   b **c**"_s} << 0;
+        QTest::newRow("CR LF breaks") << u"a\r\n\r\n**b**\r\n"_s << QStringList{u"a\r\n\r\n"_s, u"**b**\r\n"_s} << 0;
+        QTest::newRow("a blank line inside a fence does not cut")
+            << u"Code:\n\n```\n**x**\n\n__y__\n```\n\nAfter"_s
+            << QStringList{u"Code:\n\n"_s, u"```\n**x**\n\n__y__\n```\n\n"_s, u"After"_s} << 0;
+        QTest::newRow("an open fence holds the rest")
+            << u"```py\ndef f(**kwargs):\n\n    pass"_s << QStringList{u"```py\ndef f(**kwargs):\n\n    pass"_s} << 0;
+        QTest::newRow("trailing blank line: nothing to cut yet") << u"Done.\n\n"_s << QStringList{u"Done.\n\n"_s} << 0;
+        QTest::newRow("a part holds at least the minimum")
+            << u"a\n\nbb\n\ncccccccc\n\nd\n\ne"_s << QStringList{u"a\n\nbb\n\ncccccccc\n\n"_s, u"d\n\ne"_s} << 8;
+        QTest::newRow("links and code in both parts")
+            << u"See [a](https://a.test) and `x`.\n\n<b>not a tag</b> [b](javascript:alert(1))"_s
+            << QStringList{u"See [a](https://a.test) and `x`.\n\n"_s, u"<b>not a tag</b> [b](javascript:alert(1))"_s}
+            << 0;
+    }
+    void cuts()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, parts);
+        QFETCH(int, minimum);
+
+        ReplyParts model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMinimumLength(minimum);
+        model.setStreaming(true);
+        model.setSource(source);
+        QCOMPARE(model.parts(), parts);
+
+        // Drawn apart, the parts give the whole's rich text: each part's own last break is drawn by the line
+        // the next part starts on.
+        const QStringList drawn = drawnParts(model);
+        QStringList html;
+        for (const QString &part : drawn)
+            html.append(ReplyText::html(part));
+        QCOMPARE(html.join(u"<br/>"_s), ReplyText::html(source));
+
+        // Finished, the reply is one part again, so a selection runs across its paragraphs.
+        model.setStreaming(false);
+        QCOMPARE(drawnParts(model), QStringList{source});
+    }
+
+    // Streamed a chunk at a time, a reply only ever changes its last part or adds parts after it; it ends cut
+    // as if it had come whole.
+    void streamedChunksTouchOnlyTheEnd_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<int>("minimum");
+        const QString reply = u"Here is **a plan**.\n\n1. Read `notes.md`\n2. Write *the summary*\n\n"
+                              "```\nlet a = 1;\n\nlet b = 2;\n```\n\nSee [the docs](https://docs.test).\r\n\r\nDone."_s;
+        QTest::newRow("a character at a time") << reply << 1 << 0;
+        QTest::newRow("three at a time") << reply << 3 << 0;
+        QTest::newRow("seven at a time") << reply << 7 << 0;
+        QTest::newRow("a character at a time, parts of 30 or more") << reply << 1 << 30;
+        QTest::newRow("five at a time, parts of 30 or more") << reply << 5 << 30;
+    }
+    void streamedChunksTouchOnlyTheEnd()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, chunk);
+        QFETCH(int, minimum);
+
+        ReplyParts model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMinimumLength(minimum);
+        model.setStreaming(true);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QStringList before = drawnParts(model);
+        for (qsizetype end = chunk; end - chunk < source.size(); end += chunk) {
+            inserted.clear();
+            changed.clear();
+            model.setSource(source.first(std::min(end, source.size())));
+            const QStringList now = drawnParts(model);
+            for (const QList<QVariant> &args : std::as_const(inserted))
+                QCOMPARE(args.at(1).toInt(), int(before.size()));
+            for (const QList<QVariant> &args : std::as_const(changed)) {
+                const int row = args.at(0).value<QModelIndex>().row();
+                QCOMPARE(row, int(before.size()) - 1);
+                QCOMPARE(args.at(1).value<QModelIndex>().row(), row);
+            }
+            // Parts before the last one stay as they were.
+            for (int row = 0; row + 1 < before.size(); ++row)
+                QCOMPARE(now.at(row), before.at(row));
+            before = now;
+        }
+        QCOMPARE(removed.size(), 0);
+
+        ReplyParts whole;
+        whole.setMinimumLength(minimum);
+        whole.setStreaming(true);
+        whole.setSource(source);
+        QCOMPARE(model.parts(), whole.parts());
+        QCOMPARE(drawnParts(model), drawnParts(whole));
+    }
+
+    // A source that is replaced, not extended, is cut afresh.
+    void replacedSourceIsCutAfresh()
+    {
+        ReplyParts model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMinimumLength(0);
+        model.setStreaming(true);
+        model.setSource(u"a\n\nb\n\nc"_s);
+        QCOMPARE(model.rowCount(), 3);
+        model.setSource(u"x\n\ny"_s);
+        QCOMPARE(drawnParts(model), (QStringList{u"x\n"_s, u"y"_s}));
+        // Empty, it is still one part: an empty line, as an empty text item draws.
+        model.setSource(QString());
+        QCOMPARE(drawnParts(model), QStringList{QString()});
+    }
+
+    // On screen, in a layout as a transcript row holds it: a delta leaves the finished parts' items as they
+    // were, and the reply drawn in parts takes the row's width, the same room, and shows the same text as
+    // drawn whole.
+    void drawnInPartsAsWhole()
+    {
+        Theme theme(nullptr);
+        Theme::provideInstance(&theme);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Layouts\nimport Kovs\n"
+                          "ColumnLayout {\n"
+                          "    property alias view: view\n"
+                          "    property alias after: after\n"
+                          "    spacing: 0\n"
+                          "    ReplyTextView { id: view; Layout.fillWidth: true }\n"
+                          "    Item { id: after; Layout.fillWidth: true; implicitHeight: 10 }\n"
+                          "}\n",
+                          QUrl(u"qrc:/tests/ReplyInLayout.qml"_s));
+        std::unique_ptr<QObject> created(component.create());
+        QVERIFY2(created, qPrintable(component.errorString()));
+        auto *layout = qobject_cast<QQuickItem *>(created.get());
+        auto *view = layout->property("view").value<QQuickItem *>();
+        auto *below = layout->property("after").value<QQuickItem *>();
+        QQuickWindow window;
+        layout->setParentItem(window.contentItem());
+        layout->setWidth(300);
+        window.resize(300, 600);
+        window.show();
+        window.grabWindow();
+
+        // Every paragraph a part of its own, for a short text to show more than one.
+        view->findChild<ReplyParts *>()->setMinimumLength(0);
+        // The reply arrives after the row is laid out, as a streamed reply does.
+        const QString source = u"Here is **a plan** for the week, long enough to wrap onto a second line in "
+                               "a narrow view.\n\nRead `notes.md` and [the docs](https://docs.test).\r\n\r\n"
+                               "  Indented, then\n\n\nafter two blank lines."_s;
+        view->setProperty("streaming", true);
+        view->setProperty("source", source.first(source.size() - 5));
+        window.grabWindow();
+        QCOMPARE(view->width(), 300.0);
+        QVERIFY(view->height() > 0);
+        QCOMPARE(below->y(), view->y() + view->height());
+
+        const QList<QQuickItem *> first = partItems(view);
+        QCOMPARE(first.size(), 4);
+        const QString firstText = first.first()->property("text").toString();
+        view->setProperty("source", source);
+        window.grabWindow();
+        const QList<QQuickItem *> after = partItems(view);
+        QCOMPARE(after.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(after.at(i), first.at(i));
+        QCOMPARE(after.first()->property("text").toString(), firstText);
+        QCOMPARE(view->property("source").toString(), source);
+
+        QStringList shown;
+        qreal height = 0;
+        for (QQuickItem *part : after) {
+            QString text;
+            QMetaObject::invokeMethod(part, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                      Q_ARG(int, part->property("length").toInt()));
+            shown.append(text);
+            height += part->height();
+        }
+
+        view->setProperty("streaming", false);
+        window.grabWindow();
+        const QList<QQuickItem *> whole = partItems(view);
+        QCOMPARE(whole.size(), 1);
+        QString wholeText;
+        QMetaObject::invokeMethod(whole.first(), "getText", Q_RETURN_ARG(QString, wholeText), Q_ARG(int, 0),
+                                  Q_ARG(int, whole.first()->property("length").toInt()));
+        QCOMPARE(shown.join(QChar(QChar::LineSeparator)), wholeText);
+        // The layout sets each part on whole pixels: at most a pixel apart per part.
+        QVERIFY2(qAbs(height - whole.first()->height()) < after.size(),
+                 qPrintable(u"%1 in parts, %2 whole"_s.arg(height).arg(whole.first()->height())));
+        QCOMPARE(view->height(), whole.first()->height());
+        QCOMPARE(whole.first()->width(), 300.0);
+        QCOMPARE(below->y(), view->y() + view->height());
+    }
+};
+
+} // namespace tst_replyparts
+
+KOVS_TEST_MAIN(tst_replyparts::TestReplyParts);
+
+#include "tst_replyparts.moc"
