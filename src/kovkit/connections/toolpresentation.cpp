@@ -145,6 +145,43 @@ std::optional<QString> safeSummary(const Action &action)
     return Redactor::redact(*action.result->summary);
 }
 
+QString displayName(const ToolCallSummary &call)
+{
+    const std::optional<McpToolName::Parts> parts = McpToolName::split(call.tool);
+    if (!parts)
+        return ToolNames::displayName(call.tool);
+    QString server = call.target.value_or(call.accountLabel.value_or(QString()));
+    if (server.isEmpty())
+        server = parts->server;
+    return server + u" · "_s + parts->tool;
+}
+
+QString statusText(ToolCallStatus status)
+{
+    switch (status) {
+    case ToolCallStatus::running: return QCoreApplication::translate("ToolText", "Running");
+    case ToolCallStatus::succeeded: return QCoreApplication::translate("ToolText", "Done");
+    case ToolCallStatus::failed: return QCoreApplication::translate("ToolText", "Failed");
+    case ToolCallStatus::declined: return QCoreApplication::translate("ToolText", "Declined");
+    case ToolCallStatus::awaitingApproval: return QCoreApplication::translate("ToolText", "Waiting for your approval");
+    case ToolCallStatus::unknown: break;
+    }
+    return QCoreApplication::translate("ToolText", "Unknown");
+}
+
+QString accessibilityText(const ToolCallSummary &call)
+{
+    QStringList parts{displayName(call), statusText(call.status)};
+    if (call.accountLabel)
+        parts.append(QCoreApplication::translate("ToolText", "account %1").arg(*call.accountLabel));
+    // An MCP call's target is its server, already named in the label.
+    if (call.target && !McpToolName::split(call.tool))
+        parts.append(QCoreApplication::translate("ToolText", "target %1").arg(*safeTarget(call)));
+    if (const std::optional<QString> summary = safeSummary(call))
+        parts.append(*summary);
+    return parts.join(u". "_s);
+}
+
 } // namespace ToolText
 
 } // namespace kov

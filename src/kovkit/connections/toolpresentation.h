@@ -46,6 +46,12 @@ std::optional<QString> safeSummary(const ToolCallSummary &call);
 std::optional<QString> safeTarget(const ToolCallSummary &call);
 std::optional<QString> safeError(const Action &action);
 std::optional<QString> safeSummary(const Action &action);
+// The call's label: an MCP tool is named after the server the call went to (its target, else its account).
+QString displayName(const ToolCallSummary &call);
+// The status word: "Running", "Done", "Failed", …
+QString statusText(ToolCallStatus status);
+// What a screen reader says for the call: label, status, account, target and summary, safe to speak.
+QString accessibilityText(const ToolCallSummary &call);
 
 } // namespace ToolText
 

@@ -1,5 +1,6 @@
 #include "conversation/worklog.h"
 
+#include "connections/toolpresentation.h"
 #include "records/mcpconnection.h"
 
 #include <QCoreApplication>
@@ -71,21 +72,20 @@ WorkLogStep toolStep(const ToolCallSummary &call, WorkLog::Phase phase, StepIds 
         text = tr("%1 from %2").arg(mcp->tool, mcp->server);
     else
         text = call.tool;
-    const QString target = call.target.value_or(QString());
+    // A tool's target and summary may echo a credential back: drawn only once redacted.
+    const std::optional<QString> safeTarget = ToolText::safeTarget(call);
+    const QString target = safeTarget.value_or(QString());
     const QString account = call.accountLabel.value_or(QString());
     if (!target.isEmpty())
         text += tr(" on %1").arg(target);
     if (!account.isEmpty())
         text += tr(" as %1").arg(account);
-    std::optional<QString> detail;
-    if (call.summary && !call.summary->isEmpty())
-        detail = call.summary;
     return WorkLogStep{ids.make(u"tool"_s, call.id),
                        WorkLogStep::Kind::tool,
                        toolState(call.status, phase),
                        text,
-                       present({call.target, call.accountLabel}),
-                       detail};
+                       present({safeTarget, call.accountLabel}),
+                       ToolText::safeSummary(call)};
 }
 
 // One line per file read, in the order of its first quote; the detail lists where the quotes came from.

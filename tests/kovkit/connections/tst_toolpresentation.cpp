@@ -108,6 +108,54 @@ private Q_SLOTS:
         call.target = QString();
         QCOMPARE(ToolText::safeTarget(call), std::optional(QString()));
     }
+
+    // What a screen reader hears: label, status, account, target (not for an MCP call, whose target is its
+    // server) and summary, with every tool text redacted.
+    void accessibilityText_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<ToolCallStatus>("status");
+        QTest::addColumn<std::optional<QString>>("account");
+        QTest::addColumn<std::optional<QString>>("target");
+        QTest::addColumn<std::optional<QString>>("summary");
+        QTest::addColumn<QString>("expected");
+
+        const std::optional<QString> none;
+        QTest::newRow("running, account only")
+            << u"create_issue"_s << ToolCallStatus::running << std::optional(u"octocat"_s) << none << none
+            << u"Create issue. Running. account octocat"_s;
+        QTest::newRow("target and summary redacted")
+            << u"get_issue"_s << ToolCallStatus::succeeded << none << std::optional(u"acme/site token=abcdef123"_s)
+            << std::optional(u"Bearer abcdefghijklmnop"_s) << u"Get issue. Done. target acme/site [hidden]. [hidden]"_s;
+        QTest::newRow("MCP names its server once")
+            << u"linear__search"_s << ToolCallStatus::awaitingApproval << none << std::optional(u"Linear"_s) << none
+            << u"Linear · search. Waiting for your approval"_s;
+        QTest::newRow("MCP without target uses the account")
+            << u"linear__search"_s << ToolCallStatus::failed << std::optional(u"Work"_s) << none << none
+            << u"Work · search. Failed. account Work"_s;
+        QTest::newRow("MCP with neither uses the name's server")
+            << u"linear__search"_s << ToolCallStatus::declined << none << none << none
+            << u"linear · search. Declined"_s;
+        QTest::newRow("unknown status") << u"list_issues"_s << ToolCallStatus::unknown << none << none << none
+                                        << u"List issues. Unknown"_s;
+    }
+
+    void accessibilityText()
+    {
+        QFETCH(QString, tool);
+        QFETCH(ToolCallStatus, status);
+        QFETCH(std::optional<QString>, account);
+        QFETCH(std::optional<QString>, target);
+        QFETCH(std::optional<QString>, summary);
+        QFETCH(QString, expected);
+        ToolCallSummary call;
+        call.tool = tool;
+        call.status = status;
+        call.accountLabel = account;
+        call.target = target;
+        call.summary = summary;
+        QCOMPARE(ToolText::accessibilityText(call), expected);
+    }
 };
 
 } // namespace tst_toolpresentation
