@@ -27,11 +27,11 @@ QCoro::Task<> ConversationModel::cancelRun()
         co_await stop();
         co_return;
     }
-    if (!m_activeRunId)
+    if (!activeRunId())
         co_return;
-    if (const auto run = m_runs.constFind(*m_activeRunId); run != m_runs.cend() && run->status == RunStatus::cancelling)
+    if (const auto run = runs().constFind(*activeRunId()); run != runs().cend() && run->status == RunStatus::cancelling)
         co_return;
-    co_await doCancelRun(*m_activeRunId, m_tasks.token());
+    co_await doCancelRun(*activeRunId(), m_tasks.token());
 }
 
 QCoro::Task<> ConversationModel::doWithdraw(Submission submission, CancelToken cancel)
@@ -69,9 +69,9 @@ QCoro::Task<> ConversationModel::doWithdraw(Submission submission, CancelToken c
 
 QCoro::Task<> ConversationModel::doSteer(CancelToken cancel)
 {
-    if (!canSteer() || !m_activeRunId)
+    if (!canSteer() || !activeRunId())
         co_return;
-    const QString runId = *m_activeRunId;
+    const QString runId = *activeRunId();
     const QString content = m_draft;
     if (!m_pendingSteer || m_pendingSteer->content != content || m_pendingSteer->runId != runId)
         m_pendingSteer = PendingSteer{m_services.makeOperationId(), runId, content};

@@ -92,19 +92,19 @@ bool ConversationModel::hasPendingSend() const
 QList<Steer> ConversationModel::activeSteers() const
 {
     QList<Steer> found;
-    if (!m_activeRunId)
+    if (!activeRunId())
         return found;
     for (const Steer &steer : m_steers)
-        if (steer.runId == *m_activeRunId)
+        if (steer.runId == *activeRunId())
             found.append(steer);
     return found;
 }
 
 RunPhase ConversationModel::phase() const
 {
-    if (m_activeRunId) {
-        const auto run = m_runs.constFind(*m_activeRunId);
-        if (run == m_runs.cend())
+    if (activeRunId()) {
+        const auto run = runs().constFind(*activeRunId());
+        if (run == runs().cend())
             return RunPhase::working;
         if (run->status == RunStatus::cancelling)
             return RunPhase::stopping;
@@ -150,7 +150,7 @@ QString ConversationModel::phaseText() const
 
 std::optional<QString> ConversationModel::runNotice() const
 {
-    if (m_activeRunId)
+    if (activeRunId())
         return std::nullopt;
     const std::optional<Run> last = lastRun();
     if (!last)
@@ -174,30 +174,6 @@ std::optional<QString> ConversationModel::disconnectedNotice() const
     return tr("Reconnecting… ") + m_kovName + tr(" keeps working. Showing the last confirmed state.");
 }
 
-std::optional<QString> ConversationModel::fileName(const QString &fileId) const
-{
-    // The newest mention of a file names it.
-    const QList<ChatMessage> &rows = messages();
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        for (const FileRef &ref : row->attachments)
-            if (ref.fileId == fileId)
-                return ref.name;
-        for (const FileRef &ref : row->artifacts)
-            if (ref.fileId == fileId)
-                return ref.name;
-    }
-    return std::nullopt;
-}
-
-QList<CitationItem> ConversationModel::citationItems(const ChatMessage &message) const
-{
-    QList<CitationItem> items;
-    items.reserve(message.citations.size());
-    for (const Citation &citation : message.citations)
-        items.append(CitationItem::from(citation, fileName(citation.fileId)));
-    return items;
-}
-
 QList<ArtifactCard> ConversationModel::artifactCards(const ChatMessage &message) const
 {
     QList<ArtifactCard> cards;
@@ -209,37 +185,7 @@ QList<ArtifactCard> ConversationModel::artifactCards(const ChatMessage &message)
 
 std::optional<WorkLog> ConversationModel::workLog(const ChatMessage &message) const
 {
-    WorkLogSource source;
-    source.status = message.status;
-    source.toolCalls = message.toolCalls;
-    source.citations = citationItems(message);
-    source.artifacts = message.artifacts;
-    source.skill = message.skillRef;
-    const QHash<QString, Delegation> tasks = m_delegations ? m_delegations->tasks() : QHash<QString, Delegation>();
-    for (DelegationRef ref : message.delegations) {
-        const auto task = tasks.constFind(ref.taskId);
-        ref.status = DelegationCard::effectiveStatus(ref, task == tasks.cend() ? std::nullopt
-                                                                               : std::optional<Delegation>(*task));
-        source.delegations.append(ref);
-    }
-    source.proposals = message.proposals;
-    if (message.runId) {
-        if (const auto run = m_runs.constFind(*message.runId); run != m_runs.cend())
-            source.run = *run;
-        source.usage = m_stepUsage.value(*message.runId);
-    }
-    return WorkLogs::make(source);
-}
-
-std::optional<WorkLog> ConversationModel::looseWorkLog() const
-{
-    return WorkLogs::loose(m_looseToolCalls);
-}
-
-QStringList ConversationModel::modelIds(const QString &runId) const
-{
-    const auto run = m_runs.constFind(runId);
-    return kov::modelIds(run == m_runs.cend() ? std::nullopt : std::optional<Run>(*run), m_stepUsage.value(runId));
+    return m_store->workLog(message, m_delegations ? m_delegations->tasks() : QHash<QString, Delegation>());
 }
 
 } // namespace kov

@@ -30,21 +30,6 @@ bool isSequenced(const EventEnvelope &envelope)
     }
 }
 
-// The call replaces the one with its id unless that one is further along; a new call is appended.
-bool mergeCall(QList<ToolCallSummary> &calls, const ToolCallSummary &call)
-{
-    for (ToolCallSummary &held : calls) {
-        if (held.id != call.id)
-            continue;
-        if (rank(call.status) < rank(held.status) || held == call)
-            return false;
-        held = call;
-        return true;
-    }
-    calls.append(call);
-    return true;
-}
-
 } // namespace
 
 void ConversationModel::startListening(bool asReconnect)
@@ -93,7 +78,7 @@ QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
         if (cancel.isCancelled())
             co_return;
     }
-    if (m_pendingSteer && m_pendingSteer->content == m_draft && m_pendingSteer->runId == m_activeRunId && canSteer())
+    if (m_pendingSteer && m_pendingSteer->content == m_draft && m_pendingSteer->runId == activeRunId() && canSteer())
         co_await steer();
 }
 
@@ -169,11 +154,11 @@ void ConversationModel::apply(const EventEnvelope &envelope)
         break;
     case EventType::artifactCreated:
         if (const ArtifactCreated *artifact = payload.as<ArtifactCreated>())
-            applyArtifact(*artifact);
+            m_store->takeArtifact(*artifact);
         break;
     case EventType::toolUpdated:
         if (const ToolCallSummary *call = payload.as<ToolCallSummary>()) {
-            applyToolCall(*call, envelope.runId);
+            m_store->takeToolCall(*call, envelope.runId);
             syncApprovals(false);
         }
         break;
@@ -232,7 +217,7 @@ void ConversationModel::apply(const EventEnvelope &envelope)
         break;
     case EventType::runUsage:
         if (const StepUsage *usage = payload.as<StepUsage>())
-            applyStepUsage(*usage);
+            m_store->takeStepUsage(*usage);
         break;
     case EventType::groupUpdated:
         if (const KovGroup *group = payload.as<KovGroup>())
@@ -257,83 +242,13 @@ void ConversationModel::applyDelta(const MessageDelta &delta, const EventEnvelop
 {
     if (m_seenDeltaIds.contains(envelope.eventId))
         return;
-    const ChatMessage *row = m_transcript->message(delta.messageId);
-    if (!row) {
+    if (!m_store->message(delta.messageId)) {
         // The message's start was missed.
         m_needsSnapshot = true;
         return;
     }
     noteDelta(envelope.eventId);
-    if (row->status == MessageStatus::complete || row->status == MessageStatus::partial)
-        return; // a finished row keeps its text
-    m_transcript->store().update(delta.messageId, [&](ChatMessage &message) { message.content += delta.text; },
-                                 {TranscriptModel::ContentRole});
-}
-
-void ConversationModel::applyToolCall(const ToolCallSummary &call, const std::optional<QString> &runId)
-{
-    // The newest reply of the run takes it; the search stops at the first one from the end.
-    const QList<ChatMessage> &rows = messages();
-    if (runId) {
-        for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-            const ChatMessage &row = rows.at(i);
-            if (row.runId != runId || row.role != MessageRole::assistant)
-                continue;
-            QList<ToolCallSummary> calls = row.toolCalls;
-            if (mergeCall(calls, call))
-                m_transcript->store().update(row.id, [&](ChatMessage &message) { message.toolCalls = calls; },
-                                             {TranscriptModel::ToolCallCountRole});
-            return;
-        }
-    }
-    QList<ToolCallSummary> loose = m_looseToolCalls;
-    if (mergeCall(loose, call))
-        setLooseToolCalls(std::move(loose));
-}
-
-void ConversationModel::applyArtifact(const ArtifactCreated &artifact)
-{
-    const ChatMessage *row = m_transcript->message(artifact.messageId);
-    if (!row) {
-        QList<FileRef> &waiting = m_orphanArtifacts[artifact.messageId];
-        if (std::none_of(waiting.cbegin(), waiting.cend(),
-                         [&](const FileRef &file) { return file.fileId == artifact.file.fileId; }))
-            waiting.append(artifact.file);
-        return;
-    }
-    if (std::any_of(row->artifacts.cbegin(), row->artifacts.cend(),
-                    [&](const FileRef &file) { return file.fileId == artifact.file.fileId; }))
-        return;
-    m_transcript->store().update(artifact.messageId,
-                                 [&](ChatMessage &message) { message.artifacts.append(artifact.file); },
-                                 {TranscriptModel::ArtifactsRole});
-}
-
-void ConversationModel::applyStepUsage(const StepUsage &usage)
-{
-    QList<StepUsage> &steps = m_stepUsage[usage.runId];
-    const QString id = usage.id();
-    const auto held = std::find_if(steps.begin(), steps.end(), [&](const StepUsage &step) { return step.id() == id; });
-    if (held != steps.end()) {
-        if (*held == usage)
-            return;
-        *held = usage;
-    } else {
-        steps.append(usage);
-    }
-    Q_EMIT stepUsageChanged();
-}
-
-void ConversationModel::markPartial(const QString &runId)
-{
-    // Collected first: a change must not move under the walk.
-    QStringList streaming;
-    for (const ChatMessage &row : messages())
-        if (row.runId == runId && row.role == MessageRole::assistant && row.status == MessageStatus::streaming)
-            streaming.append(row.id);
-    for (const QString &id : streaming)
-        m_transcript->store().update(id, [](ChatMessage &message) { message.status = MessageStatus::partial; },
-                                     {TranscriptModel::StatusRole});
+    m_store->appendText(delta.messageId, delta.text);
 }
 
 } // namespace kov

@@ -81,8 +81,9 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     rows.reserve(cached.size());
     for (const Message &message : cached)
         rows.append(ChatMessage::from(message));
-    m_transcript = new TranscriptModel(this);
-    m_transcript->store().reset(std::move(rows));
+    m_store = new TranscriptStore(this);
+    m_store->resetRows(std::move(rows));
+    forwardStoreSignals();
     if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
         restoreUnsent(*m_pendingOperation);
 
@@ -113,7 +114,7 @@ void ConversationModel::restoreUnsent(const PendingOperation &operation)
         file.fileId = fileId;
         row.attachments.append(file);
     }
-    m_transcript->store().upsert(row);
+    m_store->putRow(row);
     setHasUnsentMessage(true);
     setErrorMessage(unsentSentence());
 }
@@ -156,14 +157,6 @@ void ConversationModel::setIsReadOnly(bool readOnly)
     Q_EMIT isReadOnlyChanged();
 }
 
-void ConversationModel::setActiveRunId(const std::optional<QString> &runId)
-{
-    if (m_activeRunId == runId)
-        return;
-    m_activeRunId = runId;
-    Q_EMIT activeRunIdChanged();
-}
-
 void ConversationModel::setDraft(const QString &draft)
 {
     // Written on every assignment, changed or not; the cache coalesces the writes.
@@ -197,14 +190,6 @@ void ConversationModel::update(const Kov &kov)
     if (kov.unread)
         m_reads->noteServer(kov.unread->lastReadSequence);
     m_openUnreadCount = std::max(m_openUnreadCount, kov.unread ? kov.unread->count : qint64(0));
-}
-
-void ConversationModel::setHasMore(bool hasMore)
-{
-    if (m_hasMore == hasMore)
-        return;
-    m_hasMore = hasMore;
-    Q_EMIT hasMoreChanged();
 }
 
 void ConversationModel::setQueue(QList<Submission> queue)
@@ -284,14 +269,6 @@ void ConversationModel::clearError()
     setErrorMessage(std::nullopt);
 }
 
-void ConversationModel::setLooseToolCalls(QList<ToolCallSummary> calls)
-{
-    if (m_looseToolCalls == calls)
-        return;
-    m_looseToolCalls = std::move(calls);
-    Q_EMIT looseToolCallsChanged();
-}
-
 void ConversationModel::announce(const QString &text)
 {
     m_announcement = Announcement{++m_announcementCounter, text};
@@ -321,16 +298,16 @@ void ConversationModel::saveTranscript()
 
 QList<Message> ConversationModel::committedMessages() const
 {
-    // Only what the cache keeps is built, walking back from the newest row.
-    const QList<ChatMessage> &rows = messages();
-    QList<Message> newestFirst;
-    for (qsizetype i = rows.size() - 1; i >= 0 && newestFirst.size() < AccountCache::messageLimit; --i) {
-        const ChatMessage &row = rows.at(i);
-        if (!row.isPending && row.sequence)
-            newestFirst.append(row.toMessage(m_conversationId));
-    }
-    std::reverse(newestFirst.begin(), newestFirst.end());
-    return newestFirst;
+    return m_store->committedMessages(m_conversationId, AccountCache::messageLimit);
+}
+
+void ConversationModel::forwardStoreSignals()
+{
+    connect(m_store, &TranscriptStore::activeRunIdChanged, this, &ConversationModel::activeRunIdChanged);
+    connect(m_store, &TranscriptStore::runsChanged, this, &ConversationModel::runsChanged);
+    connect(m_store, &TranscriptStore::stepUsageChanged, this, &ConversationModel::stepUsageChanged);
+    connect(m_store, &TranscriptStore::hasMoreChanged, this, &ConversationModel::hasMoreChanged);
+    connect(m_store, &TranscriptStore::looseToolCallsChanged, this, &ConversationModel::looseToolCallsChanged);
 }
 
 bool ConversationModel::hasDraftText() const
@@ -377,7 +354,7 @@ bool ConversationModel::canSend() const
         return false;
     if (draftTooLong())
         return false;
-    if (m_activeRunId && isQueueFull())
+    if (activeRunId() && isQueueFull())
         return false;
     if (m_uploads && !m_uploads->allReady())
         return false;
@@ -386,13 +363,13 @@ bool ConversationModel::canSend() const
 
 bool ConversationModel::canSteer() const
 {
-    return m_activeRunId && !isStopping() && !m_isSteering && !m_isArchived && !m_isReadOnly && !m_isGroup &&
+    return activeRunId() && !isStopping() && !m_isSteering && !m_isArchived && !m_isReadOnly && !m_isGroup &&
            hasDraftText() && !draftTooLong();
 }
 
 bool ConversationModel::canRetry() const
 {
-    if (m_isSending || m_isArchived || m_activeRunId)
+    if (m_isSending || m_isArchived || activeRunId())
         return false;
     const std::optional<Run> last = lastRun();
     if (!last || (last->status != RunStatus::failed && last->status != RunStatus::interrupted))
@@ -404,46 +381,6 @@ bool ConversationModel::isStopping() const
 {
     const std::optional<Run> run = activeRun();
     return run && run->status == RunStatus::cancelling;
-}
-
-std::optional<Run> ConversationModel::activeRun() const
-{
-    if (!m_activeRunId)
-        return std::nullopt;
-    const auto found = m_runs.constFind(*m_activeRunId);
-    return found == m_runs.cend() ? std::nullopt : std::optional<Run>(*found);
-}
-
-std::optional<Run> ConversationModel::lastRun() const
-{
-    const Run *best = nullptr;
-    for (auto it = m_runs.cbegin(); it != m_runs.cend(); ++it) {
-        const Run &run = it.value();
-        if (!best || run.createdAt > best->createdAt ||
-            (run.createdAt == best->createdAt && m_runOrder.value(run.id) > m_runOrder.value(best->id)))
-            best = &run;
-    }
-    return best ? std::optional<Run>(*best) : std::nullopt;
-}
-
-std::optional<QString> ConversationModel::lastRunId() const
-{
-    const QList<ChatMessage> &rows = messages();
-    for (qsizetype i = rows.size() - 1; i >= 0; --i)
-        if (rows.at(i).runId)
-            return rows.at(i).runId;
-    return std::nullopt;
-}
-
-std::optional<QString> ConversationModel::retryContent(const QString &runId) const
-{
-    const QList<ChatMessage> &rows = messages();
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        const ChatMessage &row = rows.at(i);
-        if (row.runId == runId && row.role == MessageRole::user && !row.isPending)
-            return row.content;
-    }
-    return std::nullopt;
 }
 
 bool ConversationModel::pendingOperationMatchesComposer(const PendingOperation &operation) const
@@ -462,19 +399,6 @@ bool ConversationModel::pendingOperationMatchesComposer(const PendingOperation &
     const std::optional<SkillInvocation> skill =
         m_skillComposer ? m_skillComposer->invocation() : std::optional<SkillInvocation>();
     return operation.skill == skill;
-}
-
-QStringList ConversationModel::referencedApprovalIds() const
-{
-    QStringList ids;
-    for (const ChatMessage &row : messages())
-        for (const ToolCallSummary &call : row.toolCalls)
-            if (call.approvalId)
-                ids.append(*call.approvalId);
-    for (const ToolCallSummary &call : m_looseToolCalls)
-        if (call.approvalId)
-            ids.append(*call.approvalId);
-    return ids;
 }
 
 } // namespace kov

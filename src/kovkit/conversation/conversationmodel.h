@@ -19,6 +19,7 @@
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
 #include "conversation/transcriptmodel.h"
+#include "conversation/transcriptstore.h"
 #include "conversation/unreaddivider.h"
 #include "conversation/worklog.h"
 #include "core/async.h"
@@ -149,17 +150,18 @@ public:
     void update(const Kov &kov);
 
     // Transcript and runs.
-    TranscriptModel *transcript() const { return m_transcript; }
+    TranscriptModel *transcript() const { return m_store->model(); }
+    TranscriptStore *store() const { return m_store; }
     // In sequence order; rows not confirmed yet come last.
-    const QList<ChatMessage> &messages() const { return m_transcript->messages(); }
-    const QHash<QString, Run> &runs() const { return m_runs; }
-    const QHash<QString, QList<StepUsage>> &stepUsage() const { return m_stepUsage; }
-    std::optional<QString> activeRunId() const { return m_activeRunId; }
-    QString activeRunIdText() const { return m_activeRunId.value_or(QString()); }
-    void setActiveRunId(const std::optional<QString> &runId);
-    bool isRunActive() const { return m_activeRunId.has_value(); }
-    bool hasMore() const { return m_hasMore; }
-    const QList<ToolCallSummary> &looseToolCalls() const { return m_looseToolCalls; }
+    const QList<ChatMessage> &messages() const { return m_store->messages(); }
+    const QHash<QString, Run> &runs() const { return m_store->runs(); }
+    const QHash<QString, QList<StepUsage>> &stepUsage() const { return m_store->stepUsage(); }
+    std::optional<QString> activeRunId() const { return m_store->activeRunId(); }
+    QString activeRunIdText() const { return activeRunId().value_or(QString()); }
+    void setActiveRunId(const std::optional<QString> &runId) { m_store->setActiveRunId(runId); }
+    bool isRunActive() const { return activeRunId().has_value(); }
+    bool hasMore() const { return m_store->hasMore(); }
+    const QList<ToolCallSummary> &looseToolCalls() const { return m_store->looseToolCalls(); }
 
     // The composer, queue and steering.
     // The composer's text. Every assignment is written to the account cache (an empty one removes it),
@@ -236,9 +238,8 @@ public:
     // One live event of the stream.
     void apply(const EventEnvelope &envelope);
     // Every still-streaming reply row of the run becomes partial.
-    void markPartial(const QString &runId);
-    // The approval ids of the transcript's tool calls in transcript order, then of the loose ones.
-    QStringList referencedApprovalIds() const;
+    void markPartial(const QString &runId) { m_store->markPartial(runId); }
+    QStringList referencedApprovalIds() const { return m_store->referencedApprovalIds(); }
 
     // Derived state that the engine's own operations read.
     bool hasDraftText() const;
@@ -249,21 +250,13 @@ public:
     bool canSteer() const;
     bool canRetry() const;
     bool isStopping() const;
-    std::optional<Run> activeRun() const;
-    std::optional<Run> lastRun() const;
-    std::optional<QString> lastRunId() const;
-    std::optional<QString> retryContent(const QString &runId) const;
+    std::optional<Run> activeRun() const { return m_store->activeRun(); }
+    std::optional<Run> lastRun() const { return m_store->lastRun(); }
+    std::optional<QString> lastRunId() const { return m_store->lastRunId(); }
+    std::optional<QString> retryContent(const QString &runId) const { return m_store->retryContent(runId); }
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
     QList<Message> committedMessages() const;
     bool pendingOperationMatchesComposer(const PendingOperation &operation) const;
-
-    // Merging, shared by snapshots, single messages and live events.
-    QList<ToolCallSummary> mergeToolCalls(const QList<ToolCallSummary> &incoming,
-                                          const QList<ToolCallSummary> &existing);
-    QList<Proposal> mergeProposals(const QList<Proposal> &incoming, const QList<Proposal> &existing,
-                                   const QString &messageId);
-    static QList<DelegationRef> mergeDelegations(const QList<DelegationRef> &incoming,
-                                                 const QList<DelegationRef> &existing);
 
     // What this conversation's stream says about the rest of the workspace is emitted here.
     WorkspaceEvents *workspaceEvents() const { return m_services.workspaceEvents.get(); }
@@ -310,15 +303,15 @@ public:
 
     // Files, cards and work logs of rows.
     // The newest row that attaches or creates the file names it.
-    std::optional<QString> fileName(const QString &fileId) const;
-    QList<CitationItem> citationItems(const ChatMessage &message) const;
+    std::optional<QString> fileName(const QString &fileId) const { return m_store->fileName(fileId); }
+    QList<CitationItem> citationItems(const ChatMessage &message) const { return m_store->citationItems(message); }
     QList<ArtifactCard> artifactCards(const ChatMessage &message) const;
     std::optional<WorkLog> workLog(const ChatMessage &message) const;
-    std::optional<WorkLog> looseWorkLog() const;
-    QStringList modelIds(const QString &runId) const;
+    std::optional<WorkLog> looseWorkLog() const { return m_store->looseWorkLog(); }
+    QStringList modelIds(const QString &runId) const { return m_store->modelIds(runId); }
 
     // Proposals and delegated tasks.
-    std::optional<Proposal> proposal(const QString &id) const;
+    std::optional<Proposal> proposal(const QString &id) const { return m_store->proposal(id); }
     // One card per task the reply delegated, in its order, from the newest copy of each task known.
     QList<DelegationCard> delegationCards(const ChatMessage &message) const;
     // None for a reply that delegated nothing.
@@ -385,6 +378,7 @@ private:
     ProposalActions *makeProposalActions();
     void setSuggestionFailure(const QString &id, const std::optional<QString> &text);
     void setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
+    void forwardStoreSignals();
     void clearSuggestionFailures(ConnectionSuggestionKind kind, const std::optional<QString> &directoryId);
     ReadReporter *makeReadReporter();
 
@@ -424,7 +418,6 @@ Q_SIGNALS:
 
 private:
     // State setters: each notifies only on a change.
-    void setHasMore(bool hasMore);
     void setQueue(QList<Submission> queue);
     void setSteers(QList<Steer> steers);
     void setIsSending(bool sending);
@@ -434,7 +427,6 @@ private:
     void setIsLoading(bool loading);
     void setIsLoadingOlder(bool loading);
     void setErrorMessage(const std::optional<QString> &message);
-    void setLooseToolCalls(QList<ToolCallSummary> calls);
     void setHasUnsentMessage(bool unsent);
     void restoreUnsent(const PendingOperation &operation);
     static QString unsentSentence();
@@ -493,9 +485,6 @@ private:
     // False when the event lies beyond the cursor's next sequence: a snapshot must fill the gap.
     bool noteGap(const EventEnvelope &envelope);
     void applyDelta(const MessageDelta &delta, const EventEnvelope &envelope);
-    void applyToolCall(const ToolCallSummary &call, const std::optional<QString> &runId);
-    void applyArtifact(const ArtifactCreated &artifact);
-    void applyStepUsage(const StepUsage &usage);
     void noteDelta(const QString &id);
 
     // Where proposals, connection suggestions and read tracking join the engine (their definitions stand with
@@ -504,8 +493,6 @@ private:
     void applyTask(const Delegation &task);
     void applySuggestionState(const Connection &connection);
     void applySuggestionState(const McpConnection &connection);
-    QList<ConnectionSuggestion> mergeSuggestions(const QList<ConnectionSuggestion> &incoming,
-                                                 const QList<ConnectionSuggestion> &existing) const;
     void resolveDivider();
     void removeDivider();
     void connectionRestored();
@@ -525,16 +512,8 @@ private:
     bool m_isReadOnly = false;
 
     // Transcript and runs.
-    TranscriptModel *m_transcript = nullptr;
-    QHash<QString, Run> m_runs;
-    QHash<QString, int> m_runOrder; // arrival order by run id
-    QHash<QString, QList<StepUsage>> m_stepUsage;
-    std::optional<QString> m_activeRunId;
-    bool m_hasMore = false;
-    QList<ToolCallSummary> m_looseToolCalls;          // tool calls with no row to go to
-    QHash<QString, QList<FileRef>> m_orphanArtifacts; // by message id: files that came before their row
-    QHash<QString, Proposal> m_orphanProposals;       // by proposal id: proposals whose row is not here yet
-    QHash<QString, SkillInvocation> m_skillByRunId;   // the skill a run was started with
+    TranscriptStore *m_store = nullptr;
+    QHash<QString, SkillInvocation> m_skillByRunId; // the skill a run was started with
 
     // The composer, queue and steering.
     QString m_draft;

@@ -99,13 +99,13 @@ void ConversationModel::messageDidDisappear(const ChatMessage &message)
 
 void ConversationModel::messageDidAppear(const QString &messageId)
 {
-    if (const ChatMessage *row = m_transcript->message(messageId))
+    if (const ChatMessage *row = m_store->message(messageId))
         messageDidAppear(ChatMessage(*row));
 }
 
 void ConversationModel::messageDidDisappear(const QString &messageId)
 {
-    if (const ChatMessage *row = m_transcript->message(messageId))
+    if (const ChatMessage *row = m_store->message(messageId))
         messageDidDisappear(ChatMessage(*row));
 }
 

@@ -25,13 +25,6 @@ QList<QString> fileIdsOf(const QList<FileRef> &files)
     return ids;
 }
 
-void appendMissing(QList<FileRef> &files, const QList<FileRef> &more)
-{
-    for (const FileRef &file : more)
-        if (std::none_of(files.cbegin(), files.cend(), [&](const FileRef &held) { return held.fileId == file.fileId; }))
-            files.append(file);
-}
-
 } // namespace
 
 QCoro::Task<> ConversationModel::send()
@@ -142,7 +135,7 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
     if (!same) {
         // What was waiting is replaced: its row goes with it.
         if (m_pendingOperation)
-            m_transcript->store().remove(localId(m_pendingOperation->operationId));
+            m_store->removeRow(localId(m_pendingOperation->operationId));
         PendingOperation operation;
         operation.operationId = m_services.makeOperationId();
         operation.content = content;
@@ -158,7 +151,7 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
     setHasUnsentMessage(false);
 
     const QString local = localId(operationId);
-    m_transcript->store().remove(local);
+    m_store->removeRow(local);
     ChatMessage row;
     row.id = local;
     row.role = MessageRole::user;
@@ -168,7 +161,7 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
     row.isPending = true;
     row.attachments = attachments;
     row.readState = MessageReadState::read;
-    m_transcript->store().upsert(row);
+    m_store->putRow(row);
 
     if (fromDraft)
         clearDraftQuietly();
@@ -198,7 +191,7 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
         }
         if (skill && receipt->runId)
             m_skillByRunId.insert(*receipt->runId, *skill);
-        m_transcript->store().remove(local);
+        m_store->removeRow(local);
         setIsOffline(false);
         m_ownedSubmissionIds.insert(receipt->submissionId);
         if (receipt->message)
@@ -206,10 +199,10 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
         switch (receipt->status) {
         case ReceiptStatus::running:
             if (receipt->runId) {
-                const auto run = m_runs.constFind(*receipt->runId);
-                if (run == m_runs.cend() || !isTerminal(run->status)) {
+                const auto run = runs().constFind(*receipt->runId);
+                if (run == runs().cend() || !isTerminal(run->status)) {
                     setActiveRunId(*receipt->runId);
-                    if (run == m_runs.cend()) {
+                    if (run == runs().cend()) {
                         co_await syncRun(*receipt->runId, cancel);
                         if (cancel.isCancelled())
                             co_return;
@@ -242,7 +235,7 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
         co_return;
     }
 
-    m_transcript->store().remove(local);
+    m_store->removeRow(local);
     const Failure failure = *receipt.failure();
     const APIError *error = receipt.apiError();
     // An answer that cannot be read, or a failure of the service itself (given after its retries ran out),
@@ -265,7 +258,7 @@ QCoro::Task<> ConversationModel::submit(QString content, std::optional<QString> 
         handle(failure);
         requestSnapshot();
     } else if (error->code() == APIErrorCode::limitReached &&
-               (error->status() == 409 || (!error->retryAfter() && (m_activeRunId || !m_queue.isEmpty())))) {
+               (error->status() == 409 || (!error->retryAfter() && (activeRunId() || !m_queue.isEmpty())))) {
         clearPendingOperation();
         co_await doRefresh(cancel);
         if (cancel.isCancelled())
@@ -303,48 +296,7 @@ void ConversationModel::clearDraftQuietly()
 
 void ConversationModel::upsert(const Message &message)
 {
-    if (message.role == MessageRole::user) {
-        // Rows not yet confirmed are always the last ones.
-        QStringList echoes;
-        const QList<ChatMessage> &rows = messages();
-        for (qsizetype i = rows.size() - 1; i >= 0 && rows.at(i).isPending; --i)
-            if (rows.at(i).content == message.content)
-                echoes.append(rows.at(i).id);
-        for (const QString &id : std::as_const(echoes))
-            m_transcript->store().remove(id);
-    }
-    const ChatMessage *existing = m_transcript->message(message.id);
-
-    ChatMessage row = ChatMessage::from(message);
-    row.toolCalls = mergeToolCalls(message.toolCalls, existing ? existing->toolCalls : QList<ToolCallSummary>());
-    row.proposals = mergeProposals(message.proposals, existing ? existing->proposals : QList<Proposal>(), message.id);
-    row.delegations = mergeDelegations(message.delegations, existing ? existing->delegations : QList<DelegationRef>());
-    row.connectionSuggestions = mergeSuggestions(
-        message.connectionSuggestions, existing ? existing->connectionSuggestions : QList<ConnectionSuggestion>());
-    appendMissing(row.artifacts, m_orphanArtifacts.take(message.id));
-
-    if (existing) {
-        appendMissing(row.artifacts, existing->artifacts);
-        const bool shorterStream =
-            existing->status == MessageStatus::streaming && message.status == MessageStatus::streaming &&
-            message.content.size() < existing->content.size() && existing->content.startsWith(message.content);
-        const bool finished =
-            (existing->status == MessageStatus::complete || existing->status == MessageStatus::partial) &&
-            message.status == MessageStatus::streaming;
-        if (shorterStream || finished)
-            return;
-        m_transcript->store().upsert(row);
-    } else {
-        // Rows not yet confirmed stay last; a late message finds its place among the confirmed ones.
-        const QList<ChatMessage> &rows = messages();
-        qsizetype at = rows.size();
-        while (at > 0 && rows.at(at - 1).isPending)
-            --at;
-        while (at > 0 && rows.at(at - 1).sequence && *rows.at(at - 1).sequence > message.sequence)
-            --at;
-        m_transcript->store().upsert(row, int(at));
-    }
-    if (!message.toolCalls.isEmpty())
+    if (m_store->upsert(message) && !message.toolCalls.isEmpty())
         syncApprovals(false);
 }
 

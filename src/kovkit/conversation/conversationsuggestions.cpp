@@ -61,25 +61,10 @@ QCoro::Task<> ConversationModel::connectSuggested(ConnectionSuggestion suggestio
 
 void ConversationModel::setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected)
 {
-    bool changed = false;
-    const QList<ChatMessage> rows = messages();
-    for (const ChatMessage &row : rows) {
-        ChatMessage updated = row;
-        bool rowChanged = false;
-        for (ConnectionSuggestion &suggestion : updated.connectionSuggestions)
-            if (matches(suggestion) && suggestion.connected != connected) {
-                suggestion.connected = connected;
-                rowChanged = true;
-            }
-        if (rowChanged) {
-            m_transcript->store().upsert(updated);
-            changed = true;
-        }
-    }
-    if (changed) {
-        saveTranscript();
-        Q_EMIT suggestionsChanged();
-    }
+    if (!m_store->setSuggestionConnected(matches, connected))
+        return;
+    saveTranscript();
+    Q_EMIT suggestionsChanged();
 }
 
 void ConversationModel::clearSuggestionFailures(ConnectionSuggestionKind kind,
@@ -119,23 +104,6 @@ void ConversationModel::applySuggestionState(const Connection &connection)
         connected);
     if (connected)
         clearSuggestionFailures(ConnectionSuggestionKind::github, std::nullopt);
-}
-
-QList<ConnectionSuggestion> ConversationModel::mergeSuggestions(const QList<ConnectionSuggestion> &incoming,
-                                                                const QList<ConnectionSuggestion> &existing) const
-{
-    QList<ConnectionSuggestion> merged = incoming;
-    for (ConnectionSuggestion &suggestion : merged) {
-        if (suggestion.connected)
-            continue;
-        const QString id = suggestion.id();
-        const auto held = std::find_if(existing.cbegin(), existing.cend(),
-                                       [&id](const ConnectionSuggestion &other) { return other.id() == id; });
-        // Connected here before the service saw it: the newer copy keeps it connected.
-        if (held != existing.cend() && held->connected)
-            suggestion.connected = true;
-    }
-    return merged;
 }
 
 } // namespace kov
