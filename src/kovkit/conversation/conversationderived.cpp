@@ -24,13 +24,7 @@ void ConversationModel::wireDerivedState()
           &ConversationModel::isOfflineChanged, &ConversationModel::isSendingChanged,
           &ConversationModel::kovNameChanged, &ConversationModel::draftChanged})
         QObject::connect(this, signal, this, changed);
-    if (m_uploads)
-        QObject::connect(m_uploads, &UploadManager::itemsChanged, this, changed);
-    if (m_skillComposer) {
-        QObject::connect(m_skillComposer, &SkillComposerModel::selectedChanged, this, changed);
-        QObject::connect(m_skillComposer, &SkillComposerModel::valuesChanged, this, changed);
-        QObject::connect(m_skillComposer, &SkillComposerModel::skillsChanged, this, changed);
-    }
+    QObject::connect(m_draft, &ComposerDraft::partsChanged, this, changed);
     // A phase is announced once the state it came from has settled (a snapshot changes runs, the active
     // run and the queue one after the other). An applied snapshot is checked too, so that the phase it
     // shows is known before anything changes it.
@@ -58,48 +52,6 @@ void ConversationModel::announcePhase()
     announce(phaseText());
 }
 
-std::optional<QString> ConversationModel::attachmentBlockReason() const
-{
-    if (!m_uploads)
-        return std::nullopt;
-    if (m_uploads->hasFailed())
-        return tr("Remove the failed attachment to send.");
-    if (m_uploads->isBusy())
-        return tr("Waiting for attachments to finish.");
-    return std::nullopt;
-}
-
-std::optional<QString> ConversationModel::skillBlockReason() const
-{
-    if (!m_skillComposer || !m_skillComposer->selected())
-        return std::nullopt;
-    const QStringList problems = m_skillComposer->capabilityProblems();
-    if (!problems.isEmpty())
-        return problems.first();
-    QStringList issues = m_skillComposer->issues().values();
-    if (issues.isEmpty())
-        return std::nullopt;
-    std::sort(issues.begin(), issues.end());
-    return issues.first();
-}
-
-bool ConversationModel::hasPendingSend() const
-{
-    return m_isOffline && !m_isSending && m_pendingOperation && !m_pendingOperation->retryOfRunId &&
-           pendingOperationMatchesComposer(*m_pendingOperation);
-}
-
-QList<Steer> ConversationModel::activeSteers() const
-{
-    QList<Steer> found;
-    if (!activeRunId())
-        return found;
-    for (const Steer &steer : m_steers)
-        if (steer.runId == *activeRunId())
-            found.append(steer);
-    return found;
-}
-
 RunPhase ConversationModel::phase() const
 {
     if (activeRunId()) {
@@ -112,7 +64,7 @@ RunPhase ConversationModel::phase() const
             return RunPhase::awaitingApproval;
         return RunPhase::working;
     }
-    if (!m_queue.isEmpty())
+    if (!queue().isEmpty())
         return RunPhase::queued;
     const std::optional<Run> last = lastRun();
     if (!last)

@@ -58,28 +58,13 @@ std::optional<qint64> ConversationModel::resumeAfter() const
 void ConversationModel::feedConnected()
 {
     connectionRestored();
-    // Its own task: the events go on being read while a resend waits for its answer.
-    m_tasks.spawn(resendAfterReconnect(m_tasks.token()));
+    m_outbox->connectionBack();
 }
 
-QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
+void ConversationModel::upsert(const Message &message)
 {
-    if (m_sessionEnded || m_isSending || m_isOffline)
-        co_return;
-    if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
-        if (m_hasUnsentMessage) {
-            co_await resendUnsent();
-        } else if (!m_pendingOperation->retryOfRunId) {
-            if (pendingOperationMatchesComposer(*m_pendingOperation) && canSend())
-                co_await send();
-        } else if (canRetry()) {
-            co_await retryLastRun();
-        }
-        if (cancel.isCancelled())
-            co_return;
-    }
-    if (m_pendingSteer && m_pendingSteer->content == m_draft && m_pendingSteer->runId == activeRunId() && canSteer())
-        co_await steer();
+    if (m_store->upsert(message) && !message.toolCalls.isEmpty())
+        syncApprovals(false);
 }
 
 bool ConversationModel::noteGap(const EventEnvelope &envelope)
@@ -125,28 +110,16 @@ void ConversationModel::apply(const EventEnvelope &envelope)
         }
         break;
     case EventType::submissionQueued:
-        if (const Submission *submission = payload.as<Submission>(); submission) {
-            QList<Submission> queue = m_queue;
-            const auto held = std::find_if(queue.begin(), queue.end(),
-                                           [&](const Submission &entry) { return entry.id == submission->id; });
-            if (held != queue.end())
-                *held = *submission;
-            else
-                queue.append(*submission);
-            setQueue(std::move(queue));
-            sortQueue();
-        }
+        if (const Submission *submission = payload.as<Submission>())
+            m_controls->takeQueued(*submission);
         break;
     case EventType::submissionWithdrawn:
-        if (const Submission *submission = payload.as<Submission>()) {
-            QList<Submission> queue = m_queue;
-            queue.removeIf([&](const Submission &entry) { return entry.id == submission->id; });
-            setQueue(std::move(queue));
-        }
+        if (const Submission *submission = payload.as<Submission>())
+            m_controls->takeWithdrawn(*submission);
         break;
     case EventType::steerUpdated:
         if (const Steer *steer = payload.as<Steer>())
-            upsertSteer(*steer);
+            m_controls->takeSteer(*steer);
         break;
     case EventType::fileUpdated:
         if (const File *file = payload.as<File>())

@@ -109,48 +109,8 @@ void ConversationModel::apply(const Snapshot &snapshot)
         setActiveRunId(std::nullopt);
     }
 
-    QList<Submission> queue;
-    for (const Submission &submission : snapshot.queued)
-        if (submission.status == SubmissionStatus::queued)
-            queue.append(submission);
-    setQueue(std::move(queue));
-
-    QList<Steer> steers;
-    for (const Steer &steer : std::as_const(m_steers)) {
-        const bool listed = std::any_of(snapshot.pendingSteers.cbegin(), snapshot.pendingSteers.cend(),
-                                        [&](const Steer &pending) { return pending.id == steer.id; });
-        if (steer.status != SteerStatus::pending && !listed && activeRunId() && steer.runId == *activeRunId())
-            steers.append(steer);
-    }
-    steers.append(snapshot.pendingSteers);
-    if (steers.size() > steerLimit)
-        steers = steers.mid(steers.size() - steerLimit);
-    setSteers(std::move(steers));
-
-    // An answer that could not be read leaves the message waiting here until the service shows whether it
-    // took it: a run or a queued message under its operation id settles it.
-    if (m_pendingOperation && m_pendingAwaitsSnapshot) {
-        const QString operationId = m_pendingOperation->operationId;
-        const bool accepted =
-            (snapshot.activeRun && snapshot.activeRun->operationId == operationId) ||
-            std::any_of(snapshot.queued.cbegin(), snapshot.queued.cend(),
-                        [&](const Submission &submission) { return submission.operationId == operationId; }) ||
-            std::any_of(runs().cbegin(), runs().cend(), [&](const Run &run) { return run.operationId == operationId; });
-        m_pendingAwaitsSnapshot = false;
-        if (accepted) {
-            m_cache.setDraftNow(m_draft, m_conversationId);
-            clearPendingOperation();
-        } else {
-            // Given back under its operation id: sending it again is recognised as the same message.
-            if (std::exchange(m_restoreWhenRefused, false))
-                restoreDraft(m_pendingOperation->content);
-            // One that the composer cannot send again as the same message (its files or skill are not there)
-            // waits as not sent.
-            if (!m_pendingOperation->retryOfRunId && (m_pendingOperation->attachments || m_pendingOperation->skill) &&
-                !pendingOperationMatchesComposer(*m_pendingOperation))
-                restoreUnsent(*m_pendingOperation);
-        }
-    }
+    m_controls->takeSnapshot(snapshot);
+    m_outbox->takeSnapshot(snapshot);
 
     m_lastConfirmedAt = m_services.now();
     Q_EMIT lastConfirmedAtChanged();
@@ -164,13 +124,7 @@ void ConversationModel::registerRun(const Run &run, bool authoritative)
     m_store->takeRun(run, authoritative, &taken);
     if (!taken.taken)
         return;
-    if (isActive(run.status) || isTerminal(run.status)) {
-        QList<Submission> queue = m_queue;
-        queue.removeIf([&](const Submission &submission) {
-            return submission.operationId == run.operationId || submission.runId == run.id;
-        });
-        setQueue(std::move(queue));
-    }
+    m_controls->runTaken(run);
     if (taken.awaitsReply)
         m_needsSnapshot = true;
 }

@@ -73,9 +73,6 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
         m_skillComposer = new SkillComposerModel(std::move(composer), m_kovId, this);
     }
 
-    // The cached draft is taken as it is, not written back.
-    m_draft = m_cache.draft(m_conversationId);
-    m_pendingOperation = m_cache.pendingOperation(m_conversationId);
     QList<ChatMessage> rows;
     const QList<Message> cached = m_cache.messages(m_conversationId);
     rows.reserve(cached.size());
@@ -83,9 +80,20 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
         rows.append(ChatMessage::from(message));
     m_store = new TranscriptStore(this);
     m_store->resetRows(std::move(rows));
-    forwardStoreSignals();
-    if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
-        restoreUnsent(*m_pendingOperation);
+    m_draft = new ComposerDraft(m_cache, m_conversationId, m_uploads, m_skillComposer, this);
+    RunControls::Services controls;
+    controls.api = m_services.api;
+    controls.session = m_services.session;
+    controls.makeOperationId = m_services.makeOperationId;
+    m_controls = new RunControls(std::move(controls), *this, *m_store, *m_draft, this);
+    Outbox::Services outbox;
+    outbox.api = m_services.api;
+    outbox.session = m_services.session;
+    outbox.makeOperationId = m_services.makeOperationId;
+    outbox.now = m_services.now;
+    outbox.conversationId = m_conversationId;
+    m_outbox = new Outbox(std::move(outbox), m_cache, *this, *m_store, *m_draft, *m_controls, this);
+    forwardCollaboratorSignals();
 
     m_proposalActions = makeProposalActions();
     m_divider = new UnreadDivider(m_services.sleep, this);
@@ -99,46 +107,20 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
 
 ConversationModel::~ConversationModel() = default;
 
-void ConversationModel::restoreUnsent(const PendingOperation &operation)
-{
-    ChatMessage row;
-    row.id = QStringLiteral("local-") + operation.operationId;
-    row.role = MessageRole::user;
-    row.content = operation.content;
-    row.status = MessageStatus::complete;
-    row.createdAt = m_services.now();
-    row.isPending = true;
-    row.readState = MessageReadState::read;
-    for (const QString &fileId : operation.attachments.value_or(QList<QString>())) {
-        FileRef file;
-        file.fileId = fileId;
-        row.attachments.append(file);
-    }
-    m_store->putRow(row);
-    setHasUnsentMessage(true);
-    setErrorMessage(unsentSentence());
-}
-
-QString ConversationModel::unsentSentence()
-{
-    return QCoreApplication::translate("ConversationModel",
-                                       "Your last message was not sent. Send it again when you are ready.");
-}
-
 void ConversationModel::clearErrorKeepingUnsent()
 {
-    setErrorMessage(m_hasUnsentMessage ? std::optional(unsentSentence()) : std::nullopt);
+    setErrorMessage(hasUnsentMessage() ? std::optional(Outbox::unsentSentence()) : std::nullopt);
 }
 
-QString ConversationModel::unsentMessageId() const
+QCoro::Task<> ConversationModel::cancelRun()
 {
-    return m_hasUnsentMessage && m_pendingOperation ? QStringLiteral("local-") + m_pendingOperation->operationId
-                                                    : QString();
-}
-
-void ConversationModel::sendAgain()
-{
-    m_tasks.spawn(resendUnsent());
+    if (m_isGroup && groupStop) {
+        // The hook holds what it needs; this model may go while it runs.
+        const auto stop = groupStop;
+        co_await stop();
+        co_return;
+    }
+    co_await m_controls->stopRun();
 }
 
 void ConversationModel::setIsGroupActive(bool active)
@@ -155,17 +137,6 @@ void ConversationModel::setIsReadOnly(bool readOnly)
         return;
     m_isReadOnly = readOnly;
     Q_EMIT isReadOnlyChanged();
-}
-
-void ConversationModel::setDraft(const QString &draft)
-{
-    // Written on every assignment, changed or not; the cache coalesces the writes.
-    if (m_persistDraft)
-        m_cache.setDraft(draft, m_conversationId);
-    if (m_draft == draft)
-        return;
-    m_draft = draft;
-    Q_EMIT draftChanged();
 }
 
 void ConversationModel::configureAsGroup(std::function<QCoro::Task<>()> stop)
@@ -190,38 +161,6 @@ void ConversationModel::update(const Kov &kov)
     if (kov.unread)
         m_reads->noteServer(kov.unread->lastReadSequence);
     m_openUnreadCount = std::max(m_openUnreadCount, kov.unread ? kov.unread->count : qint64(0));
-}
-
-void ConversationModel::setQueue(QList<Submission> queue)
-{
-    if (m_queue == queue)
-        return;
-    m_queue = std::move(queue);
-    Q_EMIT queueChanged();
-}
-
-void ConversationModel::setSteers(QList<Steer> steers)
-{
-    if (m_steers == steers)
-        return;
-    m_steers = std::move(steers);
-    Q_EMIT steersChanged();
-}
-
-void ConversationModel::setIsSending(bool sending)
-{
-    if (m_isSending == sending)
-        return;
-    m_isSending = sending;
-    Q_EMIT isSendingChanged();
-}
-
-void ConversationModel::setIsSteering(bool steering)
-{
-    if (m_isSteering == steering)
-        return;
-    m_isSteering = steering;
-    Q_EMIT isSteeringChanged();
 }
 
 void ConversationModel::setIsOffline(bool offline)
@@ -301,104 +240,19 @@ QList<Message> ConversationModel::committedMessages() const
     return m_store->committedMessages(m_conversationId, AccountCache::messageLimit);
 }
 
-void ConversationModel::forwardStoreSignals()
+void ConversationModel::forwardCollaboratorSignals()
 {
+    connect(m_draft, &ComposerDraft::textChanged, this, &ConversationModel::draftChanged);
+    connect(m_controls, &RunControls::queueChanged, this, &ConversationModel::queueChanged);
+    connect(m_controls, &RunControls::steersChanged, this, &ConversationModel::steersChanged);
+    connect(m_controls, &RunControls::isSteeringChanged, this, &ConversationModel::isSteeringChanged);
+    connect(m_outbox, &Outbox::isSendingChanged, this, &ConversationModel::isSendingChanged);
+    connect(m_outbox, &Outbox::hasUnsentMessageChanged, this, &ConversationModel::hasUnsentMessageChanged);
     connect(m_store, &TranscriptStore::activeRunIdChanged, this, &ConversationModel::activeRunIdChanged);
     connect(m_store, &TranscriptStore::runsChanged, this, &ConversationModel::runsChanged);
     connect(m_store, &TranscriptStore::stepUsageChanged, this, &ConversationModel::stepUsageChanged);
     connect(m_store, &TranscriptStore::hasMoreChanged, this, &ConversationModel::hasMoreChanged);
     connect(m_store, &TranscriptStore::looseToolCallsChanged, this, &ConversationModel::looseToolCallsChanged);
-}
-
-bool ConversationModel::hasDraftText() const
-{
-    for (const QChar c : m_draft)
-        if (!c.isSpace())
-            return true;
-    return false;
-}
-
-bool ConversationModel::draftTooLong() const
-{
-    // Only a draft of more code units than the limit can have more user-perceived characters.
-    if (m_draft.size() <= Limits::inputMax)
-        return false;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, m_draft);
-    qint64 count = 0;
-    while (graphemes.toNextBoundary() >= 0)
-        if (++count > Limits::inputMax)
-            return true;
-    return false;
-}
-
-bool ConversationModel::isQueueFull() const
-{
-    return m_queue.size() >= Limits::maxQueuedSubmissions;
-}
-
-QString ConversationModel::queueFullText()
-{
-    static const QString text =
-        QCoreApplication::translate("ConversationModel", "The queue is full (%1 messages are waiting). Wait "
-                                                         "for one to start, or withdraw one.")
-            .arg(Limits::maxQueuedSubmissions);
-    return text;
-}
-
-bool ConversationModel::canSend() const
-{
-    const bool skillReady = m_skillComposer && m_skillComposer->canSubmit();
-    if (m_isSending || m_isArchived || m_isReadOnly)
-        return false;
-    if (!hasDraftText() && !skillReady)
-        return false;
-    if (draftTooLong())
-        return false;
-    if (activeRunId() && isQueueFull())
-        return false;
-    if (m_uploads && !m_uploads->allReady())
-        return false;
-    return !(m_skillComposer && m_skillComposer->selected()) || skillReady;
-}
-
-bool ConversationModel::canSteer() const
-{
-    return activeRunId() && !isStopping() && !m_isSteering && !m_isArchived && !m_isReadOnly && !m_isGroup &&
-           hasDraftText() && !draftTooLong();
-}
-
-bool ConversationModel::canRetry() const
-{
-    if (m_isSending || m_isArchived || activeRunId())
-        return false;
-    const std::optional<Run> last = lastRun();
-    if (!last || (last->status != RunStatus::failed && last->status != RunStatus::interrupted))
-        return false;
-    return retryContent(last->id).has_value();
-}
-
-bool ConversationModel::isStopping() const
-{
-    const std::optional<Run> run = activeRun();
-    return run && run->status == RunStatus::cancelling;
-}
-
-bool ConversationModel::pendingOperationMatchesComposer(const PendingOperation &operation) const
-{
-    QString text = m_draft;
-    if (!hasDraftText() && m_skillComposer)
-        text = m_skillComposer->defaultContent().value_or(m_draft);
-    if (text != operation.content)
-        return false;
-    QList<QString> ready;
-    if (m_uploads)
-        for (const FileRef &file : m_uploads->readyRefs())
-            ready.append(file.fileId);
-    if (operation.attachments.value_or(QList<QString>()) != ready)
-        return false;
-    const std::optional<SkillInvocation> skill =
-        m_skillComposer ? m_skillComposer->invocation() : std::optional<SkillInvocation>();
-    return operation.skill == skill;
 }
 
 } // namespace kov

@@ -15,9 +15,13 @@
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
+#include "conversation/composerdraft.h"
+#include "conversation/conversationhost.h"
 #include "conversation/livefeed.h"
+#include "conversation/outbox.h"
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
+#include "conversation/runcontrols.h"
 #include "conversation/transcriptmodel.h"
 #include "conversation/transcriptstore.h"
 #include "conversation/unreaddivider.h"
@@ -66,7 +70,7 @@ class EventStreaming;
 class KovAPI;
 class SessionWatch;
 
-class ConversationModel : public QObject, private LiveFeed::Conversation
+class ConversationModel : public QObject, private LiveFeed::Conversation, private ConversationHost
 {
     Q_OBJECT
     Q_PROPERTY(QString conversationId READ conversationId CONSTANT)
@@ -114,19 +118,12 @@ public:
         std::shared_ptr<WorkspaceEvents> workspaceEvents;
     };
 
-    // The text of a steer not yet confirmed, under its operation id.
-    struct PendingSteer
-    {
-        QString id;
-        QString runId;
-        QString content;
-        friend bool operator==(const PendingSteer &, const PendingSteer &) = default;
-    };
+    using PendingSteer = RunControls::PendingSteer;
 
     // How many ids of applied text deltas are remembered, oldest forgotten first.
     static constexpr qsizetype deltaMemory = 1024;
     // How many steers are kept.
-    static constexpr qsizetype steerLimit = 20;
+    static constexpr qsizetype steerLimit = RunControls::steerLimit;
 
     // Reads the cached draft, unconfirmed message and transcript; starts no task.
     ConversationModel(Services services, const Kov &kov, AccountCache cache, QObject *parent = nullptr);
@@ -166,14 +163,16 @@ public:
     // The composer, queue and steering.
     // The composer's text. Every assignment is written to the account cache (an empty one removes it),
     // except while a send or steer clears the composer.
-    QString draft() const { return m_draft; }
-    void setDraft(const QString &draft);
-    const QList<Submission> &queue() const { return m_queue; }
-    const QList<Steer> &steers() const { return m_steers; }
-    bool isSending() const { return m_isSending; }
-    bool isSteering() const { return m_isSteering; }
-    const std::optional<PendingOperation> &pendingOperation() const { return m_pendingOperation; }
-    const std::optional<PendingSteer> &pendingSteer() const { return m_pendingSteer; }
+    QString draft() const { return m_draft->text(); }
+    void setDraft(const QString &draft) { m_draft->setText(draft); }
+    const QList<Submission> &queue() const { return m_controls->queue(); }
+    const QList<Steer> &steers() const { return m_controls->steers(); }
+    bool isSending() const { return m_outbox->isSending(); }
+    bool isSteering() const { return m_controls->isSteering(); }
+    const std::optional<PendingOperation> &pendingOperation() const { return m_outbox->pendingOperation(); }
+    const std::optional<PendingSteer> &pendingSteer() const { return m_controls->pendingSteer(); }
+    Outbox *outbox() const { return m_outbox; }
+    RunControls *runControls() const { return m_controls; }
 
     // The live connection and loading.
     ConnectionState connection() const { return m_feed->state(); }
@@ -208,22 +207,22 @@ public:
     void apply(const Snapshot &snapshot);
 
     // Sending.
-    QCoro::Task<> send();
-    QCoro::Task<> retryLastRun();
+    QCoro::Task<> send() { return m_outbox->send(); }
+    QCoro::Task<> retryLastRun() { return m_outbox->retryLastRun(); }
     // A message with attachments or a skill that was on its way when the app last closed cannot be matched
     // against the composer again (its files and skill choice are not restored): it shows as not sent, with
     // its sentence, until it goes out again under its operation id, with its files and skill: when the
     // connection is back, when the user sends it again from its row, or when the composer sends its text.
-    bool hasUnsentMessage() const { return m_hasUnsentMessage; }
+    bool hasUnsentMessage() const { return m_outbox->hasUnsentMessage(); }
     // The row of the unsent message; empty when there is none.
-    QString unsentMessageId() const;
-    QCoro::Task<> resendUnsent();
-    // The row's "Send again": resendUnsent() in the model's own scope.
-    Q_INVOKABLE void sendAgain();
+    QString unsentMessageId() const { return m_outbox->unsentMessageId(); }
+    QCoro::Task<> resendUnsent() { return m_outbox->resendUnsent(); }
+    // The row's "Send again": resendUnsent() in the outbox's own scope.
+    Q_INVOKABLE void sendAgain() { m_outbox->sendAgain(); }
 
     // Withdraw, steer and stop.
-    QCoro::Task<> withdraw(Submission submission);
-    QCoro::Task<> steer();
+    QCoro::Task<> withdraw(Submission submission) { return m_controls->withdraw(std::move(submission)); }
+    QCoro::Task<> steer() { return m_controls->steer(); }
     // Asks the service to stop the working run (a group's round through the group).
     QCoro::Task<> cancelRun();
 
@@ -242,21 +241,24 @@ public:
     QStringList referencedApprovalIds() const { return m_store->referencedApprovalIds(); }
 
     // Derived state that the engine's own operations read.
-    bool hasDraftText() const;
-    bool draftTooLong() const;
-    bool isQueueFull() const;
-    static QString queueFullText();
-    bool canSend() const;
-    bool canSteer() const;
-    bool canRetry() const;
-    bool isStopping() const;
+    bool hasDraftText() const { return m_draft->hasText(); }
+    bool draftTooLong() const { return m_draft->isTooLong(); }
+    bool isQueueFull() const { return m_controls->isQueueFull(); }
+    static QString queueFullText() { return RunControls::queueFullText(); }
+    bool canSend() const { return m_outbox->canSend(); }
+    bool canSteer() const { return m_controls->canSteer(); }
+    bool canRetry() const { return m_outbox->canRetry(); }
+    bool isStopping() const { return m_controls->isStopping(); }
     std::optional<Run> activeRun() const { return m_store->activeRun(); }
     std::optional<Run> lastRun() const { return m_store->lastRun(); }
     std::optional<QString> lastRunId() const { return m_store->lastRunId(); }
     std::optional<QString> retryContent(const QString &runId) const { return m_store->retryContent(runId); }
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
     QList<Message> committedMessages() const;
-    bool pendingOperationMatchesComposer(const PendingOperation &operation) const;
+    bool pendingOperationMatchesComposer(const PendingOperation &operation) const
+    {
+        return m_draft->matches(operation);
+    }
 
     // What this conversation's stream says about the rest of the workspace is emitted here.
     WorkspaceEvents *workspaceEvents() const { return m_services.workspaceEvents.get(); }
@@ -293,13 +295,13 @@ public:
     QString runNoticeText() const { return runNotice().value_or(QString()); }
     std::optional<QString> disconnectedNotice() const;
     QString disconnectedNoticeText() const { return disconnectedNotice().value_or(QString()); }
-    std::optional<QString> attachmentBlockReason() const;
+    std::optional<QString> attachmentBlockReason() const { return m_draft->attachmentBlockReason(); }
     QString attachmentBlockReasonText() const { return attachmentBlockReason().value_or(QString()); }
-    std::optional<QString> skillBlockReason() const;
+    std::optional<QString> skillBlockReason() const { return m_draft->skillBlockReason(); }
     QString skillBlockReasonText() const { return skillBlockReason().value_or(QString()); }
     // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
-    bool hasPendingSend() const;
-    QList<Steer> activeSteers() const;
+    bool hasPendingSend() const { return m_outbox->hasPendingSend(); }
+    QList<Steer> activeSteers() const { return m_controls->activeSteers(); }
 
     // Files, cards and work logs of rows.
     // The newest row that attaches or creates the file names it.
@@ -378,7 +380,6 @@ private:
     ProposalActions *makeProposalActions();
     void setSuggestionFailure(const QString &id, const std::optional<QString> &text);
     void setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
-    void forwardStoreSignals();
     void clearSuggestionFailures(ConnectionSuggestionKind kind, const std::optional<QString> &directoryId);
     ReadReporter *makeReadReporter();
 
@@ -418,18 +419,11 @@ Q_SIGNALS:
 
 private:
     // State setters: each notifies only on a change.
-    void setQueue(QList<Submission> queue);
-    void setSteers(QList<Steer> steers);
-    void setIsSending(bool sending);
-    void setIsSteering(bool steering);
     void setIsOffline(bool offline);
     void setSessionEnded(bool ended);
     void setIsLoading(bool loading);
     void setIsLoadingOlder(bool loading);
     void setErrorMessage(const std::optional<QString> &message);
-    void setHasUnsentMessage(bool unsent);
-    void restoreUnsent(const PendingOperation &operation);
-    static QString unsentSentence();
     // After a snapshot: the unsent message's sentence stays until the message went out.
     void clearErrorKeepingUnsent();
     void announce(const QString &text);
@@ -437,7 +431,7 @@ private:
     // The one error sink: a cancel shows nothing, a network failure marks the model offline, a
     // session-ending answer stops listening (the session watch reports it), the rest becomes errorMessage.
     void handle(const Failure &failure);
-    void saveTranscript();
+    void saveTranscript() override;
 
     // Loading and merging.
     QCoro::Task<> doLoad(CancelToken cancel);
@@ -446,27 +440,27 @@ private:
     // False while the backoff after failed snapshots runs: live events then do not ask for one.
     bool mayAskForSnapshot() const;
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
-    void requestSnapshot();
+    void requestSnapshot() override;
     QCoro::Task<> doLoadOlder(CancelToken cancel);
-    QCoro::Task<> syncRun(QString runId, CancelToken cancel);
+    QCoro::Task<> syncRun(QString runId, CancelToken cancel) override;
     void registerRun(const Run &run, bool authoritative);
     void syncApprovals(bool refreshPending);
 
-    // Sending.
-    QCoro::Task<> submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
-                         QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
-                         CancelToken cancel);
-    void clearPendingOperation();
+    // What the outbox and the run controls ask of this conversation.
+    bool conversationArchived() const override { return m_isArchived; }
+    bool conversationReadOnly() const override { return m_isReadOnly; }
+    bool conversationIsGroup() const override { return m_isGroup; }
+    bool conversationOffline() const override { return m_isOffline; }
+    bool conversationEnded() const override { return m_sessionEnded; }
+    void report(const Failure &failure) override { handle(failure); }
+    void showError(const std::optional<QString> &text) override { setErrorMessage(text); }
+    void sending() override { removeDivider(); }
+    void reached() override { setIsOffline(false); }
+    void messageConfirmed(const Message &message) override { upsert(message); }
+    void runConfirmed(const Run &run) override { registerRun(run, false); }
+    QCoro::Task<bool> reload(CancelToken cancel) override { return doRefresh(std::move(cancel)); }
     void upsert(const Message &message);
-    void sortQueue();
-    void restoreDraft(const QString &text);
-    void clearDraftQuietly();
-
-    // Withdraw, steer and stop.
-    QCoro::Task<> doWithdraw(Submission submission, CancelToken cancel);
-    QCoro::Task<> doSteer(CancelToken cancel);
-    QCoro::Task<> doCancelRun(QString runId, CancelToken cancel);
-    void upsertSteer(const Steer &steer);
+    void forwardCollaboratorSignals();
 
     // The live events: what the live feed asks of this conversation.
     QString feedConversationId() const override { return m_conversationId; }
@@ -480,8 +474,6 @@ private:
     void feedConnected() override;
     void feedFailed(const Failure &failure) override { handle(failure); }
     void applyEvent(const EventEnvelope &envelope) override { apply(envelope); }
-    // Sends again, once the connection is back, what waited for it.
-    QCoro::Task<> resendAfterReconnect(CancelToken cancel);
     // False when the event lies beyond the cursor's next sequence: a snapshot must fill the gap.
     bool noteGap(const EventEnvelope &envelope);
     void applyDelta(const MessageDelta &delta, const EventEnvelope &envelope);
@@ -513,23 +505,11 @@ private:
 
     // Transcript and runs.
     TranscriptStore *m_store = nullptr;
-    QHash<QString, SkillInvocation> m_skillByRunId; // the skill a run was started with
 
-    // The composer, queue and steering.
-    QString m_draft;
-    bool m_persistDraft = true;
-    QList<Submission> m_queue;
-    QList<Steer> m_steers;
-    bool m_isSending = false;
-    bool m_isSteering = false;
-    std::optional<PendingOperation> m_pendingOperation;
-    // The pending operation was sent and its answer could not be read: only a snapshot can tell whether the
-    // service took it, so it is not sent again before one did.
-    bool m_pendingAwaitsSnapshot = false;
-    bool m_restoreWhenRefused = false; // the composer takes the text back if the snapshot shows it was not taken
-    bool m_hasUnsentMessage = false;
-    std::optional<PendingSteer> m_pendingSteer;
-    QSet<QString> m_ownedSubmissionIds;
+    // The composer, what it sends, and the controls of the working run.
+    ComposerDraft *m_draft = nullptr;
+    RunControls *m_controls = nullptr;
+    Outbox *m_outbox = nullptr;
 
     // The live connection and loading.
     bool m_isOffline = false;
