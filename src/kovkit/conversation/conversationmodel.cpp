@@ -93,7 +93,16 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     outbox.now = m_services.now;
     outbox.conversationId = m_conversationId;
     m_outbox = new Outbox(std::move(outbox), m_cache, *this, *m_store, *m_draft, *m_controls, this);
+    TranscriptSync::Services sync;
+    sync.api = m_services.api;
+    sync.session = m_services.session;
+    sync.now = m_services.now;
+    sync.backoff = m_services.backoff;
+    sync.conversationId = m_conversationId;
+    sync.workspace = m_services.workspaceEvents.get();
+    m_sync = new TranscriptSync(std::move(sync), *m_store, *m_controls, *m_outbox, this);
     forwardCollaboratorSignals();
+    wireSync();
 
     m_proposalActions = makeProposalActions();
     m_divider = new UnreadDivider(m_services.sleep, this);
@@ -177,22 +186,6 @@ void ConversationModel::setSessionEnded(bool ended)
         return;
     m_sessionEnded = ended;
     Q_EMIT sessionEndedChanged();
-}
-
-void ConversationModel::setIsLoading(bool loading)
-{
-    if (m_isLoading == loading)
-        return;
-    m_isLoading = loading;
-    Q_EMIT isLoadingChanged();
-}
-
-void ConversationModel::setIsLoadingOlder(bool loading)
-{
-    if (m_isLoadingOlder == loading)
-        return;
-    m_isLoadingOlder = loading;
-    Q_EMIT isLoadingOlderChanged();
 }
 
 void ConversationModel::setErrorMessage(const std::optional<QString> &message)

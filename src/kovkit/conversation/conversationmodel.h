@@ -24,6 +24,7 @@
 #include "conversation/runcontrols.h"
 #include "conversation/transcriptmodel.h"
 #include "conversation/transcriptstore.h"
+#include "conversation/transcriptsync.h"
 #include "conversation/unreaddivider.h"
 #include "conversation/worklog.h"
 #include "core/async.h"
@@ -121,7 +122,7 @@ public:
     using PendingSteer = RunControls::PendingSteer;
 
     // How many ids of applied text deltas are remembered, oldest forgotten first.
-    static constexpr qsizetype deltaMemory = 1024;
+    static constexpr qsizetype deltaMemory = TranscriptSync::deltaMemory;
     // How many steers are kept.
     static constexpr qsizetype steerLimit = RunControls::steerLimit;
 
@@ -177,19 +178,19 @@ public:
     // The live connection and loading.
     ConnectionState connection() const { return m_feed->state(); }
     bool isOffline() const { return m_isOffline; }
-    std::optional<QDateTime> lastConfirmedAt() const { return m_lastConfirmedAt; }
+    std::optional<QDateTime> lastConfirmedAt() const { return m_sync->lastConfirmedAt(); }
     bool sessionEnded() const { return m_sessionEnded; }
-    bool isLoading() const { return m_isLoading; }
-    bool isLoadingOlder() const { return m_isLoadingOlder; }
+    bool isLoading() const { return m_sync->isLoading(); }
+    bool isLoadingOlder() const { return m_sync->isLoadingOlder(); }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     Q_INVOKABLE void clearError();
     std::optional<Announcement> announcement() const { return m_announcement; }
-    bool hasBaseline() const { return m_hasBaseline; }
-    qint64 snapshotSequence() const { return m_snapshotSequence; }
-    bool needsSnapshot() const { return m_needsSnapshot; }
+    bool hasBaseline() const { return m_sync->hasBaseline(); }
+    qint64 snapshotSequence() const { return m_sync->snapshotSequence(); }
+    bool needsSnapshot() const { return m_sync->needsSnapshot(); }
     // The highest live sequence applied; every connect asks for the events after it.
-    qint64 cursor() const { return m_cursor; }
+    qint64 cursor() const { return m_sync->cursor(); }
 
     qint64 openUnreadCount() const { return m_openUnreadCount; }
     ReadReporter *reads() const { return m_reads; }
@@ -199,12 +200,12 @@ public:
     SkillComposerModel *skillComposer() const { return m_skillComposer; }
 
     // Loading. None of these fails: failures become the model's error state.
-    QCoro::Task<> load();
-    QCoro::Task<> refresh();
-    QCoro::Task<> loadOlder();
+    QCoro::Task<> load() { return m_sync->load(); }
+    QCoro::Task<> refresh() { return m_sync->refreshInScope(); }
+    QCoro::Task<> loadOlder() { return m_sync->loadOlder(); }
     // Installs a snapshot: the transcript takes its rows with row-level changes (its view keeps its place),
     // runs, queue and steers follow it.
-    void apply(const Snapshot &snapshot);
+    void apply(const Snapshot &snapshot) { m_sync->apply(snapshot); }
 
     // Sending.
     QCoro::Task<> send() { return m_outbox->send(); }
@@ -235,7 +236,7 @@ public:
     Q_INVOKABLE void reconnect();
 
     // One live event of the stream.
-    void apply(const EventEnvelope &envelope);
+    void apply(const EventEnvelope &envelope) { m_sync->apply(envelope); }
     // Every still-streaming reply row of the run becomes partial.
     void markPartial(const QString &runId) { m_store->markPartial(runId); }
     QStringList referencedApprovalIds() const { return m_store->referencedApprovalIds(); }
@@ -421,8 +422,6 @@ private:
     // State setters: each notifies only on a change.
     void setIsOffline(bool offline);
     void setSessionEnded(bool ended);
-    void setIsLoading(bool loading);
-    void setIsLoadingOlder(bool loading);
     void setErrorMessage(const std::optional<QString> &message);
     // After a snapshot: the unsent message's sentence stays until the message went out.
     void clearErrorKeepingUnsent();
@@ -433,18 +432,10 @@ private:
     void handle(const Failure &failure);
     void saveTranscript() override;
 
-    // Loading and merging.
-    QCoro::Task<> doLoad(CancelToken cancel);
-    // False when no snapshot was applied.
-    QCoro::Task<bool> doRefresh(CancelToken cancel);
-    // False while the backoff after failed snapshots runs: live events then do not ask for one.
-    bool mayAskForSnapshot() const;
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
-    void requestSnapshot() override;
-    QCoro::Task<> doLoadOlder(CancelToken cancel);
-    QCoro::Task<> syncRun(QString runId, CancelToken cancel) override;
-    void registerRun(const Run &run, bool authoritative);
+    void requestSnapshot() override { m_feed->requestSnapshot(); }
     void syncApprovals(bool refreshPending);
+    void wireSync();
 
     // What the outbox and the run controls ask of this conversation.
     bool conversationArchived() const override { return m_isArchived; }
@@ -456,28 +447,27 @@ private:
     void showError(const std::optional<QString> &text) override { setErrorMessage(text); }
     void sending() override { removeDivider(); }
     void reached() override { setIsOffline(false); }
-    void messageConfirmed(const Message &message) override { upsert(message); }
-    void runConfirmed(const Run &run) override { registerRun(run, false); }
-    QCoro::Task<bool> reload(CancelToken cancel) override { return doRefresh(std::move(cancel)); }
-    void upsert(const Message &message);
+    void messageConfirmed(const Message &message) override { m_sync->upsert(message); }
+    void runConfirmed(const Run &run) override { m_sync->registerRun(run, false); }
+    QCoro::Task<> syncRun(QString runId, CancelToken cancel) override
+    {
+        return m_sync->syncRun(std::move(runId), std::move(cancel));
+    }
+    QCoro::Task<bool> reload(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
     void forwardCollaboratorSignals();
 
     // The live events: what the live feed asks of this conversation.
     QString feedConversationId() const override { return m_conversationId; }
-    std::optional<qint64> resumeAfter() const override;
+    std::optional<qint64> resumeAfter() const override { return m_sync->resumeAfter(); }
     bool feedEnded() const override { return m_sessionEnded; }
-    bool snapshotNeeded() const override { return m_needsSnapshot; }
-    void setSnapshotNeeded() override { m_needsSnapshot = true; }
-    bool maySnapshot() const override { return mayAskForSnapshot(); }
-    int snapshotFailures() const override { return m_snapshotFailures; }
-    QCoro::Task<bool> takeSnapshot(CancelToken cancel) override { return doRefresh(std::move(cancel)); }
+    bool snapshotNeeded() const override { return m_sync->needsSnapshot(); }
+    void setSnapshotNeeded() override { m_sync->setSnapshotNeeded(); }
+    bool maySnapshot() const override { return m_sync->maySnapshot(); }
+    int snapshotFailures() const override { return m_sync->snapshotFailures(); }
+    QCoro::Task<bool> takeSnapshot(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
     void feedConnected() override;
     void feedFailed(const Failure &failure) override { handle(failure); }
-    void applyEvent(const EventEnvelope &envelope) override { apply(envelope); }
-    // False when the event lies beyond the cursor's next sequence: a snapshot must fill the gap.
-    bool noteGap(const EventEnvelope &envelope);
-    void applyDelta(const MessageDelta &delta, const EventEnvelope &envelope);
-    void noteDelta(const QString &id);
+    void applyEvent(const EventEnvelope &envelope) override { m_sync->apply(envelope); }
 
     // Where proposals, connection suggestions and read tracking join the engine (their definitions stand with
     // the block "Derived state, proposals, read tracking").
@@ -513,22 +503,12 @@ private:
 
     // The live connection and loading.
     bool m_isOffline = false;
-    std::optional<QDateTime> m_lastConfirmedAt;
     bool m_sessionEnded = false;
-    bool m_isLoading = false;
-    bool m_isLoadingOlder = false;
     std::optional<QString> m_errorMessage;
     std::optional<Announcement> m_announcement;
     int m_announcementCounter = 0;
     std::unique_ptr<LiveFeed> m_feed; // listens, reconnects and asks for snapshots
-    int m_snapshotFailures = 0;       // snapshots failed in a row
-    std::optional<QDateTime> m_snapshotRetryAt;
-    bool m_hasBaseline = false;
-    qint64 m_snapshotSequence = 0;
-    bool m_needsSnapshot = false;
-    qint64 m_cursor = 0;
-    QSet<QString> m_seenDeltaIds;
-    std::deque<QString> m_seenDeltaOrder;
+    TranscriptSync *m_sync = nullptr; // snapshots, pages and the live events
 
     // Read tracking.
     qint64 m_openUnreadCount = 0;

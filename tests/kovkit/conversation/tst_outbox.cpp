@@ -4,6 +4,7 @@
 #include "conversation/outbox.h"
 #include "conversation/runcontrols.h"
 #include "conversationfixture.h"
+#include "sendingrig.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -15,87 +16,6 @@ using namespace kov;
 using namespace kov::test;
 
 namespace {
-
-// Records what the outbox asks of its conversation.
-class RecordingHost : public ConversationHost
-{
-public:
-    bool conversationArchived() const override { return false; }
-    bool conversationReadOnly() const override { return false; }
-    bool conversationIsGroup() const override { return false; }
-    bool conversationOffline() const override { return offline; }
-    bool conversationEnded() const override { return false; }
-    void report(const Failure &failure) override { reports.append(failure); }
-    void showError(const std::optional<QString> &text) override { error = text; }
-    void sending() override {}
-    void reached() override { offline = false; }
-    void messageConfirmed(const Message &message) override { confirmed.append(message.id); }
-    void runConfirmed(const Run &run) override { runs.append(run.id); }
-    QCoro::Task<> syncRun(QString runId, CancelToken) override
-    {
-        synced.append(runId);
-        co_return;
-    }
-    QCoro::Task<bool> reload(CancelToken) override
-    {
-        ++reloads;
-        co_return true;
-    }
-    void requestSnapshot() override { ++snapshotRequests; }
-    void setSnapshotNeeded() override { ++snapshotsNeeded; }
-    void saveTranscript() override { ++saves; }
-
-    bool offline = false;
-    QList<Failure> reports;
-    std::optional<QString> error;
-    QStringList confirmed;
-    QStringList runs;
-    QStringList synced;
-    int reloads = 0;
-    int snapshotRequests = 0;
-    int snapshotsNeeded = 0;
-    int saves = 0;
-};
-
-struct Rig
-{
-    std::shared_ptr<FakeKovAPI> api = std::make_shared<FakeKovAPI>();
-    std::shared_ptr<InMemoryCacheStore> cacheStore = std::make_shared<InMemoryCacheStore>();
-    AccountCache cache{u"user_1"_s, cacheStore};
-    RecordingHost host;
-    FakeClock clock;
-    int operations = 0;
-    std::unique_ptr<TranscriptStore> store;
-    std::unique_ptr<ComposerDraft> draft;
-    std::unique_ptr<RunControls> controls;
-    std::unique_ptr<Outbox> outbox;
-
-    Rig &make()
-    {
-        store = std::make_unique<TranscriptStore>();
-        draft = std::make_unique<ComposerDraft>(cache, u"conv_1"_s, nullptr, nullptr);
-        RunControls::Services controlServices;
-        controlServices.api = api;
-        controlServices.session = std::make_shared<SessionWatch>();
-        controlServices.makeOperationId = [this] { return u"op_%1"_s.arg(++operations); };
-        controls = std::make_unique<RunControls>(controlServices, host, *store, *draft);
-        Outbox::Services services;
-        services.api = api;
-        services.session = controlServices.session;
-        services.makeOperationId = controlServices.makeOperationId;
-        services.now = clock.nowFunction();
-        services.conversationId = u"conv_1"_s;
-        outbox = std::make_unique<Outbox>(services, cache, host, *store, *draft, *controls);
-        return *this;
-    }
-
-    ~Rig()
-    {
-        outbox.reset();
-        controls.reset();
-        drainEventLoop();
-    }
-};
 
 Submission queued(const QString &id, const QString &content)
 {
@@ -142,7 +62,7 @@ private slots:
         QFETCH(int, reloads);
         QFETCH(int, snapshotRequests);
         QFETCH(QString, shown);
-        Rig rig;
+        SendingRig rig;
         rig.make();
         rig.draft->setText(u"hello"_s);
         rig.api->fail(u"submit"_s, error);
@@ -178,7 +98,7 @@ private slots:
         QFETCH(int, queued);
         QFETCH(QStringList, synced);
         QFETCH(int, snapshotsNeeded);
-        Rig rig;
+        SendingRig rig;
         rig.make();
         rig.draft->setText(u"hello"_s);
         rig.api->answer(u"submit"_s,
@@ -209,7 +129,7 @@ private slots:
         QFETCH(QString, shows);
         QFETCH(bool, pendingKept);
         QFETCH(QString, draft);
-        Rig rig;
+        SendingRig rig;
         rig.make();
         rig.draft->setText(u"hello"_s);
         rig.api->fail(u"submit"_s, APIError::decoding(u"garbled"_s));
@@ -237,7 +157,7 @@ private slots:
     // and under its id, when the connection is back.
     void unsentMessageGoesWhenTheConnectionIsBack()
     {
-        Rig rig;
+        SendingRig rig;
         PendingOperation left;
         left.operationId = u"op_left"_s;
         left.content = u"see attached"_s;
@@ -283,7 +203,7 @@ private slots:
         QFETCH(bool, pendingKept);
         QFETCH(int, reloads);
         QFETCH(int, reports);
-        Rig rig;
+        SendingRig rig;
         rig.make();
         rig.store->takeRun(run(u"run_1"_s, RunStatus::running), true);
         rig.draft->setText(u"faster"_s);
@@ -319,7 +239,7 @@ private slots:
         QFETCH(int, left);
         QFETCH(int, reloads);
         QFETCH(bool, said);
-        Rig rig;
+        SendingRig rig;
         rig.make();
         const Submission waiting = queued(u"sub_1"_s, u"later please"_s);
         rig.controls->takeQueued(waiting);
