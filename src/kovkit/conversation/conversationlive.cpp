@@ -27,10 +27,12 @@ void ConversationModel::wireSync()
         if (m_approvals && referencedApprovalIds().contains(approval.id))
             m_tasks.spawn(m_approvals->ensure({approval.id}, true));
     });
-    connect(m_sync, &TranscriptSync::connectionUpdated, this,
-            qOverload<const Connection &>(&ConversationModel::applySuggestionState));
-    connect(m_sync, &TranscriptSync::mcpConnectionUpdated, this,
-            qOverload<const McpConnection &>(&ConversationModel::applySuggestionState));
+    connect(m_sync, &TranscriptSync::connectionUpdated, m_suggestions,
+            qOverload<const Connection &>(&SuggestionCards::take));
+    connect(m_sync, &TranscriptSync::mcpConnectionUpdated, m_suggestions,
+            qOverload<const McpConnection &>(&SuggestionCards::take));
+    connect(m_suggestions, &SuggestionCards::changed, this, &ConversationModel::suggestionsChanged);
+    connect(m_suggestions, &SuggestionCards::transcriptChanged, this, &ConversationModel::saveTranscript);
     connect(m_sync, &TranscriptSync::taskUpdated, this, &ConversationModel::applyTask);
     connect(m_sync, &TranscriptSync::readStateUpdated, this, &ConversationModel::noteReadState);
 }

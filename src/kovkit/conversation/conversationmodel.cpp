@@ -101,6 +101,7 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     sync.conversationId = m_conversationId;
     sync.workspace = m_services.workspaceEvents.get();
     m_sync = new TranscriptSync(std::move(sync), *m_store, *m_controls, *m_outbox, this);
+    m_suggestions = new SuggestionCards(*m_store, this);
     forwardCollaboratorSignals();
     wireSync();
 

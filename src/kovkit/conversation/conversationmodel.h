@@ -22,6 +22,7 @@
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
 #include "conversation/runcontrols.h"
+#include "conversation/suggestioncards.h"
 #include "conversation/transcriptmodel.h"
 #include "conversation/transcriptstore.h"
 #include "conversation/transcriptsync.h"
@@ -352,9 +353,15 @@ public:
     static std::optional<SkillProposal> skillProposal(const ChatMessage &message);
 
     // Connection suggestions.
-    ConnectionSuggestionState suggestionState(const ConnectionSuggestion &suggestion) const;
+    ConnectionSuggestionState suggestionState(const ConnectionSuggestion &suggestion) const
+    {
+        return m_suggestions->state(suggestion);
+    }
     // Connects what a reply suggests through the connectSuggestion hook (named apart from QObject::connect).
-    QCoro::Task<> connectSuggested(ConnectionSuggestion suggestion);
+    QCoro::Task<> connectSuggested(ConnectionSuggestion suggestion)
+    {
+        return m_suggestions->connect(std::move(suggestion), connectSuggestion);
+    }
 
     // Read tracking and the new-messages divider, driven by the conversation screen.
     Q_INVOKABLE void viewDidAppear();
@@ -379,16 +386,12 @@ private:
     void wireDerivedState();
     void announcePhase();
     ProposalActions *makeProposalActions();
-    void setSuggestionFailure(const QString &id, const std::optional<QString> &text);
-    void setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
-    void clearSuggestionFailures(ConnectionSuggestionKind kind, const std::optional<QString> &directoryId);
     ReadReporter *makeReadReporter();
 
     std::optional<RunPhase> m_announcedPhase;
     bool m_phaseCheckQueued = false;
     ProposalActions *m_proposalActions = nullptr;
-    QSet<QString> m_connectingSuggestions;
-    QHash<QString, QString> m_suggestionFailures;
+    SuggestionCards *m_suggestions = nullptr;
     UnreadDivider *m_divider = nullptr;
     // End of derived state, proposals, read tracking
 
@@ -473,8 +476,6 @@ private:
     // the block "Derived state, proposals, read tracking").
     void applyProposal(const Proposal &proposal);
     void applyTask(const Delegation &task);
-    void applySuggestionState(const Connection &connection);
-    void applySuggestionState(const McpConnection &connection);
     void resolveDivider();
     void removeDivider();
     void connectionRestored();
