@@ -21,6 +21,7 @@
 #include "conversation/outbox.h"
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
+#include "conversation/replyphase.h"
 #include "conversation/runcontrols.h"
 #include "conversation/suggestioncards.h"
 #include "conversation/transcriptmodel.h"
@@ -291,11 +292,14 @@ public:
     static constexpr std::chrono::milliseconds dividerGrace = UnreadDivider::grace;
 
     // Derived composer and run state, computed on each read.
-    RunPhase phase() const;
-    QString phaseText() const;
-    std::optional<QString> runNotice() const;
+    RunPhase phase() const { return ReplyPhase::phase(*m_store, !queue().isEmpty()); }
+    QString phaseText() const { return ReplyPhase::phaseText(phase(), m_kovName); }
+    std::optional<QString> runNotice() const { return ReplyPhase::runNotice(*m_store); }
     QString runNoticeText() const { return runNotice().value_or(QString()); }
-    std::optional<QString> disconnectedNotice() const;
+    std::optional<QString> disconnectedNotice() const
+    {
+        return ReplyPhase::disconnectedNotice(connection(), m_isOffline, m_kovName);
+    }
     QString disconnectedNoticeText() const { return disconnectedNotice().value_or(QString()); }
     std::optional<QString> attachmentBlockReason() const { return m_draft->attachmentBlockReason(); }
     QString attachmentBlockReasonText() const { return attachmentBlockReason().value_or(QString()); }
