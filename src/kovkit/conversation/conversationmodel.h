@@ -2,15 +2,15 @@
 
 // One open conversation: a Kov's, a group's (over a Kov record made from the group) or a routine's history.
 // The app model makes one per conversation id on first use and keeps it until the account stops or the Kov
-// or group goes away. It shows the cached transcript at once, keeps it in line with the service's snapshots
-// and live events, sends, queues, steers, withdraws and stops under operation ids the service can recognise
-// when they come twice, and emits the workspace events of its stream on the account's WorkspaceEvents.
-//
-// Collaborators with one job each: LiveFeed (listening, reconnecting, snapshot retries), ProposalActions
-// (what the user does with proposals), ReadReporter (read positions), TranscriptModel (the rows).
-// Its own members are defined by concern: conversationmodel.cpp (construction, state, the error sink),
-// conversationloading.cpp (snapshots, paging, merging), conversationsending.cpp (send, retry, upsert),
-// conversationlive.cpp (applying the live events), conversationcontrol.cpp (withdraw, steer, stop).
+// or group goes away. It is the façade the conversation screen binds to: its properties, invokables and
+// signals join the collaborators that do the work, each with one job and, where it waits, its own task scope:
+// TranscriptStore (the rows, runs and their lookups and merges), TranscriptSync (snapshots, pages and the live
+// events), LiveFeed (listening, reconnecting, snapshot retries), Outbox (sending, retries, the unsent message,
+// resending after a reconnect), RunControls (the queue, steers, withdrawals, stops), ComposerDraft (the
+// composer's text and parts), SuggestionCards, ProposalActions, ReadReporter and UnreadDivider.
+// Its own members: conversationmodel.cpp (construction, state, the error sink), conversationlive.cpp (the
+// feed and the sync joined to the rest), conversationderived.cpp (announcements, cards, work logs),
+// conversationproposals.cpp (proposals and task statuses), conversationread.cpp (read tracking).
 
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
@@ -271,9 +271,6 @@ public:
     std::function<QCoro::Task<>()> groupStop;
 
     // Derived state, proposals, read tracking
-    // Definitions: conversationderived.cpp (derived composer and run state, files, work logs, announcements),
-    // conversationproposals.cpp (proposals, memory drafts, task statuses), conversationsuggestions.cpp
-    // (connection suggestions), conversationread.cpp (read tracking and the new-messages divider).
     Q_PROPERTY(QString phaseText READ phaseText NOTIFY derivedStateChanged)
     Q_PROPERTY(QString runNotice READ runNoticeText NOTIFY derivedStateChanged)
     Q_PROPERTY(QString disconnectedNotice READ disconnectedNoticeText NOTIFY derivedStateChanged)
@@ -476,8 +473,7 @@ private:
     void feedFailed(const Failure &failure) override { handle(failure); }
     void applyEvent(const EventEnvelope &envelope) override { m_sync->apply(envelope); }
 
-    // Where proposals, connection suggestions and read tracking join the engine (their definitions stand with
-    // the block "Derived state, proposals, read tracking").
+    // Where proposals, tasks and read tracking join the rest.
     void applyProposal(const Proposal &proposal);
     void applyTask(const Delegation &task);
     void resolveDivider();
