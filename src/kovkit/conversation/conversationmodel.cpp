@@ -4,7 +4,12 @@
 #include "connections/approvalsmodel.h"
 #include "delegation/delegationsmodel.h"
 #include "files/uploadmanager.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/approvalsapi.h"
+#include "networking/api/connectionsapi.h"
+#include "networking/api/conversationapi.h"
+#include "networking/api/delegationapi.h"
+#include "networking/api/filesapi.h"
+#include "networking/api/skillsmemoryapi.h"
 #include "networking/eventstream.h"
 #include "skills/skillcomposermodel.h"
 
@@ -44,14 +49,14 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     m_uploads = m_services.uploads;
     if (!m_uploads) {
         UploadManager::Services uploads;
-        uploads.api = m_services.api;
+        uploads.api = m_services.filesAPI;
         uploads.session = m_services.session;
         m_uploads = new UploadManager(std::move(uploads), this);
     }
     m_approvals = m_services.approvals;
     if (!m_approvals) {
         ApprovalsModel::Services approvals;
-        approvals.api = m_services.api;
+        approvals.api = m_services.approvalsAPI;
         approvals.pollsActions = true;
         approvals.session = m_services.session;
         m_approvals = new ApprovalsModel(std::move(approvals), this);
@@ -59,16 +64,16 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     m_delegations = m_services.delegations;
     if (!m_delegations) {
         DelegationsModel::Services delegations;
-        delegations.api = m_services.api;
+        delegations.api = m_services.delegationAPI;
         delegations.session = m_services.session;
         m_delegations = new DelegationsModel(std::move(delegations), this);
     }
     m_skillComposer = m_services.skillComposer;
     if (!m_skillComposer) {
         SkillComposerModel::Services composer;
-        composer.api = m_services.api;
-        composer.connections = m_services.api;
-        composer.files = m_services.api;
+        composer.api = m_services.memoryAPI;
+        composer.connections = m_services.connectionsAPI;
+        composer.files = m_services.filesAPI;
         composer.session = m_services.session;
         m_skillComposer = new SkillComposerModel(std::move(composer), m_kovId, this);
     }
@@ -82,19 +87,19 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     m_store->resetRows(std::move(rows));
     m_draft = new ComposerDraft(m_cache, m_conversationId, m_uploads, m_skillComposer, this);
     RunControls::Services controls;
-    controls.api = m_services.api;
+    controls.api = m_services.conversationAPI;
     controls.session = m_services.session;
     controls.makeOperationId = m_services.makeOperationId;
     m_controls = new RunControls(std::move(controls), *this, *m_store, *m_draft, this);
     Outbox::Services outbox;
-    outbox.api = m_services.api;
+    outbox.api = m_services.conversationAPI;
     outbox.session = m_services.session;
     outbox.makeOperationId = m_services.makeOperationId;
     outbox.now = m_services.now;
     outbox.conversationId = m_conversationId;
     m_outbox = new Outbox(std::move(outbox), m_cache, *this, *m_store, *m_draft, *m_controls, this);
     TranscriptSync::Services sync;
-    sync.api = m_services.api;
+    sync.api = m_services.conversationAPI;
     sync.session = m_services.session;
     sync.now = m_services.now;
     sync.backoff = m_services.backoff;

@@ -70,7 +70,13 @@
 namespace kov {
 
 class EventStreaming;
-class KovAPI;
+class ApprovalsAPI;
+class ConnectionsAPI;
+class ConversationAPI;
+class DelegationAPI;
+class FilesAPI;
+class ReadAPI;
+class SkillsMemoryAPI;
 class SessionWatch;
 
 class ConversationModel : public QObject, private LiveFeed::Conversation, private ConversationHost
@@ -102,7 +108,17 @@ class ConversationModel : public QObject, private LiveFeed::Conversation, privat
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api;
+        // The service families the conversation calls: its transcript and runs, read positions, and the
+        // memories and proposals of replies.
+        std::shared_ptr<ConversationAPI> conversationAPI;
+        std::shared_ptr<ReadAPI> readAPI;
+        std::shared_ptr<SkillsMemoryAPI> memoryAPI;
+        // The families of the collaborators it makes when none is given (uploads, approvals, delegated tasks,
+        // the skill composer).
+        std::shared_ptr<FilesAPI> filesAPI;
+        std::shared_ptr<ApprovalsAPI> approvalsAPI;
+        std::shared_ptr<DelegationAPI> delegationAPI;
+        std::shared_ptr<ConnectionsAPI> connectionsAPI;
         std::shared_ptr<EventStreaming> events;
         MakeOperationId makeOperationId = &OperationID::make;
         Sleep sleep = realSleep();
@@ -119,6 +135,19 @@ public:
         // Where the account hears of workspace events from this conversation's stream; one of its own when
         // not given.
         std::shared_ptr<WorkspaceEvents> workspaceEvents;
+
+        // Every family from one object that serves them all (the service's client, a fake).
+        template <class API>
+        void useFamiliesOf(const std::shared_ptr<API> &api)
+        {
+            conversationAPI = api;
+            readAPI = api;
+            memoryAPI = api;
+            filesAPI = api;
+            approvalsAPI = api;
+            delegationAPI = api;
+            connectionsAPI = api;
+        }
     };
 
     using PendingSteer = RunControls::PendingSteer;

@@ -6,7 +6,7 @@
 #include "account/sessionwatch.h"
 #include "delegation/delegationcard.h"
 #include "delegation/delegationsmodel.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/skillsmemoryapi.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +42,7 @@ void ConversationModel::applyProposal(const Proposal &incoming)
 ProposalActions *ConversationModel::makeProposalActions()
 {
     ProposalActions::Services services;
-    services.api = m_services.api;
+    services.api = m_services.memoryAPI;
     services.session = m_services.session;
     services.makeOperationId = m_services.makeOperationId;
     services.kovId = m_kovId;

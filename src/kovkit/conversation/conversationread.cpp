@@ -4,7 +4,7 @@
 // messages" divider.
 
 #include "account/sessionwatch.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/readapi.h"
 
 #include <stdexcept>
 
@@ -12,7 +12,7 @@ namespace kov {
 
 namespace {
 
-QCoro::Task<ReadState> markRead(std::shared_ptr<SessionWatch> session, std::shared_ptr<KovAPI> api,
+QCoro::Task<ReadState> markRead(std::shared_ptr<SessionWatch> session, std::shared_ptr<ReadAPI> api,
                                 QString conversationId, qint64 sequence, CancelToken cancel)
 {
     Outcome<ReadState> state =
@@ -41,7 +41,8 @@ ReadReporter *ConversationModel::makeReadReporter()
         return !m_isOffline && !m_sessionEnded &&
                (connection() == ConnectionState::connecting || connection() == ConnectionState::connected);
     };
-    services.send = [this, api = m_services.api, session = m_services.session](qint64 sequence, CancelToken cancel) {
+    services.send = [this, api = m_services.readAPI, session = m_services.session](qint64 sequence,
+                                                                                   CancelToken cancel) {
         return markRead(session, api, m_conversationId, sequence, std::move(cancel));
     };
     auto *reads = new ReadReporter(std::move(services), this);
