@@ -1,5 +1,7 @@
 #include "conversation/transcriptstore.h"
 
+#include "conversation/transcriptmerge.h"
+
 #include "core/limits.h"
 #include "delegation/delegationcard.h"
 
@@ -21,21 +23,6 @@ void appendMissing(QList<FileRef> &files, const QList<FileRef> &more)
     for (const FileRef &file : more)
         if (std::none_of(files.cbegin(), files.cend(), [&](const FileRef &held) { return held.fileId == file.fileId; }))
             files.append(file);
-}
-
-// The call replaces the one with its id unless that one is further along; a new call is appended.
-bool mergeCall(QList<ToolCallSummary> &calls, const ToolCallSummary &call)
-{
-    for (ToolCallSummary &held : calls) {
-        if (held.id != call.id)
-            continue;
-        if (rank(call.status) < rank(held.status) || held == call)
-            return false;
-        held = call;
-        return true;
-    }
-    calls.append(call);
-    return true;
 }
 
 } // namespace
@@ -238,8 +225,9 @@ bool TranscriptStore::upsert(const Message &message)
     ChatMessage row = ChatMessage::from(message);
     row.toolCalls = mergeToolCalls(message.toolCalls, existing ? existing->toolCalls : QList<ToolCallSummary>());
     row.proposals = mergeProposals(message.proposals, existing ? existing->proposals : QList<Proposal>(), message.id);
-    row.delegations = mergeDelegations(message.delegations, existing ? existing->delegations : QList<DelegationRef>());
-    row.connectionSuggestions = mergeSuggestions(
+    row.delegations =
+        TranscriptMerge::delegations(message.delegations, existing ? existing->delegations : QList<DelegationRef>());
+    row.connectionSuggestions = TranscriptMerge::suggestions(
         message.connectionSuggestions, existing ? existing->connectionSuggestions : QList<ConnectionSuggestion>());
     appendMissing(row.artifacts, m_orphanArtifacts.take(message.id));
 
@@ -288,7 +276,8 @@ void TranscriptStore::takeSnapshotRows(const Snapshot &snapshot)
         const ChatMessage *prior = this->message(message.id);
         row.toolCalls = mergeToolCalls(message.toolCalls, prior ? prior->toolCalls : QList<ToolCallSummary>());
         row.proposals = mergeProposals(message.proposals, prior ? prior->proposals : QList<Proposal>(), message.id);
-        row.delegations = mergeDelegations(message.delegations, prior ? prior->delegations : QList<DelegationRef>());
+        row.delegations =
+            TranscriptMerge::delegations(message.delegations, prior ? prior->delegations : QList<DelegationRef>());
         if (message.status == MessageStatus::streaming && message.runId == activeId && snapshot.activeText)
             row.content = *snapshot.activeText;
         // Text that streamed in after the snapshot was taken stays.
@@ -375,14 +364,14 @@ void TranscriptStore::takeToolCall(const ToolCallSummary &call, const std::optio
             if (row.runId != runId || row.role != MessageRole::assistant)
                 continue;
             QList<ToolCallSummary> calls = row.toolCalls;
-            if (mergeCall(calls, call))
+            if (TranscriptMerge::call(calls, call))
                 m_model->store().update(row.id, [&](ChatMessage &message) { message.toolCalls = calls; },
                                         {TranscriptModel::ToolCallCountRole});
             return;
         }
     }
     QList<ToolCallSummary> loose = m_looseToolCalls;
-    if (mergeCall(loose, call))
+    if (TranscriptMerge::call(loose, call))
         setLooseToolCalls(std::move(loose));
 }
 
@@ -508,28 +497,8 @@ bool TranscriptStore::setSuggestionConnected(const std::function<bool(const Conn
 QList<ToolCallSummary> TranscriptStore::mergeToolCalls(const QList<ToolCallSummary> &incoming,
                                                        const QList<ToolCallSummary> &existing)
 {
-    if (incoming.isEmpty())
-        return existing;
-    QList<ToolCallSummary> merged;
-    QSet<QString> incomingIds;
-    for (const ToolCallSummary &call : incoming) {
-        ToolCallSummary candidate = call;
-        incomingIds.insert(call.id);
-        const auto held = std::find_if(existing.cbegin(), existing.cend(),
-                                       [&](const ToolCallSummary &other) { return other.id == call.id; });
-        if (held != existing.cend() && rank(held->status) > rank(candidate.status))
-            candidate = *held;
-        const auto loose = std::find_if(m_looseToolCalls.cbegin(), m_looseToolCalls.cend(),
-                                        [&](const ToolCallSummary &other) { return other.id == call.id; });
-        if (loose != m_looseToolCalls.cend() && rank(loose->status) > rank(candidate.status))
-            candidate = *loose;
-        merged.append(candidate);
-    }
-    for (const ToolCallSummary &call : existing)
-        if (!incomingIds.contains(call.id))
-            merged.append(call);
     QList<ToolCallSummary> loose = m_looseToolCalls;
-    loose.removeIf([&](const ToolCallSummary &call) { return incomingIds.contains(call.id); });
+    QList<ToolCallSummary> merged = TranscriptMerge::toolCalls(incoming, existing, loose);
     setLooseToolCalls(std::move(loose));
     return merged;
 }
@@ -537,81 +506,7 @@ QList<ToolCallSummary> TranscriptStore::mergeToolCalls(const QList<ToolCallSumma
 QList<Proposal> TranscriptStore::mergeProposals(const QList<Proposal> &incoming, const QList<Proposal> &existing,
                                                 const QString &messageId)
 {
-    QList<Proposal> merged;
-    QSet<QString> ids;
-    for (const Proposal &proposal : incoming) {
-        Proposal candidate = proposal;
-        if (const auto orphan = m_orphanProposals.constFind(proposal.id);
-            orphan != m_orphanProposals.cend() && !isDecided(candidate.status) && isDecided(orphan->status))
-            candidate = *orphan;
-        const auto held = std::find_if(existing.cbegin(), existing.cend(),
-                                       [&](const Proposal &other) { return other.id == candidate.id; });
-        if (held != existing.cend() && isDecided(held->status) && !isDecided(candidate.status))
-            candidate = *held;
-        m_orphanProposals.remove(proposal.id);
-        ids.insert(candidate.id);
-        merged.append(candidate);
-    }
-    for (const Proposal &proposal : existing)
-        if (!ids.contains(proposal.id)) {
-            ids.insert(proposal.id);
-            merged.append(proposal);
-        }
-    for (auto it = m_orphanProposals.begin(); it != m_orphanProposals.end();) {
-        if (it->messageId == messageId && !ids.contains(it.key())) {
-            ids.insert(it.key());
-            merged.append(*it);
-            it = m_orphanProposals.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return merged;
-}
-
-QList<DelegationRef> TranscriptStore::mergeDelegations(const QList<DelegationRef> &incoming,
-                                                       const QList<DelegationRef> &existing)
-{
-    QList<DelegationRef> merged;
-    QSet<QString> ids;
-    for (const DelegationRef &reference : incoming) {
-        DelegationRef candidate = reference;
-        ids.insert(reference.taskId);
-        const auto held = std::find_if(existing.cbegin(), existing.cend(),
-                                       [&](const DelegationRef &other) { return other.taskId == reference.taskId; });
-        if (held != existing.cend()) {
-            const DelegationStatus &s = held->status;
-            const DelegationStatus &r = reference.status;
-            if (isTerminal(s) && !isTerminal(r))
-                candidate.status = s;
-            else if (isTerminal(r) && !isTerminal(s))
-                candidate.status = r;
-            else
-                candidate.status = rank(s) < rank(r) ? r : s;
-        }
-        merged.append(candidate);
-    }
-    for (const DelegationRef &reference : existing)
-        if (!ids.contains(reference.taskId))
-            merged.append(reference);
-    return merged;
-}
-
-QList<ConnectionSuggestion> TranscriptStore::mergeSuggestions(const QList<ConnectionSuggestion> &incoming,
-                                                              const QList<ConnectionSuggestion> &existing)
-{
-    QList<ConnectionSuggestion> merged = incoming;
-    for (ConnectionSuggestion &suggestion : merged) {
-        if (suggestion.connected)
-            continue;
-        const QString id = suggestion.id();
-        const auto held = std::find_if(existing.cbegin(), existing.cend(),
-                                       [&id](const ConnectionSuggestion &other) { return other.id() == id; });
-        // Connected here before the service saw it: the newer copy keeps it connected.
-        if (held != existing.cend() && held->connected)
-            suggestion.connected = true;
-    }
-    return merged;
+    return TranscriptMerge::proposals(incoming, existing, messageId, m_orphanProposals);
 }
 
 } // namespace kov

@@ -93,16 +93,6 @@ public:
     bool takeTaskStatus(const Delegation &task);
     bool setSuggestionConnected(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
 
-    // Merging, shared by snapshots, single messages and live events.
-    QList<ToolCallSummary> mergeToolCalls(const QList<ToolCallSummary> &incoming,
-                                          const QList<ToolCallSummary> &existing);
-    QList<Proposal> mergeProposals(const QList<Proposal> &incoming, const QList<Proposal> &existing,
-                                   const QString &messageId);
-    static QList<DelegationRef> mergeDelegations(const QList<DelegationRef> &incoming,
-                                                 const QList<DelegationRef> &existing);
-    static QList<ConnectionSuggestion> mergeSuggestions(const QList<ConnectionSuggestion> &incoming,
-                                                        const QList<ConnectionSuggestion> &existing);
-
 Q_SIGNALS:
     void activeRunIdChanged();
     void runsChanged();
@@ -112,6 +102,10 @@ Q_SIGNALS:
 
 private:
     void setLooseToolCalls(QList<ToolCallSummary> calls);
+    QList<ToolCallSummary> mergeToolCalls(const QList<ToolCallSummary> &incoming,
+                                          const QList<ToolCallSummary> &existing);
+    QList<Proposal> mergeProposals(const QList<Proposal> &incoming, const QList<Proposal> &existing,
+                                   const QString &messageId);
 
     TranscriptModel *m_model = nullptr;
     QHash<QString, Run> m_runs;
