@@ -16,9 +16,9 @@ void ConversationModel::wireSync()
     connect(m_sync, &TranscriptSync::refreshed, this, [this] {
         setIsOffline(false);
         clearErrorKeepingUnsent();
-        connectionRestored();
+        m_reading->connectionRestored();
     });
-    connect(m_sync, &TranscriptSync::loaded, this, &ConversationModel::resolveDivider);
+    connect(m_sync, &TranscriptSync::loaded, m_reading, &ReadTracking::resolveDivider);
     connect(m_sync, &TranscriptSync::olderLoaded, this, [this] { setErrorMessage(std::nullopt); });
     connect(m_sync, &TranscriptSync::transcriptChanged, this, &ConversationModel::saveTranscript);
     connect(m_sync, &TranscriptSync::approvalsReferenced, this, &ConversationModel::syncApprovals);
@@ -34,7 +34,7 @@ void ConversationModel::wireSync()
     connect(m_suggestions, &SuggestionCards::changed, this, &ConversationModel::suggestionsChanged);
     connect(m_suggestions, &SuggestionCards::transcriptChanged, this, &ConversationModel::saveTranscript);
     connect(m_sync, &TranscriptSync::taskUpdated, this, &ConversationModel::applyTask);
-    connect(m_sync, &TranscriptSync::readStateUpdated, this, &ConversationModel::noteReadState);
+    connect(m_sync, &TranscriptSync::readStateUpdated, m_reading, &ReadTracking::noteReadState);
 }
 
 void ConversationModel::syncApprovals(bool refreshPending)
@@ -67,7 +67,7 @@ void ConversationModel::reconnect()
 
 void ConversationModel::feedConnected()
 {
-    connectionRestored();
+    m_reading->connectionRestored();
     m_outbox->connectionBack();
 }
 

@@ -107,20 +107,49 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     sync.workspace = m_services.workspaceEvents.get();
     m_sync = new TranscriptSync(std::move(sync), *m_store, *m_controls, *m_outbox, this);
     m_suggestions = new SuggestionCards(*m_store, this);
+    m_reading = makeReadTracking(kov);
     forwardCollaboratorSignals();
     wireSync();
 
     m_proposalActions = makeProposalActions();
-    m_divider = new UnreadDivider(m_services.sleep, this);
-    connect(m_divider, &UnreadDivider::idChanged, this, &ConversationModel::unreadDividerIdChanged);
-    m_reads = makeReadReporter();
-    if (kov.unread)
-        m_reads->noteServer(kov.unread->lastReadSequence);
-    m_openUnreadCount = kov.unread ? kov.unread->count : 0;
     wireDerivedState();
 }
 
 ConversationModel::~ConversationModel() = default;
+
+ReadTracking *ConversationModel::makeReadTracking(const Kov &kov)
+{
+    ReadTracking::Services services;
+    services.api = m_services.readAPI;
+    services.session = m_services.session;
+    services.sleep = m_services.sleep;
+    services.now = m_services.now;
+    services.conversationId = m_conversationId;
+    services.workspace = m_services.workspaceEvents.get();
+    // Reports wait while the conversation is offline or its live connection is being re-made.
+    services.canReport = [this] {
+        return !m_isOffline && !m_sessionEnded &&
+               (connection() == ConnectionState::connecting || connection() == ConnectionState::connected);
+    };
+    auto *reading = new ReadTracking(std::move(services), *m_store, this);
+    if (kov.unread)
+        reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
+    connect(reading, &ReadTracking::dividerIdChanged, this, &ConversationModel::unreadDividerIdChanged);
+    connect(reading, &ReadTracking::sessionRefused, this, &ConversationModel::handle);
+    return reading;
+}
+
+void ConversationModel::messageDidAppear(const QString &messageId)
+{
+    if (const ChatMessage *row = m_store->message(messageId))
+        messageDidAppear(ChatMessage(*row));
+}
+
+void ConversationModel::messageDidDisappear(const QString &messageId)
+{
+    if (const ChatMessage *row = m_store->message(messageId))
+        messageDidDisappear(ChatMessage(*row));
+}
 
 void ConversationModel::clearErrorKeepingUnsent()
 {
@@ -174,8 +203,7 @@ void ConversationModel::update(const Kov &kov)
         Q_EMIT isArchivedChanged();
     }
     if (kov.unread)
-        m_reads->noteServer(kov.unread->lastReadSequence);
-    m_openUnreadCount = std::max(m_openUnreadCount, kov.unread ? kov.unread->count : qint64(0));
+        m_reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
 }
 
 void ConversationModel::setIsOffline(bool offline)

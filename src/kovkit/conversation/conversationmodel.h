@@ -7,10 +7,10 @@
 // TranscriptStore (the rows, runs and their lookups and merges), TranscriptSync (snapshots, pages and the live
 // events), LiveFeed (listening, reconnecting, snapshot retries), Outbox (sending, retries, the unsent message,
 // resending after a reconnect), RunControls (the queue, steers, withdrawals, stops), ComposerDraft (the
-// composer's text and parts), SuggestionCards, ProposalActions, ReadReporter and UnreadDivider.
-// Its own members: conversationmodel.cpp (construction, state, the error sink), conversationlive.cpp (the
-// feed and the sync joined to the rest), conversationderived.cpp (announcements, cards, work logs),
-// conversationproposals.cpp (proposals and task statuses), conversationread.cpp (read tracking).
+// composer's text and parts), SuggestionCards, ProposalActions and ReadTracking (the read reporter and the
+// "New messages" divider). Its own members: conversationmodel.cpp (construction, state, the error sink),
+// conversationlive.cpp (the feed and the sync joined to the rest), conversationderived.cpp (announcements,
+// cards, work logs), conversationproposals.cpp (proposals and task statuses).
 
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
@@ -21,6 +21,7 @@
 #include "conversation/outbox.h"
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
+#include "conversation/readtracking.h"
 #include "conversation/replyphase.h"
 #include "conversation/runcontrols.h"
 #include "conversation/suggestioncards.h"
@@ -223,8 +224,8 @@ public:
     // The highest live sequence applied; every connect asks for the events after it.
     qint64 cursor() const { return m_sync->cursor(); }
 
-    qint64 openUnreadCount() const { return m_openUnreadCount; }
-    ReadReporter *reads() const { return m_reads; }
+    qint64 openUnreadCount() const { return m_reading->openUnreadCount(); }
+    ReadReporter *reads() const { return m_reading->reads(); }
     UploadManager *uploads() const { return m_uploads; }
     ApprovalsModel *approvals() const { return m_approvals; }
     DelegationsModel *delegations() const { return m_delegations; }
@@ -394,15 +395,16 @@ public:
     }
 
     // Read tracking and the new-messages divider, driven by the conversation screen.
-    Q_INVOKABLE void viewDidAppear();
-    Q_INVOKABLE void viewDidDisappear();
-    Q_INVOKABLE void setWindowActive(bool active);
-    void messageDidAppear(const ChatMessage &message);
-    void messageDidDisappear(const ChatMessage &message);
+    Q_INVOKABLE void viewDidAppear() { m_reading->viewDidAppear(); }
+    Q_INVOKABLE void viewDidDisappear() { m_reading->viewDidDisappear(); }
+    Q_INVOKABLE void setWindowActive(bool active) { m_reading->setWindowActive(active); }
+    void messageDidAppear(const ChatMessage &message) { m_reading->messageDidAppear(message, m_isReadOnly); }
+    void messageDidDisappear(const ChatMessage &message) { m_reading->messageDidDisappear(message); }
     Q_INVOKABLE void messageDidAppear(const QString &messageId);
     Q_INVOKABLE void messageDidDisappear(const QString &messageId);
-    std::optional<QString> unreadDividerId() const { return m_divider->id(); }
-    QString unreadDividerIdText() const { return m_divider->id().value_or(QString()); }
+    std::optional<QString> unreadDividerId() const { return m_reading->dividerId(); }
+    QString unreadDividerIdText() const { return unreadDividerId().value_or(QString()); }
+    ReadTracking *reading() const { return m_reading; }
 
 Q_SIGNALS:
     void derivedStateChanged();
@@ -416,13 +418,12 @@ private:
     void wireDerivedState();
     void announcePhase();
     ProposalActions *makeProposalActions();
-    ReadReporter *makeReadReporter();
+    ReadTracking *makeReadTracking(const Kov &kov);
 
     std::optional<RunPhase> m_announcedPhase;
     bool m_phaseCheckQueued = false;
     ProposalActions *m_proposalActions = nullptr;
     SuggestionCards *m_suggestions = nullptr;
-    UnreadDivider *m_divider = nullptr;
     // End of derived state, proposals, read tracking
 
 Q_SIGNALS:
@@ -478,7 +479,7 @@ private:
     bool conversationEnded() const override { return m_sessionEnded; }
     void report(const Failure &failure) override { handle(failure); }
     void showError(const std::optional<QString> &text) override { setErrorMessage(text); }
-    void sending() override { removeDivider(); }
+    void sending() override { m_reading->removeDivider(); }
     void reached() override { setIsOffline(false); }
     void messageConfirmed(const Message &message) override { m_sync->upsert(message); }
     void runConfirmed(const Run &run) override { m_sync->registerRun(run, false); }
@@ -505,10 +506,6 @@ private:
     // Where proposals, tasks and read tracking join the rest.
     void applyProposal(const Proposal &proposal);
     void applyTask(const Delegation &task);
-    void resolveDivider();
-    void removeDivider();
-    void connectionRestored();
-    void noteReadState(const ReadState &state);
 
     Services m_services;
     AccountCache m_cache;
@@ -541,8 +538,7 @@ private:
     TranscriptSync *m_sync = nullptr; // snapshots, pages and the live events
 
     // Read tracking.
-    qint64 m_openUnreadCount = 0;
-    ReadReporter *m_reads = nullptr;
+    ReadTracking *m_reading = nullptr;
 
     // Collaborators.
     QPointer<UploadManager> m_uploads;
