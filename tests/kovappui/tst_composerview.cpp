@@ -336,7 +336,7 @@ private slots:
         {
             ConversationFixture fixture;
             ConversationModel::Services services;
-            services.api = client;
+            services.useFamiliesOf(client);
             services.events = fixture.events;
             services.sleep = clock.sleepFunction();
             services.now = clock.nowFunction();

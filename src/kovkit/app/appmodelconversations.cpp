@@ -57,7 +57,7 @@ ConversationModel *AppModel::conversationModel(const KovGroup &group)
 ConversationModel *AppModel::makeConversationModel(const Kov &kov)
 {
     ConversationModel::Services services;
-    services.api = m_services.api;
+    services.useFamiliesOf(m_services.api);
     services.events = m_services.events;
     services.backoff = Backoff{0.5, 5.0};
     services.approvals = approvals();

@@ -1,4 +1,5 @@
 #include "conversation/conversationmodel.h"
+#include "conversation/replyphase.h"
 
 // What the screens read from the conversation's state: the phase of the reply and its texts, why the
 // composer cannot send, the file names, cards, citations and work logs of rows, and the announcements for
@@ -24,13 +25,7 @@ void ConversationModel::wireDerivedState()
           &ConversationModel::isOfflineChanged, &ConversationModel::isSendingChanged,
           &ConversationModel::kovNameChanged, &ConversationModel::draftChanged})
         QObject::connect(this, signal, this, changed);
-    if (m_uploads)
-        QObject::connect(m_uploads, &UploadManager::itemsChanged, this, changed);
-    if (m_skillComposer) {
-        QObject::connect(m_skillComposer, &SkillComposerModel::selectedChanged, this, changed);
-        QObject::connect(m_skillComposer, &SkillComposerModel::valuesChanged, this, changed);
-        QObject::connect(m_skillComposer, &SkillComposerModel::skillsChanged, this, changed);
-    }
+    QObject::connect(m_draft, &ComposerDraft::partsChanged, this, changed);
     // A phase is announced once the state it came from has settled (a snapshot changes runs, the active
     // run and the queue one after the other). An applied snapshot is checked too, so that the phase it
     // shows is known before anything changes it.
@@ -49,153 +44,13 @@ void ConversationModel::wireDerivedState()
 void ConversationModel::announcePhase()
 {
     // What the cache or the first snapshot shows is no news; only what changes after it is said.
-    if (!m_hasBaseline)
+    if (!hasBaseline())
         return;
     const RunPhase now = phase();
     const std::optional<RunPhase> before = std::exchange(m_announcedPhase, now);
     if (!before || *before == now || now == RunPhase::idle)
         return;
     announce(phaseText());
-}
-
-std::optional<QString> ConversationModel::attachmentBlockReason() const
-{
-    if (!m_uploads)
-        return std::nullopt;
-    if (m_uploads->hasFailed())
-        return tr("Remove the failed attachment to send.");
-    if (m_uploads->isBusy())
-        return tr("Waiting for attachments to finish.");
-    return std::nullopt;
-}
-
-std::optional<QString> ConversationModel::skillBlockReason() const
-{
-    if (!m_skillComposer || !m_skillComposer->selected())
-        return std::nullopt;
-    const QStringList problems = m_skillComposer->capabilityProblems();
-    if (!problems.isEmpty())
-        return problems.first();
-    QStringList issues = m_skillComposer->issues().values();
-    if (issues.isEmpty())
-        return std::nullopt;
-    std::sort(issues.begin(), issues.end());
-    return issues.first();
-}
-
-bool ConversationModel::hasPendingSend() const
-{
-    return m_isOffline && !m_isSending && m_pendingOperation && !m_pendingOperation->retryOfRunId &&
-           pendingOperationMatchesComposer(*m_pendingOperation);
-}
-
-QList<Steer> ConversationModel::activeSteers() const
-{
-    QList<Steer> found;
-    if (!m_activeRunId)
-        return found;
-    for (const Steer &steer : m_steers)
-        if (steer.runId == *m_activeRunId)
-            found.append(steer);
-    return found;
-}
-
-RunPhase ConversationModel::phase() const
-{
-    if (m_activeRunId) {
-        const auto run = m_runs.constFind(*m_activeRunId);
-        if (run == m_runs.cend())
-            return RunPhase::working;
-        if (run->status == RunStatus::cancelling)
-            return RunPhase::stopping;
-        if (run->status == RunStatus::awaitingApproval)
-            return RunPhase::awaitingApproval;
-        return RunPhase::working;
-    }
-    if (!m_queue.isEmpty())
-        return RunPhase::queued;
-    const std::optional<Run> last = lastRun();
-    if (!last)
-        return RunPhase::idle;
-    switch (last->status) {
-    case RunStatus::queued: return RunPhase::queued;
-    case RunStatus::accepted:
-    case RunStatus::running: return RunPhase::working;
-    case RunStatus::cancelling: return RunPhase::stopping;
-    case RunStatus::completed: return RunPhase::complete;
-    case RunStatus::failed: return RunPhase::failed;
-    case RunStatus::cancelled: return RunPhase::stopped;
-    case RunStatus::interrupted: return RunPhase::interrupted;
-    case RunStatus::unknown: return RunPhase::idle;
-    case RunStatus::awaitingApproval: return RunPhase::awaitingApproval;
-    }
-    return RunPhase::idle;
-}
-
-QString ConversationModel::phaseText() const
-{
-    switch (phase()) {
-    case RunPhase::idle: return tr("Ready");
-    case RunPhase::queued: return tr("Your message is waiting its turn");
-    case RunPhase::working: return m_kovName + tr(" is working");
-    case RunPhase::stopping: return tr("Stopping…");
-    case RunPhase::interrupted: return tr("Interrupted. What arrived is saved.");
-    case RunPhase::failed: return tr("Something went wrong with the last reply");
-    case RunPhase::complete: return tr("Done");
-    case RunPhase::awaitingApproval: return tr("Waiting for your approval");
-    case RunPhase::stopped: return tr("Stopped");
-    }
-    return QString();
-}
-
-std::optional<QString> ConversationModel::runNotice() const
-{
-    if (m_activeRunId)
-        return std::nullopt;
-    const std::optional<Run> last = lastRun();
-    if (!last)
-        return std::nullopt;
-    switch (last->status) {
-    case RunStatus::interrupted: return tr("The response was interrupted. What arrived is shown above. You can retry.");
-    case RunStatus::cancelled: return tr("You stopped this response.");
-    case RunStatus::failed:
-        if (last->failureCategory == QLatin1String("time_limit"))
-            return tr("The run stopped because it reached the time limit (15 minutes of active work). What arrived "
-                      "is kept. You can retry.");
-        return tr("The response failed. What arrived is kept. You can retry.");
-    default: return std::nullopt;
-    }
-}
-
-std::optional<QString> ConversationModel::disconnectedNotice() const
-{
-    if (connection() != ConnectionState::reconnecting && connection() != ConnectionState::offline && !m_isOffline)
-        return std::nullopt;
-    return tr("Reconnecting… ") + m_kovName + tr(" keeps working. Showing the last confirmed state.");
-}
-
-std::optional<QString> ConversationModel::fileName(const QString &fileId) const
-{
-    // The newest mention of a file names it.
-    const QList<ChatMessage> &rows = messages();
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        for (const FileRef &ref : row->attachments)
-            if (ref.fileId == fileId)
-                return ref.name;
-        for (const FileRef &ref : row->artifacts)
-            if (ref.fileId == fileId)
-                return ref.name;
-    }
-    return std::nullopt;
-}
-
-QList<CitationItem> ConversationModel::citationItems(const ChatMessage &message) const
-{
-    QList<CitationItem> items;
-    items.reserve(message.citations.size());
-    for (const Citation &citation : message.citations)
-        items.append(CitationItem::from(citation, fileName(citation.fileId)));
-    return items;
 }
 
 QList<ArtifactCard> ConversationModel::artifactCards(const ChatMessage &message) const
@@ -209,37 +64,7 @@ QList<ArtifactCard> ConversationModel::artifactCards(const ChatMessage &message)
 
 std::optional<WorkLog> ConversationModel::workLog(const ChatMessage &message) const
 {
-    WorkLogSource source;
-    source.status = message.status;
-    source.toolCalls = message.toolCalls;
-    source.citations = citationItems(message);
-    source.artifacts = message.artifacts;
-    source.skill = message.skillRef;
-    const QHash<QString, Delegation> tasks = m_delegations ? m_delegations->tasks() : QHash<QString, Delegation>();
-    for (DelegationRef ref : message.delegations) {
-        const auto task = tasks.constFind(ref.taskId);
-        ref.status = DelegationCard::effectiveStatus(ref, task == tasks.cend() ? std::nullopt
-                                                                               : std::optional<Delegation>(*task));
-        source.delegations.append(ref);
-    }
-    source.proposals = message.proposals;
-    if (message.runId) {
-        if (const auto run = m_runs.constFind(*message.runId); run != m_runs.cend())
-            source.run = *run;
-        source.usage = m_stepUsage.value(*message.runId);
-    }
-    return WorkLogs::make(source);
-}
-
-std::optional<WorkLog> ConversationModel::looseWorkLog() const
-{
-    return WorkLogs::loose(m_looseToolCalls);
-}
-
-QStringList ConversationModel::modelIds(const QString &runId) const
-{
-    const auto run = m_runs.constFind(runId);
-    return kov::modelIds(run == m_runs.cend() ? std::nullopt : std::optional<Run>(*run), m_stepUsage.value(runId));
+    return m_store->workLog(message, m_delegations ? m_delegations->tasks() : QHash<QString, Delegation>());
 }
 
 } // namespace kov

@@ -1,51 +1,51 @@
 #include "conversation/conversationmodel.h"
 
-#include "account/sessionwatch.h"
-#include "networking/api/kovapi.h"
-#include "networking/eventstream.h"
+// The live connection and the transcript's sync joined to the rest of the conversation: what the sync
+// reports becomes the error state, the saved transcript, the approvals read and the cards' states.
+
+#include "connections/approvalsmodel.h"
 
 namespace kov {
 
-namespace {
-
-// Events of the conversation itself carry its sequence; workspace and control events do not take part in
-// it, whatever number they carry.
-bool isSequenced(const EventEnvelope &envelope)
+void ConversationModel::wireSync()
 {
-    if (envelope.sequence <= 0)
-        return false;
-    switch (envelope.payload.type()) {
-    case EventType::approvalUpdated:
-    case EventType::actionUpdated:
-    case EventType::connectionUpdated:
-    case EventType::mcpConnectionUpdated:
-    case EventType::routineUpdated:
-    case EventType::occurrenceUpdated:
-    case EventType::taskUpdated:
-    case EventType::conversationRead:
-    case EventType::kovUnread:
-    case EventType::groupUpdated:
-    case EventType::streamReset: return false;
-    default: return true;
-    }
+    connect(m_sync, &TranscriptSync::isLoadingChanged, this, &ConversationModel::isLoadingChanged);
+    connect(m_sync, &TranscriptSync::isLoadingOlderChanged, this, &ConversationModel::isLoadingOlderChanged);
+    connect(m_sync, &TranscriptSync::lastConfirmedAtChanged, this, &ConversationModel::lastConfirmedAtChanged);
+    connect(m_sync, &TranscriptSync::failed, this, &ConversationModel::handle);
+    connect(m_sync, &TranscriptSync::refreshed, this, [this] {
+        setIsOffline(false);
+        clearErrorKeepingUnsent();
+        m_reading->connectionRestored();
+    });
+    connect(m_sync, &TranscriptSync::loaded, m_reading, &ReadTracking::resolveDivider);
+    connect(m_sync, &TranscriptSync::olderLoaded, this, [this] { setErrorMessage(std::nullopt); });
+    connect(m_sync, &TranscriptSync::transcriptChanged, this, &ConversationModel::saveTranscript);
+    connect(m_sync, &TranscriptSync::approvalsReferenced, this, &ConversationModel::syncApprovals);
+    // The approvals model reads it again when this conversation refers to it.
+    connect(m_sync, &TranscriptSync::approvalUpdated, this, [this](const Approval &approval) {
+        if (m_approvals && referencedApprovalIds().contains(approval.id))
+            m_tasks.spawn(m_approvals->ensure({approval.id}, true));
+    });
+    connect(m_sync, &TranscriptSync::connectionUpdated, m_suggestions,
+            qOverload<const Connection &>(&SuggestionCards::take));
+    connect(m_sync, &TranscriptSync::mcpConnectionUpdated, m_suggestions,
+            qOverload<const McpConnection &>(&SuggestionCards::take));
+    connect(m_suggestions, &SuggestionCards::changed, this, &ConversationModel::suggestionsChanged);
+    connect(m_suggestions, &SuggestionCards::transcriptChanged, this, &ConversationModel::saveTranscript);
+    connect(m_sync, &TranscriptSync::taskUpdated, this, &ConversationModel::applyTask);
+    connect(m_sync, &TranscriptSync::readStateUpdated, m_reading, &ReadTracking::noteReadState);
 }
 
-// The call replaces the one with its id unless that one is further along; a new call is appended.
-bool mergeCall(QList<ToolCallSummary> &calls, const ToolCallSummary &call)
+void ConversationModel::syncApprovals(bool refreshPending)
 {
-    for (ToolCallSummary &held : calls) {
-        if (held.id != call.id)
-            continue;
-        if (rank(call.status) < rank(held.status) || held == call)
-            return false;
-        held = call;
-        return true;
-    }
-    calls.append(call);
-    return true;
+    QStringList ids = referencedApprovalIds();
+    if (ids.size() > 10)
+        ids = ids.mid(ids.size() - 10);
+    if (ids.isEmpty() || !m_approvals)
+        return;
+    m_tasks.spawn(m_approvals->ensure(ids, refreshPending));
 }
-
-} // namespace
 
 void ConversationModel::startListening(bool asReconnect)
 {
@@ -65,275 +65,10 @@ void ConversationModel::reconnect()
     startListening(true);
 }
 
-std::optional<qint64> ConversationModel::resumeAfter() const
-{
-    return m_hasBaseline ? std::optional(m_cursor) : std::nullopt;
-}
-
 void ConversationModel::feedConnected()
 {
-    connectionRestored();
-    // Its own task: the events go on being read while a resend waits for its answer.
-    m_tasks.spawn(resendAfterReconnect(m_tasks.token()));
-}
-
-QCoro::Task<> ConversationModel::resendAfterReconnect(CancelToken cancel)
-{
-    if (m_sessionEnded || m_isSending || m_isOffline)
-        co_return;
-    if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
-        if (m_hasUnsentMessage) {
-            co_await resendUnsent();
-        } else if (!m_pendingOperation->retryOfRunId) {
-            if (pendingOperationMatchesComposer(*m_pendingOperation) && canSend())
-                co_await send();
-        } else if (canRetry()) {
-            co_await retryLastRun();
-        }
-        if (cancel.isCancelled())
-            co_return;
-    }
-    if (m_pendingSteer && m_pendingSteer->content == m_draft && m_pendingSteer->runId == m_activeRunId && canSteer())
-        co_await steer();
-}
-
-bool ConversationModel::noteGap(const EventEnvelope &envelope)
-{
-    if (envelope.sequence <= m_cursor + 1)
-        return true;
-    m_needsSnapshot = true;
-    return false;
-}
-
-void ConversationModel::apply(const EventEnvelope &envelope)
-{
-    if (isSequenced(envelope)) {
-        if (envelope.sequence <= m_cursor)
-            return; // a duplicate
-        if (!noteGap(envelope))
-            return; // the snapshot brings it
-        m_cursor = envelope.sequence;
-    }
-
-    const EventPayload &payload = envelope.payload;
-    WorkspaceEvents &workspace = *m_services.workspaceEvents;
-    switch (payload.type()) {
-    case EventType::messageCreated:
-        if (const Message *message = payload.as<Message>())
-            upsert(*message);
-        break;
-    case EventType::messageDelta:
-        if (const MessageDelta *delta = payload.as<MessageDelta>())
-            applyDelta(*delta, envelope);
-        break;
-    case EventType::messageCompleted:
-        if (const Message *message = payload.as<Message>()) {
-            upsert(*message);
-            saveTranscript();
-        }
-        break;
-    case EventType::runUpdated:
-        if (const Run *run = payload.as<Run>()) {
-            registerRun(*run, false);
-            if (isTerminal(run->status))
-                saveTranscript();
-        }
-        break;
-    case EventType::submissionQueued:
-        if (const Submission *submission = payload.as<Submission>(); submission) {
-            QList<Submission> queue = m_queue;
-            const auto held = std::find_if(queue.begin(), queue.end(),
-                                           [&](const Submission &entry) { return entry.id == submission->id; });
-            if (held != queue.end())
-                *held = *submission;
-            else
-                queue.append(*submission);
-            setQueue(std::move(queue));
-            sortQueue();
-        }
-        break;
-    case EventType::submissionWithdrawn:
-        if (const Submission *submission = payload.as<Submission>()) {
-            QList<Submission> queue = m_queue;
-            queue.removeIf([&](const Submission &entry) { return entry.id == submission->id; });
-            setQueue(std::move(queue));
-        }
-        break;
-    case EventType::steerUpdated:
-        if (const Steer *steer = payload.as<Steer>())
-            upsertSteer(*steer);
-        break;
-    case EventType::fileUpdated:
-        if (const File *file = payload.as<File>())
-            Q_EMIT workspace.fileUpdated(*file);
-        break;
-    case EventType::artifactCreated:
-        if (const ArtifactCreated *artifact = payload.as<ArtifactCreated>())
-            applyArtifact(*artifact);
-        break;
-    case EventType::toolUpdated:
-        if (const ToolCallSummary *call = payload.as<ToolCallSummary>()) {
-            applyToolCall(*call, envelope.runId);
-            syncApprovals(false);
-        }
-        break;
-    case EventType::approvalUpdated:
-        // The approvals model reads it again when this conversation refers to it.
-        if (const Approval *approval = payload.as<Approval>()) {
-            if (m_approvals && referencedApprovalIds().contains(approval->id))
-                m_tasks.spawn(m_approvals->ensure({approval->id}, true));
-            Q_EMIT workspace.approvalUpdated(*approval);
-        }
-        break;
-    case EventType::actionUpdated:
-        // The approvals model follows the actions it started; the transcript holds none.
-        if (const Action *action = payload.as<Action>())
-            Q_EMIT workspace.actionUpdated(*action);
-        break;
-    case EventType::connectionUpdated:
-        if (const Connection *connection = payload.as<Connection>()) {
-            applySuggestionState(*connection);
-            Q_EMIT workspace.connectionUpdated(*connection);
-        }
-        break;
-    case EventType::mcpConnectionUpdated:
-        if (const McpConnection *connection = payload.as<McpConnection>()) {
-            applySuggestionState(*connection);
-            Q_EMIT workspace.mcpConnectionUpdated(*connection);
-        }
-        break;
-    case EventType::proposalUpdated:
-        if (const Proposal *proposal = payload.as<Proposal>())
-            applyProposal(*proposal);
-        break;
-    case EventType::routineUpdated:
-        if (const Routine *routine = payload.as<Routine>())
-            Q_EMIT workspace.routineUpdated(*routine);
-        break;
-    case EventType::occurrenceUpdated:
-        if (const Occurrence *occurrence = payload.as<Occurrence>())
-            Q_EMIT workspace.occurrenceUpdated(*occurrence);
-        break;
-    case EventType::taskUpdated:
-        if (const Delegation *task = payload.as<Delegation>()) {
-            applyTask(*task);
-            Q_EMIT workspace.taskUpdated(*task);
-        }
-        break;
-    case EventType::conversationRead:
-        if (const ReadState *read = payload.as<ReadState>()) {
-            noteReadState(*read);
-            Q_EMIT workspace.conversationRead(*read);
-        }
-        break;
-    case EventType::kovUnread:
-        if (const KovUnreadEvent *unread = payload.as<KovUnreadEvent>())
-            Q_EMIT workspace.kovUnread(*unread);
-        break;
-    case EventType::runUsage:
-        if (const StepUsage *usage = payload.as<StepUsage>())
-            applyStepUsage(*usage);
-        break;
-    case EventType::groupUpdated:
-        if (const KovGroup *group = payload.as<KovGroup>())
-            Q_EMIT workspace.groupUpdated(*group);
-        break;
-    case EventType::streamReset: m_needsSnapshot = true; break;
-    case EventType::unknown: break;
-    }
-}
-
-void ConversationModel::noteDelta(const QString &id)
-{
-    m_seenDeltaIds.insert(id);
-    m_seenDeltaOrder.push_back(id);
-    while (qsizetype(m_seenDeltaOrder.size()) > deltaMemory) {
-        m_seenDeltaIds.remove(m_seenDeltaOrder.front());
-        m_seenDeltaOrder.pop_front();
-    }
-}
-
-void ConversationModel::applyDelta(const MessageDelta &delta, const EventEnvelope &envelope)
-{
-    if (m_seenDeltaIds.contains(envelope.eventId))
-        return;
-    const ChatMessage *row = m_transcript->message(delta.messageId);
-    if (!row) {
-        // The message's start was missed.
-        m_needsSnapshot = true;
-        return;
-    }
-    noteDelta(envelope.eventId);
-    if (row->status == MessageStatus::complete || row->status == MessageStatus::partial)
-        return; // a finished row keeps its text
-    m_transcript->store().update(delta.messageId, [&](ChatMessage &message) { message.content += delta.text; },
-                                 {TranscriptModel::ContentRole});
-}
-
-void ConversationModel::applyToolCall(const ToolCallSummary &call, const std::optional<QString> &runId)
-{
-    // The newest reply of the run takes it; the search stops at the first one from the end.
-    const QList<ChatMessage> &rows = messages();
-    if (runId) {
-        for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-            const ChatMessage &row = rows.at(i);
-            if (row.runId != runId || row.role != MessageRole::assistant)
-                continue;
-            QList<ToolCallSummary> calls = row.toolCalls;
-            if (mergeCall(calls, call))
-                m_transcript->store().update(row.id, [&](ChatMessage &message) { message.toolCalls = calls; },
-                                             {TranscriptModel::ToolCallCountRole});
-            return;
-        }
-    }
-    QList<ToolCallSummary> loose = m_looseToolCalls;
-    if (mergeCall(loose, call))
-        setLooseToolCalls(std::move(loose));
-}
-
-void ConversationModel::applyArtifact(const ArtifactCreated &artifact)
-{
-    const ChatMessage *row = m_transcript->message(artifact.messageId);
-    if (!row) {
-        QList<FileRef> &waiting = m_orphanArtifacts[artifact.messageId];
-        if (std::none_of(waiting.cbegin(), waiting.cend(),
-                         [&](const FileRef &file) { return file.fileId == artifact.file.fileId; }))
-            waiting.append(artifact.file);
-        return;
-    }
-    if (std::any_of(row->artifacts.cbegin(), row->artifacts.cend(),
-                    [&](const FileRef &file) { return file.fileId == artifact.file.fileId; }))
-        return;
-    m_transcript->store().update(artifact.messageId,
-                                 [&](ChatMessage &message) { message.artifacts.append(artifact.file); },
-                                 {TranscriptModel::ArtifactsRole});
-}
-
-void ConversationModel::applyStepUsage(const StepUsage &usage)
-{
-    QList<StepUsage> &steps = m_stepUsage[usage.runId];
-    const QString id = usage.id();
-    const auto held = std::find_if(steps.begin(), steps.end(), [&](const StepUsage &step) { return step.id() == id; });
-    if (held != steps.end()) {
-        if (*held == usage)
-            return;
-        *held = usage;
-    } else {
-        steps.append(usage);
-    }
-    Q_EMIT stepUsageChanged();
-}
-
-void ConversationModel::markPartial(const QString &runId)
-{
-    // Collected first: a change must not move under the walk.
-    QStringList streaming;
-    for (const ChatMessage &row : messages())
-        if (row.runId == runId && row.role == MessageRole::assistant && row.status == MessageStatus::streaming)
-            streaming.append(row.id);
-    for (const QString &id : streaming)
-        m_transcript->store().update(id, [](ChatMessage &message) { message.status = MessageStatus::partial; },
-                                     {TranscriptModel::StatusRole});
+    m_reading->connectionRestored();
+    m_outbox->connectionBack();
 }
 
 } // namespace kov

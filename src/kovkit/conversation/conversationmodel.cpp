@@ -4,7 +4,12 @@
 #include "connections/approvalsmodel.h"
 #include "delegation/delegationsmodel.h"
 #include "files/uploadmanager.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/approvalsapi.h"
+#include "networking/api/connectionsapi.h"
+#include "networking/api/conversationapi.h"
+#include "networking/api/delegationapi.h"
+#include "networking/api/filesapi.h"
+#include "networking/api/skillsmemoryapi.h"
 #include "networking/eventstream.h"
 #include "skills/skillcomposermodel.h"
 
@@ -44,7 +49,7 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     m_uploads = m_services.uploads;
     if (!m_uploads) {
         UploadManager::Services uploads;
-        uploads.api = m_services.api;
+        uploads.api = m_services.filesAPI;
         uploads.session = m_services.session;
         m_uploads = new UploadManager(std::move(uploads), this);
     }
@@ -56,90 +61,112 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
         context.sleep = m_services.sleep;
         context.makeOperationId = m_services.makeOperationId;
         context.events = m_services.workspaceEvents.get();
-        m_approvals = new ApprovalsModel(std::move(context), {m_services.api, true}, this);
+        m_approvals = new ApprovalsModel(std::move(context), {m_services.approvalsAPI, true}, this);
     }
     m_delegations = m_services.delegations;
     if (!m_delegations) {
         DelegationsModel::Services delegations;
-        delegations.api = m_services.api;
+        delegations.api = m_services.delegationAPI;
         delegations.session = m_services.session;
         m_delegations = new DelegationsModel(std::move(delegations), this);
     }
     m_skillComposer = m_services.skillComposer;
     if (!m_skillComposer) {
         SkillComposerModel::Services composer;
-        composer.api = m_services.api;
-        composer.connections = m_services.api;
-        composer.files = m_services.api;
+        composer.api = m_services.memoryAPI;
+        composer.connections = m_services.connectionsAPI;
+        composer.files = m_services.filesAPI;
         composer.session = m_services.session;
         m_skillComposer = new SkillComposerModel(std::move(composer), m_kovId, this);
     }
 
-    // The cached draft is taken as it is, not written back.
-    m_draft = m_cache.draft(m_conversationId);
-    m_pendingOperation = m_cache.pendingOperation(m_conversationId);
     QList<ChatMessage> rows;
     const QList<Message> cached = m_cache.messages(m_conversationId);
     rows.reserve(cached.size());
     for (const Message &message : cached)
         rows.append(ChatMessage::from(message));
-    m_transcript = new TranscriptModel(this);
-    m_transcript->store().reset(std::move(rows));
-    if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
-        restoreUnsent(*m_pendingOperation);
+    m_store = new TranscriptStore(this);
+    m_store->resetRows(std::move(rows));
+    m_draft = new ComposerDraft(m_cache, m_conversationId, m_uploads, m_skillComposer, this);
+    RunControls::Services controls;
+    controls.api = m_services.conversationAPI;
+    controls.session = m_services.session;
+    controls.makeOperationId = m_services.makeOperationId;
+    m_controls = new RunControls(std::move(controls), *this, *m_store, *m_draft, this);
+    Outbox::Services outbox;
+    outbox.api = m_services.conversationAPI;
+    outbox.session = m_services.session;
+    outbox.makeOperationId = m_services.makeOperationId;
+    outbox.now = m_services.now;
+    outbox.conversationId = m_conversationId;
+    m_outbox = new Outbox(std::move(outbox), m_cache, *this, *m_store, *m_draft, *m_controls, this);
+    TranscriptSync::Services sync;
+    sync.api = m_services.conversationAPI;
+    sync.session = m_services.session;
+    sync.now = m_services.now;
+    sync.backoff = m_services.backoff;
+    sync.conversationId = m_conversationId;
+    sync.workspace = m_services.workspaceEvents.get();
+    m_sync = new TranscriptSync(std::move(sync), *m_store, *m_controls, *m_outbox, this);
+    m_suggestions = new SuggestionCards(*m_store, this);
+    m_reading = makeReadTracking(kov);
+    forwardCollaboratorSignals();
+    wireSync();
 
     m_proposalActions = makeProposalActions();
-    m_divider = new UnreadDivider(m_services.sleep, this);
-    connect(m_divider, &UnreadDivider::idChanged, this, &ConversationModel::unreadDividerIdChanged);
-    m_reads = makeReadReporter();
-    if (kov.unread)
-        m_reads->noteServer(kov.unread->lastReadSequence);
-    m_openUnreadCount = kov.unread ? kov.unread->count : 0;
     wireDerivedState();
 }
 
 ConversationModel::~ConversationModel() = default;
 
-void ConversationModel::restoreUnsent(const PendingOperation &operation)
+ReadTracking *ConversationModel::makeReadTracking(const Kov &kov)
 {
-    ChatMessage row;
-    row.id = QStringLiteral("local-") + operation.operationId;
-    row.role = MessageRole::user;
-    row.content = operation.content;
-    row.status = MessageStatus::complete;
-    row.createdAt = m_services.now();
-    row.isPending = true;
-    row.readState = MessageReadState::read;
-    for (const QString &fileId : operation.attachments.value_or(QList<QString>())) {
-        FileRef file;
-        file.fileId = fileId;
-        row.attachments.append(file);
-    }
-    m_transcript->store().upsert(row);
-    setHasUnsentMessage(true);
-    setErrorMessage(unsentSentence());
+    ReadTracking::Services services;
+    services.api = m_services.readAPI;
+    services.session = m_services.session;
+    services.sleep = m_services.sleep;
+    services.now = m_services.now;
+    services.conversationId = m_conversationId;
+    services.workspace = m_services.workspaceEvents.get();
+    // Reports wait while the conversation is offline or its live connection is being re-made.
+    services.canReport = [this] {
+        return !m_isOffline && !m_sessionEnded &&
+               (connection() == ConnectionState::connecting || connection() == ConnectionState::connected);
+    };
+    auto *reading = new ReadTracking(std::move(services), *m_store, this);
+    if (kov.unread)
+        reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
+    connect(reading, &ReadTracking::dividerIdChanged, this, &ConversationModel::unreadDividerIdChanged);
+    connect(reading, &ReadTracking::sessionRefused, this, &ConversationModel::handle);
+    return reading;
 }
 
-QString ConversationModel::unsentSentence()
+void ConversationModel::messageDidAppear(const QString &messageId)
 {
-    return QCoreApplication::translate("ConversationModel",
-                                       "Your last message was not sent. Send it again when you are ready.");
+    if (const ChatMessage *row = m_store->message(messageId))
+        messageDidAppear(ChatMessage(*row));
+}
+
+void ConversationModel::messageDidDisappear(const QString &messageId)
+{
+    if (const ChatMessage *row = m_store->message(messageId))
+        messageDidDisappear(ChatMessage(*row));
 }
 
 void ConversationModel::clearErrorKeepingUnsent()
 {
-    setErrorMessage(m_hasUnsentMessage ? std::optional(unsentSentence()) : std::nullopt);
+    setErrorMessage(hasUnsentMessage() ? std::optional(Outbox::unsentSentence()) : std::nullopt);
 }
 
-QString ConversationModel::unsentMessageId() const
+QCoro::Task<> ConversationModel::cancelRun()
 {
-    return m_hasUnsentMessage && m_pendingOperation ? QStringLiteral("local-") + m_pendingOperation->operationId
-                                                    : QString();
-}
-
-void ConversationModel::sendAgain()
-{
-    m_tasks.spawn(resendUnsent());
+    if (m_isGroup && groupStop) {
+        // The hook holds what it needs; this model may go while it runs.
+        const auto stop = groupStop;
+        co_await stop();
+        co_return;
+    }
+    co_await m_controls->stopRun();
 }
 
 void ConversationModel::setIsGroupActive(bool active)
@@ -156,25 +183,6 @@ void ConversationModel::setIsReadOnly(bool readOnly)
         return;
     m_isReadOnly = readOnly;
     Q_EMIT isReadOnlyChanged();
-}
-
-void ConversationModel::setActiveRunId(const std::optional<QString> &runId)
-{
-    if (m_activeRunId == runId)
-        return;
-    m_activeRunId = runId;
-    Q_EMIT activeRunIdChanged();
-}
-
-void ConversationModel::setDraft(const QString &draft)
-{
-    // Written on every assignment, changed or not; the cache coalesces the writes.
-    if (m_persistDraft)
-        m_cache.setDraft(draft, m_conversationId);
-    if (m_draft == draft)
-        return;
-    m_draft = draft;
-    Q_EMIT draftChanged();
 }
 
 void ConversationModel::configureAsGroup(std::function<QCoro::Task<>()> stop)
@@ -197,48 +205,7 @@ void ConversationModel::update(const Kov &kov)
         Q_EMIT isArchivedChanged();
     }
     if (kov.unread)
-        m_reads->noteServer(kov.unread->lastReadSequence);
-    m_openUnreadCount = std::max(m_openUnreadCount, kov.unread ? kov.unread->count : qint64(0));
-}
-
-void ConversationModel::setHasMore(bool hasMore)
-{
-    if (m_hasMore == hasMore)
-        return;
-    m_hasMore = hasMore;
-    Q_EMIT hasMoreChanged();
-}
-
-void ConversationModel::setQueue(QList<Submission> queue)
-{
-    if (m_queue == queue)
-        return;
-    m_queue = std::move(queue);
-    Q_EMIT queueChanged();
-}
-
-void ConversationModel::setSteers(QList<Steer> steers)
-{
-    if (m_steers == steers)
-        return;
-    m_steers = std::move(steers);
-    Q_EMIT steersChanged();
-}
-
-void ConversationModel::setIsSending(bool sending)
-{
-    if (m_isSending == sending)
-        return;
-    m_isSending = sending;
-    Q_EMIT isSendingChanged();
-}
-
-void ConversationModel::setIsSteering(bool steering)
-{
-    if (m_isSteering == steering)
-        return;
-    m_isSteering = steering;
-    Q_EMIT isSteeringChanged();
+        m_reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
 }
 
 void ConversationModel::setIsOffline(bool offline)
@@ -257,22 +224,6 @@ void ConversationModel::setSessionEnded(bool ended)
     Q_EMIT sessionEndedChanged();
 }
 
-void ConversationModel::setIsLoading(bool loading)
-{
-    if (m_isLoading == loading)
-        return;
-    m_isLoading = loading;
-    Q_EMIT isLoadingChanged();
-}
-
-void ConversationModel::setIsLoadingOlder(bool loading)
-{
-    if (m_isLoadingOlder == loading)
-        return;
-    m_isLoadingOlder = loading;
-    Q_EMIT isLoadingOlderChanged();
-}
-
 void ConversationModel::setErrorMessage(const std::optional<QString> &message)
 {
     if (m_errorMessage == message)
@@ -284,14 +235,6 @@ void ConversationModel::setErrorMessage(const std::optional<QString> &message)
 void ConversationModel::clearError()
 {
     setErrorMessage(std::nullopt);
-}
-
-void ConversationModel::setLooseToolCalls(QList<ToolCallSummary> calls)
-{
-    if (m_looseToolCalls == calls)
-        return;
-    m_looseToolCalls = std::move(calls);
-    Q_EMIT looseToolCallsChanged();
 }
 
 void ConversationModel::announce(const QString &text)
@@ -323,160 +266,22 @@ void ConversationModel::saveTranscript()
 
 QList<Message> ConversationModel::committedMessages() const
 {
-    // Only what the cache keeps is built, walking back from the newest row.
-    const QList<ChatMessage> &rows = messages();
-    QList<Message> newestFirst;
-    for (qsizetype i = rows.size() - 1; i >= 0 && newestFirst.size() < AccountCache::messageLimit; --i) {
-        const ChatMessage &row = rows.at(i);
-        if (!row.isPending && row.sequence)
-            newestFirst.append(row.toMessage(m_conversationId));
-    }
-    std::reverse(newestFirst.begin(), newestFirst.end());
-    return newestFirst;
+    return m_store->committedMessages(m_conversationId, AccountCache::messageLimit);
 }
 
-bool ConversationModel::hasDraftText() const
+void ConversationModel::forwardCollaboratorSignals()
 {
-    for (const QChar c : m_draft)
-        if (!c.isSpace())
-            return true;
-    return false;
-}
-
-bool ConversationModel::draftTooLong() const
-{
-    // Only a draft of more code units than the limit can have more user-perceived characters.
-    if (m_draft.size() <= Limits::inputMax)
-        return false;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, m_draft);
-    qint64 count = 0;
-    while (graphemes.toNextBoundary() >= 0)
-        if (++count > Limits::inputMax)
-            return true;
-    return false;
-}
-
-bool ConversationModel::isQueueFull() const
-{
-    return m_queue.size() >= Limits::maxQueuedSubmissions;
-}
-
-QString ConversationModel::queueFullText()
-{
-    static const QString text =
-        QCoreApplication::translate("ConversationModel", "The queue is full (%1 messages are waiting). Wait "
-                                                         "for one to start, or withdraw one.")
-            .arg(Limits::maxQueuedSubmissions);
-    return text;
-}
-
-bool ConversationModel::canSend() const
-{
-    const bool skillReady = m_skillComposer && m_skillComposer->canSubmit();
-    if (m_isSending || m_isArchived || m_isReadOnly)
-        return false;
-    if (!hasDraftText() && !skillReady)
-        return false;
-    if (draftTooLong())
-        return false;
-    if (m_activeRunId && isQueueFull())
-        return false;
-    if (m_uploads && !m_uploads->allReady())
-        return false;
-    return !(m_skillComposer && m_skillComposer->selected()) || skillReady;
-}
-
-bool ConversationModel::canSteer() const
-{
-    return m_activeRunId && !isStopping() && !m_isSteering && !m_isArchived && !m_isReadOnly && !m_isGroup &&
-           hasDraftText() && !draftTooLong();
-}
-
-bool ConversationModel::canRetry() const
-{
-    if (m_isSending || m_isArchived || m_activeRunId)
-        return false;
-    const std::optional<Run> last = lastRun();
-    if (!last || (last->status != RunStatus::failed && last->status != RunStatus::interrupted))
-        return false;
-    return retryContent(last->id).has_value();
-}
-
-bool ConversationModel::isStopping() const
-{
-    const std::optional<Run> run = activeRun();
-    return run && run->status == RunStatus::cancelling;
-}
-
-std::optional<Run> ConversationModel::activeRun() const
-{
-    if (!m_activeRunId)
-        return std::nullopt;
-    const auto found = m_runs.constFind(*m_activeRunId);
-    return found == m_runs.cend() ? std::nullopt : std::optional<Run>(*found);
-}
-
-std::optional<Run> ConversationModel::lastRun() const
-{
-    const Run *best = nullptr;
-    for (auto it = m_runs.cbegin(); it != m_runs.cend(); ++it) {
-        const Run &run = it.value();
-        if (!best || run.createdAt > best->createdAt ||
-            (run.createdAt == best->createdAt && m_runOrder.value(run.id) > m_runOrder.value(best->id)))
-            best = &run;
-    }
-    return best ? std::optional<Run>(*best) : std::nullopt;
-}
-
-std::optional<QString> ConversationModel::lastRunId() const
-{
-    const QList<ChatMessage> &rows = messages();
-    for (qsizetype i = rows.size() - 1; i >= 0; --i)
-        if (rows.at(i).runId)
-            return rows.at(i).runId;
-    return std::nullopt;
-}
-
-std::optional<QString> ConversationModel::retryContent(const QString &runId) const
-{
-    const QList<ChatMessage> &rows = messages();
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        const ChatMessage &row = rows.at(i);
-        if (row.runId == runId && row.role == MessageRole::user && !row.isPending)
-            return row.content;
-    }
-    return std::nullopt;
-}
-
-bool ConversationModel::pendingOperationMatchesComposer(const PendingOperation &operation) const
-{
-    QString text = m_draft;
-    if (!hasDraftText() && m_skillComposer)
-        text = m_skillComposer->defaultContent().value_or(m_draft);
-    if (text != operation.content)
-        return false;
-    QList<QString> ready;
-    if (m_uploads)
-        for (const FileRef &file : m_uploads->readyRefs())
-            ready.append(file.fileId);
-    if (operation.attachments.value_or(QList<QString>()) != ready)
-        return false;
-    const std::optional<SkillInvocation> skill =
-        m_skillComposer ? m_skillComposer->invocation() : std::optional<SkillInvocation>();
-    return operation.skill == skill;
-}
-
-QStringList ConversationModel::referencedApprovalIds() const
-{
-    QStringList ids;
-    for (const ChatMessage &row : messages())
-        for (const ToolCallSummary &call : row.toolCalls)
-            if (call.approvalId)
-                ids.append(*call.approvalId);
-    for (const ToolCallSummary &call : m_looseToolCalls)
-        if (call.approvalId)
-            ids.append(*call.approvalId);
-    return ids;
+    connect(m_draft, &ComposerDraft::textChanged, this, &ConversationModel::draftChanged);
+    connect(m_controls, &RunControls::queueChanged, this, &ConversationModel::queueChanged);
+    connect(m_controls, &RunControls::steersChanged, this, &ConversationModel::steersChanged);
+    connect(m_controls, &RunControls::isSteeringChanged, this, &ConversationModel::isSteeringChanged);
+    connect(m_outbox, &Outbox::isSendingChanged, this, &ConversationModel::isSendingChanged);
+    connect(m_outbox, &Outbox::hasUnsentMessageChanged, this, &ConversationModel::hasUnsentMessageChanged);
+    connect(m_store, &TranscriptStore::activeRunIdChanged, this, &ConversationModel::activeRunIdChanged);
+    connect(m_store, &TranscriptStore::runsChanged, this, &ConversationModel::runsChanged);
+    connect(m_store, &TranscriptStore::stepUsageChanged, this, &ConversationModel::stepUsageChanged);
+    connect(m_store, &TranscriptStore::hasMoreChanged, this, &ConversationModel::hasMoreChanged);
+    connect(m_store, &TranscriptStore::looseToolCallsChanged, this, &ConversationModel::looseToolCallsChanged);
 }
 
 } // namespace kov

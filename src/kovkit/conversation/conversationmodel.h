@@ -2,23 +2,32 @@
 
 // One open conversation: a Kov's, a group's (over a Kov record made from the group) or a routine's history.
 // The app model makes one per conversation id on first use and keeps it until the account stops or the Kov
-// or group goes away. It shows the cached transcript at once, keeps it in line with the service's snapshots
-// and live events, sends, queues, steers, withdraws and stops under operation ids the service can recognise
-// when they come twice, and emits the workspace events of its stream on the account's WorkspaceEvents.
-//
-// Collaborators with one job each: LiveFeed (listening, reconnecting, snapshot retries), ProposalActions
-// (what the user does with proposals), ReadReporter (read positions), TranscriptModel (the rows).
-// Its own members are defined by concern: conversationmodel.cpp (construction, state, the error sink),
-// conversationloading.cpp (snapshots, paging, merging), conversationsending.cpp (send, retry, upsert),
-// conversationlive.cpp (applying the live events), conversationcontrol.cpp (withdraw, steer, stop).
+// or group goes away. It is the façade the conversation screen binds to: its properties, invokables and
+// signals join the collaborators that do the work, each with one job and, where it waits, its own task scope:
+// TranscriptStore (the rows, runs and their lookups and merges), TranscriptSync (snapshots, pages and the live
+// events), LiveFeed (listening, reconnecting, snapshot retries), Outbox (sending, retries, the unsent message,
+// resending after a reconnect), RunControls (the queue, steers, withdrawals, stops), ComposerDraft (the
+// composer's text and parts), SuggestionCards, ProposalActions and ReadTracking (the read reporter and the
+// "New messages" divider). Its own members: conversationmodel.cpp (construction, state, the error sink),
+// conversationlive.cpp (the feed and the sync joined to the rest), conversationderived.cpp (announcements,
+// cards, work logs), conversationproposals.cpp (proposals and task statuses).
 
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
+#include "conversation/composerdraft.h"
+#include "conversation/conversationhost.h"
 #include "conversation/livefeed.h"
+#include "conversation/outbox.h"
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
+#include "conversation/readtracking.h"
+#include "conversation/replyphase.h"
+#include "conversation/runcontrols.h"
+#include "conversation/suggestioncards.h"
 #include "conversation/transcriptmodel.h"
+#include "conversation/transcriptstore.h"
+#include "conversation/transcriptsync.h"
 #include "conversation/unreaddivider.h"
 #include "conversation/worklog.h"
 #include "core/async.h"
@@ -62,10 +71,16 @@
 namespace kov {
 
 class EventStreaming;
-class KovAPI;
+class ApprovalsAPI;
+class ConnectionsAPI;
+class ConversationAPI;
+class DelegationAPI;
+class FilesAPI;
+class ReadAPI;
+class SkillsMemoryAPI;
 class SessionWatch;
 
-class ConversationModel : public QObject, private LiveFeed::Conversation
+class ConversationModel : public QObject, private LiveFeed::Conversation, private ConversationHost
 {
     Q_OBJECT
     Q_PROPERTY(QString conversationId READ conversationId CONSTANT)
@@ -94,7 +109,17 @@ class ConversationModel : public QObject, private LiveFeed::Conversation
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api;
+        // The service families the conversation calls: its transcript and runs, read positions, and the
+        // memories and proposals of replies.
+        std::shared_ptr<ConversationAPI> conversationAPI;
+        std::shared_ptr<ReadAPI> readAPI;
+        std::shared_ptr<SkillsMemoryAPI> memoryAPI;
+        // The families of the collaborators it makes when none is given (uploads, approvals, delegated tasks,
+        // the skill composer).
+        std::shared_ptr<FilesAPI> filesAPI;
+        std::shared_ptr<ApprovalsAPI> approvalsAPI;
+        std::shared_ptr<DelegationAPI> delegationAPI;
+        std::shared_ptr<ConnectionsAPI> connectionsAPI;
         std::shared_ptr<EventStreaming> events;
         MakeOperationId makeOperationId = &OperationID::make;
         Sleep sleep = realSleep();
@@ -111,21 +136,27 @@ public:
         // Where the account hears of workspace events from this conversation's stream; one of its own when
         // not given.
         std::shared_ptr<WorkspaceEvents> workspaceEvents;
+
+        // Every family from one object that serves them all (the service's client, a fake).
+        template <class API>
+        void useFamiliesOf(const std::shared_ptr<API> &api)
+        {
+            conversationAPI = api;
+            readAPI = api;
+            memoryAPI = api;
+            filesAPI = api;
+            approvalsAPI = api;
+            delegationAPI = api;
+            connectionsAPI = api;
+        }
     };
 
-    // The text of a steer not yet confirmed, under its operation id.
-    struct PendingSteer
-    {
-        QString id;
-        QString runId;
-        QString content;
-        friend bool operator==(const PendingSteer &, const PendingSteer &) = default;
-    };
+    using PendingSteer = RunControls::PendingSteer;
 
     // How many ids of applied text deltas are remembered, oldest forgotten first.
-    static constexpr qsizetype deltaMemory = 1024;
+    static constexpr qsizetype deltaMemory = TranscriptSync::deltaMemory;
     // How many steers are kept.
-    static constexpr qsizetype steerLimit = 20;
+    static constexpr qsizetype steerLimit = RunControls::steerLimit;
 
     // Reads the cached draft, unconfirmed message and transcript; starts no task.
     ConversationModel(Services services, const Kov &kov, AccountCache cache, QObject *parent = nullptr);
@@ -149,79 +180,82 @@ public:
     void update(const Kov &kov);
 
     // Transcript and runs.
-    TranscriptModel *transcript() const { return m_transcript; }
+    TranscriptModel *transcript() const { return m_store->model(); }
+    TranscriptStore *store() const { return m_store; }
     // In sequence order; rows not confirmed yet come last.
-    const QList<ChatMessage> &messages() const { return m_transcript->messages(); }
-    const QHash<QString, Run> &runs() const { return m_runs; }
-    const QHash<QString, QList<StepUsage>> &stepUsage() const { return m_stepUsage; }
-    std::optional<QString> activeRunId() const { return m_activeRunId; }
-    QString activeRunIdText() const { return m_activeRunId.value_or(QString()); }
-    void setActiveRunId(const std::optional<QString> &runId);
-    bool isRunActive() const { return m_activeRunId.has_value(); }
-    bool hasMore() const { return m_hasMore; }
-    const QList<ToolCallSummary> &looseToolCalls() const { return m_looseToolCalls; }
+    const QList<ChatMessage> &messages() const { return m_store->messages(); }
+    const QHash<QString, Run> &runs() const { return m_store->runs(); }
+    const QHash<QString, QList<StepUsage>> &stepUsage() const { return m_store->stepUsage(); }
+    std::optional<QString> activeRunId() const { return m_store->activeRunId(); }
+    QString activeRunIdText() const { return activeRunId().value_or(QString()); }
+    void setActiveRunId(const std::optional<QString> &runId) { m_store->setActiveRunId(runId); }
+    bool isRunActive() const { return activeRunId().has_value(); }
+    bool hasMore() const { return m_store->hasMore(); }
+    const QList<ToolCallSummary> &looseToolCalls() const { return m_store->looseToolCalls(); }
 
     // The composer, queue and steering.
     // The composer's text. Every assignment is written to the account cache (an empty one removes it),
     // except while a send or steer clears the composer.
-    QString draft() const { return m_draft; }
-    void setDraft(const QString &draft);
-    const QList<Submission> &queue() const { return m_queue; }
-    const QList<Steer> &steers() const { return m_steers; }
-    bool isSending() const { return m_isSending; }
-    bool isSteering() const { return m_isSteering; }
-    const std::optional<PendingOperation> &pendingOperation() const { return m_pendingOperation; }
-    const std::optional<PendingSteer> &pendingSteer() const { return m_pendingSteer; }
+    QString draft() const { return m_draft->text(); }
+    void setDraft(const QString &draft) { m_draft->setText(draft); }
+    const QList<Submission> &queue() const { return m_controls->queue(); }
+    const QList<Steer> &steers() const { return m_controls->steers(); }
+    bool isSending() const { return m_outbox->isSending(); }
+    bool isSteering() const { return m_controls->isSteering(); }
+    const std::optional<PendingOperation> &pendingOperation() const { return m_outbox->pendingOperation(); }
+    const std::optional<PendingSteer> &pendingSteer() const { return m_controls->pendingSteer(); }
+    Outbox *outbox() const { return m_outbox; }
+    RunControls *runControls() const { return m_controls; }
 
     // The live connection and loading.
     ConnectionState connection() const { return m_feed->state(); }
     bool isOffline() const { return m_isOffline; }
-    std::optional<QDateTime> lastConfirmedAt() const { return m_lastConfirmedAt; }
+    std::optional<QDateTime> lastConfirmedAt() const { return m_sync->lastConfirmedAt(); }
     bool sessionEnded() const { return m_sessionEnded; }
-    bool isLoading() const { return m_isLoading; }
-    bool isLoadingOlder() const { return m_isLoadingOlder; }
+    bool isLoading() const { return m_sync->isLoading(); }
+    bool isLoadingOlder() const { return m_sync->isLoadingOlder(); }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     Q_INVOKABLE void clearError();
     std::optional<Announcement> announcement() const { return m_announcement; }
-    bool hasBaseline() const { return m_hasBaseline; }
-    qint64 snapshotSequence() const { return m_snapshotSequence; }
-    bool needsSnapshot() const { return m_needsSnapshot; }
+    bool hasBaseline() const { return m_sync->hasBaseline(); }
+    qint64 snapshotSequence() const { return m_sync->snapshotSequence(); }
+    bool needsSnapshot() const { return m_sync->needsSnapshot(); }
     // The highest live sequence applied; every connect asks for the events after it.
-    qint64 cursor() const { return m_cursor; }
+    qint64 cursor() const { return m_sync->cursor(); }
 
-    qint64 openUnreadCount() const { return m_openUnreadCount; }
-    ReadReporter *reads() const { return m_reads; }
+    qint64 openUnreadCount() const { return m_reading->openUnreadCount(); }
+    ReadReporter *reads() const { return m_reading->reads(); }
     UploadManager *uploads() const { return m_uploads; }
     ApprovalsModel *approvals() const { return m_approvals; }
     DelegationsModel *delegations() const { return m_delegations; }
     SkillComposerModel *skillComposer() const { return m_skillComposer; }
 
     // Loading. None of these fails: failures become the model's error state.
-    QCoro::Task<> load();
-    QCoro::Task<> refresh();
-    QCoro::Task<> loadOlder();
+    QCoro::Task<> load() { return m_sync->load(); }
+    QCoro::Task<> refresh() { return m_sync->refreshInScope(); }
+    QCoro::Task<> loadOlder() { return m_sync->loadOlder(); }
     // Installs a snapshot: the transcript takes its rows with row-level changes (its view keeps its place),
     // runs, queue and steers follow it.
-    void apply(const Snapshot &snapshot);
+    void apply(const Snapshot &snapshot) { m_sync->apply(snapshot); }
 
     // Sending.
-    QCoro::Task<> send();
-    QCoro::Task<> retryLastRun();
+    QCoro::Task<> send() { return m_outbox->send(); }
+    QCoro::Task<> retryLastRun() { return m_outbox->retryLastRun(); }
     // A message with attachments or a skill that was on its way when the app last closed cannot be matched
     // against the composer again (its files and skill choice are not restored): it shows as not sent, with
     // its sentence, until it goes out again under its operation id, with its files and skill: when the
     // connection is back, when the user sends it again from its row, or when the composer sends its text.
-    bool hasUnsentMessage() const { return m_hasUnsentMessage; }
+    bool hasUnsentMessage() const { return m_outbox->hasUnsentMessage(); }
     // The row of the unsent message; empty when there is none.
-    QString unsentMessageId() const;
-    QCoro::Task<> resendUnsent();
-    // The row's "Send again": resendUnsent() in the model's own scope.
-    Q_INVOKABLE void sendAgain();
+    QString unsentMessageId() const { return m_outbox->unsentMessageId(); }
+    QCoro::Task<> resendUnsent() { return m_outbox->resendUnsent(); }
+    // The row's "Send again": resendUnsent() in the outbox's own scope.
+    Q_INVOKABLE void sendAgain() { m_outbox->sendAgain(); }
 
     // Withdraw, steer and stop.
-    QCoro::Task<> withdraw(Submission submission);
-    QCoro::Task<> steer();
+    QCoro::Task<> withdraw(Submission submission) { return m_controls->withdraw(std::move(submission)); }
+    QCoro::Task<> steer() { return m_controls->steer(); }
     // Asks the service to stop the working run (a group's round through the group).
     QCoro::Task<> cancelRun();
 
@@ -234,36 +268,30 @@ public:
     Q_INVOKABLE void reconnect();
 
     // One live event of the stream.
-    void apply(const EventEnvelope &envelope);
+    void apply(const EventEnvelope &envelope) { m_sync->apply(envelope); }
     // Every still-streaming reply row of the run becomes partial.
-    void markPartial(const QString &runId);
-    // The approval ids of the transcript's tool calls in transcript order, then of the loose ones.
-    QStringList referencedApprovalIds() const;
+    void markPartial(const QString &runId) { m_store->markPartial(runId); }
+    QStringList referencedApprovalIds() const { return m_store->referencedApprovalIds(); }
 
     // Derived state that the engine's own operations read.
-    bool hasDraftText() const;
-    bool draftTooLong() const;
-    bool isQueueFull() const;
-    static QString queueFullText();
-    bool canSend() const;
-    bool canSteer() const;
-    bool canRetry() const;
-    bool isStopping() const;
-    std::optional<Run> activeRun() const;
-    std::optional<Run> lastRun() const;
-    std::optional<QString> lastRunId() const;
-    std::optional<QString> retryContent(const QString &runId) const;
+    bool hasDraftText() const { return m_draft->hasText(); }
+    bool draftTooLong() const { return m_draft->isTooLong(); }
+    bool isQueueFull() const { return m_controls->isQueueFull(); }
+    static QString queueFullText() { return RunControls::queueFullText(); }
+    bool canSend() const { return m_outbox->canSend(); }
+    bool canSteer() const { return m_controls->canSteer(); }
+    bool canRetry() const { return m_outbox->canRetry(); }
+    bool isStopping() const { return m_controls->isStopping(); }
+    std::optional<Run> activeRun() const { return m_store->activeRun(); }
+    std::optional<Run> lastRun() const { return m_store->lastRun(); }
+    std::optional<QString> lastRunId() const { return m_store->lastRunId(); }
+    std::optional<QString> retryContent(const QString &runId) const { return m_store->retryContent(runId); }
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
     QList<Message> committedMessages() const;
-    bool pendingOperationMatchesComposer(const PendingOperation &operation) const;
-
-    // Merging, shared by snapshots, single messages and live events.
-    QList<ToolCallSummary> mergeToolCalls(const QList<ToolCallSummary> &incoming,
-                                          const QList<ToolCallSummary> &existing);
-    QList<Proposal> mergeProposals(const QList<Proposal> &incoming, const QList<Proposal> &existing,
-                                   const QString &messageId);
-    static QList<DelegationRef> mergeDelegations(const QList<DelegationRef> &incoming,
-                                                 const QList<DelegationRef> &existing);
+    bool pendingOperationMatchesComposer(const PendingOperation &operation) const
+    {
+        return m_draft->matches(operation);
+    }
 
     // What this conversation's stream says about the rest of the workspace is emitted here.
     WorkspaceEvents *workspaceEvents() const { return m_services.workspaceEvents.get(); }
@@ -273,9 +301,6 @@ public:
     std::function<QCoro::Task<>()> groupStop;
 
     // Derived state, proposals, read tracking
-    // Definitions: conversationderived.cpp (derived composer and run state, files, work logs, announcements),
-    // conversationproposals.cpp (proposals, memory drafts, task statuses), conversationsuggestions.cpp
-    // (connection suggestions), conversationread.cpp (read tracking and the new-messages divider).
     Q_PROPERTY(QString phaseText READ phaseText NOTIFY derivedStateChanged)
     Q_PROPERTY(QString runNotice READ runNoticeText NOTIFY derivedStateChanged)
     Q_PROPERTY(QString disconnectedNotice READ disconnectedNoticeText NOTIFY derivedStateChanged)
@@ -294,31 +319,34 @@ public:
     static constexpr std::chrono::milliseconds dividerGrace = UnreadDivider::grace;
 
     // Derived composer and run state, computed on each read.
-    RunPhase phase() const;
-    QString phaseText() const;
-    std::optional<QString> runNotice() const;
+    RunPhase phase() const { return ReplyPhase::phase(*m_store, !queue().isEmpty()); }
+    QString phaseText() const { return ReplyPhase::phaseText(phase(), m_kovName); }
+    std::optional<QString> runNotice() const { return ReplyPhase::runNotice(*m_store); }
     QString runNoticeText() const { return runNotice().value_or(QString()); }
-    std::optional<QString> disconnectedNotice() const;
+    std::optional<QString> disconnectedNotice() const
+    {
+        return ReplyPhase::disconnectedNotice(connection(), m_isOffline, m_kovName);
+    }
     QString disconnectedNoticeText() const { return disconnectedNotice().value_or(QString()); }
-    std::optional<QString> attachmentBlockReason() const;
+    std::optional<QString> attachmentBlockReason() const { return m_draft->attachmentBlockReason(); }
     QString attachmentBlockReasonText() const { return attachmentBlockReason().value_or(QString()); }
-    std::optional<QString> skillBlockReason() const;
+    std::optional<QString> skillBlockReason() const { return m_draft->skillBlockReason(); }
     QString skillBlockReasonText() const { return skillBlockReason().value_or(QString()); }
     // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
-    bool hasPendingSend() const;
-    QList<Steer> activeSteers() const;
+    bool hasPendingSend() const { return m_outbox->hasPendingSend(); }
+    QList<Steer> activeSteers() const { return m_controls->activeSteers(); }
 
     // Files, cards and work logs of rows.
     // The newest row that attaches or creates the file names it.
-    std::optional<QString> fileName(const QString &fileId) const;
-    QList<CitationItem> citationItems(const ChatMessage &message) const;
+    std::optional<QString> fileName(const QString &fileId) const { return m_store->fileName(fileId); }
+    QList<CitationItem> citationItems(const ChatMessage &message) const { return m_store->citationItems(message); }
     QList<ArtifactCard> artifactCards(const ChatMessage &message) const;
     std::optional<WorkLog> workLog(const ChatMessage &message) const;
-    std::optional<WorkLog> looseWorkLog() const;
-    QStringList modelIds(const QString &runId) const;
+    std::optional<WorkLog> looseWorkLog() const { return m_store->looseWorkLog(); }
+    QStringList modelIds(const QString &runId) const { return m_store->modelIds(runId); }
 
     // Proposals and delegated tasks.
-    std::optional<Proposal> proposal(const QString &id) const;
+    std::optional<Proposal> proposal(const QString &id) const { return m_store->proposal(id); }
     // One card per task the reply delegated, in its order, from the newest copy of each task known.
     QList<DelegationCard> delegationCards(const ChatMessage &message) const;
     // None for a reply that delegated nothing.
@@ -356,20 +384,27 @@ public:
     static std::optional<SkillProposal> skillProposal(const ChatMessage &message);
 
     // Connection suggestions.
-    ConnectionSuggestionState suggestionState(const ConnectionSuggestion &suggestion) const;
+    ConnectionSuggestionState suggestionState(const ConnectionSuggestion &suggestion) const
+    {
+        return m_suggestions->state(suggestion);
+    }
     // Connects what a reply suggests through the connectSuggestion hook (named apart from QObject::connect).
-    QCoro::Task<> connectSuggested(ConnectionSuggestion suggestion);
+    QCoro::Task<> connectSuggested(ConnectionSuggestion suggestion)
+    {
+        return m_suggestions->connect(std::move(suggestion), connectSuggestion);
+    }
 
     // Read tracking and the new-messages divider, driven by the conversation screen.
-    Q_INVOKABLE void viewDidAppear();
-    Q_INVOKABLE void viewDidDisappear();
-    Q_INVOKABLE void setWindowActive(bool active);
-    void messageDidAppear(const ChatMessage &message);
-    void messageDidDisappear(const ChatMessage &message);
+    Q_INVOKABLE void viewDidAppear() { m_reading->viewDidAppear(); }
+    Q_INVOKABLE void viewDidDisappear() { m_reading->viewDidDisappear(); }
+    Q_INVOKABLE void setWindowActive(bool active) { m_reading->setWindowActive(active); }
+    void messageDidAppear(const ChatMessage &message) { m_reading->messageDidAppear(message, m_isReadOnly); }
+    void messageDidDisappear(const ChatMessage &message) { m_reading->messageDidDisappear(message); }
     Q_INVOKABLE void messageDidAppear(const QString &messageId);
     Q_INVOKABLE void messageDidDisappear(const QString &messageId);
-    std::optional<QString> unreadDividerId() const { return m_divider->id(); }
-    QString unreadDividerIdText() const { return m_divider->id().value_or(QString()); }
+    std::optional<QString> unreadDividerId() const { return m_reading->dividerId(); }
+    QString unreadDividerIdText() const { return unreadDividerId().value_or(QString()); }
+    ReadTracking *reading() const { return m_reading; }
 
 Q_SIGNALS:
     void derivedStateChanged();
@@ -383,17 +418,12 @@ private:
     void wireDerivedState();
     void announcePhase();
     ProposalActions *makeProposalActions();
-    void setSuggestionFailure(const QString &id, const std::optional<QString> &text);
-    void setSuggestion(const std::function<bool(const ConnectionSuggestion &)> &matches, bool connected);
-    void clearSuggestionFailures(ConnectionSuggestionKind kind, const std::optional<QString> &directoryId);
-    ReadReporter *makeReadReporter();
+    ReadTracking *makeReadTracking(const Kov &kov);
 
     std::optional<RunPhase> m_announcedPhase;
     bool m_phaseCheckQueued = false;
     ProposalActions *m_proposalActions = nullptr;
-    QSet<QString> m_connectingSuggestions;
-    QHash<QString, QString> m_suggestionFailures;
-    UnreadDivider *m_divider = nullptr;
+    SuggestionCards *m_suggestions = nullptr;
     // End of derived state, proposals, read tracking
 
 Q_SIGNALS:
@@ -424,20 +454,9 @@ Q_SIGNALS:
 
 private:
     // State setters: each notifies only on a change.
-    void setHasMore(bool hasMore);
-    void setQueue(QList<Submission> queue);
-    void setSteers(QList<Steer> steers);
-    void setIsSending(bool sending);
-    void setIsSteering(bool steering);
     void setIsOffline(bool offline);
     void setSessionEnded(bool ended);
-    void setIsLoading(bool loading);
-    void setIsLoadingOlder(bool loading);
     void setErrorMessage(const std::optional<QString> &message);
-    void setLooseToolCalls(QList<ToolCallSummary> calls);
-    void setHasUnsentMessage(bool unsent);
-    void restoreUnsent(const PendingOperation &operation);
-    static QString unsentSentence();
     // After a snapshot: the unsent message's sentence stays until the message went out.
     void clearErrorKeepingUnsent();
     void announce(const QString &text);
@@ -445,71 +464,48 @@ private:
     // The one error sink: a cancel shows nothing, a network failure marks the model offline, a
     // session-ending answer stops listening (the session watch reports it), the rest becomes errorMessage.
     void handle(const Failure &failure);
-    void saveTranscript();
+    void saveTranscript() override;
 
-    // Loading and merging.
-    QCoro::Task<> doLoad(CancelToken cancel);
-    // False when no snapshot was applied.
-    QCoro::Task<bool> doRefresh(CancelToken cancel);
-    // False while the backoff after failed snapshots runs: live events then do not ask for one.
-    bool mayAskForSnapshot() const;
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
-    void requestSnapshot();
-    QCoro::Task<> doLoadOlder(CancelToken cancel);
-    QCoro::Task<> syncRun(QString runId, CancelToken cancel);
-    void registerRun(const Run &run, bool authoritative);
+    void requestSnapshot() override { m_feed->requestSnapshot(); }
     void syncApprovals(bool refreshPending);
+    void wireSync();
 
-    // Sending.
-    QCoro::Task<> submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
-                         QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
-                         CancelToken cancel);
-    void clearPendingOperation();
-    void upsert(const Message &message);
-    void sortQueue();
-    void restoreDraft(const QString &text);
-    void clearDraftQuietly();
-
-    // Withdraw, steer and stop.
-    QCoro::Task<> doWithdraw(Submission submission, CancelToken cancel);
-    QCoro::Task<> doSteer(CancelToken cancel);
-    QCoro::Task<> doCancelRun(QString runId, CancelToken cancel);
-    void upsertSteer(const Steer &steer);
+    // What the outbox and the run controls ask of this conversation.
+    bool conversationArchived() const override { return m_isArchived; }
+    bool conversationReadOnly() const override { return m_isReadOnly; }
+    bool conversationIsGroup() const override { return m_isGroup; }
+    bool conversationOffline() const override { return m_isOffline; }
+    bool conversationEnded() const override { return m_sessionEnded; }
+    void report(const Failure &failure) override { handle(failure); }
+    void showError(const std::optional<QString> &text) override { setErrorMessage(text); }
+    void sending() override { m_reading->removeDivider(); }
+    void reached() override { setIsOffline(false); }
+    void messageConfirmed(const Message &message) override { m_sync->upsert(message); }
+    void runConfirmed(const Run &run) override { m_sync->registerRun(run, false); }
+    QCoro::Task<> syncRun(QString runId, CancelToken cancel) override
+    {
+        return m_sync->syncRun(std::move(runId), std::move(cancel));
+    }
+    QCoro::Task<bool> reload(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
+    void forwardCollaboratorSignals();
 
     // The live events: what the live feed asks of this conversation.
     QString feedConversationId() const override { return m_conversationId; }
-    std::optional<qint64> resumeAfter() const override;
+    std::optional<qint64> resumeAfter() const override { return m_sync->resumeAfter(); }
     bool feedEnded() const override { return m_sessionEnded; }
-    bool snapshotNeeded() const override { return m_needsSnapshot; }
-    void setSnapshotNeeded() override { m_needsSnapshot = true; }
-    bool maySnapshot() const override { return mayAskForSnapshot(); }
-    int snapshotFailures() const override { return m_snapshotFailures; }
-    QCoro::Task<bool> takeSnapshot(CancelToken cancel) override { return doRefresh(std::move(cancel)); }
+    bool snapshotNeeded() const override { return m_sync->needsSnapshot(); }
+    void setSnapshotNeeded() override { m_sync->setSnapshotNeeded(); }
+    bool maySnapshot() const override { return m_sync->maySnapshot(); }
+    int snapshotFailures() const override { return m_sync->snapshotFailures(); }
+    QCoro::Task<bool> takeSnapshot(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
     void feedConnected() override;
     void feedFailed(const Failure &failure) override { handle(failure); }
-    void applyEvent(const EventEnvelope &envelope) override { apply(envelope); }
-    // Sends again, once the connection is back, what waited for it.
-    QCoro::Task<> resendAfterReconnect(CancelToken cancel);
-    // False when the event lies beyond the cursor's next sequence: a snapshot must fill the gap.
-    bool noteGap(const EventEnvelope &envelope);
-    void applyDelta(const MessageDelta &delta, const EventEnvelope &envelope);
-    void applyToolCall(const ToolCallSummary &call, const std::optional<QString> &runId);
-    void applyArtifact(const ArtifactCreated &artifact);
-    void applyStepUsage(const StepUsage &usage);
-    void noteDelta(const QString &id);
+    void applyEvent(const EventEnvelope &envelope) override { m_sync->apply(envelope); }
 
-    // Where proposals, connection suggestions and read tracking join the engine (their definitions stand with
-    // the block "Derived state, proposals, read tracking").
+    // Where proposals, tasks and read tracking join the rest.
     void applyProposal(const Proposal &proposal);
     void applyTask(const Delegation &task);
-    void applySuggestionState(const Connection &connection);
-    void applySuggestionState(const McpConnection &connection);
-    QList<ConnectionSuggestion> mergeSuggestions(const QList<ConnectionSuggestion> &incoming,
-                                                 const QList<ConnectionSuggestion> &existing) const;
-    void resolveDivider();
-    void removeDivider();
-    void connectionRestored();
-    void noteReadState(const ReadState &state);
 
     Services m_services;
     AccountCache m_cache;
@@ -525,55 +521,24 @@ private:
     bool m_isReadOnly = false;
 
     // Transcript and runs.
-    TranscriptModel *m_transcript = nullptr;
-    QHash<QString, Run> m_runs;
-    QHash<QString, int> m_runOrder; // arrival order by run id
-    QHash<QString, QList<StepUsage>> m_stepUsage;
-    std::optional<QString> m_activeRunId;
-    bool m_hasMore = false;
-    QList<ToolCallSummary> m_looseToolCalls;          // tool calls with no row to go to
-    QHash<QString, QList<FileRef>> m_orphanArtifacts; // by message id: files that came before their row
-    QHash<QString, Proposal> m_orphanProposals;       // by proposal id: proposals whose row is not here yet
-    QHash<QString, SkillInvocation> m_skillByRunId;   // the skill a run was started with
+    TranscriptStore *m_store = nullptr;
 
-    // The composer, queue and steering.
-    QString m_draft;
-    bool m_persistDraft = true;
-    QList<Submission> m_queue;
-    QList<Steer> m_steers;
-    bool m_isSending = false;
-    bool m_isSteering = false;
-    std::optional<PendingOperation> m_pendingOperation;
-    // The pending operation was sent and its answer could not be read: only a snapshot can tell whether the
-    // service took it, so it is not sent again before one did.
-    bool m_pendingAwaitsSnapshot = false;
-    bool m_restoreWhenRefused = false; // the composer takes the text back if the snapshot shows it was not taken
-    bool m_hasUnsentMessage = false;
-    std::optional<PendingSteer> m_pendingSteer;
-    QSet<QString> m_ownedSubmissionIds;
+    // The composer, what it sends, and the controls of the working run.
+    ComposerDraft *m_draft = nullptr;
+    RunControls *m_controls = nullptr;
+    Outbox *m_outbox = nullptr;
 
     // The live connection and loading.
     bool m_isOffline = false;
-    std::optional<QDateTime> m_lastConfirmedAt;
     bool m_sessionEnded = false;
-    bool m_isLoading = false;
-    bool m_isLoadingOlder = false;
     std::optional<QString> m_errorMessage;
     std::optional<Announcement> m_announcement;
     int m_announcementCounter = 0;
     std::unique_ptr<LiveFeed> m_feed; // listens, reconnects and asks for snapshots
-    int m_snapshotFailures = 0;       // snapshots failed in a row
-    std::optional<QDateTime> m_snapshotRetryAt;
-    bool m_hasBaseline = false;
-    qint64 m_snapshotSequence = 0;
-    bool m_needsSnapshot = false;
-    qint64 m_cursor = 0;
-    QSet<QString> m_seenDeltaIds;
-    std::deque<QString> m_seenDeltaOrder;
+    TranscriptSync *m_sync = nullptr; // snapshots, pages and the live events
 
     // Read tracking.
-    qint64 m_openUnreadCount = 0;
-    ReadReporter *m_reads = nullptr;
+    ReadTracking *m_reading = nullptr;
 
     // Collaborators.
     QPointer<UploadManager> m_uploads;

@@ -6,20 +6,11 @@
 #include "account/sessionwatch.h"
 #include "delegation/delegationcard.h"
 #include "delegation/delegationsmodel.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/skillsmemoryapi.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-std::optional<Proposal> ConversationModel::proposal(const QString &id) const
-{
-    for (const ChatMessage &row : messages())
-        for (const Proposal &held : row.proposals)
-            if (held.id == id)
-                return held;
-    return std::nullopt;
-}
 
 QList<DelegationCard> ConversationModel::delegationCards(const ChatMessage &message) const
 {
@@ -44,42 +35,14 @@ std::optional<DelegationSummary> ConversationModel::delegationSummary(const Chat
 
 void ConversationModel::applyProposal(const Proposal &incoming)
 {
-    for (const ChatMessage &row : messages()) {
-        for (qsizetype i = 0; i < row.proposals.size(); ++i) {
-            if (row.proposals.at(i).id != incoming.id)
-                continue;
-            // A decision made here or elsewhere is never undone by an older undecided copy.
-            const Proposal &held = row.proposals.at(i);
-            if (!isDecided(incoming.status) && isDecided(held.status))
-                return;
-            ChatMessage changed = row;
-            changed.proposals[i] = incoming;
-            // A later copy of a saved memory may still carry the text first proposed: keep the one saved.
-            if (incoming.status == ProposalStatus::saved && held.status == ProposalStatus::saved &&
-                incoming.savedId == held.savedId && std::holds_alternative<MemoryProposal>(held.payload))
-                changed.proposals[i].payload = held.payload;
-            m_transcript->store().upsert(changed);
-            saveTranscript();
-            return;
-        }
-    }
-    if (incoming.messageId) {
-        if (const ChatMessage *row = m_transcript->message(*incoming.messageId)) {
-            ChatMessage changed = *row;
-            changed.proposals.append(incoming);
-            m_transcript->store().upsert(changed);
-            saveTranscript();
-            return;
-        }
-    }
-    // Its message has not arrived: the merge of that message picks it up.
-    m_orphanProposals.insert(incoming.id, incoming);
+    if (m_store->takeProposal(incoming))
+        saveTranscript();
 }
 
 ProposalActions *ConversationModel::makeProposalActions()
 {
     ProposalActions::Services services;
-    services.api = m_services.api;
+    services.api = m_services.memoryAPI;
     services.session = m_services.session;
     services.makeOperationId = m_services.makeOperationId;
     services.kovId = m_kovId;
@@ -115,23 +78,7 @@ void ConversationModel::applyTask(const Delegation &task)
 {
     if (m_delegations)
         m_delegations->apply(task);
-    bool changed = false;
-    const QList<ChatMessage> rows = messages();
-    for (const ChatMessage &row : rows) {
-        for (qsizetype i = 0; i < row.delegations.size(); ++i) {
-            if (row.delegations.at(i).taskId != task.id)
-                continue;
-            const DelegationStatus status = DelegationCard::effectiveStatus(row.delegations.at(i), task);
-            if (status != row.delegations.at(i).status) {
-                ChatMessage updated = row;
-                updated.delegations[i].status = status;
-                m_transcript->store().upsert(updated);
-                changed = true;
-            }
-            break; // only the first reference of the task in each message
-        }
-    }
-    if (changed)
+    if (m_store->takeTaskStatus(task))
         saveTranscript();
 }
 

@@ -1,7 +1,7 @@
 #include "conversation/proposalactions.h"
 
 #include "account/sessionwatch.h"
-#include "networking/api/kovapi.h"
+#include "networking/api/skillsmemoryapi.h"
 
 #include <QTextBoundaryFinder>
 

@@ -25,7 +25,7 @@
 
 namespace kov {
 
-class KovAPI;
+class SkillsMemoryAPI;
 class SessionWatch;
 
 class ProposalActions : public QObject
@@ -35,7 +35,7 @@ class ProposalActions : public QObject
 public:
     struct Services
     {
-        std::shared_ptr<KovAPI> api;
+        std::shared_ptr<SkillsMemoryAPI> api;
         std::shared_ptr<SessionWatch> session;
         MakeOperationId makeOperationId = &OperationID::make;
         // The Kov a memory saved for this Kov only belongs to.

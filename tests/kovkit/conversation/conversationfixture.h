@@ -204,7 +204,7 @@ struct ConversationFixture
         tester.reset();
         model.reset();
         ConversationModel::Services services;
-        services.api = api;
+        services.useFamiliesOf(api);
         services.events = events;
         services.makeOperationId = [this] { return QStringLiteral("op_%1").arg(++operations); };
         services.sleep = clock.sleepFunction();

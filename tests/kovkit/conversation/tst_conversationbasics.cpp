@@ -37,7 +37,7 @@ struct Fixture
     std::unique_ptr<ConversationModel> make(const Kov &kov)
     {
         ConversationModel::Services services;
-        services.api = api;
+        services.useFamiliesOf(api);
         return std::make_unique<ConversationModel>(std::move(services), kov, cache);
     }
 };

@@ -119,7 +119,7 @@ struct Stack
         : transport(std::make_shared<NetworkTransport>(&network, clock.sleepFunction()))
     {
         ConversationModel::Services services;
-        services.api = std::make_shared<APIClient>(http.url(), transport, [] { return token(); });
+        services.useFamiliesOf(std::make_shared<APIClient>(http.url(), transport, [] { return token(); }));
         services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
                                                         [] { return token(); });
         services.sleep = clock.sleepFunction();

@@ -1,0 +1,424 @@
+#include "conversation/outbox.h"
+
+#include "account/sessionwatch.h"
+#include "core/limits.h"
+#include "networking/api/conversationapi.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace kov {
+
+namespace {
+
+QString localId(const QString &operationId)
+{
+    return QStringLiteral("local-") + operationId;
+}
+
+QList<QString> fileIdsOf(const QList<FileRef> &files)
+{
+    QList<QString> ids;
+    ids.reserve(files.size());
+    for (const FileRef &file : files)
+        ids.append(file.fileId);
+    return ids;
+}
+
+} // namespace
+
+Outbox::Outbox(Services services, AccountCache cache, ConversationHost &conversation, TranscriptStore &store,
+               ComposerDraft &draft, RunControls &controls, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_cache(std::move(cache))
+    , m_conversation(conversation)
+    , m_store(store)
+    , m_draft(draft)
+    , m_controls(controls)
+    , m_pendingOperation(m_cache.pendingOperation(m_services.conversationId))
+{
+    if (m_pendingOperation && (m_pendingOperation->attachments || m_pendingOperation->skill))
+        restoreUnsent(*m_pendingOperation);
+}
+
+void Outbox::restoreUnsent(const PendingOperation &operation)
+{
+    ChatMessage row;
+    row.id = localId(operation.operationId);
+    row.role = MessageRole::user;
+    row.content = operation.content;
+    row.status = MessageStatus::complete;
+    row.createdAt = m_services.now();
+    row.isPending = true;
+    row.readState = MessageReadState::read;
+    for (const QString &fileId : operation.attachments.value_or(QList<QString>())) {
+        FileRef file;
+        file.fileId = fileId;
+        row.attachments.append(file);
+    }
+    m_store.putRow(row);
+    setHasUnsentMessage(true);
+    m_conversation.showError(unsentSentence());
+}
+
+QString Outbox::unsentSentence()
+{
+    return QCoreApplication::translate("ConversationModel",
+                                       "Your last message was not sent. Send it again when you are ready.");
+}
+
+QString Outbox::unsentMessageId() const
+{
+    return m_hasUnsentMessage && m_pendingOperation ? localId(m_pendingOperation->operationId) : QString();
+}
+
+bool Outbox::canSend() const
+{
+    const bool skillReady = m_draft.skillReady();
+    if (m_isSending || m_conversation.conversationArchived() || m_conversation.conversationReadOnly())
+        return false;
+    if (!m_draft.hasText() && !skillReady)
+        return false;
+    if (m_draft.isTooLong())
+        return false;
+    if (m_store.activeRunId() && m_controls.isQueueFull())
+        return false;
+    if (!m_draft.attachmentsReady())
+        return false;
+    return !m_draft.skillSelected() || skillReady;
+}
+
+bool Outbox::canRetry() const
+{
+    if (m_isSending || m_conversation.conversationArchived() || m_store.activeRunId())
+        return false;
+    const std::optional<Run> last = m_store.lastRun();
+    if (!last || (last->status != RunStatus::failed && last->status != RunStatus::interrupted))
+        return false;
+    return m_store.retryContent(last->id).has_value();
+}
+
+bool Outbox::hasPendingSend() const
+{
+    return m_conversation.conversationOffline() && !m_isSending && m_pendingOperation &&
+           !m_pendingOperation->retryOfRunId && m_draft.matches(*m_pendingOperation);
+}
+
+QCoro::Task<> Outbox::send()
+{
+    const CancelToken cancel = m_tasks.token();
+    if (!canSend()) {
+        m_draft.showSkillIssues();
+        co_return;
+    }
+    // The composer still holds the text of the unsent message (as when the app closed): it goes out as that
+    // message, with its files and under its id, not as a second one without them.
+    if (m_hasUnsentMessage && m_pendingOperation && !m_pendingOperation->retryOfRunId &&
+        m_pendingOperation->content == m_draft.text()) {
+        co_await resendUnsent();
+        co_return;
+    }
+    const bool typed = m_draft.hasText();
+    co_await submit(m_draft.content(), std::nullopt, true, m_draft.attachments(), m_draft.skill(), !typed, cancel);
+}
+
+QCoro::Task<> Outbox::retryLastRun()
+{
+    const CancelToken cancel = m_tasks.token();
+    if (!canRetry())
+        co_return;
+    const std::optional<Run> run = m_store.lastRun();
+    if (!run)
+        co_return;
+    const std::optional<QString> content = m_store.retryContent(run->id);
+    if (!content)
+        co_return;
+    const QList<ChatMessage> &rows = m_store.messages();
+    QList<FileRef> attachments;
+    bool usedSkill = false;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const ChatMessage &row = rows.at(i);
+        if (row.runId != run->id)
+            continue;
+        usedSkill = usedSkill || row.skillRef.has_value();
+        if (attachments.isEmpty() && row.role == MessageRole::user && !row.isPending)
+            attachments = row.attachments;
+    }
+    const std::optional<SkillInvocation> skill =
+        m_skillByRunId.contains(run->id) ? std::optional(m_skillByRunId.value(run->id)) : std::nullopt;
+    if (!skill && usedSkill) {
+        m_conversation.showError(QCoreApplication::translate(
+            "ConversationModel", "This reply used a skill. Pick the skill and its inputs again, then send."));
+        co_return;
+    }
+    co_await submit(*content, run->id, false, attachments, skill, false, cancel);
+}
+
+QCoro::Task<> Outbox::resendUnsent()
+{
+    const CancelToken cancel = m_tasks.token();
+    if (!m_pendingOperation || m_isSending || m_conversation.conversationArchived() ||
+        m_conversation.conversationReadOnly())
+        co_return;
+    const PendingOperation operation = *m_pendingOperation;
+    // The files' names are not kept with the operation; the transcript may still know them.
+    QList<FileRef> attachments;
+    for (const QString &fileId : operation.attachments.value_or(QList<QString>())) {
+        FileRef file;
+        file.fileId = fileId;
+        for (const ChatMessage &row : m_store.messages())
+            for (const FileRef &known : row.attachments)
+                if (known.fileId == fileId)
+                    file = known;
+        attachments.append(file);
+    }
+    // The composer may still hold its text: then the two go out, and come back, together.
+    const bool fromDraft = !operation.retryOfRunId && m_draft.text() == operation.content;
+    co_await submit(operation.content, operation.retryOfRunId, fromDraft, attachments, operation.skill, !fromDraft,
+                    cancel);
+    if (cancel.isCancelled())
+        co_return;
+    // Neither taken nor refused: it stays, as not sent, for the next try.
+    if (m_pendingOperation && m_pendingOperation->operationId == operation.operationId && !m_pendingAwaitsSnapshot &&
+        !m_isSending)
+        restoreUnsent(*m_pendingOperation);
+}
+
+void Outbox::sendAgain()
+{
+    m_tasks.spawn(resendUnsent());
+}
+
+QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
+                             QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
+                             CancelToken cancel)
+{
+    m_conversation.sending();
+    const QList<QString> fileIds = fileIdsOf(attachments);
+
+    const bool same = m_pendingOperation && m_pendingOperation->content == content &&
+                      m_pendingOperation->retryOfRunId == retryOfRunId &&
+                      m_pendingOperation->attachments.value_or(QList<QString>()) == fileIds &&
+                      m_pendingOperation->skill == skill;
+    if (!same) {
+        // What was waiting is replaced: its row goes with it.
+        if (m_pendingOperation)
+            m_store.removeRow(localId(m_pendingOperation->operationId));
+        PendingOperation operation;
+        operation.operationId = m_services.makeOperationId();
+        operation.content = content;
+        operation.retryOfRunId = retryOfRunId;
+        if (!fileIds.isEmpty())
+            operation.attachments = fileIds;
+        operation.skill = skill;
+        m_pendingOperation = operation;
+        m_pendingAwaitsSnapshot = false;
+        m_cache.setPendingOperation(operation, m_services.conversationId);
+    }
+    const QString operationId = m_pendingOperation->operationId;
+    setHasUnsentMessage(false);
+
+    const QString local = localId(operationId);
+    m_store.removeRow(local);
+    ChatMessage row;
+    row.id = local;
+    row.role = MessageRole::user;
+    row.content = content;
+    row.status = MessageStatus::complete;
+    row.createdAt = m_services.now();
+    row.isPending = true;
+    row.attachments = attachments;
+    row.readState = MessageReadState::read;
+    m_store.putRow(row);
+
+    if (fromDraft)
+        m_draft.clearQuietly();
+    setIsSending(true);
+    m_conversation.showError(std::nullopt);
+
+    const auto session = m_services.session;
+    const Outcome<Receipt> receipt = co_await session->attempt(
+        m_services.api->submit(m_services.conversationId, operationId, content, retryOfRunId, fileIds, skill, cancel),
+        cancel);
+    if (receipt.isCancelled() || cancel.isCancelled())
+        co_return;
+
+    if (receipt) {
+        // The stored draft still holds the sent text: it goes before the unconfirmed message does and before
+        // anything is awaited, so that no restart can bring the text back to go out a second time.
+        if (fromDraft)
+            m_draft.storeNow();
+        clearPendingOperation();
+        if (fromDraft)
+            m_draft.sent();
+        if (skill && receipt->runId)
+            m_skillByRunId.insert(*receipt->runId, *skill);
+        m_store.removeRow(local);
+        m_conversation.reached();
+        m_controls.own(receipt->submissionId);
+        if (receipt->message)
+            m_conversation.messageConfirmed(*receipt->message);
+        switch (receipt->status) {
+        case ReceiptStatus::running:
+            if (receipt->runId) {
+                const auto run = m_store.runs().constFind(*receipt->runId);
+                const bool known = run != m_store.runs().cend();
+                if (!known || !isTerminal(run->status)) {
+                    m_store.setActiveRunId(*receipt->runId);
+                    if (!known) {
+                        co_await m_conversation.syncRun(*receipt->runId, cancel);
+                        if (cancel.isCancelled())
+                            co_return;
+                    }
+                }
+            }
+            break;
+        case ReceiptStatus::queued:
+            if (!m_controls.isQueued(receipt->submissionId)) {
+                Submission submission;
+                submission.id = receipt->submissionId;
+                submission.conversationId = m_services.conversationId;
+                submission.operationId = receipt->operationId;
+                submission.content = content;
+                submission.status = SubmissionStatus::queued;
+                submission.queuedAt = m_services.now();
+                m_controls.takeQueued(submission);
+            }
+            break;
+        case ReceiptStatus::unknown: m_conversation.setSnapshotNeeded(); break;
+        }
+        if (fromDraft)
+            m_draft.store();
+        m_conversation.saveTranscript();
+        setIsSending(false);
+        co_return;
+    }
+
+    m_store.removeRow(local);
+    const Failure failure = *receipt.failure();
+    const APIError *error = receipt.apiError();
+    // An answer that cannot be read, or a failure of the service itself (given after its retries ran out),
+    // may come after the service stored the message.
+    const bool unreadable =
+        error && (error->kind() == APIError::Kind::decoding || error->kind() == APIError::Kind::invalidResponse);
+    const bool serviceFailed = error && error->kind() == APIError::Kind::server && !error->isUnauthorized() &&
+                               error->code() != APIErrorCode::limitReached &&
+                               error->code() != APIErrorCode::runActive && error->status().value_or(0) >= 500;
+    const bool maybeTaken = unreadable || serviceFailed;
+    if (fromDraft && !defaultContent && !maybeTaken)
+        m_draft.restore(content);
+    if (!error || error->isNetwork() || error->isUnauthorized()) {
+        m_conversation.report(failure);
+    } else if (maybeTaken) {
+        // Only a snapshot tells whether the service took it. Until one does, the message keeps its operation
+        // id and is not given back to the composer, where it could go out a second time.
+        m_pendingAwaitsSnapshot = true;
+        m_restoreWhenRefused = fromDraft && !defaultContent;
+        m_conversation.report(failure);
+        m_conversation.requestSnapshot();
+    } else if (error->code() == APIErrorCode::limitReached &&
+               (error->status() == 409 ||
+                (!error->retryAfter() && (m_store.activeRunId() || !m_controls.queue().isEmpty())))) {
+        clearPendingOperation();
+        co_await m_conversation.reload(cancel);
+        if (cancel.isCancelled())
+            co_return;
+        m_conversation.showError(RunControls::queueFullText());
+    } else if (error->code() == APIErrorCode::runActive) {
+        clearPendingOperation();
+        const QString sentence = error->userMessage();
+        co_await m_conversation.reload(cancel);
+        if (cancel.isCancelled())
+            co_return;
+        m_conversation.showError(sentence);
+    } else {
+        clearPendingOperation();
+        m_conversation.report(failure);
+    }
+    setIsSending(false);
+}
+
+void Outbox::clearPendingOperation()
+{
+    m_pendingOperation.reset();
+    m_pendingAwaitsSnapshot = false;
+    m_restoreWhenRefused = false;
+    setHasUnsentMessage(false);
+    m_cache.setPendingOperation(std::nullopt, m_services.conversationId);
+}
+
+void Outbox::connectionBack()
+{
+    // Its own task: the events go on being read while a resend waits for its answer.
+    m_tasks.spawn(resendAfterReconnect(m_tasks.token()));
+}
+
+QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
+{
+    if (m_conversation.conversationEnded() || m_isSending || m_conversation.conversationOffline())
+        co_return;
+    if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
+        if (m_hasUnsentMessage) {
+            co_await resendUnsent();
+        } else if (!m_pendingOperation->retryOfRunId) {
+            if (m_draft.matches(*m_pendingOperation) && canSend())
+                co_await send();
+        } else if (canRetry()) {
+            co_await retryLastRun();
+        }
+        if (cancel.isCancelled())
+            co_return;
+    }
+    co_await m_controls.steerAgain();
+}
+
+void Outbox::takeSnapshot(const Snapshot &snapshot)
+{
+    // An answer that could not be read leaves the message waiting here until the service shows whether it
+    // took it: a run or a queued message under its operation id settles it.
+    if (!m_pendingOperation || !m_pendingAwaitsSnapshot)
+        return;
+    const QString operationId = m_pendingOperation->operationId;
+    const QHash<QString, Run> &runs = m_store.runs();
+    const bool accepted =
+        (snapshot.activeRun && snapshot.activeRun->operationId == operationId) ||
+        std::any_of(snapshot.queued.cbegin(), snapshot.queued.cend(),
+                    [&](const Submission &submission) { return submission.operationId == operationId; }) ||
+        std::any_of(runs.cbegin(), runs.cend(), [&](const Run &run) { return run.operationId == operationId; });
+    m_pendingAwaitsSnapshot = false;
+    if (accepted) {
+        m_draft.storeNow();
+        clearPendingOperation();
+        return;
+    }
+    // Given back under its operation id: sending it again is recognised as the same message.
+    if (std::exchange(m_restoreWhenRefused, false))
+        m_draft.restore(m_pendingOperation->content);
+    // One that the composer cannot send again as the same message (its files or skill are not there) waits
+    // as not sent.
+    if (!m_pendingOperation->retryOfRunId && (m_pendingOperation->attachments || m_pendingOperation->skill) &&
+        !m_draft.matches(*m_pendingOperation))
+        restoreUnsent(*m_pendingOperation);
+}
+
+void Outbox::setIsSending(bool sending)
+{
+    if (m_isSending == sending)
+        return;
+    m_isSending = sending;
+    Q_EMIT isSendingChanged();
+}
+
+void Outbox::setHasUnsentMessage(bool unsent)
+{
+    if (m_hasUnsentMessage == unsent)
+        return;
+    m_hasUnsentMessage = unsent;
+    Q_EMIT hasUnsentMessageChanged();
+}
+
+} // namespace kov
+
+#include "moc_outbox.cpp"

@@ -1,0 +1,110 @@
+#pragma once
+
+// What one conversation sends: a message from the composer, a retry of a run, or one left unsent. Each goes
+// under an operation id the service recognises when it comes twice; the pending operation is kept in the
+// account cache until the service took it or refused it, and goes out again (with a steer that waited) when
+// the connection is back. The rows, runs and the error state are the conversation's, which the outbox
+// reaches through ConversationHost; the queue and the steers are the run controls'.
+
+#include "conversation/composerdraft.h"
+#include "conversation/conversationhost.h"
+#include "conversation/runcontrols.h"
+#include "conversation/transcriptstore.h"
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/taskscope.h"
+#include "networking/operationid.h"
+#include "networking/outcome.h"
+#include "records/pendingoperation.h"
+#include "records/queue.h"
+#include "storage/accountcache.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kov {
+
+class ConversationAPI;
+class SessionWatch;
+
+class Outbox : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        std::shared_ptr<ConversationAPI> api;
+        std::shared_ptr<SessionWatch> session;
+        MakeOperationId makeOperationId = &OperationID::make;
+        Now now = systemNow;
+        QString conversationId;
+    };
+
+    // Reads the cached pending operation; one with files or a skill shows at once as not sent.
+    Outbox(Services services, AccountCache cache, ConversationHost &conversation, TranscriptStore &store,
+           ComposerDraft &draft, RunControls &controls, QObject *parent = nullptr);
+
+    bool isSending() const { return m_isSending; }
+    const std::optional<PendingOperation> &pendingOperation() const { return m_pendingOperation; }
+    bool hasUnsentMessage() const { return m_hasUnsentMessage; }
+    // The row of the unsent message; empty when there is none.
+    QString unsentMessageId() const;
+    static QString unsentSentence();
+
+    bool canSend() const;
+    bool canRetry() const;
+    // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
+    bool hasPendingSend() const;
+
+    QCoro::Task<> send();
+    QCoro::Task<> retryLastRun();
+    // Sends the unsent message again under its operation id, with its files and skill.
+    QCoro::Task<> resendUnsent();
+    // resendUnsent() in the outbox's own scope.
+    void sendAgain();
+    // The live connection is back: what waited for it goes out, in the outbox's own scope.
+    void connectionBack();
+
+    // What the snapshot says of the operation whose answer could not be read.
+    void takeSnapshot(const Snapshot &snapshot);
+
+Q_SIGNALS:
+    void isSendingChanged();
+    void hasUnsentMessageChanged();
+
+private:
+    void setIsSending(bool sending);
+    void setHasUnsentMessage(bool unsent);
+    void restoreUnsent(const PendingOperation &operation);
+    void clearPendingOperation();
+    QCoro::Task<> submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
+                         QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
+                         CancelToken cancel);
+    QCoro::Task<> resendAfterReconnect(CancelToken cancel);
+
+    Services m_services;
+    AccountCache m_cache;
+    ConversationHost &m_conversation;
+    TranscriptStore &m_store;
+    ComposerDraft &m_draft;
+    RunControls &m_controls;
+    TaskScope m_tasks;
+
+    bool m_isSending = false;
+    std::optional<PendingOperation> m_pendingOperation;
+    // The pending operation was sent and its answer could not be read: only a snapshot can tell whether the
+    // service took it, so it is not sent again before one did.
+    bool m_pendingAwaitsSnapshot = false;
+    bool m_restoreWhenRefused = false; // the composer takes the text back if the snapshot shows it was not taken
+    bool m_hasUnsentMessage = false;
+    QHash<QString, SkillInvocation> m_skillByRunId; // the skill a run was started with
+};
+
+} // namespace kov

@@ -1,0 +1,262 @@
+// The outbox and the run controls on their own: what each answer of the service leaves in the composer, the
+// pending operation and the queue, and what they ask of their conversation.
+
+#include "conversation/outbox.h"
+#include "conversation/runcontrols.h"
+#include "conversationfixture.h"
+#include "sendingrig.h"
+#include "testmain.h"
+
+#include <QTest>
+
+namespace tst_outbox {
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using namespace kov::test;
+
+namespace {
+
+Submission queued(const QString &id, const QString &content)
+{
+    return submission(id, u"op_q"_s, 1, content);
+}
+
+} // namespace
+
+class TestOutbox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A refusal gives the text back to the composer; an answer that may come after the service stored the
+    // message keeps it, under its operation id, until a snapshot tells; a full queue or a working run is
+    // looked at again before it is said.
+    void refusedSends_data()
+    {
+        QTest::addColumn<APIError>("error");
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<bool>("pendingKept");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<int>("reloads");
+        QTest::addColumn<int>("snapshotRequests");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("network") << APIError::network(u"down"_s) << u"hello"_s << true << 1 << 0 << 0 << QString();
+        QTest::newRow("unreadable") << APIError::decoding(u"garbled"_s) << QString() << true << 1 << 0 << 1
+                                    << QString();
+        QTest::newRow("service failed") << serverError(APIErrorCode::internal, 503) << QString() << true << 1 << 0 << 1
+                                        << QString();
+        QTest::newRow("queue full") << serverError(APIErrorCode::limitReached, 409) << u"hello"_s << false << 0 << 1
+                                    << 0 << RunControls::queueFullText();
+        QTest::newRow("run active") << serverError(APIErrorCode::runActive, 409) << u"hello"_s << false << 0 << 1 << 0
+                                    << serverError(APIErrorCode::runActive, 409).userMessage();
+        QTest::newRow("refused") << serverError(APIErrorCode::validationFailed, 422) << u"hello"_s << false << 1 << 0
+                                 << 0 << QString();
+    }
+    void refusedSends()
+    {
+        QFETCH(APIError, error);
+        QFETCH(QString, draft);
+        QFETCH(bool, pendingKept);
+        QFETCH(int, reports);
+        QFETCH(int, reloads);
+        QFETCH(int, snapshotRequests);
+        QFETCH(QString, shown);
+        SendingRig rig;
+        rig.make();
+        rig.draft->setText(u"hello"_s);
+        rig.api->fail(u"submit"_s, error);
+        runTask(rig.outbox->send());
+        QCOMPARE(rig.draft->text(), draft);
+        QCOMPARE(rig.outbox->pendingOperation().has_value(), pendingKept);
+        QCOMPARE(rig.cache.pendingOperation(u"conv_1"_s).has_value(), pendingKept);
+        QCOMPARE(rig.host.reports.size(), reports);
+        QCOMPARE(rig.host.reloads, reloads);
+        QCOMPARE(rig.host.snapshotRequests, snapshotRequests);
+        QCOMPARE(rig.host.error.value_or(QString()), shown);
+        QVERIFY(!rig.outbox->isSending());
+        QVERIFY(rig.store->messages().isEmpty());
+    }
+
+    // What the receipt says: a working run becomes the active one (read when not known), a queued message
+    // joins the queue, an unknown state asks for a snapshot.
+    void receipts_data()
+    {
+        QTest::addColumn<ReceiptStatus>("status");
+        QTest::addColumn<QString>("activeRun");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<QStringList>("synced");
+        QTest::addColumn<int>("snapshotsNeeded");
+        QTest::newRow("running") << ReceiptStatus::running << u"run_1"_s << 0 << QStringList{u"run_1"_s} << 0;
+        QTest::newRow("queued") << ReceiptStatus::queued << QString() << 1 << QStringList() << 0;
+        QTest::newRow("unknown") << ReceiptStatus::unknown << QString() << 0 << QStringList() << 1;
+    }
+    void receipts()
+    {
+        QFETCH(ReceiptStatus, status);
+        QFETCH(QString, activeRun);
+        QFETCH(int, queued);
+        QFETCH(QStringList, synced);
+        QFETCH(int, snapshotsNeeded);
+        SendingRig rig;
+        rig.make();
+        rig.draft->setText(u"hello"_s);
+        rig.api->answer(u"submit"_s,
+                        receipt(status, status == ReceiptStatus::running ? std::optional(u"run_1"_s) : std::nullopt));
+        runTask(rig.outbox->send());
+        QCOMPARE(rig.store->activeRunId().value_or(QString()), activeRun);
+        QCOMPARE(rig.controls->queue().size(), queued);
+        QCOMPARE(rig.host.synced, synced);
+        QCOMPARE(rig.host.snapshotsNeeded, snapshotsNeeded);
+        QCOMPARE(rig.draft->text(), QString());
+        QVERIFY(!rig.outbox->pendingOperation());
+        QCOMPARE(rig.host.saves, 1);
+    }
+
+    // A message whose answer could not be read waits for a snapshot: one that shows it under its operation
+    // id settles it; one that does not gives the text back, still under its id.
+    void snapshotSettlesAnUnreadableAnswer_data()
+    {
+        QTest::addColumn<QString>("shows");
+        QTest::addColumn<bool>("pendingKept");
+        QTest::addColumn<QString>("draft");
+        QTest::newRow("as the working run") << u"run"_s << false << QString();
+        QTest::newRow("in the queue") << u"queue"_s << false << QString();
+        QTest::newRow("nowhere") << QString() << true << u"hello"_s;
+    }
+    void snapshotSettlesAnUnreadableAnswer()
+    {
+        QFETCH(QString, shows);
+        QFETCH(bool, pendingKept);
+        QFETCH(QString, draft);
+        SendingRig rig;
+        rig.make();
+        rig.draft->setText(u"hello"_s);
+        rig.api->fail(u"submit"_s, APIError::decoding(u"garbled"_s));
+        runTask(rig.outbox->send());
+        QCOMPARE(rig.outbox->pendingOperation()->operationId, u"op_1"_s);
+
+        Snapshot s = snapshot(4, {});
+        if (shows == u"run"_s)
+            s.activeRun = run(u"run_1"_s, RunStatus::running, u"op_1"_s);
+        else if (shows == u"queue"_s)
+            s.queued = {submission(u"sub_1"_s, u"op_1"_s, 1, u"hello"_s)};
+        rig.outbox->takeSnapshot(s);
+        QCOMPARE(rig.outbox->pendingOperation().has_value(), pendingKept);
+        QCOMPARE(rig.draft->text(), draft);
+
+        // Sent again, it is the same message.
+        if (pendingKept) {
+            rig.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+            runTask(rig.outbox->send());
+            QCOMPARE(rig.api->callsOf(u"submit"_s).last().arguments.value(u"operationId"_s).toString(), u"op_1"_s);
+        }
+    }
+
+    // A message with files left from the last session shows as not sent and goes out again, with its files
+    // and under its id, when the connection is back.
+    void unsentMessageGoesWhenTheConnectionIsBack()
+    {
+        SendingRig rig;
+        PendingOperation left;
+        left.operationId = u"op_left"_s;
+        left.content = u"see attached"_s;
+        left.attachments = QList<QString>{u"file_1"_s};
+        rig.cache.setPendingOperation(left, u"conv_1"_s);
+        rig.make();
+        QVERIFY(rig.outbox->hasUnsentMessage());
+        QCOMPARE(rig.outbox->unsentMessageId(), u"local-op_left"_s);
+        QCOMPARE(rig.host.error, std::optional(Outbox::unsentSentence()));
+        QCOMPARE(rig.store->messages().size(), 1);
+
+        rig.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        rig.outbox->connectionBack();
+        drainEventLoop();
+        const QList<FakeAPIBase::Call> submits = rig.api->callsOf(u"submit"_s);
+        QCOMPARE(submits.size(), 1);
+        QCOMPARE(submits.first().arguments.value(u"operationId"_s).toString(), u"op_left"_s);
+        QCOMPARE(submits.first().arguments.value(u"attachments"_s).toArray().size(), 1);
+        QVERIFY(!rig.outbox->hasUnsentMessage());
+        QVERIFY(rig.store->messages().isEmpty());
+    }
+
+    // Steering: a run that already finished is looked at again and said; a failure of the connection keeps
+    // the steer under its id for the next try; the text comes back to the composer unless it was taken.
+    void steering_data()
+    {
+        QTest::addColumn<std::optional<APIError>>("error");
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<bool>("pendingKept");
+        QTest::addColumn<int>("reloads");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("taken") << std::optional<APIError>() << QString() << false << 0 << 0;
+        QTest::newRow("network") << std::optional(APIError::network(u"down"_s)) << u"faster"_s << true << 0 << 1;
+        QTest::newRow("run gone") << std::optional(serverError(APIErrorCode::notFound, 404)) << u"faster"_s << false
+                                  << 1 << 0;
+        QTest::newRow("refused") << std::optional(serverError(APIErrorCode::validationFailed, 422)) << u"faster"_s
+                                 << false << 0 << 1;
+    }
+    void steering()
+    {
+        QFETCH(std::optional<APIError>, error);
+        QFETCH(QString, draft);
+        QFETCH(bool, pendingKept);
+        QFETCH(int, reloads);
+        QFETCH(int, reports);
+        SendingRig rig;
+        rig.make();
+        rig.store->takeRun(run(u"run_1"_s, RunStatus::running), true);
+        rig.draft->setText(u"faster"_s);
+        QVERIFY(rig.controls->canSteer());
+        if (error)
+            rig.api->fail(u"steer"_s, *error);
+        else
+            rig.api->answer(u"steer"_s, steerRecord(u"st_1"_s, u"run_1"_s, SteerStatus::pending, 1));
+        runTask(rig.controls->steer());
+        QCOMPARE(rig.draft->text(), draft);
+        QCOMPARE(rig.controls->pendingSteer().has_value(), pendingKept);
+        QCOMPARE(rig.controls->steers().size(), error ? 0 : 1);
+        QCOMPARE(rig.host.reloads, reloads);
+        QCOMPARE(rig.host.reports.size(), reports);
+        QVERIFY(!rig.controls->isSteering());
+    }
+
+    // Withdrawing: a message this app queued comes back to the composer; one that already started is
+    // looked at again; one the service no longer has leaves the queue.
+    void withdrawing_data()
+    {
+        QTest::addColumn<std::optional<APIError>>("error");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("reloads");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("withdrawn") << std::optional<APIError>() << 0 << 0 << false;
+        QTest::newRow("already started") << std::optional(serverError(APIErrorCode::conflict, 409)) << 1 << 1 << true;
+        QTest::newRow("gone") << std::optional(serverError(APIErrorCode::notFound, 404)) << 0 << 0 << false;
+    }
+    void withdrawing()
+    {
+        QFETCH(std::optional<APIError>, error);
+        QFETCH(int, left);
+        QFETCH(int, reloads);
+        QFETCH(bool, said);
+        SendingRig rig;
+        rig.make();
+        const Submission waiting = queued(u"sub_1"_s, u"later please"_s);
+        rig.controls->takeQueued(waiting);
+        rig.controls->own(waiting.id);
+        if (error)
+            rig.api->fail(u"withdrawSubmission"_s, *error);
+        else
+            rig.api->succeed(u"withdrawSubmission"_s);
+        runTask(rig.controls->withdraw(waiting));
+        QCOMPARE(rig.controls->queue().size(), left);
+        QCOMPARE(rig.host.reloads, reloads);
+        QCOMPARE(rig.host.error.has_value(), said);
+        QCOMPARE(rig.draft->text(), error ? QString() : u"later please"_s);
+    }
+};
+
+} // namespace tst_outbox
+
+KOVS_TEST_GUILESS_MAIN(tst_outbox::TestOutbox);
+#include "tst_outbox.moc"
