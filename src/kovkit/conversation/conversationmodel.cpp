@@ -69,8 +69,8 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
         composer.api = m_services.api;
         composer.connections = m_services.api;
         composer.files = m_services.api;
-        composer.session = m_services.session;
-        m_skillComposer = new SkillComposerModel(std::move(composer), m_kovId, this);
+        m_skillComposer =
+            new SkillComposerModel(AccountContext::watchedBy(m_services.session), std::move(composer), m_kovId, this);
     }
 
     // The cached draft is taken as it is, not written back.
