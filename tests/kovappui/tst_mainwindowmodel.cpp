@@ -222,7 +222,7 @@ private slots:
         auto window = openWindow(f, {kovRecord(u"a"_s), kovRecord(u"b"_s)});
         QTRY_COMPARE(window->activeCount(), 2);
         window->editKov(u"a"_s);
-        window->openKovPanel(InspectorPanel::Kind::KovMemory);
+        window->openKovPanel(InspectorPanel::Kind::Task);
         QCOMPARE(window->panels()->depth(), 1);
         window->openKovPanel(InspectorPanel::Kind::KovFiles);
         QCOMPARE(window->panels()->depth(), 2);

@@ -137,14 +137,17 @@ void SkillEditorModel::setReviewed(bool value)
 void SkillEditorModel::addInput()
 {
     appendInput(SkillInput{QString(), QString(), true, SkillInputKindCase::text});
+    Q_EMIT inputsChanged();
     fieldChanged();
 }
 
 void SkillEditorModel::removeInput(int id)
 {
     const qsizetype removed = m_inputs.removeIf([id](const InputDraft &row) { return row.id == id; });
-    if (removed > 0)
+    if (removed > 0) {
+        Q_EMIT inputsChanged();
         fieldChanged();
+    }
 }
 
 void SkillEditorModel::updateInput(int id, std::optional<QString> name, std::optional<QString> label,
@@ -383,6 +386,7 @@ void SkillEditorModel::useServerVersion()
         return;
     const Skill server = m_conflict->server;
     load(server.definition);
+    Q_EMIT inputsChanged();
     m_baseRevision = server.currentRevision;
     setConflict(std::nullopt);
     setErrorMessage(std::nullopt);

@@ -34,7 +34,7 @@ class SkillEditorModel : public QObject
     Q_PROPERTY(QString instructions READ instructions WRITE setInstructions NOTIFY fieldsChanged)
     Q_PROPERTY(QString expectedOutput READ expectedOutput WRITE setExpectedOutput NOTIFY fieldsChanged)
     Q_PROPERTY(QString validationStepsText READ validationStepsText WRITE setValidationStepsText NOTIFY fieldsChanged)
-    Q_PROPERTY(QVariantList inputRows READ inputRows NOTIFY fieldsChanged)
+    Q_PROPERTY(QVariantList inputRows READ inputRows NOTIFY inputsChanged)
     Q_PROPERTY(bool reviewed READ reviewed WRITE setReviewed NOTIFY fieldsChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY stateChanged)
@@ -179,6 +179,8 @@ public:
 
 Q_SIGNALS:
     void fieldsChanged();
+    // Rows added, removed or rebuilt; a row's own edit is a fieldsChanged() only, so its field keeps focus.
+    void inputsChanged();
     void stateChanged();
     void canSaveChanged();
 
