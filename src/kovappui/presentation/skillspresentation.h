@@ -3,7 +3,9 @@
 // The words and rules of the skill panels: the library, one skill's detail, the editor, and one Kov's
 // skills. The models do the work; these objects say what is shown and pass each action on.
 
+#include "app/appmodel.h"
 #include "core/listmodel.h"
+#include "panelrouter.h"
 #include "records/skill.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
@@ -20,9 +22,6 @@
 #include <memory>
 
 namespace kov {
-
-class AppModel;
-class PanelRouter;
 
 struct SkillRowItem
 {
@@ -61,8 +60,6 @@ class SkillsScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("panelrouter.h")
-    Q_MOC_INCLUDE("app/appmodel.h")
     Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY modelChanged)
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillsModel *model READ model NOTIFY modelChanged)
@@ -116,8 +113,6 @@ class SkillDetailScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("panelrouter.h")
-    Q_MOC_INCLUDE("app/appmodel.h")
     Q_PROPERTY(kov::AppModel *app MEMBER m_app NOTIFY modelChanged)
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
@@ -182,7 +177,6 @@ class SkillEditorScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("panelrouter.h")
     Q_PROPERTY(kov::SkillEditorModel *editor READ editor WRITE setEditor NOTIFY editorChanged)
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY editorChanged)
     // The id of the editor's own panel: a save closes that panel only.
