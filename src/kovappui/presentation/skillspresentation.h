@@ -200,7 +200,7 @@ public:
     QString conflictText() const;
     QString useServerText() const;
     QVariantList conflictRows() const;
-    // {value, title} of each capability and input kind offered.
+    // {value, title} of each capability and input kind offered (the kinds in the order of a row's kindIndex).
     static QVariantList capabilityRows();
     static QVariantList kindRows();
 

@@ -47,6 +47,18 @@ bool canonicalLess(const QString &a, const QString &b)
     return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
 
+// The kind's place among those the form offers (text, file, repository); -1 for a kind it does not offer.
+int kindIndex(const SkillInputKind &kind)
+{
+    switch (kind.value()) {
+    case SkillInputKindCase::text: return 0;
+    case SkillInputKindCase::file: return 1;
+    case SkillInputKindCase::repository: return 2;
+    case SkillInputKindCase::other: break;
+    }
+    return -1;
+}
+
 } // namespace
 
 SkillEditorModel::SkillEditorModel(AccountContext context, Services services, Mode mode,
@@ -181,7 +193,8 @@ QVariantList SkillEditorModel::inputRows() const
                                 {u"name"_s, row.name},
                                 {u"label"_s, row.label},
                                 {u"required"_s, row.required},
-                                {u"kind"_s, row.kind.rawValue()}});
+                                {u"kind"_s, row.kind.rawValue()},
+                                {u"kindIndex"_s, kindIndex(row.kind)}});
     return rows;
 }
 

@@ -145,7 +145,7 @@ public:
     Q_INVOKABLE void setInputLabel(int id, const QString &label) { updateInput(id, std::nullopt, label); }
     Q_INVOKABLE void setInputRequired(int id, bool required) { updateInput(id, std::nullopt, std::nullopt, required); }
     Q_INVOKABLE void setInputKind(int id, const QString &kind);
-    // {id, name, label, required, kind} per row, for the form.
+    // {id, name, label, required, kind, kindIndex} per row, for the form.
     QVariantList inputRows() const;
     void setCapability(const SkillCapability &capability, bool enabled);
     Q_INVOKABLE void setCapabilityEnabled(const QString &capability, bool enabled);

@@ -31,6 +31,16 @@ SkillDefinition valid()
     return made;
 }
 
+// With inputs, steps and capabilities as the service stores them.
+SkillDefinition full()
+{
+    SkillDefinition made = valid();
+    made.inputs = {{u"repo"_s, u"Repository"_s, true, SkillInputKindCase::repository}};
+    made.validationSteps = {u"Every issue is linked"_s, u"One page"_s};
+    made.requiredCapabilities = {SkillCapabilityCase::files, SkillCapabilityCase::githubRead};
+    return made;
+}
+
 Skill saved(qint64 revision, SkillDefinition definition = valid())
 {
     Skill made;
@@ -145,25 +155,31 @@ private slots:
     void canSave_data()
     {
         QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("withLists");       // inputs, steps and capabilities
         QTest::addColumn<QString>("instructions"); // typed over the definition
         QTest::addColumn<bool>("reviewed");
         QTest::addColumn<bool>("canSave");
-        QTest::newRow("new, not reviewed") << false << u"Read the log."_s << false << false;
-        QTest::newRow("new, reviewed") << false << u"Read the log."_s << true << true;
-        QTest::newRow("new, invalid") << false << u"  "_s << true << false;
-        QTest::newRow("edit without change") << true << u"Read the log."_s << false << false;
-        QTest::newRow("edit of white space only") << true << u" Read the log.\n"_s << false << false;
-        QTest::newRow("edit with a change") << true << u"Read the whole log."_s << false << true;
+        QTest::newRow("new, not reviewed") << false << false << u"Read the log."_s << false << false;
+        QTest::newRow("new, reviewed") << false << false << u"Read the log."_s << true << true;
+        QTest::newRow("new, invalid") << false << false << u"  "_s << true << false;
+        QTest::newRow("edit without change") << true << false << u"Read the log."_s << false << false;
+        QTest::newRow("edit of white space only") << true << false << u" Read the log.\n"_s << false << false;
+        QTest::newRow("edit with a change") << true << false << u"Read the whole log."_s << false << true;
+        QTest::newRow("edit with lists, without change") << true << true << u"Read the log."_s << false << false;
+        QTest::newRow("edit with lists, with a change") << true << true << u"Read it all."_s << false << true;
     }
     void canSave()
     {
         QFETCH(bool, editing);
+        QFETCH(bool, withLists);
         QFETCH(QString, instructions);
         QFETCH(bool, reviewed);
         QFETCH(bool, canSave);
         const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        const SkillDefinition stored = withLists ? full() : valid();
         SkillEditorModel model(
-            {}, {api}, editing ? SkillEditorModel::Mode::edit(saved(3)) : SkillEditorModel::Mode::create(), valid());
+            {}, {api}, editing ? SkillEditorModel::Mode::edit(saved(3, stored)) : SkillEditorModel::Mode::create(),
+            stored);
         model.setInstructions(instructions);
         model.setReviewed(reviewed);
         QCOMPARE(model.canSave(), canSave);

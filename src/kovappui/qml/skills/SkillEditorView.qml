@@ -143,45 +143,59 @@ Item {
                     Repeater {
                         model: root.editor ? root.editor.inputRows : []
 
-                        RowLayout {
+                        ColumnLayout {
                             id: inputRow
 
                             required property var modelData
 
                             Layout.fillWidth: true
 
-                            WorkbenchField {
+                            RowLayout {
                                 Layout.fillWidth: true
-                                placeholderText: screen.text("inputName")
-                                text: inputRow.modelData.name
-                                onTextEdited: root.editor.setInputName(inputRow.modelData.id, text)
+
+                                WorkbenchField {
+                                    Layout.fillWidth: true
+                                    placeholderText: screen.text("inputName")
+                                    Accessible.name: screen.text("inputName")
+                                    text: inputRow.modelData.name
+                                    onTextEdited: root.editor.setInputName(inputRow.modelData.id, text)
+                                }
+
+                                WorkbenchField {
+                                    Layout.fillWidth: true
+                                    placeholderText: screen.text("inputLabel")
+                                    Accessible.name: screen.text("inputLabel")
+                                    text: inputRow.modelData.label
+                                    onTextEdited: root.editor.setInputLabel(inputRow.modelData.id, text)
+                                }
                             }
 
-                            WorkbenchField {
+                            RowLayout {
                                 Layout.fillWidth: true
-                                placeholderText: screen.text("inputLabel")
-                                text: inputRow.modelData.label
-                                onTextEdited: root.editor.setInputLabel(inputRow.modelData.id, text)
-                            }
 
-                            ComboBox {
-                                Accessible.name: screen.text("kind")
-                                model: screen.kindRows
-                                textRole: "title"
-                                valueRole: "value"
-                                currentIndex: Math.max(0, indexOfValue(inputRow.modelData.kind))
-                                onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
-                            }
+                                ComboBox {
+                                    Accessible.name: screen.text("kind")
+                                    model: screen.kindRows
+                                    textRole: "title"
+                                    valueRole: "value"
+                                    currentIndex: inputRow.modelData.kindIndex
+                                    onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
+                                }
 
-                            CheckBox {
-                                text: screen.text("required")
-                                checked: inputRow.modelData.required
-                                onToggled: root.editor.setInputRequired(inputRow.modelData.id, checked)
-                            }
+                                CheckBox {
+                                    text: screen.text("required")
+                                    checked: inputRow.modelData.required
+                                    onToggled: root.editor.setInputRequired(inputRow.modelData.id, checked)
+                                }
 
-                            SecondaryButton {
-                                text: screen.text("removeInput")
-                                onClicked: root.editor.removeInput(inputRow.modelData.id)
+                                Item {
+                                    Layout.fillWidth: true
+                                }
+
+                                SecondaryButton {
+                                    text: screen.text("removeInput")
+                                    onClicked: root.editor.removeInput(inputRow.modelData.id)
+                                }
                             }
                         }
                     }
