@@ -206,6 +206,13 @@ private slots:
         if (answer == u"conflict") {
             QVERIFY(screen.showsConflict());
             QCOMPARE(screen.mineContent(), u"Likes green tea"_s);
+            QCOMPARE(screen.conflictText(),
+                     u"Another device changed this record (now version 2). Compare both versions."_s);
+            // The merged text starts as the user's text; an empty one cannot be saved.
+            QCOMPARE(screen.merged(), u"Likes green tea"_s);
+            QVERIFY(screen.canSaveMerged());
+            screen.setMerged(u"  "_s);
+            QVERIFY(!screen.canSaveMerged());
         }
         if (answer == u"deleting")
             api->release(u"deleteMemory"_s);

@@ -62,6 +62,13 @@ void KovMemoryScreen::setModel(KovMemoryModel *model)
 
 void KovMemoryScreen::refresh()
 {
+    const std::optional<KovMemoryModel::EditConflict> conflict =
+        m_model ? m_model->editConflict() : std::optional<KovMemoryModel::EditConflict>();
+    if (conflict != m_mergedFrom) {
+        m_mergedFrom = conflict;
+        if (conflict)
+            m_merged = conflict->mineContent;
+    }
     m_rows->setRecords(m_model ? m_model->records() : QList<MemoryRecord>{},
                        m_model ? m_model->savingIds() : QSet<QString>{});
     Q_EMIT stateChanged();
@@ -150,6 +157,11 @@ void KovMemoryScreen::setMerged(const QString &text)
         return;
     m_merged = text;
     Q_EMIT stateChanged();
+}
+
+bool KovMemoryScreen::canSaveMerged() const
+{
+    return showsConflict() && !m_resolving && !m_model->validate(m_merged);
 }
 
 QString KovMemoryScreen::text(const QString &key)

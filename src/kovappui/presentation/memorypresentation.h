@@ -67,6 +67,7 @@ class KovMemoryScreen : public QObject
     Q_PROPERTY(QString mineContent READ mineContent NOTIFY stateChanged)
     Q_PROPERTY(QString recreateNote READ recreateNote NOTIFY stateChanged)
     Q_PROPERTY(QString merged READ merged WRITE setMerged NOTIFY stateChanged)
+    Q_PROPERTY(bool canSaveMerged READ canSaveMerged NOTIFY stateChanged)
     Q_PROPERTY(bool isResolving READ isResolving NOTIFY stateChanged)
 
 public:
@@ -95,8 +96,10 @@ public:
     QString serverContent() const;
     QString mineContent() const;
     QString recreateNote() const;
+    // Starts as the user's unsaved text each time a conflict opens.
     QString merged() const { return m_merged; }
     void setMerged(const QString &text);
+    bool canSaveMerged() const;
     bool isResolving() const { return m_resolving; }
 
     Q_INVOKABLE static QString text(const QString &key);
@@ -128,6 +131,8 @@ private:
     QString m_editingId;
     QString m_draft;
     QString m_merged;
+    // The conflict the merged text was started from.
+    std::optional<KovMemoryModel::EditConflict> m_mergedFrom;
     bool m_resolving = false;
 };
 

@@ -116,10 +116,11 @@ Item {
                     spacing: Theme.spacing
 
                     SecondaryButton {
+                        objectName: "saveMergedButton"
                         visible: !screen.conflictIsDeleted
-                        enabled: !screen.isResolving
-                        text: screen.text("useServer")
-                        onClicked: screen.useServer()
+                        enabled: screen.canSaveMerged
+                        text: screen.text("saveMerged")
+                        onClicked: screen.saveMerged()
                     }
 
                     SecondaryButton {
@@ -132,8 +133,8 @@ Item {
                     SecondaryButton {
                         visible: !screen.conflictIsDeleted
                         enabled: !screen.isResolving
-                        text: screen.text("saveMerged")
-                        onClicked: screen.saveMerged()
+                        text: screen.text("useServer")
+                        onClicked: screen.useServer()
                     }
 
                     PrimaryButton {
