@@ -238,7 +238,10 @@ Item {
                             SecondaryButton {
                                 text: screen.text("delete")
                                 enabled: !recordRow.saving
-                                onClicked: screen.remove(recordRow.recordId)
+                                onClicked: {
+                                    deleteConfirmation.recordId = recordRow.recordId;
+                                    deleteConfirmation.shown = true;
+                                }
                             }
                         }
                     }
@@ -260,5 +263,21 @@ Item {
                 }
             }
         }
+    }
+
+    ConfirmationDialog {
+        id: deleteConfirmation
+
+        property string recordId
+
+        title: screen.text("deleteTitle")
+        message: screen.text("deleteMessage")
+        confirmText: screen.text("delete")
+        destructive: true
+        onConfirmed: {
+            deleteConfirmation.shown = false;
+            screen.remove(deleteConfirmation.recordId);
+        }
+        onDismissed: deleteConfirmation.shown = false
     }
 }
