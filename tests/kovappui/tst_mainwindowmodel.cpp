@@ -230,6 +230,14 @@ private slots:
         QVERIFY(window->panels()->currentId().endsWith(u"a"_s));
         window->panels()->pop();
         QCOMPARE(window->panels()->currentTitle(), u"Edit Kov"_s);
+        // The Skills and Memory rows open the Kov's panels, each carrying a model of its own.
+        for (const InspectorPanel::Kind kind : {InspectorPanel::Kind::KovSkills, InspectorPanel::Kind::KovMemory}) {
+            window->openKovPanel(kind);
+            QCOMPARE(window->panels()->currentKind(), kind);
+            QVERIFY(window->panels()->currentModel());
+            QVERIFY(window->panels()->currentId().endsWith(u"a"_s));
+            window->panels()->pop();
+        }
     }
 
     // The sidebar says what state the list is in: loading, offline on the saved Kovs, or the sentence of a
