@@ -52,6 +52,7 @@ KovMemoryModel::~KovMemoryModel() = default;
 void KovMemoryModel::stop()
 {
     m_tasks.cancelAll();
+    m_isRecreating = false;
     setIsLoading(false);
 }
 
