@@ -225,11 +225,28 @@ private slots:
         QAbstractItemModelTester tester(&rows);
         rows.setSkills({skill(u"a"_s, u"A"_s), skill(u"b"_s, u"B"_s)}, {u"b"_s});
         QCOMPARE(rows.value(1, SkillRowListModel::BusyRole).toBool(), true);
+        QCOMPARE(rows.value(1, SkillRowListModel::StatusRole).toString(), u"Revision 1"_s);
         Skill archived = skill(u"a"_s, u"A"_s);
         archived.archivedAt = start;
         rows.setSkills({archived});
         QCOMPARE(rows.count(), 1);
         QCOMPARE(rows.value(0, SkillRowListModel::DetailRole).toString(), u"Archived"_s);
+        QCOMPARE(rows.value(0, SkillRowListModel::StatusRole).toString(), u"Archived. It cannot be used."_s);
+    }
+
+    void kovSkillsHeaderNamesTheKov()
+    {
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"skills"_s, QList<Skill>{skill(u"a"_s, u"A"_s)});
+        api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{{u"kov_1"_s, u"a"_s, start}});
+        KovSkillsModel model({}, {api}, u"kov_1"_s);
+        model.kovName = u"Scout"_s;
+        KovSkillsScreen screen;
+        screen.setModel(&model);
+        QCOMPARE(screen.assignedHeader(), u"Assigned to Scout"_s);
+        QTRY_COMPARE(screen.assigned()->count(), 1);
+        QCOMPARE(screen.available()->count(), 0);
+        kov::test::drainEventLoop();
     }
 };
 

@@ -61,6 +61,9 @@ QVariant SkillRowListModel::roleData(const SkillRowItem &row, int role) const
     case DetailRole: return row.skill.isArchived() ? SkillsScreen::tr("Archived") : row.skill.definition.description;
     case IsArchivedRole: return row.skill.isArchived();
     case BusyRole: return row.busy;
+    case StatusRole:
+        return row.skill.isArchived() ? SkillsScreen::tr("Archived. It cannot be used.")
+                                      : SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
     }
     return {};
 }
@@ -412,6 +415,11 @@ void KovSkillsScreen::setModel(KovSkillsModel *model)
     refresh();
     Q_EMIT modelChanged();
     load();
+}
+
+QString KovSkillsScreen::assignedHeader() const
+{
+    return tr("Assigned to %1").arg(m_model ? m_model->kovName : QString());
 }
 
 void KovSkillsScreen::refresh()

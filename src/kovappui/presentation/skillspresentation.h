@@ -45,6 +45,7 @@ public:
         DetailRole,     // the description, or "Archived" for an archived skill
         IsArchivedRole, // archived: shown dimmed
         BusyRole,       // a change of this skill is on its way
+        StatusRole,     // "Revision 3", or "Archived. It cannot be used."
     };
     Q_ENUM(Role)
 
@@ -228,7 +229,7 @@ class KovSkillsScreen : public QObject
     Q_PROPERTY(kov::KovSkillsModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillRowListModel *assigned READ assigned CONSTANT)
     Q_PROPERTY(kov::SkillRowListModel *available READ available CONSTANT)
-    Q_PROPERTY(QString assignedHeader READ assignedHeader CONSTANT)
+    Q_PROPERTY(QString assignedHeader READ assignedHeader NOTIFY modelChanged)
     Q_PROPERTY(QString availableHeader READ availableHeader CONSTANT)
     Q_PROPERTY(QString noneAssigned READ noneAssigned CONSTANT)
     Q_PROPERTY(QString noneAvailable READ noneAvailable CONSTANT)
@@ -244,7 +245,8 @@ public:
     SkillRowListModel *assigned() const { return m_assigned; }
     SkillRowListModel *available() const { return m_available; }
 
-    static QString assignedHeader() { return tr("Assigned"); }
+    // "Assigned to Scout"
+    QString assignedHeader() const;
     static QString availableHeader() { return tr("Available"); }
     static QString noneAssigned() { return tr("No skill is assigned."); }
     static QString noneAvailable() { return tr("No other skill is available."); }

@@ -49,6 +49,9 @@ public:
     QList<Skill> assigned() const;
     QList<Skill> available() const;
 
+    // The Kov's name as its panel opened, for the panel's words.
+    QString kovName;
+
     // Called after the Kov's skill assignment changed.
     std::function<void()> onChanged;
 

@@ -59,13 +59,26 @@ Item {
 
                         required property string skillId
                         required property string name
+                        required property string status
+                        required property bool isArchived
                         required property bool busy
 
                         Layout.fillWidth: true
 
-                        BodyText {
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: assignedRow.name
+                            spacing: 2
+
+                            BodyText {
+                                Layout.fillWidth: true
+                                text: assignedRow.name
+                            }
+
+                            CaptionText {
+                                Layout.fillWidth: true
+                                text: assignedRow.status
+                                color: assignedRow.isArchived ? Theme.emberText : Theme.muted
+                            }
                         }
 
                         SecondaryButton {
@@ -96,13 +109,26 @@ Item {
 
                         required property string skillId
                         required property string name
+                        required property string status
+                        required property bool isArchived
                         required property bool busy
 
                         Layout.fillWidth: true
 
-                        BodyText {
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: availableRow.name
+                            spacing: 2
+
+                            BodyText {
+                                Layout.fillWidth: true
+                                text: availableRow.name
+                            }
+
+                            CaptionText {
+                                Layout.fillWidth: true
+                                text: availableRow.status
+                                color: availableRow.isArchived ? Theme.emberText : Theme.muted
+                            }
                         }
 
                         SecondaryButton {
