@@ -11,11 +11,15 @@
 #include "conversation/conversationmodel.h"
 #include "files/uploadmanager.h"
 #include "groups/groupeditormodel.h"
+#include "memory/kovmemorymodel.h"
 #include "presentation/connections/approvalcardpresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
+#include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
+#include "skills/skilldetailmodel.h"
+#include "skills/skilleditormodel.h"
 #include "storage/cachestore.h"
 #include "theme/theme.h"
 
@@ -439,6 +443,9 @@ void TestAppEndToEnd::signInWorkAndSignOut()
 
     // Every panel that has a screen, opened through the router, shows its view.
     const Kov kov = *app->kovList()->kov(u"kov_1"_s);
+    Skill skill;
+    skill.id = u"skl_9"_s;
+    skill.definition.name = u"Weekly report"_s;
     File file;
     file.id = u"file_9"_s;
     file.originalName = u"notes.txt"_s;
@@ -461,6 +468,16 @@ void TestAppEndToEnd::signInWorkAndSignOut()
              u"grp_e2e"_s, u"e2e-group"_s,
              std::shared_ptr<QObject>(app->makeGroupEditor(GroupEditorModel::Mode::create()))),
          u"groupSettingsPanel"_s},
+        {InspectorPanel::skills(), u"skillsPanel"_s},
+        {InspectorPanel::skillDetail(skill.id, skill.definition.name,
+                                     std::shared_ptr<QObject>(app->makeSkillDetail(skill))),
+         u"skillDetailPanel"_s},
+        {InspectorPanel::skillEditor(
+             u"e2e-editor"_s, false,
+             std::shared_ptr<QObject>(app->makeSkillEditor(SkillEditorModel::Mode::create(), std::nullopt))),
+         u"skillEditorPanel"_s},
+        {InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(app->makeKovSkillsModel(kov))), u"kovSkillsPanel"_s},
+        {InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(app->makeKovMemoryModel(kov))), u"kovMemoryPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

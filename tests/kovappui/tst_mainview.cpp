@@ -233,7 +233,7 @@ void TestMainView::controlsActOrSayWhy_data()
     using K = InspectorPanel::Kind;
     const QString window = u"conversation-screen-transcript"_s;
     QTest::newRow("Schedule this") << window << u"scheduleButton"_s << K::RoutineForm << false;
-    QTest::newRow("Save as skill") << window << u"saveAsSkillButton"_s << K::SkillEditor << false;
+    QTest::newRow("Save as skill") << window << u"saveAsSkillButton"_s << K::SkillEditor << true;
     QTest::newRow("Why this reply?") << window << u"showContextButton"_s << K::Context << true;
     // A block on its own (no window) offers every action as its signal.
     QTest::newRow("Schedule this, block alone")

@@ -225,7 +225,7 @@ private slots:
         auto window = openWindow(f, {kovRecord(u"a"_s), kovRecord(u"b"_s)});
         QTRY_COMPARE(window->activeCount(), 2);
         window->editKov(u"a"_s);
-        window->openKovPanel(InspectorPanel::Kind::KovMemory);
+        window->openKovPanel(InspectorPanel::Kind::Task);
         QCOMPARE(window->panels()->depth(), 1);
         window->openKovPanel(InspectorPanel::Kind::KovFiles);
         QCOMPARE(window->panels()->depth(), 2);
@@ -233,6 +233,14 @@ private slots:
         QVERIFY(window->panels()->currentId().endsWith(u"a"_s));
         window->panels()->pop();
         QCOMPARE(window->panels()->currentTitle(), u"Edit Kov"_s);
+        // The Skills and Memory rows open the Kov's panels, each carrying a model of its own.
+        for (const InspectorPanel::Kind kind : {InspectorPanel::Kind::KovSkills, InspectorPanel::Kind::KovMemory}) {
+            window->openKovPanel(kind);
+            QCOMPARE(window->panels()->currentKind(), kind);
+            QVERIFY(window->panels()->currentModel());
+            QVERIFY(window->panels()->currentId().endsWith(u"a"_s));
+            window->panels()->pop();
+        }
     }
 
     // The sidebar says what state the list is in: loading, offline on the saved Kovs, or the sentence of a

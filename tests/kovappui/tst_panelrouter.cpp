@@ -51,17 +51,17 @@ private slots:
         QTest::newRow("run context") << InspectorPanel::context(u"k1"_s, u"u4"_s, nullptr) << K::Context
                                      << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true << true;
         QTest::newRow("skills") << InspectorPanel::skills() << K::Skills << u"skills"_s << u"Skills"_s << QString()
-                                << false << false;
+                                << false << true;
         QTest::newRow("skill detail") << InspectorPanel::skillDetail(u"s1"_s, u"Weekly summary"_s) << K::SkillDetail
-                                      << u"skill-s1"_s << u"Weekly summary"_s << QString() << false << false;
+                                      << u"skill-s1"_s << u"Weekly summary"_s << QString() << false << true;
         QTest::newRow("new skill") << InspectorPanel::skillEditor(u"u5"_s, false, nullptr) << K::SkillEditor
-                                   << u"skill-editor-u5"_s << u"New skill"_s << QString() << false << false;
+                                   << u"skill-editor-u5"_s << u"New skill"_s << QString() << false << true;
         QTest::newRow("edit skill") << InspectorPanel::skillEditor(u"u5"_s, true, nullptr) << K::SkillEditor
-                                    << u"skill-editor-u5"_s << u"Edit skill"_s << QString() << false << false;
+                                    << u"skill-editor-u5"_s << u"Edit skill"_s << QString() << false << true;
         QTest::newRow("Kov skills") << InspectorPanel::kovSkills(kov) << K::KovSkills << u"kov-skills-k1"_s
-                                    << u"Skills"_s << u"k1"_s << true << false;
+                                    << u"Skills"_s << u"k1"_s << true << true;
         QTest::newRow("Kov memory") << InspectorPanel::kovMemory(kov) << K::KovMemory << u"kov-memory-k1"_s
-                                    << u"Memory"_s << u"k1"_s << true << false;
+                                    << u"Memory"_s << u"k1"_s << true << true;
         QTest::newRow("task") << InspectorPanel::task(u"k1"_s, u"t1"_s) << K::Task << u"task-t1"_s << u"Task"_s
                               << u"k1"_s << true << false;
         QTest::newRow("task tree") << InspectorPanel::taskTree(u"k1"_s, u"run1"_s) << K::TaskTree << u"task-tree-run1"_s

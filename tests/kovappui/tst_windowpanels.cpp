@@ -6,12 +6,16 @@
 #include "app/kovlistmodel.h"
 #include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
+#include "memory/kovmemorymodel.h"
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
+#include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
+#include "skills/skilldetailmodel.h"
+#include "skills/skilleditormodel.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "testmain.h"
@@ -40,6 +44,32 @@ File fileRecord(const QString &id, const QString &name, qint64 byteSize)
     file.extractionStatus = ExtractionStatus::ready;
     file.mediaType = u"text/plain"_s;
     return file;
+}
+
+Skill skillRecord(const QString &id, const QString &name, const QString &purpose)
+{
+    Skill skill;
+    skill.id = id;
+    skill.workspaceId = u"wsp_1"_s;
+    skill.currentRevision = 1;
+    skill.definition.name = name;
+    skill.definition.description = purpose;
+    skill.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    skill.updatedAt = skill.createdAt;
+    return skill;
+}
+
+MemoryRecord memoryRecord(const QString &id, const QString &content)
+{
+    MemoryRecord record;
+    record.id = id;
+    record.workspaceId = u"wsp_1"_s;
+    record.scope = MemoryScope::kov;
+    record.content = content;
+    record.version = 1;
+    record.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    record.updatedAt = record.createdAt;
+    return record;
 }
 
 // The first visible item, below `root`, that shows `text`.
@@ -160,6 +190,44 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.panels->show(InspectorPanel::groupSettings(group.id, second ? u"u2"_s : u"u1"_s, std::move(editor)));
         break;
     }
+    case K::Skills:
+        w.app.api->answer(u"skills"_s, QList<Skill>{skillRecord(u"skl_1"_s, u"Weekly report"_s, u"Sums up"_s)});
+        w.panels->showAccountPanel(K::Skills);
+        break;
+    case K::SkillDetail: {
+        const Skill skill = second ? skillRecord(u"skl_2"_s, u"Triage"_s, u"Sorts issues"_s)
+                                   : skillRecord(u"skl_1"_s, u"Weekly report"_s, u"Sums up the week"_s);
+        w.app.api->answer(u"skill"_s, skill);
+        w.app.api->answer(u"skillRevision"_s,
+                          SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
+        std::shared_ptr<QObject> model(w.app.app->makeSkillDetail(skill));
+        w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name, std::move(model)));
+        break;
+    }
+    case K::SkillEditor: {
+        const Skill skill = second ? skillRecord(u"skl_2"_s, u"Triage"_s, u"Sorts issues"_s)
+                                   : skillRecord(u"skl_1"_s, u"Weekly report"_s, u"Sums up the week"_s);
+        std::shared_ptr<QObject> editor(w.app.app->makeSkillEditor(SkillEditorModel::Mode::edit(skill), std::nullopt));
+        w.panels->push(InspectorPanel::skillEditor(skill.id, true, std::move(editor)));
+        break;
+    }
+    case K::KovSkills:
+        w.app.api->answer(u"skills"_s,
+                          QList<Skill>{second ? skillRecord(u"skl_2"_s, u"Triage"_s, u"Sorts issues"_s)
+                                              : skillRecord(u"skl_1"_s, u"Weekly report"_s, u"Sums up"_s)});
+        w.app.api->answer(u"kovSkills"_s,
+                          QList<KovSkillAssignment>{{kov.id, second ? u"skl_2"_s : u"skl_1"_s,
+                                                     QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)}});
+        w.panels->push(InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(w.app.app->makeKovSkillsModel(kov))));
+        break;
+    case K::KovMemory:
+        w.app.api->answer(u"kovMemory"_s,
+                          KovMemory{true,
+                                    {memoryRecord(u"mem_1"_s, second ? u"Likes coffee"_s : u"Likes tea"_s)},
+                                    MemoryBudget::standard});
+        w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        w.panels->push(InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(w.app.app->makeKovMemoryModel(kov))));
+        break;
     default: QFAIL("a kind the window has no screen for");
     }
 }
@@ -182,6 +250,11 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::Usage, {u"usagePanel"_s, u"$12.50"_s}},
         {K::Context, {u"contextPanel"_s, u"Why this reply?"_s}},
         {K::GroupSettings, {u"groupSettingsPanel"_s, u"Team grp_1"_s}},
+        {K::Skills, {u"skillsPanel"_s, u"Weekly report"_s}},
+        {K::SkillDetail, {u"skillDetailPanel"_s, u"Sums up the week"_s}},
+        {K::SkillEditor, {u"skillEditorPanel"_s, u"Weekly report"_s}},
+        {K::KovSkills, {u"kovSkillsPanel"_s, u"Weekly report"_s}},
+        {K::KovMemory, {u"kovMemoryPanel"_s, u"Records (1 of 50 records)"_s}},
     };
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
@@ -228,6 +301,10 @@ void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
                                     << KovFilesScreen::footerNote(u"Atlas"_s);
     QTest::newRow("group settings") << K::GroupSettings << u"groupSettingsPanel"_s << u"Team grp_1"_s
                                     << u"Team grp_2"_s;
+    QTest::newRow("a skill") << K::SkillDetail << u"skillDetailPanel"_s << u"Sums up the week"_s << u"Sorts issues"_s;
+    QTest::newRow("a skill's editor") << K::SkillEditor << u"skillEditorPanel"_s << u"Weekly report"_s << u"Triage"_s;
+    QTest::newRow("skills of a Kov") << K::KovSkills << u"kovSkillsPanel"_s << u"Weekly report"_s << u"Triage"_s;
+    QTest::newRow("memory of a Kov") << K::KovMemory << u"kovMemoryPanel"_s << u"Likes tea"_s << u"Likes coffee"_s;
 }
 
 void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload()

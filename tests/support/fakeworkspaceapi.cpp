@@ -115,4 +115,37 @@ QCoro::Task<UsageSummary> FakeWorkspaceAPI::usage(UsagePeriodChoice period, Canc
     return reply<UsageSummary>(QStringLiteral("usage"), {{QStringLiteral("period"), arg(period)}}, cancel);
 }
 
+QCoro::Task<QList<Skill>> FakeWorkspaceAPI::skills(bool includeArchived, CancelToken cancel)
+{
+    return reply<QList<Skill>>(QStringLiteral("skills"), {{QStringLiteral("includeArchived"), includeArchived}},
+                               cancel);
+}
+
+QCoro::Task<Skill> FakeWorkspaceAPI::skill(QString id, CancelToken cancel)
+{
+    return reply<Skill>(QStringLiteral("skill"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<SkillRevision> FakeWorkspaceAPI::skillRevision(QString skillId, qint64 revision, CancelToken cancel)
+{
+    return reply<SkillRevision>(QStringLiteral("skillRevision"),
+                                {{QStringLiteral("skillId"), skillId}, {QStringLiteral("revision"), revision}}, cancel);
+}
+
+QCoro::Task<QList<KovSkillAssignment>> FakeWorkspaceAPI::kovSkills(QString kovId, CancelToken cancel)
+{
+    return reply<QList<KovSkillAssignment>>(QStringLiteral("kovSkills"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
+QCoro::Task<KovMemory> FakeWorkspaceAPI::kovMemory(QString kovId, CancelToken cancel)
+{
+    return reply<KovMemory>(QStringLiteral("kovMemory"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
+QCoro::Task<QList<MemoryConflict>> FakeWorkspaceAPI::memoryConflicts(std::optional<QString> kovId, CancelToken cancel)
+{
+    return reply<QList<MemoryConflict>>(QStringLiteral("memoryConflicts"),
+                                        {{QStringLiteral("kovId"), kovId ? QJsonValue(*kovId) : QJsonValue()}}, cancel);
+}
+
 } // namespace kov::test

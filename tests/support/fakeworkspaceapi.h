@@ -33,6 +33,13 @@ public:
     QCoro::Task<> grantFile(QString kovId, QString fileId, CancelToken cancel = {}) override;
     QCoro::Task<ModelCatalog> models(CancelToken cancel = {}) override;
     QCoro::Task<UsageSummary> usage(UsagePeriodChoice period, CancelToken cancel = {}) override;
+    // What the window's skill and memory panels load.
+    QCoro::Task<QList<Skill>> skills(bool includeArchived, CancelToken cancel = {}) override;
+    QCoro::Task<Skill> skill(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<SkillRevision> skillRevision(QString skillId, qint64 revision, CancelToken cancel = {}) override;
+    QCoro::Task<QList<KovSkillAssignment>> kovSkills(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<KovMemory> kovMemory(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<QList<MemoryConflict>> memoryConflicts(std::optional<QString> kovId, CancelToken cancel = {}) override;
 };
 
 } // namespace kov::test

@@ -17,6 +17,8 @@ class AccountPanelEntries : public QObject
     Q_PROPERTY(QString usage READ usage CONSTANT)
     Q_PROPERTY(QString filesSymbol READ filesSymbol CONSTANT)
     Q_PROPERTY(QString usageSymbol READ usageSymbol CONSTANT)
+    Q_PROPERTY(QString skills READ skills CONSTANT)
+    Q_PROPERTY(QString skillsSymbol READ skillsSymbol CONSTANT)
 
 public:
     explicit AccountPanelEntries(QObject *parent = nullptr)
@@ -27,6 +29,8 @@ public:
     static QString usage() { return tr("Usage"); }
     static QString filesSymbol() { return QStringLiteral("folder"); }
     static QString usageSymbol() { return QStringLiteral("chart.bar"); }
+    static QString skills() { return tr("Skills"); }
+    static QString skillsSymbol() { return QStringLiteral("sparkles"); }
 };
 
 } // namespace kov

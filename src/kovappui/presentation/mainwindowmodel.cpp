@@ -8,7 +8,9 @@
 #include "groups/grouprowsmodel.h"
 #include "groups/groupsmodel.h"
 #include "launcherentry.h"
+#include "memory/kovmemorymodel.h"
 #include "schedule/activitymodel.h"
+#include "skills/kovskillsmodel.h"
 
 #include <QUuid>
 
@@ -681,6 +683,14 @@ void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
         return;
     switch (kind) {
     case InspectorPanel::Kind::KovFiles: m_panels->push(InspectorPanel::kovFiles(*kov)); break;
+    case InspectorPanel::Kind::KovSkills:
+        if (m_app)
+            m_panels->push(InspectorPanel::kovSkills(*kov, std::shared_ptr<QObject>(m_app->makeKovSkillsModel(*kov))));
+        break;
+    case InspectorPanel::Kind::KovMemory:
+        if (m_app)
+            m_panels->push(InspectorPanel::kovMemory(*kov, std::shared_ptr<QObject>(m_app->makeKovMemoryModel(*kov))));
+        break;
     default: break;
     }
 }

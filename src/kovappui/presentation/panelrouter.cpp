@@ -36,11 +36,11 @@ constexpr std::array kinds{
     KindInfo{K::RoutineDetail,  "routine-",          "",                                                             nullptr,                                                  true,  false},
     KindInfo{K::RoutineForm,    "routine-form-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New routine"),        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit routine"), true,  false},
     KindInfo{K::Context,        "context-",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Why this reply?"),    nullptr,                                                  true,  true},
-    KindInfo{K::Skills,         "skills",            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  false, false},
-    KindInfo{K::SkillDetail,    "skill-",            "",                                                             nullptr,                                                  false, false},
-    KindInfo{K::SkillEditor,    "skill-editor-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New skill"),          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit skill"),   false, false},
-    KindInfo{K::KovSkills,      "kov-skills-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  true,  false},
-    KindInfo{K::KovMemory,      "kov-memory-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Memory"),             nullptr,                                                  true,  false},
+    KindInfo{K::Skills,         "skills",            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  false, true},
+    KindInfo{K::SkillDetail,    "skill-",            "",                                                             nullptr,                                                  false, true},
+    KindInfo{K::SkillEditor,    "skill-editor-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New skill"),          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit skill"),   false, true},
+    KindInfo{K::KovSkills,      "kov-skills-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  true,  true},
+    KindInfo{K::KovMemory,      "kov-memory-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Memory"),             nullptr,                                                  true,  true},
     KindInfo{K::Task,           "task-",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task"),               nullptr,                                                  true,  false},
     KindInfo{K::TaskTree,       "task-tree-",        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task tree"),          nullptr,                                                  true,  false},
     KindInfo{K::Connections,    "connections",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  false, false},
@@ -114,9 +114,10 @@ InspectorPanel InspectorPanel::context(const QString &kovId, const QString &requ
     return InspectorPanel(Kind::Context, requestId, kovId, {}, std::move(model));
 }
 
-InspectorPanel InspectorPanel::skillDetail(const QString &skillId, const QString &skillName)
+InspectorPanel InspectorPanel::skillDetail(const QString &skillId, const QString &skillName,
+                                           std::shared_ptr<QObject> detail)
 {
-    return InspectorPanel(Kind::SkillDetail, skillId, {}, skillName);
+    return InspectorPanel(Kind::SkillDetail, skillId, {}, skillName, std::move(detail));
 }
 
 InspectorPanel InspectorPanel::skillEditor(const QString &requestId, bool isEdit, std::shared_ptr<QObject> editor)
@@ -124,14 +125,14 @@ InspectorPanel InspectorPanel::skillEditor(const QString &requestId, bool isEdit
     return InspectorPanel(Kind::SkillEditor, requestId, {}, {}, std::move(editor), isEdit);
 }
 
-InspectorPanel InspectorPanel::kovSkills(const Kov &kov)
+InspectorPanel InspectorPanel::kovSkills(const Kov &kov, std::shared_ptr<QObject> model)
 {
-    return InspectorPanel(Kind::KovSkills, kov.id, kov.id);
+    return InspectorPanel(Kind::KovSkills, kov.id, kov.id, {}, std::move(model));
 }
 
-InspectorPanel InspectorPanel::kovMemory(const Kov &kov)
+InspectorPanel InspectorPanel::kovMemory(const Kov &kov, std::shared_ptr<QObject> model)
 {
-    return InspectorPanel(Kind::KovMemory, kov.id, kov.id);
+    return InspectorPanel(Kind::KovMemory, kov.id, kov.id, {}, std::move(model));
 }
 
 InspectorPanel InspectorPanel::task(const QString &kovId, const QString &taskId)
@@ -293,6 +294,13 @@ void PanelRouter::pop()
         return;
     m_stack.removeLast();
     stackWasChanged();
+}
+
+void PanelRouter::closePanel(const QString &id)
+{
+    QList<InspectorPanel> kept = m_stack;
+    kept.removeIf([&id](const InspectorPanel &panel) { return panel.id() == id; });
+    setStack(kept);
 }
 
 void PanelRouter::closeAll()

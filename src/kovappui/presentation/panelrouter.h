@@ -92,10 +92,11 @@ public:
                                       std::shared_ptr<QObject> form);
     static InspectorPanel context(const QString &kovId, const QString &requestId, std::shared_ptr<QObject> model);
     static InspectorPanel skills() { return InspectorPanel(Kind::Skills); }
-    static InspectorPanel skillDetail(const QString &skillId, const QString &skillName);
+    static InspectorPanel skillDetail(const QString &skillId, const QString &skillName,
+                                      std::shared_ptr<QObject> detail = {});
     static InspectorPanel skillEditor(const QString &requestId, bool isEdit, std::shared_ptr<QObject> editor);
-    static InspectorPanel kovSkills(const Kov &kov);
-    static InspectorPanel kovMemory(const Kov &kov);
+    static InspectorPanel kovSkills(const Kov &kov, std::shared_ptr<QObject> model = {});
+    static InspectorPanel kovMemory(const Kov &kov, std::shared_ptr<QObject> model = {});
     static InspectorPanel task(const QString &kovId, const QString &taskId);
     static InspectorPanel taskTree(const QString &kovId, const QString &rootRunId);
     static InspectorPanel connections() { return InspectorPanel(Kind::Connections); }
@@ -237,6 +238,8 @@ public:
     void show(const InspectorPanel &panel);
     // Back: removes the shown panel; nothing on an empty stack.
     Q_INVOKABLE void pop();
+    // Removes the panels with that id wherever they are on the stack; nothing when there is none.
+    Q_INVOKABLE void closePanel(const QString &id);
     // Close: empties the stack.
     Q_INVOKABLE void closeAll();
     // "Settings…": the account settings become the only open panel.

@@ -76,8 +76,8 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
         composer.api = m_services.memoryAPI;
         composer.connections = m_services.connectionsAPI;
         composer.files = m_services.filesAPI;
-        composer.session = m_services.session;
-        m_skillComposer = new SkillComposerModel(std::move(composer), m_kovId, this);
+        m_skillComposer =
+            new SkillComposerModel(AccountContext::watchedBy(m_services.session), std::move(composer), m_kovId, this);
     }
 
     QList<ChatMessage> rows;

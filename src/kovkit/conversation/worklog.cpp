@@ -2,6 +2,7 @@
 
 #include "connections/toolpresentation.h"
 #include "records/mcpconnection.h"
+#include "skills/skilltexts.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -129,12 +130,8 @@ WorkLogStep skillStep(const SkillRef &skill, WorkLog::Phase phase, StepIds &ids)
         state = WorkLogStep::State::running;
     else if (phase == WorkLog::Phase::failed)
         state = WorkLogStep::State::failed;
-    return WorkLogStep{ids.make(u"skill"_s, skill.skillId),
-                       WorkLogStep::Kind::skill,
-                       state,
-                       skill.usedText(),
-                       present({skill.name}),
-                       std::nullopt};
+    return WorkLogStep{ids.make(u"skill"_s, skill.skillId), WorkLogStep::Kind::skill, state,
+                       SkillTexts::usedText(skill),         present({skill.name}),    std::nullopt};
 }
 
 WorkLogStep::State delegationState(const DelegationStatus &status, WorkLog::Phase phase)
@@ -186,7 +183,7 @@ std::optional<WorkLogStep> proposalStep(const Proposal &proposal, StepIds &ids)
         return WorkLogStep{ids.make(u"proposal"_s, proposal.id),
                            WorkLogStep::Kind::proposal,
                            state,
-                           tr("Proposed a memory (%1)").arg(label(memory->scope)),
+                           tr("Proposed a memory (%1)").arg(MemoryTexts::label(memory->scope)),
                            {},
                            memory->content};
     }

@@ -1,18 +1,6 @@
 #include "records/memory.h"
 
-#include <QCoreApplication>
-
 namespace kov {
-
-QString label(MemoryScope scope)
-{
-    switch (scope) {
-    case MemoryScope::kov: return QCoreApplication::translate("Memory", "This Kov only");
-    case MemoryScope::workspace: return QCoreApplication::translate("Memory", "All Kovs");
-    case MemoryScope::unknown: break;
-    }
-    return QCoreApplication::translate("Memory", "Unknown scope");
-}
 
 template <>
 struct Fields<MemoryRecord>

@@ -25,8 +25,6 @@ struct EnumTraits<MemoryScope>
 
 inline constexpr std::array allMemoryScopes{MemoryScope::kov, MemoryScope::workspace, MemoryScope::unknown};
 
-QString label(MemoryScope scope);
-
 struct MemoryRecord
 {
     QString id;

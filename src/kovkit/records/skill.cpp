@@ -1,31 +1,6 @@
 #include "records/skill.h"
 
-#include <QCoreApplication>
-
 namespace kov {
-
-QString label(const SkillInputKind &kind)
-{
-    switch (kind.value()) {
-    case SkillInputKindCase::text: return QCoreApplication::translate("Skills", "Text");
-    case SkillInputKindCase::file: return QCoreApplication::translate("Skills", "File");
-    case SkillInputKindCase::repository: return QCoreApplication::translate("Skills", "Repository");
-    case SkillInputKindCase::other: break;
-    }
-    return kind.rawValue();
-}
-
-QString label(const SkillCapability &capability)
-{
-    switch (capability.value()) {
-    case SkillCapabilityCase::files: return QCoreApplication::translate("Skills", "Files");
-    case SkillCapabilityCase::githubRead: return QCoreApplication::translate("Skills", "GitHub (read)");
-    case SkillCapabilityCase::githubWrite:
-        return QCoreApplication::translate("Skills", "GitHub (write, with approval)");
-    case SkillCapabilityCase::other: break;
-    }
-    return capability.rawValue();
-}
 
 const QList<SkillCapability> &knownSkillCapabilities()
 {
@@ -37,11 +12,6 @@ const QList<SkillCapability> &knownSkillCapabilities()
 QString SkillRevision::id() const
 {
     return skillId + u'#' + QString::number(revision);
-}
-
-QString SkillRef::usedText() const
-{
-    return QCoreApplication::translate("Skills", "Used %1 (revision %2)").arg(name, QString::number(revision));
 }
 
 template <>

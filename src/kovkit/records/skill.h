@@ -25,9 +25,6 @@ struct EnumTraits<SkillInputKindCase>
 };
 using SkillInputKind = Open<SkillInputKindCase>;
 
-// "Text", "File", "Repository"; an unknown kind shows its own text.
-QString label(const SkillInputKind &kind);
-
 // A capability a skill needs to run; unknown capabilities are kept as they came.
 enum class SkillCapabilityCase { files, githubRead, githubWrite, other };
 template <>
@@ -38,8 +35,6 @@ struct EnumTraits<SkillCapabilityCase>
                                       WireCase{SkillCapabilityCase::githubWrite, "github.write"}};
 };
 using SkillCapability = Open<SkillCapabilityCase>;
-
-QString label(const SkillCapability &capability);
 
 // The capabilities the skill editor offers, in the order it shows them.
 const QList<SkillCapability> &knownSkillCapabilities();
@@ -119,9 +114,6 @@ struct SkillRef
     QString skillId;
     qint64 revision = 0;
     QString name; // the skill's name at that revision
-
-    // "Used Weekly report (revision 2)"
-    QString usedText() const;
 
     friend bool operator==(const SkillRef &, const SkillRef &) = default;
 };

@@ -3,6 +3,7 @@
 #include "networking/api/skillsmemoryapi.h"
 #include "records/modelcatalog.h"
 #include "skills/errortext.h"
+#include "skills/skilltexts.h"
 
 #include <QHash>
 
@@ -22,7 +23,7 @@ QString RunContextModel::MemoryItem::detail() const
 {
     switch (state) {
     case State::found:
-        return record ? label(record->scope) + QStringLiteral(" \u00b7 ") + tr("version ") +
+        return record ? MemoryTexts::label(record->scope) + QStringLiteral(" \u00b7 ") + tr("version ") +
                             QString::number(record->version)
                       : QString();
     case State::deleted: return tr("This record was deleted after the run. It cannot be recalled again.");

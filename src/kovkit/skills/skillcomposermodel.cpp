@@ -117,14 +117,12 @@ QString missing(const SkillCapability &capability)
 
 } // namespace
 
-SkillComposerModel::SkillComposerModel(Services services, QString kovId, QObject *parent)
+SkillComposerModel::SkillComposerModel(AccountContext context, Services services, QString kovId, QObject *parent)
     : QObject(parent)
+    , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_kovId(std::move(kovId))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 SkillComposerModel::~SkillComposerModel() = default;
 
@@ -287,7 +285,7 @@ void SkillComposerModel::stop()
 
 QCoro::Task<> SkillComposerModel::doLoad(CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto api = m_services.api;
     const QString kovId = m_kovId;
     // No guard: a second load while one runs goes ahead, and the last to end wins.
@@ -336,7 +334,7 @@ QCoro::Task<> SkillComposerModel::doLoad(CancelToken cancel)
 QCoro::Task<> SkillComposerModel::loadFiles(CancelToken cancel)
 {
     constexpr int pageLimit = 4;
-    const auto session = m_services.session;
+    const auto session = m_account.session;
     const auto files = m_services.files;
     if (!files)
         co_return;

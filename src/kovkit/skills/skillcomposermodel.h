@@ -5,7 +5,7 @@
 // against what the Kov may use, and gives a sender the invocation to send and the text of a message the
 // user typed none for.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/taskscope.h"
 #include "records/files.h"
 #include "records/skill.h"
@@ -40,12 +40,10 @@ public:
         std::shared_ptr<SkillsMemoryAPI> api;        // the library and the Kov's assignments
         std::shared_ptr<ConnectionsAPI> connections; // the Kov's GitHub grants
         std::shared_ptr<FilesAPI> files;             // the files that may fill a file input
-        // The account session's watch; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    // Makes no request.
-    SkillComposerModel(Services services, QString kovId, QObject *parent = nullptr);
+    // Makes no request. A context without a session watch gets one of its own.
+    SkillComposerModel(AccountContext context, Services services, QString kovId, QObject *parent = nullptr);
     ~SkillComposerModel() override;
 
     QString kovId() const { return m_kovId; }
@@ -117,6 +115,7 @@ private:
     void setIsLoading(bool value);
     void setLoadError(const QString &text);
 
+    AccountContext m_account;
     Services m_services;
     QString m_kovId;
 

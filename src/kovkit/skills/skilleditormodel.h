@@ -8,10 +8,13 @@
 #include "networking/operationid.h"
 #include "records/skill.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +28,21 @@ class SkillsMemoryAPI;
 class SkillEditorModel : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
+    Q_PROPERTY(QString descriptionText READ descriptionText WRITE setDescriptionText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString whenToUse READ whenToUse WRITE setWhenToUse NOTIFY fieldsChanged)
+    Q_PROPERTY(QString instructions READ instructions WRITE setInstructions NOTIFY fieldsChanged)
+    Q_PROPERTY(QString expectedOutput READ expectedOutput WRITE setExpectedOutput NOTIFY fieldsChanged)
+    Q_PROPERTY(QString validationStepsText READ validationStepsText WRITE setValidationStepsText NOTIFY fieldsChanged)
+    Q_PROPERTY(QVariantList inputRows READ inputRows NOTIFY inputsChanged)
+    Q_PROPERTY(bool reviewed READ reviewed WRITE setReviewed NOTIFY fieldsChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY stateChanged)
+    Q_PROPERTY(bool hasConflict READ hasConflict NOTIFY stateChanged)
+    Q_PROPERTY(QStringList validationMessages READ validationMessages NOTIFY fieldsChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+    Q_PROPERTY(bool isEditing READ isEditing CONSTANT)
+    Q_PROPERTY(bool hasSource READ hasSource CONSTANT)
 
 public:
     struct Mode
@@ -69,6 +87,14 @@ public:
         friend bool operator==(const InputDraft &, const InputDraft &) = default;
     };
 
+    // A newer revision found by a save: the service's skill and the definition the save sent.
+    struct Conflict
+    {
+        Skill server;
+        SkillDefinition mine;
+        friend bool operator==(const Conflict &, const Conflict &) = default;
+    };
+
     struct Services
     {
         std::shared_ptr<SkillsMemoryAPI> api;
@@ -93,6 +119,57 @@ public:
     QSet<SkillCapability> capabilities() const { return m_capabilities; }
     // The revision an edit is based on; nothing for a new skill.
     std::optional<qint64> baseRevision() const { return m_baseRevision; }
+    bool reviewed() const { return m_reviewed; }
+    bool isSaving() const { return m_isSaving; }
+    std::optional<QString> errorMessage() const { return m_errorMessage; }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    std::optional<Conflict> conflict() const { return m_conflict; }
+    bool hasConflict() const { return m_conflict.has_value(); }
+    std::optional<Skill> savedSkill() const { return m_savedSkill; }
+
+    // The screen writes the fields as typed.
+    void setName(const QString &value);
+    void setDescriptionText(const QString &value);
+    void setWhenToUse(const QString &value);
+    void setInstructions(const QString &value);
+    void setExpectedOutput(const QString &value);
+    void setValidationStepsText(const QString &value);
+    void setReviewed(bool value);
+
+    // Input rows.
+    Q_INVOKABLE void addInput();
+    Q_INVOKABLE void removeInput(int id);
+    void updateInput(int id, std::optional<QString> name, std::optional<QString> label,
+                     std::optional<bool> required = std::nullopt, std::optional<SkillInputKind> kind = std::nullopt);
+    Q_INVOKABLE void setInputName(int id, const QString &name) { updateInput(id, name, std::nullopt); }
+    Q_INVOKABLE void setInputLabel(int id, const QString &label) { updateInput(id, std::nullopt, label); }
+    Q_INVOKABLE void setInputRequired(int id, bool required) { updateInput(id, std::nullopt, std::nullopt, required); }
+    Q_INVOKABLE void setInputKind(int id, const QString &kind);
+    // {id, name, label, required, kind, kindIndex} per row, for the form.
+    QVariantList inputRows() const;
+    void setCapability(const SkillCapability &capability, bool enabled);
+    Q_INVOKABLE void setCapabilityEnabled(const QString &capability, bool enabled);
+    Q_INVOKABLE bool hasCapability(const QString &capability) const;
+
+    // Worked out from the fields on every read.
+    // The definition a save sends: texts trimmed, one step per line, capabilities in a fixed order.
+    SkillDefinition definition() const;
+    QStringList validationMessages() const;
+    bool canSave() const;
+    bool hasChanges() const;
+    bool requiresReview() const { return m_mode.asCreate() != nullptr; }
+    bool isEditing() const { return m_mode.asEdit() != nullptr; }
+    bool hasSource() const;
+    std::optional<QString> sourceRunId() const;
+    std::optional<QString> proposalId() const;
+
+    // Saves the definition as a new skill or the next revision; the saved skill, or nothing (the reason in
+    // errorMessage(), or a conflict). Never throws.
+    QCoro::Task<std::optional<Skill>> save();
+    // Settle a newer revision: take the service's version into the fields, or keep the fields as the
+    // revision after it. Neither saves.
+    Q_INVOKABLE void useServerVersion();
+    Q_INVOKABLE void keepMyEdit();
 
     // Called after each successful save with the saved skill and, for a new skill, the proposal it saved.
     std::function<void(const Skill &, const std::optional<QString> &proposalId)> onSaved;
@@ -100,9 +177,23 @@ public:
     // Cancels every running task; the model stays usable.
     void stop();
 
+Q_SIGNALS:
+    void fieldsChanged();
+    // Rows added, removed or rebuilt; a row's own edit is a fieldsChanged() only, so its field keeps focus.
+    void inputsChanged();
+    void stateChanged();
+    void canSaveChanged();
+
 private:
+    QCoro::Task<std::optional<Skill>> doSave(CancelToken cancel);
+    QCoro::Task<> showConflict(QString skillId, SkillDefinition mine, CancelToken cancel);
     void load(const SkillDefinition &definition);
     void appendInput(const SkillInput &input);
+    void setText(QString &field, const QString &value);
+    void setIsSaving(bool value);
+    void setErrorMessage(const std::optional<QString> &message);
+    void setConflict(const std::optional<Conflict> &conflict);
+    void fieldChanged();
 
     AccountContext m_account;
     Services m_services;
@@ -117,6 +208,19 @@ private:
     QList<InputDraft> m_inputs;
     QSet<SkillCapability> m_capabilities;
     std::optional<qint64> m_baseRevision;
+    bool m_reviewed = false;
+    bool m_isSaving = false;
+    std::optional<QString> m_errorMessage;
+    std::optional<Conflict> m_conflict;
+    std::optional<Skill> m_savedSkill;
+    // The last creation: its operation id is sent again while the definition stays the same.
+    struct Attempt
+    {
+        QString operationId;
+        SkillDefinition definition;
+    };
+    std::optional<Attempt> m_attempt;
+    bool m_canSave = false;
     // Only grows, also when the rows are rebuilt: a row id is never given twice.
     int m_nextInputId = 0;
 

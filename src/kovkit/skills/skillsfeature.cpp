@@ -26,6 +26,7 @@ SkillsFeature::~SkillsFeature() = default;
 KovSkillsModel *SkillsFeature::makeKovSkills(const Kov &kov)
 {
     auto *model = new KovSkillsModel(m_context, {m_services.api}, kov.id);
+    model->kovName = kov.name;
     model->onChanged = [this, alive = m_tasks.token(), conversationId = kov.conversationId] {
         if (!alive.isCancelled())
             Q_EMIT kovSkillsChanged(conversationId);

@@ -1,6 +1,10 @@
 #include "skills/skillsmodel.h"
 
 #include "networking/api/skillsmemoryapi.h"
+#include "skills/errortext.h"
+
+#include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -13,6 +17,40 @@ SkillsModel::SkillsModel(AccountContext context, Services services, QObject *par
 {}
 
 SkillsModel::~SkillsModel() = default;
+
+void SkillsModel::sortByName(QList<Skill> &skills)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(skills.begin(), skills.end(), [&collator](const Skill &a, const Skill &b) {
+        return collator.compare(a.definition.name, b.definition.name) < 0;
+    });
+}
+
+QList<Skill> SkillsModel::visibleSkills() const
+{
+    QList<Skill> active;
+    QList<Skill> archived;
+    for (const Skill &skill : m_skills) {
+        if (!skill.isArchived())
+            active.append(skill);
+        else if (m_includeArchived)
+            archived.append(skill);
+    }
+    sortByName(active);
+    sortByName(archived);
+    return active + archived;
+}
+
+void SkillsModel::setIncludeArchived(bool value)
+{
+    if (m_includeArchived == value)
+        return;
+    m_includeArchived = value;
+    Q_EMIT includeArchivedChanged();
+    Q_EMIT skillsChanged();
+    reload();
+}
 
 void SkillsModel::apply(const Skill &skill)
 {
@@ -28,9 +66,56 @@ void SkillsModel::apply(const Skill &skill)
     Q_EMIT skillsChanged();
 }
 
+QCoro::Task<> SkillsModel::load()
+{
+    return doLoad(m_tasks.token());
+}
+
+void SkillsModel::reload()
+{
+    m_tasks.spawn(load());
+}
+
+QCoro::Task<> SkillsModel::doLoad(CancelToken cancel)
+{
+    const auto session = m_account.session;
+    const auto api = m_services.api;
+    setIsLoading(true);
+    const Outcome<QList<Skill>> listed = co_await session->attempt(api->skills(m_includeArchived, cancel), cancel);
+    if (cancel.isCancelled())
+        co_return;
+    if (listed) {
+        if (m_skills != listed.value()) {
+            m_skills = listed.value();
+            Q_EMIT skillsChanged();
+        }
+        setErrorMessage(std::nullopt);
+    } else if (const std::optional<QString> text = errorText(listed)) {
+        setErrorMessage(text);
+    }
+    setIsLoading(false);
+}
+
 void SkillsModel::stop()
 {
     m_tasks.cancelAll();
+    setIsLoading(false);
+}
+
+void SkillsModel::setIsLoading(bool value)
+{
+    if (m_isLoading == value)
+        return;
+    m_isLoading = value;
+    Q_EMIT isLoadingChanged();
+}
+
+void SkillsModel::setErrorMessage(const std::optional<QString> &message)
+{
+    if (m_errorMessage == message)
+        return;
+    m_errorMessage = message;
+    Q_EMIT errorMessageChanged();
 }
 
 } // namespace kov

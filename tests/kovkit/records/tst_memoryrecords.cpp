@@ -148,9 +148,6 @@ private slots:
 
     void scopeTexts()
     {
-        QCOMPARE(label(MemoryScope::kov), u"This Kov only"_s);
-        QCOMPARE(label(MemoryScope::workspace), u"All Kovs"_s);
-        QCOMPARE(label(MemoryScope::unknown), u"Unknown scope"_s);
         QCOMPARE(enumFromWireText<MemoryScope>(u"team"), std::nullopt);
         QCOMPARE(enumFromWireText<MemoryScope>(u"unknown"), MemoryScope::unknown);
         QCOMPARE(wireText(MemoryScope::workspace), u"workspace"_s);

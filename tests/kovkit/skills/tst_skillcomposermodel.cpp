@@ -75,9 +75,8 @@ struct Composer
     Composer()
     {
         model = std::make_unique<SkillComposerModel>(
-            SkillComposerModel::Services{skills, connections, files,
-                                         std::make_shared<SessionWatch>([this] { ++unauthorized; })},
-            u"kov_1"_s);
+            AccountContext::watchedBy(std::make_shared<SessionWatch>([this] { ++unauthorized; })),
+            SkillComposerModel::Services{skills, connections, files}, u"kov_1"_s);
     }
 
     void script(const QList<Skill> &library, const QList<KovSkillAssignment> &assignments,

@@ -3,6 +3,7 @@
 #include "skills/errortext.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillsmodel.h"
+#include "skills/skilltexts.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -122,6 +123,60 @@ private slots:
         QCOMPARE(text.has_value(), !sentence.isEmpty());
         QCOMPARE(text.value_or(QString()), sentence);
         QCOMPARE(calls, hookCalls);
+    }
+
+    void openEnumerations_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("capability"); // else an input kind
+        QTest::addColumn<int>("expectedCase");
+        QTest::addColumn<QString>("label");
+
+        QTest::newRow("text") << u"text"_s << false << int(SkillInputKindCase::text) << u"Text"_s;
+        QTest::newRow("file") << u"file"_s << false << int(SkillInputKindCase::file) << u"File"_s;
+        QTest::newRow("repository") << u"repository"_s << false << int(SkillInputKindCase::repository)
+                                    << u"Repository"_s;
+        QTest::newRow("unknown kind") << u"number"_s << false << int(SkillInputKindCase::other) << u"number"_s;
+        QTest::newRow("kind in capitals") << u"Text"_s << false << int(SkillInputKindCase::other) << u"Text"_s;
+        QTest::newRow("empty kind") << QString() << false << int(SkillInputKindCase::other) << QString();
+        QTest::newRow("files") << u"files"_s << true << int(SkillCapabilityCase::files) << u"Files"_s;
+        QTest::newRow("github.read") << u"github.read"_s << true << int(SkillCapabilityCase::githubRead)
+                                     << u"GitHub (read)"_s;
+        QTest::newRow("github.write") << u"github.write"_s << true << int(SkillCapabilityCase::githubWrite)
+                                      << u"GitHub (write, with approval)"_s;
+        QTest::newRow("Github.write") << u"Github.write"_s << true << int(SkillCapabilityCase::other)
+                                      << u"Github.write"_s;
+        QTest::newRow("padded") << u" files"_s << true << int(SkillCapabilityCase::other) << u" files"_s;
+    }
+
+    void openEnumerations()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, capability);
+        QFETCH(int, expectedCase);
+        QFETCH(QString, label);
+        const QByteArray wire = Coding::encodeBytes(text);
+        if (capability) {
+            const auto value = Coding::decodeBytes<SkillCapability>(wire);
+            QCOMPARE(int(value.value()), expectedCase);
+            QCOMPARE(SkillTexts::label(value), label);
+            QCOMPARE(value.rawValue(), text);
+            QCOMPARE(Coding::encodeBytes(value), wire);
+        } else {
+            const auto value = Coding::decodeBytes<SkillInputKind>(wire);
+            QCOMPARE(int(value.value()), expectedCase);
+            QCOMPARE(SkillTexts::label(value), label);
+            QCOMPARE(value.rawValue(), text);
+            QCOMPARE(Coding::encodeBytes(value), wire);
+        }
+    }
+
+    void recordTexts()
+    {
+        QCOMPARE(SkillTexts::usedText(SkillRef{u"s"_s, 2, u"Weekly report"_s}), u"Used Weekly report (revision 2)"_s);
+        QCOMPARE(MemoryTexts::label(MemoryScope::kov), u"This Kov only"_s);
+        QCOMPARE(MemoryTexts::label(MemoryScope::workspace), u"All Kovs"_s);
+        QCOMPARE(MemoryTexts::label(MemoryScope::unknown), u"Unknown scope"_s);
     }
 
     void applyReplacesOrAppends()

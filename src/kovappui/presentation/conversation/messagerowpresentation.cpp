@@ -8,6 +8,7 @@
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "replytext.h"
+#include "skills/skilltexts.h"
 #include "suggestioncardpresentation.h"
 #include "worklogpresentation.h"
 
@@ -399,7 +400,7 @@ QString MessageRowPresentation::skillMarker() const
 {
     if (!m_message || !m_message->skillRef || m_workLog->hasLog())
         return QString();
-    return m_message->skillRef->usedText();
+    return SkillTexts::usedText(*m_message->skillRef);
 }
 
 QString MessageRowPresentation::accessibilityText() const

@@ -125,6 +125,15 @@ Item {
         }
 
         AccountMenuItem {
+            objectName: "skillsEntry"
+            text: AccountPanelEntries.skills
+            symbol: AccountPanelEntries.skillsSymbol
+            // qmllint disable unqualified
+            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Skills)
+            // qmllint enable unqualified
+        }
+
+        AccountMenuItem {
             objectName: "usageEntry"
             text: AccountPanelEntries.usage
             symbol: AccountPanelEntries.usageSymbol

@@ -445,6 +445,72 @@ Rectangle {
                         }
                     }
 
+                    // The skill panels and a Kov's memory; each panel carries its model (the library is the
+                    // account's).
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Skills
+
+                        SkillsView {
+                            objectName: "skillsPanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.SkillDetail
+
+                        SkillDetailView {
+                            required property QtObject panelModel
+
+                            objectName: "skillDetailPanel"
+                            anchors.fill: parent
+                            model: panelModel as SkillDetailModel
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.SkillEditor
+
+                        SkillEditorView {
+                            required property QtObject panelModel
+                            required property string panelId
+
+                            objectName: "skillEditorPanel"
+                            anchors.fill: parent
+                            editor: panelModel as SkillEditorModel
+                            panels: windowModel.panels
+                            panelId: panelId
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.KovSkills
+
+                        KovSkillsView {
+                            required property QtObject panelModel
+
+                            objectName: "kovSkillsPanel"
+                            anchors.fill: parent
+                            model: panelModel as KovSkillsModel
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.KovMemory
+
+                        KovMemoryView {
+                            required property QtObject panelModel
+
+                            objectName: "kovMemoryPanel"
+                            anchors.fill: parent
+                            model: panelModel as KovMemoryModel
+                        }
+                    }
+
                     // "Why this reply?" for one run: the panel carries the run's context model.
                     DelegateChoice {
                         roleValue: InspectorPanel.Context

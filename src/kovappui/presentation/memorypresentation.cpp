@@ -1,0 +1,301 @@
+#include "memorypresentation.h"
+
+#include "core/taskscope.h"
+#include "memory/kovmemorymodel.h"
+#include "skills/skilltexts.h"
+#include "skills/textrules.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+MemoryRowListModel::MemoryRowListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const MemoryRowItem &row) { return row.record.id; }, parent)
+{}
+
+void MemoryRowListModel::setRecords(const QList<MemoryRecord> &records, const QSet<QString> &saving)
+{
+    QList<MemoryRowItem> rows;
+    for (const MemoryRecord &record : records)
+        rows.append({record, saving.contains(record.id)});
+    store().replaceAll(std::move(rows));
+}
+
+QVariant MemoryRowListModel::roleData(const MemoryRowItem &row, int role) const
+{
+    switch (Role(role)) {
+    case RecordIdRole: return row.record.id;
+    case ContentRole: return row.record.content;
+    case DetailRole:
+        return MemoryTexts::label(row.record.scope) + u" · "_s +
+               KovMemoryScreen::tr("Version %1").arg(row.record.version);
+    case SavingRole: return row.saving;
+    }
+    return {};
+}
+
+KovMemoryScreen::KovMemoryScreen(QObject *parent)
+    : QObject(parent)
+    , m_rows(new MemoryRowListModel(this))
+{}
+
+void KovMemoryScreen::setModel(KovMemoryModel *model)
+{
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        for (const auto signal : {&KovMemoryModel::recordsChanged, &KovMemoryModel::savingIdsChanged,
+                                  &KovMemoryModel::conflictsChanged, &KovMemoryModel::editConflictChanged,
+                                  &KovMemoryModel::isLoadingChanged, &KovMemoryModel::errorMessageChanged})
+            connect(m_model, signal, this, &KovMemoryScreen::refresh);
+    }
+    refresh();
+    Q_EMIT modelChanged();
+    load();
+}
+
+void KovMemoryScreen::refresh()
+{
+    const std::optional<KovMemoryModel::EditConflict> conflict =
+        m_model ? m_model->editConflict() : std::optional<KovMemoryModel::EditConflict>();
+    if (conflict != m_mergedFrom) {
+        m_mergedFrom = conflict;
+        if (conflict)
+            m_merged = conflict->mineContent;
+    }
+    m_rows->setRecords(m_model ? m_model->records() : QList<MemoryRecord>{},
+                       m_model ? m_model->savingIds() : QSet<QString>{});
+    Q_EMIT stateChanged();
+    Q_EMIT sheetChanged();
+}
+
+QString KovMemoryScreen::recordsHeader() const
+{
+    return m_model ? tr("Records (%1)").arg(m_model->usageText()) : QString();
+}
+
+bool KovMemoryScreen::showsEmptyState() const
+{
+    return m_model && !m_model->isLoading() && m_model->records().isEmpty();
+}
+
+QString KovMemoryScreen::flaggedText() const
+{
+    if (!m_model)
+        return {};
+    QStringList lines;
+    for (const KovMemoryModel::ConflictItem &item : m_model->conflictItems())
+        lines.append(item.reason.isEmpty() ? tr("These records may disagree.") : item.reason);
+    return lines.join(u'\n');
+}
+
+void KovMemoryScreen::setDraft(const QString &text)
+{
+    if (m_draft == text)
+        return;
+    m_draft = text;
+    Q_EMIT sheetChanged();
+}
+
+QString KovMemoryScreen::counterText() const
+{
+    const qint64 limit = m_model ? m_model->budget().maxCharsPerRecord : MemoryBudget::standard.maxCharsPerRecord;
+    return tr("%1 of %2 characters")
+        .arg(QString::number(TextRules::graphemeCount(TextRules::trimmed(m_draft))), QString::number(limit));
+}
+
+bool KovMemoryScreen::canSaveDraft() const
+{
+    return m_model && isEditing() && !m_model->savingIds().contains(m_editingId) && !m_model->validate(m_draft);
+}
+
+bool KovMemoryScreen::showsConflict() const
+{
+    return m_model && m_model->hasEditConflict();
+}
+
+bool KovMemoryScreen::conflictIsDeleted() const
+{
+    return showsConflict() && m_model->editConflict()->isDeletedOnServer();
+}
+
+QString KovMemoryScreen::conflictText() const
+{
+    if (!showsConflict())
+        return {};
+    const KovMemoryModel::EditConflict conflict = *m_model->editConflict();
+    if (conflict.isDeletedOnServer())
+        return tr("This record was deleted on another device. Your text is below. You can save it as a new record.");
+    return tr("Another device changed this record (now version %1). Compare both versions.")
+        .arg(conflict.server->version);
+}
+
+QString KovMemoryScreen::serverContent() const
+{
+    return showsConflict() && m_model->editConflict()->server ? m_model->editConflict()->server->content : QString();
+}
+
+QString KovMemoryScreen::mineContent() const
+{
+    return showsConflict() ? m_model->editConflict()->mineContent : QString();
+}
+
+QString KovMemoryScreen::recreateNote() const
+{
+    return m_model ? m_model->recreateNote() : QString();
+}
+
+void KovMemoryScreen::setMerged(const QString &text)
+{
+    if (m_merged == text)
+        return;
+    m_merged = text;
+    Q_EMIT stateChanged();
+}
+
+bool KovMemoryScreen::canSaveMerged() const
+{
+    return showsConflict() && !m_resolving && !m_model->validate(m_merged);
+}
+
+QString KovMemoryScreen::text(const QString &key)
+{
+    static const QHash<QString, const char *> texts{
+        {u"useMemory"_s, QT_TR_NOOP("Use memory in replies")},
+        {u"empty"_s,
+         QT_TR_NOOP("No memory saved. Ask the Kov to remember something, then confirm the card it proposes.")},
+        {u"flaggedHeader"_s, QT_TR_NOOP("Records that may conflict")},
+        {u"flaggedFooter"_s,
+         QT_TR_NOOP("Correct or delete one of them. Your current message always wins over saved preferences.")},
+        {u"edit"_s, QT_TR_NOOP("Edit")},
+        {u"delete"_s, QT_TR_NOOP("Delete")},
+        {u"deleteTitle"_s, QT_TR_NOOP("Delete this memory?")},
+        {u"deleteMessage"_s,
+         QT_TR_NOOP("The Kov can no longer recall it. Replies that already quoted it stay as they are.")},
+        {u"editTitle"_s, QT_TR_NOOP("Edit memory")},
+        {u"memoryText"_s, QT_TR_NOOP("Memory text")},
+        {u"save"_s, QT_TR_NOOP("Save")},
+        {u"cancel"_s, QT_TR_NOOP("Cancel")},
+        {u"conflictHeader"_s, QT_TR_NOOP("Version conflict")},
+        {u"onServer"_s, QT_TR_NOOP("On the server")},
+        {u"yourEdit"_s, QT_TR_NOOP("Your edit")},
+        {u"mergedText"_s, QT_TR_NOOP("Merged text")},
+        {u"useServer"_s, QT_TR_NOOP("Use the server version")},
+        {u"keepMine"_s, QT_TR_NOOP("Keep my edit")},
+        {u"saveMerged"_s, QT_TR_NOOP("Save my merged text")},
+        {u"saveAsNew"_s, QT_TR_NOOP("Save as a new record")},
+        {u"discard"_s, QT_TR_NOOP("Discard my edit")},
+    };
+    const char *source = texts.value(key);
+    return source ? tr(source) : QString();
+}
+
+void KovMemoryScreen::load()
+{
+    if (m_model)
+        m_model->reload();
+}
+
+void KovMemoryScreen::setEnabled(bool enabled)
+{
+    if (!m_model)
+        return;
+    runDetached(
+        [](QCoro::Task<> change) -> QCoro::Task<> { co_await std::move(change); }(m_model->setEnabled(enabled)));
+}
+
+void KovMemoryScreen::edit(const QString &recordId)
+{
+    const std::optional<MemoryRecord> record = m_model ? m_model->record(recordId) : std::nullopt;
+    if (!record)
+        return;
+    m_editingId = recordId;
+    m_draft = record->content;
+    Q_EMIT sheetChanged();
+}
+
+void KovMemoryScreen::cancelEdit()
+{
+    m_editingId.clear();
+    m_draft.clear();
+    Q_EMIT sheetChanged();
+}
+
+void KovMemoryScreen::saveDraft()
+{
+    const std::optional<MemoryRecord> record = m_model ? m_model->record(m_editingId) : std::nullopt;
+    if (!record)
+        return;
+    QPointer<KovMemoryScreen> screen(this);
+    QPointer<KovMemoryModel> model(m_model);
+    const QString recordId = m_editingId;
+    runDetached([](QCoro::Task<bool> saving, QPointer<KovMemoryScreen> screen, QPointer<KovMemoryModel> model,
+                   QString recordId) -> QCoro::Task<> {
+        const bool saved = co_await std::move(saving);
+        // A conflict of this record keeps the text in its section; anything else keeps the sheet open.
+        const bool conflicted = model && model->editConflict() && model->editConflict()->recordId == recordId;
+        if (screen && screen->m_editingId == recordId && (saved || conflicted))
+            screen->cancelEdit();
+    }(m_model->update(*record, m_draft), screen, model, recordId));
+}
+
+void KovMemoryScreen::remove(const QString &recordId)
+{
+    const std::optional<MemoryRecord> record = m_model ? m_model->record(recordId) : std::nullopt;
+    if (!record)
+        return;
+    runDetached(
+        [](QCoro::Task<bool> removing) -> QCoro::Task<> { co_await std::move(removing); }(m_model->remove(*record)));
+}
+
+void KovMemoryScreen::resolve(int how)
+{
+    if (!m_model || m_resolving)
+        return;
+    KovMemoryModel::Resolution resolution = KovMemoryModel::Resolution::useServer();
+    if (how == 1)
+        resolution = KovMemoryModel::Resolution::keepMine();
+    else if (how == 2)
+        resolution = KovMemoryModel::Resolution::merged(m_merged);
+    m_resolving = true;
+    Q_EMIT stateChanged();
+    QPointer<KovMemoryScreen> screen(this);
+    runDetached([](QCoro::Task<bool> resolving, QPointer<KovMemoryScreen> screen) -> QCoro::Task<> {
+        co_await std::move(resolving);
+        if (screen) {
+            screen->m_resolving = false;
+            Q_EMIT screen->stateChanged();
+        }
+    }(m_model->resolveConflict(std::move(resolution)), screen));
+}
+
+void KovMemoryScreen::useServer()
+{
+    resolve(0);
+}
+
+void KovMemoryScreen::keepMine()
+{
+    resolve(1);
+}
+
+void KovMemoryScreen::saveMerged()
+{
+    resolve(2);
+}
+
+void KovMemoryScreen::discard()
+{
+    if (m_model)
+        m_model->dismissConflict();
+}
+
+} // namespace kov
+
+#include "moc_memorypresentation.cpp"

@@ -1,0 +1,139 @@
+#pragma once
+
+// The words and rules of a Kov's memory panel: the switch, the records with the budget, the flagged
+// records, the edit sheet with its counter, and the conflict section of an edit another device overtook.
+
+#include "core/listmodel.h"
+#include "memory/kovmemorymodel.h"
+#include "records/memory.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+struct MemoryRowItem
+{
+    MemoryRecord record;
+    bool saving = false;
+    friend bool operator==(const MemoryRowItem &, const MemoryRowItem &) = default;
+};
+
+class MemoryRowListModel : public ListModel<MemoryRowItem>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The records of a memory panel.")
+
+public:
+    enum Role {
+        RecordIdRole = Qt::UserRole + 1,
+        ContentRole, // the record's text, as saved
+        DetailRole,  // "This Kov only · Version 3"
+        SavingRole,  // a save or delete of it runs
+    };
+    Q_ENUM(Role)
+
+    explicit MemoryRowListModel(QObject *parent = nullptr);
+    void setRecords(const QList<MemoryRecord> &records, const QSet<QString> &saving);
+
+protected:
+    QVariant roleData(const MemoryRowItem &row, int role) const override;
+};
+
+class KovMemoryScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(kov::KovMemoryModel *model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(kov::MemoryRowListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(QString recordsHeader READ recordsHeader NOTIFY stateChanged)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
+    Q_PROPERTY(QString flaggedText READ flaggedText NOTIFY stateChanged)
+    // The edit sheet: the record being edited and the text as typed.
+    Q_PROPERTY(bool isEditing READ isEditing NOTIFY sheetChanged)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY sheetChanged)
+    Q_PROPERTY(QString counterText READ counterText NOTIFY sheetChanged)
+    Q_PROPERTY(bool canSaveDraft READ canSaveDraft NOTIFY sheetChanged)
+    // The conflict section.
+    Q_PROPERTY(bool showsConflict READ showsConflict NOTIFY stateChanged)
+    Q_PROPERTY(bool conflictIsDeleted READ conflictIsDeleted NOTIFY stateChanged)
+    Q_PROPERTY(QString conflictText READ conflictText NOTIFY stateChanged)
+    Q_PROPERTY(QString serverContent READ serverContent NOTIFY stateChanged)
+    Q_PROPERTY(QString mineContent READ mineContent NOTIFY stateChanged)
+    Q_PROPERTY(QString recreateNote READ recreateNote NOTIFY stateChanged)
+    Q_PROPERTY(QString merged READ merged WRITE setMerged NOTIFY stateChanged)
+    Q_PROPERTY(bool canSaveMerged READ canSaveMerged NOTIFY stateChanged)
+    Q_PROPERTY(bool isResolving READ isResolving NOTIFY stateChanged)
+
+public:
+    explicit KovMemoryScreen(QObject *parent = nullptr);
+
+    KovMemoryModel *model() const { return m_model; }
+    void setModel(KovMemoryModel *model);
+    MemoryRowListModel *rows() const { return m_rows; }
+
+    // "Records (3 of 50 records)"
+    QString recordsHeader() const;
+    bool showsEmptyState() const;
+    // The reasons of the flagged groups, one line each; empty without any.
+    QString flaggedText() const;
+
+    bool isEditing() const { return !m_editingId.isEmpty(); }
+    QString draft() const { return m_draft; }
+    void setDraft(const QString &text);
+    // "120 of 2000 characters"
+    QString counterText() const;
+    bool canSaveDraft() const;
+
+    bool showsConflict() const;
+    bool conflictIsDeleted() const;
+    QString conflictText() const;
+    QString serverContent() const;
+    QString mineContent() const;
+    QString recreateNote() const;
+    // Starts as the user's unsaved text each time a conflict opens.
+    QString merged() const { return m_merged; }
+    void setMerged(const QString &text);
+    bool canSaveMerged() const;
+    bool isResolving() const { return m_resolving; }
+
+    Q_INVOKABLE static QString text(const QString &key);
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void setEnabled(bool enabled);
+    Q_INVOKABLE void edit(const QString &recordId);
+    Q_INVOKABLE void cancelEdit();
+    // Saves the sheet's text. It closes on success or when a conflict opens (which keeps the text); on
+    // any other failure it stays open with the text and the reason.
+    Q_INVOKABLE void saveDraft();
+    Q_INVOKABLE void remove(const QString &recordId);
+    Q_INVOKABLE void useServer();
+    Q_INVOKABLE void keepMine();
+    Q_INVOKABLE void saveMerged();
+    Q_INVOKABLE void discard();
+
+Q_SIGNALS:
+    void modelChanged();
+    void stateChanged();
+    void sheetChanged();
+
+private:
+    void refresh();
+    void resolve(int how);
+
+    QPointer<KovMemoryModel> m_model;
+    MemoryRowListModel *m_rows;
+    QString m_editingId;
+    QString m_draft;
+    QString m_merged;
+    // The conflict the merged text was started from.
+    std::optional<KovMemoryModel::EditConflict> m_mergedFrom;
+    bool m_resolving = false;
+};
+
+} // namespace kov

@@ -1,0 +1,283 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs
+
+// One Kov's memory: the switch, the records with Edit and Delete, the flagged records, the edit sheet
+// with its counter, and the conflict section when another device overtook an edit.
+Item {
+    id: root
+
+    property KovMemoryModel model
+
+    KovMemoryScreen {
+        id: screen
+
+        model: root.model
+    }
+
+    ScrollView {
+        id: scroll
+
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
+
+        ColumnLayout {
+            id: column
+
+            x: Theme.spacingLarge
+            y: Theme.spacingLarge
+            width: scroll.availableWidth - 2 * Theme.spacingLarge
+            spacing: Theme.spacingLarge
+
+            CheckBox {
+                objectName: "useMemorySwitch"
+                text: screen.text("useMemory")
+                checked: root.model ? root.model.enabled : true
+                enabled: root.model !== null && !root.model.isTogglingEnabled
+                onToggled: screen.setEnabled(checked)
+            }
+
+            Notice {
+                Layout.fillWidth: true
+                visible: root.model !== null && root.model.errorMessage.length > 0
+                symbol: "exclamationmark.triangle"
+                color: Theme.alert
+                text: root.model ? root.model.errorMessage : ""
+            }
+
+            FormSection {
+                objectName: "memoryConflictSection"
+                Layout.fillWidth: true
+                visible: screen.showsConflict
+                header: screen.text("conflictHeader")
+
+                BodyText {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: screen.conflictText
+                }
+
+                CaptionText {
+                    visible: !screen.conflictIsDeleted
+                    text: screen.text("onServer")
+                }
+
+                BodyText {
+                    Layout.fillWidth: true
+                    visible: !screen.conflictIsDeleted
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: screen.serverContent
+                }
+
+                CaptionText {
+                    text: screen.text("yourEdit")
+                }
+
+                BodyText {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: screen.mineContent
+                }
+
+                CaptionText {
+                    visible: !screen.conflictIsDeleted
+                    text: screen.text("mergedText")
+                }
+
+                WorkbenchEditor {
+                    objectName: "mergedEditor"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Theme.instructionsHeight / 2
+                    // Wrapped text takes the form's width, never the other way round.
+                    contentWidth: availableWidth
+                    visible: !screen.conflictIsDeleted
+                    minimumHeight: Theme.instructionsHeight / 2
+                    accessibleName: screen.text("mergedText")
+                    text: screen.merged
+                    onEdited: text => screen.merged = text
+                }
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    visible: screen.recreateNote.length > 0
+                    wrapMode: Text.Wrap
+                    color: Theme.emberText
+                    text: screen.recreateNote
+                }
+
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacing
+
+                    SecondaryButton {
+                        objectName: "saveMergedButton"
+                        visible: !screen.conflictIsDeleted
+                        enabled: screen.canSaveMerged
+                        text: screen.text("saveMerged")
+                        onClicked: screen.saveMerged()
+                    }
+
+                    SecondaryButton {
+                        visible: !screen.conflictIsDeleted
+                        enabled: !screen.isResolving
+                        text: screen.text("keepMine")
+                        onClicked: screen.keepMine()
+                    }
+
+                    SecondaryButton {
+                        visible: !screen.conflictIsDeleted
+                        enabled: !screen.isResolving
+                        text: screen.text("useServer")
+                        onClicked: screen.useServer()
+                    }
+
+                    PrimaryButton {
+                        objectName: "saveAsNewButton"
+                        visible: screen.conflictIsDeleted
+                        enabled: !screen.isResolving
+                        text: screen.text("saveAsNew")
+                        onClicked: screen.keepMine()
+                    }
+
+                    SecondaryButton {
+                        enabled: !screen.isResolving
+                        text: screen.text("discard")
+                        onClicked: screen.discard()
+                    }
+                }
+            }
+
+            FormSection {
+                objectName: "memoryEditSheet"
+                Layout.fillWidth: true
+                visible: screen.isEditing
+                header: screen.text("editTitle")
+                footer: screen.counterText
+
+                WorkbenchEditor {
+                    objectName: "memoryEditor"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Theme.instructionsHeight
+                    // Wrapped text takes the form's width, never the other way round.
+                    contentWidth: availableWidth
+                    accessibleName: screen.text("memoryText")
+                    text: screen.draft
+                    onEdited: text => screen.draft = text
+                }
+
+                RowLayout {
+                    Item {
+                        Layout.fillWidth: true
+                    }
+
+                    SecondaryButton {
+                        text: screen.text("cancel")
+                        onClicked: screen.cancelEdit()
+                    }
+
+                    PrimaryButton {
+                        objectName: "saveMemoryButton"
+                        text: screen.text("save")
+                        enabled: screen.canSaveDraft
+                        onClicked: screen.saveDraft()
+                    }
+                }
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                header: screen.recordsHeader
+                footer: root.model ? root.model.injectedCharsText : ""
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    visible: screen.showsEmptyState
+                    wrapMode: Text.Wrap
+                    text: screen.text("empty")
+                }
+
+                // qmllint disable unqualified
+                Repeater {
+                    model: screen.rows
+
+                    ColumnLayout {
+                        id: recordRow
+
+                        required property string recordId
+                        required property string content
+                        required property string detail
+                        required property bool saving
+
+                        Layout.fillWidth: true
+
+                        BodyText {
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            text: recordRow.content
+                        }
+
+                        RowLayout {
+                            CaptionText {
+                                Layout.fillWidth: true
+                                text: recordRow.detail
+                            }
+
+                            SecondaryButton {
+                                text: screen.text("edit")
+                                enabled: !recordRow.saving
+                                onClicked: screen.edit(recordRow.recordId)
+                            }
+
+                            SecondaryButton {
+                                text: screen.text("delete")
+                                enabled: !recordRow.saving
+                                onClicked: {
+                                    deleteConfirmation.recordId = recordRow.recordId;
+                                    deleteConfirmation.shown = true;
+                                }
+                            }
+                        }
+                    }
+                }
+                // qmllint enable unqualified
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                visible: screen.flaggedText.length > 0
+                header: screen.text("flaggedHeader")
+                footer: screen.text("flaggedFooter")
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: screen.flaggedText
+                }
+            }
+        }
+    }
+
+    ConfirmationDialog {
+        id: deleteConfirmation
+
+        property string recordId
+
+        title: screen.text("deleteTitle")
+        message: screen.text("deleteMessage")
+        confirmText: screen.text("delete")
+        destructive: true
+        onConfirmed: {
+            deleteConfirmation.shown = false;
+            screen.remove(deleteConfirmation.recordId);
+        }
+        onDismissed: deleteConfirmation.shown = false
+    }
+}

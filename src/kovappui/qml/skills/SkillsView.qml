@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs
+
+// The skill library: New skill, the archived switch, and one row per skill that opens its detail.
+Item {
+    id: root
+
+    property AppModel app
+    property PanelRouter panels
+
+    SkillsScreen {
+        id: screen
+
+        app: root.app
+        panels: root.panels
+    }
+
+    ScrollView {
+        id: scroll
+
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
+
+        ColumnLayout {
+            id: column
+
+            x: Theme.spacingLarge
+            y: Theme.spacingLarge
+            width: scroll.availableWidth - 2 * Theme.spacingLarge
+            spacing: Theme.spacingLarge
+
+            SecondaryButton {
+                objectName: "newSkillButton"
+                Layout.alignment: Qt.AlignRight
+                text: screen.newSkillText
+                onClicked: screen.newSkill()
+            }
+
+            Notice {
+                Layout.fillWidth: true
+                visible: screen.model !== null && screen.model.errorMessage.length > 0
+                symbol: "exclamationmark.triangle"
+                color: Theme.alert
+                text: screen.model ? screen.model.errorMessage : ""
+            }
+
+            CheckBox {
+                objectName: "showArchived"
+                text: screen.showArchivedText
+                checked: screen.model ? screen.model.includeArchived : false
+                onToggled: screen.setIncludeArchived(checked)
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                footer: screen.aboutText
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    visible: screen.showsEmptyState
+                    wrapMode: Text.Wrap
+                    text: screen.emptyText
+                }
+
+                // qmllint disable unqualified
+                Repeater {
+                    model: screen.rows
+
+                    TapRow {
+                        id: row
+
+                        required property string skillId
+                        required property string name
+                        required property string detail
+                        required property bool isArchived
+
+                        Layout.fillWidth: true
+                        Accessible.name: name
+                        onClicked: screen.openSkill(row.skillId)
+
+                        contentItem: ColumnLayout {
+                            spacing: 2
+
+                            BodyText {
+                                Layout.fillWidth: true
+                                text: row.name
+                                opacity: row.isArchived ? 0.6 : 1
+                            }
+
+                            CaptionText {
+                                Layout.fillWidth: true
+                                text: row.detail
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+                // qmllint enable unqualified
+            }
+        }
+    }
+}

@@ -1,0 +1,256 @@
+// The skill and memory panels' rules: the editor closes its own panel after a save, the memory sheet keeps
+// what was typed unless the text is saved or kept in a conflict, and the panels' texts.
+
+#include "asynctest.h"
+#include "fakeskillsmemoryapi.h"
+#include "memory/kovmemorymodel.h"
+#include "presentation/memorypresentation.h"
+#include "presentation/panelrouter.h"
+#include "presentation/skillspresentation.h"
+#include "skills/skilleditormodel.h"
+#include "testmain.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+#include <memory>
+
+namespace tst_skillspresentation {
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+using kov::test::FakeSkillsMemoryAPI;
+using kov::test::runTask;
+
+namespace {
+
+const QDateTime start(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+
+Skill skill(const QString &id, const QString &name)
+{
+    Skill made;
+    made.id = id;
+    made.workspaceId = u"wsp_1"_s;
+    made.currentRevision = 1;
+    made.definition.name = name;
+    made.definition.description = u"Sums up"_s;
+    made.definition.whenToUse = u"Fridays"_s;
+    made.definition.instructions = u"Read"_s;
+    made.definition.expectedOutput = u"A page"_s;
+    made.createdAt = start;
+    made.updatedAt = start;
+    return made;
+}
+
+MemoryRecord record(const QString &id, const QString &content, qint64 version = 1)
+{
+    MemoryRecord made;
+    made.id = id;
+    made.workspaceId = u"wsp_1"_s;
+    made.scope = MemoryScope::kov;
+    made.content = content;
+    made.version = version;
+    made.createdAt = start;
+    made.updatedAt = start;
+    return made;
+}
+
+QStringList ids(const PanelRouter &router)
+{
+    QStringList list;
+    for (const InspectorPanel &panel : router.stack())
+        list.append(panel.id());
+    return list;
+}
+
+} // namespace
+
+class TestSkillsPresentation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editorSaveClosesOnlyItsOwnPanel_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // what the user does while the save runs
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("saved, the editor on top") << QString() << true << QStringList{u"skills"_s};
+        QTest::newRow("saved, another panel opened on top")
+            << u"open settings"_s << true << QStringList{u"skills"_s, u"settings"_s};
+        QTest::newRow("not saved: the editor stays")
+            << QString() << false << QStringList{u"skills"_s, u"skill-editor-u1"_s};
+    }
+    void editorSaveClosesOnlyItsOwnPanel()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, saved);
+        QFETCH(QStringList, after);
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        if (saved)
+            api->answer(u"createSkill"_s, skill(u"skl_1"_s, u"Weekly"_s));
+        else
+            api->fail(u"createSkill"_s, APIError::network(u"down"_s));
+        api->hold(u"createSkill"_s);
+        auto editor =
+            std::make_shared<SkillEditorModel>(AccountContext{}, SkillEditorModel::Services{api},
+                                               SkillEditorModel::Mode::create(), skill(u"x"_s, u"Weekly"_s).definition);
+        editor->setReviewed(true);
+        PanelRouter router;
+        router.push(InspectorPanel::skills());
+        router.push(InspectorPanel::skillEditor(u"u1"_s, false, editor));
+        SkillEditorScreen screen;
+        screen.setEditor(editor.get());
+        screen.setProperty("panels", QVariant::fromValue(&router));
+        screen.setProperty("panelId", u"skill-editor-u1"_s);
+
+        screen.save();
+        QVERIFY(editor->isSaving());
+        if (meanwhile == u"open settings")
+            router.push(InspectorPanel::settings());
+        api->release(u"createSkill"_s);
+        QTRY_VERIFY(!editor->isSaving());
+        kov::test::drainEventLoop();
+        QCOMPARE(ids(router), after);
+    }
+
+    void editorTexts_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("runId");
+        QTest::addColumn<QString>("proposalId");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("from scratch") << false << QString() << QString() << QString() << u"Save skill"_s;
+        QTest::newRow("from a reply")
+            << false << u"run_1"_s << QString()
+            << u"Start from this conversation. Write what the Kov should do next time. Nothing is saved until you save."_s
+            << u"Save skill"_s;
+        QTest::newRow("from a proposal")
+            << false << u"run_1"_s << u"prp_1"_s
+            << u"The Kov suggested this skill. Nothing is saved until you review it and save."_s << u"Save skill"_s;
+        QTest::newRow("an edit") << true << QString() << QString() << QString() << u"Save revision"_s;
+    }
+    void editorTexts()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, runId);
+        QFETCH(QString, proposalId);
+        QFETCH(QString, note);
+        QFETCH(QString, save);
+        const auto optional = [](const QString &text) {
+            return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+        };
+        SkillEditorModel editor({}, {std::make_shared<FakeSkillsMemoryAPI>()},
+                                editing ? SkillEditorModel::Mode::edit(skill(u"s"_s, u"S"_s))
+                                        : SkillEditorModel::Mode::create(optional(runId), optional(proposalId)),
+                                std::nullopt);
+        SkillEditorScreen screen;
+        screen.setEditor(&editor);
+        QCOMPARE(screen.sourceNote(), note);
+        QCOMPARE(screen.saveText(), save);
+    }
+
+    void memorySheetKeepsTheText_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("sheetOpen");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("saved") << u"ok"_s << false << QString();
+        QTest::newRow("changed elsewhere: the text moves to the conflict")
+            << u"conflict"_s << false << u"Another device changed this record. Compare both versions and choose."_s;
+        QTest::newRow("offline") << u"network"_s << true << APIError::network({}).userMessage();
+        QTest::newRow("refused: another kind of failure")
+            << u"forbidden"_s << true
+            << APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {}).userMessage();
+        QTest::newRow("refused while the record is being deleted")
+            << u"deleting"_s << true << u"This record is being deleted, so your edit was not saved."_s;
+    }
+    void memorySheetKeepsTheText()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, sheetOpen);
+        QFETCH(QString, message);
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        KovMemoryScreen screen;
+        screen.setModel(&model);
+        QTRY_COMPARE(model.records().size(), 1);
+        QCOMPARE(screen.recordsHeader(), u"Records (1 of 50 records)"_s);
+
+        if (answer == u"ok")
+            api->answer(u"updateMemory"_s, record(u"m1"_s, u"Likes green tea"_s, 2));
+        else if (answer == u"conflict")
+            api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
+        else if (answer == u"network")
+            api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
+        else if (answer == u"forbidden")
+            api->fail(u"updateMemory"_s, APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {}));
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        if (answer == u"deleting") {
+            api->hold(u"deleteMemory"_s);
+            screen.remove(u"m1"_s);
+        }
+
+        screen.edit(u"m1"_s);
+        screen.setDraft(u"Likes green tea"_s);
+        QCOMPARE(screen.counterText(), u"15 of 2000 characters"_s);
+        screen.saveDraft();
+        kov::test::drainEventLoop();
+        QTRY_COMPARE(screen.isEditing(), sheetOpen);
+        if (sheetOpen)
+            QCOMPARE(screen.draft(), u"Likes green tea"_s);
+        QCOMPARE(model.errorMessage().value_or(QString()), message);
+        if (answer == u"conflict") {
+            QVERIFY(screen.showsConflict());
+            QCOMPARE(screen.mineContent(), u"Likes green tea"_s);
+            QCOMPARE(screen.conflictText(),
+                     u"Another device changed this record (now version 2). Compare both versions."_s);
+            // The merged text starts as the user's text; an empty one cannot be saved.
+            QCOMPARE(screen.merged(), u"Likes green tea"_s);
+            QVERIFY(screen.canSaveMerged());
+            screen.setMerged(u"  "_s);
+            QVERIFY(!screen.canSaveMerged());
+        }
+        if (answer == u"deleting")
+            api->release(u"deleteMemory"_s);
+        kov::test::drainEventLoop();
+    }
+
+    void rowsAreAListModel()
+    {
+        SkillRowListModel rows;
+        QAbstractItemModelTester tester(&rows);
+        rows.setSkills({skill(u"a"_s, u"A"_s), skill(u"b"_s, u"B"_s)}, {u"b"_s});
+        QCOMPARE(rows.value(1, SkillRowListModel::BusyRole).toBool(), true);
+        QCOMPARE(rows.value(1, SkillRowListModel::StatusRole).toString(), u"Revision 1"_s);
+        Skill archived = skill(u"a"_s, u"A"_s);
+        archived.archivedAt = start;
+        rows.setSkills({archived});
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.value(0, SkillRowListModel::DetailRole).toString(), u"Archived"_s);
+        QCOMPARE(rows.value(0, SkillRowListModel::StatusRole).toString(), u"Archived. It cannot be used."_s);
+    }
+
+    void kovSkillsHeaderNamesTheKov()
+    {
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"skills"_s, QList<Skill>{skill(u"a"_s, u"A"_s)});
+        api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{{u"kov_1"_s, u"a"_s, start}});
+        KovSkillsModel model({}, {api}, u"kov_1"_s);
+        model.kovName = u"Scout"_s;
+        KovSkillsScreen screen;
+        screen.setModel(&model);
+        QCOMPARE(screen.assignedHeader(), u"Assigned to Scout"_s);
+        QTRY_COMPARE(screen.assigned()->count(), 1);
+        QCOMPARE(screen.available()->count(), 0);
+        kov::test::drainEventLoop();
+    }
+};
+
+} // namespace tst_skillspresentation
+
+KOVS_TEST_MAIN(tst_skillspresentation::TestSkillsPresentation);
+#include "tst_skillspresentation.moc"
