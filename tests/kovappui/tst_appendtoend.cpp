@@ -315,6 +315,9 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::context(kov.id, u"e2e-context"_s,
                                  std::shared_ptr<QObject>(app->makeRunContextModel(u"run_1"_s, kov))),
          u"contextPanel"_s},
+        {InspectorPanel::connections(), u"connectionsPanel"_s},
+        {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
+        {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

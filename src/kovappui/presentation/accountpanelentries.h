@@ -1,6 +1,6 @@
 #pragma once
 
-// The account menu's entries of the file and usage panels.
+// The account menu's entries of the file, usage and connections panels.
 
 #include <QObject>
 #include <QString>
@@ -17,6 +17,8 @@ class AccountPanelEntries : public QObject
     Q_PROPERTY(QString usage READ usage CONSTANT)
     Q_PROPERTY(QString filesSymbol READ filesSymbol CONSTANT)
     Q_PROPERTY(QString usageSymbol READ usageSymbol CONSTANT)
+    Q_PROPERTY(QString connections READ connections CONSTANT)
+    Q_PROPERTY(QString connectionsSymbol READ connectionsSymbol CONSTANT)
 
 public:
     explicit AccountPanelEntries(QObject *parent = nullptr)
@@ -27,6 +29,8 @@ public:
     static QString usage() { return tr("Usage"); }
     static QString filesSymbol() { return QStringLiteral("folder"); }
     static QString usageSymbol() { return QStringLiteral("chart.bar"); }
+    static QString connections() { return tr("Connections"); }
+    static QString connectionsSymbol() { return QStringLiteral("link"); }
 };
 
 } // namespace kov

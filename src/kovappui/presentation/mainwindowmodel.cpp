@@ -463,6 +463,7 @@ void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
         return;
     switch (kind) {
     case InspectorPanel::Kind::KovFiles: m_panels->push(InspectorPanel::kovFiles(*kov)); break;
+    case InspectorPanel::Kind::KovConnections: m_panels->push(InspectorPanel::kovConnections(*kov)); break;
     default: break;
     }
 }
