@@ -154,6 +154,7 @@ Item {
 
                             required property var modelData
 
+                            objectName: "settingsRow"
                             Layout.fillWidth: true
                             text: modelData.title
                             // The current setting, for the rows of the Kov's access.
