@@ -178,9 +178,11 @@ bool showing(QQuickItem *root, const QString &text)
     return false;
 }
 
-// A click in the middle of the item, as the mouse gives it.
+// A click in the middle of the item, as the mouse gives it, once the window has laid out what just changed
+// (drawing a frame polishes every layout first).
 void click(QQuickWindow *window, QQuickItem *item)
 {
+    window->grabWindow();
     QVERIFY(item);
     QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
     QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
@@ -296,7 +298,9 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
     QCOMPARE(allNamed(content, u"operationToggle"_s).size(), 4);
     click(window, allNamed(content, u"operationToggle"_s).at(3)); // create issues
     click(window, allNamed(content, u"operationToggle"_s).at(0)); // list repositories off
-    QTRY_VERIFY(named(content, u"saveGrantButton"_s)->isEnabled());
+    QTRY_VERIFY2(named(content, u"saveGrantButton"_s)->isEnabled(),
+                 qPrintable(named(content, u"validationText"_s)->property("text").toString() + u" / "_s +
+                            named(content, u"repositoriesDisclosure"_s)->property("text").toString()));
     click(window, named(content, u"saveGrantButton"_s));
     QTRY_VERIFY(isShown(content, u"removeAccessButton"_s));
     const auto sent =
