@@ -296,7 +296,11 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
     click(window, allNamed(content, u"repositoryRow"_s).at(0)); // octo/alpha: sorted
     click(window, allNamed(content, u"repositoryRow"_s).at(2)); // octo/gamma
     QCOMPARE(allNamed(content, u"operationToggle"_s).size(), 4);
-    click(window, allNamed(content, u"operationToggle"_s).at(3)); // create issues
+    QQuickItem *createIssues = allNamed(content, u"operationToggle"_s).at(3);
+    click(window, createIssues);
+    // A tick redraws the toggle in place: the row the keyboard is on stays.
+    QCOMPARE(allNamed(content, u"operationToggle"_s).at(3), createIssues);
+    QVERIFY(createIssues->property("checked").toBool());
     click(window, allNamed(content, u"operationToggle"_s).at(0)); // list repositories off
     QTRY_VERIFY2(named(content, u"saveGrantButton"_s)->isEnabled(),
                  qPrintable(named(content, u"validationText"_s)->property("text").toString() + u" / "_s +

@@ -100,38 +100,44 @@ FormSection {
                 wrapMode: Text.WordWrap
             }
 
+            // One row per name; a row reads its name afresh, so a tick keeps the rows (and the keyboard) in place.
             Repeater {
-                model: root.repositories
+                model: root.repositories.length
 
                 TapRow {
                     id: repository
 
-                    required property var modelData
+                    required property int index
+                    readonly property var entry: root.repositories[index] ?? {
+                        "name": "",
+                        "chosen": false,
+                        "available": true
+                    }
 
                     objectName: "repositoryRow"
                     Layout.fillWidth: true
                     Accessible.role: Accessible.CheckBox
                     Accessible.checkable: true
-                    Accessible.checked: modelData.chosen
-                    Accessible.name: modelData.name
-                    onClicked: root.screen.toggleRepository(root.connectionId, repository.modelData.name)
+                    Accessible.checked: entry.chosen
+                    Accessible.name: entry.name
+                    onClicked: root.screen.toggleRepository(root.connectionId, repository.entry.name)
 
                     contentItem: RowLayout {
                         spacing: Theme.spacingSmall
 
                         Icon {
-                            name: repository.modelData.chosen ? "checkmark.circle.fill" : "circle"
+                            name: repository.entry.chosen ? "checkmark.circle.fill" : "circle"
                             size: Theme.iconMedium
-                            color: repository.modelData.chosen ? Theme.emberText : Theme.muted
+                            color: repository.entry.chosen ? Theme.emberText : Theme.muted
                         }
 
                         BodyText {
-                            text: repository.modelData.name
+                            text: repository.entry.name
                             Accessible.ignored: true
                         }
 
                         CaptionText {
-                            visible: !repository.modelData.available
+                            visible: !repository.entry.available
                             text: root.screen.notVisibleText
                             color: Theme.emberText
                         }
@@ -145,16 +151,23 @@ FormSection {
         }
 
         Repeater {
-            model: root.operations
+            model: root.operations.length
 
             SettingsCheckBox {
-                required property var modelData
+                id: operation
+
+                required property int index
+                readonly property var entry: root.operations[index] ?? {
+                    "operation": "",
+                    "label": "",
+                    "on": false
+                }
 
                 objectName: "operationToggle"
                 Layout.fillWidth: true
-                text: modelData.label
-                checked: modelData.on
-                onToggled: root.screen.toggleOperation(root.connectionId, modelData.operation)
+                text: entry.label
+                checked: entry.on
+                onToggled: root.screen.toggleOperation(root.connectionId, operation.entry.operation)
             }
         }
 
