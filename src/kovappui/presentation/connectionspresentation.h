@@ -360,7 +360,8 @@ public:
     // Makes the panel's own models for the Kov of the router's shown panel, and loads them.
     Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
     // The same over models made elsewhere (scenes, tests); the screen does not own them.
-    void show(KovAccessModel *access, KovGrantsModel *grants, ConnectionsModel *accounts, const QString &kovName);
+    Q_INVOKABLE void show(kov::KovAccessModel *access, kov::KovGrantsModel *grants, kov::ConnectionsModel *accounts,
+                          const QString &kovName);
 
     KovAccessModel *access() const { return m_access; }
     KovGrantsModel *grants() const { return m_grants; }

@@ -13,6 +13,11 @@ Item {
 
     property AppModel app
     property PanelRouter panels
+    // Models made elsewhere (scenes, tests), shown instead of the panel's own.
+    property KovAccessModel access
+    property KovGrantsModel grants
+    property ConnectionsModel accounts
+    property string kovName
     KovConnectionsScreen {
         id: panelScreen
     }
@@ -20,6 +25,8 @@ Item {
     Component.onCompleted: {
         if (root.app && root.panels)
             panelScreen.open(root.app, root.panels);
+        else if (root.access || root.grants)
+            panelScreen.show(root.access, root.grants, root.accounts, root.kovName);
     }
 
     ScrollView {
