@@ -258,6 +258,10 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
     QTRY_VERIFY(isShown(content, u"connectionsPanel"_s));
     QTRY_VERIFY(isShown(content, u"emptyText"_s));
 
+    // A failed return while no connect waits changes nothing.
+    QVERIFY(!app->handle(QUrl(u"kovapp://connections/none?status=failed&error=access_denied"_s)));
+    QVERIFY(app->connections()->errorMessage().isEmpty());
+
     // Connect GitHub: the browser opens the service's page, and the panel offers Cancel while it waits.
     click(window, named(content, u"connectButton"_s));
     QTRY_COMPARE(opened.size(), 1);

@@ -31,14 +31,38 @@ FormSection {
 
     footer: screen.sectionFooter
 
+    // The account in two lines beside its tick: its label, then the provider and its state.
     SettingsCheckBox {
+        id: accessToggle
+
         objectName: "accessToggle"
         Layout.fillWidth: true
-        text: root.accountLabel + "\n" + root.statusLine
+        text: root.accountLabel
         checked: root.grantEnabled
         enabled: !root.toggleLocked
+        Accessible.name: root.accountLabel + ", " + root.statusLine
         Accessible.description: root.screen.accessHint
         onToggled: root.screen.setEnabled(root.connectionId, checked)
+
+        contentItem: ColumnLayout {
+            spacing: Theme.spacingHair / 2
+            opacity: accessToggle.enabled ? 1 : Theme.disabledOpacity
+
+            BodyText {
+                Layout.fillWidth: true
+                Layout.leftMargin: accessToggle.indicator.width + accessToggle.spacing
+                text: root.accountLabel
+                font.weight: Font.DemiBold
+                Accessible.ignored: true
+            }
+
+            CaptionText {
+                Layout.fillWidth: true
+                Layout.leftMargin: accessToggle.indicator.width + accessToggle.spacing
+                text: root.statusLine
+                Accessible.ignored: true
+            }
+        }
     }
 
     ColumnLayout {
