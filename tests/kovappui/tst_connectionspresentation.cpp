@@ -1,3 +1,4 @@
+#include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
 #include "fakeconnectionsapi.h"
 #include "presentation/connectionspresentation.h"
@@ -255,6 +256,44 @@ private Q_SLOTS:
                  "your approval."_s);
         QCOMPARE(KovConnectionsScreen::allTitle(), u"All (writes ask first)"_s);
         QCOMPARE(KovConnectionsScreen::selectedTitle(), u"Selected"_s);
+    }
+
+    // A grant saved from the panel is stored even when the panel closes before the service answers.
+    void aSaveOutlivesItsPanel()
+    {
+        kov::test::AppFixture app;
+        app.api->answer(u"listKovs"_s, QList<Kov>{kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)});
+        app.startSignedIn();
+        PanelRouter panels;
+        panels.push(InspectorPanel::kovConnections(kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)));
+        app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        app.api->answer(u"connections"_s, QList{account(u"c"_s)});
+        app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        auto *screen = new KovConnectionsScreen;
+        screen->open(app.app.get(), &panels);
+        const QPointer<KovGrantsModel> grants = screen->grants();
+        QVERIFY(grants);
+        kov::test::drainEventLoop();
+        QCOMPARE(grants->connections().size(), 1);
+
+        grants->setEnabled(u"c"_s, true);
+        grants->toggleRepository(u"c"_s, u"o/a"_s);
+        app.api->hold(u"setGrant"_s);
+        app.api->answer(u"setGrant"_s, grantOn(u"c"_s, {u"o/a"_s}));
+        bool stored = false;
+        QObject::connect(grants, &KovGrantsModel::changed, grants,
+                         [&stored, grants] { stored = stored || grants->grant(u"c"_s).has_value(); });
+        screen->save(u"c"_s);
+        QVERIFY(grants->isSaving(u"c"_s));
+        delete screen;
+        kov::test::drainEventLoop();
+        QVERIFY(grants); // kept while the save runs
+        app.api->release(u"setGrant"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(!grants);
+        QVERIFY(stored);
+        kov::test::drainEventLoop();
     }
 
     // The editor's rows show the summaries under their panels' kinds, and nothing before they are known.

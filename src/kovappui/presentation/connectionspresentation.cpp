@@ -390,12 +390,23 @@ KovConnectionsScreen::KovConnectionsScreen(QObject *parent)
 
 KovConnectionsScreen::~KovConnectionsScreen()
 {
-    if (m_ownsModels) {
-        // A save started from the panel may still run: its model goes on a later turn, cancelling it then.
-        if (m_access)
-            m_access->deleteLater();
-        if (m_grants)
-            m_grants->deleteLater();
+    if (!m_ownsModels)
+        return;
+    // A change saved from the panel finishes even when the panel closes: its model goes once it is idle.
+    if (KovAccessModel *access = m_access) {
+        if (access->isSaving())
+            QObject::connect(access, &KovAccessModel::isSavingChanged, access, &QObject::deleteLater);
+        else
+            access->deleteLater();
+    }
+    if (KovGrantsModel *grants = m_grants) {
+        if (grants->isSavingAny())
+            QObject::connect(grants, &KovGrantsModel::changed, grants, [grants] {
+                if (!grants->isSavingAny())
+                    grants->deleteLater();
+            });
+        else
+            grants->deleteLater();
     }
 }
 

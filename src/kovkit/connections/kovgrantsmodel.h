@@ -74,6 +74,8 @@ public:
         return m_loadingRepositories.contains(connectionId);
     }
     bool isSaving(const QString &connectionId) const { return m_saving.contains(connectionId); }
+    // A save or a removal of any connection is under way.
+    bool isSavingAny() const { return !m_saving.isEmpty(); }
     // The sentence of the connection's last failed call; empty when none.
     QString error(const QString &connectionId) const { return m_errors.value(connectionId); }
     bool isLoading() const { return m_isLoading; }
