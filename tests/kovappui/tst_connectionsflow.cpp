@@ -5,6 +5,7 @@
 // granted and the access mode is changed; the account is disconnected. Nothing of the return address (its
 // code or its state) reaches the log.
 
+#include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
@@ -17,6 +18,7 @@
 #include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationfixture.h"
+#include "asynctest.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
 #include "loopbackservices.h"
@@ -70,6 +72,8 @@ struct Service
         const QByteArray &path = request.path;
         const QByteArray &method = request.method;
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        if (path == "/v1/auth/config")
+            return Answer::json(200, kov::test::fixtureBytes(u"records/auth-config-full.json"_s));
         if (path == "/v1/me")
             return Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s));
         if (path == "/v1/kovs" && method == "GET")
@@ -344,6 +348,14 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
         QVERIFY2(!message.contains(u"st_secret"_s), qPrintable(message));
     }
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+
+    // Signing out ends the account's work; what it cancelled ends on the next turns of the event loop, and
+    // the sign-in screen's own request is answered before the app goes.
+    app->signOut();
+    QTRY_VERIFY(!app->session());
+    QTRY_VERIFY(isShown(content, u"signInView"_s));
+    QTRY_VERIFY(app->signIn()->hasConfig() && !app->signIn()->isLoadingConfig());
+    kov::test::drainEventLoop();
 }
 
 } // namespace tst_connectionsflow

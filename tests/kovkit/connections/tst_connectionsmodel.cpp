@@ -473,6 +473,7 @@ private Q_SLOTS:
         h.browser->fail(WebAuthError::cancelled());
         kov::test::runTask(h.model->connect());
         QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 2);
+        kov::test::drainEventLoop();
     }
 
     void connectWhileConnectingDoesNothing()
@@ -501,6 +502,7 @@ private Q_SLOTS:
         kov::test::runTask(h.model->connect());
         QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 3);
         QCOMPARE(h.model->notice(), u"Connection cancelled. Nothing changed."_s);
+        kov::test::drainEventLoop();
     }
 
     void loadAndApply()
