@@ -332,6 +332,11 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
     QVERIFY(!isShown(content, u"grantSection"_s));
     QVERIFY(showing(named(content, u"implicitSection"_s), u"octo-ada"_s));
 
+    // Back in the editor, its row tells the new mode.
+    model->panels()->pop();
+    QTRY_VERIFY(isShown(content, u"editorPanel"_s));
+    QTRY_VERIFY(showing(named(content, u"editorPanel"_s), u"All (writes ask first)"_s));
+
     // Disconnect, asked first.
     model->panels()->showAccountPanel(InspectorPanel::Kind::Connections);
     QTRY_VERIFY(isShown(content, u"disconnectButton"_s));
