@@ -118,8 +118,10 @@ Item {
                             text: row.scopesText
                         }
 
+                        // Wrapped to the row's width: a preferred width of its own would be its unwrapped line.
                         BodyText {
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 0
                             visible: row.explanation.length > 0
                             text: row.explanation
                             font.pointSize: Theme.footnoteSize
@@ -155,6 +157,7 @@ Item {
                 CaptionText {
                     objectName: "emptyText"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
                     visible: screen.showsEmptyText
                     text: screen.emptyText
                     font.pointSize: Theme.calloutSize
@@ -190,6 +193,7 @@ Item {
 
                 CaptionText {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
                     visible: screen.canCancelConnect
                     text: screen.waitingText
                     wrapMode: Text.WordWrap

@@ -119,6 +119,7 @@ FormSection {
 
             CaptionText {
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
                 visible: root.showsNoRepository
                 text: root.screen.noRepositoryText
                 wrapMode: Text.WordWrap
@@ -198,6 +199,7 @@ FormSection {
         CaptionText {
             objectName: "validationText"
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             visible: root.validation.length > 0
             text: root.validation
             color: Theme.emberText

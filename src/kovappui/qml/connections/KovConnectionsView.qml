@@ -102,6 +102,7 @@ Item {
 
                 CaptionText {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
                     visible: panelScreen.showsImplicitEmpty
                     text: panelScreen.implicitEmptyText
                     wrapMode: Text.WordWrap
@@ -145,6 +146,7 @@ Item {
 
                             CaptionText {
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: 0
                                 text: line.detail
                                 wrapMode: Text.WordWrap
                                 Accessible.ignored: true
@@ -152,6 +154,7 @@ Item {
 
                             CaptionText {
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: 0
                                 visible: line.note.length > 0
                                 text: line.note
                                 color: Theme.emberText
@@ -187,6 +190,7 @@ Item {
 
                 CaptionText {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
                     text: panelScreen.emptyText
                     wrapMode: Text.WordWrap
                 }
