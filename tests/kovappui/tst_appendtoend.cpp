@@ -478,6 +478,9 @@ void TestAppEndToEnd::signInWorkAndSignOut()
          u"skillEditorPanel"_s},
         {InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(app->makeKovSkillsModel(kov))), u"kovSkillsPanel"_s},
         {InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(app->makeKovMemoryModel(kov))), u"kovMemoryPanel"_s},
+        {InspectorPanel::connections(), u"connectionsPanel"_s},
+        {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
+        {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

@@ -143,6 +143,11 @@ void TestMainWindowFlow::manageKovsThenSignOut()
         // The editor asks for the model catalogue when it first opens.
         if (request.path == "/v1/models")
             return LoopbackPeer::Answer::json(200, R"({"models":[]})");
+        // An existing Kov's editor reads its access settings for the values of its rows.
+        if (request.path.startsWith("/v1/kovs/") && request.path.endsWith("/connection-access"))
+            return LoopbackPeer::Answer::json(200, R"({"mode":"selected"})");
+        if (request.path.startsWith("/v1/kovs/") && request.path.endsWith("/delegation"))
+            return LoopbackPeer::Answer::json(200, R"({"enabled":false})");
         return std::nullopt;
     });
 

@@ -67,11 +67,11 @@ private slots:
         QTest::newRow("task tree") << InspectorPanel::taskTree(u"k1"_s, u"run1"_s) << K::TaskTree << u"task-tree-run1"_s
                                    << u"Task tree"_s << u"k1"_s << true << false;
         QTest::newRow("connections") << InspectorPanel::connections() << K::Connections << u"connections"_s
-                                     << u"Connections"_s << QString() << false << false;
+                                     << u"Connections"_s << QString() << false << true;
         QTest::newRow("MCP connections") << InspectorPanel::mcpConnections() << K::McpConnections
-                                         << u"mcp-connections"_s << u"Connections"_s << QString() << false << false;
+                                         << u"mcp-connections"_s << u"Connections"_s << QString() << false << true;
         QTest::newRow("Kov connections") << InspectorPanel::kovConnections(kov) << K::KovConnections
-                                         << u"kov-connections-k1"_s << u"Connected apps"_s << u"k1"_s << true << false;
+                                         << u"kov-connections-k1"_s << u"Connected apps"_s << u"k1"_s << true << true;
         QTest::newRow("Kov delegation") << InspectorPanel::kovDelegation(kov) << K::KovDelegation
                                         << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s << u"k1"_s << true
                                         << false;

@@ -7,6 +7,7 @@
 #include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
 #include "memory/kovmemorymodel.h"
+#include "presentation/connectionspresentation.h"
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
@@ -33,6 +34,18 @@ using kov::test::named;
 using K = InspectorPanel::Kind;
 
 namespace {
+
+Connection githubAccount(const QString &id, const QString &label)
+{
+    Connection connection;
+    connection.id = id;
+    connection.provider = u"github"_s;
+    connection.accountLabel = label;
+    connection.status = ConnectionStatus::connected;
+    connection.createdAt = QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+    connection.updatedAt = connection.createdAt;
+    return connection;
+}
 
 File fileRecord(const QString &id, const QString &name, qint64 byteSize)
 {
@@ -175,6 +188,21 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.panels->push(InspectorPanel::kovFiles(kov));
         break;
     case K::Usage: w.panels->showAccountPanel(K::Usage); break;
+    case K::Connections:
+        w.app.api->answer(u"connections"_s, QList{githubAccount(u"conn_1"_s, u"octo-ada"_s)});
+        w.panels->showAccountPanel(K::Connections);
+        break;
+    case K::McpConnections:
+        w.app.api->answer(u"connections"_s, QList{githubAccount(u"conn_1"_s, u"octo-ada"_s)});
+        w.panels->push(InspectorPanel::mcpConnections());
+        break;
+    case K::KovConnections:
+        w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        w.app.api->answer(u"connections"_s, QList{githubAccount(u"conn_1"_s, u"octo-ada"_s)});
+        w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        w.panels->push(InspectorPanel::kovConnections(kov));
+        break;
     case K::Context: {
         const QString runId = second ? u"run_2"_s : u"run_1"_s;
         std::shared_ptr<QObject> model(w.app.app->makeRunContextModel(runId, kov));
@@ -255,6 +283,9 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::SkillEditor, {u"skillEditorPanel"_s, u"Weekly report"_s}},
         {K::KovSkills, {u"kovSkillsPanel"_s, u"Weekly report"_s}},
         {K::KovMemory, {u"kovMemoryPanel"_s, u"Records (1 of 50 records)"_s}},
+        {K::Connections, {u"connectionsPanel"_s, u"octo-ada"_s}},
+        {K::McpConnections, {u"connectionsPanel"_s, u"octo-ada"_s}},
+        {K::KovConnections, {u"kovConnectionsPanel"_s, KovConnectionsScreen::sectionFooter(u"Scout"_s)}},
     };
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
@@ -305,6 +336,9 @@ void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
     QTest::newRow("a skill's editor") << K::SkillEditor << u"skillEditorPanel"_s << u"Weekly report"_s << u"Triage"_s;
     QTest::newRow("skills of a Kov") << K::KovSkills << u"kovSkillsPanel"_s << u"Weekly report"_s << u"Triage"_s;
     QTest::newRow("memory of a Kov") << K::KovMemory << u"kovMemoryPanel"_s << u"Likes tea"_s << u"Likes coffee"_s;
+    QTest::newRow("connected apps of a Kov")
+        << K::KovConnections << u"kovConnectionsPanel"_s << KovConnectionsScreen::sectionFooter(u"Scout"_s)
+        << KovConnectionsScreen::sectionFooter(u"Atlas"_s);
 }
 
 void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload()

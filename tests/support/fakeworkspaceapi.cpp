@@ -52,6 +52,71 @@ QCoro::Task<QList<Connection>> FakeWorkspaceAPI::connections(CancelToken cancel)
     return reply<QList<Connection>>(QStringLiteral("connections"), {}, cancel);
 }
 
+QCoro::Task<ConnectionStart> FakeWorkspaceAPI::startGitHubConnection(QString operationId, QString returnScheme,
+                                                                     CancelToken cancel)
+{
+    return reply<ConnectionStart>(
+        QStringLiteral("startGitHubConnection"),
+        {{QStringLiteral("operationId"), operationId}, {QStringLiteral("returnScheme"), returnScheme}}, cancel);
+}
+
+QCoro::Task<Connection> FakeWorkspaceAPI::completeGitHubConnection(QString code, QString state, CancelToken cancel)
+{
+    return reply<Connection>(QStringLiteral("completeGitHubConnection"),
+                             {{QStringLiteral("code"), code}, {QStringLiteral("state"), state}}, cancel);
+}
+
+QCoro::Task<> FakeWorkspaceAPI::disconnect(QString connectionId, CancelToken cancel)
+{
+    return replyNothing(QStringLiteral("disconnect"), {{QStringLiteral("connectionId"), connectionId}}, cancel);
+}
+
+QCoro::Task<QList<Repository>> FakeWorkspaceAPI::repositories(QString connectionId, CancelToken cancel)
+{
+    return reply<QList<Repository>>(QStringLiteral("repositories"), {{QStringLiteral("connectionId"), connectionId}},
+                                    cancel);
+}
+
+QCoro::Task<QList<KovConnectionGrant>> FakeWorkspaceAPI::kovGrants(QString kovId, CancelToken cancel)
+{
+    return reply<QList<KovConnectionGrant>>(QStringLiteral("kovGrants"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
+QCoro::Task<KovConnectionGrant> FakeWorkspaceAPI::setGrant(QString kovId, QString connectionId,
+                                                           QList<QString> repositories, QList<QString> operations,
+                                                           CancelToken cancel)
+{
+    return reply<KovConnectionGrant>(QStringLiteral("setGrant"),
+                                     {{QStringLiteral("kovId"), kovId},
+                                      {QStringLiteral("connectionId"), connectionId},
+                                      {QStringLiteral("repositories"), arg(repositories)},
+                                      {QStringLiteral("operations"), arg(operations)}},
+                                     cancel);
+}
+
+QCoro::Task<> FakeWorkspaceAPI::removeGrant(QString kovId, QString connectionId, CancelToken cancel)
+{
+    return replyNothing(QStringLiteral("removeGrant"),
+                        {{QStringLiteral("kovId"), kovId}, {QStringLiteral("connectionId"), connectionId}}, cancel);
+}
+
+QCoro::Task<ConnectionAccess> FakeWorkspaceAPI::connectionAccess(QString kovId, CancelToken cancel)
+{
+    return reply<ConnectionAccess>(QStringLiteral("connectionAccess"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
+QCoro::Task<ConnectionAccess> FakeWorkspaceAPI::setConnectionAccess(QString kovId, ConnectionAccessMode mode,
+                                                                    CancelToken cancel)
+{
+    return reply<ConnectionAccess>(QStringLiteral("setConnectionAccess"),
+                                   {{QStringLiteral("kovId"), kovId}, {QStringLiteral("mode"), arg(mode)}}, cancel);
+}
+
+QCoro::Task<DelegationSettings> FakeWorkspaceAPI::delegationSettings(QString kovId, CancelToken cancel)
+{
+    return reply<DelegationSettings>(QStringLiteral("delegationSettings"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
 QCoro::Task<McpDirectory> FakeWorkspaceAPI::mcpDirectory(CancelToken cancel)
 {
     return reply<McpDirectory>(QStringLiteral("mcpDirectory"), {}, cancel);

@@ -20,6 +20,20 @@ public:
     QCoro::Task<KovGroup> group(QString id, CancelToken cancel = {}) override;
     QCoro::Task<KovGroup> restoreGroup(QString id, CancelToken cancel = {}) override;
     QCoro::Task<QList<Connection>> connections(CancelToken cancel = {}) override;
+    // What the connections panels load and save.
+    QCoro::Task<ConnectionStart> startGitHubConnection(QString operationId, QString returnScheme,
+                                                       CancelToken cancel = {}) override;
+    QCoro::Task<Connection> completeGitHubConnection(QString code, QString state, CancelToken cancel = {}) override;
+    QCoro::Task<> disconnect(QString connectionId, CancelToken cancel = {}) override;
+    QCoro::Task<QList<Repository>> repositories(QString connectionId, CancelToken cancel = {}) override;
+    QCoro::Task<QList<KovConnectionGrant>> kovGrants(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<KovConnectionGrant> setGrant(QString kovId, QString connectionId, QList<QString> repositories,
+                                             QList<QString> operations, CancelToken cancel = {}) override;
+    QCoro::Task<> removeGrant(QString kovId, QString connectionId, CancelToken cancel = {}) override;
+    QCoro::Task<ConnectionAccess> connectionAccess(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<ConnectionAccess> setConnectionAccess(QString kovId, ConnectionAccessMode mode,
+                                                      CancelToken cancel = {}) override;
+    QCoro::Task<DelegationSettings> delegationSettings(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<McpDirectory> mcpDirectory(CancelToken cancel = {}) override;
     QCoro::Task<QList<McpConnection>> mcpConnections(CancelToken cancel = {}) override;
     QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The account menu's entries of the file and usage panels.
+// The account menu's entries of the file, usage and connections panels.
 
 #include <QObject>
 #include <QString>
@@ -19,6 +19,8 @@ class AccountPanelEntries : public QObject
     Q_PROPERTY(QString usageSymbol READ usageSymbol CONSTANT)
     Q_PROPERTY(QString skills READ skills CONSTANT)
     Q_PROPERTY(QString skillsSymbol READ skillsSymbol CONSTANT)
+    Q_PROPERTY(QString connections READ connections CONSTANT)
+    Q_PROPERTY(QString connectionsSymbol READ connectionsSymbol CONSTANT)
 
 public:
     explicit AccountPanelEntries(QObject *parent = nullptr)
@@ -31,6 +33,8 @@ public:
     static QString usageSymbol() { return QStringLiteral("chart.bar"); }
     static QString skills() { return tr("Skills"); }
     static QString skillsSymbol() { return QStringLiteral("sparkles"); }
+    static QString connections() { return tr("Connections"); }
+    static QString connectionsSymbol() { return QStringLiteral("link"); }
 };
 
 } // namespace kov

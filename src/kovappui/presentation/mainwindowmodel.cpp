@@ -691,6 +691,7 @@ void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
         if (m_app)
             m_panels->push(InspectorPanel::kovMemory(*kov, std::shared_ptr<QObject>(m_app->makeKovMemoryModel(*kov))));
         break;
+    case InspectorPanel::Kind::KovConnections: m_panels->push(InspectorPanel::kovConnections(*kov)); break;
     default: break;
     }
 }

@@ -4,6 +4,8 @@
 #include "networking/apierror.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QUrlQuery>
 
 #include <utility>
 
@@ -54,9 +56,27 @@ std::optional<ConnectionCallback> ConnectionCallback::parse(const QUrl &address,
     if (piece == u"none"_s) {
         if (SignInAddress::value(address, u"status") != u"failed"_s)
             return std::nullopt;
+        // A failure that names a sign-in counts only for this one: another page cannot end it.
+        if (QUrlQuery(address).hasQueryItem(u"state"_s) &&
+            (!expectedState || SignInAddress::value(address, u"state") != *expectedState))
+            return std::nullopt;
         return failed(SignInAddress::value(address, u"error"));
     }
     return std::nullopt;
+}
+
+QString ConnectionCallback::description() const
+{
+    if (m_kind == Kind::complete)
+        return u"ConnectionCallback.complete(code: [hidden])"_s;
+    return u"ConnectionCallback.failed(%1)"_s.arg(m_errorCode.value_or(u"none"_s));
+}
+
+QDebug operator<<(QDebug debug, const ConnectionCallback &callback)
+{
+    const QDebugStateSaver saver(debug);
+    debug.noquote() << callback.description();
+    return debug;
 }
 
 QString ConnectionCallback::failureMessage(const std::optional<QString> &errorCode)

@@ -6,6 +6,7 @@
 //     <scheme>://connections/complete?code=…&state=…          GitHub authorised the sign-in
 //     <scheme>://connections/none?status=failed[&error=…]     the service reports a failed sign-in
 
+#include <QDebug>
 #include <QString>
 #include <QUrl>
 
@@ -25,6 +26,7 @@ public:
 
     // Nothing unless the address is one of the two forms on `scheme` (any case, as is the host); a complete
     // one only with a code and a state equal to `expectedState`, so that no other sign-in's return counts.
+    // A failed one that carries a state counts only when that state is `expectedState`.
     static std::optional<ConnectionCallback> parse(const QUrl &address, const QString &scheme,
                                                    const std::optional<QString> &expectedState);
 
@@ -32,6 +34,9 @@ public:
     static QString failureMessage(const std::optional<QString> &errorCode);
     // The sentence of a completion the service refused.
     static QString completeFailureMessage(const APIError &error);
+
+    // For logs and test output: never the code or the state.
+    QString description() const;
 
     Kind kind() const { return m_kind; }
     const QString &code() const { return m_code; }   // empty unless complete
@@ -48,5 +53,7 @@ private:
     QString m_state;
     std::optional<QString> m_errorCode;
 };
+
+QDebug operator<<(QDebug debug, const ConnectionCallback &callback);
 
 } // namespace kov

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -28,6 +29,23 @@ QList<Connection> sorted(QList<Connection> connections)
     return connections;
 }
 
+// The browser step of one connect: one source ends the wait, for whichever reason comes first.
+struct GitHubBrowserWait
+{
+    CancelSource source;
+    bool expired = false; // the sign-in's own deadline passed
+    bool byUser = false;  // the user pressed Cancel
+};
+
+// Ends the wait as not finished once `delay` has passed; ends quietly when the wait ends first.
+QCoro::Task<> expireGitHubBrowserWait(Sleep sleep, std::chrono::milliseconds delay,
+                                      std::shared_ptr<GitHubBrowserWait> wait)
+{
+    co_await sleep(delay, wait->source.token());
+    wait->expired = true;
+    wait->source.cancel();
+}
+
 } // namespace
 
 ConnectionsModel::ConnectionsModel(AccountContext context, Services services, QObject *parent)
@@ -44,7 +62,28 @@ ConnectionsModel::~ConnectionsModel() = default;
 void ConnectionsModel::stop()
 {
     m_tasks.cancelAll();
-    m_isConnecting = false;
+    m_cancelBrowser = {};
+    setWaitingForBrowser(false);
+    setIsConnecting(false);
+    if (!m_disconnecting.isEmpty()) {
+        m_disconnecting.clear();
+        Q_EMIT disconnectingChanged();
+    }
+}
+
+QList<Connection> ConnectionsModel::needsAttention() const
+{
+    QList<Connection> list;
+    for (const Connection &connection : m_connections)
+        if (!connection.isConnected())
+            list.append(connection);
+    return list;
+}
+
+void ConnectionsModel::clearMessages()
+{
+    setNotice({});
+    setErrorMessage({});
 }
 
 void ConnectionsModel::apply(const Connection &connection)
@@ -80,6 +119,7 @@ QCoro::Task<> ConnectionsModel::load()
 
 QCoro::Task<> ConnectionsModel::doLoad(CancelToken cancel)
 {
+    setIsLoading(true);
     const Outcome<QList<Connection>> listed =
         co_await m_account.session->attempt(m_services.api->connections(cancel), cancel);
     if (listed.isCancelled())
@@ -90,6 +130,7 @@ QCoro::Task<> ConnectionsModel::doLoad(CancelToken cancel)
     } else {
         fail(listed.failure());
     }
+    setIsLoading(false);
     setHasLoaded(true);
 }
 
@@ -105,7 +146,7 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
 {
     if (m_isConnecting)
         co_return;
-    m_isConnecting = true;
+    setIsConnecting(true);
     setNotice({});
     setErrorMessage({});
 
@@ -117,25 +158,19 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
         co_return;
     if (!start) {
         fail(start.failure());
-        m_isConnecting = false;
+        setIsConnecting(false);
         co_return;
     }
     const std::optional<QUrl> page = SignInAddress::page(start->authorizeUrl);
     if (!page) {
         setErrorMessage(QCoreApplication::translate("ConnectionsModel",
                                                     "The server sent a sign-in address this app will not open."));
-        m_isConnecting = false;
+        setIsConnecting(false);
         co_return;
     }
 
-    // Only this sign-in's own return ends the wait: any other address on the scheme is ignored.
     const QString state = start->state;
-    const auto belongs = [scheme, state](const QUrl &address) {
-        return ConnectionCallback::parse(address, scheme, state).has_value();
-    };
-    Outcome<QUrl> returned(Failure{std::nullopt, QString(), Failure::Kind::browserFailed});
-    if (m_services.authenticator)
-        returned = co_await attempt(m_services.authenticator->authenticate(*page, scheme, belongs, cancel), cancel);
+    const Outcome<QUrl> returned = co_await waitForBrowser(*page, state, start->expiresAt, cancel);
     if (cancel.isCancelled())
         co_return;
     if (!returned) {
@@ -149,14 +184,62 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
             else
                 setErrorMessage(failureSentence(*failure));
         } // a cancelled wait shows nothing
-        m_isConnecting = false;
+        setIsConnecting(false);
         co_return;
     }
 
     co_await finish(returned.value(), state, cancel);
     if (cancel.isCancelled())
         co_return;
-    m_isConnecting = false;
+    setIsConnecting(false);
+}
+
+QCoro::Task<Outcome<QUrl>> ConnectionsModel::waitForBrowser(QUrl page, QString state, QDateTime expiresAt,
+                                                            CancelToken cancel)
+{
+    if (!m_services.authenticator)
+        co_return Failure{std::nullopt, QString(), Failure::Kind::browserFailed};
+    // Only this sign-in's own return ends the wait: any other address on the scheme is ignored.
+    const QString scheme = m_services.callbackScheme;
+    const auto belongs = [scheme, state](const QUrl &address) {
+        return ConnectionCallback::parse(address, scheme, state).has_value();
+    };
+
+    const auto wait = std::make_shared<GitHubBrowserWait>();
+    CancelRegistration forward = cancel.onCancel([wait] { wait->source.cancel(); });
+    // The service forgets the sign-in at its expiry: a later return could only fail.
+    if (expiresAt.isValid()) {
+        const qint64 left = std::max<qint64>(m_account.now().msecsTo(expiresAt), 0);
+        m_tasks.spawn(expireGitHubBrowserWait(m_account.sleep, std::chrono::milliseconds(left), wait));
+    }
+    m_cancelBrowser = [wait] {
+        wait->byUser = true;
+        wait->source.cancel();
+    };
+    setWaitingForBrowser(true);
+
+    const CancelToken ends = wait->source.token();
+    Outcome<QUrl> returned =
+        co_await attempt(m_services.authenticator->authenticate(page, scheme, belongs, ends), ends);
+    forward.reset();
+    if (cancel.isCancelled())
+        co_return Outcome<QUrl>::Cancelled{};
+    m_cancelBrowser = {};
+    setWaitingForBrowser(false);
+    const bool byUser = wait->byUser;
+    const bool expired = wait->expired;
+    wait->source.cancel(); // the expiry has nothing left to end
+    if (byUser)
+        co_return Failure{std::nullopt, QString(), Failure::Kind::browserCancelled};
+    if (expired)
+        co_return Failure{std::nullopt, QString(), Failure::Kind::browserFailed};
+    co_return returned;
+}
+
+void ConnectionsModel::cancelConnect()
+{
+    if (const std::function<void()> cancel = std::exchange(m_cancelBrowser, {}))
+        cancel();
 }
 
 QCoro::Task<bool> ConnectionsModel::finish(QUrl address, QString expectedState, CancelToken cancel)
@@ -204,7 +287,69 @@ QCoro::Task<bool> ConnectionsModel::finish(QUrl address, QString expectedState, 
 }
 
 // ----------------------------------------------------------------------------------------------------
+// Disconnecting
+
+QCoro::Task<bool> ConnectionsModel::disconnect(Connection connection)
+{
+    return doDisconnect(std::move(connection), m_tasks.token());
+}
+
+QCoro::Task<bool> ConnectionsModel::doDisconnect(Connection connection, CancelToken cancel)
+{
+    if (m_disconnecting.contains(connection.id))
+        co_return false;
+    m_disconnecting.insert(connection.id);
+    Q_EMIT disconnectingChanged();
+    setErrorMessage({});
+
+    const Outcome<void> removed =
+        co_await m_account.session->attempt(m_services.api->disconnect(connection.id, cancel), cancel);
+    if (removed.isCancelled())
+        co_return false;
+    const APIError *error = removed.apiError();
+    // A connection the service no longer knows is gone all the same.
+    const bool gone = removed.succeeded() ||
+                      (error && error->kind() == APIError::Kind::server && error->code() == APIErrorCode::notFound);
+    if (gone) {
+        QList<Connection> kept = m_connections;
+        kept.removeIf([&connection](const Connection &entry) { return entry.id == connection.id; });
+        setConnections(std::move(kept));
+        setNotice(QCoreApplication::translate("ConnectionsModel", "Disconnected %1. Kovs can no longer use it.")
+                      .arg(connection.accountLabel));
+    } else {
+        fail(removed.failure());
+    }
+    m_disconnecting.remove(connection.id);
+    Q_EMIT disconnectingChanged();
+    co_return gone;
+}
+
+// ----------------------------------------------------------------------------------------------------
 // Setters: each notifies only when the value changes.
+
+void ConnectionsModel::setIsLoading(bool value)
+{
+    if (m_isLoading == value)
+        return;
+    m_isLoading = value;
+    Q_EMIT isLoadingChanged();
+}
+
+void ConnectionsModel::setIsConnecting(bool value)
+{
+    if (m_isConnecting == value)
+        return;
+    m_isConnecting = value;
+    Q_EMIT isConnectingChanged();
+}
+
+void ConnectionsModel::setWaitingForBrowser(bool value)
+{
+    if (m_waitingForBrowser == value)
+        return;
+    m_waitingForBrowser = value;
+    Q_EMIT isWaitingForBrowserChanged();
+}
 
 void ConnectionsModel::setConnections(QList<Connection> connections)
 {

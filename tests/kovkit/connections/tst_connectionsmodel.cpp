@@ -1,8 +1,10 @@
+#include "account/systemwebauthenticator.h"
 #include "account/webauthenticator.h"
 #include "asynctest.h"
 #include "connections/connectioncallback.h"
 #include "connections/connectionsmodel.h"
 #include "connections/connectiontexts.h"
+#include "fakeclock.h"
 #include "fakeconnectionsapi.h"
 #include "fakewebauthenticator.h"
 #include "testmain.h"
@@ -56,6 +58,7 @@ ConnectionStart started(const QString &page = u"https://github.example.com/autho
 
 struct Harness
 {
+    kov::test::FakeClock clock{start};
     std::shared_ptr<kov::test::FakeConnectionsAPI> api = std::make_shared<kov::test::FakeConnectionsAPI>();
     std::shared_ptr<kov::test::FakeWebAuthenticator> browser = std::make_shared<kov::test::FakeWebAuthenticator>();
     int sessionEnds = 0;
@@ -69,11 +72,40 @@ struct Harness
         services.callbackScheme = u"kovapp"_s;
         AccountContext context = AccountContext::watchedBy(std::make_shared<SessionWatch>([this] { ++sessionEnds; }));
         context.makeOperationId = [] { return u"op-1"_s; };
+        context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
         model = std::make_unique<ConnectionsModel>(std::move(context), std::move(services));
     }
 };
 
 using Script = std::function<void(Harness &)>;
+
+// The desktop's browser sign-in over a fake clock: the page "opens", and the flow waits for the address
+// the desktop hands back, the sign-in's expiry, the authenticator's own limit or the user's Cancel.
+struct BrowserHarness
+{
+    kov::test::FakeClock clock;
+    std::shared_ptr<kov::test::FakeConnectionsAPI> api = std::make_shared<kov::test::FakeConnectionsAPI>();
+    std::shared_ptr<SystemWebAuthenticator> browser;
+    std::unique_ptr<ConnectionsModel> model;
+
+    BrowserHarness()
+    {
+        browser = std::make_shared<SystemWebAuthenticator>([](const QUrl &) { return true; }, clock.sleepFunction(),
+                                                           std::chrono::minutes(10));
+        ConnectionsModel::Services services;
+        services.api = api;
+        services.authenticator = browser;
+        services.callbackScheme = u"kovapp"_s;
+        AccountContext context;
+        context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
+        model = std::make_unique<ConnectionsModel>(std::move(context), std::move(services));
+    }
+};
+
+// What happens while the browser step waits.
+using WhileWaiting = std::function<void(BrowserHarness &)>;
 
 } // namespace
 
@@ -114,6 +146,14 @@ private Q_SLOTS:
         QTest::newRow("failed with a code")
             << u"kovapp://connections/none?status=failed&error=access_denied"_s << std::optional<QString>()
             << std::optional(ConnectionCallback::failed(u"access_denied"_s));
+        QTest::newRow("failed naming this sign-in")
+            << u"kovapp://connections/none?status=failed&state=s&error=access_denied"_s << s
+            << std::optional(ConnectionCallback::failed(u"access_denied"_s));
+        QTest::newRow("failed naming another sign-in")
+            << u"kovapp://connections/none?status=failed&state=t"_s << s << none;
+        QTest::newRow("failed with an empty state") << u"kovapp://connections/none?status=failed&state="_s << s << none;
+        QTest::newRow("failed with a state, none expected")
+            << u"kovapp://connections/none?status=failed&state=s"_s << std::optional<QString>() << none;
         QTest::newRow("status in another case") << u"kovapp://connections/none?status=FAILED"_s << s << none;
         QTest::newRow("no status") << u"kovapp://connections/none?error=x"_s << s << none;
     }
@@ -124,6 +164,175 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, expectedState);
         QFETCH(std::optional<ConnectionCallback>, expected);
         QCOMPARE(ConnectionCallback::parse(QUrl(address), u"kovapp"_s, expectedState), expected);
+    }
+
+    void description_data()
+    {
+        QTest::addColumn<ConnectionCallback>("callback");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("complete hides code and state")
+            << ConnectionCallback::complete(u"secret-code"_s, u"secret-state"_s)
+            << u"ConnectionCallback.complete(code: [hidden])"_s;
+        QTest::newRow("failed with a code")
+            << ConnectionCallback::failed(u"access_denied"_s) << u"ConnectionCallback.failed(access_denied)"_s;
+        QTest::newRow("failed without a code")
+            << ConnectionCallback::failed(std::nullopt) << u"ConnectionCallback.failed(none)"_s;
+    }
+
+    void description()
+    {
+        QFETCH(ConnectionCallback, callback);
+        QFETCH(QString, text);
+        QCOMPARE(callback.description(), text);
+        QString logged;
+        QDebug(&logged) << callback;
+        QCOMPARE(logged.trimmed(), text);
+    }
+
+    void failureSentences_data()
+    {
+        QTest::addColumn<std::optional<QString>>("code");
+        QTest::addColumn<QString>("sentence");
+        const QString generic = u"GitHub could not be connected. Try again."_s;
+        const QString tooLong = u"The sign-in took too long or was already used. Try again."_s;
+        QTest::newRow("no code") << std::optional<QString>() << generic;
+        QTest::newRow("access_denied") << std::optional(u"access_denied"_s)
+                                       << u"GitHub access was not granted. You can try again."_s;
+        QTest::newRow("state_expired") << std::optional(u"state_expired"_s) << tooLong;
+        QTest::newRow("state_replayed") << std::optional(u"state_replayed"_s) << tooLong;
+        QTest::newRow("authorization_failed")
+            << std::optional(u"authorization_failed"_s) << u"GitHub did not authorize the sign-in. Try again."_s;
+        QTest::newRow("compared exactly") << std::optional(u"Access_denied"_s) << generic;
+        QTest::newRow("unlisted") << std::optional(u"teapot"_s) << generic;
+    }
+
+    void failureSentences()
+    {
+        QFETCH(std::optional<QString>, code);
+        QFETCH(QString, sentence);
+        QCOMPARE(ConnectionCallback::failureMessage(code), sentence);
+    }
+
+    // The browser step ends in every way it can, and never holds the flow for ever.
+    void browserWait_data()
+    {
+        QTest::addColumn<int>("expiresInMinutes");
+        QTest::addColumn<WhileWaiting>("whileWaiting");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("errorMessage");
+
+        const QString notFinished = u"The browser sign-in did not finish. Try again."_s;
+        const QString cancelled = u"Connection cancelled. Nothing changed."_s;
+        QTest::newRow("the sign-in expires first") << 2 << WhileWaiting([](BrowserHarness &h) {
+            h.clock.advance(std::chrono::minutes(2) - std::chrono::milliseconds(1));
+            QVERIFY(h.model->isWaitingForBrowser());
+            h.clock.advance(std::chrono::milliseconds(1));
+        }) << QString() << notFinished;
+        QTest::newRow("the browser's own limit first")
+            << 60 << WhileWaiting([](BrowserHarness &h) { h.clock.advance(std::chrono::minutes(10)); }) << QString()
+            << notFinished;
+        QTest::newRow("already expired") << -1 << WhileWaiting([](BrowserHarness &) {}) << QString() << notFinished;
+        QTest::newRow("the user cancels")
+            << 2 << WhileWaiting([](BrowserHarness &h) { h.model->cancelConnect(); }) << cancelled << QString();
+        QTest::newRow("another sign-in's failure is ignored") << 2 << WhileWaiting([](BrowserHarness &h) {
+            QVERIFY(!h.browser->receive(QUrl(u"kovapp://connections/none?status=failed&state=other"_s)));
+            QVERIFY(h.model->isWaitingForBrowser());
+            h.model->cancelConnect();
+        }) << cancelled << QString();
+        QTest::newRow("this sign-in's failure") << 2 << WhileWaiting([](BrowserHarness &h) {
+            h.api->answer(u"connections"_s, QList<Connection>());
+            QVERIFY(h.browser->receive(QUrl(u"kovapp://connections/none?status=failed&state=state-1&error=x"_s)));
+        }) << QString() << u"GitHub could not be connected. Try again."_s;
+        QTest::newRow("the return before the expiry") << 2 << WhileWaiting([](BrowserHarness &h) {
+            h.api->answer(u"completeGitHubConnection"_s, connection(u"c1"_s));
+            h.api->answer(u"connections"_s, QList{connection(u"c1"_s)});
+            h.clock.advance(std::chrono::minutes(1));
+            QVERIFY(h.browser->receive(QUrl(u"kovapp://connections/complete?code=code-1&state=state-1"_s)));
+        }) << u"Connected to GitHub as ada."_s << QString();
+    }
+
+    void browserWait()
+    {
+        QFETCH(int, expiresInMinutes);
+        QFETCH(WhileWaiting, whileWaiting);
+        QFETCH(QString, notice);
+        QFETCH(QString, errorMessage);
+
+        BrowserHarness h;
+        h.api->answer(u"startGitHubConnection"_s,
+                      ConnectionStart{u"https://github.example.com/authorize"_s, u"state-1"_s,
+                                      h.clock.now().addSecs(expiresInMinutes * 60)});
+        QCoro::Task<> flow = h.model->connect();
+        if (expiresInMinutes > 0) {
+            kov::test::drainEventLoop();
+            QVERIFY(h.model->isWaitingForBrowser());
+            QVERIFY(h.model->isConnecting());
+            whileWaiting(h);
+        }
+        kov::test::runTask(std::move(flow));
+        kov::test::drainEventLoop();
+        QVERIFY(!h.model->isConnecting());
+        QVERIFY(!h.model->isWaitingForBrowser());
+        QVERIFY(!h.browser->isWaiting());
+        QCOMPARE(h.model->notice(), notice);
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        // Nothing is left waiting on the clock.
+        QCOMPARE(h.clock.pendingSleeps(), 0);
+        // A Cancel after the flow changes nothing.
+        h.model->cancelConnect();
+        QCOMPARE(h.model->notice(), notice);
+    }
+
+    void disconnecting_data()
+    {
+        QTest::addColumn<std::optional<APIError>>("failure");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("errorMessage");
+
+        const QString gone = u"Disconnected ada. Kovs can no longer use it."_s;
+        QTest::newRow("removed") << std::optional<APIError>() << true << 1 << gone << QString();
+        QTest::newRow("unknown to the service counts as removed")
+            << std::optional(serverError(APIErrorCode::notFound)) << true << 1 << gone << QString();
+        QTest::newRow("offline keeps the row") << std::optional(APIError::network(u"offline"_s)) << false << 2
+                                               << QString() << APIError::network(u"offline"_s).userMessage();
+    }
+
+    void disconnecting()
+    {
+        QFETCH(std::optional<APIError>, failure);
+        QFETCH(bool, result);
+        QFETCH(int, remaining);
+        QFETCH(QString, notice);
+        QFETCH(QString, errorMessage);
+
+        Harness h;
+        h.api->answer(u"connections"_s, QList{connection(u"a"_s), connection(u"b"_s, 1)});
+        kov::test::runTask(h.model->load());
+        h.api->hold(u"disconnect"_s);
+        if (failure)
+            h.api->fail(u"disconnect"_s, *failure);
+        bool ok = !result;
+        QCoro::Task<> removing = [](ConnectionsModel *model, Connection c, bool *ok) -> QCoro::Task<> {
+            *ok = co_await model->disconnect(c);
+        }(h.model.get(), h.model->connections().first(), &ok);
+        QVERIFY(h.model->isDisconnecting(u"a"_s));
+        QVERIFY(!h.model->isDisconnecting(u"b"_s));
+        // A second disconnect of the same account sends nothing.
+        bool second = true;
+        kov::test::runTask([](ConnectionsModel *model, Connection c, bool *ok) -> QCoro::Task<> {
+            *ok = co_await model->disconnect(c);
+        }(h.model.get(), h.model->connections().first(), &second));
+        QVERIFY(!second);
+        h.api->release(u"disconnect"_s);
+        kov::test::runTask(std::move(removing));
+        QCOMPARE(ok, result);
+        QCOMPARE(h.api->callCount(u"disconnect"_s), 1);
+        QCOMPARE(h.model->connections().size(), remaining);
+        QCOMPARE(h.model->notice(), notice);
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        QVERIFY(h.model->disconnecting().isEmpty());
     }
 
     void connectOutcome_data()
@@ -264,6 +473,7 @@ private Q_SLOTS:
         h.browser->fail(WebAuthError::cancelled());
         kov::test::runTask(h.model->connect());
         QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 2);
+        kov::test::drainEventLoop();
     }
 
     void connectWhileConnectingDoesNothing()
@@ -292,6 +502,7 @@ private Q_SLOTS:
         kov::test::runTask(h.model->connect());
         QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 3);
         QCOMPARE(h.model->notice(), u"Connection cancelled. Nothing changed."_s);
+        kov::test::drainEventLoop();
     }
 
     void loadAndApply()

@@ -142,6 +142,15 @@ Item {
             // qmllint enable unqualified
         }
 
+        AccountMenuItem {
+            objectName: "connectionsEntry"
+            text: AccountPanelEntries.connections
+            symbol: AccountPanelEntries.connectionsSymbol
+            // qmllint disable unqualified
+            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Connections)
+            // qmllint enable unqualified
+        }
+
         AccountMenuSeparator {
         }
 

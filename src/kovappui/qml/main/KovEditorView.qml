@@ -14,6 +14,16 @@ Item {
     required property KovEditorModel editor
     required property MainWindowModel window
 
+    // The Kov's access settings, shown as the values of their rows; none for a new Kov.
+    KovAccessSummary {
+        id: accessSummary
+    }
+
+    Component.onCompleted: {
+        if (root.editor && !root.editor.isCreate && root.window)
+            accessSummary.open(root.window.app, root.window.panels.currentKovId);
+    }
+
     Shortcut {
         sequence: KovEditorPresentation.saveShortcut
         enabled: root.visible && root.Window.window !== null && root.editor !== null && root.editor.canSave
@@ -139,48 +149,18 @@ Item {
 
                         model: root.editor ? KovEditorPresentation.settingsRows(root.editor.isCreate) : []
 
-                        Button {
+                        AccessLinkRow {
                             id: rowButton
 
                             required property var modelData
 
+                            objectName: "settingsRow"
                             Layout.fillWidth: true
                             text: modelData.title
+                            // The current setting, for the rows of the Kov's access.
+                            value: accessSummary.values[modelData.kind] ?? ""
                             enabled: modelData.enabled
-                            padding: Theme.spacingCompact
-                            leftPadding: 0
-                            rightPadding: 0
-                            Accessible.role: Accessible.Link
-                            Accessible.name: text
-                            Keys.onReturnPressed: rowButton.clicked()
-                            Keys.onEnterPressed: rowButton.clicked()
                             onClicked: root.window.openKovPanel(rowButton.modelData.kind)
-
-                            contentItem: RowLayout {
-                                spacing: Theme.spacingSmall
-                                opacity: rowButton.enabled ? 1 : Theme.disabledOpacity
-
-                                BodyText {
-                                    Layout.fillWidth: true
-                                    text: rowButton.text
-                                    wrapMode: Text.NoWrap
-                                    Accessible.ignored: true
-                                }
-
-                                Icon {
-                                    name: "chevron.right"
-                                    size: Theme.iconSmall
-                                    color: Theme.muted
-                                }
-                            }
-
-                            background: Rectangle {
-                                color: "transparent"
-
-                                FocusRing {
-                                    visible: rowButton.visualFocus
-                                }
-                            }
                         }
                     }
                 }

@@ -511,6 +511,40 @@ Rectangle {
                         }
                     }
 
+                    // The account's connected accounts; opened for its MCP part too, which ends where the MCP
+                    // servers will show.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Connections
+
+                        ConnectionsView {
+                            objectName: "connectionsPanel"
+                            anchors.fill: parent
+                            model: root.app.connections
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.McpConnections
+
+                        ConnectionsView {
+                            objectName: "connectionsPanel"
+                            anchors.fill: parent
+                            model: root.app.connections
+                        }
+                    }
+
+                    // A Kov's connected apps: the panel makes its own models for the shown panel's Kov.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.KovConnections
+
+                        KovConnectionsView {
+                            objectName: "kovConnectionsPanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
                     // "Why this reply?" for one run: the panel carries the run's context model.
                     DelegateChoice {
                         roleValue: InspectorPanel.Context

@@ -1,0 +1,215 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs
+
+// The account's Connections panel: its GitHub accounts with their state, Reconnect and Disconnect (which
+// asks first), and Connect GitHub. While the browser step waits the panel offers Cancel, so a sign-in tab
+// that never comes back cannot hold it. It loads the accounts each time it opens.
+Item {
+    id: root
+
+    property ConnectionsModel model
+
+    ConnectionsScreen {
+        id: screen
+
+        model: root.model
+    }
+
+    Component.onCompleted: screen.load()
+
+    ScrollView {
+        id: scroll
+
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
+
+        ColumnLayout {
+            id: column
+
+            x: Theme.spacingLarge
+            y: Theme.spacingLarge
+            width: scroll.availableWidth - 2 * Theme.spacingLarge
+            spacing: Theme.spacingXLarge - Theme.noteIndent
+
+            Notice {
+                objectName: "connectionsError"
+                Layout.fillWidth: true
+                visible: screen.errorText.length > 0
+                symbol: "exclamationmark.triangle"
+                text: screen.errorText
+                color: Theme.alert
+                Accessible.name: screen.errorAccessibleName
+            }
+
+            Notice {
+                objectName: "connectionsNotice"
+                Layout.fillWidth: true
+                visible: screen.noticeText.length > 0
+                symbol: "info.circle"
+                text: screen.noticeText
+            }
+
+            FormSection {
+                objectName: "githubSection"
+                Layout.fillWidth: true
+                header: screen.githubHeader
+                footer: screen.githubFooter
+
+                // qmllint disable unqualified
+                Repeater {
+                    model: screen.rows
+
+                    ColumnLayout {
+                        id: row
+
+                        required property string connectionId
+                        required property string accountLabel
+                        required property string providerName
+                        required property string statusText
+                        required property int statusTone
+                        required property string scopesText
+                        required property string explanation
+                        required property bool canReconnect
+                        required property bool disconnecting
+
+                        objectName: "connectionRow"
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingTight
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: Theme.spacingSmall
+
+                            Icon {
+                                name: "person.crop.circle"
+                                size: Theme.iconMedium
+                                color: Theme.text
+                            }
+
+                            BodyText {
+                                Layout.fillWidth: true
+                                text: row.accountLabel
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                                wrapMode: Text.NoWrap
+                            }
+
+                            CaptionText {
+                                objectName: "statusText"
+                                text: row.statusText
+                                font.weight: Font.Bold
+                                color: row.statusTone === StatusTone.Pass ? Theme.pass : row.statusTone === StatusTone.Warning ? Theme.emberText : Theme.alert
+                            }
+                        }
+
+                        CaptionText {
+                            Layout.fillWidth: true
+                            text: row.providerName
+                        }
+
+                        CaptionText {
+                            Layout.fillWidth: true
+                            visible: row.scopesText.length > 0
+                            text: row.scopesText
+                        }
+
+                        // Wrapped to the row's width: a preferred width of its own would be its unwrapped line.
+                        BodyText {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 0
+                            visible: row.explanation.length > 0
+                            text: row.explanation
+                            font.pointSize: Theme.footnoteSize
+                        }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: Theme.spacingSmall
+
+                            SecondaryButton {
+                                objectName: "reconnectButton"
+                                visible: row.canReconnect
+                                enabled: !screen.isConnecting
+                                text: screen.reconnectTitle
+                                onClicked: screen.connectAccount()
+                            }
+
+                            Item {
+                                Layout.fillWidth: true
+                            }
+
+                            DestructiveButton {
+                                objectName: "disconnectButton"
+                                enabled: !row.disconnecting
+                                text: screen.disconnectTitle
+                                onClicked: screen.requestDisconnect(row.connectionId)
+                            }
+                        }
+                    }
+                }
+                // qmllint enable unqualified
+
+                CaptionText {
+                    objectName: "emptyText"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0
+                    visible: screen.showsEmptyText
+                    text: screen.emptyText
+                    font.pointSize: Theme.calloutSize
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingSmall
+
+                    PrimaryButton {
+                        objectName: "connectButton"
+                        text: screen.connectTitle
+                        enabled: !screen.isConnecting
+                        onClicked: screen.connectAccount()
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                    }
+
+                    SecondaryButton {
+                        objectName: "cancelConnectButton"
+                        visible: screen.canCancelConnect
+                        text: screen.cancelTitle
+                        onClicked: screen.cancelConnect()
+                    }
+                }
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0
+                    visible: screen.canCancelConnect
+                    text: screen.waitingText
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    ConfirmationDialog {
+        objectName: "disconnectDialog"
+        shown: screen.confirmsDisconnect
+        title: screen.disconnectQuestion
+        message: screen.disconnectMessage
+        confirmText: screen.disconnectTitle
+        destructive: true
+        onConfirmed: screen.confirmDisconnect()
+        onDismissed: screen.dismissDisconnect()
+    }
+}

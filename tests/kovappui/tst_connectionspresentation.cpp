@@ -1,0 +1,326 @@
+#include "../kovkit/app/appfixture.h"
+#include "asynctest.h"
+#include "fakeconnectionsapi.h"
+#include "presentation/connectionspresentation.h"
+#include "presentation/panelrouter.h"
+#include "testmain.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace tst_connectionspresentation {
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+
+namespace {
+
+Connection account(const QString &id, ConnectionStatus status = ConnectionStatus::connected,
+                   const QString &provider = u"github"_s)
+{
+    Connection c;
+    c.id = id;
+    c.provider = provider;
+    c.accountLabel = u"octo-"_s + id;
+    c.status = status;
+    c.createdAt = QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+    c.updatedAt = c.createdAt;
+    return c;
+}
+
+KovConnectionGrant grantOn(const QString &connectionId, QList<QString> repositories)
+{
+    KovConnectionGrant g;
+    g.kovId = u"kov_1"_s;
+    g.connectionId = connectionId;
+    g.repositories = std::move(repositories);
+    g.operations = {u"get_issue"_s};
+    g.updatedAt = QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+    return g;
+}
+
+using Edit = std::function<void(KovGrantsModel &)>;
+
+} // namespace
+
+class TestConnectionsPresentation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectionRows_data()
+    {
+        QTest::addColumn<Connection>("connection");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("explained");
+
+        QTest::newRow("connected") << account(u"a"_s) << u"Connected"_s << int(StatusTone::Pass) << u"GitHub"_s
+                                   << false;
+        QTest::newRow("expired") << account(u"a"_s, ConnectionStatus::expired) << u"Expired"_s
+                                 << int(StatusTone::Warning) << u"GitHub"_s << true;
+        QTest::newRow("revoked") << account(u"a"_s, ConnectionStatus::revoked) << u"Access revoked"_s
+                                 << int(StatusTone::Alert) << u"GitHub"_s << true;
+        QTest::newRow("needs attention") << account(u"a"_s, ConnectionStatus::needsAttention) << u"Needs attention"_s
+                                         << int(StatusTone::Warning) << u"GitHub"_s << true;
+        QTest::newRow("unknown") << account(u"a"_s, ConnectionStatus::unknown) << u"Unknown state"_s
+                                 << int(StatusTone::Alert) << u"GitHub"_s << true;
+        QTest::newRow("another provider, capitalised")
+            << account(u"a"_s, ConnectionStatus::connected, u"acme cloud"_s) << u"Connected"_s << int(StatusTone::Pass)
+            << u"Acme Cloud"_s << false;
+        QTest::newRow("GitHub only when written exactly")
+            << account(u"a"_s, ConnectionStatus::connected, u"GITHUB"_s) << u"Connected"_s << int(StatusTone::Pass)
+            << u"Github"_s << false;
+    }
+
+    void connectionRows()
+    {
+        QFETCH(Connection, connection);
+        QFETCH(QString, status);
+        QFETCH(int, tone);
+        QFETCH(QString, provider);
+        QFETCH(bool, explained);
+
+        ConnectionRowListModel rows;
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rows.setRows({connection}, {u"a"_s});
+        using R = ConnectionRowListModel;
+        QCOMPARE(rows.value(0, R::StatusTextRole).toString(), status);
+        QCOMPARE(rows.value(0, R::StatusToneRole).toInt(), tone);
+        QCOMPARE(rows.value(0, R::ProviderNameRole).toString(), provider);
+        QCOMPARE(!rows.value(0, R::ExplanationRole).toString().isEmpty(), explained);
+        // Reconnect is offered exactly where there is something to mend.
+        QCOMPARE(rows.value(0, R::CanReconnectRole).toBool(), explained);
+        QVERIFY(rows.value(0, R::DisconnectingRole).toBool());
+    }
+
+    void scopesLine_data()
+    {
+        QTest::addColumn<QList<QString>>("scopes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << QList<QString>() << QString();
+        QTest::newRow("two") << QList<QString>{u"repo"_s, u"read:org"_s} << u"Access: repo, read:org"_s;
+    }
+
+    void scopesLine()
+    {
+        QFETCH(QList<QString>, scopes);
+        QFETCH(QString, line);
+        Connection c = account(u"a"_s);
+        c.scopes = scopes;
+        QCOMPARE(ConnectionTexts::scopesLine(c), line);
+    }
+
+    void connectionsPanelStates_data()
+    {
+        QTest::addColumn<bool>("hasConnections");
+        QTest::addColumn<bool>("hasLoaded");
+        QTest::addColumn<bool>("showsEmptyText");
+        QTest::newRow("before the first load") << false << false << false;
+        QTest::newRow("loaded empty") << false << true << true;
+        QTest::newRow("loaded with accounts") << true << true << false;
+    }
+
+    void connectionsPanelStates()
+    {
+        QFETCH(bool, hasConnections);
+        QFETCH(bool, hasLoaded);
+        QFETCH(bool, showsEmptyText);
+        QCOMPARE(ConnectionsScreen::showsEmptyText(hasConnections, hasLoaded), showsEmptyText);
+        QCOMPARE(ConnectionsScreen::connectTitle(false), u"Connect GitHub"_s);
+        QCOMPARE(ConnectionsScreen::connectTitle(true), u"Connecting\u2026"_s);
+        QCOMPARE(ConnectionsScreen::disconnectMessage(u"octo"_s),
+                 u"Kovs stop using octo at once. A request already sent to GitHub can still finish. Pending "
+                 "approvals for it cannot run."_s);
+    }
+
+    // What one connection's grant section shows, read from the grants model.
+    void grantSection_data()
+    {
+        QTest::addColumn<ConnectionStatus>("status");
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<bool>("toggleLocked");
+        QTest::addColumn<QString>("repositoriesTitle");
+        QTest::addColumn<bool>("canSave");
+        QTest::addColumn<QString>("statusLine");
+
+        const Edit none = [](KovGrantsModel &) {};
+        QTest::newRow("connected, no grant") << ConnectionStatus::connected << false << none << false
+                                             << u"Repositories (0 chosen)"_s << false << u"GitHub \u00b7 Connected"_s;
+        QTest::newRow("expired without a grant is locked")
+            << ConnectionStatus::expired << false << none << true << u"Repositories (0 chosen)"_s << false
+            << u"GitHub \u00b7 Expired"_s;
+        QTest::newRow("expired with a grant can be turned off")
+            << ConnectionStatus::expired << true << Edit([](KovGrantsModel &m) { m.setEnabled(u"c"_s, false); })
+            << false << u"Repositories (2 chosen)"_s << true << u"GitHub \u00b7 Expired"_s;
+        QTest::newRow("a chosen name no longer listed still counts")
+            << ConnectionStatus::connected << true
+            << Edit([](KovGrantsModel &m) { m.toggleRepository(u"c"_s, u"o/new"_s); }) << false
+            << u"Repositories (3 chosen)"_s << true << u"GitHub \u00b7 Connected"_s;
+    }
+
+    void grantSection()
+    {
+        QFETCH(ConnectionStatus, status);
+        QFETCH(bool, granted);
+        QFETCH(Edit, edit);
+        QFETCH(bool, toggleLocked);
+        QFETCH(QString, repositoriesTitle);
+        QFETCH(bool, canSave);
+        QFETCH(QString, statusLine);
+
+        const auto api = std::make_shared<kov::test::FakeConnectionsAPI>();
+        api->answer(u"connections"_s, QList{account(u"c"_s, status)});
+        api->answer(u"kovGrants"_s,
+                    granted ? QList{grantOn(u"c"_s, {u"o/a"_s, u"o/gone"_s})} : QList<KovConnectionGrant>());
+        KovGrantsModel grants(AccountContext(), {api}, u"kov_1"_s);
+        kov::test::runTask(grants.load());
+        edit(grants);
+
+        GrantSectionListModel sections;
+        QAbstractItemModelTester tester(&sections, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        sections.setModel(&grants);
+        using R = GrantSectionListModel;
+        QCOMPARE(sections.count(), 1);
+        QCOMPARE(sections.value(0, R::ToggleLockedRole).toBool(), toggleLocked);
+        QCOMPARE(sections.value(0, R::RepositoriesTitleRole).toString(), repositoriesTitle);
+        QCOMPARE(sections.value(0, R::CanSaveRole).toBool(), canSave);
+        QCOMPARE(sections.value(0, R::StatusLineRole).toString(), statusLine);
+        QCOMPARE(sections.value(0, R::HasGrantRole).toBool(), granted);
+        // A new draft reads every operation but creating issues.
+        const QVariantList operations = sections.value(0, R::OperationsRole).toList();
+        QCOMPARE(operations.size(), 4);
+        QCOMPARE(operations.at(3).toMap().value(u"label"_s).toString(),
+                 u"Create issues (needs your approval each time)"_s);
+        if (!granted)
+            QCOMPARE(operations.at(0).toMap().value(u"on"_s).toBool(), true);
+        QVERIFY(!operations.at(3).toMap().value(u"on"_s).toBool());
+    }
+
+    void repositoriesBeforeAndAfterTheirFetch()
+    {
+        const auto api = std::make_shared<kov::test::FakeConnectionsAPI>();
+        api->answer(u"connections"_s, QList{account(u"c"_s)});
+        api->answer(u"kovGrants"_s, QList{grantOn(u"c"_s, {u"o/gone"_s})});
+        KovGrantsModel grants(AccountContext(), {api}, u"kov_1"_s);
+        kov::test::runTask(grants.load());
+        using R = GrantSectionListModel;
+        GrantSectionListModel sections;
+        sections.setModel(&grants);
+        QVariantList rows = sections.value(0, R::RepositoriesRole).toList();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toMap().value(u"available"_s).toBool(), false);
+        QVERIFY(!sections.value(0, R::ShowsNoRepositoryRole).toBool());
+
+        // While a fetch runs the empty note waits; a fetch with nothing leaves only the chosen name.
+        api->hold(u"repositories"_s);
+        api->answer(u"repositories"_s, QList<Repository>());
+        QCoro::Task<> fetching = grants.loadRepositories(u"c"_s);
+        grants.toggleRepository(u"c"_s, u"o/gone"_s);
+        sections.setModel(&grants);
+        QVERIFY(sections.value(0, R::LoadingRepositoriesRole).toBool());
+        QVERIFY(!sections.value(0, R::ShowsNoRepositoryRole).toBool());
+        api->release(u"repositories"_s);
+        kov::test::runTask(std::move(fetching));
+        sections.setModel(&grants);
+        QVERIFY(sections.value(0, R::ShowsNoRepositoryRole).toBool());
+    }
+
+    void implicitLines()
+    {
+        ImplicitAccessListModel lines;
+        QAbstractItemModelTester tester(&lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        lines.setConnections({account(u"a"_s), account(u"b"_s, ConnectionStatus::unknown)});
+        using R = ImplicitAccessListModel;
+        QCOMPARE(lines.value(0, R::DetailRole).toString(),
+                 u"GitHub \u00b7 all repositories \u00b7 creating an issue asks you first"_s);
+        QVERIFY(lines.value(0, R::NoteRole).toString().isEmpty());
+        QCOMPARE(lines.value(1, R::NoteRole).toString(),
+                 u"This app does not know this state. Reconnect, or update the app."_s);
+    }
+
+    void kovTexts()
+    {
+        QCOMPARE(KovConnectionsScreen::allDetail(u"Scout"_s),
+                 u"Scout can use every connected account and MCP server. Anything that changes data asks you first."_s);
+        QCOMPARE(KovConnectionsScreen::emptyText(u"Scout"_s),
+                 u"No account is connected yet. Connect GitHub, then choose what Scout may use."_s);
+        QCOMPARE(KovConnectionsScreen::implicitHeader(u"Scout"_s), u"What Scout can use"_s);
+        QCOMPARE(KovConnectionsScreen::sectionFooter(u"Scout"_s),
+                 u"Scout can use only the repositories and operations you choose. Creating an issue always needs "
+                 "your approval."_s);
+        QCOMPARE(KovConnectionsScreen::allTitle(), u"All (writes ask first)"_s);
+        QCOMPARE(KovConnectionsScreen::selectedTitle(), u"Selected"_s);
+    }
+
+    // A grant saved from the panel is stored even when the panel closes before the service answers.
+    void aSaveOutlivesItsPanel()
+    {
+        kov::test::AppFixture app;
+        app.api->answer(u"listKovs"_s, QList<Kov>{kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)});
+        app.startSignedIn();
+        PanelRouter panels;
+        panels.push(InspectorPanel::kovConnections(kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)));
+        app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        app.api->answer(u"connections"_s, QList{account(u"c"_s)});
+        app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        auto *screen = new KovConnectionsScreen;
+        screen->open(app.app.get(), &panels);
+        const QPointer<KovGrantsModel> grants = screen->grants();
+        QVERIFY(grants);
+        kov::test::drainEventLoop();
+        QCOMPARE(grants->connections().size(), 1);
+
+        grants->setEnabled(u"c"_s, true);
+        grants->toggleRepository(u"c"_s, u"o/a"_s);
+        app.api->hold(u"setGrant"_s);
+        app.api->answer(u"setGrant"_s, grantOn(u"c"_s, {u"o/a"_s}));
+        bool stored = false;
+        QObject::connect(grants, &KovGrantsModel::changed, grants,
+                         [&stored, grants] { stored = stored || grants->grant(u"c"_s).has_value(); });
+        screen->save(u"c"_s);
+        QVERIFY(grants->isSaving(u"c"_s));
+        delete screen;
+        kov::test::drainEventLoop();
+        QVERIFY(grants); // kept while the save runs
+        app.api->release(u"setGrant"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(!grants);
+        QVERIFY(stored);
+        kov::test::drainEventLoop();
+    }
+
+    // The editor's rows show the summaries under their panels' kinds, and nothing before they are known.
+    void editorRowValues_data()
+    {
+        QTest::addColumn<std::optional<QString>>("connection");
+        QTest::addColumn<std::optional<QString>>("delegation");
+        QTest::addColumn<int>("count");
+        QTest::newRow("nothing known") << std::optional<QString>() << std::optional<QString>() << 0;
+        QTest::newRow("both") << std::optional(u"Selected"_s) << std::optional(u"2 Kovs"_s) << 2;
+    }
+
+    void editorRowValues()
+    {
+        QFETCH(std::optional<QString>, connection);
+        QFETCH(std::optional<QString>, delegation);
+        QFETCH(int, count);
+        const QVariantMap values = KovAccessSummary::values(connection, delegation);
+        QCOMPARE(values.size(), count);
+        if (connection) {
+            QCOMPARE(values.value(QString::number(int(InspectorPanel::Kind::KovConnections))).toString(), *connection);
+            QCOMPARE(values.value(QString::number(int(InspectorPanel::Kind::KovDelegation))).toString(), *delegation);
+        }
+    }
+};
+
+} // namespace tst_connectionspresentation
+
+KOVS_TEST_MAIN(tst_connectionspresentation::TestConnectionsPresentation);
+#include "tst_connectionspresentation.moc"
