@@ -51,6 +51,8 @@ private Q_SLOTS:
     void returnPressesAFocusedButton();
     void tabReachesTheModelChoicesAndCancel();
     void menusTakeTheArrowKeys();
+    void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry_data();
+    void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry();
     void fileDeleteConfirmationKeepsTheKeyboard();
     void editorErrorShowsBesideItsButtons();
     void narrowWindowKeepsItsControls_data();
@@ -374,6 +376,74 @@ void TestMainView::menusTakeTheArrowKeys()
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!menu->property("visible").toBool());
         QTRY_VERIFY(focusIsIn(window, u"kovMenuButton"_s));
+    });
+}
+
+void TestMainView::aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("key"); // 0: a mouse click
+    QTest::addColumn<QString>("entry");
+
+    const QString transcript = u"conversation-screen-transcript"_s;
+    const QString signedIn = u"main-signed-in"_s;
+    for (const auto &[name, key] : {std::pair{"Space", int(Qt::Key_Space)}, std::pair{"Return", int(Qt::Key_Return)}}) {
+        QTest::addRow("Kov menu, %s", name)
+            << transcript << u"kovMenuButton"_s << u"kovMenu"_s << key << u"editKovEntry"_s;
+        QTest::addRow("create menu, %s", name)
+            << signedIn << u"createButton"_s << u"createMenu"_s << key << u"newKovEntry"_s;
+        QTest::addRow("account menu, %s", name)
+            << signedIn << u"accountButton"_s << u"accountMenu"_s << key << u"settingsEntry"_s;
+        QTest::addRow("composer's add menu, %s", name)
+            << transcript << u"addButton"_s << u"addMenu"_s << key << u"attachEntry"_s;
+    }
+    // With the mouse nothing is highlighted until an arrow key.
+    QTest::newRow("Kov menu, mouse") << transcript << u"kovMenuButton"_s << u"kovMenu"_s << 0 << QString();
+    QTest::newRow("account menu, mouse") << signedIn << u"accountButton"_s << u"accountMenu"_s << 0 << QString();
+}
+
+// A menu opened from the keyboard highlights its first entry that can be chosen, and Return takes it at once.
+void TestMainView::aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, button);
+    QFETCH(QString, menu);
+    QFETCH(int, key);
+    QFETCH(QString, entry);
+    inScene(scene, [&](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *opener = named(root, button);
+        QVERIFY(opener && opener->isVisible() && opener->isEnabled());
+        // A menu is a child of the item that declares it, next to its button.
+        QObject *shown = nullptr;
+        for (QQuickItem *item = opener; item && !shown; item = item->parentItem())
+            shown = item->findChild<QObject *>(menu);
+        QVERIFY(shown);
+        if (key) {
+            opener->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(window, Qt::Key(key));
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint());
+        }
+        QTRY_VERIFY(shown->property("opened").toBool());
+        QQuickItem *current = nullptr;
+        QMetaObject::invokeMethod(shown, "itemAt", Q_RETURN_ARG(QQuickItem *, current),
+                                  Q_ARG(int, shown->property("currentIndex").toInt()));
+        QCOMPARE(current ? current->objectName() : QString(), entry);
+        if (entry.isEmpty()) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!shown->property("visible").toBool());
+            return;
+        }
+        QTRY_VERIFY(current->hasActiveFocus());
+        QSignalSpy triggered(current, SIGNAL(triggered()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(triggered.size(), 1);
+        QTRY_VERIFY(!shown->property("visible").toBool());
     });
 }
 

@@ -13,7 +13,9 @@ Item {
     required property MainWindowModel window
     property int badge: 0
 
-    function openMenu() {
+    // Opened by a shortcut or a key on the button, the menu highlights its first entry.
+    function openMenu(fromKeyboard) {
+        menu.openedFromKeyboard = fromKeyboard;
         menu.popup(button, 0, -menu.height - Theme.spacingTight);
     }
 
@@ -32,9 +34,13 @@ Item {
         hoverEnabled: true
         padding: Theme.spacingCompact
         Accessible.name: text
-        Keys.onReturnPressed: button.clicked()
-        Keys.onEnterPressed: button.clicked()
-        onClicked: root.openMenu()
+        Keys.onReturnPressed: root.openMenu(true)
+        Keys.onEnterPressed: root.openMenu(true)
+        Keys.onSpacePressed: event => {
+            if (!event.isAutoRepeat)
+                root.openMenu(true);
+        }
+        onClicked: root.openMenu(false)
 
         contentItem: RowLayout {
             spacing: Theme.spacingSmall
@@ -76,14 +82,12 @@ Item {
         }
     }
 
-    Menu {
+    KeyboardMenu {
         id: menu
 
         objectName: "accountMenu"
         padding: Theme.menuPadding
-        // Opened with the mouse too, the menu takes the arrow keys; a choice that opens nothing gives
-        // the keyboard back to the footer button.
-        focus: true
+        // A choice that opens nothing gives the keyboard back to the footer button.
         onClosed: {
             const focused = button.Window.activeFocusItem;
             if (!focused || focused === button.Window.contentItem)

@@ -149,7 +149,10 @@ Rectangle {
                     help: MainWindowPresentation.kovMenu
                     checked: kovMenu.visible
                     showsHelp: !kovMenu.visible
-                    onClicked: kovMenu.popup(kovMenuButton, kovMenuButton.width - kovMenu.width, kovMenuButton.height + Theme.spacingTight)
+                    onClicked: {
+                        kovMenu.openedFromKeyboard = kovMenuButton.clickedFromKeyboard;
+                        kovMenu.popup(kovMenuButton, kovMenuButton.width - kovMenu.width, kovMenuButton.height + Theme.spacingTight);
+                    }
 
                     KovMenu {
                         id: kovMenu
