@@ -53,6 +53,8 @@ private Q_SLOTS:
     void menusTakeTheArrowKeys();
     void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry_data();
     void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry();
+    void accountMenuTextsStartInOneColumn_data();
+    void accountMenuTextsStartInOneColumn();
     void fileDeleteConfirmationKeepsTheKeyboard();
     void editorErrorShowsBesideItsButtons();
     void narrowWindowKeepsItsControls_data();
@@ -444,6 +446,50 @@ void TestMainView::aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry()
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(triggered.size(), 1);
         QTRY_VERIFY(!shown->property("visible").toBool());
+    });
+}
+
+void TestMainView::accountMenuTextsStartInOneColumn_data()
+{
+    QTest::addColumn<QString>("entry");
+    for (const char *entry : {"settingsEntry", "signOutEntry", "signOutForgetEntry", "deleteAccountEntry", "quitEntry"})
+        QTest::newRow(entry) << QString::fromLatin1(entry);
+}
+
+// An entry without a symbol starts its text where the entries with one (Files, Usage) start theirs.
+void TestMainView::accountMenuTextsStartInOneColumn()
+{
+    QFETCH(QString, entry);
+    inScene(u"main-signed-in"_s, [&](QQuickItem *root) {
+        QQuickItem *button = named(root, u"accountButton"_s);
+        QVERIFY(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        QObject *menu = nullptr;
+        for (QQuickItem *item = button; item && !menu; item = item->parentItem())
+            menu = item->findChild<QObject *>(u"accountMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        const auto textStart = [&](const QString &name) -> std::optional<qreal> {
+            QQuickItem *found = nullptr;
+            for (int index = 0; index < menu->property("count").toInt() && !found; ++index) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+                if (item && item->objectName() == name)
+                    found = item;
+            }
+            if (!found)
+                return std::nullopt;
+            auto *content = found->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *child : content ? content->childItems() : QList<QQuickItem *>()) {
+                if (child->property("text").toString() == found->property("text").toString())
+                    return child->mapToScene(QPointF(0, 0)).x();
+            }
+            return std::nullopt;
+        };
+        const std::optional<qreal> withSymbol = textStart(u"filesEntry"_s);
+        const std::optional<qreal> without = textStart(entry);
+        QVERIFY(withSymbol && without);
+        QCOMPARE(*without, *withSymbol);
     });
 }
 

@@ -94,8 +94,9 @@ Item {
                 button.forceActiveFocus(Qt.PopupFocusReason);
         }
 
+        // Wide enough for its longest entry after the symbols' column.
         background: Rectangle {
-            implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2
+            implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2 + Theme.iconMedium + Theme.spacingSmall
             radius: Theme.cardRadius
             color: Theme.surface
             border.width: Theme.lineWidth
