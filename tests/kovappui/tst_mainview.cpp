@@ -1,4 +1,5 @@
 #include "account/authmodel.h"
+#include "account/signinmethodsmodel.h"
 #include "app/appmodel.h"
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry();
     void accountMenuTextsStartInOneColumn_data();
     void accountMenuTextsStartInOneColumn();
+    void theFooterNamesTheAccount();
     void fileDeleteConfirmationKeepsTheKeyboard();
     void editorErrorShowsBesideItsButtons();
     void narrowWindowKeepsItsControls_data();
@@ -490,6 +492,25 @@ void TestMainView::accountMenuTextsStartInOneColumn()
         const std::optional<qreal> without = textStart(entry);
         QVERIFY(withSymbol && without);
         QCOMPARE(*without, *withSymbol);
+    });
+}
+
+// Before its sign-in methods are loaded (Settings loads them), the account footer names the account by the
+// sign-in on this device, which the launch's check of the session brought up to date; not "Account".
+void TestMainView::theFooterNamesTheAccount()
+{
+    inScene(u"main-signed-in"_s, [](QQuickItem *root) {
+        QQuickItem *button = named(root, u"accountButton"_s);
+        QVERIFY(button);
+        auto *window = button->parentItem()->property("window").value<MainWindowModel *>();
+        QVERIFY(window && window->app());
+        QTRY_VERIFY(window->app()->signInMethods());
+        QVERIFY(window->app()->signInMethods()->methods().isEmpty());
+        QVERIFY(window->app()->auth()->hint());
+        QCOMPARE(button->property("text").toString(), u"ada@example.com"_s);
+        window->app()->signInMethods()->load();
+        QTRY_VERIFY(!window->app()->signInMethods()->methods().isEmpty());
+        QCOMPARE(button->property("text").toString(), u"ada@example.com"_s);
     });
 }
 

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// The account footer at the foot of the sidebar: the account's address (or "Account" until its sign-in
-// methods are known) with its badge, opening the account menu:
+// The account footer at the foot of the sidebar: the account's address (until its sign-in methods are known,
+// the sign-in on this device names it; "Account" when nothing does) with its badge, opening the account menu:
 // Settings, Activity (once its panel is part of the window), Sign Out, Sign Out and Forget This Device,
 // Delete Account…, and Quit.
 Item {
