@@ -48,6 +48,7 @@ private Q_SLOTS:
     void controlsActOrSayWhy();
     void whyThisReplyOpensItsPanel();
     void openingAKovFocusesItsComposer();
+    void textTypedRightAfterSavingANewKovReachesItsComposer();
     void returnPressesAFocusedButton_data();
     void returnPressesAFocusedButton();
     void tabReachesTheModelChoicesAndCancel();
@@ -313,6 +314,26 @@ void TestMainView::openingAKovFocusesItsComposer()
         QVERIFY(row);
         QMetaObject::invokeMethod(row, "clicked");
         QTRY_VERIFY(focusIsIn(window, u"composerTextBox"_s));
+    });
+}
+
+// Saved with Ctrl+S, a new Kov opens its conversation; what the user types at once, before the conversation
+// screen has appeared, lands in its composer.
+void TestMainView::textTypedRightAfterSavingANewKovReachesItsComposer()
+{
+    inScene(u"main-editor-create"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *name = named(root, u"nameField"_s);
+        QTRY_VERIFY(name && name->isVisible());
+        name->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        for (const char key : {'H', 'e', 'l', 'l', 'o'})
+            QTest::keyClick(window, key);
+        QTRY_VERIFY(focusIsIn(window, u"composerTextBox"_s));
+        QQuickItem *box = named(root, u"composerTextBox"_s);
+        QVERIFY(box);
+        QTRY_COMPARE(box->property("text").toString(), u"Hello"_s);
     });
 }
 

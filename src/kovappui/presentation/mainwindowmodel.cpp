@@ -501,6 +501,7 @@ QCoro::Task<> MainWindowModel::doSave(QPointer<KovEditorModel> editor, CancelTok
         else
             m_list->didSave(*saved);
         select(saved->id);
+        Q_EMIT createdKovOpened();
     } else {
         m_list->didSave(*saved);
         if (m_panels->current() && panel && *m_panels->current() == *panel)

@@ -198,6 +198,8 @@ Q_SIGNALS:
     void discardChanged();
     void listStateChanged();
     void accountLabelChanged();
+    // A new Kov was saved and its conversation is the one shown: the user goes on in its composer.
+    void createdKovOpened();
 
 private:
     struct PendingAction
