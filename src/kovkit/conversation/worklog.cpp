@@ -1,5 +1,6 @@
 #include "conversation/worklog.h"
 
+#include "delegation/delegationtexts.h"
 #include "records/mcpconnection.h"
 
 #include <QCoreApplication>
