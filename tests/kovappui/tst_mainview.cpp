@@ -1,4 +1,5 @@
 #include "account/authmodel.h"
+#include "account/signinmethodsmodel.h"
 #include "app/appmodel.h"
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
@@ -47,10 +48,16 @@ private Q_SLOTS:
     void controlsActOrSayWhy();
     void whyThisReplyOpensItsPanel();
     void openingAKovFocusesItsComposer();
+    void textTypedRightAfterSavingANewKovReachesItsComposer();
     void returnPressesAFocusedButton_data();
     void returnPressesAFocusedButton();
     void tabReachesTheModelChoicesAndCancel();
     void menusTakeTheArrowKeys();
+    void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry_data();
+    void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry();
+    void accountMenuTextsStartInOneColumn_data();
+    void accountMenuTextsStartInOneColumn();
+    void theFooterNamesTheAccount();
     void fileDeleteConfirmationKeepsTheKeyboard();
     void editorErrorShowsBesideItsButtons();
     void narrowWindowKeepsItsControls_data();
@@ -310,6 +317,26 @@ void TestMainView::openingAKovFocusesItsComposer()
     });
 }
 
+// Saved with Ctrl+S, a new Kov opens its conversation; what the user types at once, before the conversation
+// screen has appeared, lands in its composer.
+void TestMainView::textTypedRightAfterSavingANewKovReachesItsComposer()
+{
+    inScene(u"main-editor-create"_s, [](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *name = named(root, u"nameField"_s);
+        QTRY_VERIFY(name && name->isVisible());
+        name->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        for (const char key : {'H', 'e', 'l', 'l', 'o'})
+            QTest::keyClick(window, key);
+        QTRY_VERIFY(focusIsIn(window, u"composerTextBox"_s));
+        QQuickItem *box = named(root, u"composerTextBox"_s);
+        QVERIFY(box);
+        QTRY_COMPARE(box->property("text").toString(), u"Hello"_s);
+    });
+}
+
 // Return on a focused button presses it, whichever look the button has.
 void TestMainView::returnPressesAFocusedButton_data()
 {
@@ -374,6 +401,137 @@ void TestMainView::menusTakeTheArrowKeys()
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!menu->property("visible").toBool());
         QTRY_VERIFY(focusIsIn(window, u"kovMenuButton"_s));
+    });
+}
+
+void TestMainView::aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("key"); // 0: a mouse click
+    QTest::addColumn<QString>("entry");
+
+    const QString transcript = u"conversation-screen-transcript"_s;
+    const QString signedIn = u"main-signed-in"_s;
+    for (const auto &[name, key] : {std::pair{"Space", int(Qt::Key_Space)}, std::pair{"Return", int(Qt::Key_Return)}}) {
+        QTest::addRow("Kov menu, %s", name)
+            << transcript << u"kovMenuButton"_s << u"kovMenu"_s << key << u"editKovEntry"_s;
+        QTest::addRow("create menu, %s", name)
+            << signedIn << u"createButton"_s << u"createMenu"_s << key << u"newKovEntry"_s;
+        QTest::addRow("account menu, %s", name)
+            << signedIn << u"accountButton"_s << u"accountMenu"_s << key << u"settingsEntry"_s;
+        QTest::addRow("composer's add menu, %s", name)
+            << transcript << u"addButton"_s << u"addMenu"_s << key << u"attachEntry"_s;
+    }
+    // With the mouse nothing is highlighted until an arrow key.
+    QTest::newRow("Kov menu, mouse") << transcript << u"kovMenuButton"_s << u"kovMenu"_s << 0 << QString();
+    QTest::newRow("account menu, mouse") << signedIn << u"accountButton"_s << u"accountMenu"_s << 0 << QString();
+}
+
+// A menu opened from the keyboard highlights its first entry that can be chosen, and Return takes it at once.
+void TestMainView::aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, button);
+    QFETCH(QString, menu);
+    QFETCH(int, key);
+    QFETCH(QString, entry);
+    inScene(scene, [&](QQuickItem *root) {
+        QQuickWindow *window = root->window();
+        QVERIFY(activate(window));
+        QQuickItem *opener = named(root, button);
+        QVERIFY(opener && opener->isVisible() && opener->isEnabled());
+        // A menu is a child of the item that declares it, next to its button.
+        QObject *shown = nullptr;
+        for (QQuickItem *item = opener; item && !shown; item = item->parentItem())
+            shown = item->findChild<QObject *>(menu);
+        QVERIFY(shown);
+        if (key) {
+            opener->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(window, Qt::Key(key));
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint());
+        }
+        QTRY_VERIFY(shown->property("opened").toBool());
+        QQuickItem *current = nullptr;
+        QMetaObject::invokeMethod(shown, "itemAt", Q_RETURN_ARG(QQuickItem *, current),
+                                  Q_ARG(int, shown->property("currentIndex").toInt()));
+        QCOMPARE(current ? current->objectName() : QString(), entry);
+        if (entry.isEmpty()) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!shown->property("visible").toBool());
+            return;
+        }
+        QTRY_VERIFY(current->hasActiveFocus());
+        QSignalSpy triggered(current, SIGNAL(triggered()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(triggered.size(), 1);
+        QTRY_VERIFY(!shown->property("visible").toBool());
+    });
+}
+
+void TestMainView::accountMenuTextsStartInOneColumn_data()
+{
+    QTest::addColumn<QString>("entry");
+    for (const char *entry : {"settingsEntry", "signOutEntry", "signOutForgetEntry", "deleteAccountEntry", "quitEntry"})
+        QTest::newRow(entry) << QString::fromLatin1(entry);
+}
+
+// An entry without a symbol starts its text where the entries with one (Files, Usage) start theirs.
+void TestMainView::accountMenuTextsStartInOneColumn()
+{
+    QFETCH(QString, entry);
+    inScene(u"main-signed-in"_s, [&](QQuickItem *root) {
+        QQuickItem *button = named(root, u"accountButton"_s);
+        QVERIFY(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        QObject *menu = nullptr;
+        for (QQuickItem *item = button; item && !menu; item = item->parentItem())
+            menu = item->findChild<QObject *>(u"accountMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        const auto textStart = [&](const QString &name) -> std::optional<qreal> {
+            QQuickItem *found = nullptr;
+            for (int index = 0; index < menu->property("count").toInt() && !found; ++index) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+                if (item && item->objectName() == name)
+                    found = item;
+            }
+            if (!found)
+                return std::nullopt;
+            auto *content = found->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *child : content ? content->childItems() : QList<QQuickItem *>()) {
+                if (child->property("text").toString() == found->property("text").toString())
+                    return child->mapToScene(QPointF(0, 0)).x();
+            }
+            return std::nullopt;
+        };
+        const std::optional<qreal> withSymbol = textStart(u"filesEntry"_s);
+        const std::optional<qreal> without = textStart(entry);
+        QVERIFY(withSymbol && without);
+        QCOMPARE(*without, *withSymbol);
+    });
+}
+
+// Before its sign-in methods are loaded (Settings loads them), the account footer names the account by the
+// sign-in on this device, which the launch's check of the session brought up to date; not "Account".
+void TestMainView::theFooterNamesTheAccount()
+{
+    inScene(u"main-signed-in"_s, [](QQuickItem *root) {
+        QQuickItem *button = named(root, u"accountButton"_s);
+        QVERIFY(button);
+        auto *window = button->parentItem()->property("window").value<MainWindowModel *>();
+        QVERIFY(window && window->app());
+        QTRY_VERIFY(window->app()->signInMethods());
+        QVERIFY(window->app()->signInMethods()->methods().isEmpty());
+        QVERIFY(window->app()->auth()->hint());
+        QCOMPARE(button->property("text").toString(), u"ada@example.com"_s);
+        window->app()->signInMethods()->load();
+        QTRY_VERIFY(!window->app()->signInMethods()->methods().isEmpty());
+        QCOMPARE(button->property("text").toString(), u"ada@example.com"_s);
     });
 }
 

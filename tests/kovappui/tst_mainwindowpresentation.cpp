@@ -3,6 +3,7 @@
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/panelrouter.h"
 #include "records/signinmethod.h"
+#include "storage/signinhintstore.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -93,10 +94,12 @@ private slots:
         QCOMPARE(forQml[1].toMap().value(u"reason"_s).toString(), groupReason);
     }
 
-    // The account footer names the account by its e-mail sign-in, else by the method used last.
+    // The account footer names the account by its e-mail sign-in, else by the method used last; until the
+    // methods are known, by the sign-in on this device.
     void accountLabel_data()
     {
         QTest::addColumn<QList<SignInMethod>>("methods");
+        QTest::addColumn<std::optional<SignInHint>>("lastSignIn");
         QTest::addColumn<QString>("label");
 
         const QDateTime day = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
@@ -104,16 +107,30 @@ private slots:
         const SignInMethod email{u"m2"_s, u"email"_s, u"ada@example.com"_s, day, day};
         const SignInMethod apple{u"m3"_s, u"apple"_s, u"Apple ID"_s, day, day.addDays(5)};
         const SignInMethod unlabelled{u"m4"_s, u"invite"_s, u" "_s, day, day.addDays(9)};
-        QTest::newRow("not known yet") << QList<SignInMethod>{} << u"Account"_s;
-        QTest::newRow("the e-mail sign-in") << QList<SignInMethod>{google, email, apple} << u"ada@example.com"_s;
-        QTest::newRow("else the one used last") << QList<SignInMethod>{google, apple} << u"Apple ID"_s;
-        QTest::newRow("a method without a label") << QList<SignInMethod>{unlabelled} << u"Account"_s;
+        const std::optional<SignInHint> none;
+        const SignInHint byEmail{u"email"_s, day, u"ada@example.com"_s, u"a•••@example.com"_s};
+        const SignInHint byGoogle{u"google"_s, day, std::nullopt, u"ada.lovelace@gmail.com"_s};
+        const SignInHint unnamed{u"invite"_s, day, std::nullopt, u" "_s};
+        QTest::newRow("not known yet") << QList<SignInMethod>{} << none << u"Account"_s;
+        QTest::newRow("the e-mail sign-in")
+            << QList<SignInMethod>{google, email, apple} << none << u"ada@example.com"_s;
+        QTest::newRow("else the one used last") << QList<SignInMethod>{google, apple} << none << u"Apple ID"_s;
+        QTest::newRow("a method without a label") << QList<SignInMethod>{unlabelled} << none << u"Account"_s;
+        QTest::newRow("loading, signed in here by e-mail")
+            << QList<SignInMethod>{} << std::optional(byEmail) << u"ada@example.com"_s;
+        QTest::newRow("loading, signed in here by another method")
+            << QList<SignInMethod>{} << std::optional(byGoogle) << u"ada.lovelace@gmail.com"_s;
+        QTest::newRow("loading, a sign-in here without a name")
+            << QList<SignInMethod>{} << std::optional(unnamed) << u"Account"_s;
+        QTest::newRow("the methods, once known, win")
+            << QList<SignInMethod>{google, apple} << std::optional(byEmail) << u"Apple ID"_s;
     }
     void accountLabel()
     {
         QFETCH(QList<SignInMethod>, methods);
+        QFETCH(std::optional<SignInHint>, lastSignIn);
         QFETCH(QString, label);
-        QCOMPARE(MainWindowPresentation::accountLabel(methods), label);
+        QCOMPARE(MainWindowPresentation::accountLabel(methods, lastSignIn), label);
     }
 
     void rowAccessibleName_data()

@@ -172,6 +172,28 @@ private slots:
         QCOMPARE(card.shownText(), u"Prefers green tea"_s);
     }
 
+    // A card that goes while its save runs: the save still ends and is shown by the next card.
+    void aSaveOutlivesItsCard()
+    {
+        CardFixture f;
+        ConversationModel &model = f.open(proposal(ProposalKind::memory, ProposalStatus::pending));
+        f.card->setDraftText(u"Prefers green tea"_s);
+        f.service->hold(u"createMemory"_s);
+        f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
+        f.card->save();
+        drainEventLoop();
+        f.card.reset();
+        f.service->release(u"createMemory"_s);
+        drainEventLoop();
+
+        Card again;
+        again.setConversation(&model);
+        again.setMessageId(u"m1"_s);
+        again.setProposalId(u"p1"_s);
+        QCOMPARE(again.status(), Card::Status::Saved);
+        QCOMPARE(again.shownText(), u"Prefers green tea"_s);
+    }
+
     // A refused save shows why; a secret points to the Connections settings; the draft stays for a retry.
     void aRefusedSave_data()
     {

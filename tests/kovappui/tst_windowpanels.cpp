@@ -19,6 +19,7 @@
 #include "skills/skilleditormodel.h"
 
 #include "../kovkit/app/appfixture.h"
+#include "asynctest.h"
 #include "testmain.h"
 
 #include <QQuickItem>
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void initTestCase() { kov::test::startWindowTests(); }
     void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
     void init() { kov::test::QmlProblems::list().clear(); }
+    // A window's cancelled waits (the approvals' reload among them) free their frames on a later turn.
+    void cleanup() { kov::test::drainEventLoop(); }
 
     void eachPanelShowsItsContent_data();
     void eachPanelShowsItsContent();

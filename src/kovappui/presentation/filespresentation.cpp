@@ -8,6 +8,7 @@
 #include "files/filesmodel.h"
 #include "files/filetypes.h"
 #include "files/kovfilesmodel.h"
+#include "files/uploadfailure.h"
 #include "panelrouter.h"
 
 #include <QCoreApplication>

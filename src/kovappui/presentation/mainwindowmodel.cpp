@@ -1,5 +1,6 @@
 #include "mainwindowmodel.h"
 
+#include "account/authmodel.h"
 #include "account/signinmethodsmodel.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
@@ -106,8 +107,11 @@ void MainWindowModel::setApp(AppModel *app)
     if (m_app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
-    if (m_app)
+    if (m_app) {
         connect(m_app, &AppModel::accountModelsChanged, this, &MainWindowModel::connectList);
+        if (m_app->auth())
+            connect(m_app->auth(), &AuthModel::hintChanged, this, &MainWindowModel::accountLabelChanged);
+    }
     connectList();
     Q_EMIT appChanged();
 }
@@ -370,7 +374,8 @@ QString MainWindowModel::accountLabel() const
 {
     const QList<SignInMethod> methods =
         m_app && m_app->signInMethods() ? m_app->signInMethods()->methods() : QList<SignInMethod>();
-    return MainWindowPresentation::accountLabel(methods);
+    const AuthModel *auth = m_app ? m_app->auth() : nullptr;
+    return MainWindowPresentation::accountLabel(methods, auth ? auth->hint() : std::nullopt);
 }
 
 void MainWindowModel::select(const QString &kovId)
@@ -725,6 +730,7 @@ QCoro::Task<> MainWindowModel::doSave(QPointer<KovEditorModel> editor, CancelTok
         else
             m_list->didSave(*saved);
         select(saved->id);
+        Q_EMIT createdKovOpened();
     } else {
         m_list->didSave(*saved);
         if (m_panels->current() && panel && *m_panels->current() == *panel)

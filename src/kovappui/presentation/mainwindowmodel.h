@@ -247,6 +247,8 @@ Q_SIGNALS:
     void listStateChanged();
     void accountLabelChanged();
     void groupDiscardChanged();
+    // A new Kov was saved and its conversation is the one shown: the user goes on in its composer.
+    void createdKovOpened();
 
 private:
     struct PendingAction

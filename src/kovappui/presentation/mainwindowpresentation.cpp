@@ -3,6 +3,7 @@
 #include "core/limits.h"
 #include "records/group.h"
 #include "records/signinmethod.h"
+#include "storage/signinhintstore.h"
 
 #include <QVariantMap>
 
@@ -135,8 +136,15 @@ QString MainWindowPresentation::emptyListText(bool hasLoaded)
     return hasLoaded ? emptySidebar() : loadingSidebar();
 }
 
-QString MainWindowPresentation::accountLabel(const QList<SignInMethod> &methods)
+QString MainWindowPresentation::accountLabel(const QList<SignInMethod> &methods,
+                                             const std::optional<SignInHint> &lastSignIn)
 {
+    if (methods.isEmpty() && lastSignIn) {
+        for (const std::optional<QString> &known : {lastSignIn->email, lastSignIn->maskedLabel}) {
+            if (known && !known->trimmed().isEmpty())
+                return *known;
+        }
+    }
     const SignInMethod *best = nullptr;
     for (const SignInMethod &method : methods) {
         if (method.label.trimmed().isEmpty())

@@ -12,6 +12,7 @@
 
 namespace kov {
 
+struct SignInHint;
 struct SignInMethod;
 
 // What the sidebar's create menu offers and, for each item that may not be made now, why.
@@ -105,8 +106,9 @@ public:
     Q_INVOKABLE static QString emptyListText(bool hasLoaded);
 
     // The account footer's name for the account: the address of its e-mail sign-in, else the label of the
-    // sign-in method used last, else "Account" (the methods are not known yet).
-    static QString accountLabel(const QList<SignInMethod> &methods);
+    // sign-in method used last. Until the methods are known, the sign-in on this device names it (its address,
+    // else its method's label); else "Account".
+    static QString accountLabel(const QList<SignInMethod> &methods, const std::optional<SignInHint> &lastSignIn);
 
     // The settings' notification note: the push model's own explanation, else why this build has none.
     Q_INVOKABLE static QString notificationsNote(bool available, const QString &explanation);

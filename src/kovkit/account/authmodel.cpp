@@ -182,35 +182,32 @@ QCoro::Task<> AuthModel::accept(AuthResponse response, std::optional<QString> pr
 
     ++m_signInsBeingAccepted;
     SessionPersistence persistence = SessionPersistence::remembered;
-    std::exception_ptr error;
     try {
         persistence = co_await sessionStore->save(session);
     } catch (...) {
-        error = std::current_exception();
+        // The caller hears of the failed save; this model only settles the sign-in, if it is still here.
+        if (!cancel.isCancelled()) {
+            --m_signInsBeingAccepted;
+            Q_EMIT signInSettled();
+        }
+        throw;
     }
-    if (cancel.isCancelled()) {
-        if (error)
-            std::rethrow_exception(error);
+    if (cancel.isCancelled())
         co_return;
-    }
     --m_signInsBeingAccepted;
 
-    if (!error) {
-        // Only now that the new session is in place may another account's cached data go: a failed save
-        // leaves the previous account whole.
-        const std::optional<QString> lastAccount = CacheMeta::lastAccountId(*m_cache);
-        if (lastAccount && *lastAccount != response.user.id)
-            m_cache->removeAll(*lastAccount);
-        recordSignIn(response.signInMethod, provider, email);
-        CacheMeta::setLastAccountId(response.user.id, *m_cache);
-        setKeyringNotice(persistence == SessionPersistence::thisRunOnly ? keyringUnavailableNotice() : QString());
-        const Account account{response.user.id, response.workspace.id};
-        changeState(AuthState::signedIn(account));
-        notifySignedIn(account);
-    }
+    // Only now that the new session is in place may another account's cached data go: a failed save leaves
+    // the previous account whole.
+    const std::optional<QString> lastAccount = CacheMeta::lastAccountId(*m_cache);
+    if (lastAccount && *lastAccount != response.user.id)
+        m_cache->removeAll(*lastAccount);
+    recordSignIn(response.signInMethod, provider, email);
+    CacheMeta::setLastAccountId(response.user.id, *m_cache);
+    setKeyringNotice(persistence == SessionPersistence::thisRunOnly ? keyringUnavailableNotice() : QString());
+    const Account account{response.user.id, response.workspace.id};
+    changeState(AuthState::signedIn(account));
+    notifySignedIn(account);
     Q_EMIT signInSettled();
-    if (error)
-        std::rethrow_exception(error);
 }
 
 // ----------------------------------------------------------------------------------------------------

@@ -306,9 +306,9 @@ QCoro::Task<GoogleSignInOutcome> GoogleSignIn::attempt(CancelToken cancel) const
             outcome.errorMessage = failure.message();
     } catch (const CancelledError &) {
     } catch (const std::exception &failure) {
-        outcome.otherFailure = detail::classify(failure);
+        outcome.otherFailure = Failure::of(failure);
     } catch (...) {
-        outcome.otherFailure = detail::classifyUnknown();
+        outcome.otherFailure = Failure::unknown();
     }
     co_return outcome;
 }

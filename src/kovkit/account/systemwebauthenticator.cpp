@@ -3,8 +3,6 @@
 #include "core/asyncqueue.h"
 #include "core/taskscope.h"
 
-#include <QPointer>
-
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -98,18 +96,20 @@ QCoro::Task<QUrl> SystemWebAuthenticator::authenticate(QUrl url, QString callbac
     }
     Q_EMIT waitingChanged();
 
-    const QPointer<SystemWebAuthenticator> self(this);
+    // A wait not yet settled is this authenticator's own: it settles its wait before it goes, and settling
+    // cancels the expiry. So the expiry's token is its only guard, and the caller's cancel touches this
+    // authenticator only while the wait is open.
     const std::weak_ptr<Wait> weak = wait;
-    wait->expiry.start([sleep = m_sleep, expiry = m_expiry, self, weak](CancelToken token) -> QCoro::Task<> {
+    wait->expiry.start([this, sleep = m_sleep, expiry = m_expiry, weak](CancelToken token) -> QCoro::Task<> {
         co_await sleep(expiry, token);
         const auto wait = weak.lock();
-        if (self && wait)
-            self->settle(wait, WebAuthError::failed(notFinishedText()));
+        if (wait && !token.isCancelled())
+            settle(wait, WebAuthError::failed(notFinishedText()));
     });
-    CancelRegistration registration = cancel.onCancel([self, weak] {
+    CancelRegistration registration = cancel.onCancel([this, weak] {
         const auto wait = weak.lock();
-        if (self && wait)
-            self->settleCancelled(wait);
+        if (wait && !wait->settled)
+            settleCancelled(wait);
     });
 
     co_await wait->released.wait();

@@ -1,6 +1,7 @@
 #include "conversation/worklog.h"
 
 #include "connections/toolpresentation.h"
+#include "delegation/delegationtexts.h"
 #include "records/mcpconnection.h"
 #include "skills/skilltexts.h"
 

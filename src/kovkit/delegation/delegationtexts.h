@@ -1,8 +1,9 @@
 #pragma once
 
-// The words for the delegation settings: what the screens show for a recipient mode.
+// The words of delegation: what the screens show for a recipient mode, a task's status and a source's kind.
 
 #include "records/awareness.h"
+#include "records/delegation.h"
 
 #include <QString>
 
@@ -11,5 +12,8 @@
 namespace kov {
 
 QString label(RecipientMode mode);
+QString label(const DelegationStatus &status);
+// An unknown kind is shown from its own text: "pull_request" reads "Pull Request".
+QString label(const SourceRefKind &kind);
 
 } // namespace kov

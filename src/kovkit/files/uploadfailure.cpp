@@ -6,6 +6,32 @@
 
 namespace kov {
 
+QString userMessage(const ExtractionError &error)
+{
+    switch (error.value()) {
+    case ExtractionErrorCase::ocrNotSupported:
+        return QCoreApplication::translate(
+            "Files", "This PDF has no selectable text. Scanned pages need OCR, which is not supported. Use a PDF with "
+                     "real text, or paste the text into a .txt file.");
+    case ExtractionErrorCase::encrypted:
+        return QCoreApplication::translate(
+            "Files", "This file is encrypted or password-protected. Remove the protection, then attach it again.");
+    case ExtractionErrorCase::malformed:
+        return QCoreApplication::translate(
+            "Files", "This file is damaged or not valid for its type. Re-export it from its source app, then attach it "
+                     "again.");
+    case ExtractionErrorCase::tooLarge:
+        return QCoreApplication::translate(
+            "Files", "This file is too large. The limit is 20 MB per file. Split it or remove content, then attach it "
+                     "again.");
+    case ExtractionErrorCase::unsupportedType:
+        return QCoreApplication::translate("Files",
+                                           "This file type is not supported. Use TXT, Markdown, CSV, JSON or PDF.");
+    case ExtractionErrorCase::other: break;
+    }
+    return QCoreApplication::translate("Files", "The file could not be read. Remove it and try another file.");
+}
+
 namespace {
 
 using Kind = UploadFailureKind;

@@ -13,6 +13,9 @@ namespace kov {
 
 class APIError;
 
+// The sentence shown for a file whose text could not be extracted; an unknown reason is never shown.
+QString userMessage(const ExtractionError &error);
+
 enum class UploadFailureKind {
     unsupportedType,
     tooLarge,

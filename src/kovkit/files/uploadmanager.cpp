@@ -11,7 +11,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -322,12 +321,12 @@ void UploadManager::start(const QString &id)
     // apply() must see it running meanwhile. A newer start replaces, and cancels, the running one.
     m_uploads.erase(id);
     m_uploads[id].generation = generation;
-    const QPointer<UploadManager> self(this);
     auto task = std::make_unique<TaskScope::Slot>(m_tasks);
-    task->start([self, id, generation](CancelToken cancel) -> QCoro::Task<> {
-        co_await self->run(id, cancel);
-        if (self && !cancel.isCancelled())
-            self->finishTask(id, generation);
+    // The manager's scope cancels the run when the manager goes: the token is the only guard.
+    task->start([this, id, generation](CancelToken cancel) -> QCoro::Task<> {
+        co_await run(id, cancel);
+        if (!cancel.isCancelled())
+            finishTask(id, generation);
     });
     // Gone when the run has ended already; then the handle goes too.
     const auto found = m_uploads.find(id);

@@ -1,5 +1,7 @@
 #include "modelchoice/modelchoicemodel.h"
 
+#include "modelchoice/modeltexts.h"
+
 #include "modelchoice/modelcatalogmodel.h"
 #include "records/usage.h"
 
@@ -23,8 +25,8 @@ QVariant ModelOptionListModel::roleData(const ModelInfo &model, int role) const
     case DescriptionRole: return model.description;
     case SpeedLabelRole: return label(model.speed);
     case CostSymbolsRole: return model.costSymbols();
-    case CostAccessibilityRole: return model.costAccessibility();
-    case FeatureLabelsRole: return QStringList(model.features.labels());
+    case CostAccessibilityRole: return costAccessibility(model);
+    case FeatureLabelsRole: return QStringList(featureLabels(model.features));
     case DeprecationTextRole: return ModelChoiceModel::deprecationText(model);
     }
     return {};

@@ -1,5 +1,7 @@
 #include "modelchoice/routingtext.h"
 
+#include "modelchoice/modeltexts.h"
+
 #include "records/modelcatalog.h"
 #include "records/usage.h"
 

@@ -172,8 +172,11 @@ APIError mapError(const QByteArray &body, int status, const HTTPHeaders &headers
 // empty, an HTTP date or anything but an optional sign and digits within 64 bits.
 std::optional<qint64> retryAfterHeader(const HTTPHeaders &headers);
 
-// The one sentence for any error: an APIError's own, a routine conflict's message, else a generic one.
+struct Failure;
+
+// The one sentence for any error: an APIError's own, a routine conflict's message, else a generic one. An error
+// is worded where it is caught; later, its failure (networking/outcome.h) carries the words.
 QString userMessage(const std::exception &error);
-QString userMessage(const std::exception_ptr &error);
+QString userMessage(const Failure &failure);
 
 } // namespace kov

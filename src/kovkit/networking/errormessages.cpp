@@ -2,6 +2,7 @@
 
 #include "core/plural.h"
 #include "networking/apierror.h"
+#include "networking/outcome.h"
 #include "networking/signinmessages.h"
 #include "records/routine.h"
 
@@ -194,17 +195,11 @@ QString userMessage(const std::exception &error)
     return genericSentence();
 }
 
-QString userMessage(const std::exception_ptr &error)
+QString userMessage(const Failure &failure)
 {
-    if (!error)
-        return genericSentence();
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &caught) {
-        return userMessage(caught);
-    } catch (...) {
-    }
-    return genericSentence();
+    if (failure.api)
+        return failure.api->userMessage();
+    return failure.otherSentence.isEmpty() ? genericSentence() : failure.otherSentence;
 }
 
 } // namespace kov

@@ -2,7 +2,7 @@
 
 namespace kov {
 
-Failure detail::classify(const std::exception &error)
+Failure Failure::of(const std::exception &error)
 {
     if (const auto *apiError = dynamic_cast<const APIError *>(&error))
         return Failure{*apiError, {}};
@@ -10,9 +10,9 @@ Failure detail::classify(const std::exception &error)
     return Failure{std::nullopt, userMessage(error), kinded ? kinded->failureKind() : Failure::Kind::other};
 }
 
-Failure detail::classifyUnknown()
+Failure Failure::unknown()
 {
-    return Failure{std::nullopt, userMessage(std::exception_ptr())};
+    return Failure{std::nullopt, userMessage(Failure{}), Kind::other};
 }
 
 QString failureSentence(const Failure &failure, const std::function<QString(const APIError &)> &wording)

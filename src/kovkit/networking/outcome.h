@@ -37,6 +37,11 @@ struct Failure
 
     Kind kind() const { return api ? Kind::service : otherKind; }
 
+    // The failure of an error just caught, read once where it is caught so that nobody throws it again to
+    // find out what it was; unknown() for a caught value that is no std::exception.
+    static Failure of(const std::exception &error);
+    static Failure unknown();
+
     // A service answer that ends the session (the account session reports it; nobody shows it).
     bool endsSession() const { return api && api->isSessionExpiry(); }
 };
@@ -80,11 +85,6 @@ private:
     std::variant<Stored, Failure, Cancelled> m_state;
 };
 
-namespace detail {
-Failure classify(const std::exception &error);
-Failure classifyUnknown();
-} // namespace detail
-
 // Awaits `operation` and returns how it ended. Cancelled when `cancel` is cancelled by then, whatever the
 // operation did: its owner may be gone, so the caller must end without touching it.
 template <class T>
@@ -101,9 +101,9 @@ QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> operation, CancelToken cancel = {
     } catch (const CancelledError &) {
         outcome.emplace(typename Outcome<T>::Cancelled{});
     } catch (const std::exception &error) {
-        outcome.emplace(detail::classify(error));
+        outcome.emplace(Failure::of(error));
     } catch (...) {
-        outcome.emplace(detail::classifyUnknown());
+        outcome.emplace(Failure::unknown());
     }
     if (cancel.isCancelled())
         co_return typename Outcome<T>::Cancelled{};

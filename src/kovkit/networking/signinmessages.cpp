@@ -1,6 +1,7 @@
 #include "networking/signinmessages.h"
 
 #include "networking/apierror.h"
+#include "networking/outcome.h"
 
 #include <QCoreApplication>
 
@@ -140,17 +141,9 @@ QString SignInMessages::message(const std::exception &error, std::optional<SignI
     return serverSentence(*apiError, provider);
 }
 
-QString SignInMessages::message(const std::exception_ptr &error, std::optional<SignInProvider> provider)
+QString SignInMessages::message(const Failure &failure, std::optional<SignInProvider> provider)
 {
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &caught) {
-            return message(caught, provider);
-        } catch (...) {
-        }
-    }
-    return userMessage(error);
+    return failure.api ? message(*failure.api, provider) : userMessage(failure);
 }
 
 } // namespace kov

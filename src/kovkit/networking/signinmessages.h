@@ -11,6 +11,8 @@
 
 namespace kov {
 
+struct Failure;
+
 // The sentence the user sees for the reason.
 QString signInFailureMessage(SignInFailureReason reason);
 
@@ -32,7 +34,7 @@ QString inviteUnavailable();
 // sentence when the service gave a known sign-in failure reason, else worded by the error code and the
 // provider of the step (nothing: a step of no particular provider).
 QString message(const std::exception &error, std::optional<SignInProvider> provider);
-QString message(const std::exception_ptr &error, std::optional<SignInProvider> provider);
+QString message(const Failure &failure, std::optional<SignInProvider> provider);
 
 } // namespace SignInMessages
 

@@ -38,7 +38,6 @@ struct EnumTraits<DelegationStatusCase>
 };
 using DelegationStatus = Open<DelegationStatusCase>;
 
-QString label(const DelegationStatus &status);
 bool isActive(const DelegationStatus &status);
 bool isTerminal(const DelegationStatus &status);
 bool isFailureLike(const DelegationStatus &status);
@@ -56,9 +55,6 @@ struct EnumTraits<SourceRefKindCase>
                                       WireCase{SourceRefKindCase::message, "message"}};
 };
 using SourceRefKind = Open<SourceRefKindCase>;
-
-// An unknown kind is shown from its own text: "pull_request" reads "Pull Request".
-QString label(const SourceRefKind &kind);
 
 // One source or piece of evidence of a task.
 struct TaskReference

@@ -57,9 +57,6 @@ struct EnumTraits<ExtractionErrorCase>
 };
 using ExtractionError = Open<ExtractionErrorCase>;
 
-// The sentence shown for a file whose text could not be extracted; an unknown reason is never shown.
-QString userMessage(const ExtractionError &error);
-
 // One version of a file, as a message's attachment or artifact or a run's attachment.
 struct FileRef
 {

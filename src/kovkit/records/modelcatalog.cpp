@@ -2,7 +2,6 @@
 
 #include "records/usage.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -21,46 +20,10 @@ std::optional<QString> flexibleStringValue(const QJsonValue &json)
     return QString::number(json.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
 
-QString label(const ModelTier &tier)
-{
-    switch (tier.value()) {
-    case ModelTierCase::small: return QCoreApplication::translate("Models", "Fast model");
-    case ModelTierCase::large: return QCoreApplication::translate("Models", "Stronger model");
-    case ModelTierCase::pinned: return QCoreApplication::translate("Models", "Chosen model");
-    case ModelTierCase::other: break;
-    }
-    return UsageText::humanize(tier.rawValue());
-}
-
-QString label(const ModelSpeed &speed)
-{
-    switch (speed.value()) {
-    case ModelSpeedCase::fast: return QCoreApplication::translate("Models", "Fast");
-    case ModelSpeedCase::medium: return QCoreApplication::translate("Models", "Balanced");
-    case ModelSpeedCase::slow: return QCoreApplication::translate("Models", "Slower");
-    case ModelSpeedCase::other: break;
-    }
-    return UsageText::humanize(speed.rawValue());
-}
-
 QString ModelNames::shortName(const QString &modelId)
 {
     const QList<QStringView> pieces = QStringView(modelId).split(u'/', Qt::SkipEmptyParts);
     return pieces.isEmpty() ? modelId : pieces.last().toString();
-}
-
-QList<QString> ModelFeatures::labels() const
-{
-    QList<QString> out;
-    if (tools)
-        out.append(QCoreApplication::translate("Models", "Tools"));
-    if (files)
-        out.append(QCoreApplication::translate("Models", "Files"));
-    if (longContext)
-        out.append(QCoreApplication::translate("Models", "Long context"));
-    for (const QString &other : others)
-        out.append(UsageText::humanize(other)); // an empty result still takes its place
-    return out;
 }
 
 ModelFeatures Coder<ModelFeatures>::decode(const QJsonValue &json)
@@ -102,12 +65,6 @@ QJsonValue Coder<ModelFeatures>::encode(const ModelFeatures &value)
 QString ModelInfo::costSymbols() const
 {
     return QString(qsizetype(clampedCost(relativeCost)), u'$');
-}
-
-QString ModelInfo::costAccessibility() const
-{
-    return QCoreApplication::translate("Models", "Relative cost %1 of %2")
-        .arg(QString::number(clampedCost(relativeCost)), QString::number(maxRelativeCost));
 }
 
 std::optional<ModelInfo> ModelCatalog::model(const QString &id) const

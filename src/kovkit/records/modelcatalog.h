@@ -89,11 +89,6 @@ struct EnumTraits<ModelStatusCase>
 };
 using ModelStatus = Open<ModelStatusCase>;
 
-// "Fast model", "Stronger model", "Chosen model"; an unknown tier is shown from its own text.
-QString label(const ModelTier &tier);
-// "Fast", "Balanced", "Slower"; an unknown speed is shown from its own text.
-QString label(const ModelSpeed &speed);
-
 namespace ModelNames {
 
 // The last non-empty "/"-separated piece of a model id: "vendor/model-x" gives "model-x". An id without
@@ -124,9 +119,6 @@ struct ModelFeatures
     bool longContext = false;
     QList<QString> others;
     friend bool operator==(const ModelFeatures &, const ModelFeatures &) = default;
-
-    // "Tools", "Files", "Long context", then each further feature humanised, in stored order.
-    QList<QString> labels() const;
 };
 
 // Its wire form has arbitrary keys, which a field list cannot name. Reading never fails: a value that
@@ -180,8 +172,7 @@ struct ModelInfo
     std::optional<ModelCompatibility> compatibility;
     friend bool operator==(const ModelInfo &, const ModelInfo &) = default;
 
-    QString costSymbols() const;       // "$" repeated relativeCost times
-    QString costAccessibility() const; // "Relative cost 3 of 5"
+    QString costSymbols() const; // "$" repeated relativeCost times
     bool isDeprecated() const { return status == ModelStatusCase::deprecated; }
 
     static qint64 clampedCost(qint64 cost) { return std::clamp(cost, minRelativeCost, maxRelativeCost); }

@@ -1,7 +1,5 @@
 #include "records/routine.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 namespace kov {
@@ -123,11 +121,6 @@ RoutineConflictError::RoutineConflictError(std::optional<Routine> current, QStri
     , m_message(std::move(message))
     , m_what(m_message.toUtf8())
 {}
-
-QString RoutineConflictError::defaultMessage()
-{
-    return QCoreApplication::translate("Routines", "This routine changed on another device.");
-}
 
 template <>
 struct Fields<Schedule>

@@ -190,9 +190,6 @@ class RoutineConflictError : public std::exception
 public:
     RoutineConflictError(std::optional<Routine> current, QString message);
 
-    // The sentence when the answer's error envelope carries no message of its own.
-    static QString defaultMessage();
-
     const std::optional<Routine> &current() const { return m_current; }
     const QString &message() const { return m_message; }
     const char *what() const noexcept override { return m_what.constData(); }

@@ -28,9 +28,6 @@ struct EnumTraits<UsageFeatureCase>
 };
 using UsageFeature = Open<UsageFeatureCase>;
 
-// "Chat", "Files", "Connected apps", "Routines", "Work for other Kovs"; an unknown area humanised.
-QString label(const UsageFeature &feature);
-
 // The period a usage summary is asked for ("period" query item). Not a record of its own.
 enum class UsagePeriodChoice { current, previous };
 template <>
@@ -185,11 +182,6 @@ KOV_DECLARE_RECORD(UsageSummary);
 
 namespace UsageText {
 
-// "$0.00" for nothing (or a value that is not a positive number), then 2, 3 or 4 decimals as the amount
-// gets smaller, and "less than $0.0001" below that. Always "." and no grouping.
-QString usd(double amount);
-// "1 step", otherwise "<n> steps".
-QString stepsText(qint64 count);
 // "7 March 2025": the day in UTC, whatever the user's zone.
 QString shortDay(const QDateTime &date);
 // "March 2025": the month in UTC.

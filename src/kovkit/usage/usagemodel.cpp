@@ -3,6 +3,7 @@
 #include "networking/api/modelsusageapi.h"
 #include "networking/outcome.h"
 #include "records/modelcatalog.h"
+#include "usage/usagetexts.h"
 
 #include <algorithm>
 #include <array>

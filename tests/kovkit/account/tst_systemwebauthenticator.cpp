@@ -81,6 +81,11 @@ private slots:
         QTest::newRow("caller's token") << u"token"_s << QString() << -1 << QString() << true;
         QTest::newRow("authenticator gone")
             << u"gone"_s << QString() << int(WebAuthError::Kind::failed) << notFinished << false;
+        // What happens after the authenticator went leaves the ended wait as it was.
+        QTest::newRow("authenticator gone, then the caller's token")
+            << u"gone, token"_s << QString() << int(WebAuthError::Kind::failed) << notFinished << false;
+        QTest::newRow("authenticator gone, then the expiry's time")
+            << u"gone, expiry"_s << QString() << int(WebAuthError::Kind::failed) << notFinished << false;
     }
     void endings()
     {
@@ -114,8 +119,13 @@ private slots:
             newer = browser.authenticator->authenticate(page, u"kovapp"_s);
         else if (ending == u"token"_s)
             source.cancel();
-        else if (ending == u"gone"_s)
+        else if (ending.startsWith(u"gone"_s)) {
             browser.authenticator.reset();
+            if (ending.endsWith(u"token"_s))
+                source.cancel();
+            else if (ending.endsWith(u"expiry"_s))
+                browser.clock.advance(10min);
+        }
 
         const Outcome outcome = finish(std::move(task));
         QCOMPARE(outcome.url.value_or(QUrl()), QUrl(url));

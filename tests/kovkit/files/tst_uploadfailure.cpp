@@ -39,6 +39,40 @@ class TestUploadFailure : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The sentence of a file whose text could not be extracted, by the service's reason.
+    void extractionErrorMessages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("ocr") << u"ocr_not_supported"_s
+                             << u"This PDF has no selectable text. Scanned pages need OCR, which is not supported. "
+                                u"Use a PDF with real text, or paste the text into a .txt file."_s;
+        QTest::newRow("encrypted")
+            << u"encrypted"_s
+            << u"This file is encrypted or password-protected. Remove the protection, then attach it again."_s;
+        QTest::newRow("malformed") << u"malformed"_s
+                                   << u"This file is damaged or not valid for its type. Re-export it from its source "
+                                      u"app, then attach it again."_s;
+        QTest::newRow("too large") << u"too_large"_s
+                                   << u"This file is too large. The limit is 20 MB per file. Split it or remove "
+                                      u"content, then attach it again."_s;
+        QTest::newRow("unsupported") << u"unsupported_type"_s
+                                     << u"This file type is not supported. Use TXT, Markdown, CSV, JSON or PDF."_s;
+        QTest::newRow("unknown reason is not shown")
+            << u"virus <b>found</b>"_s << u"The file could not be read. Remove it and try another file."_s;
+        QTest::newRow("empty reason") << QString() << u"The file could not be read. Remove it and try another file."_s;
+    }
+
+    void extractionErrorMessages()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const ExtractionError error = ExtractionError::fromRawValue(text);
+        QCOMPARE(userMessage(error), message);
+        QCOMPARE(error.rawValue(), text);
+    }
+
     void retryable_data()
     {
         QTest::addColumn<Kind>("kind");

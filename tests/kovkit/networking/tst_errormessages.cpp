@@ -1,6 +1,6 @@
 #include "core/async.h"
 #include "networking/apierror.h"
-#include "records/memory.h"
+#include "networking/outcome.h"
 #include "records/routine.h"
 #include "testmain.h"
 
@@ -123,7 +123,9 @@ private slots:
         QFETCH(QString, sentence);
         QCOMPARE(error.userMessage(), sentence);
         QCOMPARE(userMessage(error), sentence);
-        QCOMPARE(userMessage(std::make_exception_ptr(error)), sentence);
+        // Worded from the failure captured where it was caught, as a model does.
+        QCOMPARE(userMessage(Failure::of(error)), sentence);
+        QCOMPARE(failureSentence(Failure::of(error)), sentence);
     }
 
     void validationSentences_data()
@@ -214,13 +216,14 @@ private slots:
         const QString generic = u"Something went wrong. Try again."_s;
         QCOMPARE(userMessage(CancelledError()), generic);
         QCOMPARE(userMessage(std::runtime_error("boom")), generic);
-        QCOMPARE(userMessage(std::make_exception_ptr(MemoryConflictError{})), generic);
-        QCOMPARE(userMessage(std::make_exception_ptr(42)), generic);
-        QCOMPARE(userMessage(std::exception_ptr()), generic);
+        // A caught value that is no std::exception (a memory conflict, a number).
+        QCOMPARE(userMessage(Failure::unknown()), generic);
+        QCOMPARE(Failure::unknown().kind(), FailureKind::other);
+        QCOMPARE(userMessage(Failure{}), generic);
 
         const RoutineConflictError conflict(std::nullopt, u"The routine changed."_s);
         QCOMPARE(userMessage(conflict), u"The routine changed."_s);
-        QCOMPARE(userMessage(std::make_exception_ptr(conflict)), u"The routine changed."_s);
+        QCOMPARE(userMessage(Failure::of(conflict)), u"The routine changed."_s);
     }
 };
 

@@ -58,7 +58,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("sentence");
         const QString offline = APIError::network({}).userMessage();
-        const QString generic = userMessage(std::exception_ptr());
+        const QString generic = u"Something went wrong. Try again."_s;
         QTest::newRow("value") << u"value"_s << u"value"_s << QString();
         QTest::newRow("service error") << u"api"_s << u"api"_s << offline;
         QTest::newRow("other error") << u"other"_s << u"other"_s << generic;
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(outcome.apiError() != nullptr, hasServiceError);
         // Only a service error has words of its own; every other kind reads as the generic sentence.
         if (!hasServiceError)
-            QCOMPARE(failureSentence(outcome), userMessage(std::exception_ptr()));
+            QCOMPARE(failureSentence(outcome), u"Something went wrong. Try again."_s);
     }
 
     void sentenceUsesTheGivenWordingForServiceErrorsOnly()

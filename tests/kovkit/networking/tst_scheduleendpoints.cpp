@@ -396,7 +396,7 @@ private slots:
         kov::test::FakeScheduleAPI fake;
         const Routine routine = Coding::decodeBytes<Routine>(fixtureBytes(u"records/routine-full.json"_s));
         fake.answer(u"routines"_s, QList<Routine>{routine});
-        fake.fail(u"updateRoutine"_s, RoutineConflictError(routine, RoutineConflictError::defaultMessage()));
+        fake.fail(u"updateRoutine"_s, RoutineConflictError(routine, ScheduleEndpoints::routineChangedElsewhere()));
 
         QCOMPARE(runTask(fake.routines(u"kov_1"_s)), QList<Routine>{routine});
         const auto conflict = errorOf<RoutineConflictError>(fake.updateRoutine(u"rt_1"_s, 3, briefDefinition()));

@@ -1,4 +1,5 @@
 #include "core/coding.h"
+#include "delegation/delegationtexts.h"
 #include "fixtures.h"
 #include "records/delegation.h"
 #include "records/tasktree.h"

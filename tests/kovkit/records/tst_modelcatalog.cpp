@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "modelchoice/modeltexts.h"
 #include "records/modelcatalog.h"
 #include "roundtrip.h"
 #include "testmain.h"
@@ -216,11 +217,11 @@ private slots:
 
     void featureLabels()
     {
-        QCOMPARE((ModelFeatures{true, false, false, {u"Zeta"_s, u"json_mode"_s, u"vision"_s}}.labels()),
+        QCOMPARE(kov::featureLabels(ModelFeatures{true, false, false, {u"Zeta"_s, u"json_mode"_s, u"vision"_s}}),
                  (QList<QString>{u"Tools"_s, u"Zeta"_s, u"Json mode"_s, u"Vision"_s}));
-        QCOMPARE((ModelFeatures{false, true, true, {u"_"_s, u"GPU_heavy"_s}}.labels()),
+        QCOMPARE(kov::featureLabels(ModelFeatures{false, true, true, {u"_"_s, u"GPU_heavy"_s}}),
                  (QList<QString>{u"Files"_s, u"Long context"_s, QString(), u"GPU heavy"_s}));
-        QCOMPARE(ModelFeatures{}.labels(), QList<QString>());
+        QCOMPARE(kov::featureLabels(ModelFeatures{}), QList<QString>());
     }
 
     void cost_data()
@@ -242,7 +243,7 @@ private slots:
         QFETCH(QString, symbols);
         QFETCH(QString, spoken);
         QCOMPARE(modelWithCost(cost).costSymbols(), symbols);
-        QCOMPARE(modelWithCost(cost).costAccessibility(), spoken);
+        QCOMPARE(costAccessibility(modelWithCost(cost)), spoken);
     }
 
     void shortName_data()

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "networking/endpoints/scheduleendpoints.h"
 #include "records/activity.h"
 #include "records/routine.h"
 #include "roundtrip.h"
@@ -361,7 +362,7 @@ private slots:
         QCOMPARE(body.current, std::optional(decode<Routine>(current)));
         QVERIFY_THROWS_EXCEPTION(DecodingError, decode<RoutineConflictBody>(json("[]")));
 
-        const RoutineConflictError error(body.current, RoutineConflictError::defaultMessage());
+        const RoutineConflictError error(body.current, ScheduleEndpoints::routineChangedElsewhere());
         QCOMPARE(error.message(), u"This routine changed on another device."_s);
         QCOMPARE(error.current()->revision, 4);
         QCOMPARE(QByteArray(error.what()), QByteArray("This routine changed on another device."));

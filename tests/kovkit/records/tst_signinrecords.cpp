@@ -1,6 +1,7 @@
 #include "account/signintexts.h"
 #include "fixtures.h"
 #include "networking/apierror.h"
+#include "networking/outcome.h"
 #include "networking/signinmessages.h"
 #include "records/routine.h"
 #include "records/signin.h"
@@ -25,10 +26,10 @@ const QDateTime now = QDateTime(QDate(2026, 10, 1), QTime(12, 0), Qt::UTC);
 
 using Provider = std::optional<SignInProvider>;
 
-std::exception_ptr serverError(APIErrorCode code, const char *message = "", std::optional<qint64> retryAfter = {},
-                               std::optional<QString> reason = {})
+Failure serverError(APIErrorCode code, const char *message = "", std::optional<qint64> retryAfter = {},
+                    std::optional<QString> reason = {})
 {
-    return std::make_exception_ptr(
+    return Failure::of(
         APIError::server(code, QString::fromUtf8(message), retryAfter, std::nullopt, 400, std::move(reason)));
 }
 
@@ -245,7 +246,7 @@ private slots:
 
     void errorSentences_data()
     {
-        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<Failure>("error");
         QTest::addColumn<Provider>("provider");
         QTest::addColumn<QString>("sentence");
 
@@ -309,25 +310,23 @@ private slots:
                                     << u"The Kov is still answering. Your message could not be queued. Try again."_s;
         QTest::newRow("internal") << serverError(C::internal) << Provider(P::google)
                                   << u"Something went wrong on the server. Try again."_s;
-        QTest::newRow("network") << std::make_exception_ptr(APIError::network(u"down"_s)) << Provider(P::invite)
-                                 << offline;
-        QTest::newRow("decoding") << std::make_exception_ptr(APIError::decoding(u"x"_s)) << Provider(P::email)
-                                  << unexpected;
-        QTest::newRow("invalid response")
-            << std::make_exception_ptr(APIError::invalidResponse()) << Provider() << unexpected;
-        QTest::newRow("another error") << std::make_exception_ptr(std::runtime_error("boom")) << Provider(P::email)
+        QTest::newRow("network") << Failure::of(APIError::network(u"down"_s)) << Provider(P::invite) << offline;
+        QTest::newRow("decoding") << Failure::of(APIError::decoding(u"x"_s)) << Provider(P::email) << unexpected;
+        QTest::newRow("invalid response") << Failure::of(APIError::invalidResponse()) << Provider() << unexpected;
+        QTest::newRow("another error") << Failure::of(std::runtime_error("boom")) << Provider(P::email)
                                        << u"Something went wrong. Try again."_s;
-        QTest::newRow("routine conflict")
-            << std::make_exception_ptr(RoutineConflictError(std::nullopt, u"Changed elsewhere."_s)) << Provider()
-            << u"Changed elsewhere."_s;
+        QTest::newRow("routine conflict") << Failure::of(RoutineConflictError(std::nullopt, u"Changed elsewhere."_s))
+                                          << Provider() << u"Changed elsewhere."_s;
     }
 
     void errorSentences()
     {
-        QFETCH(std::exception_ptr, error);
+        QFETCH(Failure, error);
         QFETCH(Provider, provider);
         QFETCH(QString, sentence);
         QCOMPARE(SignInMessages::message(error, provider), sentence);
+        if (error.api)
+            QCOMPARE(SignInMessages::message(*error.api, provider), sentence);
     }
 
     void failureReasons_data()

@@ -2,6 +2,7 @@
 #include "transcriptrowwatch.h"
 
 #include "conversation/conversationmodel.h"
+#include "core/asyncqueue.h"
 #include "core/taskscope.h"
 
 #include <QStringList>
@@ -234,12 +235,17 @@ void ProposalCardPresentation::save()
 {
     if (!m_conversation || !m_proposal)
         return;
-    runDetached([](QCoro::Task<std::optional<MemoryRecord>> operation,
-                   QPointer<ProposalCardPresentation> card) -> QCoro::Task<> {
+    // The save outlives the card (its row may scroll away); the card hears of the end only while it is here,
+    // through a wait in its own scope.
+    const auto ended = std::make_shared<Gate>();
+    runDetached([](QCoro::Task<std::optional<MemoryRecord>> operation, std::shared_ptr<Gate> ended) -> QCoro::Task<> {
         co_await std::move(operation);
-        if (card)
-            Q_EMIT card->saveFinished();
-    }(m_conversation->saveMemory(*m_proposal), QPointer(this)));
+        ended->open();
+    }(m_conversation->saveMemory(*m_proposal), ended));
+    m_tasks.spawn([](std::shared_ptr<Gate> ended, CancelToken cancel, ProposalCardPresentation *card) -> QCoro::Task<> {
+        co_await ended->wait(cancel);
+        Q_EMIT card->saveFinished();
+    }(ended, m_tasks.token(), this));
 }
 
 void ProposalCardPresentation::dismiss()

@@ -5,6 +5,7 @@
 // dismissed, and why the last save or dismiss failed. Every change goes through the conversation model,
 // which keeps the drafts, the requests in flight and the failures, so a card made anew shows the same.
 
+#include "core/taskscope.h"
 #include "records/runcontext.h"
 
 #include <QObject>
@@ -143,6 +144,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     TranscriptRowWatch *m_rowWatch;
     std::optional<Proposal> m_proposal;
+    TaskScope m_tasks; // last: its end cancels what still reaches the card
 };
 
 } // namespace kov

@@ -205,17 +205,16 @@ void TranscriptScroller::lastMayHaveChanged()
 
 void TranscriptScroller::requestEnd()
 {
-    // On the next turn, once the list has laid out the change; a burst of changes jumps once.
+    // On the next turn, once the list has laid out the change; a burst of changes jumps once. A queued call
+    // with this object as its context is dropped when the object goes first.
     if (m_endQueued)
         return;
     m_endQueued = true;
     QMetaObject::invokeMethod(
         this,
-        [self = QPointer(this)] {
-            if (!self)
-                return;
-            self->m_endQueued = false;
-            Q_EMIT self->toEnd();
+        [this] {
+            m_endQueued = false;
+            Q_EMIT toEnd();
         },
         Qt::QueuedConnection);
 }
@@ -231,14 +230,14 @@ void TranscriptScroller::requestDivider()
     // On the next turn, once the list has its rows: the row is looked up then.
     QMetaObject::invokeMethod(
         this,
-        [self = QPointer(this)] {
-            if (!self || !self->m_conversation)
+        [this] {
+            if (!m_conversation)
                 return;
-            const std::optional<QString> id = self->m_conversation->unreadDividerId();
+            const std::optional<QString> id = m_conversation->unreadDividerId();
             if (!id)
                 return;
-            if (const std::optional<int> row = self->m_conversation->transcript()->rowOf(*id))
-                Q_EMIT self->toRow(*row);
+            if (const std::optional<int> row = m_conversation->transcript()->rowOf(*id))
+                Q_EMIT toRow(*row);
         },
         Qt::QueuedConnection);
 }

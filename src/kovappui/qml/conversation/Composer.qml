@@ -50,9 +50,10 @@ ColumnLayout {
         }
     }
 
-    Menu {
+    KeyboardMenu {
         id: addMenu
 
+        objectName: "addMenu"
         padding: Theme.menuPadding
 
         background: Rectangle {

@@ -20,7 +20,7 @@ Rectangle {
     // Whether a chip is shown: the row above the input takes no room otherwise.
     property bool hasChips: false
     // The add menu, opened above the plus button.
-    property Menu menu
+    property KeyboardMenu menu
     property bool snapshotMode: false
     readonly property real button: Theme.toolButtonSize
     readonly property alias textBox: box
@@ -89,12 +89,21 @@ Rectangle {
                 ToolTip.visible: hovered && !root.snapshotMode
                 ToolTip.delay: Theme.tooltipDelay
                 ToolTip.text: root.addTitle
-                onClicked: {
-                    if (root.menu)
-                        root.menu.popup(plus, 0, -root.menu.implicitHeight - Theme.spacingTight);
+                // From the keyboard (Space, Return, Enter) the menu opens with its first entry highlighted.
+                function openMenu(fromKeyboard) {
+                    if (!root.menu)
+                        return;
+                    root.menu.openedFromKeyboard = fromKeyboard;
+                    root.menu.popup(plus, 0, -root.menu.implicitHeight - Theme.spacingTight);
                 }
-                Keys.onReturnPressed: plus.clicked()
-                Keys.onEnterPressed: plus.clicked()
+
+                onClicked: plus.openMenu(false)
+                Keys.onReturnPressed: plus.openMenu(true)
+                Keys.onEnterPressed: plus.openMenu(true)
+                Keys.onSpacePressed: event => {
+                    if (!event.isAutoRepeat)
+                        plus.openMenu(true);
+                }
 
                 contentItem: Item {
                     Icon {

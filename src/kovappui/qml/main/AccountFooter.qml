@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// The account footer at the foot of the sidebar: the account's address (or "Account" until its sign-in
-// methods are known) with its badge, opening the account menu:
+// The account footer at the foot of the sidebar: the account's address (until its sign-in methods are known,
+// the sign-in on this device names it; "Account" when nothing does) with its badge, opening the account menu:
 // Settings, Activity (once its panel is part of the window), Sign Out, Sign Out and Forget This Device,
 // Delete Account…, and Quit.
 Item {
@@ -13,7 +13,9 @@ Item {
     required property MainWindowModel window
     property int badge: 0
 
-    function openMenu() {
+    // Opened by a shortcut or a key on the button, the menu highlights its first entry.
+    function openMenu(fromKeyboard) {
+        menu.openedFromKeyboard = fromKeyboard;
         menu.popup(button, 0, -menu.height - Theme.spacingTight);
     }
 
@@ -32,9 +34,13 @@ Item {
         hoverEnabled: true
         padding: Theme.spacingCompact
         Accessible.name: text
-        Keys.onReturnPressed: button.clicked()
-        Keys.onEnterPressed: button.clicked()
-        onClicked: root.openMenu()
+        Keys.onReturnPressed: root.openMenu(true)
+        Keys.onEnterPressed: root.openMenu(true)
+        Keys.onSpacePressed: event => {
+            if (!event.isAutoRepeat)
+                root.openMenu(true);
+        }
+        onClicked: root.openMenu(false)
 
         contentItem: RowLayout {
             spacing: Theme.spacingSmall
@@ -76,22 +82,21 @@ Item {
         }
     }
 
-    Menu {
+    KeyboardMenu {
         id: menu
 
         objectName: "accountMenu"
         padding: Theme.menuPadding
-        // Opened with the mouse too, the menu takes the arrow keys; a choice that opens nothing gives
-        // the keyboard back to the footer button.
-        focus: true
+        // A choice that opens nothing gives the keyboard back to the footer button.
         onClosed: {
             const focused = button.Window.activeFocusItem;
             if (!focused || focused === button.Window.contentItem)
                 button.forceActiveFocus(Qt.PopupFocusReason);
         }
 
+        // Wide enough for its longest entry after the symbols' column.
         background: Rectangle {
-            implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2
+            implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2 + Theme.iconMedium + Theme.spacingSmall
             radius: Theme.cardRadius
             color: Theme.surface
             border.width: Theme.lineWidth

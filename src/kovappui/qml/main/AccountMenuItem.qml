@@ -8,7 +8,7 @@ MenuItem {
     id: entry
 
     property string shortcutText
-    // An optional symbol before the text.
+    // An optional symbol before the text; without one, the text still starts where the others do.
     property string symbol
 
     leftPadding: Theme.spacing
@@ -22,11 +22,18 @@ MenuItem {
         spacing: Theme.spacingSmall
         opacity: entry.enabled ? 1 : Theme.disabledOpacity
 
-        Icon {
-            visible: entry.symbol.length > 0
-            name: entry.symbol
-            size: Theme.iconMedium
-            color: entry.highlighted ? Theme.onEmber : Theme.muted
+        // The symbol's room is kept when there is none, so every entry's text starts in one column.
+        Item {
+            implicitWidth: Theme.iconMedium
+            implicitHeight: Theme.iconMedium
+
+            Icon {
+                anchors.centerIn: parent
+                visible: entry.symbol.length > 0
+                name: entry.symbol
+                size: Theme.iconMedium
+                color: entry.highlighted ? Theme.onEmber : Theme.muted
+            }
         }
 
         BodyText {

@@ -4,7 +4,7 @@ import Kovs
 
 // The sidebar's create menu: "New Kov" and "New group", each disabled while it may not be made, and below
 // a line the reason of the first disabled one.
-Menu {
+KeyboardMenu {
     id: root
 
     required property MainWindowModel window
@@ -13,8 +13,6 @@ Menu {
     readonly property string note: MainWindowPresentation.createMenuNote(root.window ? root.window.activeCount : 0, root.activeGroups, true)
 
     padding: Theme.menuPadding
-    // Opened with the mouse too, the menu takes the arrow keys.
-    focus: true
 
     background: Rectangle {
         implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2

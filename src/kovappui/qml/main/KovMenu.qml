@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kovs
 
 // The selected Kov's menu in its title bar: Edit Kov, then Archive or Restore, and Delete Permanently.
-Menu {
+KeyboardMenu {
     id: root
 
     required property MainWindowModel window
@@ -12,8 +11,6 @@ Menu {
 
     objectName: "kovMenu"
     padding: Theme.menuPadding
-    // Opened with the mouse too, the menu takes the arrow keys.
-    focus: true
 
     background: Rectangle {
         implicitWidth: Theme.menuWidth

@@ -66,6 +66,17 @@ Rectangle {
         }
     }
 
+    // A new Kov saved opens its conversation, whose composer takes the keyboard: the closing form would
+    // otherwise hand it to the sidebar, and what the user types next would go nowhere.
+    Connections {
+        target: windowModel
+
+        function onCreatedKovOpened() {
+            if (conversation.count > 0)
+                (conversation.itemAt(0) as ConversationView).focusComposer();
+        }
+    }
+
     // Escape leaves the shown panel. One shortcut for the host rather than one per panel: a panel the
     // host has let go of lives on until the event loop deletes it, and two live Escape shortcuts would
     // cancel each other out.
@@ -153,7 +164,10 @@ Rectangle {
                     help: MainWindowPresentation.kovMenu
                     checked: kovMenu.visible
                     showsHelp: !kovMenu.visible
-                    onClicked: kovMenu.popup(kovMenuButton, kovMenuButton.width - kovMenu.width, kovMenuButton.height + Theme.spacingTight)
+                    onClicked: {
+                        kovMenu.openedFromKeyboard = kovMenuButton.clickedFromKeyboard;
+                        kovMenu.popup(kovMenuButton, kovMenuButton.width - kovMenu.width, kovMenuButton.height + Theme.spacingTight);
+                    }
 
                     KovMenu {
                         id: kovMenu

@@ -36,10 +36,11 @@ Rectangle {
     }
 
     function openAccountMenu() {
-        footer.openMenu();
+        footer.openMenu(true);
     }
 
     function openCreateMenu() {
+        createMenu.openedFromKeyboard = createButton.clickedFromKeyboard;
         createMenu.popup(createButton, createButton.width - createMenu.width, createButton.height + Theme.spacingTight);
     }
 

@@ -15,9 +15,22 @@ Button {
     hoverEnabled: true
     Accessible.name: control.text
 
+    // True while a click from the keyboard is handled: a menu the button opens then highlights its first entry.
+    property bool clickedFromKeyboard: false
+
+    function clickFromKeyboard(event) {
+        event.accepted = true;
+        if (event.isAutoRepeat)
+            return;
+        control.clickedFromKeyboard = true;
+        control.clicked();
+        control.clickedFromKeyboard = false;
+    }
+
     // Return and Enter press a focused button, as Space does.
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
+    Keys.onReturnPressed: event => control.clickFromKeyboard(event)
+    Keys.onEnterPressed: event => control.clickFromKeyboard(event)
+    Keys.onSpacePressed: event => control.clickFromKeyboard(event)
 
     contentItem: Icon {
         name: control.symbol

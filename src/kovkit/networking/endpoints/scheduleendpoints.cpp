@@ -3,6 +3,8 @@
 #include "core/decodingerror.h"
 #include "networking/requestbodies/schedulebodies.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -184,8 +186,13 @@ std::optional<RoutineConflictError> ScheduleEndpoints::routineConflictMapper(con
     }
     // A blank message would leave the user with an empty sentence.
     if (message.trimmed().isEmpty())
-        message = RoutineConflictError::defaultMessage();
+        message = routineChangedElsewhere();
     return RoutineConflictError(std::move(current), std::move(message));
+}
+
+QString ScheduleEndpoints::routineChangedElsewhere()
+{
+    return QCoreApplication::translate("Routines", "This routine changed on another device.");
 }
 
 } // namespace kov

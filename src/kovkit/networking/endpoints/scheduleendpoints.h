@@ -46,8 +46,10 @@ public:
 
     // What a failed routine update's or skill upgrade's answer means: a 409 is always a conflict, with the
     // service's current routine when the body holds one that reads, and the service's message or else
-    // RoutineConflictError::defaultMessage(); any other status is nothing of its own.
+    // routineChangedElsewhere(); any other status is nothing of its own.
     static std::optional<RoutineConflictError> routineConflictMapper(const QByteArray &body, int status);
+    // The sentence of a conflict whose answer carries no message of its own.
+    static QString routineChangedElsewhere();
 
 private:
     // A versioned routine write: one attempt, a 409 read by routineConflictMapper.
