@@ -25,7 +25,10 @@ std::optional<DeepLink> DeepLink::parse(const QUrl &url, const QString &scheme)
         return std::nullopt;
     if (url.host().isEmpty() || url.host().compare(u"activity"_s, Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    if (!url.userInfo().isEmpty() || url.port() != -1)
+    // Any user part refuses the link, an empty name before a password, or an empty one, as well.
+    if (!url.userName().isEmpty() || !url.password().isEmpty() || url.authority(QUrl::FullyEncoded).contains(u'@'))
+        return std::nullopt;
+    if (url.port() != -1)
         return std::nullopt;
     const QStringList pieces = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
     if (pieces.size() != 1)

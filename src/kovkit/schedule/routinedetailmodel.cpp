@@ -45,7 +45,7 @@ void RoutineDetailModel::apply(const Occurrence &occurrence)
     if (held == m_occurrences.end()) {
         m_occurrences.append(occurrence);
     } else {
-        if (*held == occurrence)
+        if (*held == occurrence || !occurrence.isNewerOrEqual(*held))
             return;
         *held = occurrence;
     }

@@ -44,7 +44,7 @@ public:
     // revision, or the same one updated later. Tells onChanged of every copy taken, an unchanged one too.
     void apply(const Routine &routine);
     // Takes a run of this routine (another routine's is ignored): it replaces the held run with its id where
-    // it stands, whatever their ages, or is appended.
+    // it stands unless the held copy is further on (Occurrence::isNewerOrEqual), or is appended.
     void apply(const Occurrence &occurrence);
 
     // Cancels every running task; the model stays usable.

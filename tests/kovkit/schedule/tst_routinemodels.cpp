@@ -258,14 +258,61 @@ private Q_SLOTS:
         detail.apply(occurrence(u"o2"_s));
         // Another routine's run changes nothing.
         detail.apply(occurrence(u"o3"_s, u"r2"_s));
-        // A known run is replaced where it stands, whatever its age.
+        // A known run is replaced where it stands.
         detail.apply(occurrence(u"o1"_s, u"r1"_s, OccurrenceStatus::completed));
         QCOMPARE(detail.occurrences().size(), 2);
         QCOMPARE(detail.occurrences().at(0).id, u"o1"_s);
         QCOMPARE(detail.occurrences().at(0).status, OccurrenceStatus::completed);
-        detail.apply(occurrence(u"o1"_s, u"r1"_s, OccurrenceStatus::running));
-        QCOMPARE(detail.occurrences().at(0).status, OccurrenceStatus::running);
         QCOMPARE(detail.occurrences().at(1).id, u"o2"_s);
+    }
+
+    void detailLateRunAnswer_data()
+    {
+        QTest::addColumn<OccurrenceStatus>("heldStatus");
+        QTest::addColumn<qint64>("heldRevision");
+        QTest::addColumn<OccurrenceStatus>("lateStatus");
+        QTest::addColumn<qint64>("lateRevision");
+        QTest::addColumn<bool>("taken");
+
+        using S = OccurrenceStatus;
+        QTest::newRow("running after completed") << S::running << qint64(2) << S::completed << qint64(2) << true;
+        QTest::newRow("completed, then a late running")
+            << S::completed << qint64(2) << S::running << qint64(2) << false;
+        QTest::newRow("failed, then a late dispatched")
+            << S::failed << qint64(2) << S::dispatched << qint64(2) << false;
+        QTest::newRow("running, then a late scheduled")
+            << S::running << qint64(2) << S::scheduled << qint64(2) << false;
+        QTest::newRow("waiting, then a late dispatched")
+            << S::awaitingApproval << qint64(2) << S::dispatched << qint64(2) << false;
+        QTest::newRow("running, then waiting for approval")
+            << S::running << qint64(2) << S::awaitingApproval << qint64(2) << true;
+        QTest::newRow("waiting, then running again")
+            << S::awaitingApproval << qint64(2) << S::running << qint64(2) << true;
+        QTest::newRow("a lower revision, even further on")
+            << S::running << qint64(3) << S::completed << qint64(2) << false;
+        QTest::newRow("a higher revision, even earlier")
+            << S::completed << qint64(2) << S::running << qint64(3) << true;
+        QTest::newRow("one end after another") << S::completed << qint64(2) << S::cancelled << qint64(2) << true;
+    }
+
+    void detailLateRunAnswer()
+    {
+        QFETCH(OccurrenceStatus, heldStatus);
+        QFETCH(qint64, heldRevision);
+        QFETCH(OccurrenceStatus, lateStatus);
+        QFETCH(qint64, lateRevision);
+        QFETCH(bool, taken);
+
+        RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, routine(u"r1"_s));
+        Occurrence held = occurrence(u"o1"_s, u"r1"_s, heldStatus);
+        held.revision = heldRevision;
+        detail.apply(held);
+        Occurrence late = occurrence(u"o1"_s, u"r1"_s, lateStatus);
+        late.revision = lateRevision;
+        QSignalSpy changed(&detail, &RoutineDetailModel::occurrencesChanged);
+        detail.apply(late);
+        QCOMPARE(detail.occurrences(), QList<Occurrence>{taken ? late : held});
+        QCOMPARE(changed.count(), taken ? 1 : 0);
     }
 };
 
