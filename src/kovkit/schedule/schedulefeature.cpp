@@ -39,7 +39,8 @@ RoutineDetailModel *ScheduleFeature::routineDetail(const Routine &routine)
         existing->apply(routine);
         return existing;
     }
-    auto *model = new RoutineDetailModel(m_context, {m_services.api}, routine, this);
+    auto *model =
+        new RoutineDetailModel(m_context, {m_services.api, m_services.skills, m_services.runs}, routine, this);
     // The detail is a child: its hooks never outlive the feature.
     model->onChanged = [this](const Routine &changed) {
         if (RoutinesModel *list = m_routineLists.value(changed.kovId))

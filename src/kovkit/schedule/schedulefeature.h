@@ -21,7 +21,9 @@ class BudgetModel;
 class RoutineDetailModel;
 class RoutineFormModel;
 class RoutinesModel;
+class ConversationAPI;
 class ScheduleAPI;
+class SkillsMemoryAPI;
 struct Kov;
 struct Occurrence;
 struct Routine;
@@ -38,6 +40,8 @@ public:
     struct Services
     {
         std::shared_ptr<ScheduleAPI> api;
+        std::shared_ptr<SkillsMemoryAPI> skills = {}; // a routine's skill, for its detail
+        std::shared_ptr<ConversationAPI> runs = {};   // stopping a routine's run
     };
 
     ScheduleFeature(AccountContext context, Services services, QObject *parent = nullptr);
