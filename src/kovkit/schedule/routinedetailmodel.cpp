@@ -86,6 +86,22 @@ QList<Occurrence> RoutineDetailModel::shownOccurrences() const
     return shown;
 }
 
+QList<OccurrenceRow> RoutineDetailModel::rows() const
+{
+    QList<OccurrenceRow> rows;
+    for (const Occurrence &occurrence : shownOccurrences())
+        rows.append(OccurrenceRow::make(occurrence, m_routine.definition.schedule.timezone, m_budgetResetsAt));
+    return rows;
+}
+
+RoutineSummary RoutineDetailModel::summary(const QString &kovName) const
+{
+    SchedulePreview coming;
+    if (m_routine.nextRunAt)
+        coming.next.append(*m_routine.nextRunAt);
+    return RoutineSummary::make(m_routine.definition, kovName, m_skillName, coming);
+}
+
 std::optional<Occurrence> RoutineDetailModel::activeOccurrence() const
 {
     for (const Occurrence &occurrence : m_occurrences)

@@ -9,6 +9,7 @@
 #include "networking/operationid.h"
 #include "records/activity.h"
 #include "records/routine.h"
+#include "schedule/scheduletexts.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -58,6 +59,10 @@ public:
     QList<Occurrence> occurrences() const { return m_occurrences; }
     // The held runs to show: the later scheduled first, the greater id first at the same time.
     QList<Occurrence> shownOccurrences() const;
+    // The rows of shownOccurrences(), dates in the routine's own zone.
+    QList<OccurrenceRow> rows() const;
+    // The summary card of the routine, its next run as the one coming.
+    RoutineSummary summary(const QString &kovName) const;
     // The first held run under way (starting, running or waiting for approval) that has a run id.
     std::optional<Occurrence> activeOccurrence() const;
     bool canStopCurrentRun() const { return activeOccurrence() && !m_isWorking; }

@@ -1,3 +1,4 @@
+#include "asynctest.h"
 #include "fakescheduleapi.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
@@ -249,6 +250,78 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), told);
         if (told)
             QCOMPARE(changed.first(), detail.routine());
+    }
+
+    void routinesSorted_data()
+    {
+        QTest::addColumn<QList<Routine>>("held");
+        QTest::addColumn<QStringList>("shown");
+
+        const auto make = [](const QString &id, const QString &name, bool enabled, std::optional<qint64> nextMinutes) {
+            Routine r = routine(id);
+            r.definition.name = name;
+            r.enabled = enabled;
+            if (nextMinutes)
+                r.nextRunAt = start.addSecs(*nextMinutes * 60);
+            return r;
+        };
+        QTest::newRow("enabled first, then by name")
+            << QList{make(u"p"_s, u"a"_s, false, 1), make(u"b"_s, u"b"_s, true, {}), make(u"a"_s, u"a"_s, true, {})}
+            << QStringList{u"a@1"_s, u"b@1"_s, u"p@1"_s};
+        QTest::newRow("the soonest next run first, one with a next run before one without")
+            << QList{make(u"n"_s, u"a"_s, true, {}), make(u"l"_s, u"z"_s, true, 9), make(u"s"_s, u"z"_s, true, 2)}
+            << QStringList{u"s@1"_s, u"l@1"_s, u"n@1"_s};
+        QTest::newRow("names without regard to case")
+            << QList{make(u"b"_s, u"beta"_s, true, 5), make(u"a"_s, u"Alpha"_s, true, 5)}
+            << QStringList{u"a@1"_s, u"b@1"_s};
+        QTest::newRow("equal ones keep their order")
+            << QList{make(u"x"_s, u"Same"_s, true, 5), make(u"y"_s, u"same"_s, true, 5)}
+            << QStringList{u"x@1"_s, u"y@1"_s};
+    }
+
+    void routinesSorted()
+    {
+        QFETCH(QList<Routine>, held);
+        QFETCH(QStringList, shown);
+
+        QLocale::setDefault(QLocale(u"en_US"_s));
+        RoutinesModel model({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, u"kov_1"_s);
+        for (const Routine &r : held)
+            model.apply(r);
+        QCOMPARE(ids(model.sorted()), shown);
+        QCOMPARE(ids(model.routines()), ids(held));
+    }
+
+    void routinesLoadAndLimit()
+    {
+        auto api = std::make_shared<kov::test::FakeScheduleAPI>();
+        RoutinesModel model({}, {api}, u"kov_1"_s);
+        QList<Routine> five;
+        for (int i = 0; i < 5; ++i)
+            five.append(routine(u"r%1"_s.arg(i)));
+        api->answer(u"routines"_s, five);
+        kov::test::runTask(model.load());
+        QVERIFY(model.hasLoaded());
+        QCOMPARE(model.activeCount(), 5);
+        QVERIFY(!model.canCreate());
+        QCOMPARE(api->callsOf(u"routines"_s).first().arguments.value(u"kovId"_s).toString(), u"kov_1"_s);
+        // Pausing one leaves room for another.
+        Routine paused = routine(u"r2"_s, 2);
+        paused.enabled = false;
+        model.apply(paused);
+        QVERIFY(model.canCreate());
+        QCOMPARE(model.routine(u"r2"_s), std::optional(paused));
+
+        // A failure keeps the list and says why; the next load replaces the whole list.
+        api->fail(u"routines"_s, APIError::network(u"offline"_s));
+        kov::test::runTask(model.load());
+        QCOMPARE(model.routines().size(), 5);
+        QCOMPARE(model.errorMessage(), APIError::network(u"offline"_s).userMessage());
+        api->answer(u"routines"_s, QList<Routine>{routine(u"r9"_s)});
+        kov::test::runTask(model.load());
+        QCOMPARE(ids(model.routines()), QStringList{u"r9@1"_s});
+        QCOMPARE(model.errorMessage(), QString());
+        QVERIFY(!model.isLoading());
     }
 
     void detailApplyOccurrence()
