@@ -65,10 +65,16 @@ std::optional<Routine> ScheduleFeature::routineOfConversation(const QString &kov
     return std::nullopt;
 }
 
+RoutineFormModel::Services ScheduleFeature::formServices() const
+{
+    return {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId()), m_services.skills, m_services.connections,
+            m_services.files};
+}
+
 RoutineFormModel *ScheduleFeature::makeRoutineForm(const Kov &kov, const std::optional<QString> &prefill)
 {
-    auto *model = new RoutineFormModel(m_context, {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
-                                       RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
+    auto *model =
+        new RoutineFormModel(m_context, formServices(), RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
     model->onSaved = [this, alive = m_tasks.token()](const Routine &saved) {
         if (!alive.isCancelled())
             apply(saved);
@@ -78,8 +84,8 @@ RoutineFormModel *ScheduleFeature::makeRoutineForm(const Kov &kov, const std::op
 
 RoutineFormModel *ScheduleFeature::makeRoutineForm(const Routine &editing, const QString &kovName)
 {
-    auto *model = new RoutineFormModel(m_context, {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
-                                       RoutineFormModel::Mode::edit(editing), kovName, std::nullopt);
+    auto *model =
+        new RoutineFormModel(m_context, formServices(), RoutineFormModel::Mode::edit(editing), kovName, std::nullopt);
     model->onSaved = [this, alive = m_tasks.token()](const Routine &saved) {
         if (!alive.isCancelled())
             apply(saved);

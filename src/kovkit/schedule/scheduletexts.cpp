@@ -13,7 +13,7 @@ namespace kov {
 
 namespace {
 
-QString tr(const char *text)
+QString scheduleText(const char *text)
 {
     return QCoreApplication::translate("ScheduleText", text);
 }
@@ -22,7 +22,8 @@ QString tr(const char *text)
 
 QStringList ScheduleText::weekdayNames()
 {
-    return {tr("Mon"), tr("Tue"), tr("Wed"), tr("Thu"), tr("Fri"), tr("Sat"), tr("Sun")};
+    return {scheduleText("Mon"), scheduleText("Tue"), scheduleText("Wed"), scheduleText("Thu"),
+            scheduleText("Fri"), scheduleText("Sat"), scheduleText("Sun")};
 }
 
 QString ScheduleText::format(const QDateTime &date, const QString &timeZone, const QLocale &locale)
@@ -50,37 +51,38 @@ QString ScheduleText::frequency(const Schedule &schedule, const QLocale &locale)
     switch (schedule.kind.value()) {
     case ScheduleKindCase::once:
         if (schedule.at)
-            return tr("Once on %1").arg(format(*schedule.at, schedule.timezone, locale));
-        return tr("Once");
-    case ScheduleKindCase::daily: return tr("Every day at %1").arg(time);
-    case ScheduleKindCase::weekdays: return tr("Every weekday (Mon to Fri) at %1").arg(time);
-    case ScheduleKindCase::weekly: return tr("Every %1 at %2").arg(weekdayList(schedule.days), time);
+            return scheduleText("Once on %1").arg(format(*schedule.at, schedule.timezone, locale));
+        return scheduleText("Once");
+    case ScheduleKindCase::daily: return scheduleText("Every day at %1").arg(time);
+    case ScheduleKindCase::weekdays: return scheduleText("Every weekday (Mon to Fri) at %1").arg(time);
+    case ScheduleKindCase::weekly: return scheduleText("Every %1 at %2").arg(weekdayList(schedule.days), time);
     case ScheduleKindCase::other: break;
     }
-    return tr("Schedule \"%1\"").arg(schedule.kind.rawValue());
+    return scheduleText("Schedule \"%1\"").arg(schedule.kind.rawValue());
 }
 
 QString ScheduleText::budget(const RoutineBudget &budget, const QLocale &locale)
 {
     if (!budget.maxTokens)
-        return tr("No cap for one run. Your daily budget still applies.");
-    return tr("Up to %1 tokens per run. Your daily budget still applies.").arg(locale.toString(*budget.maxTokens));
+        return scheduleText("No cap for one run. Your daily budget still applies.");
+    return scheduleText("Up to %1 tokens per run. Your daily budget still applies.")
+        .arg(locale.toString(*budget.maxTokens));
 }
 
 QString ScheduleText::notify(const RoutineNotify &notify)
 {
     QStringList when;
     if (notify.onComplete)
-        when.append(tr("it completes"));
+        when.append(scheduleText("it completes"));
     if (notify.onFailure)
-        when.append(tr("it fails"));
+        when.append(scheduleText("it fails"));
     if (notify.onApproval)
-        when.append(tr("it needs your approval"));
+        when.append(scheduleText("it needs your approval"));
     if (when.isEmpty())
-        return tr("No notifications. Outcomes still show in Activity.");
+        return scheduleText("No notifications. Outcomes still show in Activity.");
     const QString last = when.takeLast();
-    const QString list = when.isEmpty() ? last : tr("%1 and %2").arg(when.join(u", "_s), last);
-    return tr("Notify me when %1. Outcomes always show in Activity.").arg(list);
+    const QString list = when.isEmpty() ? last : scheduleText("%1 and %2").arg(when.join(u", "_s), last);
+    return scheduleText("Notify me when %1. Outcomes always show in Activity.").arg(list);
 }
 
 RoutineSummary RoutineSummary::make(const RoutineDefinition &definition, const QString &kovName,
@@ -91,11 +93,12 @@ RoutineSummary RoutineSummary::make(const RoutineDefinition &definition, const Q
     summary.routineName = definition.name;
     summary.kovName = kovName;
     if (definition.skill) {
-        summary.workLabel = tr("Skill");
-        summary.workText =
-            tr("%1, revision %2").arg(skillName.value_or(definition.skill->skillId)).arg(definition.skill->revision);
+        summary.workLabel = scheduleText("Skill");
+        summary.workText = scheduleText("%1, revision %2")
+                               .arg(skillName.value_or(definition.skill->skillId))
+                               .arg(definition.skill->revision);
     } else {
-        summary.workLabel = tr("Instructions");
+        summary.workLabel = scheduleText("Instructions");
         summary.workText = definition.instructions.value_or(QString());
     }
     summary.timezone = definition.schedule.timezone;
@@ -113,28 +116,29 @@ RoutineSummary RoutineSummary::make(const RoutineDefinition &definition, const Q
 QString FailureText::occurrence(const std::optional<QString> &category)
 {
     if (!category || category->isEmpty())
-        return tr("The run failed.");
+        return scheduleText("The run failed.");
     const QString &c = *category;
     if (c == u"time_limit"_s)
-        return tr("The run stopped because it reached the time limit (15 minutes of active work).");
+        return scheduleText("The run stopped because it reached the time limit (15 minutes of active work).");
     if (c == u"skill_unavailable"_s)
-        return tr("The run did not start because the skill is archived or no longer assigned to the Kov.");
+        return scheduleText("The run did not start because the skill is archived or no longer assigned to the Kov.");
     if (c == u"connection_revoked"_s)
-        return tr("The run did not start because the connected account was disconnected or lost access.");
+        return scheduleText("The run did not start because the connected account was disconnected or lost access.");
     if (c == u"skill_inputs_invalid"_s)
-        return tr("The run did not start because the saved skill inputs are not valid any more.");
+        return scheduleText("The run did not start because the saved skill inputs are not valid any more.");
     if (c == u"skill_missing_capability"_s)
-        return tr("The run did not start because the Kov lacks access the skill needs.");
+        return scheduleText("The run did not start because the Kov lacks access the skill needs.");
     if (c == u"limit_reached"_s)
-        return tr("The run stopped because a usage limit was reached.");
-    return tr("The run failed (%1).").arg(QString(c).replace(u'_', u' '));
+        return scheduleText("The run stopped because a usage limit was reached.");
+    return scheduleText("The run failed (%1).").arg(QString(c).replace(u'_', u' '));
 }
 
 std::optional<QString> FailureText::run(const std::optional<QString> &category)
 {
     if (category == u"time_limit"_s)
-        return tr("The run stopped because it reached the time limit (15 minutes of active work). What arrived "
-                  "is kept. You can retry.");
+        return scheduleText(
+            "The run stopped because it reached the time limit (15 minutes of active work). What arrived "
+            "is kept. You can retry.");
     return std::nullopt;
 }
 
@@ -143,14 +147,14 @@ RoutineStatus RoutineStatus::make(const Routine &routine, const std::optional<QS
     RoutineStatus status;
     status.isPaused = !routine.enabled;
     if (routine.enabled) {
-        status.title = tr("Active");
+        status.title = scheduleText("Active");
         status.detail = routine.nextRunAt
-                            ? tr("Next run: %1")
+                            ? scheduleText("Next run: %1")
                                   .arg(ScheduleText::format(
                                       *routine.nextRunAt, zone.value_or(routine.definition.schedule.timezone), locale))
-                            : tr("No run is scheduled. A one-time routine has finished.");
+                            : scheduleText("No run is scheduled. A one-time routine has finished.");
     } else {
-        status.title = tr("Paused");
+        status.title = scheduleText("Paused");
         status.detail = explanation(routine.pausedReason.value_or(PausedReason(PausedReasonCase::user)));
     }
     return status;
@@ -165,18 +169,20 @@ OccurrenceRow OccurrenceRow::make(const Occurrence &occurrence, const QString &z
     row.runId = occurrence.runId;
     row.status = occurrence.status;
     row.whenText = ScheduleText::format(occurrence.scheduledAt, zone, locale);
-    row.statusText = occurrence.isTest ? tr("Test: %1").arg(label(occurrence.status)) : label(occurrence.status);
+    row.statusText =
+        occurrence.isTest ? scheduleText("Test: %1").arg(label(occurrence.status)) : label(occurrence.status);
     switch (occurrence.status) {
     case OccurrenceStatus::failed: row.detail = FailureText::occurrence(occurrence.failureCategory); break;
     case OccurrenceStatus::awaitingApproval:
-        row.detail = tr("The routine waits for your decision. It cannot approve a write by itself.");
+        row.detail = scheduleText("The routine waits for your decision. It cannot approve a write by itself.");
         break;
     case OccurrenceStatus::skipped: {
         const SkipReason reason = occurrence.skipReason.value_or(SkipReason::fromRawValue({}));
         QString detail = explanation(reason);
         const std::optional<QDateTime> resumes = occurrence.resumesAt ? occurrence.resumesAt : budgetResetsAt;
         if (reason == SkipReasonCase::budgetExhausted && resumes)
-            detail += u' ' + tr("Work can resume after %1.").arg(ScheduleText::format(*resumes, zone, locale));
+            detail +=
+                u' ' + scheduleText("Work can resume after %1.").arg(ScheduleText::format(*resumes, zone, locale));
         row.detail = detail;
         break;
     }
