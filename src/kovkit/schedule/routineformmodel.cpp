@@ -1,7 +1,9 @@
 #include "schedule/routineformmodel.h"
 
 #include "core/limits.h"
+#include "networking/api/scheduleapi.h"
 #include "networking/api/skillsmemoryapi.h"
+#include "networking/apierror.h"
 #include "networking/outcome.h"
 #include "schedule/budgetmodel.h"
 #include "skills/skillcomposermodel.h"
@@ -391,6 +393,166 @@ std::optional<RoutineSummary> RoutineFormModel::summary(const std::optional<Sche
     const std::optional<Skill> selected = m_skillComposer->selected();
     const std::optional<QString> skillName = selected ? std::optional(selected->definition.name) : std::nullopt;
     return RoutineSummary::make(*made, m_kovName, skillName, preview);
+}
+
+void RoutineFormModel::setStep(Step step)
+{
+    if (m_step == step)
+        return;
+    m_step = step;
+    Q_EMIT stepChanged();
+}
+
+void RoutineFormModel::setErrorMessage(const QString &text)
+{
+    if (m_errorMessage == text)
+        return;
+    m_errorMessage = text;
+    Q_EMIT errorMessageChanged();
+}
+
+void RoutineFormModel::setNotice(const QString &text)
+{
+    if (m_notice == text)
+        return;
+    m_notice = text;
+    Q_EMIT noticeChanged();
+}
+
+void RoutineFormModel::setSaving(bool saving)
+{
+    if (m_isSaving == saving)
+        return;
+    m_isSaving = saving;
+    Q_EMIT isSavingChanged();
+}
+
+QCoro::Task<> RoutineFormModel::review()
+{
+    revealIssues();
+    setNotice({});
+    const std::optional<RoutineDefinition> made = definition();
+    if (!made)
+        return []() -> QCoro::Task<> { co_return; }();
+    if (!m_isLoadingPreview) {
+        m_isLoadingPreview = true;
+        Q_EMIT isLoadingPreviewChanged();
+    }
+    setErrorMessage({});
+    return doReview(made->schedule, m_tasks.token());
+}
+
+QCoro::Task<> RoutineFormModel::doReview(Schedule schedule, CancelToken cancel)
+{
+    const Outcome<SchedulePreview> preview =
+        co_await m_account.session->attempt(m_services.api->previewSchedule(schedule, cancel), cancel);
+    if (preview.isCancelled())
+        co_return;
+    if (preview) {
+        m_preview = preview.value();
+        Q_EMIT fieldsChanged();
+        setStep(Step::confirm);
+    } else if (!preview.failure()->endsSession()) {
+        setErrorMessage(failureSentence(preview));
+    }
+    m_isLoadingPreview = false;
+    Q_EMIT isLoadingPreviewChanged();
+}
+
+void RoutineFormModel::backToForm()
+{
+    setStep(Step::form);
+    setErrorMessage({});
+}
+
+QCoro::Task<bool> RoutineFormModel::save()
+{
+    const std::optional<RoutineDefinition> made = definition();
+    if (m_isSaving || !made) {
+        revealIssues();
+        return []() -> QCoro::Task<bool> { co_return false; }();
+    }
+    // Set before the first wait: a second save at once is refused.
+    setSaving(true);
+    setErrorMessage({});
+    return doSave(*made, m_tasks.token());
+}
+
+QCoro::Task<bool> RoutineFormModel::doSave(RoutineDefinition definition, CancelToken cancel)
+{
+    std::optional<RoutineConflictError> conflict;
+    const auto keepingConflict = [](QCoro::Task<Routine> operation,
+                                    std::optional<RoutineConflictError> &found) -> QCoro::Task<Routine> {
+        try {
+            co_return co_await std::move(operation);
+        } catch (const RoutineConflictError &error) {
+            found = error;
+            throw;
+        }
+    };
+    QCoro::Task<Routine> request = [&]() {
+        if (!m_mode.editing) {
+            if (!m_attempt || m_attempt->second != definition)
+                m_attempt = std::pair(m_account.makeOperationId(), definition);
+            return m_services.api->createRoutine(m_mode.kovId, m_attempt->first, definition, cancel);
+        }
+        const qint64 expected = (m_baseline ? m_baseline : m_mode.editing)->revision;
+        return m_services.api->updateRoutine(m_mode.editing->id, expected, definition, cancel);
+    }();
+    const Outcome<Routine> saved =
+        co_await m_account.session->attempt(keepingConflict(std::move(request), conflict), cancel);
+    if (saved.isCancelled())
+        co_return false;
+    if (saved) {
+        m_savedRoutine = saved.value();
+        Q_EMIT savedRoutineChanged();
+        m_baseline = saved.value();
+        m_attempt.reset();
+        if (onSaved) {
+            const auto hook = onSaved; // the hook may replace itself
+            hook(saved.value());
+        }
+        setSaving(false);
+        co_return true;
+    }
+    const APIError *error = saved.apiError();
+    const std::optional<APIErrorCode> code = error ? error->code() : std::nullopt;
+    if (m_mode.editing && conflict) {
+        co_await adoptConflict(conflict->current(), cancel);
+    } else if (m_mode.editing && code == APIErrorCode::conflict) {
+        co_await adoptConflict(std::nullopt, cancel);
+    } else if (!m_mode.editing && code == APIErrorCode::limitReached) {
+        setErrorMessage(formText("This Kov already has %1 active routines. Pause or delete one, then try again.")
+                            .arg(maxActiveRoutines));
+    } else if (!saved.failure()->endsSession()) {
+        setErrorMessage(failureSentence(saved));
+    }
+    if (cancel.isCancelled())
+        co_return false;
+    setSaving(false);
+    co_return false;
+}
+
+QCoro::Task<> RoutineFormModel::adoptConflict(std::optional<Routine> current, CancelToken cancel)
+{
+    setStep(Step::form);
+    if (!current) {
+        const Outcome<Routine> fresh =
+            co_await m_account.session->attempt(m_services.api->routine(m_mode.editing->id, cancel), cancel);
+        if (fresh.isCancelled())
+            co_return;
+        if (!fresh) {
+            if (!fresh.failure()->endsSession())
+                setErrorMessage(failureSentence(fresh));
+            co_return;
+        }
+        current = fresh.value();
+    }
+    // The user's edits stay; the next save goes against the newer revision.
+    m_baseline = current;
+    setNotice(formText("This routine changed on another device (now revision %1). Your edits are still here. Review "
+                       "them, then save again.")
+                  .arg(current->revision));
 }
 
 QCoro::Task<> RoutineFormModel::prepare()

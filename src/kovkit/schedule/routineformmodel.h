@@ -47,6 +47,10 @@ class RoutineFormModel : public QObject
     Q_PROPERTY(QStringList issues READ issues NOTIFY fieldsChanged)
     Q_PROPERTY(bool showsIssues READ showsIssues NOTIFY fieldsChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(Step step READ step NOTIFY stepChanged)
+    Q_PROPERTY(bool isLoadingPreview READ isLoadingPreview NOTIFY isLoadingPreviewChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(kov::SkillComposerModel *skillComposer READ skillComposer CONSTANT)
 
 public:
@@ -54,6 +58,11 @@ public:
     Q_ENUM(Source)
     enum class Frequency { once, daily, weekdays, selectedWeekdays };
     Q_ENUM(Frequency)
+    enum class Step { form, confirm };
+    Q_ENUM(Step)
+
+    // A Kov runs at most this many enabled routines.
+    static constexpr int maxActiveRoutines = 5;
 
     struct Services
     {
@@ -156,6 +165,25 @@ public:
     // The confirmation summary, with `preview` as the coming runs.
     std::optional<RoutineSummary> summary(const std::optional<SchedulePreview> &preview) const;
 
+    Step step() const { return m_step; }
+    // The service's answer to the last review: the coming runs and remarks on them.
+    std::optional<SchedulePreview> preview() const { return m_preview; }
+    bool isLoadingPreview() const { return m_isLoadingPreview; }
+    bool isSaving() const { return m_isSaving; }
+    QString errorMessage() const { return m_errorMessage; }
+    // What the last successful save returned.
+    std::optional<Routine> savedRoutine() const { return m_savedRoutine; }
+    // The summary of the confirmation step, with the last preview.
+    std::optional<RoutineSummary> summary() const { return summary(m_preview); }
+
+    // Shows the issues; with none, asks the service for the coming runs and moves to the confirmation step.
+    QCoro::Task<> review();
+    void backToForm();
+    // Creates the routine, or updates the edited one against the revision last seen; true when the service
+    // took it. A conflict moves back to the form with the newer revision as the one to save against, the
+    // user's edits kept. Saving the same new routine again after a failure repeats its operation id.
+    QCoro::Task<bool> save();
+
     // Loads the skill picker, then puts a skill routine's own revision and inputs back into it. Never fails:
     // a revision that cannot be restored leaves a notice and no skill chosen.
     QCoro::Task<> prepare();
@@ -164,6 +192,11 @@ public:
     void stop();
 
 Q_SIGNALS:
+    void stepChanged();
+    void isLoadingPreviewChanged();
+    void isSavingChanged();
+    void errorMessageChanged();
+    void savedRoutineChanged();
     void nameChanged();
     void instructionsChanged();
     void fieldsChanged();
@@ -192,7 +225,23 @@ private:
     std::optional<RoutineSkill> m_pinnedSkill;
     SkillComposerModel *m_skillComposer = nullptr;
 
+    Step m_step = Step::form;
+    std::optional<SchedulePreview> m_preview;
+    bool m_isLoadingPreview = false;
+    bool m_isSaving = false;
+    QString m_errorMessage;
+    std::optional<Routine> m_savedRoutine;
+    // The last create asked for, and the definition it carried: the same definition repeats its id.
+    std::optional<std::pair<QString, RoutineDefinition>> m_attempt;
+
     QCoro::Task<> doPrepare(CancelToken cancel);
+    QCoro::Task<> doReview(Schedule schedule, CancelToken cancel);
+    QCoro::Task<bool> doSave(RoutineDefinition definition, CancelToken cancel);
+    QCoro::Task<> adoptConflict(std::optional<Routine> current, CancelToken cancel);
+    void setStep(Step step);
+    void setErrorMessage(const QString &text);
+    void setNotice(const QString &text);
+    void setSaving(bool saving);
     void load(const RoutineDefinition &definition);
     template <class T>
     void assign(T &field, const T &value)

@@ -336,6 +336,163 @@ private Q_SLOTS:
         QCOMPARE(summary->workLabel, u"Instructions"_s);
     }
 
+    void review()
+    {
+        Harness h;
+        // Without a definition: the issues show, nothing is sent.
+        kov::test::runTask(h.form->review());
+        QVERIFY(h.form->showsIssues());
+        QCOMPARE(h.api->callCount(u"previewSchedule"_s), 0);
+
+        h.form->setName(u"Digest"_s);
+        h.form->setInstructions(u"Sum up"_s);
+        h.api->fail(u"previewSchedule"_s, APIError::network(u"offline"_s));
+        kov::test::runTask(h.form->review());
+        QCOMPARE(h.form->step(), RoutineFormModel::Step::form);
+        QCOMPARE(h.form->errorMessage(), APIError::network(u"offline"_s).userMessage());
+
+        SchedulePreview preview;
+        for (int i = 1; i <= 4; ++i)
+            preview.next.append(now.addDays(i));
+        h.api->answer(u"previewSchedule"_s, preview);
+        kov::test::runTask(h.form->review());
+        QCOMPARE(h.form->step(), RoutineFormModel::Step::confirm);
+        QCOMPARE(h.form->errorMessage(), QString());
+        QVERIFY(!h.form->isLoadingPreview());
+        QCOMPARE(h.form->summary()->nextRuns.size(), 3);
+        h.form->backToForm();
+        QCOMPARE(h.form->step(), RoutineFormModel::Step::form);
+        QCOMPARE(h.form->preview(), std::optional(preview));
+    }
+
+    void createRepeatsItsOperationIdUntilTheDefinitionChanges()
+    {
+        Harness h;
+        int operationIds = 0;
+        AccountContext context;
+        context.now = [] { return now; };
+        context.makeOperationId = [&operationIds] { return u"op_%1"_s.arg(++operationIds); };
+        RoutineFormModel form(std::move(context),
+                              RoutineFormModel::Services{h.api, u"Europe/Berlin"_s, h.skills, h.connections, h.files},
+                              RoutineFormModel::Mode::create(u"kov_1"_s), u"Ada"_s, u"Sum up the week"_s);
+        QList<Routine> told;
+        form.onSaved = [&told](const Routine &r) { told.append(r); };
+
+        h.api->fail(u"createRoutine"_s, APIError::network(u"offline"_s));
+        QVERIFY(!kov::test::runTask(form.save()));
+        h.api->fail(u"createRoutine"_s, APIError::network(u"offline"_s));
+        QVERIFY(!kov::test::runTask(form.save()));
+        form.setHour(10);
+        const Routine created = saved(Schedule::daily(u"10:00"_s, u"Europe/Berlin"_s));
+        h.api->answer(u"createRoutine"_s, created);
+        QVERIFY(kov::test::runTask(form.save()));
+        QStringList sent;
+        for (const auto &call : h.api->callsOf(u"createRoutine"_s)) {
+            sent.append(call.arguments.value(u"operationId"_s).toString());
+            QCOMPARE(call.arguments.value(u"kovId"_s).toString(), u"kov_1"_s);
+        }
+        QCOMPARE(sent, (QStringList{u"op_1"_s, u"op_1"_s, u"op_2"_s}));
+        QCOMPARE(form.savedRoutine(), std::optional(created));
+        QCOMPARE(form.baseline(), std::optional(created));
+        QCOMPARE(told, QList<Routine>{created});
+        QVERIFY(!form.isSaving());
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<std::function<void(Harness &)>>("script");
+        QTest::addColumn<RoutineFormModel::Step>("step");
+        QTest::addColumn<qint64>("nextExpected");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("error");
+
+        using S = RoutineFormModel::Step;
+        const auto serverError = [](APIErrorCode code) {
+            return APIError::server(code, u"Refused."_s, std::nullopt, std::nullopt, 409, std::nullopt);
+        };
+        const auto newer = [](qint64 revision) {
+            Routine r = saved(Schedule::daily(u"07:00"_s, u"Europe/Berlin"_s));
+            r.revision = revision;
+            return r;
+        };
+        const QString changed7 =
+            u"This routine changed on another device (now revision 7). Your edits are still here. Review them, then "
+            "save again."_s;
+        QTest::newRow("a conflict with the current routine")
+            << true << std::function<void(Harness &)>([newer](Harness &h) {
+                   h.api->fail(u"updateRoutine"_s, RoutineConflictError(newer(7), u"Changed."_s));
+               })
+            << S::form << qint64(7) << changed7 << QString();
+        QTest::newRow("a conflict without it, fetched") << true << std::function<void(Harness &)>([newer](Harness &h) {
+            h.api->fail(u"updateRoutine"_s, RoutineConflictError(std::nullopt, u"Changed."_s));
+            h.api->answer(u"routine"_s, newer(7));
+        }) << S::form << qint64(7) << changed7 << QString();
+        QTest::newRow("a conflict code, fetched")
+            << true << std::function<void(Harness &)>([serverError, newer](Harness &h) {
+                   h.api->fail(u"updateRoutine"_s, serverError(APIErrorCode::conflict));
+                   h.api->answer(u"routine"_s, newer(7));
+               })
+            << S::form << qint64(7) << changed7 << QString();
+        QTest::newRow("a conflict, the fetch fails") << true << std::function<void(Harness &)>([](Harness &h) {
+            h.api->fail(u"updateRoutine"_s, RoutineConflictError(std::nullopt, u"Changed."_s));
+            h.api->fail(u"routine"_s, APIError::network(u"offline"_s));
+        }) << S::form << qint64(4) << QString() << APIError::network(u"offline"_s).userMessage();
+        QTest::newRow("the active-routine limit")
+            << false << std::function<void(Harness &)>([serverError](Harness &h) {
+                   h.api->fail(u"createRoutine"_s, serverError(APIErrorCode::limitReached));
+               })
+            << S::confirm << qint64(0) << QString()
+            << u"This Kov already has 5 active routines. Pause or delete one, then try again."_s;
+    }
+
+    void saveFailures()
+    {
+        QFETCH(bool, editing);
+        QFETCH(std::function<void(Harness &)>, script);
+        QFETCH(RoutineFormModel::Step, step);
+        QFETCH(qint64, nextExpected);
+        QFETCH(QString, notice);
+        QFETCH(QString, error);
+
+        const Routine routine = saved(Schedule::daily(u"07:00"_s, u"Europe/Berlin"_s));
+        Harness h(editing ? RoutineFormModel::Mode::edit(routine) : RoutineFormModel::Mode::create(u"kov_1"_s),
+                  u"Europe/Berlin"_s, u"Sum up the week"_s);
+        h.api->answer(u"previewSchedule"_s, SchedulePreview{});
+        kov::test::runTask(h.form->review());
+        QCOMPARE(h.form->step(), RoutineFormModel::Step::confirm);
+        h.form->setMinute(15); // an edit of the user's own, kept through a conflict
+        script(h);
+        QVERIFY(!kov::test::runTask(h.form->save()));
+        QCOMPARE(h.form->step(), step);
+        QCOMPARE(h.form->notice(), notice);
+        QCOMPARE(h.form->errorMessage(), error);
+        QCOMPARE(h.form->minute(), 15);
+        QVERIFY(!h.form->isSaving());
+        if (!editing)
+            return;
+        QCOMPARE(h.api->callsOf(u"updateRoutine"_s).first().arguments.value(u"expectedRevision"_s).toInteger(), 4);
+        // The next save goes against the revision now known.
+        h.api->answer(u"updateRoutine"_s, routine);
+        QVERIFY(kov::test::runTask(h.form->save()));
+        QCOMPARE(h.api->callsOf(u"updateRoutine"_s).last().arguments.value(u"expectedRevision"_s).toInteger(),
+                 nextExpected);
+    }
+
+    void oneSaveAtATime()
+    {
+        Harness h(RoutineFormModel::Mode::create(u"kov_1"_s), u"Europe/Berlin"_s, u"Sum up the week"_s);
+        h.api->answer(u"createRoutine"_s, saved(Schedule::daily(u"09:00"_s, u"Europe/Berlin"_s)));
+        h.api->hold(u"createRoutine"_s);
+        QCoro::Task<bool> saving = h.form->save();
+        QVERIFY(h.form->isSaving());
+        QVERIFY(!kov::test::runTask(h.form->save()));
+        QVERIFY(h.form->showsIssues());
+        QCOMPARE(h.api->callCount(u"createRoutine"_s), 1);
+        h.api->release(u"createRoutine"_s);
+        QVERIFY(kov::test::runTask(std::move(saving)));
+    }
+
     void restoresThePinnedSkill_data()
     {
         QTest::addColumn<bool>("revisionAnswers");
