@@ -39,15 +39,20 @@ std::optional<DeepLink> DeepLink::parse(const QUrl &url, const QString &scheme)
     return DeepLink{id};
 }
 
+std::optional<DeepLink> DeepLink::parse(const QString &address, const QString &scheme)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return parse(url, scheme);
+}
+
 std::optional<DeepLink> DeepLink::parse(const QVariantMap &userInfo, const QString &scheme)
 {
     const QVariant value = userInfo.value(u"deepLink"_s);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
-    const QUrl url(value.toString(), QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return parse(url, scheme);
+    return parse(value.toString(), scheme);
 }
 
 } // namespace kov

@@ -178,6 +178,15 @@ void RoutineFormModel::load(const RoutineDefinition &definition)
     }
 }
 
+QStringList RoutineFormModel::timeZoneIdentifiers()
+{
+    QStringList ids;
+    for (const QByteArray &id : QTimeZone::availableTimeZoneIds())
+        ids.append(QString::fromUtf8(id));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 QString RoutineFormModel::label(Frequency frequency)
 {
     switch (frequency) {

@@ -108,6 +108,8 @@ public:
     // Told of the routine the service returns once the form is saved.
     std::function<void(const Routine &)> onSaved;
 
+    // The zones the picker offers: every identifier the platform knows, in ascending order.
+    static QStringList timeZoneIdentifiers();
     // The label of a frequency in the picker.
     static QString label(Frequency frequency);
     // The calendar day of `date` in `zone`.

@@ -59,6 +59,9 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, id);
         const std::optional<DeepLink> link = DeepLink::parse(QUrl(address), u"kovapp"_s);
         QCOMPARE(link ? std::optional(link->id) : std::nullopt, id);
+        // The same address as text.
+        const std::optional<DeepLink> fromText = DeepLink::parse(address, u"kovapp"_s);
+        QCOMPARE(fromText ? std::optional(fromText->id) : std::nullopt, id);
     }
 
     void schemeIsComparedWithoutCase()

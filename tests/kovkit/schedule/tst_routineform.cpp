@@ -122,6 +122,13 @@ private Q_SLOTS:
         QVERIFY(!f.showsIssues());
     }
 
+    void zoneChoices()
+    {
+        const QStringList ids = RoutineFormModel::timeZoneIdentifiers();
+        QVERIFY(ids.contains(u"Europe/Berlin"_s));
+        QVERIFY(std::is_sorted(ids.cbegin(), ids.cend()));
+    }
+
     void anUnknownZoneIsKeptAndFlagged()
     {
         Harness h(RoutineFormModel::Mode::create(u"kov_1"_s), u"Mars/Base"_s);
