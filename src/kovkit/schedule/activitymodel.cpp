@@ -99,6 +99,19 @@ void ActivityModel::updateUnreadCount()
     Q_EMIT unreadCountChanged();
 }
 
+QList<ActivityRow> ActivityModel::rows() const
+{
+    QList<ActivityRow> rows;
+    for (const ActivityItem &item : m_items)
+        rows.append(ActivityRow::make(item, m_account.queries.nameOfKov(item.kovId), isUnread(item)));
+    return rows;
+}
+
+QCoro::Task<> ActivityModel::markOpened(QString id)
+{
+    return markOpened(std::move(id), m_tasks.token());
+}
+
 QList<ActivityItem> ActivityModel::approvalItems() const
 {
     QList<ActivityItem> found;

@@ -9,6 +9,7 @@
 #include "core/taskscope.h"
 #include "records/activity.h"
 #include "schedule/activitytarget.h"
+#include "schedule/activitytexts.h"
 #include "storage/accountcache.h"
 
 #include <QCoro/QCoroTask>
@@ -62,6 +63,8 @@ public:
 
     // Read neither on the service nor on this device.
     bool isUnread(const ActivityItem &item) const;
+    // The texts of the held items, in feed order, each with its Kov's name from the account's list.
+    QList<ActivityRow> rows() const;
     // Unread held items that ask for an approval, in feed order.
     QList<ActivityItem> approvalItems() const;
 
@@ -77,6 +80,9 @@ public:
     // Marks every held item read on this device at once, then tells the service of those that were unread,
     // newest first, one at a time; what the service answers is merged and its failures dropped.
     void markAllRead();
+    // Marks the item read on this device at once, then on the service (the service's copy joins the feed;
+    // its refusal is dropped, an ended session aside).
+    QCoro::Task<> markOpened(QString id);
     // What the item leads to, as resolve() finds it, without fetching the item again.
     QCoro::Task<ActivityTarget> target(ActivityItem item, QPointer<ApprovalsModel> approvals);
     // Fetches the item and merges it, then finds what it leads to: its approval (fetched again through

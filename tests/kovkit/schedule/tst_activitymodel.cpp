@@ -3,7 +3,6 @@
 #include "fakeapprovalsapi.h"
 #include "fakescheduleapi.h"
 #include "schedule/activitymodel.h"
-#include "schedule/activitytexts.h"
 #include "storage/cachestore.h"
 #include "testmain.h"
 
@@ -107,6 +106,9 @@ struct Harness
         services.api = api;
         AccountContext context = AccountContext::watchedBy(session);
         context.cache = AccountCache(u"usr_1"_s, store);
+        context.queries.kovName = [](const QString &kovId) -> std::optional<QString> {
+            return kovId == u"kov_1"_s ? std::optional(u"Scout"_s) : std::nullopt;
+        };
         model = std::make_unique<ActivityModel>(std::move(context), std::move(services));
     }
 
@@ -403,6 +405,12 @@ private Q_SLOTS:
         h.api->answer(u"activity"_s, page);
         kov::test::runTask(h.model->load());
         QCOMPARE(ids(h.model->approvalItems()), (QStringList{u"w4"_s, u"w1"_s}));
+        // Rows in feed order, with the Kov's name and the unread mark.
+        const QList<ActivityRow> rows = h.model->rows();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.first(), ActivityRow::make(page.items.last(), u"Scout"_s, true));
+        QCOMPARE(rows.last(), ActivityRow::make(page.items.first(), u"Scout"_s, true));
+        QCOMPARE(rows.at(3).isUnread, false); // w2, read here
         h.model->markRead(u"w4"_s);
         QCOMPARE(ids(h.model->approvalItems()), QStringList{u"w1"_s});
         QVERIFY(h.readHere().contains(u"w4"_s));
