@@ -20,7 +20,7 @@ public:
     QString id;
 
     // The link of `url`, only when its scheme is `scheme` and its host "activity" (both in any case), it has
-    // no user part (not even an empty one, nor a password alone) and no port, and its path is one piece (a
+    // no user part (not even an empty one, nor a password alone) and no port, and its path is one component (a
     // trailing "/" aside): the id, 1 to 100 ASCII letters, digits, "-" or "_". The query and fragment are not
     // looked at.
     static std::optional<DeepLink> parse(const QUrl &url, const QString &scheme);
