@@ -44,6 +44,9 @@ class RoutineFormModel : public QObject
     Q_PROPERTY(QDate onceDate READ onceDate WRITE setOnceDate NOTIFY fieldsChanged)
     Q_PROPERTY(QString timezone READ timezone WRITE setTimezone NOTIFY fieldsChanged)
     Q_PROPERTY(QString maxTokensText READ maxTokensText WRITE setMaxTokensText NOTIFY fieldsChanged)
+    Q_PROPERTY(bool notifyOnComplete READ notifyOnComplete WRITE setNotifyOnComplete NOTIFY fieldsChanged)
+    Q_PROPERTY(bool notifyOnFailure READ notifyOnFailure WRITE setNotifyOnFailure NOTIFY fieldsChanged)
+    Q_PROPERTY(bool notifyOnApproval READ notifyOnApproval WRITE setNotifyOnApproval NOTIFY fieldsChanged)
     Q_PROPERTY(QStringList issues READ issues NOTIFY fieldsChanged)
     Q_PROPERTY(bool showsIssues READ showsIssues NOTIFY fieldsChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -142,6 +145,13 @@ public:
     void setMaxTokensText(const QString &text);
     RoutineNotify notify() const { return m_notify; }
     void setNotify(const RoutineNotify &notify);
+    // The three choices one by one, for the screen's switches.
+    bool notifyOnComplete() const { return m_notify.onComplete; }
+    void setNotifyOnComplete(bool on) { setNotify({on, m_notify.onFailure, m_notify.onApproval}); }
+    bool notifyOnFailure() const { return m_notify.onFailure; }
+    void setNotifyOnFailure(bool on) { setNotify({m_notify.onComplete, on, m_notify.onApproval}); }
+    bool notifyOnApproval() const { return m_notify.onApproval; }
+    void setNotifyOnApproval(bool on) { setNotify({m_notify.onComplete, m_notify.onFailure, on}); }
     SkillComposerModel *skillComposer() const { return m_skillComposer; }
     // The saved routine an edit starts from; nothing when creating.
     std::optional<Routine> baseline() const { return m_baseline; }

@@ -331,12 +331,14 @@ private Q_SLOTS:
         h.form->setName(u"  Digest "_s);
         h.form->setInstructions(u"\n Sum up \n"_s);
         h.form->setMaxTokensText(u"+7"_s);
+        h.form->setNotifyOnComplete(false);
         const std::optional<RoutineDefinition> made = h.form->definition();
         QVERIFY(made);
         QCOMPARE(made->name, u"Digest"_s);
         QCOMPARE(made->instructions, std::optional(u"Sum up"_s));
         QVERIFY(!made->skill);
         QCOMPARE(made->budget.maxTokens, std::optional<qint64>(7));
+        QCOMPARE(made->notify, (RoutineNotify{false, true, true}));
         const std::optional<RoutineSummary> summary = h.form->summary(std::nullopt);
         QVERIFY(summary);
         QCOMPARE(summary->kovName, u"Ada"_s);
