@@ -57,7 +57,7 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
     m_mcp = add<McpFeature>({api, services.authenticator, services.callbackScheme});
     m_skills = add<SkillsFeature>({api});
     m_memory = add<MemoryFeature>({api});
-    m_schedule = add<ScheduleFeature>({api});
+    m_schedule = add<ScheduleFeature>({api, api, api, api, api});
     m_modelChoice = add<ModelChoiceFeature>({api});
     // A usage screen may outlive the catalogue; names then fall back to the short form of the id.
     m_usage =

@@ -208,7 +208,8 @@ RoutineFormModel *AppModel::makeRoutineForm(const Kov &kov, const std::optional<
     if (m_session)
         return m_session->schedule()->makeRoutineForm(kov, prefill);
     // Signed out: a form that saves nowhere else.
-    RoutineFormModel::Services services{m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())};
+    RoutineFormModel::Services services{m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId()),
+                                        m_services.api, m_services.api, m_services.api};
     return new RoutineFormModel(AccountContext::watchedBy(currentWatch()), std::move(services),
                                 RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
 }
@@ -218,7 +219,8 @@ RoutineFormModel *AppModel::makeRoutineForm(const Routine &editing)
     const QString name = kovName(editing.kovId).value_or(tr("Kov"));
     if (m_session)
         return m_session->schedule()->makeRoutineForm(editing, name);
-    RoutineFormModel::Services services{m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())};
+    RoutineFormModel::Services services{m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId()),
+                                        m_services.api, m_services.api, m_services.api};
     return new RoutineFormModel(AccountContext::watchedBy(currentWatch()), std::move(services),
                                 RoutineFormModel::Mode::edit(editing), name, std::nullopt);
 }

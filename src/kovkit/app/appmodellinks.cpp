@@ -79,6 +79,9 @@ QCoro::Task<> AppModel::resolvePendingDeepLink()
     // A target of an account that has ended meanwhile is not shown.
     if (alive.isCancelled())
         co_return;
+    // A lookup that was cancelled says nothing.
+    if (target.kind() == ActivityTarget::Kind::unavailable && target.sentence().isEmpty())
+        co_return;
     setDeepLinkTarget(target);
     setShowActivity(true);
 }

@@ -62,4 +62,32 @@ struct Fields<ActivityPage>
 };
 KOV_DEFINE_RECORD(ActivityPage);
 
+namespace {
+
+// How far a run has got; a status this client does not know counts as not started.
+int stage(OccurrenceStatus status)
+{
+    switch (status) {
+    case OccurrenceStatus::scheduled:
+    case OccurrenceStatus::unknown: return 0;
+    case OccurrenceStatus::dispatched: return 1;
+    case OccurrenceStatus::running:
+    case OccurrenceStatus::awaitingApproval: return 2;
+    case OccurrenceStatus::completed:
+    case OccurrenceStatus::failed:
+    case OccurrenceStatus::skipped:
+    case OccurrenceStatus::cancelled: return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool Occurrence::isNewerOrEqual(const Occurrence &other) const
+{
+    if (revision != other.revision)
+        return revision > other.revision;
+    return stage(status) >= stage(other.status);
+}
+
 } // namespace kov

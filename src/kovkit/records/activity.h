@@ -93,6 +93,11 @@ struct Occurrence
     std::optional<QString> failureCategory;
     std::optional<QDateTime> resumesAt; // after a skip for the daily budget: when work can resume
     friend bool operator==(const Occurrence &, const Occurrence &) = default;
+
+    // Whether this copy may replace `other` of the same run: a higher revision, or the same one at a status
+    // no earlier (scheduled, then dispatched, then running or waiting for approval, then an end). A late
+    // answer never moves a run back.
+    bool isNewerOrEqual(const Occurrence &other) const;
 };
 KOV_DECLARE_RECORD(Occurrence);
 

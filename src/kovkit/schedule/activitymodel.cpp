@@ -26,10 +26,12 @@ bool isGone(const Failure &failure)
 }
 
 // The sentence of a failed lookup: the session's end, the given sentence for an item that is gone, or the
-// failure's own.
+// failure's own. A cancelled lookup says nothing.
 QString lookupSentence(const Failure *failure, const QString &gone)
 {
-    if (!failure || failure->endsSession())
+    if (!failure)
+        return {};
+    if (failure->endsSession())
         return sessionEnded();
     if (isGone(*failure))
         return gone;
@@ -55,6 +57,11 @@ ActivityModel::~ActivityModel() = default;
 void ActivityModel::stop()
 {
     m_tasks.cancelAll();
+    // A cancelled fetch never reports its end.
+    if (m_loadsRunning > 0) {
+        m_loadsRunning = 0;
+        Q_EMIT isLoadingChanged();
+    }
 }
 
 bool ActivityModel::isUnread(const ActivityItem &item) const
@@ -92,6 +99,95 @@ void ActivityModel::updateUnreadCount()
     Q_EMIT unreadCountChanged();
 }
 
+QList<ActivityRow> ActivityModel::rows() const
+{
+    QList<ActivityRow> rows;
+    for (const ActivityItem &item : m_items)
+        rows.append(ActivityRow::make(item, m_account.queries.nameOfKov(item.kovId), isUnread(item)));
+    return rows;
+}
+
+QCoro::Task<> ActivityModel::markOpened(QString id)
+{
+    return markOpened(std::move(id), m_tasks.token());
+}
+
+QList<ActivityItem> ActivityModel::approvalItems() const
+{
+    QList<ActivityItem> found;
+    for (const ActivityItem &item : m_items)
+        if (item.kind == ActivityKind::approvalRequired && isUnread(item))
+            found.append(item);
+    return found;
+}
+
+void ActivityModel::loadStarted()
+{
+    if (++m_loadsRunning == 1)
+        Q_EMIT isLoadingChanged();
+}
+
+void ActivityModel::loadEnded()
+{
+    // Two loads may overlap; the feed stays "loading" until the last one ends.
+    if (--m_loadsRunning == 0)
+        Q_EMIT isLoadingChanged();
+}
+
+void ActivityModel::setHasMore(bool hasMore)
+{
+    if (m_hasMore == hasMore)
+        return;
+    m_hasMore = hasMore;
+    Q_EMIT hasMoreChanged();
+}
+
+void ActivityModel::saveReadMarks()
+{
+    if (m_account.cache)
+        m_account.cache->saveReadActivityIds(m_readOrder);
+}
+
+void ActivityModel::markRead(const QString &id)
+{
+    if (m_locallyRead.contains(id))
+        return;
+    m_locallyRead.insert(id);
+    m_readOrder.append(id);
+    saveReadMarks();
+    updateUnreadCount();
+}
+
+void ActivityModel::markAllRead()
+{
+    QStringList unread;
+    for (const ActivityItem &item : std::as_const(m_items))
+        if (isUnread(item))
+            unread.append(item.id);
+    // Oldest first, so that the newest marks are the most recent ones the store keeps.
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it)
+        if (!m_locallyRead.contains(it->id)) {
+            m_locallyRead.insert(it->id);
+            m_readOrder.append(it->id);
+        }
+    saveReadMarks();
+    updateUnreadCount();
+    if (!unread.isEmpty())
+        m_tasks.spawn(tellServiceRead(std::move(unread), m_tasks.token()));
+}
+
+QCoro::Task<> ActivityModel::tellServiceRead(QStringList ids, CancelToken cancel)
+{
+    // One at a time; a failure, an expired session too, only skips its item.
+    for (const QString &id : ids) {
+        const Outcome<ActivityItem> marked = co_await attempt(m_services.api->markActivityRead(id, cancel), cancel);
+        if (marked.isCancelled())
+            co_return;
+        if (marked)
+            merge(QList<ActivityItem>(1, marked.value()));
+    }
+}
+
 void ActivityModel::setErrorMessage(const QString &text)
 {
     if (m_errorMessage == text)
@@ -107,6 +203,7 @@ QCoro::Task<> ActivityModel::load()
 
 QCoro::Task<> ActivityModel::doLoad(CancelToken cancel)
 {
+    loadStarted();
     const std::optional<QString> newest;
     const Outcome<ActivityPage> page =
         co_await m_account.session->attempt(m_services.api->activity(newest, cancel), cancel);
@@ -114,10 +211,40 @@ QCoro::Task<> ActivityModel::doLoad(CancelToken cancel)
         co_return;
     if (page) {
         merge(page->items);
+        if (page->items.size() >= m_items.size())
+            setHasMore(page->hasMore);
         setErrorMessage({});
     } else if (!page.failure()->endsSession()) {
         setErrorMessage(failureSentence(page));
     }
+    loadEnded();
+    if (!m_hasLoaded) {
+        m_hasLoaded = true;
+        Q_EMIT hasLoadedChanged();
+    }
+}
+
+QCoro::Task<> ActivityModel::loadMore()
+{
+    if (!m_hasMore || isLoading() || m_items.isEmpty())
+        return []() -> QCoro::Task<> { co_return; }();
+    return doLoadMore(m_items.last().id, m_tasks.token());
+}
+
+QCoro::Task<> ActivityModel::doLoadMore(QString before, CancelToken cancel)
+{
+    loadStarted();
+    const Outcome<ActivityPage> page =
+        co_await m_account.session->attempt(m_services.api->activity(before, cancel), cancel);
+    if (page.isCancelled())
+        co_return;
+    if (page) {
+        merge(page->items);
+        setHasMore(page->hasMore);
+    } else if (!page.failure()->endsSession()) {
+        setErrorMessage(failureSentence(page));
+    }
+    loadEnded();
 }
 
 QCoro::Task<ActivityTarget> ActivityModel::resolve(QString id, QPointer<ApprovalsModel> approvals)
@@ -130,16 +257,21 @@ QCoro::Task<ActivityTarget> ActivityModel::doResolve(QString id, QPointer<Approv
     const Outcome<ActivityItem> fetched =
         co_await m_account.session->attempt(m_services.api->activityItem(id, cancel), cancel);
     if (fetched.isCancelled())
-        co_return ActivityTarget::unavailable(sessionEnded());
+        co_return ActivityTarget::unavailable({});
     if (!fetched)
         co_return ActivityTarget::unavailable(lookupSentence(
             fetched.failure(), QCoreApplication::translate("ActivityModel", "This update is no longer available.")));
     merge(QList<ActivityItem>(1, fetched.value()));
-    co_return co_await target(fetched.value(), std::move(approvals), std::move(cancel));
+    co_return co_await doTarget(fetched.value(), std::move(approvals), std::move(cancel));
 }
 
-QCoro::Task<ActivityTarget> ActivityModel::target(ActivityItem item, QPointer<ApprovalsModel> approvals,
-                                                  CancelToken cancel)
+QCoro::Task<ActivityTarget> ActivityModel::target(ActivityItem item, QPointer<ApprovalsModel> approvals)
+{
+    return doTarget(std::move(item), std::move(approvals), m_tasks.token());
+}
+
+QCoro::Task<ActivityTarget> ActivityModel::doTarget(ActivityItem item, QPointer<ApprovalsModel> approvals,
+                                                    CancelToken cancel)
 {
     // An approval an item names counts, unless the item is about its routine's run rather than the approval.
     if (item.approvalId && (item.kind == ActivityKind::approvalRequired || !item.routineId)) {
@@ -148,7 +280,7 @@ QCoro::Task<ActivityTarget> ActivityModel::target(ActivityItem item, QPointer<Ap
             co_return ActivityTarget::unavailable(gone);
         const std::optional<Approval> approval = co_await approvals->refresh(*item.approvalId);
         if (cancel.isCancelled())
-            co_return ActivityTarget::unavailable(sessionEnded());
+            co_return ActivityTarget::unavailable({});
         if (!approval)
             co_return ActivityTarget::unavailable(gone);
         co_await markOpened(item.id, cancel);
@@ -161,7 +293,7 @@ QCoro::Task<ActivityTarget> ActivityModel::target(ActivityItem item, QPointer<Ap
     const Outcome<Routine> routine =
         co_await m_account.session->attempt(m_services.api->routine(*item.routineId, cancel), cancel);
     if (routine.isCancelled())
-        co_return ActivityTarget::unavailable(sessionEnded());
+        co_return ActivityTarget::unavailable({});
     if (!routine)
         co_return ActivityTarget::unavailable(lookupSentence(
             routine.failure(), QCoreApplication::translate("ActivityModel", "This routine no longer exists.")));
@@ -171,13 +303,7 @@ QCoro::Task<ActivityTarget> ActivityModel::target(ActivityItem item, QPointer<Ap
 
 QCoro::Task<> ActivityModel::markOpened(QString id, CancelToken cancel)
 {
-    if (!m_locallyRead.contains(id)) {
-        m_locallyRead.insert(id);
-        m_readOrder.append(id);
-        if (m_account.cache)
-            m_account.cache->saveReadActivityIds(m_readOrder);
-        updateUnreadCount();
-    }
+    markRead(id);
     // Asked even when already read: the service may not know it yet. A failure leaves the local mark.
     const Outcome<ActivityItem> marked =
         co_await m_account.session->attempt(m_services.api->markActivityRead(id, cancel), cancel);

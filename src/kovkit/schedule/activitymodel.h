@@ -9,6 +9,7 @@
 #include "core/taskscope.h"
 #include "records/activity.h"
 #include "schedule/activitytarget.h"
+#include "schedule/activitytexts.h"
 #include "storage/accountcache.h"
 
 #include <QCoro/QCoroTask>
@@ -32,6 +33,9 @@ class ActivityModel : public QObject
     Q_OBJECT
     Q_PROPERTY(int unreadCount READ unreadCount NOTIFY unreadCountChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
 
 public:
     struct Services
@@ -48,14 +52,43 @@ public:
     QList<ActivityItem> items() const { return m_items; }
     // Held items read neither on the service nor on this device.
     int unreadCount() const { return m_unreadCount; }
-    // The sentence of the last failed load; empty after a successful one.
+    // The sentence of the last failed load; empty after a successful newest-page load.
     QString errorMessage() const { return m_errorMessage; }
+    // The service holds items older than the oldest held one.
+    bool hasMore() const { return m_hasMore; }
+    // A fetch of the feed is running.
+    bool isLoading() const { return m_loadsRunning > 0; }
+    // The first load has ended, well or not; never false again.
+    bool hasLoaded() const { return m_hasLoaded; }
 
-    // Fetches the newest page of the feed and merges it by id.
+    // Read neither on the service nor on this device.
+    bool isUnread(const ActivityItem &item) const;
+    // The texts of the held items, in feed order, each with its Kov's name from the account's list.
+    QList<ActivityRow> rows() const;
+    // Unread held items that ask for an approval, in feed order.
+    QList<ActivityItem> approvalItems() const;
+
+    // Fetches the newest page of the feed and merges it by id. No guard: a second call fetches again. The
+    // page's "more" only counts when the page holds at least as many items as are held, so that a newest page
+    // never hides older pages already fetched.
     QCoro::Task<> load();
+    // Fetches the page before the oldest held item; nothing unless there is more, no fetch runs and an
+    // item is held. A failure shows its sentence; a success leaves the sentence alone.
+    QCoro::Task<> loadMore();
+    // Marks the item read on this device.
+    void markRead(const QString &id);
+    // Marks every held item read on this device at once, then tells the service of those that were unread,
+    // newest first, one at a time; what the service answers is merged and its failures dropped.
+    void markAllRead();
+    // Marks the item read on this device at once, then on the service (the service's copy joins the feed;
+    // its refusal is dropped, an ended session aside).
+    QCoro::Task<> markOpened(QString id);
+    // What the item leads to, as resolve() finds it, without fetching the item again.
+    QCoro::Task<ActivityTarget> target(ActivityItem item, QPointer<ApprovalsModel> approvals);
     // Fetches the item and merges it, then finds what it leads to: its approval (fetched again through
     // `approvals`), its routine, or the item itself, and marks it read here and on the service; or
-    // `unavailable` with a sentence, leaving it unread. Never fails.
+    // `unavailable` with a sentence, leaving it unread (an empty one when the lookup was cancelled). Never
+    // fails.
     QCoro::Task<ActivityTarget> resolve(QString id, QPointer<ApprovalsModel> approvals);
 
     // Cancels every running task; the model stays usable.
@@ -65,16 +98,24 @@ Q_SIGNALS:
     void itemsChanged();
     void unreadCountChanged();
     void errorMessageChanged();
+    void hasMoreChanged();
+    void isLoadingChanged();
+    void hasLoadedChanged();
 
 private:
     QCoro::Task<> doLoad(CancelToken cancel);
+    QCoro::Task<> doLoadMore(QString before, CancelToken cancel);
+    QCoro::Task<> tellServiceRead(QStringList ids, CancelToken cancel);
     QCoro::Task<ActivityTarget> doResolve(QString id, QPointer<ApprovalsModel> approvals, CancelToken cancel);
-    QCoro::Task<ActivityTarget> target(ActivityItem item, QPointer<ApprovalsModel> approvals, CancelToken cancel);
+    QCoro::Task<ActivityTarget> doTarget(ActivityItem item, QPointer<ApprovalsModel> approvals, CancelToken cancel);
     // Marks the item read on this device at once, then on the service.
     QCoro::Task<> markOpened(QString id, CancelToken cancel);
 
-    bool isUnread(const ActivityItem &item) const;
     void merge(const QList<ActivityItem> &incoming);
+    void loadStarted();
+    void loadEnded();
+    void setHasMore(bool hasMore);
+    void saveReadMarks();
     void updateUnreadCount();
     void setErrorMessage(const QString &text);
 
@@ -86,6 +127,9 @@ private:
     QSet<QString> m_locallyRead;
     int m_unreadCount = 0;
     QString m_errorMessage;
+    bool m_hasMore = false;
+    int m_loadsRunning = 0;
+    bool m_hasLoaded = false;
 
     // Last: destroyed first, so no task of this model outlives what it touches.
     TaskScope m_tasks;

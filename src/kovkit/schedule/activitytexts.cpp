@@ -56,6 +56,41 @@ QString label(ActivityKind kind)
     return QCoreApplication::translate("Activity", "Update");
 }
 
+QString explanation(ActivityKind kind)
+{
+    switch (kind) {
+    case ActivityKind::routineCompleted:
+        return QCoreApplication::translate("Activity", "The routine finished. Open it to see the result.");
+    case ActivityKind::routineFailed:
+        return QCoreApplication::translate("Activity", "The routine failed. Open it to see what happened.");
+    case ActivityKind::approvalRequired:
+        return QCoreApplication::translate(
+            "Activity", "A scheduled run waits for your approval. Nothing is sent until you approve.");
+    case ActivityKind::routineSkipped:
+        return QCoreApplication::translate("Activity", "A run was skipped. Open the routine to see why.");
+    case ActivityKind::routinePaused:
+        return QCoreApplication::translate("Activity", "The routine was paused. Open it to see why and resume.");
+    case ActivityKind::modelRetired:
+        return QCoreApplication::translate(
+            "Activity", "The model this Kov used is no longer available. The Kov now uses automatic model choice.");
+    case ActivityKind::unknown: break;
+    }
+    return QCoreApplication::translate("Activity", "Open it for details.");
+}
+
+ActivityRow ActivityRow::make(const ActivityItem &item, std::optional<QString> kovName, bool isUnread)
+{
+    ActivityRow row;
+    row.id = item.id;
+    row.kindLabel = label(item.kind);
+    row.title = item.title.isEmpty() ? row.kindLabel : item.title;
+    row.kovName = std::move(kovName);
+    row.isUnread = isUnread;
+    row.createdAt = item.createdAt;
+    row.explanation = kov::explanation(item.kind);
+    return row;
+}
+
 QString explanation(const PausedReason &reason)
 {
     switch (reason.value()) {

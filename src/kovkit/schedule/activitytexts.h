@@ -6,6 +6,7 @@
 #include "records/activity.h"
 #include "records/routine.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,24 @@ QString label(OccurrenceStatus status);
 QString explanation(const SkipReason &reason);
 
 QString label(ActivityKind kind);
+
+// The sentence under an item of the activity feed, by its kind.
+QString explanation(ActivityKind kind);
+
+// The texts of one row of the activity feed.
+struct ActivityRow
+{
+    QString id;
+    QString kindLabel;
+    QString title; // the item's own, or the kind's label when it has none
+    std::optional<QString> kovName;
+    bool isUnread = false;
+    QDateTime createdAt;
+    QString explanation;
+
+    static ActivityRow make(const ActivityItem &item, std::optional<QString> kovName, bool isUnread);
+    friend bool operator==(const ActivityRow &, const ActivityRow &) = default;
+};
 
 // The sentence the routine status line shows; "Paused by the service." for a reason this client does
 // not know.

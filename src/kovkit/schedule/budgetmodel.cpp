@@ -1,6 +1,14 @@
 #include "schedule/budgetmodel.h"
 
+#include "networking/api/scheduleapi.h"
+#include "networking/outcome.h"
+
+#include <QCoreApplication>
+
+#include <limits>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace kov {
 
@@ -15,6 +23,182 @@ BudgetModel::~BudgetModel() = default;
 void BudgetModel::stop()
 {
     m_tasks.cancelAll();
+    // Cancelled work never reports its end.
+    if (m_loadsRunning > 0) {
+        m_loadsRunning = 0;
+        Q_EMIT isLoadingChanged();
+    }
+    setSaving(false);
+}
+
+std::optional<qint64> BudgetModel::parseCeiling(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    qsizetype at = 0;
+    bool negative = false;
+    if (trimmed[0] == u'+' || trimmed[0] == u'-') {
+        negative = trimmed[0] == u'-';
+        at = 1;
+    }
+    if (at == trimmed.size())
+        return std::nullopt;
+    // Digits 0 to 9 only: no grouping, decimal point, exponent or digits of other scripts.
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (; at < trimmed.size(); ++at) {
+        const char16_t unit = trimmed[at].unicode();
+        if (unit < u'0' || unit > u'9')
+            return std::nullopt;
+        const int digit = unit - u'0';
+        if (value > (max - digit) / 10)
+            return std::nullopt; // beyond 64 bits; a negative one is refused below anyway
+        value = value * 10 + digit;
+    }
+    if (negative || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+void BudgetModel::setCeilingText(const QString &text)
+{
+    if (m_ceilingText == text)
+        return;
+    m_ceilingText = text;
+    Q_EMIT ceilingTextChanged();
+    updateCanSave();
+}
+
+QString BudgetModel::validationMessage() const
+{
+    if (parsedCeiling())
+        return {};
+    return QCoreApplication::translate("BudgetModel", "Enter a positive whole number of tokens.");
+}
+
+bool BudgetModel::canSave() const
+{
+    const std::optional<qint64> ceiling = parsedCeiling();
+    if (!ceiling || m_isSaving)
+        return false;
+    return !(m_budget && m_budget->dailySpendCeilingTokens == ceiling);
+}
+
+void BudgetModel::updateCanSave()
+{
+    const bool now = canSave();
+    if (now == m_canSave)
+        return;
+    m_canSave = now;
+    Q_EMIT canSaveChanged();
+}
+
+QString BudgetModel::usageText() const
+{
+    if (!m_budget)
+        return {};
+    const QLocale &locale = m_services.locale;
+    QString text =
+        m_budget->dailySpendCeilingTokens
+            ? QCoreApplication::translate("BudgetModel", "Used today: %1 tokens of %2.")
+                  .arg(locale.toString(m_budget->usedToday), locale.toString(*m_budget->dailySpendCeilingTokens))
+            : QCoreApplication::translate("BudgetModel", "Used today: %1 tokens.")
+                  .arg(locale.toString(m_budget->usedToday));
+    if (m_budget->resetsAt) {
+        // Weekday, hour and minute, in the locale's own clock (12 or 24 hours).
+        const QString format = u"ddd "_s + locale.timeFormat(QLocale::ShortFormat);
+        text += u' ' + QCoreApplication::translate("BudgetModel", "Resets %1.")
+                           .arg(locale.toString(m_budget->resetsAt->toTimeZone(m_services.timeZone), format));
+    }
+    return text;
+}
+
+void BudgetModel::take(const Budget &budget)
+{
+    if (m_budget != budget) {
+        m_budget = budget;
+        Q_EMIT budgetChanged();
+    }
+    setCeilingText(budget.dailySpendCeilingTokens ? QString::number(*budget.dailySpendCeilingTokens) : QString());
+    updateCanSave();
+}
+
+void BudgetModel::setSaving(bool saving)
+{
+    if (m_isSaving == saving)
+        return;
+    m_isSaving = saving;
+    Q_EMIT isSavingChanged();
+    updateCanSave();
+}
+
+void BudgetModel::setErrorMessage(const QString &text)
+{
+    if (m_errorMessage == text)
+        return;
+    m_errorMessage = text;
+    Q_EMIT errorMessageChanged();
+}
+
+void BudgetModel::setNotice(const QString &text)
+{
+    if (m_notice == text)
+        return;
+    m_notice = text;
+    Q_EMIT noticeChanged();
+}
+
+QCoro::Task<> BudgetModel::load()
+{
+    return doLoad(m_tasks.token());
+}
+
+QCoro::Task<> BudgetModel::doLoad(CancelToken cancel)
+{
+    if (++m_loadsRunning == 1)
+        Q_EMIT isLoadingChanged();
+    const Outcome<Budget> budget = co_await m_account.session->attempt(m_services.api->budget(cancel), cancel);
+    if (budget.isCancelled())
+        co_return;
+    if (budget) {
+        take(budget.value());
+        setErrorMessage({});
+    } else if (!budget.failure()->endsSession()) {
+        setErrorMessage(failureSentence(budget));
+    }
+    if (--m_loadsRunning == 0)
+        Q_EMIT isLoadingChanged();
+}
+
+QCoro::Task<bool> BudgetModel::save()
+{
+    const std::optional<qint64> ceiling = parsedCeiling();
+    if (!ceiling || m_isSaving)
+        return []() -> QCoro::Task<bool> { co_return false; }();
+    // Set before the first wait, so that a second save at once is refused.
+    setSaving(true);
+    setErrorMessage({});
+    setNotice({});
+    return doSave(*ceiling, m_tasks.token());
+}
+
+QCoro::Task<bool> BudgetModel::doSave(qint64 ceiling, CancelToken cancel)
+{
+    const Outcome<Budget> saved =
+        co_await m_account.session->attempt(m_services.api->setBudget(ceiling, cancel), cancel);
+    if (saved.isCancelled())
+        co_return false;
+    if (!saved) {
+        if (!saved.failure()->endsSession())
+            setErrorMessage(failureSentence(saved));
+        setSaving(false);
+        co_return false;
+    }
+    take(saved.value());
+    setNotice(QCoreApplication::translate("BudgetModel", "Saved. The limit covers manual and scheduled work."));
+    setSaving(false);
+    co_return true;
 }
 
 } // namespace kov

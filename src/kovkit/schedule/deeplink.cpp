@@ -25,7 +25,10 @@ std::optional<DeepLink> DeepLink::parse(const QUrl &url, const QString &scheme)
         return std::nullopt;
     if (url.host().isEmpty() || url.host().compare(u"activity"_s, Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    if (!url.userInfo().isEmpty() || url.port() != -1)
+    // Any user part refuses the link, an empty name before a password, or an empty one, as well.
+    if (!url.userName().isEmpty() || !url.password().isEmpty() || url.authority(QUrl::FullyEncoded).contains(u'@'))
+        return std::nullopt;
+    if (url.port() != -1)
         return std::nullopt;
     const QStringList pieces = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
     if (pieces.size() != 1)
@@ -36,15 +39,20 @@ std::optional<DeepLink> DeepLink::parse(const QUrl &url, const QString &scheme)
     return DeepLink{id};
 }
 
+std::optional<DeepLink> DeepLink::parse(const QString &address, const QString &scheme)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return parse(url, scheme);
+}
+
 std::optional<DeepLink> DeepLink::parse(const QVariantMap &userInfo, const QString &scheme)
 {
     const QVariant value = userInfo.value(u"deepLink"_s);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
-    const QUrl url(value.toString(), QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return parse(url, scheme);
+    return parse(value.toString(), scheme);
 }
 
 } // namespace kov

@@ -20,9 +20,12 @@ public:
     QString id;
 
     // The link of `url`, only when its scheme is `scheme` and its host "activity" (both in any case), it has
-    // no user part and no port, and its path is one piece (a trailing "/" aside): the id, 1 to 100 ASCII
-    // letters, digits, "-" or "_". The query and fragment are not looked at.
+    // no user part (not even an empty one, nor a password alone) and no port, and its path is one component (a
+    // trailing "/" aside): the id, 1 to 100 ASCII letters, digits, "-" or "_". The query and fragment are not
+    // looked at.
     static std::optional<DeepLink> parse(const QUrl &url, const QString &scheme);
+    // The link in the text of an address, read strictly; nothing for a text that is no address.
+    static std::optional<DeepLink> parse(const QString &address, const QString &scheme);
     // The link in a notification's payload: the text under "deepLink", read as an address and parsed as
     // above. Nothing for a missing key, a value that is no text, or a text that is no address.
     static std::optional<DeepLink> parse(const QVariantMap &userInfo, const QString &scheme);

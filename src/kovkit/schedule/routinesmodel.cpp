@@ -1,5 +1,11 @@
 #include "schedule/routinesmodel.h"
 
+#include "networking/api/scheduleapi.h"
+#include "networking/outcome.h"
+
+#include <QCollator>
+#include <QLocale>
+
 #include <algorithm>
 #include <utility>
 
@@ -17,6 +23,78 @@ RoutinesModel::~RoutinesModel() = default;
 void RoutinesModel::stop()
 {
     m_tasks.cancelAll();
+    // A cancelled load never reports its end.
+    if (m_loadsRunning > 0) {
+        m_loadsRunning = 0;
+        Q_EMIT isLoadingChanged();
+    }
+}
+
+QList<Routine> RoutinesModel::sorted() const
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<Routine> shown = m_routines;
+    std::stable_sort(shown.begin(), shown.end(), [&collator](const Routine &a, const Routine &b) {
+        if (a.enabled != b.enabled)
+            return a.enabled;
+        if (a.nextRunAt.has_value() != b.nextRunAt.has_value())
+            return a.nextRunAt.has_value();
+        if (a.nextRunAt && *a.nextRunAt != *b.nextRunAt)
+            return *a.nextRunAt < *b.nextRunAt;
+        return collator.compare(a.definition.name, b.definition.name) < 0;
+    });
+    return shown;
+}
+
+std::optional<Routine> RoutinesModel::routine(const QString &id) const
+{
+    for (const Routine &routine : m_routines)
+        if (routine.id == id)
+            return routine;
+    return std::nullopt;
+}
+
+int RoutinesModel::activeCount() const
+{
+    return int(std::count_if(m_routines.cbegin(), m_routines.cend(), [](const Routine &r) { return r.enabled; }));
+}
+
+QCoro::Task<> RoutinesModel::load()
+{
+    return doLoad(m_tasks.token());
+}
+
+QCoro::Task<> RoutinesModel::doLoad(CancelToken cancel)
+{
+    if (++m_loadsRunning == 1)
+        Q_EMIT isLoadingChanged();
+    const Outcome<QList<Routine>> fetched =
+        co_await m_account.session->attempt(m_services.api->routines(m_kovId, cancel), cancel);
+    if (fetched.isCancelled())
+        co_return;
+    if (fetched) {
+        if (fetched.value() != m_routines) {
+            m_routines = fetched.value();
+            Q_EMIT routinesChanged();
+        }
+        if (!m_errorMessage.isEmpty()) {
+            m_errorMessage.clear();
+            Q_EMIT errorMessageChanged();
+        }
+    } else if (!fetched.failure()->endsSession()) {
+        const QString sentence = failureSentence(fetched);
+        if (sentence != m_errorMessage) {
+            m_errorMessage = sentence;
+            Q_EMIT errorMessageChanged();
+        }
+    }
+    if (--m_loadsRunning == 0)
+        Q_EMIT isLoadingChanged();
+    if (!m_hasLoaded) {
+        m_hasLoaded = true;
+        Q_EMIT hasLoadedChanged();
+    }
 }
 
 void RoutinesModel::apply(const Routine &routine)

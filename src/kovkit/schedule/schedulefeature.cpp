@@ -39,7 +39,8 @@ RoutineDetailModel *ScheduleFeature::routineDetail(const Routine &routine)
         existing->apply(routine);
         return existing;
     }
-    auto *model = new RoutineDetailModel(m_context, {m_services.api}, routine, this);
+    auto *model =
+        new RoutineDetailModel(m_context, {m_services.api, m_services.skills, m_services.runs}, routine, this);
     // The detail is a child: its hooks never outlive the feature.
     model->onChanged = [this](const Routine &changed) {
         if (RoutinesModel *list = m_routineLists.value(changed.kovId))
@@ -64,10 +65,16 @@ std::optional<Routine> ScheduleFeature::routineOfConversation(const QString &kov
     return std::nullopt;
 }
 
+RoutineFormModel::Services ScheduleFeature::formServices() const
+{
+    return {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId()), m_services.skills, m_services.connections,
+            m_services.files};
+}
+
 RoutineFormModel *ScheduleFeature::makeRoutineForm(const Kov &kov, const std::optional<QString> &prefill)
 {
-    auto *model = new RoutineFormModel(m_context, {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
-                                       RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
+    auto *model =
+        new RoutineFormModel(m_context, formServices(), RoutineFormModel::Mode::create(kov.id), kov.name, prefill);
     model->onSaved = [this, alive = m_tasks.token()](const Routine &saved) {
         if (!alive.isCancelled())
             apply(saved);
@@ -77,8 +84,8 @@ RoutineFormModel *ScheduleFeature::makeRoutineForm(const Kov &kov, const std::op
 
 RoutineFormModel *ScheduleFeature::makeRoutineForm(const Routine &editing, const QString &kovName)
 {
-    auto *model = new RoutineFormModel(m_context, {m_services.api, QString::fromUtf8(QTimeZone::systemTimeZoneId())},
-                                       RoutineFormModel::Mode::edit(editing), kovName, std::nullopt);
+    auto *model =
+        new RoutineFormModel(m_context, formServices(), RoutineFormModel::Mode::edit(editing), kovName, std::nullopt);
     model->onSaved = [this, alive = m_tasks.token()](const Routine &saved) {
         if (!alive.isCancelled())
             apply(saved);

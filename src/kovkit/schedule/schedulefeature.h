@@ -6,6 +6,7 @@
 
 #include "account/accountcontext.h"
 #include "core/taskscope.h"
+#include "schedule/routineformmodel.h"
 
 #include <QHash>
 #include <QObject>
@@ -21,7 +22,11 @@ class BudgetModel;
 class RoutineDetailModel;
 class RoutineFormModel;
 class RoutinesModel;
+class ConnectionsAPI;
+class ConversationAPI;
+class FilesAPI;
 class ScheduleAPI;
+class SkillsMemoryAPI;
 struct Kov;
 struct Occurrence;
 struct Routine;
@@ -38,6 +43,10 @@ public:
     struct Services
     {
         std::shared_ptr<ScheduleAPI> api;
+        std::shared_ptr<SkillsMemoryAPI> skills = {};     // a routine's skill, for its detail
+        std::shared_ptr<ConversationAPI> runs = {};       // stopping a routine's run
+        std::shared_ptr<ConnectionsAPI> connections = {}; // what a Kov may use, for a form's skill picker
+        std::shared_ptr<FilesAPI> files = {};             // files for a form's skill inputs
     };
 
     ScheduleFeature(AccountContext context, Services services, QObject *parent = nullptr);
@@ -66,6 +75,8 @@ public:
     void stop();
 
 private:
+    RoutineFormModel::Services formServices() const;
+
     AccountContext m_context;
     Services m_services;
     ActivityModel *m_activity = nullptr;

@@ -106,6 +106,9 @@ struct Harness
         services.api = api;
         AccountContext context = AccountContext::watchedBy(session);
         context.cache = AccountCache(u"usr_1"_s, store);
+        context.queries.kovName = [](const QString &kovId) -> std::optional<QString> {
+            return kovId == u"kov_1"_s ? std::optional(u"Scout"_s) : std::nullopt;
+        };
         model = std::make_unique<ActivityModel>(std::move(context), std::move(services));
     }
 
@@ -215,6 +218,250 @@ private Q_SLOTS:
             QCOMPARE(ids(h.model->items()), QStringList{u"act_1"_s});
             QCOMPARE(h.model->unreadCount(), markedRead ? 0 : 1);
         }
+    }
+
+    void aCancelledLookupSaysNothing_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<QString>("waitingFor");
+
+        const ActivityItem aboutRoutine = item(u"act_1"_s, ActivityKind::routineSkipped, u"rtn_1"_s);
+        const ActivityItem waits = item(u"act_1"_s, ActivityKind::approvalRequired, u"rtn_1"_s, u"apr_1"_s);
+        QTest::newRow("the item") << Script([](Harness &h) { h.api->hold(u"activityItem"_s); }) << u"activityItem"_s;
+        QTest::newRow("its routine") << Script([aboutRoutine](Harness &h) {
+            h.api->answer(u"activityItem"_s, aboutRoutine);
+            h.api->answer(u"routine"_s, routine(u"rtn_1"_s));
+            h.api->hold(u"routine"_s);
+        }) << u"routine"_s;
+        QTest::newRow("its approval") << Script([waits](Harness &h) {
+            h.api->answer(u"activityItem"_s, waits);
+            h.approvalsApi->answer(u"approval"_s, approval(u"apr_1"_s));
+            h.approvalsApi->hold(u"approval"_s);
+        }) << u"approval"_s;
+    }
+
+    void aCancelledLookupSaysNothing()
+    {
+        QFETCH(Script, script);
+        QFETCH(QString, waitingFor);
+
+        Harness h;
+        script(h);
+        QCoro::Task<ActivityTarget> lookup = h.model->resolve(u"act_1"_s, h.approvals.get());
+        QCoreApplication::processEvents();
+        const bool asked = waitingFor == u"approval"_s ? h.approvalsApi->callCount(waitingFor) == 1
+                                                       : h.api->callCount(waitingFor) == 1;
+        QVERIFY(asked);
+        h.model->stop();
+        h.approvalsApi->release(u"approval"_s);
+        QCOMPARE(kov::test::runTask(std::move(lookup)), ActivityTarget::unavailable(QString()));
+        QCOMPARE(h.sessionEnds, 0);
+        QCOMPARE(h.api->callCount(u"markActivityRead"_s), 0);
+        QVERIFY(!h.readHere().contains(u"act_1"_s));
+        kov::test::drainEventLoop();
+    }
+
+    void aMarkMadeTodayOutlivesOlderMarksThatSortHigher()
+    {
+        // A full store of older marks whose ids all sort after today's.
+        QStringList older;
+        for (int i = 0; i < 500; ++i)
+            older.append(u"z%1"_s.arg(i, 3, 10, QChar(u'0')));
+        Harness h(older);
+        const ActivityItem today = item(u"a_today"_s, ActivityKind::modelRetired);
+        h.api->answer(u"activityItem"_s, today);
+        h.api->answer(u"markActivityRead"_s, today); // the service has not caught up yet
+        kov::test::runTask(h.model->resolve(u"a_today"_s, nullptr));
+
+        // The store keeps the 500 most recent marks in marking order: the oldest goes, today's stays.
+        const QStringList stored = AccountCache(u"usr_1"_s, h.store).readActivityIds();
+        QCOMPARE(stored.size(), 500);
+        QCOMPARE(stored.last(), u"a_today"_s);
+        QCOMPARE(stored.first(), u"z001"_s);
+
+        h.makeModel();
+        ActivityPage page;
+        page.items = {today, item(u"z000"_s), item(u"z499"_s)};
+        h.api->answer(u"activity"_s, page);
+        kov::test::runTask(h.model->load());
+        QCOMPARE(h.model->unreadCount(), 1); // z000 alone: its mark was the oldest
+    }
+
+    void paging()
+    {
+        Harness h;
+        QSignalSpy loaded(h.model.get(), &ActivityModel::hasLoadedChanged);
+        // Nothing held: no older page is asked for.
+        kov::test::runTask(h.model->loadMore());
+        QCOMPARE(h.api->callCount(u"activity"_s), 0);
+
+        ActivityPage newest;
+        newest.items = {item(u"c"_s, ActivityKind::routineCompleted, {}, {}, 3),
+                        item(u"b"_s, ActivityKind::routineCompleted, {}, {}, 2)};
+        newest.hasMore = true;
+        h.api->answer(u"activity"_s, newest);
+        kov::test::runTask(h.model->load());
+        QVERIFY(h.model->hasMore());
+        QVERIFY(h.model->hasLoaded());
+        QVERIFY(!h.model->isLoading());
+        QCOMPARE(loaded.count(), 1);
+
+        // The older page starts before the oldest held item; a failure there shows its sentence.
+        h.api->fail(u"activity"_s, APIError::network(u"offline"_s));
+        kov::test::runTask(h.model->loadMore());
+        QCOMPARE(h.api->callsOf(u"activity"_s).last().arguments.value(u"before"_s).toString(), u"b"_s);
+        QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
+        QVERIFY(h.model->hasMore());
+        ActivityPage older;
+        older.items = {item(u"a"_s, ActivityKind::routineCompleted, {}, {}, 1)};
+        h.api->answer(u"activity"_s, older);
+        kov::test::runTask(h.model->loadMore());
+        QCOMPARE(ids(h.model->items()), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
+        QVERIFY(!h.model->hasMore());
+        // A success of an older page leaves the sentence.
+        QVERIFY(!h.model->errorMessage().isEmpty());
+
+        // Nothing more: no request.
+        h.api->clearCalls();
+        kov::test::runTask(h.model->loadMore());
+        QCOMPARE(h.api->callCount(u"activity"_s), 0);
+
+        // A newest page shorter than what is held does not speak for the older pages.
+        ActivityPage again;
+        again.items = {item(u"d"_s, ActivityKind::routineCompleted, {}, {}, 4)};
+        again.hasMore = true;
+        h.api->answer(u"activity"_s, again);
+        kov::test::runTask(h.model->load());
+        QVERIFY(!h.model->hasMore());
+        QVERIFY(h.model->errorMessage().isEmpty());
+        QCOMPARE(loaded.count(), 1);
+    }
+
+    void noOlderPageWhileLoading()
+    {
+        Harness h;
+        ActivityPage newest;
+        newest.items = {item(u"a"_s)};
+        newest.hasMore = true;
+        h.api->answer(u"activity"_s, newest);
+        kov::test::runTask(h.model->load());
+        h.api->answer(u"activity"_s, newest);
+        h.api->hold(u"activity"_s);
+        QCoro::Task<> loading = h.model->load();
+        QVERIFY(h.model->isLoading());
+        kov::test::runTask(h.model->loadMore());
+        QCOMPARE(h.api->callCount(u"activity"_s), 2);
+        h.api->release(u"activity"_s);
+        kov::test::runTask(std::move(loading));
+        QVERIFY(!h.model->isLoading());
+    }
+
+    void markAllRead_data()
+    {
+        QTest::addColumn<QStringList>("readHere");
+        QTest::addColumn<QStringList>("told");
+
+        QTest::newRow("the unread ones, newest first") << QStringList{u"b"_s} << QStringList{u"d"_s, u"a"_s};
+        QTest::newRow("nothing unread, nothing sent") << QStringList{u"a"_s, u"b"_s, u"d"_s} << QStringList{};
+    }
+
+    void markAllRead()
+    {
+        QFETCH(QStringList, readHere);
+        QFETCH(QStringList, told);
+
+        Harness h(readHere);
+        ActivityPage page;
+        page.items = {item(u"a"_s, ActivityKind::routineCompleted, {}, {}, 1),
+                      item(u"b"_s, ActivityKind::routineCompleted, {}, {}, 2),
+                      item(u"c"_s, ActivityKind::routineFailed, {}, {}, 3, true),
+                      item(u"d"_s, ActivityKind::routineCompleted, {}, {}, 4)};
+        h.api->answer(u"activity"_s, page);
+        kov::test::runTask(h.model->load());
+        // The first request fails; the rest still go.
+        h.api->fail(u"markActivityRead"_s, serverError(APIErrorCode::unauthorized));
+        h.api->answer(u"markActivityRead"_s, read(page.items.first()));
+
+        h.model->markAllRead();
+        QCOMPARE(h.model->unreadCount(), 0);
+        QCOMPARE(h.readHere(), (QSet<QString>{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        kov::test::drainEventLoop();
+        QStringList sent;
+        for (const auto &call : h.api->callsOf(u"markActivityRead"_s))
+            sent.append(call.arguments.value(u"id"_s).toString());
+        QCOMPARE(sent, told);
+        QCOMPARE(h.sessionEnds, 0);
+    }
+
+    void approvalItems()
+    {
+        Harness h({u"w2"_s});
+        ActivityPage page;
+        page.items = {item(u"w1"_s, ActivityKind::approvalRequired, u"r"_s, u"ap1"_s, 1),
+                      item(u"w2"_s, ActivityKind::approvalRequired, u"r"_s, u"ap2"_s, 2),
+                      item(u"w3"_s, ActivityKind::approvalRequired, u"r"_s, u"ap3"_s, 3, true),
+                      item(u"f1"_s, ActivityKind::routineFailed, u"r"_s, {}, 4),
+                      item(u"w4"_s, ActivityKind::approvalRequired, u"r"_s, u"ap4"_s, 5)};
+        h.api->answer(u"activity"_s, page);
+        kov::test::runTask(h.model->load());
+        QCOMPARE(ids(h.model->approvalItems()), (QStringList{u"w4"_s, u"w1"_s}));
+        // Rows in feed order, with the Kov's name and the unread mark.
+        const QList<ActivityRow> rows = h.model->rows();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.first(), ActivityRow::make(page.items.last(), u"Scout"_s, true));
+        QCOMPARE(rows.last(), ActivityRow::make(page.items.first(), u"Scout"_s, true));
+        QCOMPARE(rows.at(3).isUnread, false); // w2, read here
+        h.model->markRead(u"w4"_s);
+        QCOMPARE(ids(h.model->approvalItems()), QStringList{u"w1"_s});
+        QVERIFY(h.readHere().contains(u"w4"_s));
+    }
+
+    void row_data()
+    {
+        QTest::addColumn<ActivityKind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("kindLabel");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("explanation");
+
+        using K = ActivityKind;
+        QTest::newRow("completed") << K::routineCompleted << u"Digest"_s << u"Completed"_s << u"Digest"_s
+                                   << u"The routine finished. Open it to see the result."_s;
+        QTest::newRow("failed") << K::routineFailed << u"Digest"_s << u"Failed"_s << u"Digest"_s
+                                << u"The routine failed. Open it to see what happened."_s;
+        QTest::newRow("approval") << K::approvalRequired << u"Digest"_s << u"Approval needed"_s << u"Digest"_s
+                                  << u"A scheduled run waits for your approval. Nothing is sent until you approve."_s;
+        QTest::newRow("skipped") << K::routineSkipped << u"Digest"_s << u"Skipped"_s << u"Digest"_s
+                                 << u"A run was skipped. Open the routine to see why."_s;
+        QTest::newRow("paused") << K::routinePaused << u"Digest"_s << u"Paused"_s << u"Digest"_s
+                                << u"The routine was paused. Open it to see why and resume."_s;
+        QTest::newRow("model retired")
+            << K::modelRetired << u"Digest"_s << u"Model changed"_s << u"Digest"_s
+            << u"The model this Kov used is no longer available. The Kov now uses automatic model choice."_s;
+        QTest::newRow("unknown, no title")
+            << K::unknown << QString() << u"Update"_s << u"Update"_s << u"Open it for details."_s;
+        QTest::newRow("a blank title is kept") << K::routineFailed << u" "_s << u"Failed"_s << u" "_s
+                                               << u"The routine failed. Open it to see what happened."_s;
+    }
+
+    void row()
+    {
+        QFETCH(ActivityKind, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, kindLabel);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, explanation);
+
+        ActivityItem i = item(u"x"_s, kind);
+        i.title = title;
+        const ActivityRow row = ActivityRow::make(i, u"Ada"_s, true);
+        QCOMPARE(row.id, u"x"_s);
+        QCOMPARE(row.kindLabel, kindLabel);
+        QCOMPARE(row.title, shownTitle);
+        QCOMPARE(row.explanation, explanation);
+        QCOMPARE(row.kovName, std::optional(u"Ada"_s));
+        QVERIFY(row.isUnread);
+        QCOMPARE(row.createdAt, i.createdAt);
     }
 
     void aMarkTheServiceRefusesStaysOnThisDevice()

@@ -44,6 +44,9 @@ private Q_SLOTS:
         QTest::newRow("a port") << u"kovapp://activity:8080/abc"_s << none;
         QTest::newRow("a user name") << u"kovapp://ada@activity/abc"_s << none;
         QTest::newRow("a user name and password") << u"kovapp://ada:pw@activity/abc"_s << none;
+        QTest::newRow("a password alone") << u"kovapp://:x@activity/abc"_s << none;
+        QTest::newRow("an empty user part") << u"kovapp://@activity/abc"_s << none;
+        QTest::newRow("an empty password") << u"kovapp://ada:@activity/abc"_s << none;
         QTest::newRow("a space once decoded") << u"kovapp://activity/a%20b"_s << none;
         QTest::newRow("a letter outside ASCII") << u"kovapp://activity/caf%C3%A9"_s << none;
         QTest::newRow("a dot") << u"kovapp://activity/a.b"_s << none;
@@ -56,6 +59,9 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, id);
         const std::optional<DeepLink> link = DeepLink::parse(QUrl(address), u"kovapp"_s);
         QCOMPARE(link ? std::optional(link->id) : std::nullopt, id);
+        // The same address as text.
+        const std::optional<DeepLink> fromText = DeepLink::parse(address, u"kovapp"_s);
+        QCOMPARE(fromText ? std::optional(fromText->id) : std::nullopt, id);
     }
 
     void schemeIsComparedWithoutCase()

@@ -1,3 +1,4 @@
+#include "asynctest.h"
 #include "fakescheduleapi.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
@@ -251,6 +252,78 @@ private Q_SLOTS:
             QCOMPARE(changed.first(), detail.routine());
     }
 
+    void routinesSorted_data()
+    {
+        QTest::addColumn<QList<Routine>>("held");
+        QTest::addColumn<QStringList>("shown");
+
+        const auto make = [](const QString &id, const QString &name, bool enabled, std::optional<qint64> nextMinutes) {
+            Routine r = routine(id);
+            r.definition.name = name;
+            r.enabled = enabled;
+            if (nextMinutes)
+                r.nextRunAt = start.addSecs(*nextMinutes * 60);
+            return r;
+        };
+        QTest::newRow("enabled first, then by name")
+            << QList{make(u"p"_s, u"a"_s, false, 1), make(u"b"_s, u"b"_s, true, {}), make(u"a"_s, u"a"_s, true, {})}
+            << QStringList{u"a@1"_s, u"b@1"_s, u"p@1"_s};
+        QTest::newRow("the soonest next run first, one with a next run before one without")
+            << QList{make(u"n"_s, u"a"_s, true, {}), make(u"l"_s, u"z"_s, true, 9), make(u"s"_s, u"z"_s, true, 2)}
+            << QStringList{u"s@1"_s, u"l@1"_s, u"n@1"_s};
+        QTest::newRow("names without regard to case")
+            << QList{make(u"b"_s, u"beta"_s, true, 5), make(u"a"_s, u"Alpha"_s, true, 5)}
+            << QStringList{u"a@1"_s, u"b@1"_s};
+        QTest::newRow("equal ones keep their order")
+            << QList{make(u"x"_s, u"Same"_s, true, 5), make(u"y"_s, u"same"_s, true, 5)}
+            << QStringList{u"x@1"_s, u"y@1"_s};
+    }
+
+    void routinesSorted()
+    {
+        QFETCH(QList<Routine>, held);
+        QFETCH(QStringList, shown);
+
+        QLocale::setDefault(QLocale(u"en_US"_s));
+        RoutinesModel model({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, u"kov_1"_s);
+        for (const Routine &r : held)
+            model.apply(r);
+        QCOMPARE(ids(model.sorted()), shown);
+        QCOMPARE(ids(model.routines()), ids(held));
+    }
+
+    void routinesLoadAndLimit()
+    {
+        auto api = std::make_shared<kov::test::FakeScheduleAPI>();
+        RoutinesModel model({}, {api}, u"kov_1"_s);
+        QList<Routine> five;
+        for (int i = 0; i < 5; ++i)
+            five.append(routine(u"r%1"_s.arg(i)));
+        api->answer(u"routines"_s, five);
+        kov::test::runTask(model.load());
+        QVERIFY(model.hasLoaded());
+        QCOMPARE(model.activeCount(), 5);
+        QVERIFY(!model.canCreate());
+        QCOMPARE(api->callsOf(u"routines"_s).first().arguments.value(u"kovId"_s).toString(), u"kov_1"_s);
+        // Pausing one leaves room for another.
+        Routine paused = routine(u"r2"_s, 2);
+        paused.enabled = false;
+        model.apply(paused);
+        QVERIFY(model.canCreate());
+        QCOMPARE(model.routine(u"r2"_s), std::optional(paused));
+
+        // A failure keeps the list and says why; the next load replaces the whole list.
+        api->fail(u"routines"_s, APIError::network(u"offline"_s));
+        kov::test::runTask(model.load());
+        QCOMPARE(model.routines().size(), 5);
+        QCOMPARE(model.errorMessage(), APIError::network(u"offline"_s).userMessage());
+        api->answer(u"routines"_s, QList<Routine>{routine(u"r9"_s)});
+        kov::test::runTask(model.load());
+        QCOMPARE(ids(model.routines()), QStringList{u"r9@1"_s});
+        QCOMPARE(model.errorMessage(), QString());
+        QVERIFY(!model.isLoading());
+    }
+
     void detailApplyOccurrence()
     {
         RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, routine(u"r1"_s));
@@ -258,14 +331,61 @@ private Q_SLOTS:
         detail.apply(occurrence(u"o2"_s));
         // Another routine's run changes nothing.
         detail.apply(occurrence(u"o3"_s, u"r2"_s));
-        // A known run is replaced where it stands, whatever its age.
+        // A known run is replaced where it stands.
         detail.apply(occurrence(u"o1"_s, u"r1"_s, OccurrenceStatus::completed));
         QCOMPARE(detail.occurrences().size(), 2);
         QCOMPARE(detail.occurrences().at(0).id, u"o1"_s);
         QCOMPARE(detail.occurrences().at(0).status, OccurrenceStatus::completed);
-        detail.apply(occurrence(u"o1"_s, u"r1"_s, OccurrenceStatus::running));
-        QCOMPARE(detail.occurrences().at(0).status, OccurrenceStatus::running);
         QCOMPARE(detail.occurrences().at(1).id, u"o2"_s);
+    }
+
+    void detailLateRunAnswer_data()
+    {
+        QTest::addColumn<OccurrenceStatus>("heldStatus");
+        QTest::addColumn<qint64>("heldRevision");
+        QTest::addColumn<OccurrenceStatus>("lateStatus");
+        QTest::addColumn<qint64>("lateRevision");
+        QTest::addColumn<bool>("taken");
+
+        using S = OccurrenceStatus;
+        QTest::newRow("running after completed") << S::running << qint64(2) << S::completed << qint64(2) << true;
+        QTest::newRow("completed, then a late running")
+            << S::completed << qint64(2) << S::running << qint64(2) << false;
+        QTest::newRow("failed, then a late dispatched")
+            << S::failed << qint64(2) << S::dispatched << qint64(2) << false;
+        QTest::newRow("running, then a late scheduled")
+            << S::running << qint64(2) << S::scheduled << qint64(2) << false;
+        QTest::newRow("waiting, then a late dispatched")
+            << S::awaitingApproval << qint64(2) << S::dispatched << qint64(2) << false;
+        QTest::newRow("running, then waiting for approval")
+            << S::running << qint64(2) << S::awaitingApproval << qint64(2) << true;
+        QTest::newRow("waiting, then running again")
+            << S::awaitingApproval << qint64(2) << S::running << qint64(2) << true;
+        QTest::newRow("a lower revision, even further on")
+            << S::running << qint64(3) << S::completed << qint64(2) << false;
+        QTest::newRow("a higher revision, even earlier")
+            << S::completed << qint64(2) << S::running << qint64(3) << true;
+        QTest::newRow("one end after another") << S::completed << qint64(2) << S::cancelled << qint64(2) << true;
+    }
+
+    void detailLateRunAnswer()
+    {
+        QFETCH(OccurrenceStatus, heldStatus);
+        QFETCH(qint64, heldRevision);
+        QFETCH(OccurrenceStatus, lateStatus);
+        QFETCH(qint64, lateRevision);
+        QFETCH(bool, taken);
+
+        RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, routine(u"r1"_s));
+        Occurrence held = occurrence(u"o1"_s, u"r1"_s, heldStatus);
+        held.revision = heldRevision;
+        detail.apply(held);
+        Occurrence late = occurrence(u"o1"_s, u"r1"_s, lateStatus);
+        late.revision = lateRevision;
+        QSignalSpy changed(&detail, &RoutineDetailModel::occurrencesChanged);
+        detail.apply(late);
+        QCOMPARE(detail.occurrences(), QList<Occurrence>{taken ? late : held});
+        QCOMPARE(changed.count(), taken ? 1 : 0);
     }
 };
 
