@@ -65,15 +65,50 @@ TaskDetailModel *DelegationsModel::detail(const QString &taskId)
     return made;
 }
 
-void DelegationsModel::apply(const Delegation &task)
+// False when the copy held wins; stores (and tells) only a copy that differs.
+bool DelegationsModel::keep(const Delegation &task)
 {
     const auto held = m_tasks.constFind(task.id);
     if (held != m_tasks.cend() && !task.isNewerOrEqual(*held))
-        return;
+        return false;
     if (held == m_tasks.cend() || *held != task) {
         m_tasks.insert(task.id, task);
         Q_EMIT tasksChanged();
     }
+    return true;
+}
+
+void DelegationsModel::note(const TaskTree &tree)
+{
+    for (const Delegation &task : tree.tasks)
+        keep(task);
+}
+
+QCoro::Task<> DelegationsModel::loadTree(QString rootRunId)
+{
+    return doLoadTree(std::move(rootRunId), m_scope.token());
+}
+
+void DelegationsModel::openTree(const QString &rootRunId)
+{
+    m_scope.spawn(doLoadTree(rootRunId, m_scope.token()));
+}
+
+QCoro::Task<> DelegationsModel::doLoadTree(QString rootRunId, CancelToken cancel)
+{
+    // The tree is this store's child and outlives clearAll(), so it is there after the wait unless the
+    // store itself is going, which cancels first.
+    TaskTreeModel *model = tree(rootRunId);
+    co_await model->load();
+    if (cancel.isCancelled())
+        co_return;
+    note(TaskTree{model->rootRunId(), model->budget(), model->tasks()});
+}
+
+void DelegationsModel::apply(const Delegation &task)
+{
+    if (!keep(task))
+        return;
     if (TaskTreeModel *tree = m_trees.value(task.rootRunId))
         tree->apply(task);
     if (TaskDetailModel *detail = m_details.value(task.id))
@@ -92,6 +127,7 @@ void DelegationsModel::clearAll()
 
 void DelegationsModel::stop()
 {
+    m_scope.cancelAll();
     for (QObject *child : children()) {
         if (auto *tree = qobject_cast<TaskTreeModel *>(child))
             tree->stop();
