@@ -15,6 +15,9 @@ DelegationFeature::DelegationFeature(AccountContext context, Services services, 
 {
     DelegationsModel::Services delegations;
     delegations.api = m_services.api;
+    delegations.files = m_services.files;
+    delegations.pendingApprovals = m_services.pendingApprovals;
+    delegations.mcpServerName = m_services.mcpServerName;
     delegations.kovName = m_context.queries.kovName;
     delegations.session = m_context.session;
     m_delegations = new DelegationsModel(std::move(delegations), this);

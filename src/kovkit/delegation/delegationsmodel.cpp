@@ -59,7 +59,9 @@ TaskDetailModel *DelegationsModel::detail(const QString &taskId)
     if (TaskDetailModel *made = m_details.value(taskId))
         return made;
     const auto known = m_tasks.constFind(taskId);
-    auto *made = new TaskDetailModel(taskContext(), {m_services.api}, taskId,
+    TaskDetailModel::Services services{m_services.api, m_services.files, m_services.pendingApprovals,
+                                       m_services.mcpServerName};
+    auto *made = new TaskDetailModel(taskContext(), std::move(services), taskId,
                                      known == m_tasks.cend() ? std::nullopt : std::optional(*known), this);
     m_details.insert(taskId, made);
     return made;
@@ -113,6 +115,12 @@ void DelegationsModel::apply(const Delegation &task)
         tree->apply(task);
     if (TaskDetailModel *detail = m_details.value(task.id))
         detail->apply(task);
+}
+
+void DelegationsModel::noteApprovalsChanged()
+{
+    for (TaskDetailModel *detail : std::as_const(m_details))
+        detail->noteApprovalsChanged();
 }
 
 void DelegationsModel::clearAll()

@@ -6,6 +6,7 @@
 
 #include "account/accountcontext.h"
 #include "core/taskscope.h"
+#include "records/approval.h"
 #include "records/delegation.h"
 #include "records/tasktree.h"
 
@@ -21,6 +22,7 @@
 namespace kov {
 
 class DelegationAPI;
+class FilesAPI;
 class TaskDetailModel;
 class TaskTreeModel;
 
@@ -33,6 +35,10 @@ public:
     {
         // Only handed to the tree and detail models: the store itself asks the service nothing.
         std::shared_ptr<DelegationAPI> api;
+        // Handed to the detail models: file names, a task's pending approvals, MCP server names.
+        std::shared_ptr<FilesAPI> files;
+        std::function<QList<Approval>(const Delegation &task)> pendingApprovals;
+        std::function<std::optional<QString>(const QString &connectionId)> mcpServerName;
         // A Kov's display name; unset: no name is known.
         std::function<std::optional<QString>(const QString &kovId)> kovName;
         // The account session's watch, through which every service call goes; one of its own when not given.
@@ -66,6 +72,9 @@ public:
     // whether or not the load succeeded.
     QCoro::Task<> loadTree(QString rootRunId);
     Q_INVOKABLE void openTree(const QString &rootRunId);
+
+    // The account's pending approvals changed: the open details read theirs again.
+    void noteApprovalsChanged();
 
     // Forgets every task and every tree and detail model. Models handed out before go on working (they
     // live as long as the store) but hear of no further update.

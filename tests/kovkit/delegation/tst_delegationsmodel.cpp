@@ -50,8 +50,9 @@ QStringList ids(const QList<Delegation> &tasks)
 
 std::unique_ptr<DelegationsModel> makeStore()
 {
-    return std::make_unique<DelegationsModel>(
-        DelegationsModel::Services{std::make_shared<test::FakeKovAPI>(), nullptr, nullptr});
+    DelegationsModel::Services services;
+    services.api = std::make_shared<test::FakeKovAPI>();
+    return std::make_unique<DelegationsModel>(std::move(services));
 }
 
 } // namespace
@@ -257,7 +258,9 @@ void TestDelegationsModel::loadTreeKeepsWhatTheTreeHolds()
     QFETCH(bool, fails);
 
     auto api = std::make_shared<test::FakeDelegationAPI>();
-    DelegationsModel store(DelegationsModel::Services{api, nullptr, nullptr});
+    DelegationsModel::Services services;
+    services.api = api;
+    DelegationsModel store(std::move(services));
     store.apply(task(u"task_a"_s, u"running"_s, 5));
     // A copy the tree took while the store was not told of it.
     store.tree(u"run_root"_s)->seed(task(u"task_c"_s, u"running"_s, 1));
@@ -285,7 +288,9 @@ void TestDelegationsModel::workspaceTaskUpdatesReachTheStore()
     WorkspaceEvents events;
     AccountContext context;
     context.events = &events;
-    DelegationFeature feature(context, {std::make_shared<test::FakeKovAPI>()});
+    DelegationFeature::Services services;
+    services.api = std::make_shared<test::FakeKovAPI>();
+    DelegationFeature feature(context, std::move(services));
     TaskDetailModel *detail = feature.delegations()->detail(u"task_a"_s);
 
     Q_EMIT events.taskUpdated(task(u"task_a"_s, u"running"_s, 1));
