@@ -73,15 +73,10 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
         QList<Approval> found;
         if (!approvals)
             return found;
-        if (task.childRunId) {
-            for (const Approval &approval : approvals->approvals(*task.childRunId))
-                if (approval.status == ApprovalStatus::pending)
-                    found.append(approval);
-        }
-        if (task.childConversationId) {
-            for (const Approval &approval : approvals->pendingForConversation(*task.childConversationId))
-                if (std::none_of(found.cbegin(), found.cend(), [&](const Approval &a) { return a.id == approval.id; }))
-                    found.append(approval);
+        for (const Approval &approval : approvals->pending()) {
+            if ((task.childRunId && approval.runId == *task.childRunId) ||
+                (task.childConversationId && approval.conversationId == *task.childConversationId))
+                found.append(approval);
         }
         return found;
     };
