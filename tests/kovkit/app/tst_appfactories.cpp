@@ -3,6 +3,7 @@
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "delegation/delegationsmodel.h"
+#include "delegation/kovdelegationmodel.h"
 #include "delegation/taskdetailmodel.h"
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
@@ -330,6 +331,34 @@ private slots:
         QCOMPARE(ids, (QStringList{u"appr_run"_s, u"appr_conversation"_s}));
         QVERIFY(!changed.isEmpty());
         QCOMPARE(detail->mcpServerName(u"mcp_unknown"_s), u"MCP server"_s);
+    }
+
+    // The delegation settings of a Kov offer the account's other active Kovs, and a task's detail names its
+    // Kovs from the same list.
+    void delegationModelsReadTheAccountsKovs()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        Kov archived = kovRecord(u"kov_4"_s, u"Archie"_s);
+        archived.archivedAt = f.clock.now();
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s), kovRecord(u"kov_2"_s, u"writer"_s),
+                                                kovRecord(u"kov_3"_s, u"Analyst"_s), archived});
+        runTask(f.app->kovList()->load());
+
+        std::unique_ptr<KovDelegationModel> settings(f.app->makeKovDelegationModel(kovRecord(u"kov_1"_s)));
+        QStringList offered;
+        for (const Kov &kov : settings->candidates())
+            offered.append(kov.name);
+        QCOMPARE(offered, (QStringList{u"Analyst"_s, u"writer"_s}));
+
+        Delegation task;
+        task.id = u"task_1"_s;
+        task.senderKovId = u"kov_1"_s;
+        task.recipientKovId = u"kov_3"_s;
+        f.app->delegations()->apply(task);
+        TaskDetailModel *detail = f.app->taskDetail(u"task_1"_s);
+        QCOMPARE(detail->senderName(), u"Scout"_s);
+        QCOMPARE(detail->recipientName(), u"Analyst"_s);
     }
 
     // A skill saved in a detail reaches the library.
