@@ -56,7 +56,7 @@ struct DelegationSummary
     friend bool operator==(const DelegationSummary &, const DelegationSummary &) = default;
 };
 
-// One source or piece of evidence of a task as the task detail shows it.
+// A source or an item of evidence of a task, as the task detail shows it.
 struct EvidenceItem
 {
     SourceRefKind kind = SourceRefKind::fromRawValue({});
