@@ -6,6 +6,7 @@
 #include "connections/connectionsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "delegation/delegationfeature.h"
+#include "delegation/delegationsmodel.h"
 #include "files/filesfeature.h"
 #include "groups/groupsfeature.h"
 #include "mcp/mcpconnectionsmodel.h"
@@ -64,7 +65,33 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
         add<UsageReportsFeature>({api, [catalog = QPointer<ModelChoiceFeature>(m_modelChoice)](const QString &modelId) {
                                       return catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
                                   }});
-    m_delegation = add<DelegationFeature>({api});
+    // A task's detail shows the approvals its own run or conversation raised, and names granted MCP servers
+    // from the account's connections; both models are children, and may be gone when asked late.
+    DelegationFeature::Services delegation{api, api, {}, {}};
+    delegation.pendingApprovals = [approvals =
+                                       QPointer<ApprovalsModel>(m_connections->approvals())](const Delegation &task) {
+        QList<Approval> found;
+        if (!approvals)
+            return found;
+        for (const Approval &approval : approvals->pending()) {
+            if ((task.childRunId && approval.runId == *task.childRunId) ||
+                (task.childConversationId && approval.conversationId == *task.childConversationId))
+                found.append(approval);
+        }
+        return found;
+    };
+    delegation.mcpServerName = [mcp = QPointer<McpConnectionsModel>(m_mcp->connections())](const QString &id) {
+        std::optional<QString> name;
+        if (mcp) {
+            for (const McpConnection &connection : mcp->connections())
+                if (connection.id == id)
+                    name = connection.displayName;
+        }
+        return name;
+    };
+    m_delegation = add<DelegationFeature>(std::move(delegation));
+    connect(m_connections->approvals(), &ApprovalsModel::pendingChanged, m_delegation->delegations(),
+            &DelegationsModel::noteApprovalsChanged);
 
     // Loads the tools of an approval's server once, for the card's tool title. Both models are children,
     // and the task is this session's.

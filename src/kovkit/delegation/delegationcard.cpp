@@ -161,6 +161,30 @@ std::optional<DelegationSummary> DelegationSummary::make(const QList<DelegationC
     return summary;
 }
 
+EvidenceItem EvidenceItem::make(const TaskReference &reference, const std::optional<QString> &fileName)
+{
+    const bool named = reference.kind == SourceRefKind(SourceRefKindCase::file) && fileName;
+    return EvidenceItem{reference.kind, reference.ref, named ? *fileName : reference.ref, safeURL(reference.ref)};
+}
+
+QUrl EvidenceItem::safeURL(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.scheme().toLower() != u"https" || url.host().isEmpty())
+        return {};
+    return url;
+}
+
+QString EvidenceItem::id() const
+{
+    return kind.rawValue() + u':' + ref;
+}
+
+QString EvidenceItem::label() const
+{
+    return kov::label(kind) + QStringLiteral(": ") + title;
+}
+
 std::optional<QString> DelegationFailureText::reason(const std::optional<QString> &error)
 {
     if (!error)

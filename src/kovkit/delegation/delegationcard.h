@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -53,6 +54,26 @@ struct DelegationSummary
     static std::optional<DelegationSummary> make(const QList<DelegationCard> &cards, const QString &ownerName);
 
     friend bool operator==(const DelegationSummary &, const DelegationSummary &) = default;
+};
+
+// A source or an item of evidence of a task, as the task detail shows it.
+struct EvidenceItem
+{
+    SourceRefKind kind = SourceRefKind::fromRawValue({});
+    QString ref;   // as the service gave it; a file's id for a file
+    QString title; // a file's name when known, else the reference
+    QUrl url;      // empty unless the reference is an https address with a host: nothing else is offered
+
+    // `fileName`: the name of the file the reference points at, when known (even an empty one is taken).
+    static EvidenceItem make(const TaskReference &reference, const std::optional<QString> &fileName);
+    // Only https with a host, the scheme in any case; none for anything else, relative references included.
+    static QUrl safeURL(const QString &text);
+    // "github_issue:acme/site#4".
+    QString id() const;
+    // "GitHub issue: acme/site#4".
+    QString label() const;
+
+    friend bool operator==(const EvidenceItem &, const EvidenceItem &) = default;
 };
 
 namespace DelegationFailureText {

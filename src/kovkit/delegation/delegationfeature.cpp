@@ -3,6 +3,7 @@
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationmodel.h"
 #include "networking/api/delegationapi.h"
+#include "networking/workspaceevents.h"
 #include "records/account.h"
 
 namespace kov {
@@ -14,9 +15,15 @@ DelegationFeature::DelegationFeature(AccountContext context, Services services, 
 {
     DelegationsModel::Services delegations;
     delegations.api = m_services.api;
+    delegations.files = m_services.files;
+    delegations.pendingApprovals = m_services.pendingApprovals;
+    delegations.mcpServerName = m_services.mcpServerName;
     delegations.kovName = m_context.queries.kovName;
     delegations.session = m_context.session;
     m_delegations = new DelegationsModel(std::move(delegations), this);
+    // Every conversation's stream speaks here, a group's or one whose model keeps a store of its own too.
+    if (m_context.events)
+        connect(m_context.events, &WorkspaceEvents::taskUpdated, m_delegations, &DelegationsModel::apply);
 }
 
 DelegationFeature::~DelegationFeature() = default;

@@ -4,15 +4,20 @@
 // model of a Kov's delegation settings.
 
 #include "account/accountcontext.h"
+#include "records/approval.h"
+#include "records/delegation.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace kov {
 
 class DelegationAPI;
+class FilesAPI;
 class DelegationsModel;
 class KovDelegationModel;
 class TaskDetailModel;
@@ -29,6 +34,11 @@ public:
     struct Services
     {
         std::shared_ptr<DelegationAPI> api;
+        std::shared_ptr<FilesAPI> files;
+        // The pending approvals a task's own run or conversation raised.
+        std::function<QList<Approval>(const Delegation &task)> pendingApprovals;
+        // An MCP connection's server name, when known.
+        std::function<std::optional<QString>(const QString &connectionId)> mcpServerName;
     };
 
     DelegationFeature(AccountContext context, Services services, QObject *parent = nullptr);

@@ -59,25 +59,68 @@ TaskDetailModel *DelegationsModel::detail(const QString &taskId)
     if (TaskDetailModel *made = m_details.value(taskId))
         return made;
     const auto known = m_tasks.constFind(taskId);
-    auto *made = new TaskDetailModel(taskContext(), {m_services.api}, taskId,
+    TaskDetailModel::Services services{m_services.api, m_services.files, m_services.pendingApprovals,
+                                       m_services.mcpServerName};
+    auto *made = new TaskDetailModel(taskContext(), std::move(services), taskId,
                                      known == m_tasks.cend() ? std::nullopt : std::optional(*known), this);
     m_details.insert(taskId, made);
     return made;
 }
 
-void DelegationsModel::apply(const Delegation &task)
+// False when the copy held wins; stores (and tells) only a copy that differs.
+bool DelegationsModel::keep(const Delegation &task)
 {
     const auto held = m_tasks.constFind(task.id);
     if (held != m_tasks.cend() && !task.isNewerOrEqual(*held))
-        return;
+        return false;
     if (held == m_tasks.cend() || *held != task) {
         m_tasks.insert(task.id, task);
         Q_EMIT tasksChanged();
     }
+    return true;
+}
+
+void DelegationsModel::note(const TaskTree &tree)
+{
+    for (const Delegation &task : tree.tasks)
+        keep(task);
+}
+
+QCoro::Task<> DelegationsModel::loadTree(QString rootRunId)
+{
+    return doLoadTree(std::move(rootRunId), m_scope.token());
+}
+
+void DelegationsModel::openTree(const QString &rootRunId)
+{
+    m_scope.spawn(doLoadTree(rootRunId, m_scope.token()));
+}
+
+QCoro::Task<> DelegationsModel::doLoadTree(QString rootRunId, CancelToken cancel)
+{
+    // The tree is this store's child and outlives clearAll(), so it is there after the wait unless the
+    // store itself is going, which cancels first.
+    TaskTreeModel *model = tree(rootRunId);
+    co_await model->load();
+    if (cancel.isCancelled())
+        co_return;
+    note(TaskTree{model->rootRunId(), model->budget(), model->tasks()});
+}
+
+void DelegationsModel::apply(const Delegation &task)
+{
+    if (!keep(task))
+        return;
     if (TaskTreeModel *tree = m_trees.value(task.rootRunId))
         tree->apply(task);
     if (TaskDetailModel *detail = m_details.value(task.id))
         detail->apply(task);
+}
+
+void DelegationsModel::noteApprovalsChanged()
+{
+    for (TaskDetailModel *detail : std::as_const(m_details))
+        detail->noteApprovalsChanged();
 }
 
 void DelegationsModel::clearAll()
@@ -92,6 +135,7 @@ void DelegationsModel::clearAll()
 
 void DelegationsModel::stop()
 {
+    m_scope.cancelAll();
     for (QObject *child : children()) {
         if (auto *tree = qobject_cast<TaskTreeModel *>(child))
             tree->stop();

@@ -5,8 +5,12 @@
 // with every update the store takes.
 
 #include "account/accountcontext.h"
+#include "core/taskscope.h"
+#include "records/approval.h"
 #include "records/delegation.h"
+#include "records/tasktree.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -18,6 +22,7 @@
 namespace kov {
 
 class DelegationAPI;
+class FilesAPI;
 class TaskDetailModel;
 class TaskTreeModel;
 
@@ -30,6 +35,10 @@ public:
     {
         // Only handed to the tree and detail models: the store itself asks the service nothing.
         std::shared_ptr<DelegationAPI> api;
+        // Handed to the detail models: file names, a task's pending approvals, MCP server names.
+        std::shared_ptr<FilesAPI> files;
+        std::function<QList<Approval>(const Delegation &task)> pendingApprovals;
+        std::function<std::optional<QString>(const QString &connectionId)> mcpServerName;
         // A Kov's display name; unset: no name is known.
         std::function<std::optional<QString>(const QString &kovId)> kovName;
         // The account session's watch, through which every service call goes; one of its own when not given.
@@ -55,6 +64,17 @@ public:
     // A task update: kept unless the copy held is newer, and then handed to the open tree of its root run
     // and the open detail of the task.
     void apply(const Delegation &task);
+    // The tasks of a fetched tree, each kept unless the copy held is newer. The open models are not told:
+    // the tree that fetched them holds them already.
+    void note(const TaskTree &tree);
+
+    // Loads the tree of a run through its tree model (made if needed), then keeps what the tree holds,
+    // whether or not the load succeeded.
+    QCoro::Task<> loadTree(QString rootRunId);
+    Q_INVOKABLE void openTree(const QString &rootRunId);
+
+    // The account's pending approvals changed: the open details read theirs again.
+    void noteApprovalsChanged();
 
     // Forgets every task and every tree and detail model. Models handed out before go on working (they
     // live as long as the store) but hear of no further update.
@@ -68,11 +88,16 @@ Q_SIGNALS:
 
 private:
     AccountContext taskContext() const;
+    bool keep(const Delegation &task);
+    QCoro::Task<> doLoadTree(QString rootRunId, CancelToken cancel);
 
     Services m_services;
     QHash<QString, Delegation> m_tasks;
     QHash<QString, TaskTreeModel *> m_trees;     // children, by root run id
     QHash<QString, TaskDetailModel *> m_details; // children, by task id
+
+    // Last: destroyed first, so no task of this model outlives what it touches.
+    TaskScope m_scope;
 };
 
 } // namespace kov

@@ -3,6 +3,8 @@
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "delegation/delegationsmodel.h"
+#include "delegation/kovdelegationmodel.h"
+#include "delegation/taskdetailmodel.h"
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "modelchoice/modelcatalogmodel.h"
@@ -19,6 +21,7 @@
 #include "testmain.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -287,6 +290,75 @@ private slots:
         QVERIFY(f.app->taskTree(u"run_1"_s));
         QCOMPARE(f.app->taskTree(u"run_1"_s), f.app->taskTree(u"run_1"_s));
         QVERIFY(f.app->taskDetail(u"task_1"_s));
+    }
+
+    // A task's detail lists the pending approvals of its own run or conversation, hears when they change, and
+    // names an MCP server it does not know as "MCP server".
+    void taskDetailShowsItsPendingApprovals()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        Delegation task;
+        task.id = u"task_1"_s;
+        task.rootRunId = u"run_root"_s;
+        task.childRunId = u"run_child"_s;
+        task.childConversationId = u"conv_child"_s;
+        task.status = DelegationStatus(DelegationStatusCase::awaitingApproval);
+        f.app->delegations()->apply(task);
+        TaskDetailModel *detail = f.app->taskDetail(u"task_1"_s);
+        QVERIFY(detail->pendingApprovals().isEmpty());
+        QSignalSpy changed(detail, &TaskDetailModel::pendingApprovalsChanged);
+
+        const QDateTime ahead = f.clock.now().addDays(30);
+        Approval byRun = approvalRecord(u"create_issue"_s);
+        byRun.id = u"appr_run"_s;
+        byRun.runId = u"run_child"_s;
+        byRun.expiresAt = ahead;
+        Approval byConversation = byRun;
+        byConversation.id = u"appr_conversation"_s;
+        byConversation.runId = u"run_other"_s;
+        byConversation.conversationId = u"conv_child"_s;
+        byConversation.expiresAt = ahead.addSecs(60);
+        Approval elsewhere = byRun;
+        elsewhere.id = u"appr_elsewhere"_s;
+        elsewhere.runId = u"run_other"_s;
+        for (const Approval &approval : {byRun, byConversation, elsewhere})
+            Q_EMIT f.app->session()->workspaceEvents()->approvalUpdated(approval);
+
+        QStringList ids;
+        for (const Approval &approval : detail->pendingApprovals())
+            ids.append(approval.id);
+        QCOMPARE(ids, (QStringList{u"appr_run"_s, u"appr_conversation"_s}));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(detail->mcpServerName(u"mcp_unknown"_s), u"MCP server"_s);
+    }
+
+    // The delegation settings of a Kov offer the account's other active Kovs, and a task's detail names its
+    // Kovs from the same list.
+    void delegationModelsReadTheAccountsKovs()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        Kov archived = kovRecord(u"kov_4"_s, u"Archie"_s);
+        archived.archivedAt = f.clock.now();
+        f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s), kovRecord(u"kov_2"_s, u"writer"_s),
+                                                kovRecord(u"kov_3"_s, u"Analyst"_s), archived});
+        runTask(f.app->kovList()->load());
+
+        std::unique_ptr<KovDelegationModel> settings(f.app->makeKovDelegationModel(kovRecord(u"kov_1"_s)));
+        QStringList offered;
+        for (const Kov &kov : settings->candidates())
+            offered.append(kov.name);
+        QCOMPARE(offered, (QStringList{u"Analyst"_s, u"writer"_s}));
+
+        Delegation task;
+        task.id = u"task_1"_s;
+        task.senderKovId = u"kov_1"_s;
+        task.recipientKovId = u"kov_3"_s;
+        f.app->delegations()->apply(task);
+        TaskDetailModel *detail = f.app->taskDetail(u"task_1"_s);
+        QCOMPARE(detail->senderName(), u"Scout"_s);
+        QCOMPARE(detail->recipientName(), u"Analyst"_s);
     }
 
     // A skill saved in a detail reaches the library.

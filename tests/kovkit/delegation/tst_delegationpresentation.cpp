@@ -28,6 +28,8 @@ private Q_SLOTS:
     void summary();
     void failureReason_data();
     void failureReason();
+    void evidence_data();
+    void evidence();
 };
 
 namespace {
@@ -363,6 +365,60 @@ void TestDelegationPresentation::failureReason()
     QFETCH(Text, error);
     QFETCH(Text, sentence);
     QCOMPARE(DelegationFailureText::reason(error), sentence);
+}
+
+void TestDelegationPresentation::evidence_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("ref");
+    QTest::addColumn<Text>("fileName");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("url"); // empty: no link is offered
+
+    QTest::newRow("a named file") << u"file"_s << u"file_1"_s << Text(u"notes.md"_s) << u"file:file_1"_s
+                                  << u"File: notes.md"_s << QString();
+    QTest::newRow("a file without a name shows its id")
+        << u"file"_s << u"file_1"_s << Text() << u"file:file_1"_s << u"File: file_1"_s << QString();
+    QTest::newRow("an empty name is still the name")
+        << u"file"_s << u"file_1"_s << Text(u""_s) << u"file:file_1"_s << u"File: "_s << QString();
+    QTest::newRow("an issue never takes a file name")
+        << u"github_issue"_s << u"https://github.com/acme/site/issues/4"_s << Text(u"notes.md"_s)
+        << u"github_issue:https://github.com/acme/site/issues/4"_s
+        << u"GitHub issue: https://github.com/acme/site/issues/4"_s << u"https://github.com/acme/site/issues/4"_s;
+    QTest::newRow("the scheme in capitals is still https")
+        << u"message"_s << u"HTTPS://example.com/a"_s << Text() << u"message:HTTPS://example.com/a"_s
+        << u"Message: HTTPS://example.com/a"_s << u"https://example.com/a"_s;
+    QTest::newRow("plain http is no link")
+        << u"message"_s << u"http://example.com/a"_s << Text() << u"message:http://example.com/a"_s
+        << u"Message: http://example.com/a"_s << QString();
+    QTest::newRow("https without a host is no link")
+        << u"message"_s << u"https:///a"_s << Text() << u"message:https:///a"_s << u"Message: https:///a"_s
+        << QString();
+    QTest::newRow("a script address is no link")
+        << u"message"_s << u"javascript:alert(1)"_s << Text() << u"message:javascript:alert(1)"_s
+        << u"Message: javascript:alert(1)"_s << QString();
+    QTest::newRow("a relative reference is no link")
+        << u"message"_s << u"/issues/4"_s << Text() << u"message:/issues/4"_s << u"Message: /issues/4"_s << QString();
+    QTest::newRow("an unknown kind reads in title case")
+        << u"design_doc"_s << u"plan v2"_s << Text() << u"design_doc:plan v2"_s << u"Design Doc: plan v2"_s
+        << QString();
+}
+
+void TestDelegationPresentation::evidence()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, ref);
+    QFETCH(Text, fileName);
+    QFETCH(QString, id);
+    QFETCH(QString, label);
+    QFETCH(QString, url);
+
+    const EvidenceItem item = EvidenceItem::make(TaskReference{SourceRefKind::fromRawValue(kind), ref}, fileName);
+    QCOMPARE(item.id(), id);
+    QCOMPARE(item.label(), label);
+    QCOMPARE(item.url.toString(), url);
+    QCOMPARE(item.ref, ref);
 }
 
 } // namespace tst_delegationpresentation

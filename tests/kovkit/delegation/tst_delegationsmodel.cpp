@@ -1,7 +1,11 @@
+#include "asynctest.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/taskdetailmodel.h"
 #include "delegation/tasktreemodel.h"
+#include "fakedelegationapi.h"
 #include "fakekovapi.h"
+#include "networking/workspaceevents.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -46,8 +50,9 @@ QStringList ids(const QList<Delegation> &tasks)
 
 std::unique_ptr<DelegationsModel> makeStore()
 {
-    return std::make_unique<DelegationsModel>(
-        DelegationsModel::Services{std::make_shared<test::FakeKovAPI>(), nullptr, nullptr});
+    DelegationsModel::Services services;
+    services.api = std::make_shared<test::FakeKovAPI>();
+    return std::make_unique<DelegationsModel>(std::move(services));
 }
 
 } // namespace
@@ -64,6 +69,10 @@ private Q_SLOTS:
     void treesAreMadeOnceAndSeeded();
     void detailsAreMadeOnce();
     void clearAllForgetsEverything();
+    void noteKeepsTheNewestCopy();
+    void loadTreeKeepsWhatTheTreeHolds_data();
+    void loadTreeKeepsWhatTheTreeHolds();
+    void workspaceTaskUpdatesReachTheStore();
 };
 
 void TestDelegationsModel::newestCopy_data()
@@ -221,6 +230,76 @@ void TestDelegationsModel::clearAllForgetsEverything()
     QCOMPARE(oldTree->tasks().first().status, DelegationStatus(DelegationStatusCase::running));
     QCOMPARE(oldDetail->task()->status, DelegationStatus(DelegationStatusCase::running));
     QCOMPARE(newDetail->task()->status, DelegationStatus(DelegationStatusCase::done));
+}
+
+void TestDelegationsModel::noteKeepsTheNewestCopy()
+{
+    const auto store = makeStore();
+    store->apply(task(u"task_a"_s, u"running"_s, 5));
+    TaskTreeModel *tree = store->tree(u"run_root"_s);
+
+    store->note(TaskTree{u"run_root"_s, {}, {task(u"task_a"_s, u"pending"_s, 1), task(u"task_b"_s, u"done"_s, 2)}});
+
+    QCOMPARE(store->tasks().value(u"task_a"_s), task(u"task_a"_s, u"running"_s, 5));
+    QCOMPARE(store->tasks().value(u"task_b"_s), task(u"task_b"_s, u"done"_s, 2));
+    // The open tree is not told: the tree that fetched them holds them already.
+    QCOMPARE(ids(tree->tasks()), QStringList{u"task_a"_s});
+}
+
+void TestDelegationsModel::loadTreeKeepsWhatTheTreeHolds_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("a fetched tree") << false;
+    QTest::newRow("a failed load still keeps the tree's tasks") << true;
+}
+
+void TestDelegationsModel::loadTreeKeepsWhatTheTreeHolds()
+{
+    QFETCH(bool, fails);
+
+    auto api = std::make_shared<test::FakeDelegationAPI>();
+    DelegationsModel::Services services;
+    services.api = api;
+    DelegationsModel store(std::move(services));
+    store.apply(task(u"task_a"_s, u"running"_s, 5));
+    // A copy the tree took while the store was not told of it.
+    store.tree(u"run_root"_s)->seed(task(u"task_c"_s, u"running"_s, 1));
+    if (fails)
+        api->fail(u"taskTree"_s, APIError::network(u"down"_s));
+    else
+        api->answer(u"taskTree"_s, TaskTree{u"run_root"_s, {}, {task(u"task_a"_s, u"done"_s, 6), task(u"task_b"_s)}});
+
+    test::runTask(store.loadTree(u"run_root"_s));
+
+    QStringList known = store.tasks().keys();
+    known.sort();
+    QCOMPARE(known,
+             fails ? (QStringList{u"task_a"_s, u"task_c"_s}) : (QStringList{u"task_a"_s, u"task_b"_s, u"task_c"_s}));
+    QCOMPARE(store.tasks().value(u"task_a"_s).status,
+             DelegationStatus(fails ? DelegationStatusCase::running : DelegationStatusCase::done));
+    QVERIFY(store.tree(u"run_root"_s)->hasLoaded());
+    store.stop();
+    test::drainEventLoop();
+}
+
+// A task update from any conversation of the account (a group's too) reaches the account's store.
+void TestDelegationsModel::workspaceTaskUpdatesReachTheStore()
+{
+    WorkspaceEvents events;
+    AccountContext context;
+    context.events = &events;
+    DelegationFeature::Services services;
+    services.api = std::make_shared<test::FakeKovAPI>();
+    DelegationFeature feature(context, std::move(services));
+    TaskDetailModel *detail = feature.delegations()->detail(u"task_a"_s);
+
+    Q_EMIT events.taskUpdated(task(u"task_a"_s, u"running"_s, 1));
+    Q_EMIT events.taskUpdated(task(u"task_a"_s, u"pending"_s, 0));
+
+    QCOMPARE(feature.delegations()->tasks().value(u"task_a"_s), task(u"task_a"_s, u"running"_s, 1));
+    QCOMPARE(detail->task(), std::optional(task(u"task_a"_s, u"running"_s, 1)));
+    feature.stop();
+    test::drainEventLoop();
 }
 
 } // namespace tst_delegationsmodel
