@@ -60,6 +60,17 @@ McpConnectionsModel::McpConnectionsModel(AccountContext context, Services servic
         m_account.makeOperationId = &OperationID::make;
 }
 
+McpConnectionsModel::McpConnectionsModel(std::shared_ptr<McpAPI> api, std::optional<McpDirectory> directory,
+                                         QList<McpConnection> connections, std::optional<McpConnection> justConnected,
+                                         QObject *parent)
+    : McpConnectionsModel(AccountContext{}, Services{std::move(api), nullptr, u"kovapp"_s}, parent)
+{
+    m_directory = std::move(directory);
+    m_connections = sorted(std::move(connections));
+    m_justConnected = std::move(justConnected);
+    m_hasLoaded = true;
+}
+
 McpConnectionsModel::~McpConnectionsModel() = default;
 
 void McpConnectionsModel::stop()

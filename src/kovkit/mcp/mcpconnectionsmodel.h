@@ -66,6 +66,10 @@ public:
     enum class Context { general, create, refresh };
 
     McpConnectionsModel(AccountContext context, Services services, QObject *parent = nullptr);
+    // For scenes: a model that has loaded these records; a browser sign-in cannot start in it.
+    McpConnectionsModel(std::shared_ptr<McpAPI> api, std::optional<McpDirectory> directory,
+                        QList<McpConnection> connections, std::optional<McpConnection> justConnected,
+                        QObject *parent = nullptr);
     ~McpConnectionsModel() override;
 
     // Oldest first; equal dates by id.

@@ -969,6 +969,48 @@ private Q_SLOTS:
         kov::test::drainEventLoop();
         QVERIFY(!h.model->isWaitingForBrowser());
     }
+
+    void connectAListedServer_data()
+    {
+        QTest::addColumn<DirectoryHealth>("health");
+        QTest::addColumn<bool>("alreadyConnected");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("connectable") << DirectoryHealth::ok << false << 1;
+        QTest::newRow("degraded") << DirectoryHealth::degraded << false << 0;
+        QTest::newRow("already connected") << DirectoryHealth::ok << true << 0;
+    }
+
+    void connectAListedServer()
+    {
+        QFETCH(DirectoryHealth, health);
+        QFETCH(bool, alreadyConnected);
+        QFETCH(int, sent);
+        Harness h;
+        if (alreadyConnected)
+            h.model->apply(connection(u"m0"_s));
+        h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
+        kov::test::runTask(h.model->connect(server(u"linear"_s, health)));
+        QCOMPARE(h.api->callCount(u"createMcpConnection"_s), sent);
+        QVERIFY(h.model->connecting().isEmpty());
+    }
+
+    void sceneModel()
+    {
+        McpConnection later = connection(u"b"_s);
+        later.createdAt = start.addSecs(60);
+        McpConnectionsModel model(std::make_shared<kov::test::FakeMcpAPI>(),
+                                  McpDirectory{{server(u"linear"_s), server(u"notion"_s)}, true},
+                                  {later, connection(u"a"_s)}, connection(u"a"_s));
+        QVERIFY(model.hasLoaded());
+        QVERIFY(model.customUrlsAllowed());
+        QCOMPARE(ids(model.connections()), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(model.justConnected()->id, u"a"_s);
+        QVERIFY(model.isConnected(u"linear"_s));
+        QCOMPARE(model.availableDirectoryServers().size(), 1);
+        QCOMPARE(model.availableDirectoryServers().first().id, u"notion"_s);
+        model.dismissJustConnected();
+        QVERIFY(!model.justConnected());
+    }
 };
 
 } // namespace tst_mcpconnectionsmodel
