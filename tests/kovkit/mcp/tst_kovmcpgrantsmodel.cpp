@@ -1,6 +1,9 @@
 #include "asynctest.h"
 #include "fakemcpapi.h"
 #include "mcp/kovmcpgrantsmodel.h"
+#include "mcp/mcpfeature.h"
+#include "networking/workspaceevents.h"
+#include "records/account.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -411,6 +414,33 @@ private Q_SLOTS:
         QCOMPARE(model->rows(u"a"_s).size(), 1); // the tool list stays
         model->apply(connection(u"b"_s));
         QCOMPARE(ids(model->connections()), QStringList{u"a"_s});
+    }
+
+    // The account's live updates reach a Kov's open grants model.
+    void liveUpdatesReachAnOpenModel()
+    {
+        WorkspaceEvents events;
+        auto api = std::make_shared<kov::test::FakeMcpAPI>();
+        AccountContext context;
+        context.events = &events;
+        McpFeature feature(std::move(context), {api, nullptr, u"kovapp"_s});
+        Kov kov;
+        kov.id = u"k1"_s;
+        std::unique_ptr<KovMcpGrantsModel> model(feature.makeKovGrants(kov));
+        api->answer(u"mcpConnections"_s, QList{connection(u"a"_s)});
+        api->answer(u"kovMcpGrants"_s, QList{grant(u"a"_s, {granted(u"x"_s)})});
+        api->answer(u"mcpConnection"_s, connection(u"a"_s, QList{tool(u"x"_s)}));
+        kov::test::runTask(model->load());
+        QCOMPARE(model->validationMessage(u"a"_s), std::optional<QString>());
+
+        McpConnection expired = connection(u"a"_s, std::nullopt, McpConnectionStatus::expired);
+        expired.updatedAt = start.addSecs(5);
+        Q_EMIT events.mcpConnectionUpdated(expired);
+        QCOMPARE(model->validationMessage(u"a"_s), std::optional(reconnect));
+        QCOMPARE(model->rows(u"a"_s).size(), 1); // the tool list stays
+        model.reset();
+        Q_EMIT events.mcpConnectionUpdated(expired); // a closed panel hears nothing
+        kov::test::drainEventLoop();
     }
 };
 
