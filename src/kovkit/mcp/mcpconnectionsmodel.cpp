@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -504,7 +505,10 @@ QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpCon
     const QString scheme = m_services.callbackScheme;
     const QString id = connection.id;
     // Only this sign-in's own return ends the wait: any other address on the scheme is ignored.
-    const auto belongs = [this, state, id](const QUrl &address) { return belongsToSignIn(address, state, id); };
+    // The browser may ask after this model is gone: then nothing belongs.
+    const auto belongs = [self = QPointer<McpConnectionsModel>(this), state, id](const QUrl &address) {
+        return self && self->belongsToSignIn(address, state, id);
+    };
 
     const auto wait = std::make_shared<BrowserWait>();
     CancelRegistration forward = cancel.onCancel([source = wait->source] { source->cancel(); });
