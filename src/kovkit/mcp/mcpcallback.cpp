@@ -4,6 +4,7 @@
 #include "networking/apierror.h"
 
 #include <QCoreApplication>
+#include <QUrlQuery>
 
 #include <utility>
 
@@ -48,9 +49,27 @@ std::optional<McpCallback> McpCallback::parse(const QUrl &address, const QString
     if (piece == u"none"_s) {
         if (SignInAddress::value(address, u"status") != u"failed"_s)
             return std::nullopt;
+        // A failure that names a connection counts only for that connection's sign-in.
+        if (QUrlQuery(address).hasQueryItem(u"connection"_s) &&
+            SignInAddress::value(address, u"connection") != expectedConnectionId)
+            return std::nullopt;
         return failed(SignInAddress::value(address, u"error"));
     }
     return std::nullopt;
+}
+
+QString McpCallback::description() const
+{
+    if (m_kind == Kind::complete)
+        return u"McpCallback.complete(code: [hidden], connection: %1)"_s.arg(m_connectionId);
+    return u"McpCallback.failed(%1)"_s.arg(m_errorCode.value_or(u"none"_s));
+}
+
+QDebug operator<<(QDebug debug, const McpCallback &callback)
+{
+    const QDebugStateSaver saver(debug);
+    debug.noquote() << callback.description();
+    return debug;
 }
 
 QString McpCallback::failureMessage(const std::optional<QString> &errorCode, const QString &server)

@@ -6,6 +6,7 @@
 //     <scheme>://mcp/complete?code=…&state=…&connection=…     the server authorised the sign-in
 //     <scheme>://mcp/none?status=failed[&error=…]             the service reports a failed sign-in
 
+#include <QDebug>
 #include <QString>
 #include <QUrl>
 
@@ -25,7 +26,7 @@ public:
 
     // Nothing unless the address is one of the two forms on `scheme` (any case, as is the host); a complete
     // one only with a code, a state equal to `expectedState` and the expected connection, so that no other
-    // sign-in's return counts.
+    // sign-in's return counts. A failed one that names a connection counts only for `expectedConnectionId`.
     static std::optional<McpCallback> parse(const QUrl &address, const QString &scheme,
                                             const std::optional<QString> &expectedState,
                                             const QString &expectedConnectionId);
@@ -34,6 +35,9 @@ public:
     static QString failureMessage(const std::optional<QString> &errorCode, const QString &server);
     // The sentence of a completion the service refused.
     static QString completeFailureMessage(const APIError &error, const QString &server);
+
+    // For logs and test output: never the code or the state.
+    QString description() const;
 
     Kind kind() const { return m_kind; }
     const QString &code() const { return m_code; }                 // empty unless complete
@@ -52,5 +56,7 @@ private:
     QString m_connectionId;
     std::optional<QString> m_errorCode;
 };
+
+QDebug operator<<(QDebug debug, const McpCallback &callback);
 
 } // namespace kov

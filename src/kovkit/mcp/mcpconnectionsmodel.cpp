@@ -9,8 +9,11 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
+#include <QUrlQuery>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -30,7 +33,24 @@ QList<McpConnection> sorted(QList<McpConnection> connections)
     return connections;
 }
 
+// Ends a browser wait as not finished once `delay` has passed; ends quietly when the wait ends first.
+QCoro::Task<> expireMcpBrowserWait(Sleep sleep, std::chrono::milliseconds delay, std::shared_ptr<CancelSource> source,
+                                   std::shared_ptr<bool> expired)
+{
+    co_await sleep(delay, source->token());
+    *expired = true;
+    source->cancel();
+}
+
 } // namespace
+
+// The browser step of one sign-in: one source ends the wait, for whichever reason comes first.
+struct McpConnectionsModel::BrowserWait
+{
+    std::shared_ptr<CancelSource> source = std::make_shared<CancelSource>();
+    std::shared_ptr<bool> expired = std::make_shared<bool>(false); // the sign-in's own deadline passed
+    bool byUser = false;                                           // the user pressed Cancel
+};
 
 McpConnectionsModel::McpConnectionsModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
@@ -41,13 +61,69 @@ McpConnectionsModel::McpConnectionsModel(AccountContext context, Services servic
         m_account.makeOperationId = &OperationID::make;
 }
 
+McpConnectionsModel::McpConnectionsModel(std::shared_ptr<McpAPI> api, std::optional<McpDirectory> directory,
+                                         QList<McpConnection> connections, std::optional<McpConnection> justConnected,
+                                         QObject *parent)
+    : McpConnectionsModel(AccountContext{}, Services{std::move(api), nullptr, u"kovapp"_s}, parent)
+{
+    m_directory = std::move(directory);
+    m_connections = sorted(std::move(connections));
+    m_justConnected = std::move(justConnected);
+    m_hasLoaded = true;
+}
+
 McpConnectionsModel::~McpConnectionsModel() = default;
 
 void McpConnectionsModel::stop()
 {
     m_tasks.cancelAll();
     m_connecting.clear();
+    m_refreshing.clear();
+    m_disconnecting.clear();
     m_toolLoads.clear();
+    Q_EMIT busyChanged();
+    if (!m_browserWaits.isEmpty()) {
+        m_browserWaits.clear();
+        Q_EMIT waitingForBrowserChanged();
+    }
+    setIsLoading(false);
+    setIsSavingApiKey(false);
+}
+
+QList<DirectoryServer> McpConnectionsModel::availableDirectoryServers() const
+{
+    return m_directory ? m_directory->connectable(m_connections) : QList<DirectoryServer>();
+}
+
+bool McpConnectionsModel::isConnected(const QString &directoryId) const
+{
+    return std::any_of(m_connections.cbegin(), m_connections.cend(), [&directoryId](const McpConnection &connection) {
+        return connection.directoryId == directoryId;
+    });
+}
+
+void McpConnectionsModel::dismissJustConnected()
+{
+    setJustConnected(std::nullopt);
+}
+
+void McpConnectionsModel::clearMessages()
+{
+    setNotice({});
+    setErrorMessage({});
+    setJustConnected(std::nullopt);
+}
+
+void McpConnectionsModel::hold(QSet<QString> &set, const QString &key)
+{
+    set.insert(key);
+    Q_EMIT busyChanged();
+}
+
+void McpConnectionsModel::release(QSet<QString> &set, const QString &key)
+{
+    if (set.remove(key))
+        Q_EMIT busyChanged();
 }
 
 const McpConnection *McpConnectionsModel::find(const QString &id) const
@@ -96,13 +172,14 @@ std::optional<McpTool> McpConnectionsModel::tool(const QString &connectionId, co
     return best;
 }
 
-void McpConnectionsModel::fail(const Failure *failure, Context context)
+QString McpConnectionsModel::message(const Failure &failure, Context context)
 {
-    if (!failure || failure->endsSession())
-        return;
-    setErrorMessage(failureSentence(*failure, [context](const APIError &error) {
-        if (context == Context::create && error.kind() == APIError::Kind::server) {
-            switch (error.code().value_or(APIErrorCode::unknown)) {
+    return failureSentence(failure, [context](const APIError &error) {
+        if (error.kind() != APIError::Kind::server)
+            return error.userMessage();
+        const APIErrorCode code = error.code().value_or(APIErrorCode::unknown);
+        if (context == Context::create) {
+            switch (code) {
             case APIErrorCode::notFound:
                 return QCoreApplication::translate("McpConnectionsModel",
                                                    "This server is not in the directory any more. Reload the list.");
@@ -113,13 +190,49 @@ void McpConnectionsModel::fail(const Failure *failure, Context context)
                 return QCoreApplication::translate("McpConnectionsModel", "This server is already connected.");
             default: break;
             }
+        } else if (context == Context::refresh) {
+            switch (code) {
+            case APIErrorCode::notFound:
+                return QCoreApplication::translate("McpConnectionsModel", "This server is not connected any more.");
+            case APIErrorCode::conflict:
+                return QCoreApplication::translate("McpConnectionsModel",
+                                                   "Sign in again before you refresh this server.");
+            default: break;
+            }
         }
         return error.userMessage();
-    }));
+    });
+}
+
+std::optional<QString> McpConnectionsModel::validateApiKey(const QString &headerName, const QString &value)
+{
+    const QString header = headerName.trimmed();
+    if (header.isEmpty())
+        return QCoreApplication::translate("McpConnectionsModel",
+                                           "Enter the header name the server expects, for example X-API-Key.");
+    const bool allowed = std::all_of(header.cbegin(), header.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-' ||
+               u == u'_';
+    });
+    if (!allowed)
+        return QCoreApplication::translate("McpConnectionsModel",
+                                           "A header name can have only letters, digits, hyphens and underscores.");
+    if (value.trimmed().isEmpty())
+        return QCoreApplication::translate("McpConnectionsModel", "Enter the key.");
+    return std::nullopt;
+}
+
+void McpConnectionsModel::fail(const Failure *failure, Context context)
+{
+    if (!failure || failure->endsSession())
+        return;
+    setErrorMessage(message(*failure, context));
 }
 
 void McpConnectionsModel::announceConnected(const McpConnection &connection)
 {
+    setJustConnected(connection);
     setNotice(QCoreApplication::translate("McpConnectionsModel", "Connected %1. %2 found.")
                   .arg(connection.displayName, toolCountText(connection)));
 }
@@ -134,6 +247,7 @@ QCoro::Task<> McpConnectionsModel::load()
 
 QCoro::Task<> McpConnectionsModel::doLoad(CancelToken cancel)
 {
+    setIsLoading(true);
     const auto session = m_account.session;
     const auto api = m_services.api;
     // Both requests run at once; their answers are taken directory first.
@@ -145,11 +259,15 @@ QCoro::Task<> McpConnectionsModel::doLoad(CancelToken cancel)
         co_return;
 
     if (const Failure *failure = directory.failure(); failure && failure->endsSession()) {
+        setIsLoading(false);
         setHasLoaded(true);
         co_return;
     }
     if (directory) {
-        m_directory = directory.value();
+        if (m_directory != directory.value()) {
+            m_directory = directory.value();
+            Q_EMIT directoryChanged();
+        }
         setDirectoryUnavailable(false);
     } else {
         setDirectoryUnavailable(!m_directory);
@@ -170,6 +288,7 @@ QCoro::Task<> McpConnectionsModel::doLoad(CancelToken cancel)
         setConnections(sorted(std::move(connections)));
         setErrorMessage({});
     }
+    setIsLoading(false);
     setHasLoaded(true);
 }
 
@@ -202,12 +321,18 @@ QCoro::Task<bool> McpConnectionsModel::connect(QString directoryId)
     return doConnect(std::move(directoryId), m_tasks.token());
 }
 
+QCoro::Task<> McpConnectionsModel::connect(DirectoryServer server)
+{
+    if (isConnected(server.id) || server.isDegraded())
+        return []() -> QCoro::Task<> { co_return; }();
+    return [](QCoro::Task<bool> created) -> QCoro::Task<> {
+        co_await std::move(created);
+    }(create(u"directory:"_s + server.id, server.id, std::nullopt, std::nullopt, m_tasks.token()));
+}
+
 QCoro::Task<bool> McpConnectionsModel::doConnect(QString directoryId, CancelToken cancel)
 {
-    const bool connected =
-        std::any_of(m_connections.cbegin(), m_connections.cend(),
-                    [&directoryId](const McpConnection &connection) { return connection.directoryId == directoryId; });
-    if (connected)
+    if (isConnected(directoryId))
         co_return false;
     // A server the directory does not list (or no directory at all) is still asked for.
     if (m_directory) {
@@ -218,35 +343,88 @@ QCoro::Task<bool> McpConnectionsModel::doConnect(QString directoryId, CancelToke
         if (server != servers.cend() && server->isDegraded())
             co_return false;
     }
-    co_return co_await create(u"directory:"_s + directoryId, directoryId, std::move(cancel));
+    co_return co_await create(u"directory:"_s + directoryId, directoryId, std::nullopt, std::nullopt,
+                              std::move(cancel));
 }
 
-QCoro::Task<bool> McpConnectionsModel::create(QString key, QString directoryId, CancelToken cancel)
+QCoro::Task<bool> McpConnectionsModel::connectAddress(QString url, QString displayName)
+{
+    return doConnectAddress(std::move(url), std::move(displayName), m_tasks.token());
+}
+
+QCoro::Task<bool> McpConnectionsModel::doConnectAddress(QString url, QString displayName, CancelToken cancel)
+{
+    const QString address = url.trimmed();
+    const QUrl parsed(address, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty() || parsed.host().isEmpty()) {
+        setNotice({});
+        setErrorMessage(
+            QCoreApplication::translate("McpConnectionsModel", "Enter the full address of the server, for example %1.")
+                .arg(u"https://mcp.example.com/mcp"_s));
+        co_return false;
+    }
+    // The address is stored and shown as the server's: a password in it would be a secret kept in plain view.
+    if (!parsed.userInfo().isEmpty()) {
+        setNotice({});
+        setErrorMessage(QCoreApplication::translate(
+            "McpConnectionsModel", "Leave the user name and password out of the address. If the server needs a key, "
+                                   "it asks for one after you connect."));
+        co_return false;
+    }
+    const QString name = displayName.trimmed();
+    std::optional<QString> sentName;
+    if (!name.isEmpty())
+        sentName = name;
+    const bool created = co_await create(u"url"_s, std::nullopt, address, sentName, std::move(cancel));
+    co_return created;
+}
+
+QCoro::Task<bool> McpConnectionsModel::create(QString key, std::optional<QString> directoryId,
+                                              std::optional<QString> url, std::optional<QString> displayName,
+                                              CancelToken cancel)
 {
     if (m_connecting.contains(key))
         co_return false;
-    m_connecting.insert(key);
+    hold(m_connecting, key);
     setNotice({});
     setErrorMessage({});
+    setJustConnected(std::nullopt);
 
     const QString operationId = m_account.makeOperationId();
-    const std::optional<QString> directory = directoryId;
-    const std::optional<QString> none;
     const Outcome<McpConnection> created = co_await m_account.session->attempt(
-        m_services.api->createMcpConnection(operationId, directory, none, none, cancel), cancel);
+        m_services.api->createMcpConnection(operationId, directoryId, url, displayName, cancel), cancel);
     if (created.isCancelled())
         co_return false;
     if (!created) {
         fail(created.failure(), Context::create);
-        m_connecting.remove(key);
+        release(m_connecting, key);
         co_return false;
     }
     apply(created.value());
     co_await proceed(created.value(), cancel);
     if (cancel.isCancelled())
         co_return true;
-    m_connecting.remove(key);
+    release(m_connecting, key);
     co_return true;
+}
+
+QCoro::Task<> McpConnectionsModel::reconnect(McpConnection connection)
+{
+    return doReconnect(std::move(connection), m_tasks.token());
+}
+
+QCoro::Task<> McpConnectionsModel::doReconnect(McpConnection connection, CancelToken cancel)
+{
+    const QString key = u"reconnect:"_s + connection.id;
+    if (m_connecting.contains(key))
+        co_return;
+    hold(m_connecting, key);
+    setNotice({});
+    setErrorMessage({});
+    co_await proceed(std::move(connection), cancel);
+    if (cancel.isCancelled())
+        co_return;
+    release(m_connecting, key);
 }
 
 QCoro::Task<> McpConnectionsModel::proceed(McpConnection connection, CancelToken cancel)
@@ -261,6 +439,7 @@ QCoro::Task<> McpConnectionsModel::proceed(McpConnection connection, CancelToken
             McpApiKeyRequest request;
             request.connectionId = connection.id;
             request.serverName = connection.displayName;
+            setApiKeyError({});
             setApiKeyRequest(request);
             co_return;
         }
@@ -296,14 +475,8 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
         co_return;
     }
 
-    // Only this sign-in's own return ends the wait: any other address on the scheme is ignored.
     const QString state = start->state;
-    const auto belongs = [scheme, state, id = connection.id](const QUrl &address) {
-        return McpCallback::parse(address, scheme, state, id).has_value();
-    };
-    Outcome<QUrl> returned(Failure{std::nullopt, QString(), Failure::Kind::browserFailed});
-    if (m_services.authenticator)
-        returned = co_await attempt(m_services.authenticator->authenticate(*page, scheme, belongs, cancel), cancel);
+    const Outcome<QUrl> returned = co_await waitForBrowser(*page, connection, state, start->expiresAt, cancel);
     if (cancel.isCancelled())
         co_return;
     if (!returned) {
@@ -317,11 +490,75 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
                 setErrorMessage(QCoreApplication::translate("McpConnectionsModel",
                                                             "The browser sign-in did not finish. Try again."));
             else
-                setErrorMessage(failureSentence(*failure));
+                fail(failure, Context::general);
         } // a cancelled wait shows nothing
         co_return;
     }
     co_await finish(returned.value(), std::move(connection), state, std::move(cancel));
+}
+
+QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpConnection connection, QString state,
+                                                               QDateTime expiresAt, CancelToken cancel)
+{
+    if (!m_services.authenticator)
+        co_return Failure{std::nullopt, QString(), Failure::Kind::browserFailed};
+    const QString scheme = m_services.callbackScheme;
+    const QString id = connection.id;
+    // Only this sign-in's own return ends the wait: any other address on the scheme is ignored.
+    // The browser may ask after this model is gone: then nothing belongs.
+    const auto belongs = [self = QPointer<McpConnectionsModel>(this), state, id](const QUrl &address) {
+        return self && self->belongsToSignIn(address, state, id);
+    };
+
+    const auto wait = std::make_shared<BrowserWait>();
+    CancelRegistration forward = cancel.onCancel([source = wait->source] { source->cancel(); });
+    // The service forgets the sign-in at its expiry: a later return could only fail.
+    if (expiresAt.isValid()) {
+        const qint64 left = std::max<qint64>(m_account.now().msecsTo(expiresAt), 0);
+        m_tasks.spawn(
+            expireMcpBrowserWait(m_account.sleep, std::chrono::milliseconds(left), wait->source, wait->expired));
+    }
+    m_browserWaits.insert(id, [wait] {
+        wait->byUser = true;
+        wait->source->cancel();
+    });
+    Q_EMIT waitingForBrowserChanged();
+
+    const CancelToken ends = wait->source->token();
+    Outcome<QUrl> returned =
+        co_await attempt(m_services.authenticator->authenticate(page, scheme, belongs, ends), ends);
+    forward.reset();
+    if (cancel.isCancelled())
+        co_return Outcome<QUrl>::Cancelled{};
+    if (m_browserWaits.remove(id))
+        Q_EMIT waitingForBrowserChanged();
+    const bool byUser = wait->byUser;
+    const bool expired = *wait->expired;
+    wait->source->cancel(); // the expiry has nothing left to end
+    if (byUser)
+        co_return Failure{std::nullopt, QString(), Failure::Kind::browserCancelled};
+    if (expired)
+        co_return Failure{std::nullopt, QString(), Failure::Kind::browserFailed};
+    co_return returned;
+}
+
+bool McpConnectionsModel::belongsToSignIn(const QUrl &address, const QString &state, const QString &connectionId) const
+{
+    const std::optional<McpCallback> callback =
+        McpCallback::parse(address, m_services.callbackScheme, state, connectionId);
+    if (!callback)
+        return false;
+    // A failure that names no connection could be any sign-in's: it counts only when just one waits.
+    if (callback->kind() == McpCallback::Kind::failed && !QUrlQuery(address).hasQueryItem(u"connection"_s))
+        return m_browserWaits.size() == 1 && m_browserWaits.contains(connectionId);
+    return true;
+}
+
+void McpConnectionsModel::cancelSignIn()
+{
+    const QList<std::function<void()>> waits = m_browserWaits.values();
+    for (const std::function<void()> &cancel : waits)
+        cancel();
 }
 
 QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection, QString expectedState,
@@ -367,6 +604,141 @@ QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection
     } else {
         setErrorMessage(explanation(signedIn.status).value_or(QString()));
     }
+}
+
+// ----------------------------------------------------------------------------------------------------
+// The API key
+
+void McpConnectionsModel::setApiKeyText(const QString &text)
+{
+    if (m_apiKeyText == text)
+        return;
+    m_apiKeyText = text;
+    Q_EMIT apiKeyTextChanged();
+}
+
+QCoro::Task<bool> McpConnectionsModel::submitApiKey(QString headerName, QString value)
+{
+    return doSubmitApiKey(std::move(headerName), std::move(value), m_tasks.token());
+}
+
+QCoro::Task<bool> McpConnectionsModel::doSubmitApiKey(QString headerName, QString value, CancelToken cancel)
+{
+    if (!m_apiKeyRequest || m_isSavingApiKey)
+        co_return false;
+    if (const std::optional<QString> problem = validateApiKey(headerName, value)) {
+        setApiKeyError(*problem);
+        co_return false;
+    }
+    setIsSavingApiKey(true);
+    setApiKeyError({});
+    const QString connectionId = m_apiKeyRequest->connectionId;
+    // The key leaves the model with this request: the form starts empty whatever the answer.
+    setApiKeyText({});
+    const Outcome<McpConnection> saved = co_await m_account.session->attempt(
+        m_services.api->setMcpApiKey(connectionId, headerName.trimmed(), value, cancel), cancel);
+    if (saved.isCancelled())
+        co_return false;
+    setIsSavingApiKey(false);
+    if (!saved) {
+        if (const Failure *failure = saved.failure(); failure && !failure->endsSession())
+            setApiKeyError(failureSentence(*failure));
+        co_return false;
+    }
+    const McpConnection &taken = saved.value();
+    apply(taken);
+    // The form may have been cancelled, or opened for another server, while the key was sent.
+    if (m_apiKeyRequest && m_apiKeyRequest->connectionId == connectionId)
+        setApiKeyRequest(std::nullopt);
+    if (taken.isConnected())
+        announceConnected(taken);
+    else
+        setErrorMessage(explanation(taken.status).value_or(QString()));
+    co_return true;
+}
+
+void McpConnectionsModel::cancelApiKey()
+{
+    setApiKeyRequest(std::nullopt);
+    setApiKeyError({});
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Refreshing, reviewing, disconnecting
+
+QCoro::Task<> McpConnectionsModel::refresh(McpConnection connection)
+{
+    return doRefresh(std::move(connection), false, m_tasks.token());
+}
+
+QCoro::Task<> McpConnectionsModel::review(McpConnection connection)
+{
+    return doRefresh(std::move(connection), true, m_tasks.token());
+}
+
+QCoro::Task<> McpConnectionsModel::doRefresh(McpConnection connection, bool review, CancelToken cancel)
+{
+    const QString key = review ? u"review:"_s + connection.id : connection.id;
+    if (m_refreshing.contains(key))
+        co_return;
+    hold(m_refreshing, key);
+    setNotice({});
+    setErrorMessage({});
+    const auto api = m_services.api;
+    QCoro::Task<McpConnection> request =
+        review ? api->reviewMcpConnection(connection.id, cancel) : api->refreshMcpConnection(connection.id, cancel);
+    const Outcome<McpConnection> answered = co_await m_account.session->attempt(std::move(request), cancel);
+    if (answered.isCancelled())
+        co_return;
+    if (answered) {
+        const McpConnection &taken = answered.value();
+        apply(taken);
+        if (review)
+            setNotice(QCoreApplication::translate("McpConnectionsModel", "Reviewed %1. Its tools are up to date.")
+                          .arg(taken.displayName));
+        else
+            setNotice(QCoreApplication::translate("McpConnectionsModel", "Refreshed %1. %2 found.")
+                          .arg(taken.displayName, toolCountText(taken)));
+    } else {
+        fail(answered.failure(), Context::refresh);
+    }
+    release(m_refreshing, key);
+}
+
+QCoro::Task<bool> McpConnectionsModel::disconnect(McpConnection connection)
+{
+    return doDisconnect(std::move(connection), m_tasks.token());
+}
+
+QCoro::Task<bool> McpConnectionsModel::doDisconnect(McpConnection connection, CancelToken cancel)
+{
+    if (m_disconnecting.contains(connection.id))
+        co_return false;
+    hold(m_disconnecting, connection.id);
+    setErrorMessage({});
+    const Outcome<void> removed =
+        co_await m_account.session->attempt(m_services.api->deleteMcpConnection(connection.id, cancel), cancel);
+    if (removed.isCancelled())
+        co_return false;
+    const APIError *error = removed.apiError();
+    // A connection the service no longer knows is gone all the same.
+    const bool gone = removed.succeeded() ||
+                      (error && error->kind() == APIError::Kind::server && error->code() == APIErrorCode::notFound);
+    if (gone) {
+        QList<McpConnection> kept = m_connections;
+        kept.removeIf([&connection](const McpConnection &entry) { return entry.id == connection.id; });
+        setConnections(std::move(kept));
+        if (m_justConnected && m_justConnected->id == connection.id)
+            setJustConnected(std::nullopt);
+        if (m_apiKeyRequest && m_apiKeyRequest->connectionId == connection.id)
+            setApiKeyRequest(std::nullopt);
+        setNotice(QCoreApplication::translate("McpConnectionsModel", "Disconnected %1. No Kov can use its tools now.")
+                      .arg(connection.displayName));
+    } else {
+        fail(removed.failure(), Context::general);
+    }
+    release(m_disconnecting, connection.id);
+    co_return gone;
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -417,7 +789,41 @@ void McpConnectionsModel::setApiKeyRequest(const std::optional<McpApiKeyRequest>
     if (m_apiKeyRequest == request)
         return;
     m_apiKeyRequest = request;
+    // A key typed for one server never stays in the form of another.
+    setApiKeyText({});
     Q_EMIT apiKeyRequestChanged();
+}
+
+void McpConnectionsModel::setIsLoading(bool value)
+{
+    if (m_isLoading == value)
+        return;
+    m_isLoading = value;
+    Q_EMIT isLoadingChanged();
+}
+
+void McpConnectionsModel::setIsSavingApiKey(bool value)
+{
+    if (m_isSavingApiKey == value)
+        return;
+    m_isSavingApiKey = value;
+    Q_EMIT isSavingApiKeyChanged();
+}
+
+void McpConnectionsModel::setApiKeyError(const QString &text)
+{
+    if (m_apiKeyError == text)
+        return;
+    m_apiKeyError = text;
+    Q_EMIT apiKeyErrorChanged();
+}
+
+void McpConnectionsModel::setJustConnected(const std::optional<McpConnection> &connection)
+{
+    if (m_justConnected == connection)
+        return;
+    m_justConnected = connection;
+    Q_EMIT justConnectedChanged();
 }
 
 } // namespace kov

@@ -2,6 +2,7 @@
 
 #include "mcp/kovmcpgrantsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "networking/workspaceevents.h"
 #include "records/account.h"
 
 namespace kov {
@@ -19,7 +20,12 @@ McpFeature::~McpFeature() = default;
 
 KovMcpGrantsModel *McpFeature::makeKovGrants(const Kov &kov)
 {
-    return new KovMcpGrantsModel(m_context, {m_services.api}, kov.id);
+    auto *model = new KovMcpGrantsModel(m_context, {m_services.api}, kov.id);
+    // A server that changes while its Kov's panel is open shows its new state there too.
+    if (m_context.events)
+        QObject::connect(m_context.events, &WorkspaceEvents::mcpConnectionUpdated, model,
+                         [model](const McpConnection &connection) { model->apply(connection); });
+    return model;
 }
 
 void McpFeature::stop()

@@ -1,5 +1,6 @@
 #include "account/webauthenticator.h"
 #include "asynctest.h"
+#include "fakeclock.h"
 #include "fakemcpapi.h"
 #include "fakewebauthenticator.h"
 #include "mcp/mcpcallback.h"
@@ -10,11 +11,19 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace tst_mcpconnectionsmodel {
+
+struct FakeWebAuthenticatorRequest
+{
+    QUrl url;
+    QString callbackScheme;
+    kov::WebAuthenticator::CallbackFilter belongs;
+};
 
 using namespace Qt::StringLiterals;
 using namespace kov;
@@ -81,6 +90,7 @@ QStringList ids(const QList<McpConnection> &connections)
 
 struct Harness
 {
+    kov::test::FakeClock clock{start};
     std::shared_ptr<kov::test::FakeMcpAPI> api = std::make_shared<kov::test::FakeMcpAPI>();
     std::shared_ptr<kov::test::FakeWebAuthenticator> browser = std::make_shared<kov::test::FakeWebAuthenticator>();
     int sessionEnds = 0;
@@ -94,6 +104,8 @@ struct Harness
         services.callbackScheme = u"kovapp"_s;
         AccountContext context = AccountContext::watchedBy(std::make_shared<SessionWatch>([this] { ++sessionEnds; }));
         context.makeOperationId = [] { return u"op-1"_s; };
+        context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
         model = std::make_unique<McpConnectionsModel>(std::move(context), std::move(services));
     }
 
@@ -106,6 +118,63 @@ struct Harness
 };
 
 using Script = std::function<void(Harness &)>;
+
+// A browser that keeps every sign-in page open until the flow ends the wait: the flow's own deadline or
+// the user's Cancel. Each request keeps its filter, so a test can hand it addresses.
+class OpenBrowser : public WebAuthenticator
+{
+public:
+    explicit OpenBrowser(Sleep sleep)
+        : m_sleep(std::move(sleep))
+    {}
+
+    QList<FakeWebAuthenticatorRequest> requests;
+
+    QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs = {},
+                                   CancelToken cancel = {}) override
+    {
+        requests.append({url, callbackScheme, belongs});
+        co_await m_sleep(std::chrono::hours(24), cancel);
+        throw WebAuthError::failed(u"closed"_s);
+    }
+
+private:
+    Sleep m_sleep;
+};
+
+// The model over a fake clock and a browser that waits.
+struct WaitingHarness
+{
+    kov::test::FakeClock clock{start};
+    std::shared_ptr<kov::test::FakeMcpAPI> api = std::make_shared<kov::test::FakeMcpAPI>();
+    std::shared_ptr<OpenBrowser> browser = std::make_shared<OpenBrowser>(clock.sleepFunction());
+    std::unique_ptr<McpConnectionsModel> model;
+
+    WaitingHarness()
+    {
+        McpConnectionsModel::Services services;
+        services.api = api;
+        services.authenticator = browser;
+        services.callbackScheme = u"kovapp"_s;
+        AccountContext context;
+        context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
+        model = std::make_unique<McpConnectionsModel>(std::move(context), std::move(services));
+    }
+
+    // Connecting the directory server `directoryId` creates `id`, which waits for its browser sign-in.
+    QCoro::Task<bool> startSignIn(const QString &directoryId, const QString &id, int expiresInMinutes = 5)
+    {
+        McpConnection waiting = connection(id, McpConnectionStatus::needsAuth, McpAuthType::oauth);
+        waiting.directoryId = directoryId;
+        api->answer(u"createMcpConnection"_s, waiting);
+        api->answer(u"startMcpAuth"_s, ConnectionStart{u"https://linear.example/authorize"_s, u"s-"_s + id,
+                                                       clock.now().addSecs(expiresInMinutes * 60)});
+        return model->connect(directoryId);
+    }
+};
+
+using WhileWaiting = std::function<void(WaitingHarness &)>;
 
 } // namespace
 
@@ -316,7 +385,7 @@ private Q_SLOTS:
             return Script([waiting, browser](Harness &h) {
                 h.api->answer(u"createMcpConnection"_s, waiting);
                 h.api->answer(u"startMcpAuth"_s,
-                              ConnectionStart{u"https://linear.example/authorize"_s, u"s1"_s, start});
+                              ConnectionStart{u"https://linear.example/authorize"_s, u"s1"_s, start.addSecs(600)});
                 browser(h);
             });
         };
@@ -387,7 +456,8 @@ private Q_SLOTS:
                                                << noKey << 1 << 1;
         QTest::newRow("sign-in page refused") << Script([waiting](Harness &h) {
             h.api->answer(u"createMcpConnection"_s, waiting);
-            h.api->answer(u"startMcpAuth"_s, ConnectionStart{u"ftp://localhost/authorize"_s, u"s1"_s, start});
+            h.api->answer(u"startMcpAuth"_s,
+                          ConnectionStart{u"ftp://localhost/authorize"_s, u"s1"_s, start.addSecs(600)});
         }) << true << QString() << u"The server sent a sign-in address this app will not open."_s
                                               << noKey << 0 << 0;
         QTest::newRow("limit of servers") << Script([](Harness &h) {
@@ -481,6 +551,465 @@ private Q_SLOTS:
         h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
         QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
         QCOMPARE(h.api->callCount(u"createMcpConnection"_s), 1);
+    }
+
+    void failedReturnNamingAConnection_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("names this connection") << u"kovapp://mcp/none?status=failed&connection=m1&error=x"_s << true;
+        QTest::newRow("names another connection") << u"kovapp://mcp/none?status=failed&connection=m2"_s << false;
+        QTest::newRow("names an empty connection") << u"kovapp://mcp/none?status=failed&connection="_s << false;
+        QTest::newRow("names none") << u"kovapp://mcp/none?status=failed"_s << true;
+    }
+
+    void failedReturnNamingAConnection()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        QCOMPARE(McpCallback::parse(QUrl(address), u"kovapp"_s, u"s"_s, u"m1"_s).has_value(), accepted);
+    }
+
+    void description_data()
+    {
+        QTest::addColumn<std::optional<McpCallback>>("callback");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("complete hides code and state")
+            << std::optional(McpCallback::complete(u"secret-code"_s, u"secret-state"_s, u"m1"_s))
+            << u"McpCallback.complete(code: [hidden], connection: m1)"_s;
+        QTest::newRow("failed with a code")
+            << std::optional(McpCallback::failed(u"access_denied"_s)) << u"McpCallback.failed(access_denied)"_s;
+        QTest::newRow("failed without a code")
+            << std::optional(McpCallback::failed(std::nullopt)) << u"McpCallback.failed(none)"_s;
+    }
+
+    void description()
+    {
+        QFETCH(std::optional<McpCallback>, callback);
+        QFETCH(QString, text);
+        QCOMPARE(callback->description(), text);
+        QString logged;
+        QDebug(&logged) << *callback;
+        QCOMPARE(logged.trimmed(), text);
+    }
+
+    void validateApiKey_data()
+    {
+        QTest::addColumn<QString>("headerName");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("problem"); // empty: none
+        const QString noHeader = u"Enter the header name the server expects, for example X-API-Key."_s;
+        const QString badHeader = u"A header name can have only letters, digits, hyphens and underscores."_s;
+        const QString noKey = u"Enter the key."_s;
+        QTest::newRow("fine") << u"X-API-Key"_s << u"k"_s << QString();
+        QTest::newRow("blanks around the header") << u"  X-API-Key \n"_s << u"k"_s << QString();
+        QTest::newRow("blank header") << u"  "_s << u"k"_s << noHeader;
+        QTest::newRow("blank inside") << u"X API"_s << u"k"_s << badHeader;
+        QTest::newRow("dot") << u"X.Key"_s << u"k"_s << badHeader;
+        QTest::newRow("letter outside A to Z") << u"X-Schl\u00fcssel"_s << u"k"_s << badHeader;
+        QTest::newRow("header first") << u""_s << u""_s << noHeader;
+        QTest::newRow("blank key") << u"X-API-Key"_s << u" \t"_s << noKey;
+        QTest::newRow("key with blanks around") << u"X-API-Key"_s << u" k "_s << QString();
+    }
+
+    void validateApiKey()
+    {
+        QFETCH(QString, headerName);
+        QFETCH(QString, value);
+        QFETCH(QString, problem);
+        QCOMPARE(McpConnectionsModel::validateApiKey(headerName, value).value_or(QString()), problem);
+    }
+
+    void messageByContext_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<McpConnectionsModel::Context>("context");
+        QTest::addColumn<QString>("sentence");
+        using C = McpConnectionsModel::Context;
+        const auto server = [](APIErrorCode code) { return Failure{serverError(code), {}, Failure::Kind::service}; };
+        const QString own = serverError(APIErrorCode::notFound).userMessage();
+        QTest::newRow("not found, general") << server(APIErrorCode::notFound) << C::general << own;
+        QTest::newRow("not found, create") << server(APIErrorCode::notFound) << C::create
+                                           << u"This server is not in the directory any more. Reload the list."_s;
+        QTest::newRow("not found, refresh")
+            << server(APIErrorCode::notFound) << C::refresh << u"This server is not connected any more."_s;
+        QTest::newRow("limit, create") << server(APIErrorCode::limitReached) << C::create
+                                       << u"You can connect at most 20 servers. Disconnect one first."_s;
+        QTest::newRow("limit, refresh") << server(APIErrorCode::limitReached) << C::refresh
+                                        << serverError(APIErrorCode::limitReached).userMessage();
+        QTest::newRow("conflict, create")
+            << server(APIErrorCode::conflict) << C::create << u"This server is already connected."_s;
+        QTest::newRow("conflict, refresh")
+            << server(APIErrorCode::conflict) << C::refresh << u"Sign in again before you refresh this server."_s;
+        QTest::newRow("conflict, general")
+            << server(APIErrorCode::conflict) << C::general << serverError(APIErrorCode::conflict).userMessage();
+        QTest::newRow("offline, create") << Failure{APIError::network(u"offline"_s), {}, Failure::Kind::service}
+                                         << C::create << APIError::network(u"offline"_s).userMessage();
+    }
+
+    void messageByContext()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(McpConnectionsModel::Context, context);
+        QFETCH(QString, sentence);
+        QCOMPARE(McpConnectionsModel::message(failure, context), sentence);
+    }
+
+    void connectByAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("displayName");
+        QTest::addColumn<QString>("sentUrl"); // empty: nothing sent
+        QTest::addColumn<QVariant>("sentName");
+        QTest::addColumn<QString>("errorMessage");
+        const QString bad = u"Enter the full address of the server, for example https://mcp.example.com/mcp."_s;
+        const QString secret = u"Leave the user name and password out of the address. If the server needs a key, "
+                               u"it asks for one after you connect."_s;
+        QTest::newRow("https, trimmed") << u"  https://mcp.acme.example/mcp \n"_s << u" Acme "_s
+                                        << u"https://mcp.acme.example/mcp"_s << QVariant(u"Acme"_s) << QString();
+        QTest::newRow("another scheme sent unchanged") << u"http://mcp.acme.example/mcp"_s << QString()
+                                                       << u"http://mcp.acme.example/mcp"_s << QVariant() << QString();
+        QTest::newRow("blank name sent as absent")
+            << u"https://mcp.acme.example"_s << u"   "_s << u"https://mcp.acme.example"_s << QVariant() << QString();
+        QTest::newRow("no scheme") << u"mcp.acme.example/mcp"_s << QString() << QString() << QVariant() << bad;
+        QTest::newRow("no host") << u"https:///mcp"_s << QString() << QString() << QVariant() << bad;
+        QTest::newRow("user and password")
+            << u"https://user:secret@mcp.acme.example/mcp"_s << QString() << QString() << QVariant() << secret;
+        QTest::newRow("user only") << u"https://user@mcp.acme.example/mcp"_s << QString() << QString() << QVariant()
+                                   << secret;
+    }
+
+    void connectByAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, displayName);
+        QFETCH(QString, sentUrl);
+        QFETCH(QVariant, sentName);
+        QFETCH(QString, errorMessage);
+
+        Harness h;
+        h.model->apply(connection(u"m0"_s));
+        h.api->answer(u"createMcpConnection"_s,
+                      connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::none, 1));
+        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)) == false); // already connected: a notice stays
+        h.model->clearMessages();
+        kov::test::runTask(h.model->reconnect(connection(u"m0"_s)));
+        QVERIFY(h.model->justConnected());
+
+        const bool result = kov::test::runTask(h.model->connectAddress(url, displayName));
+        QCOMPARE(result, !sentUrl.isEmpty());
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        const auto sent = h.api->callsOf(u"createMcpConnection"_s);
+        QCOMPARE(sent.size(), sentUrl.isEmpty() ? 0 : 1);
+        if (sentUrl.isEmpty()) {
+            QVERIFY(h.model->notice().isEmpty());
+            QVERIFY(h.model->justConnected()); // a refused address leaves it
+            return;
+        }
+        QCOMPARE(sent.first().arguments.value(u"url"_s).toString(), sentUrl);
+        QVERIFY(sent.first().arguments.value(u"directoryId"_s).isNull());
+        const QJsonValue name = sent.first().arguments.value(u"displayName"_s);
+        if (sentName.isValid())
+            QCOMPARE(name.toString(), sentName.toString());
+        else
+            QVERIFY(name.isNull()); // absent
+        QVERIFY(h.model->connecting().isEmpty());
+    }
+
+    // The form's key goes only to the server it was typed for.
+    void apiKeyForm()
+    {
+        Harness h;
+        h.api->answer(u"createMcpConnection"_s,
+                      connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey));
+        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QCOMPARE(h.model->apiKeyServerName(), u"Linear"_s);
+
+        // A problem in the form: nothing sent, the sentence shown.
+        QVERIFY(!kov::test::runTask(h.model->submitApiKey(u"X API"_s, u"k"_s)));
+        QCOMPARE(h.model->apiKeyError(), u"A header name can have only letters, digits, hyphens and underscores."_s);
+        QCOMPARE(h.api->callCount(u"setMcpApiKey"_s), 0);
+
+        // The form opens for another server: the key typed so far is gone.
+        h.model->setApiKeyText(u"secret-for-m1"_s);
+        McpConnection other = connection(u"m2"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey);
+        other.directoryId = u"notion"_s;
+        other.displayName = u"Notion"_s;
+        h.api->answer(u"createMcpConnection"_s, other);
+        QVERIFY(kov::test::runTask(h.model->connect(u"notion"_s)));
+        QCOMPARE(h.model->apiKeyRequest(), std::optional(McpApiKeyRequest{u"m2"_s, u"Notion"_s}));
+        QVERIFY(h.model->apiKeyText().isEmpty());
+        QVERIFY(h.model->apiKeyError().isEmpty()); // a new form starts clean
+
+        // Disconnecting the form's server closes it and drops the key.
+        h.model->setApiKeyText(u"secret-for-m2"_s);
+        h.api->succeed(u"deleteMcpConnection"_s);
+        QVERIFY(kov::test::runTask(h.model->disconnect(other)));
+        QVERIFY(!h.model->apiKeyRequest());
+        QVERIFY(h.model->apiKeyText().isEmpty());
+        QCOMPARE(h.model->notice(), u"Disconnected Notion. No Kov can use its tools now."_s);
+
+        // Cancel drops it too.
+        kov::test::runTask(h.model->reconnect(connection(u"m1"_s, McpConnectionStatus::expired, McpAuthType::apiKey)));
+        h.model->setApiKeyText(u"typed"_s);
+        h.model->cancelApiKey();
+        QVERIFY(!h.model->apiKeyRequest());
+        QVERIFY(h.model->apiKeyText().isEmpty());
+    }
+
+    // While a key is sent, the form is opened for another server; the answer closes only its own form.
+    void apiKeyAnswerClosesOnlyItsOwnForm_data()
+    {
+        QTest::addColumn<bool>("formChangesHands");
+        QTest::addColumn<std::optional<McpApiKeyRequest>>("formAfter");
+        QTest::newRow("same form") << false << std::optional<McpApiKeyRequest>();
+        QTest::newRow("another server's form") << true << std::optional(McpApiKeyRequest{u"m2"_s, u"Notion"_s});
+    }
+
+    void apiKeyAnswerClosesOnlyItsOwnForm()
+    {
+        QFETCH(bool, formChangesHands);
+        QFETCH(std::optional<McpApiKeyRequest>, formAfter);
+
+        Harness h;
+        h.api->answer(u"createMcpConnection"_s,
+                      connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey));
+        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        h.api->hold(u"setMcpApiKey"_s);
+        h.api->answer(u"setMcpApiKey"_s, connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::apiKey, 1));
+        QCoro::Task<bool> sending = h.model->submitApiKey(u" X-API-Key "_s, u" key "_s);
+        QVERIFY(h.model->isSavingApiKey());
+        QVERIFY(!kov::test::runTask(h.model->submitApiKey(u"X-API-Key"_s, u"again"_s))); // one at a time
+        if (formChangesHands) {
+            McpConnection other = connection(u"m2"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey);
+            other.directoryId = u"notion"_s;
+            other.displayName = u"Notion"_s;
+            h.api->answer(u"createMcpConnection"_s, other);
+            QVERIFY(kov::test::runTask(h.model->connect(u"notion"_s)));
+        }
+        h.api->release(u"setMcpApiKey"_s);
+        QVERIFY(kov::test::runTask(std::move(sending)));
+        QCOMPARE(h.model->apiKeyRequest(), formAfter);
+        QVERIFY(!h.model->isSavingApiKey());
+        QCOMPARE(h.model->notice(), u"Connected Linear. 1 tool found."_s);
+        QCOMPARE(h.model->justConnected()->id, u"m1"_s);
+
+        const auto sent = h.api->callsOf(u"setMcpApiKey"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().arguments.value(u"connectionId"_s).toString(), u"m1"_s);
+        QCOMPARE(sent.first().arguments.value(u"headerName"_s).toString(), u"X-API-Key"_s);
+        QCOMPARE(sent.first().arguments.value(u"value"_s).toString(), u" key "_s);
+    }
+
+    void apiKeyRefused()
+    {
+        Harness h;
+        h.api->answer(u"createMcpConnection"_s,
+                      connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey));
+        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        h.api->fail(u"setMcpApiKey"_s, serverError(APIErrorCode::validationFailed, u"Bad key."_s));
+        QVERIFY(!kov::test::runTask(h.model->submitApiKey(u"X-API-Key"_s, u"k"_s)));
+        QCOMPARE(h.model->apiKeyError(), serverError(APIErrorCode::validationFailed, u"Bad key."_s).userMessage());
+        QVERIFY(h.model->apiKeyRequest()); // the form stays open
+        QVERIFY(!h.model->isSavingApiKey());
+    }
+
+    void refreshReviewDisconnect_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("errorMessage");
+        QTest::addColumn<QStringList>("listed");
+
+        const McpConnection answered = connection(u"m1"_s, McpConnectionStatus::error, McpAuthType::oauth, 4);
+        QTest::newRow("refresh") << u"refresh"_s << Script([answered](Harness &h) {
+            h.api->answer(u"refreshMcpConnection"_s, answered);
+        }) << u"Refreshed Linear. 4 tools found."_s
+                                 << QString() << QStringList{u"m1"_s};
+        QTest::newRow("refresh, sign in first")
+            << u"refresh"_s
+            << Script([](Harness &h) { h.api->fail(u"refreshMcpConnection"_s, serverError(APIErrorCode::conflict)); })
+            << QString() << u"Sign in again before you refresh this server."_s << QStringList{u"m1"_s};
+        QTest::newRow("review") << u"review"_s
+                                << Script([answered](Harness &h) { h.api->answer(u"reviewMcpConnection"_s, answered); })
+                                << u"Reviewed Linear. Its tools are up to date."_s << QString() << QStringList{u"m1"_s};
+        QTest::newRow("review, gone") << u"review"_s << Script([](Harness &h) {
+            h.api->fail(u"reviewMcpConnection"_s, serverError(APIErrorCode::notFound));
+        }) << QString() << u"This server is not connected any more."_s
+                                      << QStringList{u"m1"_s};
+        QTest::newRow("disconnect") << u"disconnect"_s
+                                    << Script([](Harness &h) { h.api->succeed(u"deleteMcpConnection"_s); })
+                                    << u"Disconnected Linear. No Kov can use its tools now."_s << QString()
+                                    << QStringList();
+        QTest::newRow("disconnect, already gone")
+            << u"disconnect"_s
+            << Script([](Harness &h) { h.api->fail(u"deleteMcpConnection"_s, serverError(APIErrorCode::notFound)); })
+            << u"Disconnected Linear. No Kov can use its tools now."_s << QString() << QStringList();
+        QTest::newRow("disconnect, conflict")
+            << u"disconnect"_s
+            << Script([](Harness &h) { h.api->fail(u"deleteMcpConnection"_s, serverError(APIErrorCode::conflict)); })
+            << u"Connected Linear. 2 tools found."_s // kept until a disconnect succeeds
+            << serverError(APIErrorCode::conflict).userMessage() << QStringList{u"m1"_s};
+    }
+
+    void refreshReviewDisconnect()
+    {
+        QFETCH(QString, operation);
+        QFETCH(Script, script);
+        QFETCH(QString, notice);
+        QFETCH(QString, errorMessage);
+        QFETCH(QStringList, listed);
+
+        Harness h;
+        h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
+        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QVERIFY(h.model->justConnected());
+        script(h);
+        const McpConnection c = connection(u"m1"_s);
+        if (operation == u"refresh"_s)
+            kov::test::runTask(h.model->refresh(c));
+        else if (operation == u"review"_s)
+            kov::test::runTask(h.model->review(c));
+        else
+            QCOMPARE(kov::test::runTask(h.model->disconnect(c)), listed.isEmpty());
+        QCOMPARE(h.model->notice(), notice);
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        QCOMPARE(ids(h.model->connections()), listed);
+        // The connection just connected goes only with the connection itself.
+        QCOMPARE(h.model->justConnected().has_value(), !listed.isEmpty());
+        QVERIFY(h.model->refreshing().isEmpty());
+        QVERIFY(h.model->disconnecting().isEmpty());
+    }
+
+    void refreshAndReviewRunSideBySide()
+    {
+        Harness h;
+        h.api->hold(u"refreshMcpConnection"_s);
+        h.api->hold(u"reviewMcpConnection"_s);
+        h.api->answer(u"refreshMcpConnection"_s, connection(u"m1"_s));
+        h.api->answer(u"reviewMcpConnection"_s, connection(u"m1"_s));
+        QCoro::Task<> refreshing = h.model->refresh(connection(u"m1"_s));
+        QCoro::Task<> reviewing = h.model->review(connection(u"m1"_s));
+        QCOMPARE(h.model->refreshing(), (QSet<QString>{u"m1"_s, u"review:m1"_s}));
+        kov::test::runTask(h.model->refresh(connection(u"m1"_s)));
+        kov::test::runTask(h.model->review(connection(u"m1"_s)));
+        QCOMPARE(h.api->callCount(u"refreshMcpConnection"_s), 1);
+        QCOMPARE(h.api->callCount(u"reviewMcpConnection"_s), 1);
+        h.api->release(u"refreshMcpConnection"_s);
+        h.api->release(u"reviewMcpConnection"_s);
+        kov::test::runTask(std::move(refreshing));
+        kov::test::runTask(std::move(reviewing));
+        QVERIFY(h.model->refreshing().isEmpty());
+    }
+
+    // The browser step ends at the sign-in's expiry, at the user's Cancel, or on its own return.
+    void browserWait_data()
+    {
+        QTest::addColumn<WhileWaiting>("whileWaiting");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("errorMessage");
+
+        QTest::newRow("the sign-in expires") << WhileWaiting([](WaitingHarness &h) {
+            h.clock.advance(std::chrono::minutes(5) - std::chrono::milliseconds(1));
+            QVERIFY(h.model->isWaitingForBrowser());
+            h.clock.advance(std::chrono::milliseconds(1));
+        }) << QString() << u"The browser sign-in did not finish. Try again."_s;
+        QTest::newRow("the user cancels") << WhileWaiting([](WaitingHarness &h) { h.model->cancelSignIn(); })
+                                          << u"Sign-in cancelled. Linear is not connected yet."_s << QString();
+        QTest::newRow("a failure naming no connection, one sign-in waiting") << WhileWaiting([](WaitingHarness &h) {
+            QVERIFY(h.browser->requests.first().belongs(QUrl(u"kovapp://mcp/none?status=failed"_s)));
+            h.model->cancelSignIn();
+        }) << u"Sign-in cancelled. Linear is not connected yet."_s << QString();
+    }
+
+    void browserWait()
+    {
+        QFETCH(WhileWaiting, whileWaiting);
+        QFETCH(QString, notice);
+        QFETCH(QString, errorMessage);
+
+        WaitingHarness h;
+        QCoro::Task<bool> flow = h.startSignIn(u"linear"_s, u"m1"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(h.model->isWaitingForBrowser());
+        QVERIFY(h.model->isConnecting());
+        whileWaiting(h);
+        QVERIFY(kov::test::runTask(std::move(flow)));
+        kov::test::drainEventLoop();
+        QVERIFY(!h.model->isWaitingForBrowser());
+        QVERIFY(!h.model->isConnecting());
+        QCOMPARE(h.model->notice(), notice);
+        QCOMPARE(h.model->errorMessage(), errorMessage);
+        QCOMPARE(h.clock.pendingSleeps(), 0);
+        // The connection stays listed as the service made it.
+        QCOMPARE(ids(h.model->connections()), QStringList{u"m1"_s});
+        h.model->cancelSignIn(); // after the flow: nothing
+        QCOMPARE(h.model->notice(), notice);
+    }
+
+    // Two sign-ins wait: a failure that names no connection could be either's, so neither takes it.
+    void failureNamingNoConnectionWithTwoSignIns()
+    {
+        WaitingHarness h;
+        QCoro::Task<bool> first = h.startSignIn(u"linear"_s, u"m1"_s);
+        QCoro::Task<bool> second = h.startSignIn(u"notion"_s, u"m2"_s);
+        kov::test::drainEventLoop();
+        QCOMPARE(h.browser->requests.size(), 2);
+        const QUrl anonymous(u"kovapp://mcp/none?status=failed&error=access_denied"_s);
+        for (const auto &request : std::as_const(h.browser->requests))
+            QVERIFY(!request.belongs(anonymous));
+        // One that names its connection still reaches that sign-in only.
+        const QUrl named(u"kovapp://mcp/none?status=failed&connection=m2"_s);
+        QVERIFY(!h.browser->requests.at(0).belongs(named));
+        QVERIFY(h.browser->requests.at(1).belongs(named));
+        h.model->cancelSignIn();
+        QVERIFY(kov::test::runTask(std::move(first)));
+        QVERIFY(kov::test::runTask(std::move(second)));
+        kov::test::drainEventLoop();
+        QVERIFY(!h.model->isWaitingForBrowser());
+    }
+
+    void connectAListedServer_data()
+    {
+        QTest::addColumn<DirectoryHealth>("health");
+        QTest::addColumn<bool>("alreadyConnected");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("connectable") << DirectoryHealth::ok << false << 1;
+        QTest::newRow("degraded") << DirectoryHealth::degraded << false << 0;
+        QTest::newRow("already connected") << DirectoryHealth::ok << true << 0;
+    }
+
+    void connectAListedServer()
+    {
+        QFETCH(DirectoryHealth, health);
+        QFETCH(bool, alreadyConnected);
+        QFETCH(int, sent);
+        Harness h;
+        if (alreadyConnected)
+            h.model->apply(connection(u"m0"_s));
+        h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
+        kov::test::runTask(h.model->connect(server(u"linear"_s, health)));
+        QCOMPARE(h.api->callCount(u"createMcpConnection"_s), sent);
+        QVERIFY(h.model->connecting().isEmpty());
+    }
+
+    void sceneModel()
+    {
+        McpConnection later = connection(u"b"_s);
+        later.createdAt = start.addSecs(60);
+        McpConnectionsModel model(std::make_shared<kov::test::FakeMcpAPI>(),
+                                  McpDirectory{{server(u"linear"_s), server(u"notion"_s)}, true},
+                                  {later, connection(u"a"_s)}, connection(u"a"_s));
+        QVERIFY(model.hasLoaded());
+        QVERIFY(model.customUrlsAllowed());
+        QCOMPARE(ids(model.connections()), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(model.justConnected()->id, u"a"_s);
+        QVERIFY(model.isConnected(u"linear"_s));
+        QCOMPARE(model.availableDirectoryServers().size(), 1);
+        QCOMPARE(model.availableDirectoryServers().first().id, u"notion"_s);
+        model.dismissJustConnected();
+        QVERIFY(!model.justConnected());
     }
 };
 
