@@ -219,6 +219,109 @@ private slots:
         kov::test::drainEventLoop();
     }
 
+    void definitionBlocks_data()
+    {
+        QTest::addColumn<SkillDefinition>("definition");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("nothing to show") << SkillDefinition{} << QStringList{} << QStringList{};
+        SkillDefinition spaces;
+        spaces.description = u"  "_s;
+        QTest::newRow("a purpose of spaces is shown") << spaces << QStringList{u"Purpose"_s} << QStringList{u"  "_s};
+        SkillDefinition inputs;
+        inputs.inputs = {SkillInput{u"report"_s, u"Report"_s, true, SkillInputKindCase::file},
+                         SkillInput{u"notes"_s, u"Notes"_s, false, SkillInputKindCase::file}};
+        QTest::newRow("a required input says so")
+            << inputs << QStringList{u"Inputs"_s}
+            << QStringList{u"Report (report) · File · required\nNotes (notes) · File"_s};
+        SkillDefinition steps;
+        steps.validationSteps = {u"Check the totals"_s, u"Read it once more"_s};
+        QTest::newRow("steps are numbered in their order")
+            << steps << QStringList{u"Validation steps"_s}
+            << QStringList{u"1. Check the totals\n2. Read it once more"_s};
+        SkillDefinition needs;
+        needs.requiredCapabilities = {SkillCapabilityCase::githubWrite, SkillCapabilityCase::files,
+                                      SkillCapability::fromRawValue(u"calendar"_s)};
+        QTest::newRow("needs on one line, in their order")
+            << needs << QStringList{u"Needs"_s} << QStringList{u"GitHub (write, with approval), Files, calendar"_s};
+    }
+    void definitionBlocks()
+    {
+        QFETCH(SkillDefinition, definition);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, texts);
+        QStringList shownTitles;
+        QStringList shownTexts;
+        for (const QVariant &row : SkillDetailScreen::definitionRows(definition)) {
+            shownTitles.append(row.toMap().value(u"title"_s).toString());
+            shownTexts.append(row.toMap().value(u"text"_s).toString());
+        }
+        QCOMPARE(shownTitles, titles);
+        QCOMPARE(shownTexts, texts);
+    }
+
+    void memorySheetCounterAndSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("canSave");
+        const QString limit = u"A record can hold 2000 characters at most."_s;
+        const QString empty = u"Write what the Kov should remember, or delete the record."_s;
+        QTest::newRow("unchanged") << u"Likes tea"_s << u"9 of 2000 characters"_s << QString() << false;
+        QTest::newRow("only spaces added") << u" Likes tea\n"_s << u"11 of 2000 characters"_s << QString() << true;
+        QTest::newRow("blank") << u"  \n"_s << u"3 of 2000 characters"_s << empty << false;
+        QTest::newRow("the limit and a line break")
+            << QString(2000, u'a') + u"\n"_s << u"2001 of 2000 characters"_s << QString() << true;
+        QTest::newRow("over the limit") << QString(2001, u'a') << u"2001 of 2000 characters"_s << limit << false;
+        QTest::newRow("a family emoji is one character")
+            << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s << u"1 of 2000 characters"_s << QString() << true;
+    }
+    void memorySheetCounterAndSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, counter);
+        QFETCH(QString, problem);
+        QFETCH(bool, canSave);
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        KovMemoryScreen screen;
+        screen.setModel(&model);
+        QTRY_COMPARE(model.records().size(), 1);
+        screen.edit(u"m1"_s);
+        screen.setDraft(typed);
+        QCOMPARE(screen.counterText(), counter);
+        QCOMPARE(screen.problemText(), problem);
+        QCOMPARE(screen.canSaveDraft(), canSave);
+        kov::test::drainEventLoop();
+    }
+
+    // A reload that brings a newer copy while the sheet is open: the save still expects the version the
+    // sheet was opened on, so the service answers with a conflict rather than the edit overwriting it.
+    void memorySheetSavesAgainstTheVersionItOpenedOn()
+    {
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s, 1)}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        KovMemoryScreen screen;
+        screen.setModel(&model);
+        QTRY_COMPARE(model.records().size(), 1);
+        screen.edit(u"m1"_s);
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes coffee"_s, 2)}, MemoryBudget::standard});
+        screen.load();
+        QTRY_COMPARE(model.records().value(0).version, 2);
+        screen.setDraft(u"Likes green tea"_s);
+        api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
+        screen.saveDraft();
+        QTRY_COMPARE(api->callCount(u"updateMemory"_s), 1);
+        QCOMPARE(api->callsOf(u"updateMemory"_s).value(0).arguments.value(u"expectedVersion"_s).toInteger(), 1);
+        QTRY_VERIFY(screen.showsConflict());
+        kov::test::drainEventLoop();
+    }
+
     void rowsAreAListModel()
     {
         SkillRowListModel rows;

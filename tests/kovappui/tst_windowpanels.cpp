@@ -11,6 +11,7 @@
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
+#include "presentation/memorypresentation.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
 #include "skills/kovskillsmodel.h"
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void theEditorLoadsTheCatalogueAndRetriesAFailure();
     void filesBringANewErrorIntoView();
     void usageRowsNameTheirModels();
+    void theMemorySheetIsModalAndEscapeClosesIt();
 
 private:
     // The app signed in with two Kovs and two files, in its window.
@@ -524,6 +526,37 @@ void TestWindowPanels::filesBringANewErrorIntoView()
     QVERIFY(!sentence.isEmpty());
     QTRY_VERIFY(files->property("atYBeginning").toBool());
     QVERIFY(showing(files, sentence));
+}
+
+// A record's Edit opens the sheet over the window with the record's text; Escape closes the sheet, and
+// only the sheet: the memory panel stays.
+void TestWindowPanels::theMemorySheetIsModalAndEscapeClosesIt()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::KovMemory, false);
+    QTRY_VERIFY(named(w.content(), u"editMemoryButton"_s) && named(w.content(), u"editMemoryButton"_s)->isVisible());
+    auto *screen = named(w.content(), u"kovMemoryPanel"_s)->findChild<KovMemoryScreen *>();
+    QVERIFY(screen);
+    auto *sheet = named(w.content(), u"kovMemoryPanel"_s)->findChild<QObject *>(u"memoryEditSheet"_s);
+    QVERIFY(sheet);
+    QVERIFY(!sheet->property("visible").toBool());
+
+    QQuickItem *edit = named(w.content(), u"editMemoryButton"_s);
+    edit->forceActiveFocus();
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QVERIFY(sheet->property("modal").toBool());
+    QCOMPARE(screen->draft(), u"Likes tea"_s);
+    QTRY_VERIFY(showing(w.view->content()->window()->contentItem(), u"9 of 2000 characters"_s));
+
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QVERIFY(!screen->isEditing());
+    QCOMPARE(w.panels->currentKind(), K::KovMemory);
+    kov::test::drainEventLoop();
 }
 
 } // namespace kov::tst_windowpanels

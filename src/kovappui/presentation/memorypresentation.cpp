@@ -106,13 +106,20 @@ void KovMemoryScreen::setDraft(const QString &text)
 QString KovMemoryScreen::counterText() const
 {
     const qint64 limit = m_model ? m_model->budget().maxCharsPerRecord : MemoryBudget::standard.maxCharsPerRecord;
-    return tr("%1 of %2 characters")
-        .arg(QString::number(TextRules::graphemeCount(TextRules::trimmed(m_draft))), QString::number(limit));
+    return tr("%1 of %2 characters").arg(QString::number(TextRules::graphemeCount(m_draft)), QString::number(limit));
+}
+
+QString KovMemoryScreen::problemText() const
+{
+    return m_model && isEditing() ? m_model->validate(m_draft).value_or(QString()) : QString();
 }
 
 bool KovMemoryScreen::canSaveDraft() const
 {
-    return m_model && isEditing() && !m_model->savingIds().contains(m_editingId) && !m_model->validate(m_draft);
+    if (!m_model || !isEditing() || m_model->savingIds().contains(m_editingId) || m_model->validate(m_draft))
+        return false;
+    // Saving the text unchanged would only raise the version.
+    return !m_editing || m_editing->content != m_draft;
 }
 
 bool KovMemoryScreen::showsConflict() const
@@ -216,6 +223,7 @@ void KovMemoryScreen::edit(const QString &recordId)
     if (!record)
         return;
     m_editingId = recordId;
+    m_editing = record;
     m_draft = record->content;
     Q_EMIT sheetChanged();
 }
@@ -223,13 +231,16 @@ void KovMemoryScreen::edit(const QString &recordId)
 void KovMemoryScreen::cancelEdit()
 {
     m_editingId.clear();
+    m_editing.reset();
     m_draft.clear();
     Q_EMIT sheetChanged();
 }
 
 void KovMemoryScreen::saveDraft()
 {
-    const std::optional<MemoryRecord> record = m_model ? m_model->record(m_editingId) : std::nullopt;
+    // The save expects the version the sheet was opened on, even when a reload brought a newer one: the
+    // service then answers with a conflict instead of the edit overwriting a change the user never saw.
+    const std::optional<MemoryRecord> record = m_model ? m_editing : std::nullopt;
     if (!record)
         return;
     QPointer<KovMemoryScreen> screen(this);

@@ -58,6 +58,7 @@ class KovMemoryScreen : public QObject
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY sheetChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY sheetChanged)
     Q_PROPERTY(QString counterText READ counterText NOTIFY sheetChanged)
+    Q_PROPERTY(QString problemText READ problemText NOTIFY sheetChanged)
     Q_PROPERTY(bool canSaveDraft READ canSaveDraft NOTIFY sheetChanged)
     // The conflict section.
     Q_PROPERTY(bool showsConflict READ showsConflict NOTIFY stateChanged)
@@ -86,8 +87,10 @@ public:
     bool isEditing() const { return !m_editingId.isEmpty(); }
     QString draft() const { return m_draft; }
     void setDraft(const QString &text);
-    // "120 of 2000 characters"
+    // "120 of 2000 characters", counted on the text as typed.
     QString counterText() const;
+    // Why the sheet's text cannot be saved; empty when it can.
+    QString problemText() const;
     bool canSaveDraft() const;
 
     bool showsConflict() const;
@@ -129,6 +132,8 @@ private:
     QPointer<KovMemoryModel> m_model;
     MemoryRowListModel *m_rows;
     QString m_editingId;
+    // The record as it was when the sheet opened.
+    std::optional<MemoryRecord> m_editing;
     QString m_draft;
     QString m_merged;
     // The conflict the merged text was started from.

@@ -11,6 +11,8 @@ Item {
     id: root
 
     property KovMemoryModel model
+    // The panel's words and view state; a scene opens the edit sheet through it.
+    readonly property KovMemoryScreen screen: screen
 
     KovMemoryScreen {
         id: screen
@@ -154,43 +156,6 @@ Item {
             }
 
             FormSection {
-                objectName: "memoryEditSheet"
-                Layout.fillWidth: true
-                visible: screen.isEditing
-                header: screen.text("editTitle")
-                footer: screen.counterText
-
-                WorkbenchEditor {
-                    objectName: "memoryEditor"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Theme.instructionsHeight
-                    // Wrapped text takes the form's width, never the other way round.
-                    contentWidth: availableWidth
-                    accessibleName: screen.text("memoryText")
-                    text: screen.draft
-                    onEdited: text => screen.draft = text
-                }
-
-                RowLayout {
-                    Item {
-                        Layout.fillWidth: true
-                    }
-
-                    SecondaryButton {
-                        text: screen.text("cancel")
-                        onClicked: screen.cancelEdit()
-                    }
-
-                    PrimaryButton {
-                        objectName: "saveMemoryButton"
-                        text: screen.text("save")
-                        enabled: screen.canSaveDraft
-                        onClicked: screen.saveDraft()
-                    }
-                }
-            }
-
-            FormSection {
                 Layout.fillWidth: true
                 header: screen.recordsHeader
                 footer: root.model ? root.model.injectedCharsText : ""
@@ -230,6 +195,7 @@ Item {
                             }
 
                             SecondaryButton {
+                                objectName: "editMemoryButton"
                                 text: screen.text("edit")
                                 enabled: !recordRow.saving
                                 onClicked: screen.edit(recordRow.recordId)
@@ -261,6 +227,93 @@ Item {
                     textFormat: Text.PlainText
                     text: screen.flaggedText
                 }
+            }
+        }
+    }
+
+    // The edit sheet: modal over the window while a record is being edited. Escape and Cancel close it
+    // without saving.
+    Popup {
+        id: sheet
+
+        objectName: "memoryEditSheet"
+        parent: root.Window.window ? root.Window.window.contentItem : root
+        anchors.centerIn: parent
+        width: Math.max(460, Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : 460))
+        modal: true
+        focus: true
+        padding: Theme.spacingXLarge
+        closePolicy: Popup.CloseOnEscape
+        visible: screen.isEditing
+        onOpened: memoryEditor.textArea.forceActiveFocus(Qt.TabFocusReason)
+        onClosed: {
+            if (screen.isEditing)
+                screen.cancelEdit();
+        }
+
+        background: Rectangle {
+            implicitHeight: 320
+            radius: Theme.cardRadius + 4
+            color: Theme.surface
+            border.width: Theme.lineWidth
+            border.color: Theme.hairline
+        }
+
+        ColumnLayout {
+            width: parent.width
+            spacing: Theme.spacingLarge
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+
+                SecondaryButton {
+                    objectName: "cancelMemoryButton"
+                    text: screen.text("cancel")
+                    onClicked: screen.cancelEdit()
+                }
+
+                HeadingText {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screen.text("editTitle")
+                }
+
+                PrimaryButton {
+                    objectName: "saveMemoryButton"
+                    text: screen.text("save")
+                    enabled: screen.canSaveDraft
+                    onClicked: screen.saveDraft()
+                }
+            }
+
+            WorkbenchEditor {
+                id: memoryEditor
+
+                objectName: "memoryEditor"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Theme.instructionsHeight
+                // Wrapped text takes the sheet's width, never the other way round.
+                contentWidth: availableWidth
+                minimumHeight: Theme.instructionsHeight
+                accessibleName: screen.text("memoryText")
+                text: screen.draft
+                onEdited: text => screen.draft = text
+            }
+
+            CaptionText {
+                objectName: "memoryCounter"
+                Layout.fillWidth: true
+                text: screen.counterText
+            }
+
+            CaptionText {
+                objectName: "memoryProblem"
+                Layout.fillWidth: true
+                visible: screen.problemText.length > 0
+                wrapMode: Text.Wrap
+                color: Theme.emberText
+                text: screen.problemText
             }
         }
     }

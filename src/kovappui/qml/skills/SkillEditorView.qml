@@ -52,6 +52,8 @@ Item {
                     Layout.fillWidth: true
                     visible: root.editor !== null && root.editor.hasConflict
                     header: screen.text("conflictHeader")
+                    // Each conflict starts with the other revision folded.
+                    onVisibleChanged: seeServer.open = false
 
                     BodyText {
                         Layout.fillWidth: true
@@ -59,15 +61,24 @@ Item {
                         text: screen.conflictText
                     }
 
-                    Repeater {
-                        model: screen.conflictRows
+                    // The revision saved elsewhere, folded until the user opens it.
+                    DisclosureButton {
+                        id: seeServer
 
-                        CaptionText {
+                        objectName: "seeServerRevision"
+                        text: screen.seeServerText
+                        onClicked: seeServer.open = !seeServer.open
+                    }
+
+                    Repeater {
+                        model: seeServer.open ? screen.conflictRows : []
+
+                        SkillDefinitionBlock {
                             required property var modelData
 
                             Layout.fillWidth: true
-                            wrapMode: Text.Wrap
-                            text: modelData.title + ": " + modelData.text
+                            title: modelData.title
+                            text: modelData.text
                         }
                     }
 
@@ -86,12 +97,14 @@ Item {
 
                 FormSection {
                     Layout.fillWidth: true
-                    header: screen.text("skillName")
+                    header: screen.text("name")
 
                     WorkbenchField {
                         objectName: "skillNameField"
                         Layout.fillWidth: true
                         focus: true
+                        placeholderText: screen.text("name")
+                        Accessible.name: screen.text("skillName")
                         text: root.editor ? root.editor.name : ""
                         onTextEdited: root.editor.name = text
                     }
@@ -282,16 +295,22 @@ Item {
                     }
                 }
 
-                Repeater {
-                    model: root.editor ? root.editor.validationMessages : []
+                FormSection {
+                    objectName: "problemsSection"
+                    Layout.fillWidth: true
+                    visible: root.editor !== null && root.editor.validationMessages.length > 0
 
-                    CaptionText {
-                        required property string modelData
+                    Repeater {
+                        model: root.editor ? root.editor.validationMessages : []
 
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                        color: Theme.emberText
-                        text: modelData
+                        CaptionText {
+                            required property string modelData
+
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            color: Theme.emberText
+                            text: modelData
+                        }
                     }
                 }
 

@@ -19,10 +19,38 @@ Item {
         panels: root.panels
     }
 
+    // The panel's action bar, pinned above the list.
+    RowLayout {
+        id: actionBar
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: Theme.spacingLarge
+        anchors.rightMargin: Theme.spacingLarge
+        anchors.topMargin: Theme.spacingSmall
+        spacing: Theme.spacing
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        SecondaryButton {
+            objectName: "newSkillButton"
+            text: screen.newSkillText
+            Accessible.name: screen.newSkillText
+            onClicked: screen.newSkill()
+        }
+    }
+
     ScrollView {
         id: scroll
 
-        anchors.fill: parent
+        anchors.top: actionBar.bottom
+        anchors.topMargin: Theme.spacingSmall
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
@@ -34,11 +62,16 @@ Item {
             width: scroll.availableWidth - 2 * Theme.spacingLarge
             spacing: Theme.spacingLarge
 
-            SecondaryButton {
-                objectName: "newSkillButton"
-                Layout.alignment: Qt.AlignRight
-                text: screen.newSkillText
-                onClicked: screen.newSkill()
+            FormSection {
+                Layout.fillWidth: true
+                footer: screen.aboutText
+
+                CheckBox {
+                    objectName: "showArchived"
+                    text: screen.showArchivedText
+                    checked: screen.model ? screen.model.includeArchived : false
+                    onToggled: screen.setIncludeArchived(checked)
+                }
             }
 
             Notice {
@@ -49,16 +82,8 @@ Item {
                 text: screen.model ? screen.model.errorMessage : ""
             }
 
-            CheckBox {
-                objectName: "showArchived"
-                text: screen.showArchivedText
-                checked: screen.model ? screen.model.includeArchived : false
-                onToggled: screen.setIncludeArchived(checked)
-            }
-
             FormSection {
                 Layout.fillWidth: true
-                footer: screen.aboutText
 
                 CaptionText {
                     Layout.fillWidth: true
