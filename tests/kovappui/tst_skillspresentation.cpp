@@ -322,6 +322,69 @@ private slots:
         kov::test::drainEventLoop();
     }
 
+    void memoryRowsAndFlaggedGroups_data()
+    {
+        QTest::addColumn<QString>("kovName");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("a named Kov")
+            << u"Scout"_s
+            << u"Memory holds facts and preferences you saved. Scout never saves anything without your "
+               "confirmation. Turning memory off keeps the records but stops using them."_s;
+        QTest::newRow("an empty name leaves two spaces")
+            << QString()
+            << u"Memory holds facts and preferences you saved.  never saves anything without your confirmation. "
+               "Turning memory off keeps the records but stops using them."_s;
+    }
+    void memoryRowsAndFlaggedGroups()
+    {
+        QFETCH(QString, kovName);
+        QFETCH(QString, footer);
+        MemoryRecord shared = record(u"m2"_s, u"Ships on Thursdays"_s, 4);
+        shared.scope = MemoryScope::workspace;
+        shared.expiresAt = start.addDays(30);
+        MemoryRecord odd = record(u"m3"_s, u"Odd"_s);
+        odd.scope = MemoryScope::unknown;
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s,
+                    KovMemory{true, {record(u"m1"_s, u"Likes tea"_s), shared, odd}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s,
+                    QList<MemoryConflict>{{{u"m1"_s, u"m2"_s}, u""_s}, {{u"gone"_s}, u"Both name a day."_s}});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        model.kovName = kovName;
+        KovMemoryScreen screen;
+        screen.setModel(&model);
+        QCOMPARE(screen.memoryFooter(), footer);
+        QTRY_COMPARE(screen.flaggedGroups().size(), 2);
+
+        const QLocale locale;
+        const QString changed = locale.toString(start.toLocalTime(), QLocale::ShortFormat);
+        QHash<QString, std::pair<QString, QString>> rows; // id: detail, note
+        for (int i = 0; i < screen.rows()->count(); ++i)
+            rows.insert(screen.rows()->value(i, MemoryRowListModel::RecordIdRole).toString(),
+                        {screen.rows()->value(i, MemoryRowListModel::DetailRole).toString(),
+                         screen.rows()->value(i, MemoryRowListModel::NoteRole).toString()});
+        QCOMPARE(rows.value(u"m1"_s), std::pair(u"This Kov only · Version 1 · "_s + changed, QString()));
+        QCOMPARE(rows.value(u"m2"_s),
+                 std::pair(u"All Kovs · Version 4 · "_s + changed + u" · Expires "_s +
+                               locale.toString(start.addDays(30).toLocalTime().date(), QLocale::ShortFormat),
+                           u"This record is used by every Kov in your workspace."_s));
+        QCOMPARE(rows.value(u"m3"_s), std::pair(u"Unknown scope · Version 1 · "_s + changed, QString()));
+
+        // A group without a reason has the fixed one; ids of no loaded record give no row.
+        QStringList reasons;
+        QList<QStringList> members;
+        for (const QVariant &group : screen.flaggedGroups()) {
+            reasons.append(group.toMap().value(u"reason"_s).toString());
+            QStringList ids;
+            for (const QVariant &member : group.toMap().value(u"records"_s).toList())
+                ids.append(member.toMap().value(u"recordId"_s).toString());
+            members.append(ids);
+        }
+        QCOMPARE(reasons, (QStringList{u"These records may disagree."_s, u"Both name a day."_s}));
+        QCOMPARE(members, (QList<QStringList>{{u"m1"_s, u"m2"_s}, {}}));
+        kov::test::drainEventLoop();
+    }
+
     void rowsAreAListModel()
     {
         SkillRowListModel rows;

@@ -6,6 +6,7 @@
 #include "skills/textrules.h"
 
 #include <QHash>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +30,12 @@ QVariant MemoryRowListModel::roleData(const MemoryRowItem &row, int role) const
     switch (Role(role)) {
     case RecordIdRole: return row.record.id;
     case ContentRole: return row.record.content;
-    case DetailRole:
-        return MemoryTexts::label(row.record.scope) + u" · "_s +
-               KovMemoryScreen::tr("Version %1").arg(row.record.version);
+    case DetailRole: return KovMemoryScreen::detailText(row.record);
     case SavingRole: return row.saving;
+    case NoteRole:
+        return row.record.scope == MemoryScope::workspace
+                   ? KovMemoryScreen::tr("This record is used by every Kov in your workspace.")
+                   : QString();
     }
     return {};
 }
@@ -93,6 +96,42 @@ QString KovMemoryScreen::flaggedText() const
     for (const KovMemoryModel::ConflictItem &item : m_model->conflictItems())
         lines.append(item.reason.isEmpty() ? tr("These records may disagree.") : item.reason);
     return lines.join(u'\n');
+}
+
+QVariantList KovMemoryScreen::flaggedGroups() const
+{
+    if (!m_model)
+        return {};
+    QVariantList groups;
+    for (const KovMemoryModel::ConflictItem &item : m_model->conflictItems()) {
+        QVariantList records;
+        for (const MemoryRecord &record : item.records)
+            records.append(QVariantMap{{u"recordId"_s, record.id}, {u"content"_s, record.content}});
+        groups.append(
+            QVariantMap{{u"id"_s, item.id},
+                        {u"reason"_s, item.reason.isEmpty() ? tr("These records may disagree.") : item.reason},
+                        {u"records"_s, records}});
+    }
+    return groups;
+}
+
+QString KovMemoryScreen::memoryFooter() const
+{
+    // The name stands as it is, so an empty one leaves the two fixed parts side by side.
+    return tr("Memory holds facts and preferences you saved. ") + (m_model ? m_model->kovName : QString()) +
+           tr(" never saves anything without your confirmation. Turning memory off keeps the records but stops "
+              "using them.");
+}
+
+QString KovMemoryScreen::detailText(const MemoryRecord &record)
+{
+    const QLocale locale;
+    QStringList parts{MemoryTexts::label(record.scope), tr("Version %1").arg(record.version),
+                      locale.toString(record.updatedAt.toLocalTime(), QLocale::ShortFormat)};
+    if (record.expiresAt)
+        parts.append(
+            tr("Expires %1").arg(locale.toString(record.expiresAt->toLocalTime().date(), QLocale::ShortFormat)));
+    return parts.join(u" · "_s);
 }
 
 void KovMemoryScreen::setDraft(const QString &text)

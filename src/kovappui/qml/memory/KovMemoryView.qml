@@ -35,12 +35,17 @@ Item {
             width: scroll.availableWidth - 2 * Theme.spacingLarge
             spacing: Theme.spacingLarge
 
-            CheckBox {
-                objectName: "useMemorySwitch"
-                text: screen.text("useMemory")
-                checked: root.model ? root.model.enabled : true
-                enabled: root.model !== null && !root.model.isTogglingEnabled
-                onToggled: screen.setEnabled(checked)
+            FormSection {
+                Layout.fillWidth: true
+                footer: screen.memoryFooter
+
+                SettingsCheckBox {
+                    objectName: "useMemorySwitch"
+                    text: screen.text("useMemory")
+                    checked: root.model ? root.model.enabled : true
+                    enabled: root.model !== null && !root.model.isTogglingEnabled
+                    onToggled: screen.setEnabled(checked)
+                }
             }
 
             Notice {
@@ -156,6 +161,69 @@ Item {
             }
 
             FormSection {
+                objectName: "flaggedSection"
+                Layout.fillWidth: true
+                visible: screen.flaggedGroups.length > 0
+                header: screen.text("flaggedHeader")
+                footer: screen.text("flaggedFooter")
+
+                Repeater {
+                    model: screen.flaggedGroups
+
+                    ColumnLayout {
+                        id: group
+
+                        required property var modelData
+
+                        Layout.fillWidth: true
+                        spacing: 4
+
+                        Notice {
+                            Layout.fillWidth: true
+                            symbol: "exclamationmark.circle"
+                            color: Theme.emberText
+                            text: group.modelData.reason
+                        }
+
+                        Repeater {
+                            model: group.modelData.records
+
+                            RowLayout {
+                                id: flagged
+
+                                required property var modelData
+
+                                Layout.fillWidth: true
+
+                                BodyText {
+                                    Layout.fillWidth: true
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    font.pointSize: Theme.calloutSize
+                                    text: flagged.modelData.content
+                                }
+
+                                SecondaryButton {
+                                    text: screen.text("edit")
+                                    onClicked: screen.edit(flagged.modelData.recordId)
+                                }
+
+                                SecondaryButton {
+                                    text: screen.text("delete")
+                                    onClicked: {
+                                        deleteConfirmation.recordId = flagged.modelData.recordId;
+                                        deleteConfirmation.shown = true;
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormSection {
                 Layout.fillWidth: true
                 header: screen.recordsHeader
                 footer: root.model ? root.model.injectedCharsText : ""
@@ -177,37 +245,56 @@ Item {
                         required property string recordId
                         required property string content
                         required property string detail
+                        required property string note
                         required property bool saving
 
                         Layout.fillWidth: true
+                        spacing: 4
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: recordRow.content
 
-                        BodyText {
+                        TextEdit {
                             Layout.fillWidth: true
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.PlainText
+                            color: Theme.text
+                            font.pointSize: Theme.bodySize
                             text: recordRow.content
                         }
 
-                        RowLayout {
-                            CaptionText {
-                                Layout.fillWidth: true
-                                text: recordRow.detail
-                            }
+                        CaptionText {
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            text: recordRow.detail
+                        }
 
+                        CaptionText {
+                            Layout.fillWidth: true
+                            visible: recordRow.note.length > 0
+                            wrapMode: Text.Wrap
+                            color: Theme.emberText
+                            text: recordRow.note
+                        }
+
+                        RowLayout {
                             SecondaryButton {
                                 objectName: "editMemoryButton"
                                 text: screen.text("edit")
-                                enabled: !recordRow.saving
                                 onClicked: screen.edit(recordRow.recordId)
                             }
 
                             SecondaryButton {
                                 text: screen.text("delete")
-                                enabled: !recordRow.saving
                                 onClicked: {
                                     deleteConfirmation.recordId = recordRow.recordId;
                                     deleteConfirmation.shown = true;
                                 }
+                            }
+
+                            Spinner {
+                                visible: recordRow.saving
                             }
                         }
                     }
@@ -215,19 +302,6 @@ Item {
                 // qmllint enable unqualified
             }
 
-            FormSection {
-                Layout.fillWidth: true
-                visible: screen.flaggedText.length > 0
-                header: screen.text("flaggedHeader")
-                footer: screen.text("flaggedFooter")
-
-                CaptionText {
-                    Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    text: screen.flaggedText
-                }
-            }
         }
     }
 

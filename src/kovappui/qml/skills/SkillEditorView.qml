@@ -195,7 +195,7 @@ Item {
                                     onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
                                 }
 
-                                CheckBox {
+                                SettingsCheckBox {
                                     text: screen.text("required")
                                     checked: inputRow.modelData.required
                                     onToggled: root.editor.setInputRequired(inputRow.modelData.id, checked)
@@ -285,7 +285,7 @@ Item {
                     Repeater {
                         model: screen.capabilityRows
 
-                        CheckBox {
+                        SettingsCheckBox {
                             required property var modelData
 
                             text: modelData.title
@@ -319,7 +319,7 @@ Item {
                     visible: root.editor !== null && !root.editor.isEditing
                     footer: screen.text("reviewFooter")
 
-                    CheckBox {
+                    SettingsCheckBox {
                         objectName: "reviewedToggle"
                         text: screen.text("reviewed")
                         checked: root.editor ? root.editor.reviewed : false

@@ -66,7 +66,7 @@ Item {
                 Layout.fillWidth: true
                 footer: screen.aboutText
 
-                CheckBox {
+                SettingsCheckBox {
                     objectName: "showArchived"
                     text: screen.showArchivedText
                     checked: screen.model ? screen.model.includeArchived : false
