@@ -385,6 +385,67 @@ private slots:
         kov::test::drainEventLoop();
     }
 
+    void libraryRowTexts_data()
+    {
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("accessible");
+        QTest::newRow("in use") << false << QString() << u"Weekly, Sums up, Revision 1"_s;
+        QTest::newRow("archived keeps its description and revision")
+            << true << u"Archived"_s << u"Weekly, Archived, Sums up, Revision 1"_s;
+    }
+    void libraryRowTexts()
+    {
+        QFETCH(bool, archived);
+        QFETCH(QString, badge);
+        QFETCH(QString, accessible);
+        Skill listed = skill(u"a"_s, u"Weekly"_s);
+        if (archived)
+            listed.archivedAt = start;
+        SkillRowListModel rows;
+        rows.setSkills({listed});
+        QCOMPARE(rows.value(0, SkillRowListModel::BadgeRole).toString(), badge);
+        QCOMPARE(rows.value(0, SkillRowListModel::DescriptionRole).toString(), u"Sums up"_s);
+        QCOMPARE(rows.value(0, SkillRowListModel::RevisionRole).toString(), u"Revision 1"_s);
+        QCOMPARE(rows.value(0, SkillRowListModel::AccessibleRole).toString(), accessible);
+    }
+
+    // The history lists the loaded revisions, newest first, each with its date and whether a conversation
+    // saved it, then the revisions that could not be loaded.
+    void detailHistory()
+    {
+        Skill shown = skill(u"s1"_s, u"Weekly"_s);
+        shown.currentRevision = 3;
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"skill"_s, shown);
+        SkillDefinition third = shown.definition;
+        third.validationSteps = {u"Check"_s};
+        api->answer(u"skillRevision"_s, SkillRevision{u"s1"_s, 3, third, start, u"run_1"_s});
+        api->fail(u"skillRevision"_s, APIError::network(u"down"_s));
+        api->answer(u"skillRevision"_s, SkillRevision{u"s1"_s, 1, shown.definition, start, std::nullopt});
+        SkillDetailModel model({}, {api}, shown);
+        SkillDetailScreen screen;
+        screen.setModel(&model);
+        QCOMPARE(screen.currentRevisionHeader(), u"Current revision 3"_s);
+        QTRY_COMPARE(screen.historyRows().size(), 3);
+        const QString date = QLocale().toString(start.toLocalTime(), QLocale::ShortFormat);
+        QStringList titles;
+        QStringList captions;
+        QList<bool> missing;
+        for (const QVariant &row : screen.historyRows()) {
+            titles.append(row.toMap().value(u"title"_s).toString());
+            captions.append(row.toMap().value(u"caption"_s).toString());
+            missing.append(row.toMap().value(u"missing"_s).toBool());
+        }
+        QCOMPARE(titles, (QStringList{u"Revision 3"_s, u"Revision 1"_s, u"Revision 2 could not be loaded."_s}));
+        QCOMPARE(captions, (QStringList{date + u" · saved from a conversation"_s, date, QString()}));
+        QCOMPARE(missing, (QList<bool>{false, false, true}));
+        // An opened revision shows its own definition.
+        QCOMPARE(screen.historyRows().value(0).toMap().value(u"definition"_s),
+                 QVariant(SkillDetailScreen::definitionRows(third)));
+        kov::test::drainEventLoop();
+    }
+
     void rowsAreAListModel()
     {
         SkillRowListModel rows;

@@ -64,6 +64,18 @@ QVariant SkillRowListModel::roleData(const SkillRowItem &row, int role) const
     case StatusRole:
         return row.skill.isArchived() ? SkillsScreen::tr("Archived. It cannot be used.")
                                       : SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
+    case DescriptionRole: return row.skill.definition.description;
+    case RevisionRole: return SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
+    case BadgeRole: return row.skill.isArchived() ? SkillsScreen::tr("Archived") : QString();
+    case AccessibleRole: {
+        QStringList parts{row.skill.definition.name};
+        if (row.skill.isArchived())
+            parts.append(SkillsScreen::tr("Archived"));
+        if (!row.skill.definition.description.isEmpty())
+            parts.append(row.skill.definition.description);
+        parts.append(SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision));
+        return parts.join(u", "_s);
+    }
     }
     return {};
 }
@@ -102,6 +114,12 @@ bool SkillsScreen::showsEmptyState() const
 {
     const SkillsModel *library = model();
     return library && !library->isLoading() && library->visibleSkills().isEmpty() && !library->errorMessage();
+}
+
+bool SkillsScreen::showsFirstLoad() const
+{
+    const SkillsModel *library = model();
+    return library && library->isLoading() && library->skills().isEmpty();
 }
 
 void SkillsScreen::refresh()

@@ -41,11 +41,15 @@ class SkillRowListModel : public ListModel<SkillRowItem>
 public:
     enum Role {
         SkillIdRole = Qt::UserRole + 1,
-        NameRole,       // the definition's name
-        DetailRole,     // the description, or "Archived" for an archived skill
-        IsArchivedRole, // archived: shown dimmed
-        BusyRole,       // a change of this skill is on its way
-        StatusRole,     // "Revision 3", or "Archived. It cannot be used."
+        NameRole,        // the definition's name
+        DetailRole,      // the description, or "Archived" for an archived skill
+        IsArchivedRole,  // archived: shown dimmed
+        BusyRole,        // a change of this skill is on its way
+        StatusRole,      // "Revision 3", or "Archived. It cannot be used."
+        DescriptionRole, // the definition's description, as stored
+        RevisionRole,    // "Revision 3", archived or not
+        BadgeRole,       // "Archived" for an archived skill, else empty
+        AccessibleRole,  // the row's texts read as one
     };
     Q_ENUM(Role)
 
@@ -66,6 +70,8 @@ class SkillsScreen : public QObject
     Q_PROPERTY(kov::SkillsModel *model READ model NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillRowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
+    // The first load, before any skill is known: a progress indicator over the list.
+    Q_PROPERTY(bool showsFirstLoad READ showsFirstLoad NOTIFY stateChanged)
     Q_PROPERTY(QString newSkillText READ newSkillText CONSTANT)
     Q_PROPERTY(QString showArchivedText READ showArchivedText CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
@@ -79,6 +85,7 @@ public:
     SkillsModel *model() const;
     SkillRowListModel *rows() const { return m_rows; }
     bool showsEmptyState() const;
+    bool showsFirstLoad() const;
 
     static QString newSkillText() { return tr("New skill"); }
     static QString showArchivedText() { return tr("Show archived skills"); }

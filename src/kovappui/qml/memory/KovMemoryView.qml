@@ -70,6 +70,7 @@ Item {
 
                 CaptionText {
                     visible: !screen.conflictIsDeleted
+                    font.bold: true
                     text: screen.text("onServer")
                 }
 
@@ -82,6 +83,7 @@ Item {
                 }
 
                 CaptionText {
+                    font.bold: true
                     text: screen.text("yourEdit")
                 }
 
@@ -153,6 +155,8 @@ Item {
                     }
 
                     SecondaryButton {
+                        objectName: "discardEditButton"
+                        visible: screen.conflictIsDeleted
                         enabled: !screen.isResolving
                         text: screen.text("discard")
                         onClicked: screen.discard()

@@ -43,6 +43,13 @@ Item {
         }
     }
 
+    Spinner {
+        objectName: "skillsFirstLoad"
+        z: 1
+        anchors.centerIn: scroll
+        visible: screen.showsFirstLoad
+    }
+
     ScrollView {
         id: scroll
 
@@ -101,26 +108,50 @@ Item {
 
                         required property string skillId
                         required property string name
-                        required property string detail
-                        required property bool isArchived
+                        required property string description
+                        required property string revision
+                        required property string badge
+                        required property string accessible
 
                         Layout.fillWidth: true
-                        Accessible.name: name
+                        Accessible.name: row.accessible
                         onClicked: screen.openSkill(row.skillId)
 
                         contentItem: ColumnLayout {
                             spacing: 2
 
-                            BodyText {
+                            RowLayout {
                                 Layout.fillWidth: true
-                                text: row.name
-                                opacity: row.isArchived ? 0.6 : 1
+                                spacing: Theme.spacingSmall
+
+                                HeadingText {
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    text: row.name
+                                }
+
+                                CaptionText {
+                                    visible: row.badge.length > 0
+                                    color: Theme.emberText
+                                    text: row.badge
+                                }
                             }
 
                             CaptionText {
                                 Layout.fillWidth: true
-                                text: row.detail
+                                visible: row.description.length > 0
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                                font.pointSize: Theme.footnoteSize
+                                text: row.description
+                            }
+
+                            CaptionText {
+                                Layout.fillWidth: true
+                                text: row.revision
                             }
                         }
                     }
