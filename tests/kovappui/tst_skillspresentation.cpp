@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(screen.saveText(), save);
     }
 
+    // A newer revision on the service names it in all three texts of the conflict section.
+    void editorConflictNamesTheNewerRevision()
+    {
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->fail(u"reviseSkill"_s, APIError::server(APIErrorCode::conflict, u"newer"_s, {}, {}, 409, {}));
+        Skill newer = skill(u"s"_s, u"S"_s);
+        newer.currentRevision = 4;
+        api->answer(u"skill"_s, newer);
+        SkillEditorModel editor({}, {api}, SkillEditorModel::Mode::edit(skill(u"s"_s, u"S"_s)), std::nullopt);
+        SkillEditorScreen screen;
+        screen.setEditor(&editor);
+        QCOMPARE(screen.seeServerText(), QString());
+        editor.setInstructions(u"Read twice"_s);
+        screen.save();
+        QTRY_VERIFY(editor.conflict().has_value());
+        QCOMPARE(screen.conflictText(),
+                 u"Revision 4 was saved by someone else while you edited. Your edit is still in this form."_s);
+        QCOMPARE(screen.seeServerText(), u"See revision 4"_s);
+        QCOMPARE(screen.useServerText(), u"Use revision 4 (drops my edit)"_s);
+        kov::test::drainEventLoop();
+    }
+
     void memorySheetKeepsTheText_data()
     {
         QTest::addColumn<QString>("answer");
