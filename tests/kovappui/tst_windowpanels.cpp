@@ -125,6 +125,8 @@ private Q_SLOTS:
     void filesBringANewErrorIntoView();
     void usageRowsNameTheirModels();
     void theMemorySheetIsModalAndEscapeClosesIt();
+    void skillActionsSitInTheActionBarMenu_data();
+    void skillActionsSitInTheActionBarMenu();
 
 private:
     // The app signed in with two Kovs and two files, in its window.
@@ -556,6 +558,52 @@ void TestWindowPanels::theMemorySheetIsModalAndEscapeClosesIt()
     QTRY_VERIFY(!sheet->property("visible").toBool());
     QVERIFY(!screen->isEditing());
     QCOMPARE(w.panels->currentKind(), K::KovMemory);
+    kov::test::drainEventLoop();
+}
+
+// The skill detail's actions are in the menu of its action bar; an archived skill offers neither, and
+// Edit opens the editor over the detail.
+void TestWindowPanels::skillActionsSitInTheActionBarMenu_data()
+{
+    QTest::addColumn<bool>("archived");
+    QTest::newRow("a skill in use") << false;
+    QTest::newRow("an archived skill") << true;
+}
+
+void TestWindowPanels::skillActionsSitInTheActionBarMenu()
+{
+    QFETCH(bool, archived);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    Skill skill = skillRecord(u"skl_1"_s, u"Weekly report"_s, u"Sums up the week"_s);
+    if (archived)
+        skill.archivedAt = skill.createdAt;
+    w.app.api->answer(u"skill"_s, skill);
+    w.app.api->answer(u"skillRevision"_s, SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
+    w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name,
+                                               std::shared_ptr<QObject>(w.app.app->makeSkillDetail(skill))));
+    QTRY_VERIFY(named(w.content(), u"skillActionsButton"_s) &&
+                named(w.content(), u"skillActionsButton"_s)->isVisible());
+    QCOMPARE(named(w.content(), u"archivedNotice"_s)->isVisible(), archived);
+
+    QQuickItem *actions = named(w.content(), u"skillActionsButton"_s);
+    actions->forceActiveFocus();
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    auto *menu = named(w.content(), u"skillDetailPanel"_s)->findChild<QObject *>(u"skillActionsMenu"_s);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto *edit = named(w.content(), u"skillDetailPanel"_s)->findChild<QQuickItem *>(u"editSkillEntry"_s);
+    auto *archive = named(w.content(), u"skillDetailPanel"_s)->findChild<QQuickItem *>(u"archiveSkillEntry"_s);
+    QVERIFY(edit && archive);
+    QCOMPARE(edit->isEnabled(), !archived);
+    QCOMPARE(archive->isEnabled(), !archived);
+    if (!archived) {
+        QMetaObject::invokeMethod(edit, "triggered");
+        QTRY_COMPARE(w.panels->currentKind(), K::SkillEditor);
+        QCOMPARE(w.panels->stack().size(), 2);
+    }
     kov::test::drainEventLoop();
 }
 
