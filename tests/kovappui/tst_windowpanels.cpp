@@ -553,6 +553,20 @@ void TestWindowPanels::theMemorySheetIsModalAndEscapeClosesIt()
     QVERIFY(sheet->property("modal").toBool());
     QCOMPARE(screen->draft(), u"Likes tea"_s);
     QTRY_VERIFY(showing(w.view->content()->window()->contentItem(), u"9 of 2000 characters"_s));
+    // The text has the keyboard, and Tab stays within the sheet.
+    auto *sheetItem = sheet->property("contentItem").value<QQuickItem *>();
+    QVERIFY(sheetItem);
+    const auto insideSheet = [&] {
+        for (QQuickItem *item = w.view->content()->window()->activeFocusItem(); item; item = item->parentItem())
+            if (item == sheetItem)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(insideSheet());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(w.view->content()->window(), Qt::Key_Tab);
+        QVERIFY(insideSheet());
+    }
 
     QTest::keyClick(w.view->content()->window(), Qt::Key_Escape);
     QTRY_VERIFY(!sheet->property("visible").toBool());
