@@ -116,10 +116,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.instructionsHeight / 2
+                        Layout.preferredHeight: 60
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: Theme.instructionsHeight / 2
+                        minimumHeight: 60
                         accessibleName: screen.text("purpose")
                         text: root.editor ? root.editor.descriptionText : ""
                         onEdited: text => {
@@ -135,10 +135,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.instructionsHeight / 2
+                        Layout.preferredHeight: 60
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: Theme.instructionsHeight / 2
+                        minimumHeight: 60
                         accessibleName: screen.text("whenToUse")
                         text: root.editor ? root.editor.whenToUse : ""
                         onEdited: text => {
@@ -162,53 +162,42 @@ Item {
                             required property var modelData
 
                             Layout.fillWidth: true
+                            spacing: 6
 
-                            RowLayout {
+                            WorkbenchField {
                                 Layout.fillWidth: true
-
-                                WorkbenchField {
-                                    Layout.fillWidth: true
-                                    placeholderText: screen.text("inputName")
-                                    Accessible.name: screen.text("inputName")
-                                    text: inputRow.modelData.name
-                                    onTextEdited: root.editor.setInputName(inputRow.modelData.id, text)
-                                }
-
-                                WorkbenchField {
-                                    Layout.fillWidth: true
-                                    placeholderText: screen.text("inputLabel")
-                                    Accessible.name: screen.text("inputLabel")
-                                    text: inputRow.modelData.label
-                                    onTextEdited: root.editor.setInputLabel(inputRow.modelData.id, text)
-                                }
+                                placeholderText: screen.text("inputName")
+                                Accessible.name: screen.text("inputName")
+                                text: inputRow.modelData.name
+                                onTextEdited: root.editor.setInputName(inputRow.modelData.id, text)
                             }
 
-                            RowLayout {
+                            WorkbenchField {
                                 Layout.fillWidth: true
+                                placeholderText: screen.text("inputLabel")
+                                Accessible.name: screen.text("inputLabel")
+                                text: inputRow.modelData.label
+                                onTextEdited: root.editor.setInputLabel(inputRow.modelData.id, text)
+                            }
 
-                                ComboBox {
-                                    Accessible.name: screen.text("kind")
-                                    model: screen.kindRows
-                                    textRole: "title"
-                                    valueRole: "value"
-                                    currentIndex: inputRow.modelData.kindIndex
-                                    onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
-                                }
+                            ComboBox {
+                                Accessible.name: screen.text("kind")
+                                model: screen.kindRows
+                                textRole: "title"
+                                valueRole: "value"
+                                currentIndex: inputRow.modelData.kindIndex
+                                onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
+                            }
 
-                                SettingsCheckBox {
-                                    text: screen.text("required")
-                                    checked: inputRow.modelData.required
-                                    onToggled: root.editor.setInputRequired(inputRow.modelData.id, checked)
-                                }
+                            SettingsCheckBox {
+                                text: screen.text("required")
+                                checked: inputRow.modelData.required
+                                onToggled: root.editor.setInputRequired(inputRow.modelData.id, checked)
+                            }
 
-                                Item {
-                                    Layout.fillWidth: true
-                                }
-
-                                SecondaryButton {
-                                    text: screen.text("removeInput")
-                                    onClicked: root.editor.removeInput(inputRow.modelData.id)
-                                }
+                            DestructiveButton {
+                                text: screen.text("removeInput")
+                                onClicked: root.editor.removeInput(inputRow.modelData.id)
                             }
                         }
                     }
@@ -245,10 +234,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.instructionsHeight / 2
+                        Layout.preferredHeight: 80
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: Theme.instructionsHeight / 2
+                        minimumHeight: 80
                         accessibleName: screen.text("validationSteps")
                         text: root.editor ? root.editor.validationStepsText : ""
                         onEdited: text => {
@@ -264,10 +253,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.instructionsHeight / 2
+                        Layout.preferredHeight: 80
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: Theme.instructionsHeight / 2
+                        minimumHeight: 80
                         accessibleName: screen.text("expectedOutput")
                         text: root.editor ? root.editor.expectedOutput : ""
                         onEdited: text => {
