@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(screen.saveText(), save);
     }
 
+    // A newer revision on the service names it in all three texts of the conflict section.
+    void editorConflictNamesTheNewerRevision()
+    {
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->fail(u"reviseSkill"_s, APIError::server(APIErrorCode::conflict, u"newer"_s, {}, {}, 409, {}));
+        Skill newer = skill(u"s"_s, u"S"_s);
+        newer.currentRevision = 4;
+        api->answer(u"skill"_s, newer);
+        SkillEditorModel editor({}, {api}, SkillEditorModel::Mode::edit(skill(u"s"_s, u"S"_s)), std::nullopt);
+        SkillEditorScreen screen;
+        screen.setEditor(&editor);
+        QCOMPARE(screen.seeServerText(), QString());
+        editor.setInstructions(u"Read twice"_s);
+        screen.save();
+        QTRY_VERIFY(editor.conflict().has_value());
+        QCOMPARE(screen.conflictText(),
+                 u"Revision 4 was saved by someone else while you edited. Your edit is still in this form."_s);
+        QCOMPARE(screen.seeServerText(), u"See revision 4"_s);
+        QCOMPARE(screen.useServerText(), u"Use revision 4 (drops my edit)"_s);
+        kov::test::drainEventLoop();
+    }
+
     void memorySheetKeepsTheText_data()
     {
         QTest::addColumn<QString>("answer");
@@ -216,6 +238,233 @@ private slots:
         }
         if (answer == u"deleting")
             api->release(u"deleteMemory"_s);
+        kov::test::drainEventLoop();
+    }
+
+    void definitionBlocks_data()
+    {
+        QTest::addColumn<SkillDefinition>("definition");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("nothing to show") << SkillDefinition{} << QStringList{} << QStringList{};
+        SkillDefinition spaces;
+        spaces.description = u"  "_s;
+        QTest::newRow("a purpose of spaces is shown") << spaces << QStringList{u"Purpose"_s} << QStringList{u"  "_s};
+        SkillDefinition inputs;
+        inputs.inputs = {SkillInput{u"report"_s, u"Report"_s, true, SkillInputKindCase::file},
+                         SkillInput{u"notes"_s, u"Notes"_s, false, SkillInputKindCase::file}};
+        QTest::newRow("a required input says so")
+            << inputs << QStringList{u"Inputs"_s}
+            << QStringList{u"Report (report) · File · required\nNotes (notes) · File"_s};
+        SkillDefinition steps;
+        steps.validationSteps = {u"Check the totals"_s, u"Read it once more"_s};
+        QTest::newRow("steps are numbered in their order")
+            << steps << QStringList{u"Validation steps"_s}
+            << QStringList{u"1. Check the totals\n2. Read it once more"_s};
+        SkillDefinition needs;
+        needs.requiredCapabilities = {SkillCapabilityCase::githubWrite, SkillCapabilityCase::files,
+                                      SkillCapability::fromRawValue(u"calendar"_s)};
+        QTest::newRow("needs on one line, in their order")
+            << needs << QStringList{u"Needs"_s} << QStringList{u"GitHub (write, with approval), Files, calendar"_s};
+    }
+    void definitionBlocks()
+    {
+        QFETCH(SkillDefinition, definition);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, texts);
+        QStringList shownTitles;
+        QStringList shownTexts;
+        for (const QVariant &row : SkillDetailScreen::definitionRows(definition)) {
+            shownTitles.append(row.toMap().value(u"title"_s).toString());
+            shownTexts.append(row.toMap().value(u"text"_s).toString());
+        }
+        QCOMPARE(shownTitles, titles);
+        QCOMPARE(shownTexts, texts);
+    }
+
+    void memorySheetCounterAndSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("canSave");
+        const QString limit = u"A record can hold 2000 characters at most."_s;
+        const QString empty = u"Write what the Kov should remember, or delete the record."_s;
+        QTest::newRow("unchanged") << u"Likes tea"_s << u"9 of 2000 characters"_s << QString() << false;
+        QTest::newRow("only spaces added") << u" Likes tea\n"_s << u"11 of 2000 characters"_s << QString() << true;
+        QTest::newRow("blank") << u"  \n"_s << u"3 of 2000 characters"_s << empty << false;
+        QTest::newRow("the limit and a line break")
+            << QString(2000, u'a') + u"\n"_s << u"2001 of 2000 characters"_s << QString() << true;
+        QTest::newRow("over the limit") << QString(2001, u'a') << u"2001 of 2000 characters"_s << limit << false;
+        QTest::newRow("a family emoji is one character")
+            << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s << u"1 of 2000 characters"_s << QString() << true;
+    }
+    void memorySheetCounterAndSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, counter);
+        QFETCH(QString, problem);
+        QFETCH(bool, canSave);
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        KovMemoryScreen screen;
+        screen.setModel(&model);
+        QTRY_COMPARE(model.records().size(), 1);
+        screen.edit(u"m1"_s);
+        screen.setDraft(typed);
+        QCOMPARE(screen.counterText(), counter);
+        QCOMPARE(screen.problemText(), problem);
+        QCOMPARE(screen.canSaveDraft(), canSave);
+        kov::test::drainEventLoop();
+    }
+
+    // A reload that brings a newer copy while the sheet is open: the save still expects the version the
+    // sheet was opened on, so the service answers with a conflict rather than the edit overwriting it.
+    void memorySheetSavesAgainstTheVersionItOpenedOn()
+    {
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s, 1)}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        KovMemoryScreen screen;
+        screen.setModel(&model);
+        QTRY_COMPARE(model.records().size(), 1);
+        screen.edit(u"m1"_s);
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes coffee"_s, 2)}, MemoryBudget::standard});
+        screen.load();
+        QTRY_COMPARE(model.records().value(0).version, 2);
+        screen.setDraft(u"Likes green tea"_s);
+        api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
+        screen.saveDraft();
+        QTRY_COMPARE(api->callCount(u"updateMemory"_s), 1);
+        QCOMPARE(api->callsOf(u"updateMemory"_s).value(0).arguments.value(u"expectedVersion"_s).toInteger(), 1);
+        QTRY_VERIFY(screen.showsConflict());
+        kov::test::drainEventLoop();
+    }
+
+    void memoryRowsAndFlaggedGroups_data()
+    {
+        QTest::addColumn<QString>("kovName");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("a named Kov")
+            << u"Scout"_s
+            << u"Memory holds facts and preferences you saved. Scout never saves anything without your "
+               "confirmation. Turning memory off keeps the records but stops using them."_s;
+        QTest::newRow("an empty name leaves two spaces")
+            << QString()
+            << u"Memory holds facts and preferences you saved.  never saves anything without your confirmation. "
+               "Turning memory off keeps the records but stops using them."_s;
+    }
+    void memoryRowsAndFlaggedGroups()
+    {
+        QFETCH(QString, kovName);
+        QFETCH(QString, footer);
+        MemoryRecord shared = record(u"m2"_s, u"Ships on Thursdays"_s, 4);
+        shared.scope = MemoryScope::workspace;
+        shared.expiresAt = start.addDays(30);
+        MemoryRecord odd = record(u"m3"_s, u"Odd"_s);
+        odd.scope = MemoryScope::unknown;
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s,
+                    KovMemory{true, {record(u"m1"_s, u"Likes tea"_s), shared, odd}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s,
+                    QList<MemoryConflict>{{{u"m1"_s, u"m2"_s}, u""_s}, {{u"gone"_s}, u"Both name a day."_s}});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        model.kovName = kovName;
+        KovMemoryScreen screen;
+        screen.setModel(&model);
+        QCOMPARE(screen.memoryFooter(), footer);
+        QTRY_COMPARE(screen.flaggedGroups().size(), 2);
+
+        const QLocale locale;
+        const QString changed = locale.toString(start.toLocalTime(), QLocale::ShortFormat);
+        QHash<QString, std::pair<QString, QString>> rows; // id: detail, note
+        for (int i = 0; i < screen.rows()->count(); ++i)
+            rows.insert(screen.rows()->value(i, MemoryRowListModel::RecordIdRole).toString(),
+                        {screen.rows()->value(i, MemoryRowListModel::DetailRole).toString(),
+                         screen.rows()->value(i, MemoryRowListModel::NoteRole).toString()});
+        QCOMPARE(rows.value(u"m1"_s), std::pair(u"This Kov only · Version 1 · "_s + changed, QString()));
+        QCOMPARE(rows.value(u"m2"_s),
+                 std::pair(u"All Kovs · Version 4 · "_s + changed + u" · Expires "_s +
+                               locale.toString(start.addDays(30).toLocalTime().date(), QLocale::ShortFormat),
+                           u"This record is used by every Kov in your workspace."_s));
+        QCOMPARE(rows.value(u"m3"_s), std::pair(u"Unknown scope · Version 1 · "_s + changed, QString()));
+
+        // A group without a reason has the fixed one; ids of no loaded record give no row.
+        QStringList reasons;
+        QList<QStringList> members;
+        for (const QVariant &group : screen.flaggedGroups()) {
+            reasons.append(group.toMap().value(u"reason"_s).toString());
+            QStringList ids;
+            for (const QVariant &member : group.toMap().value(u"records"_s).toList())
+                ids.append(member.toMap().value(u"recordId"_s).toString());
+            members.append(ids);
+        }
+        QCOMPARE(reasons, (QStringList{u"These records may disagree."_s, u"Both name a day."_s}));
+        QCOMPARE(members, (QList<QStringList>{{u"m1"_s, u"m2"_s}, {}}));
+        kov::test::drainEventLoop();
+    }
+
+    void libraryRowTexts_data()
+    {
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("accessible");
+        QTest::newRow("in use") << false << QString() << u"Weekly, Sums up, Revision 1"_s;
+        QTest::newRow("archived keeps its description and revision")
+            << true << u"Archived"_s << u"Weekly, Archived, Sums up, Revision 1"_s;
+    }
+    void libraryRowTexts()
+    {
+        QFETCH(bool, archived);
+        QFETCH(QString, badge);
+        QFETCH(QString, accessible);
+        Skill listed = skill(u"a"_s, u"Weekly"_s);
+        if (archived)
+            listed.archivedAt = start;
+        SkillRowListModel rows;
+        rows.setSkills({listed});
+        QCOMPARE(rows.value(0, SkillRowListModel::BadgeRole).toString(), badge);
+        QCOMPARE(rows.value(0, SkillRowListModel::DescriptionRole).toString(), u"Sums up"_s);
+        QCOMPARE(rows.value(0, SkillRowListModel::RevisionRole).toString(), u"Revision 1"_s);
+        QCOMPARE(rows.value(0, SkillRowListModel::AccessibleRole).toString(), accessible);
+    }
+
+    // The history lists the loaded revisions, newest first, each with its date and whether a conversation
+    // saved it, then the revisions that could not be loaded.
+    void detailHistory()
+    {
+        Skill shown = skill(u"s1"_s, u"Weekly"_s);
+        shown.currentRevision = 3;
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"skill"_s, shown);
+        SkillDefinition third = shown.definition;
+        third.validationSteps = {u"Check"_s};
+        api->answer(u"skillRevision"_s, SkillRevision{u"s1"_s, 3, third, start, u"run_1"_s});
+        api->fail(u"skillRevision"_s, APIError::network(u"down"_s));
+        api->answer(u"skillRevision"_s, SkillRevision{u"s1"_s, 1, shown.definition, start, std::nullopt});
+        SkillDetailModel model({}, {api}, shown);
+        SkillDetailScreen screen;
+        screen.setModel(&model);
+        QCOMPARE(screen.currentRevisionHeader(), u"Current revision 3"_s);
+        QTRY_COMPARE(screen.historyRows().size(), 3);
+        const QString date = QLocale().toString(start.toLocalTime(), QLocale::ShortFormat);
+        QStringList titles;
+        QStringList captions;
+        QList<bool> missing;
+        for (const QVariant &row : screen.historyRows()) {
+            titles.append(row.toMap().value(u"title"_s).toString());
+            captions.append(row.toMap().value(u"caption"_s).toString());
+            missing.append(row.toMap().value(u"missing"_s).toBool());
+        }
+        QCOMPARE(titles, (QStringList{u"Revision 3"_s, u"Revision 1"_s, u"Revision 2 could not be loaded."_s}));
+        QCOMPARE(captions, (QStringList{date + u" · saved from a conversation"_s, date, QString()}));
+        QCOMPARE(missing, (QList<bool>{false, false, true}));
+        // An opened revision shows its own definition.
+        QCOMPARE(screen.historyRows().value(0).toMap().value(u"definition"_s),
+                 QVariant(SkillDetailScreen::definitionRows(third)));
         kov::test::drainEventLoop();
     }
 

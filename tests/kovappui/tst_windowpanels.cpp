@@ -11,6 +11,7 @@
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
+#include "presentation/memorypresentation.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
 #include "skills/kovskillsmodel.h"
@@ -126,6 +127,9 @@ private Q_SLOTS:
     void theEditorLoadsTheCatalogueAndRetriesAFailure();
     void filesBringANewErrorIntoView();
     void usageRowsNameTheirModels();
+    void theMemorySheetIsModalAndEscapeClosesIt();
+    void skillActionsSitInTheActionBarMenu_data();
+    void skillActionsSitInTheActionBarMenu();
 
 private:
     // The app signed in with two Kovs and two files, in its window.
@@ -527,6 +531,97 @@ void TestWindowPanels::filesBringANewErrorIntoView()
     QVERIFY(!sentence.isEmpty());
     QTRY_VERIFY(files->property("atYBeginning").toBool());
     QVERIFY(showing(files, sentence));
+}
+
+// A record's Edit opens the sheet over the window with the record's text; Escape closes the sheet, and
+// only the sheet: the memory panel stays.
+void TestWindowPanels::theMemorySheetIsModalAndEscapeClosesIt()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::KovMemory, false);
+    QTRY_VERIFY(named(w.content(), u"editMemoryButton"_s) && named(w.content(), u"editMemoryButton"_s)->isVisible());
+    auto *screen = named(w.content(), u"kovMemoryPanel"_s)->findChild<KovMemoryScreen *>();
+    QVERIFY(screen);
+    auto *sheet = named(w.content(), u"kovMemoryPanel"_s)->findChild<QObject *>(u"memoryEditSheet"_s);
+    QVERIFY(sheet);
+    QVERIFY(!sheet->property("visible").toBool());
+
+    QQuickItem *edit = named(w.content(), u"editMemoryButton"_s);
+    edit->forceActiveFocus();
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QVERIFY(sheet->property("modal").toBool());
+    QCOMPARE(screen->draft(), u"Likes tea"_s);
+    QTRY_VERIFY(showing(w.view->content()->window()->contentItem(), u"9 of 2000 characters"_s));
+    // The text has the keyboard, and Tab stays within the sheet.
+    auto *sheetItem = sheet->property("contentItem").value<QQuickItem *>();
+    QVERIFY(sheetItem);
+    const auto insideSheet = [&] {
+        for (QQuickItem *item = w.view->content()->window()->activeFocusItem(); item; item = item->parentItem())
+            if (item == sheetItem)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(insideSheet());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(w.view->content()->window(), Qt::Key_Tab);
+        QVERIFY(insideSheet());
+    }
+
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QVERIFY(!screen->isEditing());
+    QCOMPARE(w.panels->currentKind(), K::KovMemory);
+    kov::test::drainEventLoop();
+}
+
+// The skill detail's actions are in the menu of its action bar; an archived skill offers neither, and
+// Edit opens the editor over the detail.
+void TestWindowPanels::skillActionsSitInTheActionBarMenu_data()
+{
+    QTest::addColumn<bool>("archived");
+    QTest::newRow("a skill in use") << false;
+    QTest::newRow("an archived skill") << true;
+}
+
+void TestWindowPanels::skillActionsSitInTheActionBarMenu()
+{
+    QFETCH(bool, archived);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    Skill skill = skillRecord(u"skl_1"_s, u"Weekly report"_s, u"Sums up the week"_s);
+    if (archived)
+        skill.archivedAt = skill.createdAt;
+    w.app.api->answer(u"skill"_s, skill);
+    w.app.api->answer(u"skillRevision"_s, SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
+    w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name,
+                                               std::shared_ptr<QObject>(w.app.app->makeSkillDetail(skill))));
+    QTRY_VERIFY(named(w.content(), u"skillActionsButton"_s) &&
+                named(w.content(), u"skillActionsButton"_s)->isVisible());
+    QCOMPARE(named(w.content(), u"archivedNotice"_s)->isVisible(), archived);
+
+    QQuickItem *actions = named(w.content(), u"skillActionsButton"_s);
+    actions->forceActiveFocus();
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    auto *menu = named(w.content(), u"skillDetailPanel"_s)->findChild<QObject *>(u"skillActionsMenu"_s);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto *edit = named(w.content(), u"skillDetailPanel"_s)->findChild<QQuickItem *>(u"editSkillEntry"_s);
+    auto *archive = named(w.content(), u"skillDetailPanel"_s)->findChild<QQuickItem *>(u"archiveSkillEntry"_s);
+    QVERIFY(edit && archive);
+    QCOMPARE(edit->isEnabled(), !archived);
+    QCOMPARE(archive->isEnabled(), !archived);
+    if (!archived) {
+        QMetaObject::invokeMethod(edit, "triggered");
+        QTRY_COMPARE(w.panels->currentKind(), K::SkillEditor);
+        QCOMPARE(w.panels->stack().size(), 2);
+    }
+    kov::test::drainEventLoop();
 }
 
 } // namespace kov::tst_windowpanels

@@ -6,6 +6,7 @@
 #include "skills/textrules.h"
 
 #include <QHash>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +30,12 @@ QVariant MemoryRowListModel::roleData(const MemoryRowItem &row, int role) const
     switch (Role(role)) {
     case RecordIdRole: return row.record.id;
     case ContentRole: return row.record.content;
-    case DetailRole:
-        return MemoryTexts::label(row.record.scope) + u" · "_s +
-               KovMemoryScreen::tr("Version %1").arg(row.record.version);
+    case DetailRole: return KovMemoryScreen::detailText(row.record);
     case SavingRole: return row.saving;
+    case NoteRole:
+        return row.record.scope == MemoryScope::workspace
+                   ? KovMemoryScreen::tr("This record is used by every Kov in your workspace.")
+                   : QString();
     }
     return {};
 }
@@ -95,6 +98,42 @@ QString KovMemoryScreen::flaggedText() const
     return lines.join(u'\n');
 }
 
+QVariantList KovMemoryScreen::flaggedGroups() const
+{
+    if (!m_model)
+        return {};
+    QVariantList groups;
+    for (const KovMemoryModel::ConflictItem &item : m_model->conflictItems()) {
+        QVariantList records;
+        for (const MemoryRecord &record : item.records)
+            records.append(QVariantMap{{u"recordId"_s, record.id}, {u"content"_s, record.content}});
+        groups.append(
+            QVariantMap{{u"id"_s, item.id},
+                        {u"reason"_s, item.reason.isEmpty() ? tr("These records may disagree.") : item.reason},
+                        {u"records"_s, records}});
+    }
+    return groups;
+}
+
+QString KovMemoryScreen::memoryFooter() const
+{
+    // The name stands as it is, so an empty one leaves the two fixed parts side by side.
+    return tr("Memory holds facts and preferences you saved. ") + (m_model ? m_model->kovName : QString()) +
+           tr(" never saves anything without your confirmation. Turning memory off keeps the records but stops "
+              "using them.");
+}
+
+QString KovMemoryScreen::detailText(const MemoryRecord &record)
+{
+    const QLocale locale;
+    QStringList parts{MemoryTexts::label(record.scope), tr("Version %1").arg(record.version),
+                      locale.toString(record.updatedAt.toLocalTime(), QLocale::ShortFormat)};
+    if (record.expiresAt)
+        parts.append(
+            tr("Expires %1").arg(locale.toString(record.expiresAt->toLocalTime().date(), QLocale::ShortFormat)));
+    return parts.join(u" · "_s);
+}
+
 void KovMemoryScreen::setDraft(const QString &text)
 {
     if (m_draft == text)
@@ -106,13 +145,20 @@ void KovMemoryScreen::setDraft(const QString &text)
 QString KovMemoryScreen::counterText() const
 {
     const qint64 limit = m_model ? m_model->budget().maxCharsPerRecord : MemoryBudget::standard.maxCharsPerRecord;
-    return tr("%1 of %2 characters")
-        .arg(QString::number(TextRules::graphemeCount(TextRules::trimmed(m_draft))), QString::number(limit));
+    return tr("%1 of %2 characters").arg(QString::number(TextRules::graphemeCount(m_draft)), QString::number(limit));
+}
+
+QString KovMemoryScreen::problemText() const
+{
+    return m_model && isEditing() ? m_model->validate(m_draft).value_or(QString()) : QString();
 }
 
 bool KovMemoryScreen::canSaveDraft() const
 {
-    return m_model && isEditing() && !m_model->savingIds().contains(m_editingId) && !m_model->validate(m_draft);
+    if (!m_model || !isEditing() || m_model->savingIds().contains(m_editingId) || m_model->validate(m_draft))
+        return false;
+    // Saving the text unchanged would only raise the version.
+    return !m_editing || m_editing->content != m_draft;
 }
 
 bool KovMemoryScreen::showsConflict() const
@@ -216,6 +262,7 @@ void KovMemoryScreen::edit(const QString &recordId)
     if (!record)
         return;
     m_editingId = recordId;
+    m_editing = record;
     m_draft = record->content;
     Q_EMIT sheetChanged();
 }
@@ -223,13 +270,16 @@ void KovMemoryScreen::edit(const QString &recordId)
 void KovMemoryScreen::cancelEdit()
 {
     m_editingId.clear();
+    m_editing.reset();
     m_draft.clear();
     Q_EMIT sheetChanged();
 }
 
 void KovMemoryScreen::saveDraft()
 {
-    const std::optional<MemoryRecord> record = m_model ? m_model->record(m_editingId) : std::nullopt;
+    // The save expects the version the sheet was opened on, even when a reload brought a newer one: the
+    // service then answers with a conflict instead of the edit overwriting a change the user never saw.
+    const std::optional<MemoryRecord> record = m_model ? m_editing : std::nullopt;
     if (!record)
         return;
     QPointer<KovMemoryScreen> screen(this);

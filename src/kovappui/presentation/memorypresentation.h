@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -33,8 +34,9 @@ public:
     enum Role {
         RecordIdRole = Qt::UserRole + 1,
         ContentRole, // the record's text, as saved
-        DetailRole,  // "This Kov only · Version 3"
+        DetailRole,  // "This Kov only · Version 3 · 5 Jan 2026, 09:00", then " · Expires …" when it expires
         SavingRole,  // a save or delete of it runs
+        NoteRole,    // the note of a record every Kov uses; empty for any other
     };
     Q_ENUM(Role)
 
@@ -54,10 +56,13 @@ class KovMemoryScreen : public QObject
     Q_PROPERTY(QString recordsHeader READ recordsHeader NOTIFY stateChanged)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
     Q_PROPERTY(QString flaggedText READ flaggedText NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList flaggedGroups READ flaggedGroups NOTIFY stateChanged)
+    Q_PROPERTY(QString memoryFooter READ memoryFooter NOTIFY modelChanged)
     // The edit sheet: the record being edited and the text as typed.
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY sheetChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY sheetChanged)
     Q_PROPERTY(QString counterText READ counterText NOTIFY sheetChanged)
+    Q_PROPERTY(QString problemText READ problemText NOTIFY sheetChanged)
     Q_PROPERTY(bool canSaveDraft READ canSaveDraft NOTIFY sheetChanged)
     // The conflict section.
     Q_PROPERTY(bool showsConflict READ showsConflict NOTIFY stateChanged)
@@ -82,12 +87,21 @@ public:
     bool showsEmptyState() const;
     // The reasons of the flagged groups, one line each; empty without any.
     QString flaggedText() const;
+    // One {id, reason, records: [{recordId, content}]} per flagged group, in the model's order; a record
+    // that is not loaded has no entry.
+    QVariantList flaggedGroups() const;
+    // The memory section's footer, with the Kov's name.
+    QString memoryFooter() const;
+    // A record's meta line: scope, version, last change and, when it expires, the expiry.
+    static QString detailText(const MemoryRecord &record);
 
     bool isEditing() const { return !m_editingId.isEmpty(); }
     QString draft() const { return m_draft; }
     void setDraft(const QString &text);
-    // "120 of 2000 characters"
+    // "120 of 2000 characters", counted on the text as typed.
     QString counterText() const;
+    // Why the sheet's text cannot be saved; empty when it can.
+    QString problemText() const;
     bool canSaveDraft() const;
 
     bool showsConflict() const;
@@ -129,6 +143,8 @@ private:
     QPointer<KovMemoryModel> m_model;
     MemoryRowListModel *m_rows;
     QString m_editingId;
+    // The record as it was when the sheet opened.
+    std::optional<MemoryRecord> m_editing;
     QString m_draft;
     QString m_merged;
     // The conflict the merged text was started from.

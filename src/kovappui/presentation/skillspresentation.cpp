@@ -64,6 +64,18 @@ QVariant SkillRowListModel::roleData(const SkillRowItem &row, int role) const
     case StatusRole:
         return row.skill.isArchived() ? SkillsScreen::tr("Archived. It cannot be used.")
                                       : SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
+    case DescriptionRole: return row.skill.definition.description;
+    case RevisionRole: return SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
+    case BadgeRole: return row.skill.isArchived() ? SkillsScreen::tr("Archived") : QString();
+    case AccessibleRole: {
+        QStringList parts{row.skill.definition.name};
+        if (row.skill.isArchived())
+            parts.append(SkillsScreen::tr("Archived"));
+        if (!row.skill.definition.description.isEmpty())
+            parts.append(row.skill.definition.description);
+        parts.append(SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision));
+        return parts.join(u", "_s);
+    }
     }
     return {};
 }
@@ -102,6 +114,12 @@ bool SkillsScreen::showsEmptyState() const
 {
     const SkillsModel *library = model();
     return library && !library->isLoading() && library->visibleSkills().isEmpty() && !library->errorMessage();
+}
+
+bool SkillsScreen::showsFirstLoad() const
+{
+    const SkillsModel *library = model();
+    return library && library->isLoading() && library->skills().isEmpty();
 }
 
 void SkillsScreen::refresh()
@@ -180,13 +198,9 @@ bool SkillDetailScreen::isArchived() const
     return m_model && m_model->skill().isArchived();
 }
 
-QString SkillDetailScreen::statusText() const
+QString SkillDetailScreen::currentRevisionHeader() const
 {
-    if (!m_model)
-        return {};
-    if (isArchived())
-        return tr("Archived. Kovs can no longer start this skill.");
-    return tr("Current revision %1").arg(m_model->skill().currentRevision);
+    return m_model ? tr("Current revision %1").arg(m_model->skill().currentRevision) : QString();
 }
 
 QVariantList SkillDetailScreen::definitionRows(const SkillDefinition &definition)
@@ -199,16 +213,24 @@ QVariantList SkillDetailScreen::definitionRows(const SkillDefinition &definition
     add(tr("Purpose"), definition.description);
     add(tr("When to use"), definition.whenToUse);
     QStringList inputs;
-    for (const SkillInput &input : definition.inputs)
-        inputs.append(u"%1 (%2) · %3"_s.arg(input.label, input.name, SkillTexts::label(input.kind)));
+    for (const SkillInput &input : definition.inputs) {
+        QString line = u"%1 (%2) · %3"_s.arg(input.label, input.name, SkillTexts::label(input.kind));
+        if (input.required)
+            line += tr(" · required");
+        inputs.append(line);
+    }
     add(tr("Inputs"), inputs.join(u'\n'));
     add(tr("Instructions"), definition.instructions);
-    add(tr("Validation steps"), definition.validationSteps.join(u'\n'));
+    QStringList steps;
+    for (qsizetype i = 0; i < definition.validationSteps.size(); ++i)
+        steps.append(QString::number(i + 1) + u". "_s + definition.validationSteps.at(i));
+    add(tr("Validation steps"), steps.join(u'\n'));
     add(tr("Expected output"), definition.expectedOutput);
     QStringList needs;
     for (const SkillCapability &capability : definition.requiredCapabilities)
         needs.append(SkillTexts::label(capability));
-    add(tr("Needs"), needs.join(u'\n'));
+    // The needs read as one line.
+    add(tr("Needs"), needs.join(u", "_s));
     return rows;
 }
 
@@ -217,27 +239,25 @@ QVariantList SkillDetailScreen::definitionRows() const
     return m_model ? definitionRows(m_model->skill().definition) : QVariantList{};
 }
 
-QStringList SkillDetailScreen::historyRows() const
+QVariantList SkillDetailScreen::historyRows() const
 {
     if (!m_model)
         return {};
-    QStringList rows;
-    QList<SkillRevision> revisions = m_model->revisions();
-    QList<qint64> missing = m_model->missingRevisions();
-    // Newest first across both lists.
-    while (!revisions.isEmpty() || !missing.isEmpty()) {
-        const bool takeRevision =
-            missing.isEmpty() || (!revisions.isEmpty() && revisions.first().revision > missing.first());
-        if (takeRevision) {
-            const SkillRevision revision = revisions.takeFirst();
-            QString row = tr("Revision %1").arg(revision.revision) + u" · "_s + skillDateText(revision.createdAt);
-            if (revision.sourceRunId)
-                row += tr(" · saved from a conversation");
-            rows.append(row);
-        } else {
-            rows.append(tr("Revision %1 could not be loaded.").arg(missing.takeFirst()));
-        }
+    QVariantList rows;
+    for (const SkillRevision &revision : m_model->revisions()) {
+        QString caption = skillDateText(revision.createdAt);
+        if (revision.sourceRunId)
+            caption += tr(" · saved from a conversation");
+        rows.append(QVariantMap{{u"title"_s, tr("Revision %1").arg(revision.revision)},
+                                {u"missing"_s, false},
+                                {u"definition"_s, definitionRows(revision.definition)},
+                                {u"caption"_s, caption}});
     }
+    for (const qint64 missing : m_model->missingRevisions())
+        rows.append(QVariantMap{{u"title"_s, tr("Revision %1 could not be loaded.").arg(missing)},
+                                {u"missing"_s, true},
+                                {u"definition"_s, QVariantList{}},
+                                {u"caption"_s, QString()}});
     return rows;
 }
 
@@ -312,6 +332,13 @@ QString SkillEditorScreen::useServerText() const
     return tr("Use revision %1 (drops my edit)").arg(m_editor->conflict()->server.currentRevision);
 }
 
+QString SkillEditorScreen::seeServerText() const
+{
+    if (!m_editor || !m_editor->conflict())
+        return {};
+    return tr("See revision %1").arg(m_editor->conflict()->server.currentRevision);
+}
+
 QVariantList SkillEditorScreen::conflictRows() const
 {
     if (!m_editor || !m_editor->conflict())
@@ -341,6 +368,7 @@ QVariantList SkillEditorScreen::kindRows()
 QString SkillEditorScreen::text(const QString &key)
 {
     static const QHash<QString, const char *> texts{
+        {u"name"_s, QT_TR_NOOP("Name")},
         {u"skillName"_s, QT_TR_NOOP("Skill name")},
         {u"purpose"_s, QT_TR_NOOP("Purpose")},
         {u"whenToUse"_s, QT_TR_NOOP("When to use")},

@@ -41,11 +41,15 @@ class SkillRowListModel : public ListModel<SkillRowItem>
 public:
     enum Role {
         SkillIdRole = Qt::UserRole + 1,
-        NameRole,       // the definition's name
-        DetailRole,     // the description, or "Archived" for an archived skill
-        IsArchivedRole, // archived: shown dimmed
-        BusyRole,       // a change of this skill is on its way
-        StatusRole,     // "Revision 3", or "Archived. It cannot be used."
+        NameRole,        // the definition's name
+        DetailRole,      // the description, or "Archived" for an archived skill
+        IsArchivedRole,  // archived: shown dimmed
+        BusyRole,        // a change of this skill is on its way
+        StatusRole,      // "Revision 3", or "Archived. It cannot be used."
+        DescriptionRole, // the definition's description, as stored
+        RevisionRole,    // "Revision 3", archived or not
+        BadgeRole,       // "Archived" for an archived skill, else empty
+        AccessibleRole,  // the row's texts read as one
     };
     Q_ENUM(Role)
 
@@ -66,6 +70,8 @@ class SkillsScreen : public QObject
     Q_PROPERTY(kov::SkillsModel *model READ model NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillRowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
+    // The first load, before any skill is known: a progress indicator over the list.
+    Q_PROPERTY(bool showsFirstLoad READ showsFirstLoad NOTIFY stateChanged)
     Q_PROPERTY(QString newSkillText READ newSkillText CONSTANT)
     Q_PROPERTY(QString showArchivedText READ showArchivedText CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
@@ -79,6 +85,7 @@ public:
     SkillsModel *model() const;
     SkillRowListModel *rows() const { return m_rows; }
     bool showsEmptyState() const;
+    bool showsFirstLoad() const;
 
     static QString newSkillText() { return tr("New skill"); }
     static QString showArchivedText() { return tr("Show archived skills"); }
@@ -118,10 +125,12 @@ class SkillDetailScreen : public QObject
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString name READ name NOTIFY stateChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY stateChanged)
+    Q_PROPERTY(QString currentRevisionHeader READ currentRevisionHeader NOTIFY stateChanged)
     Q_PROPERTY(bool isArchived READ isArchived NOTIFY stateChanged)
     Q_PROPERTY(QVariantList definitionRows READ definitionRows NOTIFY stateChanged)
-    Q_PROPERTY(QStringList historyRows READ historyRows NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY stateChanged)
+    Q_PROPERTY(QString actionsText READ actionsText CONSTANT)
+    Q_PROPERTY(QString archivedNotice READ archivedNotice CONSTANT)
     Q_PROPERTY(QString editText READ editText CONSTANT)
     Q_PROPERTY(QString archiveText READ archiveText CONSTANT)
     Q_PROPERTY(QString archiveTitle READ archiveTitle CONSTANT)
@@ -136,13 +145,18 @@ public:
     void setModel(SkillDetailModel *model);
 
     QString name() const;
-    // "Current revision 3", or "Archived. Kovs can no longer start this skill."
-    QString statusText() const;
+    // "Current revision 3"
+    QString currentRevisionHeader() const;
     bool isArchived() const;
     // {title, text} per part of the definition that has something to show.
     QVariantList definitionRows() const;
-    // "Revision 3 · 1 Jan 2025 12:00", "Revision 2 could not be loaded.", newest first.
-    QStringList historyRows() const;
+    // The loaded revisions, newest first, then the ones that could not be loaded, highest first. A loaded
+    // one is {title: "Revision 3", missing: false, definition: its definitionRows, caption: date and
+    // source}; a missing one is {title: "Revision 2 could not be loaded.", missing: true}.
+    QVariantList historyRows() const;
+
+    static QString actionsText() { return tr("Skill actions"); }
+    static QString archivedNotice() { return tr("Archived. Kovs can no longer start this skill."); }
 
     static QString editText() { return tr("Edit"); }
     static QString archiveText() { return tr("Archive"); }
@@ -186,6 +200,7 @@ class SkillEditorScreen : public QObject
     Q_PROPERTY(QString saveText READ saveText NOTIFY editorChanged)
     Q_PROPERTY(QString conflictText READ conflictText NOTIFY conflictChanged)
     Q_PROPERTY(QString useServerText READ useServerText NOTIFY conflictChanged)
+    Q_PROPERTY(QString seeServerText READ seeServerText NOTIFY conflictChanged)
     Q_PROPERTY(QVariantList conflictRows READ conflictRows NOTIFY conflictChanged)
     Q_PROPERTY(QVariantList capabilityRows READ capabilityRows CONSTANT)
     Q_PROPERTY(QVariantList kindRows READ kindRows CONSTANT)
@@ -200,6 +215,8 @@ public:
     QString saveText() const;
     QString conflictText() const;
     QString useServerText() const;
+    // "See revision 4": the fold that shows the revision saved elsewhere.
+    QString seeServerText() const;
     QVariantList conflictRows() const;
     // {value, title} of each capability and input kind offered (the kinds in the order of a row's kindIndex).
     static QVariantList capabilityRows();

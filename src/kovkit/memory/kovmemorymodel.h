@@ -92,6 +92,8 @@ public:
     ~KovMemoryModel() override;
 
     QString kovId() const { return m_kovId; }
+    // The Kov's name as the panel was opened, for the panel's own words.
+    QString kovName;
     bool enabled() const { return m_enabled; }
     // In display order: this Kov's records, then the workspace's, then any of a scope not known; newest
     // first within one scope, then by id.

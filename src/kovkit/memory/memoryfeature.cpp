@@ -15,7 +15,9 @@ MemoryFeature::~MemoryFeature() = default;
 
 KovMemoryModel *MemoryFeature::makeKovMemory(const Kov &kov)
 {
-    return new KovMemoryModel(m_context, {m_services.api}, kov.id);
+    auto *model = new KovMemoryModel(m_context, {m_services.api}, kov.id);
+    model->kovName = kov.name;
+    return model;
 }
 
 void MemoryFeature::stop()

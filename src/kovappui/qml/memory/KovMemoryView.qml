@@ -11,6 +11,8 @@ Item {
     id: root
 
     property KovMemoryModel model
+    // The panel's words and view state; a scene opens the edit sheet through it.
+    readonly property KovMemoryScreen screen: screen
 
     KovMemoryScreen {
         id: screen
@@ -33,12 +35,17 @@ Item {
             width: scroll.availableWidth - 2 * Theme.spacingLarge
             spacing: Theme.spacingLarge
 
-            CheckBox {
-                objectName: "useMemorySwitch"
-                text: screen.text("useMemory")
-                checked: root.model ? root.model.enabled : true
-                enabled: root.model !== null && !root.model.isTogglingEnabled
-                onToggled: screen.setEnabled(checked)
+            FormSection {
+                Layout.fillWidth: true
+                footer: screen.memoryFooter
+
+                SettingsCheckBox {
+                    objectName: "useMemorySwitch"
+                    text: screen.text("useMemory")
+                    checked: root.model ? root.model.enabled : true
+                    enabled: root.model !== null && !root.model.isTogglingEnabled
+                    onToggled: screen.setEnabled(checked)
+                }
             }
 
             Notice {
@@ -63,6 +70,7 @@ Item {
 
                 CaptionText {
                     visible: !screen.conflictIsDeleted
+                    font.bold: true
                     text: screen.text("onServer")
                 }
 
@@ -75,6 +83,7 @@ Item {
                 }
 
                 CaptionText {
+                    font.bold: true
                     text: screen.text("yourEdit")
                 }
 
@@ -146,6 +155,8 @@ Item {
                     }
 
                     SecondaryButton {
+                        objectName: "discardEditButton"
+                        visible: screen.conflictIsDeleted
                         enabled: !screen.isResolving
                         text: screen.text("discard")
                         onClicked: screen.discard()
@@ -154,38 +165,64 @@ Item {
             }
 
             FormSection {
-                objectName: "memoryEditSheet"
+                objectName: "flaggedSection"
                 Layout.fillWidth: true
-                visible: screen.isEditing
-                header: screen.text("editTitle")
-                footer: screen.counterText
+                visible: screen.flaggedGroups.length > 0
+                header: screen.text("flaggedHeader")
+                footer: screen.text("flaggedFooter")
 
-                WorkbenchEditor {
-                    objectName: "memoryEditor"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Theme.instructionsHeight
-                    // Wrapped text takes the form's width, never the other way round.
-                    contentWidth: availableWidth
-                    accessibleName: screen.text("memoryText")
-                    text: screen.draft
-                    onEdited: text => screen.draft = text
-                }
+                Repeater {
+                    model: screen.flaggedGroups
 
-                RowLayout {
-                    Item {
+                    ColumnLayout {
+                        id: group
+
+                        required property var modelData
+
                         Layout.fillWidth: true
-                    }
+                        spacing: 4
 
-                    SecondaryButton {
-                        text: screen.text("cancel")
-                        onClicked: screen.cancelEdit()
-                    }
+                        Notice {
+                            Layout.fillWidth: true
+                            symbol: "exclamationmark.circle"
+                            color: Theme.emberText
+                            text: group.modelData.reason
+                        }
 
-                    PrimaryButton {
-                        objectName: "saveMemoryButton"
-                        text: screen.text("save")
-                        enabled: screen.canSaveDraft
-                        onClicked: screen.saveDraft()
+                        Repeater {
+                            model: group.modelData.records
+
+                            RowLayout {
+                                id: flagged
+
+                                required property var modelData
+
+                                Layout.fillWidth: true
+
+                                BodyText {
+                                    Layout.fillWidth: true
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    font.pointSize: Theme.calloutSize
+                                    text: flagged.modelData.content
+                                }
+
+                                SecondaryButton {
+                                    text: screen.text("edit")
+                                    onClicked: screen.edit(flagged.modelData.recordId)
+                                }
+
+                                SecondaryButton {
+                                    text: screen.text("delete")
+                                    onClicked: {
+                                        deleteConfirmation.recordId = flagged.modelData.recordId;
+                                        deleteConfirmation.shown = true;
+                                    }
+                                }
+                            }
+                        }
                     }
                 }
             }
@@ -212,36 +249,56 @@ Item {
                         required property string recordId
                         required property string content
                         required property string detail
+                        required property string note
                         required property bool saving
 
                         Layout.fillWidth: true
+                        spacing: 4
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: recordRow.content
 
-                        BodyText {
+                        TextEdit {
                             Layout.fillWidth: true
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.PlainText
+                            color: Theme.text
+                            font.pointSize: Theme.bodySize
                             text: recordRow.content
                         }
 
-                        RowLayout {
-                            CaptionText {
-                                Layout.fillWidth: true
-                                text: recordRow.detail
-                            }
+                        CaptionText {
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            text: recordRow.detail
+                        }
 
+                        CaptionText {
+                            Layout.fillWidth: true
+                            visible: recordRow.note.length > 0
+                            wrapMode: Text.Wrap
+                            color: Theme.emberText
+                            text: recordRow.note
+                        }
+
+                        RowLayout {
                             SecondaryButton {
+                                objectName: "editMemoryButton"
                                 text: screen.text("edit")
-                                enabled: !recordRow.saving
                                 onClicked: screen.edit(recordRow.recordId)
                             }
 
                             SecondaryButton {
                                 text: screen.text("delete")
-                                enabled: !recordRow.saving
                                 onClicked: {
                                     deleteConfirmation.recordId = recordRow.recordId;
                                     deleteConfirmation.shown = true;
                                 }
+                            }
+
+                            Spinner {
+                                visible: recordRow.saving
                             }
                         }
                     }
@@ -249,18 +306,92 @@ Item {
                 // qmllint enable unqualified
             }
 
-            FormSection {
-                Layout.fillWidth: true
-                visible: screen.flaggedText.length > 0
-                header: screen.text("flaggedHeader")
-                footer: screen.text("flaggedFooter")
+        }
+    }
 
-                CaptionText {
-                    Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    text: screen.flaggedText
+    // The edit sheet: modal over the window while a record is being edited. Escape and Cancel close it
+    // without saving.
+    Popup {
+        id: sheet
+
+        objectName: "memoryEditSheet"
+        parent: root.Window.window ? root.Window.window.contentItem : root
+        anchors.centerIn: parent
+        width: Math.max(460, Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : 460))
+        modal: true
+        focus: true
+        padding: Theme.spacingXLarge
+        closePolicy: Popup.CloseOnEscape
+        visible: screen.isEditing
+        onOpened: memoryEditor.textArea.forceActiveFocus(Qt.TabFocusReason)
+        onClosed: {
+            if (screen.isEditing)
+                screen.cancelEdit();
+        }
+
+        background: Rectangle {
+            implicitHeight: 320
+            radius: Theme.cardRadius + 4
+            color: Theme.surface
+            border.width: Theme.lineWidth
+            border.color: Theme.hairline
+        }
+
+        ColumnLayout {
+            width: parent.width
+            spacing: Theme.spacingLarge
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+
+                SecondaryButton {
+                    objectName: "cancelMemoryButton"
+                    text: screen.text("cancel")
+                    onClicked: screen.cancelEdit()
                 }
+
+                HeadingText {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screen.text("editTitle")
+                }
+
+                PrimaryButton {
+                    objectName: "saveMemoryButton"
+                    text: screen.text("save")
+                    enabled: screen.canSaveDraft
+                    onClicked: screen.saveDraft()
+                }
+            }
+
+            WorkbenchEditor {
+                id: memoryEditor
+
+                objectName: "memoryEditor"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Theme.instructionsHeight
+                // Wrapped text takes the sheet's width, never the other way round.
+                contentWidth: availableWidth
+                minimumHeight: Theme.instructionsHeight
+                accessibleName: screen.text("memoryText")
+                text: screen.draft
+                onEdited: text => screen.draft = text
+            }
+
+            CaptionText {
+                objectName: "memoryCounter"
+                Layout.fillWidth: true
+                text: screen.counterText
+            }
+
+            CaptionText {
+                objectName: "memoryProblem"
+                Layout.fillWidth: true
+                visible: screen.problemText.length > 0
+                wrapMode: Text.Wrap
+                color: Theme.emberText
+                text: screen.problemText
             }
         }
     }

@@ -71,6 +71,7 @@ Item {
 
                             BodyText {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: assignedRow.name
                             }
 
@@ -109,8 +110,7 @@ Item {
 
                         required property string skillId
                         required property string name
-                        required property string status
-                        required property bool isArchived
+                        required property string description
                         required property bool busy
 
                         Layout.fillWidth: true
@@ -121,13 +121,18 @@ Item {
 
                             BodyText {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: availableRow.name
                             }
 
+                            // The description in one line; the panel shows no more of it.
                             CaptionText {
                                 Layout.fillWidth: true
-                                text: availableRow.status
-                                color: availableRow.isArchived ? Theme.emberText : Theme.muted
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                wrapMode: Text.NoWrap
+                                textFormat: Text.PlainText
+                                text: availableRow.description
                             }
                         }
 

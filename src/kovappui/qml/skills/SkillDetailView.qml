@@ -5,7 +5,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// One skill: its state, Edit and Archive, the definition and its revisions.
+// One skill: the actions menu (Edit, Archive) pinned on top, then the current revision and the history,
+// each revision folded until the user opens it.
 Item {
     id: root
 
@@ -21,10 +22,74 @@ Item {
         panels: root.panels
     }
 
+    // The panel's action bar, pinned above the scrolling content.
+    RowLayout {
+        id: actionBar
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: Theme.spacingLarge
+        anchors.rightMargin: Theme.spacingLarge
+        anchors.topMargin: Theme.spacingSmall
+        spacing: Theme.spacing
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        ToolbarButton {
+            id: actionsButton
+
+            objectName: "skillActionsButton"
+            text: screen.actionsText
+            symbol: "ellipsis.circle"
+            help: screen.actionsText
+            checked: actionsMenu.visible
+            onClicked: actionsMenu.visible ? actionsMenu.close() : actionsMenu.popup(actionsButton, 0, actionsButton.height)
+        }
+    }
+
+    Menu {
+        id: actionsMenu
+
+        objectName: "skillActionsMenu"
+        padding: Theme.menuPadding
+        focus: true
+
+        background: Rectangle {
+            implicitWidth: Theme.menuWidth
+            radius: Theme.cardRadius
+            color: Theme.surface
+            border.width: Theme.lineWidth
+            border.color: Theme.hairline
+        }
+
+        AccountMenuItem {
+            objectName: "editSkillEntry"
+            text: screen.editText
+            symbol: "square.and.pencil"
+            enabled: !screen.isArchived
+            onTriggered: screen.edit()
+        }
+
+        AccountMenuItem {
+            objectName: "archiveSkillEntry"
+            text: screen.archiveText
+            symbol: "archivebox"
+            enabled: !screen.isArchived
+            onTriggered: confirm.shown = true
+        }
+    }
+
     ScrollView {
         id: scroll
 
-        anchors.fill: parent
+        anchors.top: actionBar.bottom
+        anchors.topMargin: Theme.spacingSmall
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
@@ -36,30 +101,6 @@ Item {
             width: scroll.availableWidth - 2 * Theme.spacingLarge
             spacing: Theme.spacingLarge
 
-            RowLayout {
-                Layout.fillWidth: true
-
-                CaptionText {
-                    Layout.fillWidth: true
-                    text: screen.statusText
-                    wrapMode: Text.Wrap
-                }
-
-                SecondaryButton {
-                    objectName: "editSkillButton"
-                    visible: !screen.isArchived
-                    text: screen.editText
-                    onClicked: screen.edit()
-                }
-
-                SecondaryButton {
-                    objectName: "archiveSkillButton"
-                    visible: !screen.isArchived
-                    text: screen.archiveText
-                    onClicked: confirm.shown = true
-                }
-            }
-
             Notice {
                 Layout.fillWidth: true
                 visible: root.model !== null && root.model.errorMessage.length > 0
@@ -68,21 +109,28 @@ Item {
                 text: root.model ? root.model.errorMessage : ""
             }
 
-            Repeater {
-                model: screen.definitionRows
+            Notice {
+                objectName: "archivedNotice"
+                Layout.fillWidth: true
+                visible: screen.isArchived
+                symbol: "archivebox"
+                color: Theme.emberText
+                text: screen.archivedNotice
+            }
 
-                FormSection {
-                    id: part
+            FormSection {
+                Layout.fillWidth: true
+                header: screen.currentRevisionHeader
 
-                    required property var modelData
+                Repeater {
+                    model: screen.definitionRows
 
-                    Layout.fillWidth: true
-                    header: part.modelData.title
+                    SkillDefinitionBlock {
+                        required property var modelData
 
-                    BodyText {
                         Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                        text: part.modelData.text
+                        title: modelData.title
+                        text: modelData.text
                     }
                 }
             }
@@ -95,11 +143,47 @@ Item {
                 Repeater {
                     model: screen.historyRows
 
-                    CaptionText {
-                        required property string modelData
+                    ColumnLayout {
+                        id: revision
+
+                        required property var modelData
+                        property bool open: false
 
                         Layout.fillWidth: true
-                        text: modelData
+                        spacing: Theme.spacingSmall
+
+                        CaptionText {
+                            Layout.fillWidth: true
+                            visible: revision.modelData.missing
+                            wrapMode: Text.Wrap
+                            text: revision.modelData.title
+                        }
+
+                        DisclosureButton {
+                            visible: !revision.modelData.missing
+                            text: revision.modelData.title
+                            open: revision.open
+                            onClicked: revision.open = !revision.open
+                        }
+
+                        Repeater {
+                            model: revision.open ? revision.modelData.definition : []
+
+                            SkillDefinitionBlock {
+                                required property var modelData
+
+                                Layout.fillWidth: true
+                                title: modelData.title
+                                text: modelData.text
+                            }
+                        }
+
+                        CaptionText {
+                            Layout.fillWidth: true
+                            visible: revision.open
+                            wrapMode: Text.Wrap
+                            text: revision.modelData.caption
+                        }
                     }
                 }
             }

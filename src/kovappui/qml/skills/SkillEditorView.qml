@@ -52,6 +52,8 @@ Item {
                     Layout.fillWidth: true
                     visible: root.editor !== null && root.editor.hasConflict
                     header: screen.text("conflictHeader")
+                    // Each conflict starts with the other revision folded.
+                    onVisibleChanged: seeServer.open = false
 
                     BodyText {
                         Layout.fillWidth: true
@@ -59,15 +61,24 @@ Item {
                         text: screen.conflictText
                     }
 
-                    Repeater {
-                        model: screen.conflictRows
+                    // The revision saved elsewhere, folded until the user opens it.
+                    DisclosureButton {
+                        id: seeServer
 
-                        CaptionText {
+                        objectName: "seeServerRevision"
+                        text: screen.seeServerText
+                        onClicked: seeServer.open = !seeServer.open
+                    }
+
+                    Repeater {
+                        model: seeServer.open ? screen.conflictRows : []
+
+                        SkillDefinitionBlock {
                             required property var modelData
 
                             Layout.fillWidth: true
-                            wrapMode: Text.Wrap
-                            text: modelData.title + ": " + modelData.text
+                            title: modelData.title
+                            text: modelData.text
                         }
                     }
 
@@ -86,12 +97,14 @@ Item {
 
                 FormSection {
                     Layout.fillWidth: true
-                    header: screen.text("skillName")
+                    header: screen.text("name")
 
                     WorkbenchField {
                         objectName: "skillNameField"
                         Layout.fillWidth: true
                         focus: true
+                        placeholderText: screen.text("name")
+                        Accessible.name: screen.text("skillName")
                         text: root.editor ? root.editor.name : ""
                         onTextEdited: root.editor.name = text
                     }
@@ -103,10 +116,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.instructionsHeight / 2
+                        Layout.preferredHeight: 60
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: Theme.instructionsHeight / 2
+                        minimumHeight: 60
                         accessibleName: screen.text("purpose")
                         text: root.editor ? root.editor.descriptionText : ""
                         onEdited: text => {
@@ -122,10 +135,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.instructionsHeight / 2
+                        Layout.preferredHeight: 60
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: Theme.instructionsHeight / 2
+                        minimumHeight: 60
                         accessibleName: screen.text("whenToUse")
                         text: root.editor ? root.editor.whenToUse : ""
                         onEdited: text => {
@@ -149,53 +162,42 @@ Item {
                             required property var modelData
 
                             Layout.fillWidth: true
+                            spacing: 6
 
-                            RowLayout {
+                            WorkbenchField {
                                 Layout.fillWidth: true
-
-                                WorkbenchField {
-                                    Layout.fillWidth: true
-                                    placeholderText: screen.text("inputName")
-                                    Accessible.name: screen.text("inputName")
-                                    text: inputRow.modelData.name
-                                    onTextEdited: root.editor.setInputName(inputRow.modelData.id, text)
-                                }
-
-                                WorkbenchField {
-                                    Layout.fillWidth: true
-                                    placeholderText: screen.text("inputLabel")
-                                    Accessible.name: screen.text("inputLabel")
-                                    text: inputRow.modelData.label
-                                    onTextEdited: root.editor.setInputLabel(inputRow.modelData.id, text)
-                                }
+                                placeholderText: screen.text("inputName")
+                                Accessible.name: screen.text("inputName")
+                                text: inputRow.modelData.name
+                                onTextEdited: root.editor.setInputName(inputRow.modelData.id, text)
                             }
 
-                            RowLayout {
+                            WorkbenchField {
                                 Layout.fillWidth: true
+                                placeholderText: screen.text("inputLabel")
+                                Accessible.name: screen.text("inputLabel")
+                                text: inputRow.modelData.label
+                                onTextEdited: root.editor.setInputLabel(inputRow.modelData.id, text)
+                            }
 
-                                ComboBox {
-                                    Accessible.name: screen.text("kind")
-                                    model: screen.kindRows
-                                    textRole: "title"
-                                    valueRole: "value"
-                                    currentIndex: inputRow.modelData.kindIndex
-                                    onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
-                                }
+                            ComboBox {
+                                Accessible.name: screen.text("kind")
+                                model: screen.kindRows
+                                textRole: "title"
+                                valueRole: "value"
+                                currentIndex: inputRow.modelData.kindIndex
+                                onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
+                            }
 
-                                CheckBox {
-                                    text: screen.text("required")
-                                    checked: inputRow.modelData.required
-                                    onToggled: root.editor.setInputRequired(inputRow.modelData.id, checked)
-                                }
+                            SettingsCheckBox {
+                                text: screen.text("required")
+                                checked: inputRow.modelData.required
+                                onToggled: root.editor.setInputRequired(inputRow.modelData.id, checked)
+                            }
 
-                                Item {
-                                    Layout.fillWidth: true
-                                }
-
-                                SecondaryButton {
-                                    text: screen.text("removeInput")
-                                    onClicked: root.editor.removeInput(inputRow.modelData.id)
-                                }
+                            DestructiveButton {
+                                text: screen.text("removeInput")
+                                onClicked: root.editor.removeInput(inputRow.modelData.id)
                             }
                         }
                     }
@@ -232,10 +234,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.instructionsHeight / 2
+                        Layout.preferredHeight: 80
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: Theme.instructionsHeight / 2
+                        minimumHeight: 80
                         accessibleName: screen.text("validationSteps")
                         text: root.editor ? root.editor.validationStepsText : ""
                         onEdited: text => {
@@ -251,10 +253,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Theme.instructionsHeight / 2
+                        Layout.preferredHeight: 80
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: Theme.instructionsHeight / 2
+                        minimumHeight: 80
                         accessibleName: screen.text("expectedOutput")
                         text: root.editor ? root.editor.expectedOutput : ""
                         onEdited: text => {
@@ -272,7 +274,7 @@ Item {
                     Repeater {
                         model: screen.capabilityRows
 
-                        CheckBox {
+                        SettingsCheckBox {
                             required property var modelData
 
                             text: modelData.title
@@ -282,16 +284,22 @@ Item {
                     }
                 }
 
-                Repeater {
-                    model: root.editor ? root.editor.validationMessages : []
+                FormSection {
+                    objectName: "problemsSection"
+                    Layout.fillWidth: true
+                    visible: root.editor !== null && root.editor.validationMessages.length > 0
 
-                    CaptionText {
-                        required property string modelData
+                    Repeater {
+                        model: root.editor ? root.editor.validationMessages : []
 
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                        color: Theme.emberText
-                        text: modelData
+                        CaptionText {
+                            required property string modelData
+
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            color: Theme.emberText
+                            text: modelData
+                        }
                     }
                 }
 
@@ -300,7 +308,7 @@ Item {
                     visible: root.editor !== null && !root.editor.isEditing
                     footer: screen.text("reviewFooter")
 
-                    CheckBox {
+                    SettingsCheckBox {
                         objectName: "reviewedToggle"
                         text: screen.text("reviewed")
                         checked: root.editor ? root.editor.reviewed : false

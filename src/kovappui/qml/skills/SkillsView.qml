@@ -19,10 +19,45 @@ Item {
         panels: root.panels
     }
 
+    // The panel's action bar, pinned above the list.
+    RowLayout {
+        id: actionBar
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: Theme.spacingLarge
+        anchors.rightMargin: Theme.spacingLarge
+        anchors.topMargin: Theme.spacingSmall
+        spacing: Theme.spacing
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        SecondaryButton {
+            objectName: "newSkillButton"
+            text: screen.newSkillText
+            Accessible.name: screen.newSkillText
+            onClicked: screen.newSkill()
+        }
+    }
+
+    Spinner {
+        objectName: "skillsFirstLoad"
+        z: 1
+        anchors.centerIn: scroll
+        visible: screen.showsFirstLoad
+    }
+
     ScrollView {
         id: scroll
 
-        anchors.fill: parent
+        anchors.top: actionBar.bottom
+        anchors.topMargin: Theme.spacingSmall
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
@@ -34,11 +69,16 @@ Item {
             width: scroll.availableWidth - 2 * Theme.spacingLarge
             spacing: Theme.spacingLarge
 
-            SecondaryButton {
-                objectName: "newSkillButton"
-                Layout.alignment: Qt.AlignRight
-                text: screen.newSkillText
-                onClicked: screen.newSkill()
+            FormSection {
+                Layout.fillWidth: true
+                footer: screen.aboutText
+
+                SettingsCheckBox {
+                    objectName: "showArchived"
+                    text: screen.showArchivedText
+                    checked: screen.model ? screen.model.includeArchived : false
+                    onToggled: screen.setIncludeArchived(checked)
+                }
             }
 
             Notice {
@@ -49,16 +89,8 @@ Item {
                 text: screen.model ? screen.model.errorMessage : ""
             }
 
-            CheckBox {
-                objectName: "showArchived"
-                text: screen.showArchivedText
-                checked: screen.model ? screen.model.includeArchived : false
-                onToggled: screen.setIncludeArchived(checked)
-            }
-
             FormSection {
                 Layout.fillWidth: true
-                footer: screen.aboutText
 
                 CaptionText {
                     Layout.fillWidth: true
@@ -76,26 +108,50 @@ Item {
 
                         required property string skillId
                         required property string name
-                        required property string detail
-                        required property bool isArchived
+                        required property string description
+                        required property string revision
+                        required property string badge
+                        required property string accessible
 
                         Layout.fillWidth: true
-                        Accessible.name: name
+                        Accessible.name: row.accessible
                         onClicked: screen.openSkill(row.skillId)
 
                         contentItem: ColumnLayout {
                             spacing: 2
 
-                            BodyText {
+                            RowLayout {
                                 Layout.fillWidth: true
-                                text: row.name
-                                opacity: row.isArchived ? 0.6 : 1
+                                spacing: Theme.spacingSmall
+
+                                HeadingText {
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    text: row.name
+                                }
+
+                                CaptionText {
+                                    visible: row.badge.length > 0
+                                    color: Theme.emberText
+                                    text: row.badge
+                                }
                             }
 
                             CaptionText {
                                 Layout.fillWidth: true
-                                text: row.detail
+                                visible: row.description.length > 0
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                                font.pointSize: Theme.footnoteSize
+                                text: row.description
+                            }
+
+                            CaptionText {
+                                Layout.fillWidth: true
+                                text: row.revision
                             }
                         }
                     }
