@@ -1,5 +1,6 @@
 #include "memorypresentation.h"
 
+#include "core/asyncqueue.h"
 #include "core/taskscope.h"
 #include "memory/kovmemorymodel.h"
 #include "skills/skilltexts.h"
@@ -11,6 +12,17 @@
 using namespace Qt::StringLiterals;
 
 namespace kov {
+
+namespace {
+
+// The end of an operation that outlives the screen, and whether it succeeded.
+struct Ended
+{
+    Gate gate;
+    bool ok = false;
+};
+
+} // namespace
 
 MemoryRowListModel::MemoryRowListModel(QObject *parent)
     : ListModel(
@@ -282,17 +294,23 @@ void KovMemoryScreen::saveDraft()
     const std::optional<MemoryRecord> record = m_model ? m_editing : std::nullopt;
     if (!record)
         return;
-    QPointer<KovMemoryScreen> screen(this);
-    QPointer<KovMemoryModel> model(m_model);
     const QString recordId = m_editingId;
-    runDetached([](QCoro::Task<bool> saving, QPointer<KovMemoryScreen> screen, QPointer<KovMemoryModel> model,
-                   QString recordId) -> QCoro::Task<> {
-        const bool saved = co_await std::move(saving);
+    // The save outlives the sheet; the screen hears of its end only while it is here, through a wait in its
+    // own scope.
+    const auto ended = std::make_shared<Ended>();
+    runDetached([](QCoro::Task<bool> saving, std::shared_ptr<Ended> ended) -> QCoro::Task<> {
+        ended->ok = co_await std::move(saving);
+        ended->gate.open();
+    }(m_model->update(*record, m_draft), ended));
+    m_tasks.spawn([](std::shared_ptr<Ended> ended, CancelToken cancel, KovMemoryScreen *screen,
+                     QString recordId) -> QCoro::Task<> {
+        co_await ended->gate.wait(cancel);
         // A conflict of this record keeps the text in its section; anything else keeps the sheet open.
+        const KovMemoryModel *model = screen->m_model;
         const bool conflicted = model && model->editConflict() && model->editConflict()->recordId == recordId;
-        if (screen && screen->m_editingId == recordId && (saved || conflicted))
+        if (screen->m_editingId == recordId && (ended->ok || conflicted))
             screen->cancelEdit();
-    }(m_model->update(*record, m_draft), screen, model, recordId));
+    }(ended, m_tasks.token(), this, recordId));
 }
 
 void KovMemoryScreen::remove(const QString &recordId)
@@ -315,14 +333,16 @@ void KovMemoryScreen::resolve(int how)
         resolution = KovMemoryModel::Resolution::merged(m_merged);
     m_resolving = true;
     Q_EMIT stateChanged();
-    QPointer<KovMemoryScreen> screen(this);
-    runDetached([](QCoro::Task<bool> resolving, QPointer<KovMemoryScreen> screen) -> QCoro::Task<> {
-        co_await std::move(resolving);
-        if (screen) {
-            screen->m_resolving = false;
-            Q_EMIT screen->stateChanged();
-        }
-    }(m_model->resolveConflict(std::move(resolution)), screen));
+    const auto ended = std::make_shared<Ended>();
+    runDetached([](QCoro::Task<bool> resolving, std::shared_ptr<Ended> ended) -> QCoro::Task<> {
+        ended->ok = co_await std::move(resolving);
+        ended->gate.open();
+    }(m_model->resolveConflict(std::move(resolution)), ended));
+    m_tasks.spawn([](std::shared_ptr<Ended> ended, CancelToken cancel, KovMemoryScreen *screen) -> QCoro::Task<> {
+        co_await ended->gate.wait(cancel);
+        screen->m_resolving = false;
+        Q_EMIT screen->stateChanged();
+    }(ended, m_tasks.token(), this));
 }
 
 void KovMemoryScreen::useServer()

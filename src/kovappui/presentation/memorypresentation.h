@@ -4,6 +4,7 @@
 // records, the edit sheet with its counter, and the conflict section of an edit another device overtook.
 
 #include "core/listmodel.h"
+#include "core/taskscope.h"
 #include "memory/kovmemorymodel.h"
 #include "records/memory.h"
 
@@ -150,6 +151,7 @@ private:
     // The conflict the merged text was started from.
     std::optional<KovMemoryModel::EditConflict> m_mergedFrom;
     bool m_resolving = false;
+    TaskScope m_tasks; // last: its end cancels what still reaches the screen
 };
 
 } // namespace kov

@@ -1,5 +1,7 @@
 #include "delegation/delegationcard.h"
 
+#include "delegation/delegationtexts.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 

@@ -505,9 +505,10 @@ QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpCon
     const QString scheme = m_services.callbackScheme;
     const QString id = connection.id;
     // Only this sign-in's own return ends the wait: any other address on the scheme is ignored.
-    // The browser may ask after this model is gone: then nothing belongs.
-    const auto belongs = [self = QPointer<McpConnectionsModel>(this), state, id](const QUrl &address) {
-        return self && self->belongsToSignIn(address, state, id);
+    // The browser may ask after this model is gone: its scope's token is cancelled first, and then nothing
+    // belongs.
+    const auto belongs = [this, alive = m_tasks.token(), state, id](const QUrl &address) {
+        return !alive.isCancelled() && belongsToSignIn(address, state, id);
     };
 
     const auto wait = std::make_shared<BrowserWait>();

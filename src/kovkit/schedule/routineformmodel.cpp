@@ -104,8 +104,7 @@ RoutineFormModel::RoutineFormModel(AccountContext context, Services services, Mo
     composer.api = m_services.skills;
     composer.connections = m_services.connections;
     composer.files = m_services.files;
-    composer.session = m_account.session;
-    m_skillComposer = new SkillComposerModel(std::move(composer), m_mode.kovId, this);
+    m_skillComposer = new SkillComposerModel(m_account, std::move(composer), m_mode.kovId, this);
     // The skill's choice and entries count in the issues and the definition.
     connect(m_skillComposer, &SkillComposerModel::selectedChanged, this, &RoutineFormModel::fieldsChanged);
     connect(m_skillComposer, &SkillComposerModel::valuesChanged, this, &RoutineFormModel::fieldsChanged);

@@ -130,7 +130,7 @@ struct Stack
         tasks.api = api;
         store = std::make_unique<DelegationsModel>(std::move(tasks));
         ConversationModel::Services services;
-        services.api = api;
+        services.useFamiliesOf(api);
         services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
                                                         [] { return token(); });
         services.sleep = clock.sleepFunction();

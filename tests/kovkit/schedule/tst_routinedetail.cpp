@@ -2,6 +2,7 @@
 #include "fakekovapi.h"
 #include "fakescheduleapi.h"
 #include "fakeskillsmemoryapi.h"
+#include "networking/endpoints/scheduleendpoints.h"
 #include "schedule/routinedetailmodel.h"
 #include "testmain.h"
 
@@ -398,11 +399,11 @@ private Q_SLOTS:
                                   << QString();
         QTest::newRow("a conflict with the current routine, even an older one") << Script([](Harness &h) {
             h.api->fail(u"upgradeRoutineSkill"_s,
-                        RoutineConflictError(routine(2, 5), RoutineConflictError::defaultMessage()));
+                        RoutineConflictError(routine(2, 5), ScheduleEndpoints::routineChangedElsewhere()));
         }) << false << qint64(2) << reloaded << QString();
         QTest::newRow("a conflict, the latest fetched") << Script([](Harness &h) {
             h.api->fail(u"upgradeRoutineSkill"_s,
-                        RoutineConflictError(std::nullopt, RoutineConflictError::defaultMessage()));
+                        RoutineConflictError(std::nullopt, ScheduleEndpoints::routineChangedElsewhere()));
             h.api->answer(u"routine"_s, routine(7, 5));
         }) << false << qint64(7) << reloaded << QString();
         QTest::newRow("a conflict answer of the service") << Script([](Harness &h) {
@@ -412,7 +413,7 @@ private Q_SLOTS:
         QTest::newRow("a conflict, and the latest could not be loaded")
             << Script([](Harness &h) {
                    h.api->fail(u"upgradeRoutineSkill"_s,
-                               RoutineConflictError(std::nullopt, RoutineConflictError::defaultMessage()));
+                               RoutineConflictError(std::nullopt, ScheduleEndpoints::routineChangedElsewhere()));
                    h.api->fail(u"routine"_s, APIError::network(u"offline"_s));
                })
             << false << qint64(3)
