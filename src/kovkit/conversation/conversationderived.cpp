@@ -44,7 +44,7 @@ void ConversationModel::wireDerivedState()
 void ConversationModel::announcePhase()
 {
     // What the cache or the first snapshot shows is no news; only what changes after it is said.
-    if (!hasBaseline())
+    if (!m_sync->hasBaseline())
         return;
     const RunPhase now = phase();
     const std::optional<RunPhase> before = std::exchange(m_announcedPhase, now);

@@ -47,9 +47,6 @@ ProposalActions *ConversationModel::makeProposalActions()
     services.makeOperationId = m_services.makeOperationId;
     services.kovId = m_kovId;
     auto *actions = new ProposalActions(std::move(services), this);
-    connect(actions, &ProposalActions::memoryDraftsChanged, this, &ConversationModel::memoryDraftsChanged);
-    connect(actions, &ProposalActions::busyChanged, this, &ConversationModel::proposalBusyChanged);
-    connect(actions, &ProposalActions::issuesChanged, this, &ConversationModel::proposalIssuesChanged);
     connect(actions, &ProposalActions::proposalAnswered, this, &ConversationModel::applyProposal);
     // The session watch reports the end of the session; this conversation stops listening.
     connect(actions, &ProposalActions::sessionRefused, this, [this] {
@@ -61,7 +58,7 @@ ProposalActions *ConversationModel::makeProposalActions()
 
 void ConversationModel::skillProposalSaved(const QString &proposalId, const Skill &skill)
 {
-    if (std::optional<Proposal> found = proposal(proposalId))
+    if (std::optional<Proposal> found = m_store->proposal(proposalId))
         m_proposalActions->skillSaved(std::move(*found), skill);
 }
 

@@ -98,7 +98,7 @@ private slots:
         auto model = f.make(kov);
         QCOMPARE(model->draft(), u"where were we"_s);
         QCOMPARE(model->reads()->serverPosition(), serverPosition);
-        QCOMPARE(model->openUnreadCount(), openUnread);
+        QCOMPARE(model->reading()->openUnreadCount(), openUnread);
         QCOMPARE(model->kovId(), kov.id);
         QCOMPARE(model->conversationId(), kov.conversationId);
         QVERIFY(!model->isListening());
@@ -115,11 +115,11 @@ private slots:
         QCOMPARE(model->kovName(), u"Scout Prime"_s);
         QVERIFY(model->isArchived());
         QCOMPARE(model->reads()->serverPosition(), 20);
-        QCOMPARE(model->openUnreadCount(), 5);
+        QCOMPARE(model->reading()->openUnreadCount(), 5);
         QCOMPARE(renamed.size(), 1);
         model->update(kovWith(KovUnread(9, 30), false, u"Scout Prime"_s));
         QCOMPARE(model->reads()->serverPosition(), 30);
-        QCOMPARE(model->openUnreadCount(), 9);
+        QCOMPARE(model->reading()->openUnreadCount(), 9);
         QCOMPARE(renamed.size(), 1);
     }
 
@@ -151,7 +151,7 @@ private slots:
             co_return;
         });
         QVERIFY(model->isGroup());
-        model->setActiveRunId(u"run_1"_s);
+        model->store()->setActiveRunId(u"run_1"_s);
         kov::test::runTask(model->cancelRun());
         QCOMPARE(stops, 1);
         QCOMPARE(f.api->callCount(u"cancelRun"_s), 0);

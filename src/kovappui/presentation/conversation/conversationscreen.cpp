@@ -138,7 +138,7 @@ void ConversationScreen::attach(ConversationModel *conversation)
         m_modelConnections << connect(rows, &QAbstractItemModel::rowsInserted, this, welcome)
                            << connect(rows, &QAbstractItemModel::rowsRemoved, this, welcome)
                            << connect(rows, &QAbstractItemModel::modelReset, this, welcome)
-                           << connect(conversation, &ConversationModel::looseToolCallsChanged, this, welcome)
+                           << connect(conversation->store(), &TranscriptStore::looseToolCallsChanged, this, welcome)
                            << connect(conversation, &ConversationModel::isLoadingChanged, this, welcome)
                            << connect(conversation, &ConversationModel::isReadOnlyChanged, this, welcome)
                            << connect(conversation, &ConversationModel::hasMoreChanged, this, welcome)
@@ -180,8 +180,9 @@ bool ConversationScreen::showsWelcome() const
 {
     if (!m_conversation)
         return false;
-    return showsWelcome(Facts{int(m_conversation->messages().size()), int(m_conversation->looseToolCalls().size()),
-                              m_conversation->isLoading(), m_conversation->isReadOnly(), m_conversation->hasMore()});
+    return showsWelcome(Facts{int(m_conversation->store()->messages().size()),
+                              int(m_conversation->store()->looseToolCalls().size()), m_conversation->isLoading(),
+                              m_conversation->isReadOnly(), m_conversation->hasMore()});
 }
 
 bool ConversationScreen::isReadOnly() const
@@ -255,7 +256,7 @@ void ConversationScreen::appear()
 QCoro::Task<> ConversationScreen::appearTask(QPointer<ConversationModel> model, Kov kov, CancelToken cancel)
 {
     model->update(kov);
-    co_await model->load();
+    co_await model->sync()->load();
     if (!model || cancel.isCancelled())
         co_return;
     model->startListening(false);
@@ -302,7 +303,7 @@ void ConversationScreen::loadOlder()
         return;
     m_tasks.spawn([](QPointer<ConversationModel> model) -> QCoro::Task<> {
         if (model)
-            co_await model->loadOlder();
+            co_await model->sync()->loadOlder();
     }(m_conversation));
 }
 
