@@ -227,13 +227,6 @@ public:
     Q_PROPERTY(QString unreadDividerId READ unreadDividerIdText NOTIFY unreadDividerIdChanged)
 
 public:
-    // The skill proposal a skill editor is prefilled from.
-    struct SkillProposal
-    {
-        QString id;
-        SkillDefinition definition;
-    };
-
     // Derived composer and run state, computed on each read.
     RunPhase phase() const { return ReplyPhase::phase(*m_store, !m_controls->queue().isEmpty()); }
     QString phaseText() const { return ReplyPhase::phaseText(phase(), m_kovName); }
@@ -260,7 +253,6 @@ public:
     std::optional<DelegationSummary> delegationSummary(const ChatMessage &message) const;
     // The skill editor made a skill from the proposal: it shows saved at once, then as the service has it.
     void skillProposalSaved(const QString &proposalId, const Skill &skill);
-    static std::optional<SkillProposal> skillProposal(const ChatMessage &message);
 
     // Connects what a reply suggests through the connectSuggestion hook (named apart from QObject::connect).
     QCoro::Task<> connectSuggested(ConnectionSuggestion suggestion)

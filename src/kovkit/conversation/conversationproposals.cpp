@@ -62,15 +62,6 @@ void ConversationModel::skillProposalSaved(const QString &proposalId, const Skil
         m_proposalActions->skillSaved(std::move(*found), skill);
 }
 
-std::optional<ConversationModel::SkillProposal> ConversationModel::skillProposal(const ChatMessage &message)
-{
-    for (const Proposal &held : message.proposals)
-        if (const auto *skill = std::get_if<SkillDefinition>(&held.payload);
-            skill && held.kind == ProposalKind::skill && held.status == ProposalStatus::pending)
-            return SkillProposal{held.id, *skill};
-    return std::nullopt;
-}
-
 void ConversationModel::applyTask(const Delegation &task)
 {
     if (m_delegations)

@@ -140,6 +140,21 @@ private slots:
         QCOMPARE(f.store->read(u"user_1"_s, u"draft."_s + kov.conversationId), std::nullopt);
     }
 
+    // The conversation's own upload manager shares its operation ids and session watch.
+    void itsUploadsShareTheConversationsContext()
+    {
+        Fixture f;
+        ConversationModel::Services services;
+        services.useFamiliesOf(f.api);
+        int operations = 0;
+        services.makeOperationId = [&operations] { return u"op_"_s + QString::number(++operations); };
+        auto model = std::make_unique<ConversationModel>(std::move(services), kovWith(std::nullopt), f.cache);
+        QVERIFY(model->uploads()->add("hello", u"notes.txt"_s));
+        QCOMPARE(model->uploads()->items().at(0).operationId, u"op_1"_s);
+        model.reset();
+        kov::test::drainEventLoop();
+    }
+
     // Marked as a group once; stopping it then goes through the group's stop, never the run's cancel.
     void aGroupStopsThroughItsHook()
     {

@@ -366,13 +366,13 @@ private slots:
                          skillProposalRecord(u"p3"_s, ProposalStatus::dismissed, u"Gone"_s),
                          skillProposalRecord(u"p4"_s, ProposalStatus::pending, u"Wanted"_s),
                          skillProposalRecord(u"p5"_s, ProposalStatus::pending, u"Later"_s)};
-        const auto found = ConversationModel::skillProposal(row);
+        const auto found = ProposalActions::skillProposal(row);
         QVERIFY(found);
         QCOMPARE(found->id, u"p4"_s);
         QCOMPARE(found->definition.name, u"Wanted"_s);
         row.proposals.removeLast();
         row.proposals.removeLast();
-        QVERIFY(!ConversationModel::skillProposal(row));
+        QVERIFY(!ProposalActions::skillProposal(row));
         Q_UNUSED(model);
     }
 
