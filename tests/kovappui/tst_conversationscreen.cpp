@@ -194,7 +194,7 @@ private slots:
         drainEventLoop();
         f.live(EventPayload(EventType::runUpdated, run(u"r1"_s, RunStatus::completed, u"op_run"_s, 1)));
         drainEventLoop();
-        QVERIFY(model.announcement());
+        QVERIFY(model.announcer()->announcement());
 
         ConversationScreen screen;
         screen.setKov(f.kov());

@@ -232,12 +232,6 @@ void ConversationModel::clearError()
     setErrorMessage(std::nullopt);
 }
 
-void ConversationModel::announce(const QString &text)
-{
-    m_announcement = Announcement{++m_announcementCounter, text};
-    Q_EMIT announcementChanged();
-}
-
 void ConversationModel::handle(const Failure &failure)
 {
     if (const std::optional<APIError> &error = failure.api) {

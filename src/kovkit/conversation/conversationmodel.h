@@ -15,6 +15,7 @@
 #include "conversation/conversationhost.h"
 #include "conversation/livefeed.h"
 #include "conversation/outbox.h"
+#include "conversation/phaseannouncer.h"
 #include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
 #include "conversation/readtracking.h"
@@ -184,7 +185,7 @@ public:
     std::optional<QString> errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     Q_INVOKABLE void clearError();
-    std::optional<Announcement> announcement() const { return m_announcement; }
+    PhaseAnnouncer *announcer() const { return m_announcer; }
     ReadReporter *reads() const { return m_reading->reads(); }
     UploadManager *uploads() const { return m_uploads; }
     ApprovalsModel *approvals() const { return m_approvals; }
@@ -274,12 +275,10 @@ Q_SIGNALS:
 
 private:
     void wireDerivedState();
-    void announcePhase();
     ProposalActions *makeProposalActions();
     ReadTracking *makeReadTracking(const Kov &kov);
 
-    std::optional<RunPhase> m_announcedPhase;
-    bool m_phaseCheckQueued = false;
+    PhaseAnnouncer *m_announcer = nullptr;
     ProposalActions *m_proposalActions = nullptr;
     SuggestionCards *m_suggestions = nullptr;
     // End of derived state, proposals, read tracking
@@ -305,7 +304,6 @@ Q_SIGNALS:
     void isLoadingChanged();
     void isLoadingOlderChanged();
     void errorMessageChanged();
-    void announcementChanged();
     void hasUnsentMessageChanged();
 
 private:
@@ -315,7 +313,6 @@ private:
     void setErrorMessage(const std::optional<QString> &message);
     // After a snapshot: the unsent message's sentence stays until the message went out.
     void clearErrorKeepingUnsent();
-    void announce(const QString &text);
 
     // The one error sink: a cancel shows nothing, a network failure marks the model offline, a
     // session-ending answer stops listening (the session watch reports it), the rest becomes errorMessage.
@@ -388,8 +385,6 @@ private:
     bool m_isOffline = false;
     bool m_sessionEnded = false;
     std::optional<QString> m_errorMessage;
-    std::optional<Announcement> m_announcement;
-    int m_announcementCounter = 0;
     std::unique_ptr<LiveFeed> m_feed; // listens, reconnects and asks for snapshots
     TranscriptSync *m_sync = nullptr; // snapshots, pages and the live events
 

@@ -314,7 +314,7 @@ private slots:
     {
         Fixture f;
         ConversationModel &model = f.make();
-        QSignalSpy announced(&model, &ConversationModel::announcementChanged);
+        QSignalSpy announced(model.announcer(), &PhaseAnnouncer::announcementChanged);
         f.live(EventPayload(EventType::runUpdated, run(u"r0"_s, RunStatus::completed)));
         drainEventLoop();
         QCOMPARE(announced.size(), 0);
@@ -325,13 +325,14 @@ private slots:
 
         f.live(EventPayload(EventType::runUpdated, run(u"r1"_s, RunStatus::completed, u"op_run"_s, 1)));
         drainEventLoop();
-        QCOMPARE(model.announcement(), (std::optional<Announcement>(Announcement{1, u"Done"_s})));
+        QCOMPARE(model.announcer()->announcement(), (std::optional<Announcement>(Announcement{1, u"Done"_s})));
         f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::running, u"op_run"_s, 2)));
         drainEventLoop();
-        QCOMPARE(model.announcement(), (std::optional<Announcement>(Announcement{2, u"Scout is working"_s})));
+        QCOMPARE(model.announcer()->announcement(),
+                 (std::optional<Announcement>(Announcement{2, u"Scout is working"_s})));
         f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::failed, u"op_run"_s, 2)));
         drainEventLoop();
-        QCOMPARE(model.announcement(),
+        QCOMPARE(model.announcer()->announcement(),
                  (std::optional<Announcement>(Announcement{3, u"Something went wrong with the last reply"_s})));
         QCOMPARE(announced.size(), 3);
         // Several changes in one turn are said once, as they end.
@@ -339,7 +340,7 @@ private slots:
         f.live(EventPayload(EventType::runUpdated, run(u"r3"_s, RunStatus::completed, u"op_run"_s, 3)));
         drainEventLoop();
         QCOMPARE(announced.size(), 4);
-        QCOMPARE(model.announcement()->text, u"Done"_s);
+        QCOMPARE(model.announcer()->announcement()->text, u"Done"_s);
     }
 };
 

@@ -132,7 +132,7 @@ void ConversationScreen::attach(ConversationModel *conversation)
     m_modelConnections.clear();
     m_conversation = conversation;
     if (conversation) {
-        m_lastAnnouncement = conversation->announcement();
+        m_lastAnnouncement = conversation->announcer()->announcement();
         const auto welcome = [this] { Q_EMIT showsWelcomeChanged(); };
         TranscriptModel *rows = conversation->transcript();
         m_modelConnections << connect(rows, &QAbstractItemModel::rowsInserted, this, welcome)
@@ -142,7 +142,7 @@ void ConversationScreen::attach(ConversationModel *conversation)
                            << connect(conversation, &ConversationModel::isLoadingChanged, this, welcome)
                            << connect(conversation, &ConversationModel::isReadOnlyChanged, this, welcome)
                            << connect(conversation, &ConversationModel::hasMoreChanged, this, welcome)
-                           << connect(conversation, &ConversationModel::announcementChanged, this,
+                           << connect(conversation->announcer(), &PhaseAnnouncer::announcementChanged, this,
                                       &ConversationScreen::announcementChanged);
         if (SkillComposerModel *skills = conversation->skillComposer())
             m_modelConnections << connect(skills, &SkillComposerModel::isLoadingChanged, this,
@@ -249,7 +249,7 @@ void ConversationScreen::appear()
         return;
     m_appeared = true;
     // What the model had to say before the screen showed is not said again.
-    m_lastAnnouncement = m_conversation->announcement();
+    m_lastAnnouncement = m_conversation->announcer()->announcement();
     m_appearTasks.spawn(appearTask(m_conversation, *m_kov, m_appearTasks.token()));
 }
 
@@ -279,7 +279,7 @@ void ConversationScreen::announcementChanged()
 {
     if (!m_conversation)
         return;
-    const std::optional<Announcement> now = m_conversation->announcement();
+    const std::optional<Announcement> now = m_conversation->announcer()->announcement();
     if (now == m_lastAnnouncement)
         return;
     m_lastAnnouncement = now;

@@ -115,8 +115,8 @@ void GroupScreen::attach()
         m_modelConnections << connect(m_conversation, signal, this, &GroupScreen::contentChanged);
     m_modelConnections << connect(m_conversation->transcript(), &ListModelBase::countChanged, this,
                                   &GroupScreen::contentChanged)
-                       << connect(m_conversation, &ConversationModel::announcementChanged, this, [this] {
-                              if (const std::optional<Announcement> now = m_conversation->announcement())
+                       << connect(m_conversation->announcer(), &PhaseAnnouncer::announcementChanged, this, [this] {
+                              if (const std::optional<Announcement> now = m_conversation->announcer()->announcement())
                                   Q_EMIT announce(now->text);
                           });
     Q_EMIT conversationChanged();
