@@ -1,9 +1,8 @@
 #include "conversation/conversationmodel.h"
 #include "conversation/replyphase.h"
 
-// What the screens read from the conversation's state: the phase of the reply and its texts, why the
-// composer cannot send, the file names, cards, citations and work logs of rows, and the announcements for
-// assistive technologies. Everything is computed on each read.
+// What the screens read from the conversation's state (the phase of the reply, the cards and work logs of
+// rows), computed on each read, and what tells them to read it again.
 
 #include "delegation/delegationcard.h"
 #include "files/uploadmanager.h"
