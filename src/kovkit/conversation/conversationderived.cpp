@@ -36,18 +36,4 @@ void ConversationModel::wireDerivedState()
         QObject::connect(this, signal, m_announcer, &PhaseAnnouncer::stateChanged);
 }
 
-QList<ArtifactCard> ConversationModel::artifactCards(const ChatMessage &message) const
-{
-    QList<ArtifactCard> cards;
-    cards.reserve(message.artifacts.size());
-    for (const FileRef &ref : message.artifacts)
-        cards.append(ArtifactCard::from(ref, m_kovName));
-    return cards;
-}
-
-std::optional<WorkLog> ConversationModel::workLog(const ChatMessage &message) const
-{
-    return m_store->workLog(message, m_delegations ? m_delegations->tasks() : QHash<QString, Delegation>());
-}
-
 } // namespace kov

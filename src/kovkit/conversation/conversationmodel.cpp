@@ -104,6 +104,7 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     sync.workspace = m_services.workspaceEvents.get();
     m_sync = new TranscriptSync(std::move(sync), *m_store, *m_controls, *m_outbox, this);
     m_suggestions = new SuggestionCards(*m_store, this);
+    m_cards = std::make_unique<RowCards>(*m_store, m_delegations, [this] { return m_kovName; });
     m_reading = makeReadTracking(kov);
     forwardCollaboratorSignals();
     wireSync();

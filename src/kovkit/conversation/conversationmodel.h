@@ -20,6 +20,7 @@
 #include "conversation/readreporter.h"
 #include "conversation/readtracking.h"
 #include "conversation/replyphase.h"
+#include "conversation/rowcards.h"
 #include "conversation/runcontrols.h"
 #include "conversation/suggestioncards.h"
 #include "conversation/transcriptmodel.h"
@@ -245,13 +246,8 @@ public:
     // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
     bool hasPendingSend() const { return m_outbox->hasPendingSend(); }
 
-    // Cards and work logs of rows, which join the store to the Kov's name and the account's delegated tasks.
-    QList<ArtifactCard> artifactCards(const ChatMessage &message) const;
-    std::optional<WorkLog> workLog(const ChatMessage &message) const;
-    // One card per task the reply delegated, in its order, from the newest copy of each task known.
-    QList<DelegationCard> delegationCards(const ChatMessage &message) const;
-    // None for a reply that delegated nothing.
-    std::optional<DelegationSummary> delegationSummary(const ChatMessage &message) const;
+    // Cards and work logs of rows.
+    const RowCards *cards() const { return m_cards.get(); }
     // The skill editor made a skill from the proposal: it shows saved at once, then as the service has it.
     void skillProposalSaved(const QString &proposalId, const Skill &skill);
 
@@ -279,6 +275,7 @@ private:
     ReadTracking *makeReadTracking(const Kov &kov);
 
     PhaseAnnouncer *m_announcer = nullptr;
+    std::unique_ptr<RowCards> m_cards;
     ProposalActions *m_proposalActions = nullptr;
     SuggestionCards *m_suggestions = nullptr;
     // End of derived state, proposals, read tracking

@@ -12,27 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-QList<DelegationCard> ConversationModel::delegationCards(const ChatMessage &message) const
-{
-    QList<DelegationCard> cards;
-    cards.reserve(message.delegations.size());
-    for (const DelegationRef &ref : message.delegations) {
-        std::optional<Delegation> task;
-        if (m_delegations) {
-            const QHash<QString, Delegation> &tasks = m_delegations->tasks();
-            if (const auto held = tasks.constFind(ref.taskId); held != tasks.cend())
-                task = *held;
-        }
-        cards.append(DelegationCard::make(ref, task, std::nullopt, m_kovName));
-    }
-    return cards;
-}
-
-std::optional<DelegationSummary> ConversationModel::delegationSummary(const ChatMessage &message) const
-{
-    return DelegationSummary::make(delegationCards(message), m_kovName);
-}
-
 void ConversationModel::applyProposal(const Proposal &incoming)
 {
     if (m_store->takeProposal(incoming))

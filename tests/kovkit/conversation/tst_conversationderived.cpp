@@ -269,11 +269,11 @@ private slots:
         QCOMPARE(citations.size(), 2);
         QCOMPARE(citations[0].fileName, u"notes.txt"_s);
         QCOMPARE(citations[1].fileName, u"Deleted or unknown file"_s);
-        const QList<ArtifactCard> cards = model.artifactCards(row);
+        const QList<ArtifactCard> cards = model.cards()->artifactCards(row);
         QCOMPARE(cards.size(), 1);
         QCOMPARE(cards[0].provenance, u"Created by Scout in this conversation"_s);
 
-        const std::optional<WorkLog> log = model.workLog(row);
+        const std::optional<WorkLog> log = model.cards()->workLog(row);
         QVERIFY(log);
         QCOMPARE(log->phase, WorkLog::Phase::finished);
         QStringList texts;
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(model.store()->modelIds(u"r1"_s), (QStringList{u"acme/small"_s, u"acme/large"_s}));
         QCOMPARE(model.store()->modelIds(u"unknown"_s), QStringList());
         // The user's message did nothing a work log shows.
-        QVERIFY(!model.workLog(model.store()->messages().at(0)));
+        QVERIFY(!model.cards()->workLog(model.store()->messages().at(0)));
     }
 
     // Tool calls with no reply to go to make the loose work log.

@@ -432,21 +432,21 @@ private slots:
         model.sync()->apply(envelope(1, EventPayload(EventType::taskUpdated, task)));
 
         const ChatMessage &row = model.store()->messages().first();
-        const QList<DelegationCard> cards = model.delegationCards(row);
+        const QList<DelegationCard> cards = model.cards()->delegationCards(row);
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cards[0].statusText, u"Failed"_s);
         QVERIFY(cards[0].detail->endsWith(u"The shared budget for this work was used up."_s));
         QCOMPARE(cards[1].detail,
                  u"Bo is working on this in a separate task. "_s + model.kovName() + u" waits for the result."_s);
-        const auto summary = model.delegationSummary(row);
+        const auto summary = model.cards()->delegationSummary(row);
         QVERIFY(summary);
         QCOMPARE(summary->ownerLine, u"Answer by "_s + model.kovName() + u". Supporting work: Ada, Bo."_s);
         QCOMPARE(summary->activeCount, 1);
 
         ChatMessage plain = row;
         plain.delegations.clear();
-        QVERIFY(model.delegationCards(plain).isEmpty());
-        QVERIFY(!model.delegationSummary(plain));
+        QVERIFY(model.cards()->delegationCards(plain).isEmpty());
+        QVERIFY(!model.cards()->delegationSummary(plain));
     }
 };
 

@@ -298,10 +298,10 @@ void MessageRowPresentation::refresh(bool textOnly)
     if (!textOnly) {
         if (m_message && m_conversation) {
             const ChatMessage &message = *m_message;
-            m_workLog->setLog(m_conversation->workLog(message));
+            m_workLog->setLog(m_conversation->cards()->workLog(message));
             m_attachments->store().replaceAll(message.attachments);
             QList<ArtifactCardRow> cards;
-            for (const ArtifactCard &card : m_conversation->artifactCards(message)) {
+            for (const ArtifactCard &card : m_conversation->cards()->artifactCards(message)) {
                 std::optional<FileRef> file;
                 for (const FileRef &ref : message.artifacts)
                     if (ref.fileId == card.fileId) {
