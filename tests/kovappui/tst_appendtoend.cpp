@@ -421,7 +421,7 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     box->property("editor").value<QQuickItem *>()->forceActiveFocus();
     type(&window, u"Say hello"_s);
     QTest::keyClick(&window, Qt::Key_Return);
-    QTRY_COMPARE(conversation->activeRunId(), std::optional<QString>(u"run_1"_s));
+    QTRY_COMPARE(conversation->store()->activeRunId(), std::optional<QString>(u"run_1"_s));
 
     // A file attached through the composer's uploads, as the attach action and a drop hand them over. It
     // stays in the tray while the panels below open: with an attachment shown, opening a panel once crashed

@@ -176,7 +176,7 @@ private slots:
         ConversationFixture fixture;
         ConversationModel &model = fixture.make();
         if (replying)
-            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+            model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
         ComposerOnScreen screen(&model);
         QVERIFY(screen.root);
         drainEventLoop();
@@ -201,7 +201,7 @@ private slots:
     {
         ConversationFixture fixture;
         ConversationModel &model = fixture.make();
-        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
         ComposerOnScreen screen(&model);
         QVERIFY(screen.root);
         QWindow *window = screen.window.get();
@@ -235,7 +235,7 @@ private slots:
         s.queued = {submission(u"sub_a"_s, u"op_a"_s, 1, u"first"_s)};
         fixture.install(s);
         fixture.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
-        runTask(model.refresh());
+        runTask(model.sync()->refreshInScope());
         QVERIFY(screen.item(u"conversationError"_s)->isVisible());
         fixture.api->succeed(u"withdrawSubmission"_s);
         fixture.api->answer(u"snapshot"_s, snapshot(2, {}));
@@ -325,11 +325,10 @@ private slots:
         const auto client =
             std::make_shared<APIClient>(peer.url(), std::make_shared<NetworkTransport>(&network),
                                         []() -> QCoro::Task<std::optional<QString>> { co_return u"token"_s; });
-        UploadManager::Services uploadServices;
-        uploadServices.api = client;
-        uploadServices.sleep = clock.sleepFunction();
-        uploadServices.now = clock.nowFunction();
-        UploadManager uploads(std::move(uploadServices));
+        AccountContext uploadContext;
+        uploadContext.sleep = clock.sleepFunction();
+        uploadContext.now = clock.nowFunction();
+        UploadManager uploads(std::move(uploadContext), {client});
 
         // In a block of its own: the model's end cancels the run it still asks about, and that wait is freed
         // when the event loop turns, while the network it waits on is still there.
@@ -354,10 +353,10 @@ private slots:
             // Uploaded, then read by the service after one poll on the fake clock.
             QVERIFY(QTest::qWaitFor([&] { return clock.pendingSleeps() > 0; }));
             type(screen.window.get(), "Summarise this");
-            QVERIFY(!model.canSend());
+            QVERIFY(!model.outbox()->canSend());
             clock.advance(1s);
             QVERIFY(QTest::qWaitFor([&] { return uploads.allReady(); }));
-            QVERIFY(model.canSend());
+            QVERIFY(model.outbox()->canSend());
 
             QQuickItem *send = screen.item(u"sendButton"_s);
             QVERIFY(send->isEnabled());

@@ -24,7 +24,7 @@ namespace {
 struct Fixture : ConversationHarness
 {
     qint64 sequence = 0;
-    void live(EventPayload payload) { model->apply(envelope(++sequence, std::move(payload))); }
+    void live(EventPayload payload) { model->sync()->apply(envelope(++sequence, std::move(payload))); }
 };
 
 } // namespace
@@ -163,7 +163,7 @@ private slots:
         screen.appear();
         QCOMPARE(model.kovName(), u"Scout Prime"_s);
         QTRY_VERIFY(model.isListening());
-        QCOMPARE(model.messages().size(), qsizetype(1));
+        QCOMPARE(model.store()->messages().size(), qsizetype(1));
         QCOMPARE(f.events->producers.size(), 1);
         const qsizetype loads = f.api->callCount(u"snapshot"_s);
         screen.appear(); // once only
@@ -194,7 +194,7 @@ private slots:
         drainEventLoop();
         f.live(EventPayload(EventType::runUpdated, run(u"r1"_s, RunStatus::completed, u"op_run"_s, 1)));
         drainEventLoop();
-        QVERIFY(model.announcement());
+        QVERIFY(model.announcer()->announcement());
 
         ConversationScreen screen;
         screen.setKov(f.kov());

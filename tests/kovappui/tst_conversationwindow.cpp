@@ -229,7 +229,7 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     QTest::keyClick(&window, Qt::Key_Return);
     QTRY_VERIFY(isShown(content, u"transcript"_s));
     QTRY_COMPARE(texts(content, u"messageText"_s), QSet<QString>{u"Say hello"_s});
-    QTRY_COMPARE(conversation->activeRunId(), std::optional<QString>(u"run_1"_s));
+    QTRY_COMPARE(conversation->store()->activeRunId(), std::optional<QString>(u"run_1"_s));
     QTRY_VERIFY(isShown(content, u"stopButton"_s));
     socket.socket()->sendTextMessage(
         frame(1, u"message.created"_s, messageJSON(u"u1"_s, 1, u"user"_s, u"Say hello"_s, u"complete"_s)));
@@ -252,7 +252,7 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     named(content, u"withdrawButton"_s)->forceActiveFocus();
     QMetaObject::invokeMethod(named(content, u"withdrawButton"_s), "clicked");
     QTRY_VERIFY(!isShown(content, u"queuedMessage"_s));
-    QVERIFY(conversation->queue().isEmpty());
+    QVERIFY(conversation->runControls()->queue().isEmpty());
     QTRY_VERIFY(editor->hasActiveFocus());
 
     // Stop asks the service to end the run; its word that the run ended takes the stop button away.
@@ -260,7 +260,7 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     QMetaObject::invokeMethod(named(content, u"stopButton"_s), "clicked");
     QTRY_VERIFY(peer.routedRequests().constLast().path == "/v1/runs/run_1/cancel");
     socket.socket()->sendTextMessage(frame(6, u"run.updated"_s, runJSON(u"cancelled"_s)));
-    QTRY_COMPARE(conversation->activeRunId(), std::nullopt);
+    QTRY_COMPARE(conversation->store()->activeRunId(), std::nullopt);
     QTRY_VERIFY(!isShown(content, u"stopButton"_s));
     QVERIFY(editor->hasActiveFocus());
 

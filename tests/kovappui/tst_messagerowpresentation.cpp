@@ -281,12 +281,12 @@ private slots:
         QSignalSpy chipsReset(row.attachments(), &QAbstractItemModel::modelReset);
         QSignalSpy chipsChanged(row.attachments(), &QAbstractItemModel::dataChanged);
 
-        ChatMessage other = model.messages().at(0);
+        ChatMessage other = model.store()->messages().at(0);
         other.content = u"Hi again"_s;
         model.transcript()->store().upsert(other);
         QCOMPARE(changed.count(), 0);
 
-        ChatMessage grown = model.messages().at(1);
+        ChatMessage grown = model.store()->messages().at(1);
         grown.content += u" and more"_s;
         model.transcript()->store().upsert(grown);
         QCOMPARE(changed.count(), 1);
@@ -301,7 +301,7 @@ private slots:
         QVERIFY(!row.canSaveAsSkill());
         QVERIFY(row.canShowContext());
 
-        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::failed))));
+        model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::failed))));
         QCOMPARE(row.statusText(), u"Failed. Partial response."_s);
         QCOMPARE(sources.lines, QStringList{}); // read anew, the same sources signal nothing
 

@@ -137,7 +137,7 @@ private slots:
         card.setDraftText(u"Prefers green tea"_s);
         card.setWorkspaceScope(true);
         QVERIFY(card.validation().isEmpty());
-        QCOMPARE(model.memoryDraft(*model.proposal(u"p1"_s)),
+        QCOMPARE(model.proposalActions()->memoryDraft(*model.store()->proposal(u"p1"_s)),
                  (MemoryDraft{u"Prefers green tea"_s, MemoryScope::workspace}));
 
         Card again;

@@ -134,7 +134,7 @@ private slots:
         if (!first.isEmpty())
             fills(first);
         if (streams) {
-            harness.model->apply(delta(2, u"r1"_s, u".\n\nAnd the second half."_s));
+            harness.model->sync()->apply(delta(2, u"r1"_s, u".\n\nAnd the second half."_s));
             window.grabWindow();
             fills(first + u".\n\nAnd the second half."_s);
         }

@@ -260,8 +260,8 @@ private slots:
         MessagesPage page;
         page.messages = replies(1, 50);
         f.api->answer(u"messages"_s, page);
-        runTask(model.loadOlder());
-        QCOMPARE(model.messages().size(), qsizetype(100));
+        runTask(model.sync()->loadOlder());
+        QCOMPARE(model.store()->messages().size(), qsizetype(100));
         drainEventLoop();
         QCOMPARE(shown.onScreen(), before);
         QCOMPARE(shown.topOf(probe), top);
@@ -356,7 +356,7 @@ private slots:
         QString text = u"It"_s;
         for (int line = 0; line < 3; ++line)
             text += u"\nanother line"_s;
-        model.apply(delta(32, u"m31"_s, text.mid(2)));
+        model.sync()->apply(delta(32, u"m31"_s, text.mid(2)));
         QTRY_VERIFY(shown.atEnd());
     }
 
@@ -373,14 +373,14 @@ private slots:
 
         model.viewDidAppear();
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.load());
-        QCOMPARE(model.unreadDividerId(), std::optional<QString>(u"m21"_s));
+        runTask(model.sync()->load());
+        QCOMPARE(model.reading()->dividerId(), std::optional<QString>(u"m21"_s));
         QTRY_VERIFY(shown.rows().contains(u"m21"_s));
         QTRY_COMPARE(shown.topOf(u"m21"_s), 0.0);
 
         // While it is placed, a new reply leaves the view where it is.
         const double y = shown.contentY();
-        model.apply(envelope(41, EventPayload(EventType::messageCreated, replies(41, 1).constFirst())));
+        model.sync()->apply(envelope(41, EventPayload(EventType::messageCreated, replies(41, 1).constFirst())));
         drainEventLoop();
         QCOMPARE(shown.contentY(), y);
     }

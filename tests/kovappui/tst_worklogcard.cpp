@@ -243,14 +243,14 @@ private slots:
         call.id = u"c1"_s;
         call.tool = u"files.read"_s;
         call.status = ToolCallStatus::running;
-        model.apply(kov::test::envelope(1, EventPayload(EventType::toolUpdated, call)));
+        model.sync()->apply(kov::test::envelope(1, EventPayload(EventType::toolUpdated, call)));
         QVERIFY(card.hasLog());
         QCOMPARE(card.steps()->count(), 1);
         QVERIFY(card.isLive());
 
         card.setLoose(false);
         call.status = ToolCallStatus::succeeded;
-        model.apply(kov::test::envelope(2, EventPayload(EventType::toolUpdated, call)));
+        model.sync()->apply(kov::test::envelope(2, EventPayload(EventType::toolUpdated, call)));
         QVERIFY(card.isLive()); // no longer following
     }
 };

@@ -174,8 +174,8 @@ void AppModel::wireFeatures()
 
 SkillEditorModel *AppModel::makeSkillEditor(const ChatMessage &message, ConversationModel *conversation)
 {
-    const std::optional<ConversationModel::SkillProposal> proposal =
-        conversation ? conversation->skillProposal(message) : std::nullopt;
+    const std::optional<ProposalActions::SkillProposal> proposal =
+        conversation ? ProposalActions::skillProposal(message) : std::nullopt;
     if (proposal)
         return makeSkillEditor(SkillEditorModel::Mode::create(message.runId, proposal->id), proposal->definition);
     return makeSkillEditor(SkillEditorModel::Mode::create(message.runId), std::nullopt);

@@ -1,15 +1,12 @@
 #include "conversation/conversationmodel.h"
 #include "conversation/replyphase.h"
 
-// What the screens read from the conversation's state: the phase of the reply and its texts, why the
-// composer cannot send, the file names, cards, citations and work logs of rows, and the announcements for
-// assistive technologies. Everything is computed on each read.
+// What the screens read from the conversation's state (the phase of the reply, the cards and work logs of
+// rows), computed on each read, and what tells them to read it again.
 
 #include "delegation/delegationcard.h"
 #include "files/uploadmanager.h"
 #include "skills/skillcomposermodel.h"
-
-#include <QTimer>
 
 #include <algorithm>
 
@@ -26,45 +23,17 @@ void ConversationModel::wireDerivedState()
           &ConversationModel::kovNameChanged, &ConversationModel::draftChanged})
         QObject::connect(this, signal, this, changed);
     QObject::connect(m_draft, &ComposerDraft::partsChanged, this, changed);
-    // A phase is announced once the state it came from has settled (a snapshot changes runs, the active
-    // run and the queue one after the other). An applied snapshot is checked too, so that the phase it
-    // shows is known before anything changes it.
+    m_announcer = new PhaseAnnouncer(
+        [this]() -> std::optional<std::pair<RunPhase, QString>> {
+            if (!m_sync->hasBaseline())
+                return std::nullopt;
+            return std::pair(phase(), phaseText());
+        },
+        this);
+    // An applied snapshot is checked too, so that the phase it shows is known before anything changes it.
     for (const auto signal : {&ConversationModel::activeRunIdChanged, &ConversationModel::runsChanged,
                               &ConversationModel::queueChanged, &ConversationModel::lastConfirmedAtChanged})
-        QObject::connect(this, signal, this, [this] {
-            if (std::exchange(m_phaseCheckQueued, true))
-                return;
-            QTimer::singleShot(0, this, [this] {
-                m_phaseCheckQueued = false;
-                announcePhase();
-            });
-        });
-}
-
-void ConversationModel::announcePhase()
-{
-    // What the cache or the first snapshot shows is no news; only what changes after it is said.
-    if (!hasBaseline())
-        return;
-    const RunPhase now = phase();
-    const std::optional<RunPhase> before = std::exchange(m_announcedPhase, now);
-    if (!before || *before == now || now == RunPhase::idle)
-        return;
-    announce(phaseText());
-}
-
-QList<ArtifactCard> ConversationModel::artifactCards(const ChatMessage &message) const
-{
-    QList<ArtifactCard> cards;
-    cards.reserve(message.artifacts.size());
-    for (const FileRef &ref : message.artifacts)
-        cards.append(ArtifactCard::from(ref, m_kovName));
-    return cards;
-}
-
-std::optional<WorkLog> ConversationModel::workLog(const ChatMessage &message) const
-{
-    return m_store->workLog(message, m_delegations ? m_delegations->tasks() : QHash<QString, Delegation>());
+        QObject::connect(this, signal, m_announcer, &PhaseAnnouncer::stateChanged);
 }
 
 } // namespace kov

@@ -24,14 +24,13 @@ void ConversationModel::wireSync()
     connect(m_sync, &TranscriptSync::approvalsReferenced, this, &ConversationModel::syncApprovals);
     // The approvals model reads it again when this conversation refers to it.
     connect(m_sync, &TranscriptSync::approvalUpdated, this, [this](const Approval &approval) {
-        if (m_approvals && referencedApprovalIds().contains(approval.id))
+        if (m_approvals && m_store->referencedApprovalIds().contains(approval.id))
             m_tasks.spawn(m_approvals->ensure({approval.id}, true));
     });
     connect(m_sync, &TranscriptSync::connectionUpdated, m_suggestions,
             qOverload<const Connection &>(&SuggestionCards::take));
     connect(m_sync, &TranscriptSync::mcpConnectionUpdated, m_suggestions,
             qOverload<const McpConnection &>(&SuggestionCards::take));
-    connect(m_suggestions, &SuggestionCards::changed, this, &ConversationModel::suggestionsChanged);
     connect(m_suggestions, &SuggestionCards::transcriptChanged, this, &ConversationModel::saveTranscript);
     connect(m_sync, &TranscriptSync::taskUpdated, this, &ConversationModel::applyTask);
     connect(m_sync, &TranscriptSync::readStateUpdated, m_reading, &ReadTracking::noteReadState);
@@ -39,7 +38,7 @@ void ConversationModel::wireSync()
 
 void ConversationModel::syncApprovals(bool refreshPending)
 {
-    QStringList ids = referencedApprovalIds();
+    QStringList ids = m_store->referencedApprovalIds();
     if (ids.size() > 10)
         ids = ids.mid(ids.size() - 10);
     if (ids.isEmpty() || !m_approvals)

@@ -47,22 +47,17 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
 
     // Shared collaborators are used as given; a missing one is this conversation's own.
     m_uploads = m_services.uploads;
-    if (!m_uploads) {
-        UploadManager::Services uploads;
-        uploads.api = m_services.filesAPI;
-        uploads.session = m_services.session;
-        m_uploads = new UploadManager(std::move(uploads), this);
-    }
+    AccountContext context;
+    context.session = m_services.session;
+    context.now = m_services.now;
+    context.sleep = m_services.sleep;
+    context.makeOperationId = m_services.makeOperationId;
+    context.events = m_services.workspaceEvents.get();
+    if (!m_uploads)
+        m_uploads = new UploadManager(context, {m_services.filesAPI}, this);
     m_approvals = m_services.approvals;
-    if (!m_approvals) {
-        AccountContext context;
-        context.session = m_services.session;
-        context.now = m_services.now;
-        context.sleep = m_services.sleep;
-        context.makeOperationId = m_services.makeOperationId;
-        context.events = m_services.workspaceEvents.get();
-        m_approvals = new ApprovalsModel(std::move(context), {m_services.approvalsAPI, true}, this);
-    }
+    if (!m_approvals)
+        m_approvals = new ApprovalsModel(context, {m_services.approvalsAPI, true}, this);
     m_delegations = m_services.delegations;
     if (!m_delegations) {
         DelegationsModel::Services delegations;
@@ -109,6 +104,7 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     sync.workspace = m_services.workspaceEvents.get();
     m_sync = new TranscriptSync(std::move(sync), *m_store, *m_controls, *m_outbox, this);
     m_suggestions = new SuggestionCards(*m_store, this);
+    m_cards = std::make_unique<RowCards>(*m_store, m_delegations, [this] { return m_kovName; });
     m_reading = makeReadTracking(kov);
     forwardCollaboratorSignals();
     wireSync();
@@ -144,13 +140,13 @@ ReadTracking *ConversationModel::makeReadTracking(const Kov &kov)
 void ConversationModel::messageDidAppear(const QString &messageId)
 {
     if (const ChatMessage *row = m_store->message(messageId))
-        messageDidAppear(ChatMessage(*row));
+        m_reading->messageDidAppear(ChatMessage(*row), m_isReadOnly);
 }
 
 void ConversationModel::messageDidDisappear(const QString &messageId)
 {
     if (const ChatMessage *row = m_store->message(messageId))
-        messageDidDisappear(ChatMessage(*row));
+        m_reading->messageDidDisappear(ChatMessage(*row));
 }
 
 void ConversationModel::clearErrorKeepingUnsent()
@@ -237,12 +233,6 @@ void ConversationModel::clearError()
     setErrorMessage(std::nullopt);
 }
 
-void ConversationModel::announce(const QString &text)
-{
-    m_announcement = Announcement{++m_announcementCounter, text};
-    Q_EMIT announcementChanged();
-}
-
 void ConversationModel::handle(const Failure &failure)
 {
     if (const std::optional<APIError> &error = failure.api) {
@@ -279,9 +269,7 @@ void ConversationModel::forwardCollaboratorSignals()
     connect(m_outbox, &Outbox::hasUnsentMessageChanged, this, &ConversationModel::hasUnsentMessageChanged);
     connect(m_store, &TranscriptStore::activeRunIdChanged, this, &ConversationModel::activeRunIdChanged);
     connect(m_store, &TranscriptStore::runsChanged, this, &ConversationModel::runsChanged);
-    connect(m_store, &TranscriptStore::stepUsageChanged, this, &ConversationModel::stepUsageChanged);
     connect(m_store, &TranscriptStore::hasMoreChanged, this, &ConversationModel::hasMoreChanged);
-    connect(m_store, &TranscriptStore::looseToolCallsChanged, this, &ConversationModel::looseToolCallsChanged);
 }
 
 } // namespace kov

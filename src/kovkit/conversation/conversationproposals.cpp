@@ -12,27 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-QList<DelegationCard> ConversationModel::delegationCards(const ChatMessage &message) const
-{
-    QList<DelegationCard> cards;
-    cards.reserve(message.delegations.size());
-    for (const DelegationRef &ref : message.delegations) {
-        std::optional<Delegation> task;
-        if (m_delegations) {
-            const QHash<QString, Delegation> &tasks = m_delegations->tasks();
-            if (const auto held = tasks.constFind(ref.taskId); held != tasks.cend())
-                task = *held;
-        }
-        cards.append(DelegationCard::make(ref, task, std::nullopt, m_kovName));
-    }
-    return cards;
-}
-
-std::optional<DelegationSummary> ConversationModel::delegationSummary(const ChatMessage &message) const
-{
-    return DelegationSummary::make(delegationCards(message), m_kovName);
-}
-
 void ConversationModel::applyProposal(const Proposal &incoming)
 {
     if (m_store->takeProposal(incoming))
@@ -47,9 +26,6 @@ ProposalActions *ConversationModel::makeProposalActions()
     services.makeOperationId = m_services.makeOperationId;
     services.kovId = m_kovId;
     auto *actions = new ProposalActions(std::move(services), this);
-    connect(actions, &ProposalActions::memoryDraftsChanged, this, &ConversationModel::memoryDraftsChanged);
-    connect(actions, &ProposalActions::busyChanged, this, &ConversationModel::proposalBusyChanged);
-    connect(actions, &ProposalActions::issuesChanged, this, &ConversationModel::proposalIssuesChanged);
     connect(actions, &ProposalActions::proposalAnswered, this, &ConversationModel::applyProposal);
     // The session watch reports the end of the session; this conversation stops listening.
     connect(actions, &ProposalActions::sessionRefused, this, [this] {
@@ -61,17 +37,8 @@ ProposalActions *ConversationModel::makeProposalActions()
 
 void ConversationModel::skillProposalSaved(const QString &proposalId, const Skill &skill)
 {
-    if (std::optional<Proposal> found = proposal(proposalId))
+    if (std::optional<Proposal> found = m_store->proposal(proposalId))
         m_proposalActions->skillSaved(std::move(*found), skill);
-}
-
-std::optional<ConversationModel::SkillProposal> ConversationModel::skillProposal(const ChatMessage &message)
-{
-    for (const Proposal &held : message.proposals)
-        if (const auto *skill = std::get_if<SkillDefinition>(&held.payload);
-            skill && held.kind == ProposalKind::skill && held.status == ProposalStatus::pending)
-            return SkillProposal{held.id, *skill};
-    return std::nullopt;
 }
 
 void ConversationModel::applyTask(const Delegation &task)

@@ -59,6 +59,15 @@ void ProposalActions::setMemoryScope(MemoryScope scope, const Proposal &proposal
     Q_EMIT memoryDraftsChanged();
 }
 
+std::optional<ProposalActions::SkillProposal> ProposalActions::skillProposal(const ChatMessage &message)
+{
+    for (const Proposal &held : message.proposals)
+        if (const auto *skill = std::get_if<SkillDefinition>(&held.payload);
+            skill && held.kind == ProposalKind::skill && held.status == ProposalStatus::pending)
+            return SkillProposal{held.id, *skill};
+    return std::nullopt;
+}
+
 std::optional<MemoryScope> ProposalActions::suggestedScope(const Proposal &proposal)
 {
     const auto *memory = std::get_if<MemoryProposal>(&proposal.payload);

@@ -42,6 +42,13 @@ public:
         QString kovId;
     };
 
+    // The skill proposal a skill editor is prefilled from.
+    struct SkillProposal
+    {
+        QString id;
+        SkillDefinition definition;
+    };
+
     // The longest memory, in characters as a person counts them.
     static constexpr qsizetype memoryLimit = 2000;
 
@@ -61,6 +68,8 @@ public:
     void clearIssue(const QString &proposalId);
     // The skill editor made a skill from `proposal`: it shows saved at once, then as the service has it.
     void skillSaved(Proposal proposal, const Skill &skill);
+    // The reply's pending skill proposal, if it has one.
+    static std::optional<SkillProposal> skillProposal(const ChatMessage &message);
 
 Q_SIGNALS:
     void memoryDraftsChanged();

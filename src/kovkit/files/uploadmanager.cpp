@@ -90,18 +90,17 @@ std::optional<FileRef> Attachment::ref() const
     return FileRef{*fileId, fileName, mediaType, byteSize, *version};
 }
 
-UploadManager::UploadManager(Services services, QObject *parent)
+UploadManager::UploadManager(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
 {
-    if (!m_services.makeOperationId)
-        m_services.makeOperationId = &OperationID::make;
-    if (!m_services.sleep)
-        m_services.sleep = realSleep();
-    if (!m_services.now)
-        m_services.now = systemNow;
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
+    if (!m_context.makeOperationId)
+        m_context.makeOperationId = &OperationID::make;
+    if (!m_context.sleep)
+        m_context.sleep = realSleep();
+    if (!m_context.now)
+        m_context.now = systemNow;
 }
 
 UploadManager::~UploadManager() = default;
@@ -202,7 +201,7 @@ std::optional<QString> UploadManager::add(const QByteArray &data, const QString 
     item.mediaType = *mediaType;
     item.byteSize = data.size();
     item.phase = UploadPhase::preparing;
-    item.operationId = m_services.makeOperationId();
+    item.operationId = m_context.makeOperationId();
     m_items.append(item);
     m_payloads.insert(item.id, data);
     Q_EMIT itemsChanged();
@@ -220,7 +219,7 @@ QString UploadManager::addFailed(const QString &fileName, const QString &mediaTy
     item.byteSize = byteSize;
     item.phase = UploadPhase::failed;
     item.failure = std::move(failure);
-    item.operationId = m_services.makeOperationId();
+    item.operationId = m_context.makeOperationId();
     m_items.append(item);
     Q_EMIT itemsChanged();
     return item.id;
@@ -402,8 +401,8 @@ QCoro::Task<> UploadManager::run(QString id, CancelToken cancel)
         item.phase = UploadPhase::uploading;
     });
 
-    if (first.intentExpiresAt && *first.intentExpiresAt <= m_services.now()) {
-        const QString operationId = m_services.makeOperationId();
+    if (first.intentExpiresAt && *first.intentExpiresAt <= m_context.now()) {
+        const QString operationId = m_context.makeOperationId();
         update(id, [&operationId](Attachment &item) {
             item.operationId = operationId;
             item.intentExpiresAt.reset();
@@ -411,7 +410,7 @@ QCoro::Task<> UploadManager::run(QString id, CancelToken cancel)
     }
     const QString operationId = find(id) ? find(id)->operationId : first.operationId;
 
-    const std::shared_ptr<SessionWatch> session = m_services.session;
+    const std::shared_ptr<SessionWatch> session = m_context.session;
     const std::shared_ptr<FilesAPI> api = m_services.api;
     const Outcome<UploadIntent> intent = co_await session->attempt(
         api->createUpload(operationId, first.fileName, first.mediaType, bytes.size(), sha256, cancel), cancel);
@@ -455,7 +454,7 @@ QCoro::Task<> UploadManager::track(QString id, CancelToken cancel)
         markTimeout(id);
         co_return;
     }
-    const std::shared_ptr<SessionWatch> session = m_services.session;
+    const std::shared_ptr<SessionWatch> session = m_context.session;
     const std::shared_ptr<FilesAPI> api = m_services.api;
     int polls = 0;
     int networkErrors = 0;
@@ -465,7 +464,7 @@ QCoro::Task<> UploadManager::track(QString id, CancelToken cancel)
             co_return;
         const QString fileId = *item->fileId;
 
-        co_await m_services.sleep(m_services.pollInterval, cancel);
+        co_await m_context.sleep(m_services.pollInterval, cancel);
         if (cancel.isCancelled())
             co_return;
         // A live event may have settled it meanwhile: then it is not asked for again.
@@ -530,7 +529,7 @@ QCoro::Task<> UploadManager::fail(QString id, Failure failure, CancelToken cance
     const std::optional<APIErrorCode> code = error.code();
     if (code == APIErrorCode::notFound ||
         (mapped.kind == UploadFailureKind::expired && code == APIErrorCode::conflict)) {
-        const QString operationId = m_services.makeOperationId();
+        const QString operationId = m_context.makeOperationId();
         update(id, [&operationId](Attachment &item) {
             item.operationId = operationId;
             item.intentExpiresAt.reset();
@@ -544,7 +543,7 @@ QCoro::Task<> UploadManager::fail(QString id, Failure failure, CancelToken cance
 
 QCoro::Task<QString> UploadManager::storageFullSentence(CancelToken cancel)
 {
-    const std::shared_ptr<SessionWatch> session = m_services.session;
+    const std::shared_ptr<SessionWatch> session = m_context.session;
     const Outcome<FileList> page = co_await session->attempt(m_services.api->listFiles(std::nullopt, cancel), cancel);
     if (page && page->usage) {
         const StorageUsage usage = *page->usage;

@@ -4,7 +4,7 @@
 // own as soon as it is added (checksum, an upload intent under an operation id, the bytes, finalising, then
 // waiting while the service reads the file), and what the composer needs to know of them before it may send.
 
-#include "account/sessionwatch.h"
+#include "account/accountcontext.h"
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
@@ -73,17 +73,13 @@ public:
     struct Services
     {
         std::shared_ptr<FilesAPI> api;
-        MakeOperationId makeOperationId = &OperationID::make;
-        Sleep sleep = realSleep();
         std::chrono::milliseconds pollInterval = std::chrono::seconds(1); // the wait before each processing poll
         int maxPolls = 120;                                               // of one processing wait
-        Now now = systemNow;                                              // for the expiry of upload intents
-        // The account session's watch, through which every service call goes (an unauthorized answer ends the
-        // session there); one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit UploadManager(Services services, QObject *parent = nullptr);
+    // The context's clock times upload intents out; its watch sees every service call (an unauthorized answer
+    // ends the session there).
+    UploadManager(AccountContext context, Services services, QObject *parent = nullptr);
     ~UploadManager() override; // cancels every upload
 
     // In the order they were added.
@@ -154,6 +150,7 @@ private:
     QCoro::Task<> fail(QString id, Failure failure, CancelToken cancel, bool started = true);
     QCoro::Task<QString> storageFullSentence(CancelToken cancel);
 
+    AccountContext m_context;
     Services m_services;
     QList<Attachment> m_items;
     std::optional<QString> m_notice;

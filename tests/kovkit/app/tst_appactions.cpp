@@ -79,7 +79,7 @@ private slots:
         runTask(f.app->kovList()->load());
         ConversationModel *model = opened ? f.app->conversationModel(kov) : nullptr;
         if (working) {
-            model->setActiveRunId(u"run_1"_s);
+            model->store()->setActiveRunId(u"run_1"_s);
             f.api->answer(u"cancelRun"_s, runRecord(u"run_1"_s, RunStatus::cancelled));
         }
         if (succeeds) {

@@ -189,19 +189,19 @@ private slots:
         ConversationModel *model = f.app->conversationModel(kovRecord(u"kov_1"_s));
         const QString cv = model->conversationId();
 
-        model->apply(envelope(cv, EventType::fileUpdated, fileRecord(u"file_1"_s)));
+        model->sync()->apply(envelope(cv, EventType::fileUpdated, fileRecord(u"file_1"_s)));
         QCOMPARE(f.app->files()->files().size(), 1);
 
-        model->apply(
+        model->sync()->apply(
             envelope(cv, EventType::connectionUpdated, connectionRecord(u"con_1"_s, ConnectionStatus::connected)));
         QCOMPARE(f.app->connections()->connections().size(), 1);
 
-        model->apply(envelope(cv, EventType::mcpConnectionUpdated,
-                              mcpRecord(u"mcp_1"_s, u"dir_1"_s, McpConnectionStatus::connected)));
+        model->sync()->apply(envelope(cv, EventType::mcpConnectionUpdated,
+                                      mcpRecord(u"mcp_1"_s, u"dir_1"_s, McpConnectionStatus::connected)));
         QCOMPARE(f.app->mcp()->connections().size(), 1);
 
         KovGroup group = groupRecord(u"grp_1"_s);
-        model->apply(envelope(cv, EventType::groupUpdated, group));
+        model->sync()->apply(envelope(cv, EventType::groupUpdated, group));
         QVERIFY(f.app->groups()->group(u"grp_1"_s));
 
         // Signed out, the same model's hooks reach nothing.
@@ -210,7 +210,7 @@ private slots:
         f.signIn();
         QCOMPARE(f.app->files()->files().size(), 0);
         ConversationModel *next = f.app->conversationModel(kovRecord(u"kov_1"_s));
-        next->apply(envelope(cv, EventType::fileUpdated, fileRecord(u"file_2"_s)));
+        next->sync()->apply(envelope(cv, EventType::fileUpdated, fileRecord(u"file_2"_s)));
         QCOMPARE(f.app->files()->files().size(), 1);
     }
 
@@ -244,7 +244,7 @@ private slots:
         round.state = GroupRoundState::speaking;
         changed.round = round;
         changed.updatedAt = group.updatedAt.addSecs(60);
-        model->apply(envelope(model->conversationId(), EventType::groupUpdated, changed));
+        model->sync()->apply(envelope(model->conversationId(), EventType::groupUpdated, changed));
         QVERIFY(model->isGroupActive());
         QCOMPARE(model->kovName(), u"Renamed team"_s);
 
@@ -286,21 +286,21 @@ private slots:
         toKov.kovId = kov.id;
         toKov.conversationId = kov.conversationId;
         toKov.unreadCount = 3;
-        model->apply(envelope(kov.conversationId, EventType::kovUnread, toKov));
+        model->sync()->apply(envelope(kov.conversationId, EventType::kovUnread, toKov));
         QCOMPARE(f.app->kovList()->unreadTotal(), 3);
 
         KovUnreadEvent toGroup;
         toGroup.kovId = group.id;
         toGroup.conversationId = group.conversationId;
         toGroup.unreadCount = 2;
-        model->apply(envelope(kov.conversationId, EventType::kovUnread, toGroup));
+        model->sync()->apply(envelope(kov.conversationId, EventType::kovUnread, toGroup));
         QCOMPARE(f.app->groups()->unreadTotal(), 2);
 
         ReadState read;
         read.conversationId = kov.conversationId;
         read.unreadCount = 0;
         read.lastReadSequence = 10;
-        model->apply(envelope(kov.conversationId, EventType::conversationRead, read));
+        model->sync()->apply(envelope(kov.conversationId, EventType::conversationRead, read));
         QCOMPARE(f.app->kovList()->unreadTotal(), 0);
         QCOMPARE(f.app->dockBadgeCount(), 2);
     }
@@ -478,9 +478,9 @@ private slots:
         QVERIFY(conversation);
 
         std::unique_ptr<SkillEditorModel> editor(
-            f.app->makeSkillEditor(conversation->messages().first(), conversation));
+            f.app->makeSkillEditor(conversation->store()->messages().first(), conversation));
         QCOMPARE(editor->mode(), SkillEditorModel::Mode::create(u"run_1"_s, u"p1"_s));
-        ChatMessage plain = conversation->messages().first();
+        ChatMessage plain = conversation->store()->messages().first();
         plain.proposals.clear();
         std::unique_ptr<SkillEditorModel> blank(f.app->makeSkillEditor(plain, conversation));
         QCOMPARE(blank->mode(), SkillEditorModel::Mode::create(u"run_1"_s));
@@ -488,7 +488,7 @@ private slots:
         Skill saved;
         saved.id = u"skill_1"_s;
         editor->onSaved(saved, u"p1"_s);
-        const Proposal marked = conversation->messages().first().proposals.first();
+        const Proposal marked = conversation->store()->messages().first().proposals.first();
         QCOMPARE(marked.status, ProposalStatus::saved);
         QCOMPARE(marked.savedId, std::optional<QString>(u"skill_1"_s));
     }

@@ -271,7 +271,7 @@ private slots:
         f.app->groups()->apply(group);
         QCOMPARE(f.app->dockBadgeCount(), 3);
         QVERIFY(!f.app->hasActiveRun(kov));
-        f.app->conversationModel(kov)->setActiveRunId(u"run_1"_s);
+        f.app->conversationModel(kov)->store()->setActiveRunId(u"run_1"_s);
         QVERIFY(f.app->hasActiveRun(kov));
     }
 

@@ -221,13 +221,13 @@ struct ConversationFixture
     void install(const Snapshot &s)
     {
         api->answer(QStringLiteral("snapshot"), s);
-        runTask(model->refresh());
+        runTask(model->sync()->refreshInScope());
     }
 
     QStringList ids() const
     {
         QStringList list;
-        for (const ChatMessage &row : model->messages())
+        for (const ChatMessage &row : model->store()->messages())
             list.append(row.id);
         return list;
     }

@@ -68,17 +68,17 @@ private slots:
     {
         ConversationHarness f;
         ConversationModel &model = f.make();
-        model.apply(envelope(0, EventPayload(EventType::approvalUpdated, pendingApproval(u"apr_1"_s))));
+        model.sync()->apply(envelope(0, EventPayload(EventType::approvalUpdated, pendingApproval(u"apr_1"_s))));
         QCOMPARE(model.approvals()->pendingCount(), 1);
         Approval approved = pendingApproval(u"apr_1"_s);
         approved.status = ApprovalStatus::approved;
-        model.apply(envelope(0, EventPayload(EventType::approvalUpdated, approved)));
+        model.sync()->apply(envelope(0, EventPayload(EventType::approvalUpdated, approved)));
         QCOMPARE(model.approvals()->notice(u"apr_1"_s), std::optional(u"Approved on another device."_s));
         Action done;
         done.id = u"act_apr_1"_s;
         done.status = ActionStatus::succeeded;
         done.updatedAt = at(5);
-        model.apply(envelope(0, EventPayload(EventType::actionUpdated, done)));
+        model.sync()->apply(envelope(0, EventPayload(EventType::actionUpdated, done)));
         QCOMPARE(model.approvals()->phase(approved).kind, ApprovalPhase::succeeded);
         model.stopListening();
         drainEventLoop();

@@ -98,7 +98,7 @@ private slots:
         auto model = f.make(kov);
         QCOMPARE(model->draft(), u"where were we"_s);
         QCOMPARE(model->reads()->serverPosition(), serverPosition);
-        QCOMPARE(model->openUnreadCount(), openUnread);
+        QCOMPARE(model->reading()->openUnreadCount(), openUnread);
         QCOMPARE(model->kovId(), kov.id);
         QCOMPARE(model->conversationId(), kov.conversationId);
         QVERIFY(!model->isListening());
@@ -115,11 +115,11 @@ private slots:
         QCOMPARE(model->kovName(), u"Scout Prime"_s);
         QVERIFY(model->isArchived());
         QCOMPARE(model->reads()->serverPosition(), 20);
-        QCOMPARE(model->openUnreadCount(), 5);
+        QCOMPARE(model->reading()->openUnreadCount(), 5);
         QCOMPARE(renamed.size(), 1);
         model->update(kovWith(KovUnread(9, 30), false, u"Scout Prime"_s));
         QCOMPARE(model->reads()->serverPosition(), 30);
-        QCOMPARE(model->openUnreadCount(), 9);
+        QCOMPARE(model->reading()->openUnreadCount(), 9);
         QCOMPARE(renamed.size(), 1);
     }
 
@@ -140,6 +140,21 @@ private slots:
         QCOMPARE(f.store->read(u"user_1"_s, u"draft."_s + kov.conversationId), std::nullopt);
     }
 
+    // The conversation's own upload manager shares its operation ids and session watch.
+    void itsUploadsShareTheConversationsContext()
+    {
+        Fixture f;
+        ConversationModel::Services services;
+        services.useFamiliesOf(f.api);
+        int operations = 0;
+        services.makeOperationId = [&operations] { return u"op_"_s + QString::number(++operations); };
+        auto model = std::make_unique<ConversationModel>(std::move(services), kovWith(std::nullopt), f.cache);
+        QVERIFY(model->uploads()->add("hello", u"notes.txt"_s));
+        QCOMPARE(model->uploads()->items().at(0).operationId, u"op_1"_s);
+        model.reset();
+        kov::test::drainEventLoop();
+    }
+
     // Marked as a group once; stopping it then goes through the group's stop, never the run's cancel.
     void aGroupStopsThroughItsHook()
     {
@@ -151,7 +166,7 @@ private slots:
             co_return;
         });
         QVERIFY(model->isGroup());
-        model->setActiveRunId(u"run_1"_s);
+        model->store()->setActiveRunId(u"run_1"_s);
         kov::test::runTask(model->cancelRun());
         QCOMPARE(stops, 1);
         QCOMPARE(f.api->callCount(u"cancelRun"_s), 0);

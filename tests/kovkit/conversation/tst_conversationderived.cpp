@@ -55,7 +55,7 @@ struct Fixture : ConversationHarness
     qint64 sequence = 0;
     void live(EventPayload payload, std::optional<QString> runId = std::nullopt)
     {
-        model->apply(envelope(++sequence, std::move(payload), QString(), std::move(runId)));
+        model->sync()->apply(envelope(++sequence, std::move(payload), QString(), std::move(runId)));
     }
 };
 
@@ -122,7 +122,7 @@ private slots:
         for (const QString &text : runs)
             f.live(EventPayload(EventType::runUpdated, runFrom(text)));
         if (!active.isEmpty())
-            model.setActiveRunId(active);
+            model.store()->setActiveRunId(active);
         for (int i = 0; i < queue; ++i)
             f.live(EventPayload(EventType::submissionQueued, queued(u"s%1"_s.arg(i))));
         QCOMPARE(model.phaseText(), phaseText);
@@ -136,7 +136,7 @@ private slots:
     {
         Fixture f;
         ConversationModel &model = f.make();
-        QVERIFY(model.activeSteers().isEmpty());
+        QVERIFY(model.runControls()->activeSteers().isEmpty());
         f.live(EventPayload(EventType::runUpdated, run(u"r1"_s, RunStatus::completed)));
         f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::running, u"op_run"_s, 1)));
         for (const auto &[id, runId] : {std::pair(u"st1"_s, u"r1"_s), std::pair(u"st2"_s, u"r2"_s)}) {
@@ -149,8 +149,8 @@ private slots:
             steer.createdAt = at(2);
             f.live(EventPayload(EventType::steerUpdated, steer));
         }
-        QCOMPARE(model.activeSteers().size(), 1);
-        QCOMPARE(model.activeSteers().first().id, u"st2"_s);
+        QCOMPARE(model.runControls()->activeSteers().size(), 1);
+        QCOMPARE(model.runControls()->activeSteers().first().id, u"st2"_s);
     }
 
     // The reconnecting notice shows while the live connection is re-made or the model is offline.
@@ -168,7 +168,7 @@ private slots:
         Fixture offline;
         ConversationModel &other = offline.make();
         offline.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(other.refresh());
+        runTask(other.sync()->refreshInScope());
         QCOMPARE(other.disconnectedNoticeText(), notice);
     }
 
@@ -199,7 +199,7 @@ private slots:
         model.setDraft(draft);
         if (offline) {
             f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-            runTask(model.refresh());
+            runTask(model.sync()->refreshInScope());
         }
         QCOMPARE(model.hasPendingSend(), pending);
     }
@@ -227,8 +227,8 @@ private slots:
         both.attachments = {file(u"f4"_s, u"a.txt"_s)};
         both.artifacts = {file(u"f4"_s, u"b.txt"_s)};
         ConversationModel &model = f.make({both, upload, reply});
-        QCOMPARE(model.fileName(fileId).value_or(QString()), name);
-        QCOMPARE(model.fileName(fileId).has_value(), !name.isEmpty());
+        QCOMPARE(model.store()->fileName(fileId).value_or(QString()), name);
+        QCOMPARE(model.store()->fileName(fileId).has_value(), !name.isEmpty());
     }
 
     // The cards and the work log of a reply, from its records and what the model knows of its run and tasks.
@@ -264,16 +264,16 @@ private slots:
         task.status = DelegationStatus(DelegationStatusCase::done);
         model.delegations()->apply(task);
 
-        const ChatMessage &row = model.messages().at(1);
-        const QList<CitationItem> citations = model.citationItems(row);
+        const ChatMessage &row = model.store()->messages().at(1);
+        const QList<CitationItem> citations = model.store()->citationItems(row);
         QCOMPARE(citations.size(), 2);
         QCOMPARE(citations[0].fileName, u"notes.txt"_s);
         QCOMPARE(citations[1].fileName, u"Deleted or unknown file"_s);
-        const QList<ArtifactCard> cards = model.artifactCards(row);
+        const QList<ArtifactCard> cards = model.cards()->artifactCards(row);
         QCOMPARE(cards.size(), 1);
         QCOMPARE(cards[0].provenance, u"Created by Scout in this conversation"_s);
 
-        const std::optional<WorkLog> log = model.workLog(row);
+        const std::optional<WorkLog> log = model.cards()->workLog(row);
         QVERIFY(log);
         QCOMPARE(log->phase, WorkLog::Phase::finished);
         QStringList texts;
@@ -284,10 +284,10 @@ private slots:
         QCOMPARE(log->steps.last().state, WorkLogStep::State::done);
         QCOMPARE(log->tokens, std::optional<qint64>(502));
         QCOMPARE(log->duration, std::optional<double>(4.0));
-        QCOMPARE(model.modelIds(u"r1"_s), (QStringList{u"acme/small"_s, u"acme/large"_s}));
-        QCOMPARE(model.modelIds(u"unknown"_s), QStringList());
+        QCOMPARE(model.store()->modelIds(u"r1"_s), (QStringList{u"acme/small"_s, u"acme/large"_s}));
+        QCOMPARE(model.store()->modelIds(u"unknown"_s), QStringList());
         // The user's message did nothing a work log shows.
-        QVERIFY(!model.workLog(model.messages().at(0)));
+        QVERIFY(!model.cards()->workLog(model.store()->messages().at(0)));
     }
 
     // Tool calls with no reply to go to make the loose work log.
@@ -295,14 +295,14 @@ private slots:
     {
         Fixture f;
         ConversationModel &model = f.make();
-        QVERIFY(!model.looseWorkLog());
+        QVERIFY(!model.store()->looseWorkLog());
         ToolCallSummary call;
         call.id = u"t1"_s;
         call.tool = u"create_issue"_s;
         call.status = ToolCallStatus::awaitingApproval;
         call.approvalId = u"ap_1"_s;
         f.live(EventPayload(EventType::toolUpdated, call), u"r_gone"_s);
-        const std::optional<WorkLog> loose = model.looseWorkLog();
+        const std::optional<WorkLog> loose = model.store()->looseWorkLog();
         QVERIFY(loose);
         QCOMPARE(loose->phase, WorkLog::Phase::waiting);
         QCOMPARE(loose->headerText(), u"Waiting for your approval…"_s);
@@ -314,7 +314,7 @@ private slots:
     {
         Fixture f;
         ConversationModel &model = f.make();
-        QSignalSpy announced(&model, &ConversationModel::announcementChanged);
+        QSignalSpy announced(model.announcer(), &PhaseAnnouncer::announcementChanged);
         f.live(EventPayload(EventType::runUpdated, run(u"r0"_s, RunStatus::completed)));
         drainEventLoop();
         QCOMPARE(announced.size(), 0);
@@ -325,13 +325,14 @@ private slots:
 
         f.live(EventPayload(EventType::runUpdated, run(u"r1"_s, RunStatus::completed, u"op_run"_s, 1)));
         drainEventLoop();
-        QCOMPARE(model.announcement(), (std::optional<Announcement>(Announcement{1, u"Done"_s})));
+        QCOMPARE(model.announcer()->announcement(), (std::optional<Announcement>(Announcement{1, u"Done"_s})));
         f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::running, u"op_run"_s, 2)));
         drainEventLoop();
-        QCOMPARE(model.announcement(), (std::optional<Announcement>(Announcement{2, u"Scout is working"_s})));
+        QCOMPARE(model.announcer()->announcement(),
+                 (std::optional<Announcement>(Announcement{2, u"Scout is working"_s})));
         f.live(EventPayload(EventType::runUpdated, run(u"r2"_s, RunStatus::failed, u"op_run"_s, 2)));
         drainEventLoop();
-        QCOMPARE(model.announcement(),
+        QCOMPARE(model.announcer()->announcement(),
                  (std::optional<Announcement>(Announcement{3, u"Something went wrong with the last reply"_s})));
         QCOMPARE(announced.size(), 3);
         // Several changes in one turn are said once, as they end.
@@ -339,7 +340,7 @@ private slots:
         f.live(EventPayload(EventType::runUpdated, run(u"r3"_s, RunStatus::completed, u"op_run"_s, 3)));
         drainEventLoop();
         QCOMPARE(announced.size(), 4);
-        QCOMPARE(model.announcement()->text, u"Done"_s);
+        QCOMPARE(model.announcer()->announcement()->text, u"Done"_s);
     }
 };
 

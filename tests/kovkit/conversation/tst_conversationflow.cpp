@@ -169,10 +169,10 @@ private slots:
 
         Stack stack(http, socket, cache, clock);
         ConversationModel &model = *stack.model;
-        runTask(model.load());
+        runTask(model.sync()->load());
         model.startListening(false);
-        QTRY_COMPARE(model.messages().size(), qsizetype(2));
-        QTRY_COMPARE(model.messages().at(1).content, u"Hello"_s);
+        QTRY_COMPARE(model.store()->messages().size(), qsizetype(2));
+        QTRY_COMPARE(model.store()->messages().at(1).content, u"Hello"_s);
         QCOMPARE(model.connection(), ConnectionState::connected);
         // Streamed text stays out of the cache.
         QCOMPARE(cache.messages(u"conv_1"_s).at(1).content, QString());
@@ -190,16 +190,16 @@ private slots:
         clock.advance(clock.requestedSleeps().last());
 
         // The repeat is not applied twice.
-        QTRY_COMPARE(model.messages().at(1).content, u"Hello, world."_s);
-        QCOMPARE(model.messages().at(1).status, MessageStatus::streaming);
+        QTRY_COMPARE(model.store()->messages().at(1).content, u"Hello, world."_s);
+        QCOMPARE(model.store()->messages().at(1).status, MessageStatus::streaming);
         for (const WebSocketPeer::Message &event : {frame(6, u"message.completed"_s, encode(finished)),
                                                     frame(7, u"run.updated"_s, encode(run(RunStatus::completed)))})
             socket.socket()->sendTextMessage(QString::fromUtf8(event.bytes));
-        QTRY_COMPARE(model.messages().at(1).status, MessageStatus::complete);
+        QTRY_COMPARE(model.store()->messages().at(1).status, MessageStatus::complete);
         QCOMPARE(model.connection(), ConnectionState::connected);
-        QCOMPARE(model.messages().size(), qsizetype(2));
-        QCOMPARE(model.messages().at(1).content, u"Hello, world."_s);
-        QCOMPARE(model.activeRunId(), std::nullopt);
+        QCOMPARE(model.store()->messages().size(), qsizetype(2));
+        QCOMPARE(model.store()->messages().at(1).content, u"Hello, world."_s);
+        QCOMPARE(model.store()->activeRunId(), std::nullopt);
         QCOMPARE(socket.handshakes().size(), 2);
         QCOMPARE(socket.handshakes().at(0).query, "afterSequence=2");
         QCOMPARE(socket.handshakes().at(1).query, "afterSequence=4");
@@ -220,9 +220,9 @@ private slots:
         {
             AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
             Stack stack(http, socket, cache, clock);
-            runTask(stack.model->load());
+            runTask(stack.model->sync()->load());
             stack.model->setDraft(u"Plan the week"_s);
-            QCoro::Task<> sending = stack.model->send();
+            QCoro::Task<> sending = stack.model->outbox()->send();
             QTRY_COMPARE(http.heldCount(), qsizetype(1));
             stack.model.reset();
             cache.close();
@@ -244,16 +244,16 @@ private slots:
         Stack stack(http, socket, cache, clock);
         ConversationModel &model = *stack.model;
         QCOMPARE(model.draft(), u"Plan the week"_s);
-        runTask(model.load());
+        runTask(model.sync()->load());
         model.startListening(false);
-        QTRY_VERIFY(!model.pendingOperation());
+        QTRY_VERIFY(!model.outbox()->pendingOperation());
         QTRY_VERIFY(!model.isSending());
 
         const QList<QJsonObject> after = submitBodies(http);
         QCOMPARE(after.size(), 2);
         QCOMPARE(after.at(1).value(u"operationId"_s).toString(), operationId);
         QCOMPARE(after.at(1).value(u"content"_s).toString(), u"Plan the week"_s);
-        QCOMPARE(model.queue().size(), 1);
+        QCOMPARE(model.runControls()->queue().size(), 1);
         QCOMPARE(model.draft(), QString());
         QVERIFY(!cache.pendingOperation(u"conv_1"_s));
         model.stopListening();

@@ -74,10 +74,10 @@ private slots:
         f.install(snapshot(10, {streaming(u"a1"_s, 10, QString(u""_s))}, run(u"run_1"_s, RunStatus::running)));
         const QString letters = u"abcdefgh"_s;
         for (const qint64 sequence : sequences)
-            model.apply(delta(sequence, u"a1"_s, letters.mid(int(sequence - 11), 1), u"d%1"_s.arg(sequence)));
-        QCOMPARE(model.messages().at(0).content, content);
-        QCOMPARE(model.cursor(), cursor);
-        QCOMPARE(model.needsSnapshot(), needsSnapshot);
+            model.sync()->apply(delta(sequence, u"a1"_s, letters.mid(int(sequence - 11), 1), u"d%1"_s.arg(sequence)));
+        QCOMPARE(model.store()->messages().at(0).content, content);
+        QCOMPARE(model.sync()->cursor(), cursor);
+        QCOMPARE(model.sync()->needsSnapshot(), needsSnapshot);
     }
 
     // A delta changes one row's text and nothing else; the transcript's length does not matter.
@@ -92,12 +92,12 @@ private slots:
         f.install(snapshot(50, recent, run(u"run_1"_s, RunStatus::running)));
         QSignalSpy changes(model.transcript(), &QAbstractItemModel::dataChanged);
         QSignalSpy resets(model.transcript(), &QAbstractItemModel::modelReset);
-        model.apply(delta(51, u"a1"_s, u"llo"_s));
+        model.sync()->apply(delta(51, u"a1"_s, u"llo"_s));
         QCOMPARE(resets.size(), 0);
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.at(0).at(0).value<QModelIndex>().row(), 49);
         QCOMPARE(changes.at(0).at(2).value<QList<int>>(), QList<int>{TranscriptModel::ContentRole});
-        QCOMPARE(model.messages().at(49).content, u"Hello"_s);
+        QCOMPARE(model.store()->messages().at(49).content, u"Hello"_s);
     }
 
     // Delta ids are remembered, the oldest forgotten once 1,024 are held.
@@ -106,21 +106,21 @@ private slots:
         ConversationFixture f;
         ConversationModel &model = f.make();
         f.install(snapshot(0, {}));
-        model.apply(envelope(1, EventPayload(EventType::messageCreated, streaming(u"a1"_s, 1, u""_s))));
+        model.sync()->apply(envelope(1, EventPayload(EventType::messageCreated, streaming(u"a1"_s, 1, u""_s))));
         // Sequence-less deltas come through a reconnect's replay: only their id tells them apart.
         auto replayed = [](const QString &id) {
             EventEnvelope e = delta(0, u"a1"_s, u"x"_s, id);
             return e;
         };
-        model.apply(replayed(u"first"_s));
-        model.apply(replayed(u"first"_s));
-        QCOMPARE(model.messages().at(0).content, u"x"_s);
-        for (int i = 0; i < int(ConversationModel::deltaMemory); ++i)
-            model.apply(replayed(u"d%1"_s.arg(i)));
-        const qsizetype length = model.messages().at(0).content.size();
-        model.apply(replayed(u"first"_s)); // forgotten by now
-        model.apply(replayed(u"d1023"_s)); // still remembered
-        QCOMPARE(model.messages().at(0).content.size(), length + 1);
+        model.sync()->apply(replayed(u"first"_s));
+        model.sync()->apply(replayed(u"first"_s));
+        QCOMPARE(model.store()->messages().at(0).content, u"x"_s);
+        for (int i = 0; i < int(TranscriptSync::deltaMemory); ++i)
+            model.sync()->apply(replayed(u"d%1"_s.arg(i)));
+        const qsizetype length = model.store()->messages().at(0).content.size();
+        model.sync()->apply(replayed(u"first"_s)); // forgotten by now
+        model.sync()->apply(replayed(u"d1023"_s)); // still remembered
+        QCOMPARE(model.store()->messages().at(0).content.size(), length + 1);
     }
 
     void aDeltaForAnUnknownMessageAsksForASnapshot()
@@ -128,9 +128,9 @@ private slots:
         ConversationFixture f;
         ConversationModel &model = f.make();
         f.install(snapshot(5, {}));
-        model.apply(delta(6, u"nowhere"_s, u"text"_s));
-        QVERIFY(model.needsSnapshot());
-        QCOMPARE(model.messages().size(), 0);
+        model.sync()->apply(delta(6, u"nowhere"_s, u"text"_s));
+        QVERIFY(model.sync()->needsSnapshot());
+        QCOMPARE(model.store()->messages().size(), 0);
     }
 
     // Streamed text is not written to the cache; the completed message is.
@@ -139,9 +139,9 @@ private slots:
         ConversationFixture f;
         ConversationModel &model = f.make();
         f.install(snapshot(1, {streaming(u"a1"_s, 1, u"He"_s)}, run(u"run_1"_s, RunStatus::running)));
-        model.apply(delta(2, u"a1"_s, u"llo"_s));
+        model.sync()->apply(delta(2, u"a1"_s, u"llo"_s));
         QCOMPARE(f.cache.messages(u"conv_1"_s).at(0).content, u"He"_s);
-        model.apply(envelope(
+        model.sync()->apply(envelope(
             3, EventPayload(EventType::messageCompleted, message(u"a1"_s, 1, MessageRole::assistant, u"Hello!"_s,
                                                                  MessageStatus::complete, u"run_1"_s))));
         QCOMPARE(f.cache.messages(u"conv_1"_s).at(0).content, u"Hello!"_s);
@@ -159,50 +159,51 @@ private slots:
         ToolCallSummary call;
         call.id = u"c1"_s;
         call.status = ToolCallStatus::running;
-        model.apply(envelope(2, EventPayload(EventType::toolUpdated, call), {}, u"run_1"_s));
-        QCOMPARE(model.messages().at(0).toolCalls.size(), 1);
+        model.sync()->apply(envelope(2, EventPayload(EventType::toolUpdated, call), {}, u"run_1"_s));
+        QCOMPARE(model.store()->messages().at(0).toolCalls.size(), 1);
         ToolCallSummary loose = call;
         loose.id = u"c2"_s;
-        model.apply(envelope(3, EventPayload(EventType::toolUpdated, loose)));
-        QCOMPARE(model.looseToolCalls().size(), 1);
+        model.sync()->apply(envelope(3, EventPayload(EventType::toolUpdated, loose)));
+        QCOMPARE(model.store()->looseToolCalls().size(), 1);
 
         ArtifactCreated early{u"a2"_s, FileRef{u"f1"_s, u"plan.md"_s, u"text/markdown"_s, 10, 1}};
-        model.apply(envelope(4, EventPayload(EventType::artifactCreated, early)));
-        model.apply(envelope(5, EventPayload(EventType::messageCreated, streaming(u"a2"_s, 5, u""_s))));
+        model.sync()->apply(envelope(4, EventPayload(EventType::artifactCreated, early)));
+        model.sync()->apply(envelope(5, EventPayload(EventType::messageCreated, streaming(u"a2"_s, 5, u""_s))));
         QCOMPARE(model.transcript()->message(u"a2"_s)->artifacts.size(), 1);
 
         StepUsage usage;
         usage.runId = u"run_1"_s;
         usage.step = 1;
         usage.model = u"small"_s;
-        model.apply(envelope(6, EventPayload(EventType::runUsage, usage)));
-        model.apply(envelope(7, EventPayload(EventType::runUsage, usage)));
-        QCOMPARE(model.stepUsage().value(u"run_1"_s).size(), 1);
+        model.sync()->apply(envelope(6, EventPayload(EventType::runUsage, usage)));
+        model.sync()->apply(envelope(7, EventPayload(EventType::runUsage, usage)));
+        QCOMPARE(model.store()->stepUsage().value(u"run_1"_s).size(), 1);
 
-        model.apply(envelope(8, EventPayload(EventType::submissionQueued, submission(u"s1"_s, u"op_x"_s, 3))));
-        QCOMPARE(model.queue().size(), 1);
-        model.apply(envelope(9, EventPayload(EventType::submissionWithdrawn, submission(u"s1"_s, u"op_x"_s, 3))));
-        QCOMPARE(model.queue().size(), 0);
+        model.sync()->apply(envelope(8, EventPayload(EventType::submissionQueued, submission(u"s1"_s, u"op_x"_s, 3))));
+        QCOMPARE(model.runControls()->queue().size(), 1);
+        model.sync()->apply(
+            envelope(9, EventPayload(EventType::submissionWithdrawn, submission(u"s1"_s, u"op_x"_s, 3))));
+        QCOMPARE(model.runControls()->queue().size(), 0);
 
         const auto workspace = [](EventType type, EventPayload::Record record) {
             return envelope(0, EventPayload(type, std::move(record)));
         };
-        model.apply(workspace(EventType::fileUpdated, File{}));
-        model.apply(workspace(EventType::connectionUpdated, Connection{}));
-        model.apply(workspace(EventType::mcpConnectionUpdated, McpConnection{}));
-        model.apply(workspace(EventType::groupUpdated, KovGroup{}));
-        model.apply(workspace(EventType::routineUpdated, Routine{}));
-        model.apply(workspace(EventType::occurrenceUpdated, Occurrence{}));
-        model.apply(workspace(EventType::kovUnread, KovUnreadEvent{}));
-        model.apply(workspace(EventType::conversationRead, ReadState{}));
+        model.sync()->apply(workspace(EventType::fileUpdated, File{}));
+        model.sync()->apply(workspace(EventType::connectionUpdated, Connection{}));
+        model.sync()->apply(workspace(EventType::mcpConnectionUpdated, McpConnection{}));
+        model.sync()->apply(workspace(EventType::groupUpdated, KovGroup{}));
+        model.sync()->apply(workspace(EventType::routineUpdated, Routine{}));
+        model.sync()->apply(workspace(EventType::occurrenceUpdated, Occurrence{}));
+        model.sync()->apply(workspace(EventType::kovUnread, KovUnreadEvent{}));
+        model.sync()->apply(workspace(EventType::conversationRead, ReadState{}));
         QCOMPARE(hooks, QStringList({u"file"_s, u"connection"_s, u"mcp"_s, u"group"_s, u"routine"_s, u"occurrence"_s,
                                      u"unread"_s, u"read"_s}));
-        QCOMPARE(model.cursor(), qint64(9));
+        QCOMPARE(model.sync()->cursor(), qint64(9));
 
-        model.apply(envelope(0, EventPayload::unknown(u"later.thing"_s)));
-        QVERIFY(!model.needsSnapshot());
-        model.apply(envelope(0, EventPayload::streamReset()));
-        QVERIFY(model.needsSnapshot());
+        model.sync()->apply(envelope(0, EventPayload::unknown(u"later.thing"_s)));
+        QVERIFY(!model.sync()->needsSnapshot());
+        model.sync()->apply(envelope(0, EventPayload::streamReset()));
+        QVERIFY(model.sync()->needsSnapshot());
     }
 
     // Every workspace event of the stream is emitted once, on its own signal, whatever the conversation makes
@@ -233,7 +234,7 @@ private slots:
         ConversationModel &model = f.make();
         QStringList emitted;
         recordWorkspaceEvents(model, emitted);
-        model.apply(envelope(0, payload));
+        model.sync()->apply(envelope(0, payload));
         QCOMPARE(emitted, signal.isEmpty() ? QStringList() : QStringList{signal});
     }
 
@@ -248,18 +249,18 @@ private slots:
         model.startListening(false);
         QTRY_COMPARE(model.connection(), ConnectionState::connected);
         QCOMPARE(f.events->afters, QList<std::optional<qint64>>{qint64(7)});
-        QCOMPARE(model.cursor(), qint64(8));
+        QCOMPARE(model.sync()->cursor(), qint64(8));
 
         f.events->latest().yield(delta(8, u"a1"_s, u"X"_s)); // already in the snapshot
         f.events->latest().yield(delta(9, u"a1"_s, u"lo"_s));
-        QTRY_COMPARE(model.messages().at(0).content, u"Hello"_s);
+        QTRY_COMPARE(model.store()->messages().at(0).content, u"Hello"_s);
 
         // A gap refreshes at once.
         f.api->answer(u"snapshot"_s,
                       snapshot(12, {streaming(u"a1"_s, 7, u"Hello, wor"_s)}, run(u"run_1"_s, RunStatus::running)));
         f.events->latest().yield(delta(11, u"a1"_s, u"?"_s));
-        QTRY_COMPARE(model.cursor(), qint64(12));
-        QCOMPARE(model.messages().at(0).content, u"Hello, wor"_s);
+        QTRY_COMPARE(model.sync()->cursor(), qint64(12));
+        QCOMPARE(model.store()->messages().at(0).content, u"Hello, wor"_s);
         model.stopListening();
     }
 
@@ -341,8 +342,8 @@ private slots:
             send(25, 27);
             QCOMPARE(f.api->callCount(u"snapshot"_s), failed + 2);
         }
-        QCOMPARE(model.cursor(), qint64(30));
-        QCOMPARE(model.messages().at(0).content, u"done"_s);
+        QCOMPARE(model.sync()->cursor(), qint64(30));
+        QCOMPARE(model.store()->messages().at(0).content, u"done"_s);
         model.stopListening();
     }
 
@@ -353,7 +354,7 @@ private slots:
         ConversationModel &model = f.make();
         model.setDraft(u"Find the facts"_s);
         f.api->fail(u"submit"_s, APIError::network(u"down"_s));
-        runTask(model.send());
+        runTask(model.outbox()->send());
         QVERIFY(model.isOffline());
 
         f.api->answer(u"snapshot"_s, snapshot(1, {}));
@@ -363,7 +364,7 @@ private slots:
         f.clock.advance(f.clock.requestedSleeps().last());
         QTRY_COMPARE(f.api->callCount(u"submit"_s), 2);
         QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
-        QTRY_VERIFY(!model.pendingOperation());
+        QTRY_VERIFY(!model.outbox()->pendingOperation());
         model.stopListening();
     }
 
@@ -384,7 +385,7 @@ private slots:
         f.cache.saveMessages({message(u"m1"_s, 1)}, u"conv_1"_s);
         ConversationModel &model = f.make();
         f.api->fail(u"snapshot"_s, APIError::network(u"unreachable"_s));
-        runTask(model.load());
+        runTask(model.sync()->load());
         f.api->fail(u"snapshot"_s, APIError::network(u"unreachable"_s));
         model.startListening(false);
         if (socketFailure)
@@ -420,10 +421,10 @@ private slots:
             snapshot(3, {message(u"u1"_s, 1, MessageRole::user, u"Go"_s, MessageStatus::streaming, u"run_1"_s),
                          streaming(u"a1"_s, 2),
                          message(u"a0"_s, 3, MessageRole::assistant, u"x"_s, MessageStatus::complete, u"run_1"_s)}));
-        model.markPartial(u"run_1"_s);
-        QCOMPARE(model.messages().at(0).status, MessageStatus::streaming);
-        QCOMPARE(model.messages().at(1).status, MessageStatus::partial);
-        QCOMPARE(model.messages().at(2).status, MessageStatus::complete);
+        model.store()->markPartial(u"run_1"_s);
+        QCOMPARE(model.store()->messages().at(0).status, MessageStatus::streaming);
+        QCOMPARE(model.store()->messages().at(1).status, MessageStatus::partial);
+        QCOMPARE(model.store()->messages().at(2).status, MessageStatus::complete);
     }
 };
 

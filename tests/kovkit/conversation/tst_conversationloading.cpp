@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(f.ids(), QStringList({u"m1"_s, u"m2"_s}));
         QCOMPARE(model.draft(), u"half a thought"_s);
         QCOMPARE(model.connection(), ConnectionState::connecting);
-        QVERIFY(!model.pendingOperation());
+        QVERIFY(!model.outbox()->pendingOperation());
         QCOMPARE(f.api->calls().size(), 0);
     }
 
@@ -83,7 +83,7 @@ private slots:
             // A send waiting for its answer leaves its local row.
             f.api->hold(u"submit"_s);
             model.setDraft(u"hello"_s);
-            sending.emplace(model.send());
+            sending.emplace(model.outbox()->send());
         }
         QSignalSpy resets(model.transcript(), &QAbstractItemModel::modelReset);
         f.install(snapshot(9, recent));
@@ -92,12 +92,12 @@ private slots:
         if (!expected.isEmpty())
             QCOMPARE(f.ids(), expected);
         else
-            QCOMPARE(model.messages().size(), recent.size());
+            QCOMPARE(model.store()->messages().size(), recent.size());
         QCOMPARE(model.hasMore(), hasMore);
-        QVERIFY(model.hasBaseline());
-        QCOMPARE(model.snapshotSequence(), qint64(9));
-        QCOMPARE(model.cursor(), qint64(9));
-        QVERIFY(model.lastConfirmedAt());
+        QVERIFY(model.sync()->hasBaseline());
+        QCOMPARE(model.sync()->snapshotSequence(), qint64(9));
+        QCOMPARE(model.sync()->cursor(), qint64(9));
+        QVERIFY(model.sync()->lastConfirmedAt());
         f.api->release(u"submit"_s);
         if (sending)
             runTask(std::move(*sending));
@@ -129,8 +129,8 @@ private slots:
         ConversationModel &model = f.make();
         f.install(snapshot(
             4, {message(u"a1"_s, 4, MessageRole::assistant, snapshotText, MessageStatus::streaming, u"run_1"_s)}));
-        QCOMPARE(model.messages().at(0).content, expected);
-        QCOMPARE(model.messages().at(0).status, MessageStatus::streaming);
+        QCOMPARE(model.store()->messages().at(0).content, expected);
+        QCOMPARE(model.store()->messages().at(0).status, MessageStatus::streaming);
     }
 
     void activeTextFillsTheStreamingRow()
@@ -140,8 +140,8 @@ private slots:
         f.install(snapshot(4,
                            {message(u"a1"_s, 4, MessageRole::assistant, u"He"_s, MessageStatus::streaming, u"run_1"_s)},
                            run(u"run_1"_s, RunStatus::running), u"Hello so far"_s));
-        QCOMPARE(model.messages().at(0).content, u"Hello so far"_s);
-        QCOMPARE(model.activeRunId(), std::optional(u"run_1"_s));
+        QCOMPARE(model.store()->messages().at(0).content, u"Hello so far"_s);
+        QCOMPARE(model.store()->activeRunId(), std::optional(u"run_1"_s));
     }
 
     // A status never goes back; a known one is never replaced by unknown.
@@ -170,7 +170,7 @@ private slots:
         Message fresh = message(u"a1"_s, 1);
         fresh.toolCalls = {call(u"c1"_s, incoming)};
         f.install(snapshot(1, {fresh}));
-        const QList<ToolCallSummary> calls = model.messages().at(0).toolCalls;
+        const QList<ToolCallSummary> calls = model.store()->messages().at(0).toolCalls;
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls.at(0).status, expected);
         QCOMPARE(calls.at(1).id, u"c2"_s);
@@ -205,7 +205,7 @@ private slots:
         fresh.delegations = {nowDone, running};
         f.install(snapshot(1, {fresh}));
 
-        const ChatMessage &row = model.messages().at(0);
+        const ChatMessage &row = model.store()->messages().at(0);
         QCOMPARE(row.proposals.at(0).status, ProposalStatus::saved);
         QCOMPARE(row.delegations.at(0).status, DelegationStatus(DelegationStatusCase::failed));
         QCOMPARE(row.delegations.at(1).status, DelegationStatus(DelegationStatusCase::done));
@@ -235,12 +235,12 @@ private slots:
         QFETCH(RunStatus, expected);
         ConversationFixture f;
         ConversationModel &model = f.make();
-        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, held))));
+        model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, held))));
         if (authoritative)
             f.install(snapshot(1, {}, run(u"run_1"_s, incoming)));
         else
-            model.apply(envelope(2, EventPayload(EventType::runUpdated, run(u"run_1"_s, incoming))));
-        QCOMPARE(model.runs().value(u"run_1"_s).status, expected);
+            model.sync()->apply(envelope(2, EventPayload(EventType::runUpdated, run(u"run_1"_s, incoming))));
+        QCOMPARE(model.store()->runs().value(u"run_1"_s).status, expected);
     }
 
     void queuedActiveRunLeavesNoActiveRun()
@@ -248,8 +248,8 @@ private slots:
         ConversationFixture f;
         ConversationModel &model = f.make();
         f.install(snapshot(3, {}, run(u"run_1"_s, RunStatus::queued)));
-        QVERIFY(model.runs().contains(u"run_1"_s));
-        QCOMPARE(model.activeRunId(), std::nullopt);
+        QVERIFY(model.store()->runs().contains(u"run_1"_s));
+        QCOMPARE(model.store()->activeRunId(), std::nullopt);
     }
 
     // A run that completed while its reply still streams means the completed message is yet to come.
@@ -260,10 +260,10 @@ private slots:
         f.install(
             snapshot(2, {message(u"a1"_s, 2, MessageRole::assistant, u"Hal"_s, MessageStatus::streaming, u"run_1"_s)},
                      run(u"run_1"_s, RunStatus::completed)));
-        QVERIFY(model.hasBaseline());
-        QVERIFY(model.needsSnapshot());
-        QCOMPARE(model.activeRunId(), std::nullopt);
-        QCOMPARE(model.messages().at(0).status, MessageStatus::streaming);
+        QVERIFY(model.sync()->hasBaseline());
+        QVERIFY(model.sync()->needsSnapshot());
+        QCOMPARE(model.store()->activeRunId(), std::nullopt);
+        QCOMPARE(model.store()->messages().at(0).status, MessageStatus::streaming);
     }
 
     void aFailedRunEndsItsStreamingRows()
@@ -273,9 +273,9 @@ private slots:
         f.install(
             snapshot(2, {message(u"a1"_s, 2, MessageRole::assistant, u"Hal"_s, MessageStatus::streaming, u"run_1"_s)},
                      run(u"run_1"_s, RunStatus::running)));
-        model.apply(envelope(3, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::failed))));
-        QCOMPARE(model.messages().at(0).status, MessageStatus::partial);
-        QCOMPARE(model.activeRunId(), std::nullopt);
+        model.sync()->apply(envelope(3, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::failed))));
+        QCOMPARE(model.store()->messages().at(0).status, MessageStatus::partial);
+        QCOMPARE(model.store()->activeRunId(), std::nullopt);
     }
 
     // After a reconnect where the active run ended, it is read again once and its end reaches the cache.
@@ -291,7 +291,7 @@ private slots:
         f.install(snapshot(
             4, {message(u"a1"_s, 2, MessageRole::assistant, u"Hi all"_s, MessageStatus::complete, u"run_1"_s)}));
         QCOMPARE(f.api->callCount(u"run"_s), 1);
-        QCOMPARE(model.runs().value(u"run_1"_s).status, RunStatus::completed);
+        QCOMPARE(model.store()->runs().value(u"run_1"_s).status, RunStatus::completed);
         QCOMPARE(f.cache.messages(u"conv_1"_s).at(0).content, u"Hi all"_s);
     }
 
@@ -311,9 +311,9 @@ private slots:
             f.api->fail(u"snapshot"_s, APIError::network(u"down"_s));
         else
             f.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
-        runTask(model.load());
+        runTask(model.sync()->load());
         QCOMPARE(f.ids(), QStringList{u"m1"_s});
-        QVERIFY(!model.hasBaseline());
+        QVERIFY(!model.sync()->hasBaseline());
         QCOMPARE(model.isOffline(), network);
         QCOMPARE(model.errorMessage().has_value(), !network);
         QVERIFY(!model.isLoading());
@@ -330,14 +330,14 @@ private slots:
         page.hasMore = false;
         f.api->answer(u"messages"_s, page);
         QSignalSpy inserts(model.transcript(), &QAbstractItemModel::rowsInserted);
-        runTask(model.loadOlder());
+        runTask(model.sync()->loadOlder());
         QCOMPARE(inserts.size(), 1);
         QCOMPARE(inserts.at(0).at(1).toInt(), 0);
         QCOMPARE(inserts.at(0).at(2).toInt(), 1);
         QCOMPARE(f.ids().mid(0, 3), QStringList({u"m9"_s, u"m10"_s, u"m11"_s}));
         QCOMPARE(f.api->callsOf(u"messages"_s).at(0).arguments.value(u"before"_s).toInteger(), 11);
         QVERIFY(!model.hasMore());
-        runTask(model.loadOlder());
+        runTask(model.sync()->loadOlder());
         QCOMPARE(f.api->callCount(u"messages"_s), 1);
     }
 
@@ -349,10 +349,10 @@ private slots:
         f.api->hold(u"submit"_s);
         // Only local rows remain after an empty snapshot.
         model.setDraft(u"hi"_s);
-        QCoro::Task<> sending = model.send();
+        QCoro::Task<> sending = model.outbox()->send();
         f.install(snapshot(61, {}));
         QVERIFY(!model.hasMore());
-        runTask(model.loadOlder());
+        runTask(model.sync()->loadOlder());
         QCOMPARE(f.api->callCount(u"messages"_s), 0);
         f.api->release(u"submit"_s);
         runTask(std::move(sending));
@@ -379,8 +379,8 @@ private slots:
         for (int i = 0; i < 23; ++i)
             s.pendingSteers.append(steerRecord(u"s%1"_s.arg(i), u"run_1"_s, SteerStatus::pending, i));
         f.install(s);
-        QCOMPARE(model.steers().size(), 20);
-        QCOMPARE(model.steers().first().id, u"s3"_s);
+        QCOMPARE(model.runControls()->steers().size(), 20);
+        QCOMPARE(model.runControls()->steers().first().id, u"s3"_s);
     }
 };
 

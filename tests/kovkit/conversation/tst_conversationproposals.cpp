@@ -53,7 +53,7 @@ MemoryRecord memoryRecord(const QString &id)
 
 std::optional<QString> savedId(const ConversationModel &model, const QString &proposalId)
 {
-    const auto found = model.proposal(proposalId);
+    const auto found = model.store()->proposal(proposalId);
     return found ? found->savedId : std::nullopt;
 }
 
@@ -88,9 +88,10 @@ private slots:
         Fixture f;
         ConversationModel &model =
             f.makeWith({withProposals(message(u"m1"_s, 1), {memoryProposal(u"p1"_s, ProposalStatus(stored))})});
-        model.apply(envelope(1, EventPayload(EventType::proposalUpdated,
-                                             memoryProposal(u"p1"_s, ProposalStatus(incoming), u"new text"_s))));
-        QCOMPARE(int(model.proposal(u"p1"_s)->status), result);
+        model.sync()->apply(
+            envelope(1, EventPayload(EventType::proposalUpdated,
+                                     memoryProposal(u"p1"_s, ProposalStatus(incoming), u"new text"_s))));
+        QCOMPARE(int(model.store()->proposal(u"p1"_s)->status), result);
         const bool replaced = result == incoming;
         QCOMPARE(f.counting->transcriptWrites, replaced ? 1 : 0);
         QCOMPARE(f.cachedProposals(u"m1"_s).first().status, ProposalStatus(result));
@@ -104,25 +105,25 @@ private slots:
         ConversationModel &model =
             f.makeWith({withProposals(message(u"m1"_s, 1), {memoryProposal(u"p1"_s)}),
                         withProposals(message(u"m2"_s, 2), {memoryProposal(u"p1"_s)}), message(u"m3"_s, 3)});
-        model.apply(
+        model.sync()->apply(
             envelope(1, EventPayload(EventType::proposalUpdated, memoryProposal(u"p1"_s, ProposalStatus::dismissed))));
-        QCOMPARE(model.messages().at(0).proposals.first().status, ProposalStatus::dismissed);
-        QCOMPARE(model.messages().at(1).proposals.first().status, ProposalStatus::pending);
+        QCOMPARE(model.store()->messages().at(0).proposals.first().status, ProposalStatus::dismissed);
+        QCOMPARE(model.store()->messages().at(1).proposals.first().status, ProposalStatus::pending);
 
         Proposal toM3 = skillProposalRecord(u"p2"_s, ProposalStatus::pending);
         toM3.messageId = u"m3"_s;
-        model.apply(envelope(2, EventPayload(EventType::proposalUpdated, toM3)));
-        QCOMPARE(model.messages().at(2).proposals.size(), 1);
+        model.sync()->apply(envelope(2, EventPayload(EventType::proposalUpdated, toM3)));
+        QCOMPARE(model.store()->messages().at(2).proposals.size(), 1);
         QCOMPARE(f.cachedProposals(u"m3"_s).size(), 1);
 
         Proposal early = skillProposalRecord(u"p3"_s, ProposalStatus::pending);
         early.messageId = u"m4"_s;
         const int writes = f.counting->transcriptWrites;
-        model.apply(envelope(3, EventPayload(EventType::proposalUpdated, early)));
-        QVERIFY(!model.proposal(u"p3"_s));
+        model.sync()->apply(envelope(3, EventPayload(EventType::proposalUpdated, early)));
+        QVERIFY(!model.store()->proposal(u"p3"_s));
         QCOMPARE(f.counting->transcriptWrites, writes);
-        model.apply(envelope(4, EventPayload(EventType::messageCreated, message(u"m4"_s, 4))));
-        QVERIFY(model.proposal(u"p3"_s));
+        model.sync()->apply(envelope(4, EventPayload(EventType::messageCreated, message(u"m4"_s, 4))));
+        QVERIFY(model.store()->proposal(u"p3"_s));
     }
 
     // A retry of the same text and scope reuses the operation id; a changed text or scope gets a new one.
@@ -141,29 +142,29 @@ private slots:
         QFETCH(bool, sameOperation);
         Fixture f;
         ConversationModel &model = f.makeWith({withProposals(message(u"m1"_s, 1), {memoryProposal(u"p1"_s)})});
-        const Proposal proposal = *model.proposal(u"p1"_s);
+        const Proposal proposal = *model.store()->proposal(u"p1"_s);
         f.service->fail(u"createMemory"_s, serverError(APIErrorCode::conflict, 409));
-        QVERIFY(!runTask(model.saveMemory(proposal)));
-        QVERIFY(model.proposalIssues().contains(u"p1"_s));
-        QVERIFY(model.proposalBusy().isEmpty());
+        QVERIFY(!runTask(model.proposalActions()->saveMemory(proposal)));
+        QVERIFY(model.proposalActions()->issues().contains(u"p1"_s));
+        QVERIFY(model.proposalActions()->busy().isEmpty());
         if (edit == u"text"_s)
-            model.setMemoryContent(u"Prefers coffee"_s, proposal);
+            model.proposalActions()->setMemoryContent(u"Prefers coffee"_s, proposal);
         else if (edit == u"space"_s)
-            model.setMemoryContent(u"Prefers tea  "_s, proposal);
+            model.proposalActions()->setMemoryContent(u"Prefers tea  "_s, proposal);
         else if (edit == u"scope"_s)
-            model.setMemoryScope(MemoryScope::workspace, proposal);
+            model.proposalActions()->setMemoryScope(MemoryScope::workspace, proposal);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_9"_s));
-        const auto record = runTask(model.saveMemory(proposal));
+        const auto record = runTask(model.proposalActions()->saveMemory(proposal));
         QVERIFY(record);
         const auto calls = f.service->callsOf(u"createMemory"_s);
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls[0].arguments.value(u"operationId"_s) == calls[1].arguments.value(u"operationId"_s),
                  sameOperation);
         // Saved: the issue and the draft are gone, the proposal shows the new record.
-        QVERIFY(model.proposalIssues().isEmpty());
-        QVERIFY(model.memoryDrafts().isEmpty());
+        QVERIFY(model.proposalActions()->issues().isEmpty());
+        QVERIFY(model.proposalActions()->memoryDrafts().isEmpty());
         QCOMPARE(savedId(model, u"p1"_s), std::optional<QString>(u"mem_9"_s));
-        QCOMPARE(model.proposal(u"p1"_s)->status, ProposalStatus::saved);
+        QCOMPARE(model.store()->proposal(u"p1"_s)->status, ProposalStatus::saved);
         QCOMPARE(f.cachedProposals(u"m1"_s).first().status, ProposalStatus::saved);
     }
 
@@ -173,19 +174,19 @@ private slots:
     {
         Fixture f;
         ConversationModel &model = f.makeWith({withProposals(message(u"m1"_s, 1), {memoryProposal(u"p1"_s)})});
-        const Proposal proposal = *model.proposal(u"p1"_s);
-        model.setMemoryContent(u" Prefers green tea \n"_s, proposal);
-        model.setMemoryScope(MemoryScope::workspace, proposal);
+        const Proposal proposal = *model.store()->proposal(u"p1"_s);
+        model.proposalActions()->setMemoryContent(u" Prefers green tea \n"_s, proposal);
+        model.proposalActions()->setMemoryScope(MemoryScope::workspace, proposal);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
-        QVERIFY(runTask(model.saveMemory(proposal)));
+        QVERIFY(runTask(model.proposalActions()->saveMemory(proposal)));
         const MemoryProposal kept{MemoryScope::workspace, u"Prefers green tea"_s};
-        QVERIFY(std::get<MemoryProposal>(model.proposal(u"p1"_s)->payload) == kept);
+        QVERIFY(std::get<MemoryProposal>(model.store()->proposal(u"p1"_s)->payload) == kept);
         QVERIFY(std::get<MemoryProposal>(f.cachedProposals(u"m1"_s).first().payload) == kept);
 
         Proposal echo = memoryProposal(u"p1"_s, ProposalStatus::saved);
         echo.savedId = u"mem_1"_s;
-        model.apply(envelope(1, EventPayload(EventType::proposalUpdated, echo)));
-        QVERIFY(std::get<MemoryProposal>(model.proposal(u"p1"_s)->payload) == kept);
+        model.sync()->apply(envelope(1, EventPayload(EventType::proposalUpdated, echo)));
+        QVERIFY(std::get<MemoryProposal>(model.store()->proposal(u"p1"_s)->payload) == kept);
     }
 
     void whatASaveSends_data()
@@ -201,11 +202,11 @@ private slots:
         QFETCH(QJsonValue, kovId);
         Fixture f;
         ConversationModel &model = f.makeWith({withProposals(message(u"m1"_s, 1), {memoryProposal(u"p1"_s)})});
-        const Proposal proposal = *model.proposal(u"p1"_s);
-        model.setMemoryScope(MemoryScope(scope), proposal);
-        model.setMemoryContent(u"  Prefers tea \n"_s, proposal);
+        const Proposal proposal = *model.store()->proposal(u"p1"_s);
+        model.proposalActions()->setMemoryScope(MemoryScope(scope), proposal);
+        model.proposalActions()->setMemoryContent(u"  Prefers tea \n"_s, proposal);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
-        QVERIFY(runTask(model.saveMemory(proposal)));
+        QVERIFY(runTask(model.proposalActions()->saveMemory(proposal)));
         const QJsonObject sent = f.service->callsOf(u"createMemory"_s).first().arguments;
         QCOMPARE(sent.value(u"kovId"_s), kovId);
         QCOMPARE(sent.value(u"content"_s), QJsonValue(u"Prefers tea"_s));
@@ -220,24 +221,24 @@ private slots:
         ConversationModel &model = f.makeWith({withProposals(
             message(u"m1"_s, 1), {memoryProposal(u"p1"_s), memoryProposal(u"p2"_s, ProposalStatus::saved),
                                   skillProposalRecord(u"p3"_s, ProposalStatus::pending)})});
-        QVERIFY(!runTask(model.saveMemory(*model.proposal(u"p2"_s))));
-        QVERIFY(!runTask(model.saveMemory(*model.proposal(u"p3"_s))));
+        QVERIFY(!runTask(model.proposalActions()->saveMemory(*model.store()->proposal(u"p2"_s))));
+        QVERIFY(!runTask(model.proposalActions()->saveMemory(*model.store()->proposal(u"p3"_s))));
         f.service->hold(u"createMemory"_s);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
         std::optional<std::optional<MemoryRecord>> first;
         auto running = [](ConversationModel &m, Proposal p,
                           std::optional<std::optional<MemoryRecord>> &out) -> QCoro::Task<> {
-            out = co_await m.saveMemory(std::move(p));
-        }(model, *model.proposal(u"p1"_s), first);
-        QVERIFY(model.proposalBusy().contains(u"p1"_s));
-        QVERIFY(!runTask(model.saveMemory(*model.proposal(u"p1"_s))));
-        QVERIFY(!runTask(model.dismiss(*model.proposal(u"p1"_s))));
+            out = co_await m.proposalActions()->saveMemory(std::move(p));
+        }(model, *model.store()->proposal(u"p1"_s), first);
+        QVERIFY(model.proposalActions()->busy().contains(u"p1"_s));
+        QVERIFY(!runTask(model.proposalActions()->saveMemory(*model.store()->proposal(u"p1"_s))));
+        QVERIFY(!runTask(model.proposalActions()->dismiss(*model.store()->proposal(u"p1"_s))));
         f.service->release(u"createMemory"_s);
         runTask(std::move(running));
         QVERIFY(first && *first);
         QCOMPARE(f.service->callCount(u"createMemory"_s), 1);
         QCOMPARE(f.service->callCount(u"dismissProposal"_s), 0);
-        QVERIFY(model.proposalBusy().isEmpty());
+        QVERIFY(model.proposalActions()->busy().isEmpty());
     }
 
     // What a failed save or dismiss leaves on the card.
@@ -264,8 +265,8 @@ private slots:
         else if (failure == 2)
             error = serverError(APIErrorCode::unauthorized, 401);
         f.service->fail(u"createMemory"_s, error);
-        QVERIFY(!runTask(model.saveMemory(*model.proposal(u"p1"_s))));
-        const ProposalIssue issue = model.proposalIssues().value(u"p1"_s);
+        QVERIFY(!runTask(model.proposalActions()->saveMemory(*model.store()->proposal(u"p1"_s))));
+        const ProposalIssue issue = model.proposalActions()->issues().value(u"p1"_s);
         QCOMPARE(issue.pointsToConnections, pointsToConnections);
         if (failure == 0)
             QCOMPARE(issue.message, u"That looks like a password, token or key. A Kov never stores secrets as memory. "
@@ -273,9 +274,9 @@ private slots:
         else
             QCOMPARE(issue.message, error.userMessage());
         QCOMPARE(model.sessionEnded(), endsSession);
-        QCOMPARE(model.proposal(u"p1"_s)->status, ProposalStatus::pending);
-        model.clearProposalIssue(u"p1"_s);
-        QVERIFY(model.proposalIssues().isEmpty());
+        QCOMPARE(model.store()->proposal(u"p1"_s)->status, ProposalStatus::pending);
+        model.proposalActions()->clearIssue(u"p1"_s);
+        QVERIFY(model.proposalActions()->issues().isEmpty());
     }
 
     void dismissing_data()
@@ -295,8 +296,8 @@ private slots:
         QFETCH(int, status);
         Fixture f;
         ConversationModel &model = f.makeWith({withProposals(message(u"m1"_s, 1), {memoryProposal(u"p1"_s)})});
-        const Proposal proposal = *model.proposal(u"p1"_s);
-        model.setMemoryContent(u"edited"_s, proposal);
+        const Proposal proposal = *model.store()->proposal(u"p1"_s);
+        model.proposalActions()->setMemoryContent(u"edited"_s, proposal);
         if (answer == 0)
             f.service->answer(u"dismissProposal"_s, proposal);
         else if (answer == 1)
@@ -305,14 +306,14 @@ private slots:
             f.service->fail(u"dismissProposal"_s, serverError(APIErrorCode::notFound, 404));
         else
             f.service->fail(u"dismissProposal"_s, serverError(APIErrorCode::conflict, 409));
-        QCOMPARE(runTask(model.dismiss(proposal)), result);
-        QCOMPARE(int(model.proposal(u"p1"_s)->status), status);
-        QCOMPARE(model.proposalIssues().contains(u"p1"_s), !result);
+        QCOMPARE(runTask(model.proposalActions()->dismiss(proposal)), result);
+        QCOMPARE(int(model.store()->proposal(u"p1"_s)->status), status);
+        QCOMPARE(model.proposalActions()->issues().contains(u"p1"_s), !result);
         // A dismissed proposal's draft goes, except when the service no longer knew it.
-        QCOMPARE(model.memoryDrafts().contains(u"p1"_s), answer >= 2);
+        QCOMPARE(model.proposalActions()->memoryDrafts().contains(u"p1"_s), answer >= 2);
         // Only a pending proposal is dismissed.
         if (result)
-            QVERIFY(!runTask(model.dismiss(*model.proposal(u"p1"_s))));
+            QVERIFY(!runTask(model.proposalActions()->dismiss(*model.store()->proposal(u"p1"_s))));
     }
 
     // The saved skill shows at once on the first row that holds the proposal; the service's copy follows.
@@ -344,12 +345,12 @@ private slots:
         Skill skill;
         skill.id = u"skill_1"_s;
         model.skillProposalSaved(u"p1"_s, skill);
-        QCOMPARE(model.messages().at(0).proposals.first().savedId, std::optional<QString>(u"skill_1"_s));
-        QCOMPARE(model.messages().at(0).proposals.first().status, ProposalStatus::saved);
-        QCOMPARE(model.messages().at(1).proposals.first().status, ProposalStatus::pending);
+        QCOMPARE(model.store()->messages().at(0).proposals.first().savedId, std::optional<QString>(u"skill_1"_s));
+        QCOMPARE(model.store()->messages().at(0).proposals.first().status, ProposalStatus::saved);
+        QCOMPARE(model.store()->messages().at(1).proposals.first().status, ProposalStatus::pending);
         f.service->release(u"proposal"_s);
         drainEventLoop();
-        QCOMPARE(model.messages().at(0).proposals.first().savedId, std::optional<QString>(savedId));
+        QCOMPARE(model.store()->messages().at(0).proposals.first().savedId, std::optional<QString>(savedId));
         QVERIFY(!model.isOffline());
 
         model.skillProposalSaved(u"nowhere"_s, skill);
@@ -365,13 +366,13 @@ private slots:
                          skillProposalRecord(u"p3"_s, ProposalStatus::dismissed, u"Gone"_s),
                          skillProposalRecord(u"p4"_s, ProposalStatus::pending, u"Wanted"_s),
                          skillProposalRecord(u"p5"_s, ProposalStatus::pending, u"Later"_s)};
-        const auto found = ConversationModel::skillProposal(row);
+        const auto found = ProposalActions::skillProposal(row);
         QVERIFY(found);
         QCOMPARE(found->id, u"p4"_s);
         QCOMPARE(found->definition.name, u"Wanted"_s);
         row.proposals.removeLast();
         row.proposals.removeLast();
-        QVERIFY(!ConversationModel::skillProposal(row));
+        QVERIFY(!ProposalActions::skillProposal(row));
         Q_UNUSED(model);
     }
 
@@ -405,9 +406,10 @@ private slots:
         Delegation task = Coding::decodeBytes<Delegation>(fixtureBytes(u"records/delegation-minimal.json"_s));
         task.id = u"task_1"_s;
         task.status = DelegationStatus::fromRawValue(update);
-        model.apply(envelope(1, EventPayload(EventType::taskUpdated, task)));
-        QCOMPARE(model.messages().first().delegations.at(0).status.rawValue(), shown);
-        QCOMPARE(model.messages().first().delegations.at(1).status, DelegationStatus(DelegationStatusCase::pending));
+        model.sync()->apply(envelope(1, EventPayload(EventType::taskUpdated, task)));
+        QCOMPARE(model.store()->messages().first().delegations.at(0).status.rawValue(), shown);
+        QCOMPARE(model.store()->messages().first().delegations.at(1).status,
+                 DelegationStatus(DelegationStatusCase::pending));
         QCOMPARE(f.counting->transcriptWrites, writes);
         QVERIFY(model.delegations()->tasks().contains(u"task_1"_s));
     }
@@ -427,24 +429,24 @@ private slots:
         task.id = u"task_1"_s;
         task.status = DelegationStatus(DelegationStatusCase::failed);
         task.error = u"budget_exhausted"_s;
-        model.apply(envelope(1, EventPayload(EventType::taskUpdated, task)));
+        model.sync()->apply(envelope(1, EventPayload(EventType::taskUpdated, task)));
 
-        const ChatMessage &row = model.messages().first();
-        const QList<DelegationCard> cards = model.delegationCards(row);
+        const ChatMessage &row = model.store()->messages().first();
+        const QList<DelegationCard> cards = model.cards()->delegationCards(row);
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cards[0].statusText, u"Failed"_s);
         QVERIFY(cards[0].detail->endsWith(u"The shared budget for this work was used up."_s));
         QCOMPARE(cards[1].detail,
                  u"Bo is working on this in a separate task. "_s + model.kovName() + u" waits for the result."_s);
-        const auto summary = model.delegationSummary(row);
+        const auto summary = model.cards()->delegationSummary(row);
         QVERIFY(summary);
         QCOMPARE(summary->ownerLine, u"Answer by "_s + model.kovName() + u". Supporting work: Ada, Bo."_s);
         QCOMPARE(summary->activeCount, 1);
 
         ChatMessage plain = row;
         plain.delegations.clear();
-        QVERIFY(model.delegationCards(plain).isEmpty());
-        QVERIFY(!model.delegationSummary(plain));
+        QVERIFY(model.cards()->delegationCards(plain).isEmpty());
+        QVERIFY(!model.cards()->delegationSummary(plain));
     }
 };
 

@@ -30,8 +30,8 @@ struct Fixture : ConversationHarness
     }
     void showAll()
     {
-        for (const ChatMessage &row : model->messages())
-            model->messageDidAppear(row);
+        for (const ChatMessage &row : model->store()->messages())
+            model->messageDidAppear(row.id);
     }
 };
 
@@ -76,8 +76,8 @@ private slots:
         model.viewDidAppear();
         // The load finds no service: the divider is placed over what the model shows.
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.load());
-        QCOMPARE(model.unreadDividerId().value_or(QString()), divider);
+        runTask(model.sync()->load());
+        QCOMPARE(model.reading()->dividerId().value_or(QString()), divider);
     }
 
     // The divider stays until the newest unread reply has been on screen in the active window, then 4 more
@@ -91,19 +91,19 @@ private slots:
         QSignalSpy divider(&model, &ConversationModel::unreadDividerIdChanged);
         model.viewDidAppear();
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.load());
-        QCOMPARE(model.unreadDividerId(), std::optional<QString>(u"a2"_s));
+        runTask(model.sync()->load());
+        QCOMPARE(model.reading()->dividerId(), std::optional<QString>(u"a2"_s));
         f.accept(3);
-        model.messageDidAppear(model.messages().at(2));
+        model.messageDidAppear(model.store()->messages().at(2).id);
         model.setWindowActive(true);
         QCOMPARE(f.clock.pendingSleeps(), 0); // a3 is not the newest unread reply
         f.accept(4);
         f.clock.advance(2s);
-        model.messageDidAppear(model.messages().at(3));
+        model.messageDidAppear(model.store()->messages().at(3).id);
         f.clock.advance(3999ms);
-        QCOMPARE(model.unreadDividerId(), std::optional<QString>(u"a2"_s));
+        QCOMPARE(model.reading()->dividerId(), std::optional<QString>(u"a2"_s));
         f.clock.advance(1ms);
-        QCOMPARE(model.unreadDividerId(), std::nullopt);
+        QCOMPARE(model.reading()->dividerId(), std::nullopt);
         QCOMPARE(divider.size(), 2);
     }
 
@@ -115,13 +115,13 @@ private slots:
         ConversationModel &model = f.makeWith({reply(u"a1"_s, 1, MessageReadState::unread)});
         model.viewDidAppear();
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.load());
-        QCOMPARE(model.unreadDividerId(), std::optional<QString>(u"a1"_s));
+        runTask(model.sync()->load());
+        QCOMPARE(model.reading()->dividerId(), std::optional<QString>(u"a1"_s));
         // The window was inactive: nothing moved.
-        model.messageDidAppear(model.messages().at(0));
+        model.messageDidAppear(model.store()->messages().at(0).id);
         QCOMPARE(model.reads()->position(), 0);
         model.viewDidAppear();
-        QCOMPARE(model.unreadDividerId(), std::nullopt);
+        QCOMPARE(model.reading()->dividerId(), std::nullopt);
     }
 
     // Only confirmed replies move the read position, and never in a routine's read-only history.
@@ -209,7 +209,7 @@ private slots:
         QObject::connect(model.workspaceEvents(), &WorkspaceEvents::conversationRead, &model,
                          [&](const ReadState &state) { handedOn.append(state); });
         const ReadState state{conversationId, 9, 9, 0};
-        model.apply(envelope(0, EventPayload(EventType::conversationRead, state)));
+        model.sync()->apply(envelope(0, EventPayload(EventType::conversationRead, state)));
         QCOMPARE(model.reads()->serverPosition(), serverPosition);
         QCOMPARE(handedOn, QList<ReadState>{state});
     }
@@ -220,7 +220,7 @@ private slots:
         Fixture f;
         ConversationModel &model = f.makeWith({message(u"m3"_s, 3)});
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.refresh());
+        runTask(model.sync()->refreshInScope());
         QVERIFY(model.isOffline());
         model.viewDidAppear();
         model.setWindowActive(true);
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(f.reported().isEmpty());
         f.service->answer(u"snapshot"_s, snapshot(3, {message(u"m3"_s, 3)}));
         f.accept(3);
-        runTask(model.refresh());
+        runTask(model.sync()->refreshInScope());
         QVERIFY(!model.isOffline());
         QCOMPARE(f.reported(), QList<qint64>{3});
     }

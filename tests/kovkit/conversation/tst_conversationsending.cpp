@@ -46,9 +46,9 @@ private slots:
         model.setDraft(u"Find the facts"_s);
         f.api->hold(u"submit"_s);
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-        QCoro::Task<> sending = model.send();
+        QCoro::Task<> sending = model.outbox()->send();
         QCOMPARE(f.ids(), QStringList{u"local-op_1"_s});
-        QVERIFY(model.messages().at(0).isPending);
+        QVERIFY(model.store()->messages().at(0).isPending);
         QCOMPARE(model.draft(), QString());
         QVERIFY(model.isSending());
         QCOMPARE(f.cache.pendingOperation(u"conv_1"_s)->operationId, u"op_1"_s);
@@ -58,11 +58,11 @@ private slots:
         runTask(std::move(sending));
         QVERIFY(!model.isSending());
         QCOMPARE(f.ids(), QStringList());
-        QVERIFY(!model.pendingOperation());
+        QVERIFY(!model.outbox()->pendingOperation());
         QVERIFY(!f.cache.pendingOperation(u"conv_1"_s));
         QCOMPARE(f.cache.draft(u"conv_1"_s), QString());
-        QCOMPARE(model.queue().size(), 1);
-        QCOMPARE(model.queue().at(0).content, u"Find the facts"_s);
+        QCOMPARE(model.runControls()->queue().size(), 1);
+        QCOMPARE(model.runControls()->queue().at(0).content, u"Find the facts"_s);
     }
 
     // The same content after a failure that keeps the pending message goes out under the same id.
@@ -81,15 +81,15 @@ private slots:
         ConversationModel &model = f.make();
         model.setDraft(u"Find the facts"_s);
         f.api->fail(u"submit"_s, APIError::network(u"down"_s));
-        runTask(model.send());
+        runTask(model.outbox()->send());
         QVERIFY(model.isOffline());
         QCOMPARE(model.draft(), u"Find the facts"_s);
         QCOMPARE(f.ids(), QStringList());
-        QCOMPARE(model.pendingOperation()->operationId, u"op_1"_s);
+        QCOMPARE(model.outbox()->pendingOperation()->operationId, u"op_1"_s);
 
         model.setDraft(second);
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-        runTask(model.send());
+        runTask(model.outbox()->send());
         QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), operationId);
     }
 
@@ -129,13 +129,13 @@ private slots:
         ConversationFixture f;
         ConversationModel &model = f.make();
         if (activeRun)
-            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+            model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
         model.setDraft(u"Find the facts"_s);
         f.api->fail(u"submit"_s, error);
         // A failed refresh does not keep the sentence from showing.
         f.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
-        runTask(model.send());
-        QCOMPARE(model.pendingOperation().has_value(), pendingKept);
+        runTask(model.outbox()->send());
+        QCOMPARE(model.outbox()->pendingOperation().has_value(), pendingKept);
         QCOMPARE(f.cache.pendingOperation(u"conv_1"_s).has_value(), pendingKept);
         QCOMPARE(f.api->callCount(u"snapshot"_s), refreshed ? 1 : 0);
         QCOMPARE(model.errorMessageText(), message);
@@ -159,15 +159,15 @@ private slots:
         ConversationModel &model = f.make();
         model.setDraft(u"Find the facts"_s);
         f.api->fail(u"submit"_s, APIError::decoding(u"garbled"_s));
-        runTask(model.send());
-        QCOMPARE(model.pendingOperation()->operationId, u"op_1"_s);
-        QVERIFY(model.needsSnapshot());
+        runTask(model.outbox()->send());
+        QCOMPARE(model.outbox()->pendingOperation()->operationId, u"op_1"_s);
+        QVERIFY(model.sync()->needsSnapshot());
         // Not back in the composer yet, where it could go out again as a new message.
         QCOMPARE(model.draft(), QString());
 
         f.install(
             snapshot(3, {}, accepted ? std::optional(run(u"run_9"_s, RunStatus::running, u"op_1"_s)) : std::nullopt));
-        QCOMPARE(model.pendingOperation().has_value(), !accepted);
+        QCOMPARE(model.outbox()->pendingOperation().has_value(), !accepted);
         QCOMPARE(f.cache.pendingOperation(u"conv_1"_s).has_value(), !accepted);
         QCOMPARE(model.draft(), accepted ? QString() : u"Find the facts"_s);
         if (!accepted) {
@@ -175,7 +175,7 @@ private slots:
             f.install(snapshot(4, {}));
             QCOMPARE(model.draft(), u"Find the facts"_s);
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-            runTask(model.send());
+            runTask(model.outbox()->send());
             QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
         }
     }
@@ -210,7 +210,7 @@ private slots:
         f.api->answer(
             u"snapshot"_s,
             snapshot(3, {}, taken ? std::optional(run(u"run_9"_s, RunStatus::running, u"op_1"_s)) : std::nullopt));
-        runTask(model.send());
+        runTask(model.outbox()->send());
         QCOMPARE(f.api->callCount(u"snapshot"_s), 1);
         if (snapshotFailures > 0) {
             QCOMPARE(model.draft(), QString());
@@ -219,13 +219,13 @@ private slots:
             f.clock.advance(f.clock.requestedSleeps().last());
             QTRY_COMPARE(f.api->callCount(u"snapshot"_s), 2);
         }
-        QTRY_VERIFY(!model.needsSnapshot());
-        QCOMPARE(model.pendingOperation().has_value(), !taken);
+        QTRY_VERIFY(!model.sync()->needsSnapshot());
+        QCOMPARE(model.outbox()->pendingOperation().has_value(), !taken);
         QCOMPARE(model.draft(), taken ? QString() : u"Find the facts"_s);
         if (!taken) {
             // Sent again, it is the same message to the service.
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-            runTask(model.send());
+            runTask(model.outbox()->send());
             QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
         }
     }
@@ -247,13 +247,13 @@ private slots:
 
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_1"_s));
         f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
-        runTask(model.resendUnsent());
+        runTask(model.outbox()->resendUnsent());
         const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
         QCOMPARE(arguments.value(u"operationId"_s).toString(), u"op_7"_s);
         QCOMPARE(arguments.value(u"attachments"_s).toArray().at(0).toString(), u"file_1"_s);
         QVERIFY(!model.hasUnsentMessage());
-        QVERIFY(!model.pendingOperation());
-        QCOMPARE(model.activeRunId(), std::optional(u"run_1"_s));
+        QVERIFY(!model.outbox()->pendingOperation());
+        QCOMPARE(model.store()->activeRunId(), std::optional(u"run_1"_s));
     }
 
     // The unsent message keeps its row and sentence through snapshots until it went out; it goes out with its
@@ -317,19 +317,19 @@ private slots:
             QTRY_VERIFY(!model.isSending());
         } else {
             QCOMPARE(model.draft(), pending.content);
-            runTask(model.send());
+            runTask(model.outbox()->send());
         }
         if (snapshotLater) {
             QVERIFY(!model.isSending());
             f.api->release(u"snapshot"_s);
         }
-        QTRY_VERIFY(!model.needsSnapshot());
+        QTRY_VERIFY(!model.sync()->needsSnapshot());
         QCOMPARE(f.api->callCount(u"submit"_s), 1);
         const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
         QCOMPARE(arguments.value(u"operationId"_s).toString(), u"op_7"_s);
         QCOMPARE(arguments.value(u"attachments"_s).toArray().at(0).toString(), u"file_1"_s);
         QCOMPARE(model.hasUnsentMessage(), fails);
-        QCOMPARE(model.pendingOperation().has_value(), fails);
+        QCOMPARE(model.outbox()->pendingOperation().has_value(), fails);
         QCOMPARE(f.ids(), fails ? QStringList({u"m3"_s, u"local-op_7"_s}) : QStringList{u"m3"_s});
         QCOMPARE(model.errorMessageText(), fails ? sentence : QString());
         drainEventLoop();
@@ -362,7 +362,7 @@ private slots:
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_1"_s));
         f.api->hold(u"run"_s);
         f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
-        QCoro::Task<> sending = model.send();
+        QCoro::Task<> sending = model.outbox()->send();
         QTRY_COMPARE(f.api->callCount(u"submit"_s), 1);
         if (!typedSince.isEmpty())
             model.setDraft(typedSince);
@@ -410,17 +410,17 @@ private slots:
         ConversationFixture f;
         ConversationModel &model = f.make();
         if (known)
-            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, *known))));
-        model.apply(envelope(known ? 2 : 1,
-                             EventPayload(EventType::submissionQueued, submission(u"sub_live"_s, u"op_x"_s, 5))));
+            model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, *known))));
+        model.sync()->apply(envelope(
+            known ? 2 : 1, EventPayload(EventType::submissionQueued, submission(u"sub_live"_s, u"op_x"_s, 5))));
         model.setDraft(u"Next"_s);
         f.api->answer(u"submit"_s, answer);
         f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
-        runTask(model.send());
-        QCOMPARE(model.activeRunId(), activeRunId);
+        runTask(model.outbox()->send());
+        QCOMPARE(model.store()->activeRunId(), activeRunId);
         QCOMPARE(f.api->callCount(u"run"_s), runReads);
-        QCOMPARE(model.queue().size(), qsizetype(queued));
-        QCOMPARE(model.needsSnapshot(), needsSnapshot);
+        QCOMPARE(model.runControls()->queue().size(), qsizetype(queued));
+        QCOMPARE(model.sync()->needsSnapshot(), needsSnapshot);
     }
 
     // Where a new message lands and when a copy of a known one is ignored.
@@ -456,7 +456,7 @@ private slots:
         ConversationFixture f;
         f.cache.saveMessages(held, u"conv_1"_s);
         ConversationModel &model = f.make();
-        model.apply(envelope(1, EventPayload(EventType::messageCreated, incoming)));
+        model.sync()->apply(envelope(1, EventPayload(EventType::messageCreated, incoming)));
         QCOMPARE(f.ids(), ids);
         QCOMPARE(model.transcript()->message(incoming.id)->content, content);
     }
@@ -470,10 +470,10 @@ private slots:
         model.setDraft(u"Hello"_s);
         f.api->hold(u"submit"_s);
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-        QCoro::Task<> sending = model.send();
-        model.apply(envelope(1, EventPayload(EventType::messageCreated, message(u"m7"_s, 7))));
+        QCoro::Task<> sending = model.outbox()->send();
+        model.sync()->apply(envelope(1, EventPayload(EventType::messageCreated, message(u"m7"_s, 7))));
         QCOMPARE(f.ids(), QStringList({u"m3"_s, u"m7"_s, u"m9"_s, u"local-op_1"_s}));
-        model.apply(
+        model.sync()->apply(
             envelope(2, EventPayload(EventType::messageCreated, message(u"u10"_s, 10, MessageRole::user, u"Hello"_s))));
         QCOMPARE(f.ids(), QStringList({u"m3"_s, u"m7"_s, u"m9"_s, u"u10"_s}));
         f.api->release(u"submit"_s);
@@ -497,7 +497,7 @@ private slots:
         model.setDraft(u"Find the facts"_s);
         f.api->hold(u"submit"_s);
         f.api->fail(u"submit"_s, APIError::network(u"down"_s));
-        QCoro::Task<> sending = model.send();
+        QCoro::Task<> sending = model.outbox()->send();
         model.setDraft(typed);
         f.api->release(u"submit"_s);
         runTask(std::move(sending));
@@ -513,15 +513,15 @@ private slots:
              message(u"a1"_s, 2, MessageRole::assistant, u"Pla"_s, MessageStatus::partial, u"run_1"_s)},
             u"conv_1"_s);
         ConversationModel &model = f.make();
-        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::interrupted))));
-        QVERIFY(model.canRetry());
+        model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::interrupted))));
+        QVERIFY(model.outbox()->canRetry());
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_2"_s));
         f.api->answer(u"run"_s, run(u"run_2"_s, RunStatus::running, u"op_1"_s, 5));
-        runTask(model.retryLastRun());
+        runTask(model.outbox()->retryLastRun());
         const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
         QCOMPARE(arguments.value(u"content"_s).toString(), u"Plan it"_s);
         QCOMPARE(arguments.value(u"retryOfRunId"_s).toString(), u"run_1"_s);
-        QCOMPARE(model.activeRunId(), std::optional(u"run_2"_s));
+        QCOMPARE(model.store()->activeRunId(), std::optional(u"run_2"_s));
     }
 
     // Withdrawing: the queue, the composer and the sentence.
@@ -553,22 +553,22 @@ private slots:
         ConversationModel &model = f.make();
         Submission entry = submission(owned ? u"sub_1"_s : u"sub_other"_s, u"op_1"_s, 1, u"Find the facts"_s);
         if (owned) {
-            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_0"_s, RunStatus::running))));
+            model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_0"_s, RunStatus::running))));
             model.setDraft(u"Find the facts"_s);
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-            runTask(model.send());
+            runTask(model.outbox()->send());
         } else {
-            model.apply(envelope(1, EventPayload(EventType::submissionQueued, entry)));
+            model.sync()->apply(envelope(1, EventPayload(EventType::submissionQueued, entry)));
         }
-        QCOMPARE(model.queue().size(), 1);
+        QCOMPARE(model.runControls()->queue().size(), 1);
         model.setDraft(u"typing"_s);
         if (error)
             f.api->fail(u"withdrawSubmission"_s, *error);
         else
             f.api->succeed(u"withdrawSubmission"_s);
         f.api->answer(u"snapshot"_s, snapshot(4, {}));
-        runTask(model.withdraw(model.queue().at(0)));
-        QCOMPARE(model.queue().size(), qsizetype(queued));
+        runTask(model.runControls()->withdraw(model.runControls()->queue().at(0)));
+        QCOMPARE(model.runControls()->queue().size(), qsizetype(queued));
         QCOMPARE(model.draft(), draft);
         QCOMPARE(model.errorMessageText(), message);
     }
@@ -593,39 +593,39 @@ private slots:
         QFETCH(QString, message);
         ConversationFixture f;
         ConversationModel &model = f.make();
-        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
         model.setDraft(u"Shorter, please"_s);
         f.api->fail(u"steer"_s, error);
         f.api->answer(u"snapshot"_s, snapshot(1, {}, run(u"run_1"_s, RunStatus::running)));
-        runTask(model.steer());
+        runTask(model.runControls()->steer());
         QCOMPARE(model.draft(), u"Shorter, please"_s);
-        QCOMPARE(model.pendingSteer().has_value(), kept);
+        QCOMPARE(model.runControls()->pendingSteer().has_value(), kept);
         QCOMPARE(model.errorMessageText(), message);
         QVERIFY(!model.isSteering());
 
         f.api->answer(u"steer"_s, steerRecord(u"st_1"_s, u"run_1"_s, SteerStatus::pending, 1));
-        runTask(model.steer());
+        runTask(model.runControls()->steer());
         QCOMPARE(f.api->callsOf(u"steer"_s).at(1).arguments.value(u"operationId"_s).toString(),
                  kept ? u"op_1"_s : u"op_2"_s);
         QCOMPARE(model.draft(), QString());
-        QCOMPARE(model.steers().size(), 1);
+        QCOMPARE(model.runControls()->steers().size(), 1);
     }
 
     void steerStatusesOnlyGoForward()
     {
         ConversationFixture f;
         ConversationModel &model = f.make();
-        model.apply(envelope(
+        model.sync()->apply(envelope(
             1, EventPayload(EventType::steerUpdated, steerRecord(u"s1"_s, u"run_1"_s, SteerStatus::applied, 1))));
-        model.apply(envelope(
+        model.sync()->apply(envelope(
             2, EventPayload(EventType::steerUpdated, steerRecord(u"s1"_s, u"run_1"_s, SteerStatus::pending, 1))));
-        QCOMPARE(model.steers().at(0).status, SteerStatus::applied);
+        QCOMPARE(model.runControls()->steers().at(0).status, SteerStatus::applied);
         for (int i = 0; i < 20; ++i)
-            model.apply(
+            model.sync()->apply(
                 envelope(3 + i, EventPayload(EventType::steerUpdated,
                                              steerRecord(u"n%1"_s.arg(i), u"run_1"_s, SteerStatus::pending, 10 + i))));
-        QCOMPARE(model.steers().size(), 20);
-        QCOMPARE(model.steers().first().id, u"n0"_s);
+        QCOMPARE(model.runControls()->steers().size(), 20);
+        QCOMPARE(model.runControls()->steers().first().id, u"n0"_s);
     }
 
     // Stopping: when a request goes out and what its failures do.
@@ -659,7 +659,7 @@ private slots:
         ConversationFixture f;
         ConversationModel &model = f.make();
         if (active)
-            model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, *active))));
+            model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, *active))));
         if (error)
             f.api->fail(u"cancelRun"_s, *error);
         else
@@ -670,7 +670,7 @@ private slots:
         QCOMPARE(f.api->callCount(u"run"_s), reads);
         QCOMPARE(model.errorMessageText(), message);
         if (cancels && !error)
-            QVERIFY(model.isStopping());
+            QVERIFY(model.runControls()->isStopping());
     }
 
     void stoppingAGroupStopsTheGroup()
@@ -682,7 +682,7 @@ private slots:
             ++stops;
             co_return;
         });
-        model.apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
+        model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
         runTask(model.cancelRun());
         QCOMPARE(stops, 1);
         QCOMPARE(f.api->callCount(u"cancelRun"_s), 0);

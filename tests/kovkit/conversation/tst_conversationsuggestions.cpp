@@ -50,7 +50,7 @@ struct Fixture : ConversationHarness
     QString flags() const
     {
         QStringList rows;
-        for (const ChatMessage &row : model->messages()) {
+        for (const ChatMessage &row : model->store()->messages()) {
             QString text;
             for (const ConnectionSuggestion &s : row.connectionSuggestions)
                 text += s.connected ? u'1' : u'0';
@@ -123,21 +123,21 @@ private slots:
                                                      : ConnectionOutcome::notConnected();
                 return answerWhenOpen(gate, result);
             };
-        const ConnectionSuggestion card = model.messages().at(1).connectionSuggestions.first();
+        const ConnectionSuggestion card = model.store()->messages().at(1).connectionSuggestions.first();
         auto connecting = model.connectSuggested(card);
         if (outcome != 0) {
-            QCOMPARE(model.suggestionState(card), ConnectionSuggestionState::connecting());
+            QCOMPARE(model.suggestions()->state(card), ConnectionSuggestionState::connecting());
             // A second tap on either card of the same connection does nothing meanwhile.
-            runTask(model.connectSuggested(model.messages().at(0).connectionSuggestions.first()));
+            runTask(model.connectSuggested(model.store()->messages().at(0).connectionSuggestions.first()));
             QCOMPARE(asked.size(), 1);
         }
         gate.open();
         runTask(std::move(connecting));
         QCOMPARE(f.flags(), flags);
         QCOMPARE(f.counting->transcriptWrites, writes);
-        const ConnectionSuggestion after = model.messages().at(1).connectionSuggestions.first();
-        QCOMPARE(model.suggestionState(after), failure.isEmpty() ? ConnectionSuggestionState::connected()
-                                                                 : ConnectionSuggestionState::failed(failure));
+        const ConnectionSuggestion after = model.store()->messages().at(1).connectionSuggestions.first();
+        QCOMPARE(model.suggestions()->state(after), failure.isEmpty() ? ConnectionSuggestionState::connected()
+                                                                      : ConnectionSuggestionState::failed(failure));
         if (writes)
             QCOMPARE(f.cache.messages(u"conv_1"_s).at(1).connectionSuggestions.first().connected, true);
     }
@@ -175,7 +175,7 @@ private slots:
         const ConnectionSuggestion s = suggestion(ConnectionSuggestionKind(kind), directoryId, connected);
         runTask(model.connectSuggested(s));
         QCOMPARE(calls, asked ? 1 : 0);
-        QCOMPARE(model.suggestionState(s).kind == ConnectionSuggestionState::Kind::failed, asked);
+        QCOMPARE(model.suggestions()->state(s).kind == ConnectionSuggestionState::Kind::failed, asked);
     }
 
     // Live connection updates: GitHub marks every GitHub card, MCP only the cards of its directory entry; a
@@ -221,20 +221,21 @@ private slots:
             const std::optional<QString> entry = update == 0
                                                      ? std::optional<QString>(u"linear"_s)
                                                      : (update == 1 ? std::optional<QString>(u"jira"_s) : std::nullopt);
-            model.apply(envelope(1, EventPayload(EventType::mcpConnectionUpdated,
-                                                 mcpConnection(entry, connectedStatus ? McpConnectionStatus::connected
-                                                                                      : McpConnectionStatus::error))));
+            model.sync()->apply(
+                envelope(1, EventPayload(EventType::mcpConnectionUpdated,
+                                         mcpConnection(entry, connectedStatus ? McpConnectionStatus::connected
+                                                                              : McpConnectionStatus::error))));
         } else {
-            model.apply(envelope(1, EventPayload(EventType::connectionUpdated,
-                                                 githubConnection(connectedStatus ? ConnectionStatus::connected
-                                                                                  : ConnectionStatus::expired,
-                                                                  update == 4 ? u"gitlab"_s : u"github"_s))));
+            model.sync()->apply(envelope(1, EventPayload(EventType::connectionUpdated,
+                                                         githubConnection(connectedStatus ? ConnectionStatus::connected
+                                                                                          : ConnectionStatus::expired,
+                                                                          update == 4 ? u"gitlab"_s : u"github"_s))));
         }
         QCOMPARE(f.flags(), flags);
         QCOMPARE(f.counting->transcriptWrites, writes);
         int failures = 0;
         for (const ConnectionSuggestion &s : {mcp(u"linear"_s), github()})
-            failures += model.suggestionState(s).kind == ConnectionSuggestionState::Kind::failed;
+            failures += model.suggestions()->state(s).kind == ConnectionSuggestionState::Kind::failed;
         QCOMPARE(failures, failuresLeft);
         QCOMPARE(received, 1); // the hooks get every update after the cards
     }
@@ -262,8 +263,8 @@ private slots:
         Fixture f;
         ConversationModel &model = f.makeWith({suggesting(u"m1"_s, 1, existing)});
         // A newer copy of the stored message goes through the model's merge.
-        model.apply(envelope(1, EventPayload(EventType::messageCompleted, suggesting(u"m1"_s, 1, incoming))));
-        QCOMPARE(model.messages().first().connectionSuggestions, merged);
+        model.sync()->apply(envelope(1, EventPayload(EventType::messageCompleted, suggesting(u"m1"_s, 1, incoming))));
+        QCOMPARE(model.store()->messages().first().connectionSuggestions, merged);
     }
 };
 

@@ -149,7 +149,7 @@ struct Stack
     QStringList cardStatuses() const
     {
         QStringList out;
-        for (const DelegationRef &ref : model->messages().at(1).delegations)
+        for (const DelegationRef &ref : model->store()->messages().at(1).delegations)
             out.append(ref.status.rawValue());
         return out;
     }
@@ -197,7 +197,7 @@ private slots:
                        taskFrame(4, task(u"task_b"_s, u"kov_b"_s, u"running"_s, 3))});
 
         Stack stack(http, socket, cache, clock);
-        runTask(stack.model->load());
+        runTask(stack.model->sync()->load());
         stack.model->startListening(false);
 
         // The cards follow the live updates; the store holds both tasks.

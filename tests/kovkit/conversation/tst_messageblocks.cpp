@@ -232,7 +232,7 @@ private slots:
         RowSignals seen(blocks);
         RowSignals other(model.transcript()->blocks(u"m1"_s));
         QSignalSpy changes(blocks, &QAbstractItemModel::dataChanged);
-        model.apply(delta(3, u"a1"_s, u"llo"_s));
+        model.sync()->apply(delta(3, u"a1"_s, u"llo"_s));
         QCOMPARE(seen.lines, QStringList{u"change 0 text"_s});
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.at(0).at(0).value<QModelIndex>().row(), 0);

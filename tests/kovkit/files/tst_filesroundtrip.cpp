@@ -76,11 +76,10 @@ private Q_SLOTS:
                                         []() -> QCoro::Task<std::optional<QString>> { co_return u"token"_s; });
 
         // Upload, and wait (on the fake clock) until the service has read the file.
-        UploadManager::Services uploadServices;
-        uploadServices.api = client;
-        uploadServices.sleep = clock.sleepFunction();
-        uploadServices.now = [] { return QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC); };
-        UploadManager uploads(std::move(uploadServices));
+        AccountContext uploadContext;
+        uploadContext.sleep = clock.sleepFunction();
+        uploadContext.now = [] { return QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC); };
+        UploadManager uploads(std::move(uploadContext), {client});
         QVERIFY(uploads.add(bytes, record.originalName));
         QVERIFY(QTest::qWaitFor([&] { return clock.pendingSleeps() > 0; }));
         clock.advance(1s);

@@ -57,14 +57,11 @@ struct Fixture
 {
     explicit Fixture(int maxPolls = 120)
     {
-        UploadManager::Services services{api,
-                                         [this] { return u"op-"_s + QString::number(++operations); },
-                                         clock.sleepFunction(),
-                                         1s,
-                                         maxPolls,
-                                         clock.nowFunction(),
-                                         session};
-        manager = std::make_unique<UploadManager>(std::move(services));
+        AccountContext context = AccountContext::watchedBy(session);
+        context.makeOperationId = [this] { return u"op-"_s + QString::number(++operations); };
+        context.sleep = clock.sleepFunction();
+        context.now = clock.nowFunction();
+        manager = std::make_unique<UploadManager>(std::move(context), UploadManager::Services{api, 1s, maxPolls});
     }
     ~Fixture()
     {

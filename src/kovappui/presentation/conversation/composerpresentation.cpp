@@ -119,12 +119,12 @@ QList<ComposerHint> ComposerPresentation::hintLines(const ComposerState &state)
 
     if (state.isGroup && state.isGroupActive && state.hasDraftText)
         lines.append({Kind::queue,
-                      state.isQueueFull ? ConversationModel::queueFullText()
+                      state.isQueueFull ? RunControls::queueFullText()
                                         : tr("Send queues this message. The lead reads it at its next decision."),
                       Tone::muted});
     else if (state.isRunActive && state.hasDraftText && !state.isGroup)
         lines.append({Kind::queue,
-                      state.isQueueFull ? ConversationModel::queueFullText()
+                      state.isQueueFull ? RunControls::queueFullText()
                                         : tr("Send queues this message. Use + then Steer to change the current "
                                              "response."),
                       Tone::muted});
@@ -228,17 +228,17 @@ void ComposerPresentation::refresh()
     ComposerState state;
     state.kovName = model.kovName();
     state.draft = model.draft();
-    state.canSend = model.canSend();
+    state.canSend = model.outbox()->canSend();
     state.isRunActive = model.isRunActive();
     state.isGroupActive = model.isGroupActive();
-    state.isStopping = model.isStopping();
+    state.isStopping = model.runControls()->isStopping();
     state.isArchived = model.isArchived();
     state.isGroup = model.isGroup();
-    state.hasDraftText = model.hasDraftText();
-    state.draftTooLong = model.draftTooLong();
-    state.isQueueFull = model.isQueueFull();
+    state.hasDraftText = model.composerDraft()->hasText();
+    state.draftTooLong = model.composerDraft()->isTooLong();
+    state.isQueueFull = model.runControls()->isQueueFull();
     state.hasPendingSend = model.hasPendingSend();
-    state.canSteer = model.canSteer();
+    state.canSteer = model.runControls()->canSteer();
     state.skillBlockReason = model.skillBlockReason();
     state.attachmentBlockReason = model.attachmentBlockReason();
     if (const SkillComposerModel *skills = model.skillComposer()) {
@@ -262,7 +262,7 @@ void ComposerPresentation::show(const ComposerState &state)
 void ComposerPresentation::send()
 {
     if (m_conversation)
-        m_tasks.spawn(m_conversation->send());
+        m_tasks.spawn(m_conversation->outbox()->send());
 }
 
 void ComposerPresentation::stop()
@@ -274,7 +274,7 @@ void ComposerPresentation::stop()
 void ComposerPresentation::steer()
 {
     if (m_conversation)
-        m_tasks.spawn(m_conversation->steer());
+        m_tasks.spawn(m_conversation->runControls()->steer());
 }
 
 void ComposerPresentation::selectSkill(const QString &skillId)

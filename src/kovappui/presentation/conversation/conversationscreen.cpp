@@ -132,17 +132,17 @@ void ConversationScreen::attach(ConversationModel *conversation)
     m_modelConnections.clear();
     m_conversation = conversation;
     if (conversation) {
-        m_lastAnnouncement = conversation->announcement();
+        m_lastAnnouncement = conversation->announcer()->announcement();
         const auto welcome = [this] { Q_EMIT showsWelcomeChanged(); };
         TranscriptModel *rows = conversation->transcript();
         m_modelConnections << connect(rows, &QAbstractItemModel::rowsInserted, this, welcome)
                            << connect(rows, &QAbstractItemModel::rowsRemoved, this, welcome)
                            << connect(rows, &QAbstractItemModel::modelReset, this, welcome)
-                           << connect(conversation, &ConversationModel::looseToolCallsChanged, this, welcome)
+                           << connect(conversation->store(), &TranscriptStore::looseToolCallsChanged, this, welcome)
                            << connect(conversation, &ConversationModel::isLoadingChanged, this, welcome)
                            << connect(conversation, &ConversationModel::isReadOnlyChanged, this, welcome)
                            << connect(conversation, &ConversationModel::hasMoreChanged, this, welcome)
-                           << connect(conversation, &ConversationModel::announcementChanged, this,
+                           << connect(conversation->announcer(), &PhaseAnnouncer::announcementChanged, this,
                                       &ConversationScreen::announcementChanged);
         if (SkillComposerModel *skills = conversation->skillComposer())
             m_modelConnections << connect(skills, &SkillComposerModel::isLoadingChanged, this,
@@ -180,8 +180,9 @@ bool ConversationScreen::showsWelcome() const
 {
     if (!m_conversation)
         return false;
-    return showsWelcome(Facts{int(m_conversation->messages().size()), int(m_conversation->looseToolCalls().size()),
-                              m_conversation->isLoading(), m_conversation->isReadOnly(), m_conversation->hasMore()});
+    return showsWelcome(Facts{int(m_conversation->store()->messages().size()),
+                              int(m_conversation->store()->looseToolCalls().size()), m_conversation->isLoading(),
+                              m_conversation->isReadOnly(), m_conversation->hasMore()});
 }
 
 bool ConversationScreen::isReadOnly() const
@@ -248,14 +249,14 @@ void ConversationScreen::appear()
         return;
     m_appeared = true;
     // What the model had to say before the screen showed is not said again.
-    m_lastAnnouncement = m_conversation->announcement();
+    m_lastAnnouncement = m_conversation->announcer()->announcement();
     m_appearTasks.spawn(appearTask(m_conversation, *m_kov, m_appearTasks.token()));
 }
 
 QCoro::Task<> ConversationScreen::appearTask(QPointer<ConversationModel> model, Kov kov, CancelToken cancel)
 {
     model->update(kov);
-    co_await model->load();
+    co_await model->sync()->load();
     if (!model || cancel.isCancelled())
         co_return;
     model->startListening(false);
@@ -278,7 +279,7 @@ void ConversationScreen::announcementChanged()
 {
     if (!m_conversation)
         return;
-    const std::optional<Announcement> now = m_conversation->announcement();
+    const std::optional<Announcement> now = m_conversation->announcer()->announcement();
     if (now == m_lastAnnouncement)
         return;
     m_lastAnnouncement = now;
@@ -302,7 +303,7 @@ void ConversationScreen::loadOlder()
         return;
     m_tasks.spawn([](QPointer<ConversationModel> model) -> QCoro::Task<> {
         if (model)
-            co_await model->loadOlder();
+            co_await model->sync()->loadOlder();
     }(m_conversation));
 }
 

@@ -112,9 +112,10 @@ void DelegationBlockPresentation::reload()
     if (found && m_message && found->delegations == m_message->delegations && found->runId == m_message->runId)
         return;
     m_message = found ? std::optional<ChatMessage>(*found) : std::nullopt;
-    const QList<DelegationCard> cards =
-        found && !found->delegations.isEmpty() ? m_conversation->delegationCards(*found) : QList<DelegationCard>();
-    m_summary = found && !cards.isEmpty() ? m_conversation->delegationSummary(*found) : std::nullopt;
+    const QList<DelegationCard> cards = found && !found->delegations.isEmpty()
+                                            ? m_conversation->cards()->delegationCards(*found)
+                                            : QList<DelegationCard>();
+    m_summary = found && !cards.isEmpty() ? m_conversation->cards()->delegationSummary(*found) : std::nullopt;
     m_runId = found ? found->runId.value_or(QString()) : QString();
     m_cards->store().replaceAll(cards);
     Q_EMIT changed();

@@ -235,7 +235,7 @@ void MessageRowPresentation::rewire()
                 refresh(false);
         };
         m_connections.append(connect(model, &ConversationModel::runsChanged, this, ofRun));
-        m_connections.append(connect(model, &ConversationModel::stepUsageChanged, this, ofRun));
+        m_connections.append(connect(model->store(), &TranscriptStore::stepUsageChanged, this, ofRun));
         const auto whole = [this] { refresh(false); };
         m_connections.append(connect(model, &ConversationModel::kovNameChanged, this, whole));
         // The work log shows the statuses of the tasks the reply delegated.
@@ -246,7 +246,7 @@ void MessageRowPresentation::rewire()
             }));
         m_connections.append(connect(model, &ConversationModel::isReadOnlyChanged, this, whole));
         m_connections.append(connect(model, &ConversationModel::isArchivedChanged, this, whole));
-        m_connections.append(connect(model, &ConversationModel::suggestionsChanged, this, [this] {
+        m_connections.append(connect(model->suggestions(), &SuggestionCards::changed, this, [this] {
             if (m_message && !m_message->connectionSuggestions.isEmpty())
                 refreshSuggestions();
         }));
@@ -285,8 +285,8 @@ std::optional<Run> MessageRowPresentation::run() const
 {
     if (!m_conversation || !m_message || !m_message->runId)
         return std::nullopt;
-    const auto found = m_conversation->runs().constFind(*m_message->runId);
-    return found == m_conversation->runs().cend() ? std::nullopt : std::optional<Run>(*found);
+    const auto found = m_conversation->store()->runs().constFind(*m_message->runId);
+    return found == m_conversation->store()->runs().cend() ? std::nullopt : std::optional<Run>(*found);
 }
 
 void MessageRowPresentation::refresh(bool textOnly)
@@ -298,10 +298,10 @@ void MessageRowPresentation::refresh(bool textOnly)
     if (!textOnly) {
         if (m_message && m_conversation) {
             const ChatMessage &message = *m_message;
-            m_workLog->setLog(m_conversation->workLog(message));
+            m_workLog->setLog(m_conversation->cards()->workLog(message));
             m_attachments->store().replaceAll(message.attachments);
             QList<ArtifactCardRow> cards;
-            for (const ArtifactCard &card : m_conversation->artifactCards(message)) {
+            for (const ArtifactCard &card : m_conversation->cards()->artifactCards(message)) {
                 std::optional<FileRef> file;
                 for (const FileRef &ref : message.artifacts)
                     if (ref.fileId == card.fileId) {
@@ -311,7 +311,7 @@ void MessageRowPresentation::refresh(bool textOnly)
                 cards.append({card, file});
             }
             m_artifacts->store().replaceAll(cards);
-            m_citations->setItems(m_conversation->citationItems(message));
+            m_citations->setItems(m_conversation->store()->citationItems(message));
             QList<Proposal> proposals;
             for (const Proposal &proposal : message.proposals)
                 if (ProposalListModel::hasCard(proposal))
@@ -339,7 +339,7 @@ void MessageRowPresentation::refreshCaption()
         const ModelCatalogModel *catalog = m_app->modelCatalog();
         caption = modelCaption(
             display && display->showModelOnReplies(), *m_message,
-            m_message->runId ? m_conversation->modelIds(*m_message->runId) : QStringList(),
+            m_message->runId ? m_conversation->store()->modelIds(*m_message->runId) : QStringList(),
             [catalog](const QString &id) { return catalog ? catalog->displayName(id) : ModelNames::shortName(id); });
     }
     m_modelCaption = caption;
@@ -351,7 +351,7 @@ void MessageRowPresentation::refreshSuggestions()
     QList<SuggestionCardRow> rows;
     if (m_message && m_conversation)
         for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
-            rows.append({suggestion, m_conversation->suggestionState(suggestion)});
+            rows.append({suggestion, m_conversation->suggestions()->state(suggestion)});
     m_suggestions->store().replaceAll(rows);
     QVariantMap cards;
     for (const SuggestionCardRow &row : std::as_const(rows))
@@ -364,7 +364,8 @@ void MessageRowPresentation::refreshSuggestions()
 
 void MessageRowPresentation::refreshDivider()
 {
-    const bool shows = m_conversation && !m_messageId.isEmpty() && m_conversation->unreadDividerId() == m_messageId;
+    const bool shows =
+        m_conversation && !m_messageId.isEmpty() && m_conversation->reading()->dividerId() == m_messageId;
     if (shows == m_showsDivider)
         return;
     m_showsDivider = shows;

@@ -96,9 +96,10 @@ void ProposalCardPresentation::rewire()
     m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
     if (m_conversation) {
         const auto redraw = [this] { Q_EMIT changed(); };
-        m_connections.append(connect(m_conversation, &ConversationModel::memoryDraftsChanged, this, redraw));
-        m_connections.append(connect(m_conversation, &ConversationModel::proposalBusyChanged, this, redraw));
-        m_connections.append(connect(m_conversation, &ConversationModel::proposalIssuesChanged, this, redraw));
+        m_connections.append(
+            connect(m_conversation->proposalActions(), &ProposalActions::memoryDraftsChanged, this, redraw));
+        m_connections.append(connect(m_conversation->proposalActions(), &ProposalActions::busyChanged, this, redraw));
+        m_connections.append(connect(m_conversation->proposalActions(), &ProposalActions::issuesChanged, this, redraw));
     }
     reload();
 }
@@ -168,39 +169,41 @@ QString ProposalCardPresentation::skillDescription() const
 
 QString ProposalCardPresentation::draftText() const
 {
-    return m_conversation && m_proposal ? m_conversation->memoryDraft(*m_proposal).content : QString();
+    return m_conversation && m_proposal ? m_conversation->proposalActions()->memoryDraft(*m_proposal).content
+                                        : QString();
 }
 
 bool ProposalCardPresentation::workspaceScope() const
 {
-    return m_conversation && m_proposal && m_conversation->memoryDraft(*m_proposal).scope == MemoryScope::workspace;
+    return m_conversation && m_proposal &&
+           m_conversation->proposalActions()->memoryDraft(*m_proposal).scope == MemoryScope::workspace;
 }
 
 bool ProposalCardPresentation::suggestsWorkspace() const
 {
-    return m_proposal && ConversationModel::suggestedScope(*m_proposal) == MemoryScope::workspace;
+    return m_proposal && ProposalActions::suggestedScope(*m_proposal) == MemoryScope::workspace;
 }
 
 QString ProposalCardPresentation::validation() const
 {
     if (!m_conversation || !m_proposal || kind() != Kind::Memory)
         return QString();
-    return m_conversation->memoryValidation(*m_proposal).value_or(QString());
+    return m_conversation->proposalActions()->memoryValidation(*m_proposal).value_or(QString());
 }
 
 bool ProposalCardPresentation::busy() const
 {
-    return m_conversation && m_conversation->proposalBusy().contains(m_proposalId);
+    return m_conversation && m_conversation->proposalActions()->busy().contains(m_proposalId);
 }
 
 QString ProposalCardPresentation::issue() const
 {
-    return m_conversation ? m_conversation->proposalIssues().value(m_proposalId).message : QString();
+    return m_conversation ? m_conversation->proposalActions()->issues().value(m_proposalId).message : QString();
 }
 
 bool ProposalCardPresentation::issuePointsToConnections() const
 {
-    return m_conversation && m_conversation->proposalIssues().value(m_proposalId).pointsToConnections;
+    return m_conversation && m_conversation->proposalActions()->issues().value(m_proposalId).pointsToConnections;
 }
 
 QString ProposalCardPresentation::accessibilityText() const
@@ -222,13 +225,14 @@ QString ProposalCardPresentation::accessibilityText() const
 void ProposalCardPresentation::setDraftText(const QString &text)
 {
     if (m_conversation && m_proposal && kind() == Kind::Memory && text != draftText())
-        m_conversation->setMemoryContent(text, *m_proposal);
+        m_conversation->proposalActions()->setMemoryContent(text, *m_proposal);
 }
 
 void ProposalCardPresentation::setWorkspaceScope(bool workspace)
 {
     if (m_conversation && m_proposal && kind() == Kind::Memory && workspace != workspaceScope())
-        m_conversation->setMemoryScope(workspace ? MemoryScope::workspace : MemoryScope::kov, *m_proposal);
+        m_conversation->proposalActions()->setMemoryScope(workspace ? MemoryScope::workspace : MemoryScope::kov,
+                                                          *m_proposal);
 }
 
 void ProposalCardPresentation::save()
@@ -241,7 +245,7 @@ void ProposalCardPresentation::save()
     runDetached([](QCoro::Task<std::optional<MemoryRecord>> operation, std::shared_ptr<Gate> ended) -> QCoro::Task<> {
         co_await std::move(operation);
         ended->open();
-    }(m_conversation->saveMemory(*m_proposal), ended));
+    }(m_conversation->proposalActions()->saveMemory(*m_proposal), ended));
     m_tasks.spawn([](std::shared_ptr<Gate> ended, CancelToken cancel, ProposalCardPresentation *card) -> QCoro::Task<> {
         co_await ended->wait(cancel);
         Q_EMIT card->saveFinished();
@@ -254,7 +258,7 @@ void ProposalCardPresentation::dismiss()
         return;
     runDetached([](QCoro::Task<bool> operation) -> QCoro::Task<> {
         co_await std::move(operation);
-    }(m_conversation->dismiss(*m_proposal)));
+    }(m_conversation->proposalActions()->dismiss(*m_proposal)));
 }
 
 ConversationModel *ProposalCardPresentation::conversation() const

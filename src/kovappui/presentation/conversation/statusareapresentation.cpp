@@ -47,7 +47,7 @@ StatusAreaPresentation::~StatusAreaPresentation() = default;
 
 QString StatusAreaPresentation::queueFullText()
 {
-    return ConversationModel::queueFullText();
+    return RunControls::queueFullText();
 }
 
 QString StatusAreaPresentation::errorAccessibleName(const QString &error)
@@ -156,12 +156,12 @@ void StatusAreaPresentation::refresh()
     state.errorMessage = model.errorMessageText();
     state.disconnectedNotice = model.disconnectedNoticeText();
     state.runNotice = model.runNoticeText();
-    state.canRetry = model.canRetry();
+    state.canRetry = model.outbox()->canRetry();
     state.phase = model.phase();
     state.phaseText = model.phaseText();
-    state.steers = model.activeSteers();
-    state.queue = model.queue();
-    state.isQueueFull = model.isQueueFull();
+    state.steers = model.runControls()->activeSteers();
+    state.queue = model.runControls()->queue();
+    state.isQueueFull = model.runControls()->isQueueFull();
     show(state);
 }
 
@@ -188,16 +188,16 @@ void StatusAreaPresentation::reconnect()
 void StatusAreaPresentation::retryLastRun()
 {
     if (m_conversation)
-        m_tasks.spawn(m_conversation->retryLastRun());
+        m_tasks.spawn(m_conversation->outbox()->retryLastRun());
 }
 
 void StatusAreaPresentation::withdrawSubmission(const QString &submissionId)
 {
     if (!m_conversation)
         return;
-    for (const Submission &submission : m_conversation->queue())
+    for (const Submission &submission : m_conversation->runControls()->queue())
         if (submission.id == submissionId)
-            return m_tasks.spawn(m_conversation->withdraw(submission));
+            return m_tasks.spawn(m_conversation->runControls()->withdraw(submission));
 }
 
 } // namespace kov

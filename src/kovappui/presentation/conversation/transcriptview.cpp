@@ -176,7 +176,7 @@ void TranscriptScroller::setConversation(ConversationModel *conversation)
                              &TranscriptScroller::dividerChanged);
     m_last = last();
     // The first look: the divider when one is placed, else the newest end.
-    if (conversation->unreadDividerId())
+    if (conversation->reading()->dividerId())
         requestDivider();
     else
         requestEnd();
@@ -184,7 +184,7 @@ void TranscriptScroller::setConversation(ConversationModel *conversation)
 
 TranscriptScroller::Last TranscriptScroller::last() const
 {
-    const QList<ChatMessage> &rows = m_conversation->messages();
+    const QList<ChatMessage> &rows = m_conversation->store()->messages();
     if (rows.isEmpty())
         return {};
     return Last{rows.constLast().id, rows.constLast().content};
@@ -199,7 +199,7 @@ void TranscriptScroller::lastMayHaveChanged()
         return;
     m_last = std::move(now);
     // While the divider is placed the view stays where it put it.
-    if (!m_conversation->unreadDividerId())
+    if (!m_conversation->reading()->dividerId())
         requestEnd();
 }
 
@@ -221,7 +221,7 @@ void TranscriptScroller::requestEnd()
 
 void TranscriptScroller::dividerChanged()
 {
-    if (m_conversation && m_conversation->unreadDividerId())
+    if (m_conversation && m_conversation->reading()->dividerId())
         requestDivider();
 }
 
@@ -233,7 +233,7 @@ void TranscriptScroller::requestDivider()
         [this] {
             if (!m_conversation)
                 return;
-            const std::optional<QString> id = m_conversation->unreadDividerId();
+            const std::optional<QString> id = m_conversation->reading()->dividerId();
             if (!id)
                 return;
             if (const std::optional<int> row = m_conversation->transcript()->rowOf(*id))

@@ -195,9 +195,9 @@ void WorkLogPresentation::follow()
     QObject::disconnect(m_looseConnection);
     if (!m_conversation || !m_loose)
         return;
-    m_looseConnection = connect(m_conversation, &ConversationModel::looseToolCallsChanged, this,
-                                [this] { setLog(m_conversation->looseWorkLog()); });
-    setLog(m_conversation->looseWorkLog());
+    m_looseConnection = connect(m_conversation->store(), &TranscriptStore::looseToolCallsChanged, this,
+                                [this] { setLog(m_conversation->store()->looseWorkLog()); });
+    setLog(m_conversation->store()->looseWorkLog());
 }
 
 void WorkLogPresentation::setLog(const std::optional<WorkLog> &log)

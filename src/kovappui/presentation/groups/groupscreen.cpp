@@ -115,8 +115,8 @@ void GroupScreen::attach()
         m_modelConnections << connect(m_conversation, signal, this, &GroupScreen::contentChanged);
     m_modelConnections << connect(m_conversation->transcript(), &ListModelBase::countChanged, this,
                                   &GroupScreen::contentChanged)
-                       << connect(m_conversation, &ConversationModel::announcementChanged, this, [this] {
-                              if (const std::optional<Announcement> now = m_conversation->announcement())
+                       << connect(m_conversation->announcer(), &PhaseAnnouncer::announcementChanged, this, [this] {
+                              if (const std::optional<Announcement> now = m_conversation->announcer()->announcement())
                                   Q_EMIT announce(now->text);
                           });
     Q_EMIT conversationChanged();
@@ -154,7 +154,8 @@ bool GroupScreen::showsEmptyState() const
 
 QString GroupScreen::queueLine() const
 {
-    return m_conversation ? GroupPresentation::queueLine(int(m_conversation->queue().size())) : QString();
+    return m_conversation ? GroupPresentation::queueLine(int(m_conversation->runControls()->queue().size()))
+                          : QString();
 }
 
 QString GroupScreen::groupsError() const
@@ -201,7 +202,7 @@ void GroupScreen::appear()
 QCoro::Task<> GroupScreen::appearTask(QPointer<ConversationModel> model, CancelToken cancel)
 {
     model->update(AppModel::groupKov(*m_group));
-    co_await model->load();
+    co_await model->sync()->load();
     if (!model || cancel.isCancelled())
         co_return;
     // The model keeps listening after the screen goes.
