@@ -74,6 +74,8 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
     for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = home.filePath(QString::fromLatin1(variable));
         QDir().mkpath(path);
+        // A runtime folder others may read is refused (with a warning) for a shared one.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QString::fromLatin1(variable), path);
     }
     // Offscreen has no GPU: both sides then draw in software.
