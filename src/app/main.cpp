@@ -5,20 +5,31 @@
 #include "core/logging.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 // The screens live in the static QML module `Kovs`; this pulls its plugin into the executable.
 Q_IMPORT_QML_PLUGIN(KovsPlugin)
 
+// Start marks, off unless asked for (QT_LOGGING_RULES="kovs.start.debug=true"); bench_start reads them.
+Q_LOGGING_CATEGORY(logStart, "kovs.start", QtWarningMsg)
+
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Kovs"_s);
     QGuiApplication::setOrganizationName(u"Kovs"_s);
@@ -60,6 +71,16 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/KovsApp/Main.qml"_s));
+    if (auto *quickWindow =
+            engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        quickWindow && logStart().isDebugEnabled()) {
+        auto marked = std::make_shared<bool>(false);
+        QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [marked, &sinceStart] {
+            if (std::exchange(*marked, true))
+                return;
+            qCDebug(logStart, "window shown %lld ms after start", qint64(sinceStart.elapsed()));
+        });
+    }
     // A later launch or a browser sign-in coming back brings the window to the front.
     if (auto *window =
             engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QWindow *>(engine.rootObjects().first())) {

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,165 @@ QByteArray toJsonBytes(const QJsonValue &value)
 }
 
 } // namespace Coding
+
+void JsonWriter::separate()
+{
+    if (m_needsComma)
+        m_out.append(',');
+}
+
+void JsonWriter::beginObject()
+{
+    separate();
+    m_out.append('{');
+    m_needsComma = false;
+}
+
+void JsonWriter::endObject()
+{
+    m_out.append('}');
+    m_needsComma = true;
+}
+
+void JsonWriter::beginArray()
+{
+    separate();
+    m_out.append('[');
+    m_needsComma = false;
+}
+
+void JsonWriter::endArray()
+{
+    m_out.append(']');
+    m_needsComma = true;
+}
+
+void JsonWriter::key(QLatin1String name)
+{
+    separate();
+    m_needsComma = false;
+    // Field names are plain words; anything else goes through the full escaping.
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        const uchar u = uchar(c);
+        return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+    });
+    if (plain) {
+        m_out.append('"');
+        m_out.append(name.data(), name.size());
+        m_out.append('"');
+    } else {
+        string(QString(name));
+    }
+    m_out.append(':');
+    m_needsComma = false;
+}
+
+namespace {
+
+char hexDigit(char16_t value)
+{
+    return char(value < 10 ? '0' + value : 'a' + value - 10);
+}
+
+void appendEscape(QByteArray &out, char16_t unit)
+{
+    out.append("\\u");
+    out.append(hexDigit((unit >> 12) & 0xf));
+    out.append(hexDigit((unit >> 8) & 0xf));
+    out.append(hexDigit((unit >> 4) & 0xf));
+    out.append(hexDigit(unit & 0xf));
+}
+
+} // namespace
+
+// The escaping QJsonDocument uses: quote, backslash and control characters escaped, everything else as
+// UTF-8, and a lone surrogate (which has no UTF-8) as its \u escape.
+void JsonWriter::string(QStringView text)
+{
+    separate();
+    m_out.append('"');
+    const char16_t *it = text.utf16();
+    const char16_t *const end = it + text.size();
+    while (it != end) {
+        const char16_t unit = *it++;
+        if (unit < 0x80) {
+            switch (unit) {
+            case u'"': m_out.append("\\\""); break;
+            case u'\\': m_out.append("\\\\"); break;
+            case u'\b': m_out.append("\\b"); break;
+            case u'\f': m_out.append("\\f"); break;
+            case u'\n': m_out.append("\\n"); break;
+            case u'\r': m_out.append("\\r"); break;
+            case u'\t': m_out.append("\\t"); break;
+            default:
+                if (unit < 0x20)
+                    appendEscape(m_out, unit);
+                else
+                    m_out.append(char(unit));
+            }
+        } else if (unit < 0x800) {
+            m_out.append(char(0xc0 | (unit >> 6)));
+            m_out.append(char(0x80 | (unit & 0x3f)));
+        } else if (QChar::isHighSurrogate(unit) && it != end && QChar::isLowSurrogate(*it)) {
+            const char32_t code = QChar::surrogateToUcs4(unit, *it++);
+            m_out.append(char(0xf0 | (code >> 18)));
+            m_out.append(char(0x80 | ((code >> 12) & 0x3f)));
+            m_out.append(char(0x80 | ((code >> 6) & 0x3f)));
+            m_out.append(char(0x80 | (code & 0x3f)));
+        } else if (QChar::isSurrogate(unit)) {
+            appendEscape(m_out, unit);
+        } else {
+            m_out.append(char(0xe0 | (unit >> 12)));
+            m_out.append(char(0x80 | ((unit >> 6) & 0x3f)));
+            m_out.append(char(0x80 | (unit & 0x3f)));
+        }
+    }
+    m_out.append('"');
+    m_needsComma = true;
+}
+
+void JsonWriter::boolean(bool value)
+{
+    separate();
+    m_out.append(value ? "true" : "false");
+    m_needsComma = true;
+}
+
+void JsonWriter::integer(qint64 value)
+{
+    separate();
+    m_out.append(QByteArray::number(value));
+    m_needsComma = true;
+}
+
+void JsonWriter::number(double value)
+{
+    separate();
+    m_out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+    m_needsComma = true;
+}
+
+void JsonWriter::null()
+{
+    separate();
+    m_out.append("null");
+    m_needsComma = true;
+}
+
+void JsonWriter::member(QLatin1String name, const QJsonValue &value)
+{
+    if (value.isUndefined())
+        return;
+    key(name);
+    this->value(value);
+}
+
+void JsonWriter::value(const QJsonValue &value)
+{
+    separate();
+    m_out.append(Coding::toJsonBytes(value));
+    m_needsComma = true;
+}
 
 QString Coder<QString>::decode(const QJsonValue &json)
 {
@@ -78,6 +238,11 @@ QJsonValue Coder<double>::encode(double value)
     if (!std::isfinite(value))
         throw EncodingError(u"Unable to encode %1 directly in JSON."_s.arg(value));
     return value;
+}
+
+void Coder<double>::write(double value, JsonWriter &writer)
+{
+    writer.number(Coder<double>::encode(value).toDouble());
 }
 
 QDateTime Coder<QDateTime>::decode(const QJsonValue &json)

@@ -49,6 +49,7 @@
 #include <QMap>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -101,10 +102,75 @@ T decodeBytes(const QByteArray &bytes)
     return Coder<T>::decode(parseJson(bytes));
 }
 
+} // namespace Coding
+
+// Writes compact JSON straight into one buffer, byte for byte as toJsonBytes writes the same tree: a coder
+// with a write() (every record, scalars, lists) skips building the tree, and any other value is written
+// from its tree. Commas are placed by the writer, so callers only open, name and write.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(QByteArray &out)
+        : m_out(out)
+    {}
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    void key(QLatin1String name);
+    void string(QStringView text);
+    void boolean(bool value);
+    void integer(qint64 value);
+    void number(double value); // finite only: the coder refuses the rest before it gets here
+    void null();
+    // A value with no write() of its own. As in a tree, an undefined value leaves its key out.
+    void member(QLatin1String name, const QJsonValue &value);
+    void value(const QJsonValue &value);
+
+private:
+    void separate();
+
+    QByteArray &m_out;
+    bool m_needsComma = false;
+};
+
+template <class T>
+concept DirectlyWritable = requires(const T &value, JsonWriter &writer)
+{
+    Coder<T>::write(value, writer);
+};
+
+template <class T>
+void writeJson(const T &value, JsonWriter &writer)
+{
+    if constexpr (DirectlyWritable<T>)
+        Coder<T>::write(value, writer);
+    else
+        writer.value(Coder<T>::encode(value));
+}
+
+// A record field's value under its key.
+template <class T>
+void writeJsonMember(QLatin1String key, const T &value, JsonWriter &writer)
+{
+    if constexpr (DirectlyWritable<T>) {
+        writer.key(key);
+        Coder<T>::write(value, writer);
+    } else {
+        writer.member(key, Coder<T>::encode(value));
+    }
+}
+
+namespace Coding {
+
 template <class T>
 QByteArray encodeBytes(const T &value)
 {
-    return toJsonBytes(Coder<T>::encode(value));
+    QByteArray out;
+    JsonWriter writer(out);
+    writeJson(value, writer);
+    return out;
 }
 
 } // namespace Coding
@@ -168,6 +234,7 @@ QString wireText(E value)
 template <WireEnum E>
 struct Coder<E>
 {
+    static void write(E value, JsonWriter &writer) { writer.string(wireText(value)); }
     static E decode(const QJsonValue &json)
     {
         if (!json.isString())
@@ -232,6 +299,7 @@ struct Coder<Open<E>>
         return Open<E>::fromRawValue(json.toString());
     }
     static QJsonValue encode(const Open<E> &value) { return value.rawValue(); }
+    static void write(const Open<E> &value, JsonWriter &writer) { writer.string(value.rawValue()); }
 };
 
 // ----------------------------------------------------------------------------------------------------
@@ -243,6 +311,7 @@ struct Coder<QString>
 {
     static QString decode(const QJsonValue &json);
     static QJsonValue encode(const QString &value) { return value; }
+    static void write(const QString &value, JsonWriter &writer) { writer.string(value); }
 };
 
 template <>
@@ -250,6 +319,7 @@ struct Coder<bool>
 {
     static bool decode(const QJsonValue &json);
     static QJsonValue encode(bool value) { return value; }
+    static void write(bool value, JsonWriter &writer) { writer.boolean(value); }
 };
 
 template <>
@@ -257,6 +327,7 @@ struct Coder<qint64>
 {
     static qint64 decode(const QJsonValue &json);
     static QJsonValue encode(qint64 value) { return value; }
+    static void write(qint64 value, JsonWriter &writer) { writer.integer(value); }
 };
 
 template <>
@@ -264,6 +335,7 @@ struct Coder<int>
 {
     static int decode(const QJsonValue &json);
     static QJsonValue encode(int value) { return value; }
+    static void write(int value, JsonWriter &writer) { writer.integer(value); }
 };
 
 template <>
@@ -271,6 +343,7 @@ struct Coder<double>
 {
     static double decode(const QJsonValue &json);
     static QJsonValue encode(double value);
+    static void write(double value, JsonWriter &writer);
 };
 
 template <>
@@ -278,6 +351,7 @@ struct Coder<QDateTime>
 {
     static QDateTime decode(const QJsonValue &json);
     static QJsonValue encode(const QDateTime &value) { return Coding::formatDate(value); }
+    static void write(const QDateTime &value, JsonWriter &writer) { writer.string(Coding::formatDate(value)); }
 };
 
 template <>
@@ -314,6 +388,13 @@ struct Coder<QList<T>>
         for (const T &value : values)
             array.append(Coder<T>::encode(value));
         return array;
+    }
+    static void write(const QList<T> &values, JsonWriter &writer)
+    {
+        writer.beginArray();
+        for (const T &value : values)
+            writeJson(value, writer);
+        writer.endArray();
     }
 };
 
@@ -510,6 +591,17 @@ struct Field
             object.insert(key, Coder<M>::encode(value));
         }
     }
+
+    void writeInto(const T &in, JsonWriter &writer) const
+    {
+        const M &value = in.*member;
+        if constexpr (detail::IsOptional<M>::value) {
+            if (value)
+                writeJsonMember(key, *value, writer);
+        } else {
+            writeJsonMember(key, value, writer);
+        }
+    }
 };
 
 template <class T, class M>
@@ -559,6 +651,15 @@ struct NullWhenAbsentField : F
         else
             object.insert(F::key, QJsonValue::Null);
     }
+    void writeInto(const auto &in, JsonWriter &writer) const requires requires { &F::writeInto; }
+    {
+        if (in.*(F::member)) {
+            F::writeInto(in, writer);
+        } else {
+            writer.key(F::key);
+            writer.null();
+        }
+    }
 };
 
 template <class F>
@@ -576,6 +677,11 @@ struct WrittenWhenField : F
     {
         if (when(in))
             F::encodeInto(in, object);
+    }
+    void writeInto(const auto &in, JsonWriter &writer) const requires requires { &F::writeInto; }
+    {
+        if (when(in))
+            F::writeInto(in, writer);
     }
 };
 
@@ -614,6 +720,50 @@ struct RecordCoding
         encodeFields(value, object);
         return object;
     }
+
+    // Writes the fields in the order of their keys, as a tree's object keeps them. A list with a field of
+    // its own kind that cannot write itself, or with one key twice, is written from its tree instead.
+    static void write(const T &value, JsonWriter &writer)
+    {
+        static const std::optional<Writers> sorted = sortedWriters(std::make_index_sequence<fieldCount>{});
+        if (!sorted) {
+            writer.value(encode(value));
+            return;
+        }
+        writer.beginObject();
+        for (const WriteField writeField : *sorted)
+            writeField(value, writer);
+        writer.endObject();
+    }
+
+private:
+    static constexpr std::size_t fieldCount = std::tuple_size_v<std::remove_cvref_t<decltype(Fields<T>::list)>>;
+    using WriteField = void (*)(const T &, JsonWriter &);
+    using Writers = std::array<WriteField, fieldCount>;
+
+    template <std::size_t... I>
+    static std::optional<Writers> sortedWriters(std::index_sequence<I...>)
+    {
+        constexpr bool allWritable =
+            (requires(const T &in, JsonWriter &writer) { std::get<I>(Fields<T>::list).writeInto(in, writer); } && ...);
+        if constexpr (!allWritable) {
+            return std::nullopt;
+        } else {
+            std::array<std::pair<std::string_view, WriteField>, fieldCount> entries{
+                std::pair<std::string_view, WriteField>{
+                    std::string_view(std::get<I>(Fields<T>::list).key.data(),
+                                     std::size_t(std::get<I>(Fields<T>::list).key.size())),
+                    [](const T &in, JsonWriter &writer) { std::get<I>(Fields<T>::list).writeInto(in, writer); }}...};
+            std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            Writers out{};
+            for (std::size_t i = 0; i < fieldCount; ++i) {
+                if (i > 0 && entries[i].first == entries[i - 1].first)
+                    return std::nullopt;
+                out[i] = entries[i].second;
+            }
+            return out;
+        }
+    }
 };
 
 } // namespace kov
@@ -625,6 +775,7 @@ struct RecordCoding
     {                                                                                                                  \
         static Type decode(const QJsonValue &json);                                                                    \
         static QJsonValue encode(const Type &value);                                                                   \
+        static void write(const Type &value, JsonWriter &writer);                                                      \
     }
 
 // In the record's .cpp, inside namespace kov, after its Fields<Type>.
@@ -636,5 +787,9 @@ struct RecordCoding
     QJsonValue Coder<Type>::encode(const Type &value)                                                                  \
     {                                                                                                                  \
         return RecordCoding<Type>::encode(value);                                                                      \
+    }                                                                                                                  \
+    void Coder<Type>::write(const Type &value, JsonWriter &writer)                                                     \
+    {                                                                                                                  \
+        RecordCoding<Type>::write(value, writer);                                                                      \
     }                                                                                                                  \
     static_assert(true)

@@ -79,6 +79,19 @@ struct Sample
     friend bool operator==(const Sample &, const Sample &) = default;
 };
 
+// Fields whose writing is easy to get wrong when it skips the tree: fractions, decorators, maps.
+struct Reading
+{
+    double value = 0;
+    int small = 0;
+    std::optional<Inner> inner;
+    std::optional<QString> cleared;
+    QString shown;
+    QMap<QString, qint64> tally;
+    QList<JSONValue> extras;
+    friend bool operator==(const Reading &, const Reading &) = default;
+};
+
 } // namespace kov::tst_coding
 
 namespace kov {
@@ -120,6 +133,24 @@ struct Fields<tst_coding::Sample>
 };
 template <>
 struct Coder<tst_coding::Sample> : RecordCoding<tst_coding::Sample>
+{};
+
+template <>
+struct Fields<tst_coding::Reading>
+{
+    using Reading = tst_coding::Reading;
+    static inline const auto list = std::tuple{
+        required("value", &Reading::value),
+        required("small", &Reading::small),
+        optional("inner", &Reading::inner),
+        writtenAsNull(optional("cleared", &Reading::cleared)),
+        writtenWhen(defaulted("shown", &Reading::shown), [](const Reading &r) { return !r.shown.isEmpty(); }),
+        defaulted("tally", &Reading::tally),
+        defaulted("extras", &Reading::extras),
+    };
+};
+template <>
+struct Coder<tst_coding::Reading> : RecordCoding<tst_coding::Reading>
 {};
 
 } // namespace kov
@@ -286,6 +317,92 @@ private slots:
                  QByteArray(R"({"color":"red","createdAt":"2026-10-01T00:00:00.000Z","flag":false,"id":"b","items":[],)"
                             R"("lossyItems":[],"payload":{"a":null,"b":1},"reach":"all","shade":"done",)"
                             R"("strict":"on","updatedAt":"2026-10-01T00:00:00.000Z"})"));
+    }
+
+    // The writer that skips the tree must give the tree's bytes exactly: the cache compares and reads them.
+    void writtenAsItsTree_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<JSONValue>("extra");
+        const JSONValue none = JSONValue::null();
+        QTest::newRow("plain") << u"plain words"_s << qint64(1) << 0.5 << none;
+        QTest::newRow("empty text") << QString() << qint64(0) << 0.0 << none;
+        QTest::newRow("escapes") << u"quote \" back \\ slash / tab \t nl \n cr \r bs \b ff \f"_s << qint64(-1) << -0.0
+                                 << none;
+        QTest::newRow("control characters") << QString(u"\u0001\u001f\u007f end"_s) << qint64(2) << 1e-7 << none;
+        QTest::newRow("accents and symbols")
+            << u"caf\u00e9 \u20ac \u2028 \ufeff \uffff"_s << qint64(3) << 1.0 / 3 << none;
+        QTest::newRow("outside the BMP") << u"\U0001F600 and \U00010000 \U0010FFFF"_s << qint64(4) << 1e300 << none;
+        QTest::newRow("lone surrogates") << QString(QChar(0xd83d)) + u"x"_s + QChar(0xde00) + QChar(0xd800) << qint64(5)
+                                         << 123456789.125 << none;
+        QTest::newRow("large integers") << u"n"_s << std::numeric_limits<qint64>::max() << 9007199254740993.0
+                                        << JSONValue::integer(std::numeric_limits<qint64>::min());
+        QTest::newRow("past 2^53") << u"n"_s << qint64(9007199254740993) << 1e21 << JSONValue::integer(-1);
+        QTest::newRow("whole doubles") << u"n"_s << qint64(-9007199254740993) << 42.0
+                                       << JSONValue::object(
+                                              {{u"z"_s, JSONValue::null()}, {u"a"_s, JSONValue::integer(1)}});
+        QTest::newRow("tiny double") << u"n"_s << qint64(0) << 5e-324 << JSONValue::string(u"\u00e9\n"_s);
+    }
+
+    void writtenAsItsTree()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, count);
+        QFETCH(double, value);
+        QFETCH(JSONValue, extra);
+
+        Sample sample;
+        sample.id = text;
+        sample.note = text + text;
+        sample.items = {{text, count}, {QString(), -count}};
+        sample.createdAt = *Coding::parseDate(u"2026-10-01T08:05:09.250Z");
+        sample.updatedAt = sample.createdAt.addMSecs(count % 1000);
+        sample.extra = Inner{text, count};
+        sample.lossyItems = {{text, 0}};
+        sample.numbers = QList<qint64>{count, 0, -1};
+        sample.shade = Shade::fromRawValue(text);
+        sample.payload = extra;
+
+        Reading filled;
+        filled.value = value;
+        filled.small = int(count % 1000);
+        filled.inner = Inner{text, count};
+        filled.cleared = text;
+        filled.shown = text.isEmpty() ? u"x"_s : text;
+        filled.tally = {{text, count}, {u"\U0001F600"_s, 1}, {u"\uffff"_s, 2}};
+        filled.extras = {extra, JSONValue::null()};
+        const Reading bare{value, 0, std::nullopt, std::nullopt, QString(), {}, {}};
+
+        QCOMPARE(Coding::encodeBytes(sample), Coding::toJsonBytes(encode(sample)));
+        QCOMPARE(Coding::encodeBytes(filled), Coding::toJsonBytes(encode(filled)));
+        QCOMPARE(Coding::encodeBytes(bare), Coding::toJsonBytes(encode(bare)));
+        const QList<Reading> readings{filled, bare, filled};
+        QCOMPARE(Coding::encodeBytes(readings), Coding::toJsonBytes(encode(readings)));
+        QCOMPARE(Coding::encodeBytes(text), Coding::toJsonBytes(encode(text)));
+
+        QCOMPARE(Coding::decodeBytes<Sample>(Coding::encodeBytes(sample)), sample);
+        QCOMPARE(Coding::decodeBytes<QList<Reading>>(Coding::encodeBytes(readings)), readings);
+        QVERIFY(Coding::encodeBytes(bare).contains(R"("cleared":null)"));
+        QVERIFY(!Coding::encodeBytes(bare).contains("shown"));
+    }
+
+    void writingRefusesWhatTheTreeRefuses_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity();
+    }
+
+    void writingRefusesWhatTheTreeRefuses()
+    {
+        QFETCH(double, value);
+        Reading reading;
+        reading.value = value;
+        QVERIFY_THROWS_EXCEPTION(EncodingError, Coding::encodeBytes(reading));
+        QVERIFY_THROWS_EXCEPTION(EncodingError, Coding::encodeBytes(QList<double>{1.0, value}));
     }
 
     void integers_data()

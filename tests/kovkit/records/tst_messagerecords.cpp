@@ -52,6 +52,25 @@ private slots:
         QVERIFY(message.isGroupNote());
     }
 
+    // The cache writes messages straight into its buffer; the bytes are the same as from the message's tree.
+    void writtenAsItsTree_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("full") << u"records/message-full.json"_s;
+        QTest::newRow("minimal") << u"records/message-minimal.json"_s;
+    }
+
+    void writtenAsItsTree()
+    {
+        QFETCH(QString, fixture);
+        const Message message = Coding::decodeBytes<Message>(fixtureBytes(fixture));
+        const QByteArray bytes = Coding::encodeBytes(message);
+        QCOMPARE(bytes, Coding::toJsonBytes(encode(message)));
+        QCOMPARE(Coding::decodeBytes<Message>(bytes), message);
+        const MessagesPage page{{message, message}, true};
+        QCOMPARE(Coding::encodeBytes(page), Coding::toJsonBytes(encode(page)));
+    }
+
     void minimalMessage()
     {
         const Message message = roundTrip<Message>(fixtureBytes(u"records/message-minimal.json"_s));
