@@ -127,6 +127,7 @@ private Q_SLOTS:
     void theEditorLoadsTheCatalogueAndRetriesAFailure();
     void filesBringANewErrorIntoView();
     void usageRowsNameTheirModels();
+    void theSkillEditorClosesItsOwnPanel();
     void theMemorySheetIsModalAndEscapeClosesIt();
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
@@ -505,6 +506,24 @@ void TestWindowPanels::usageRowsNameTheirModels()
     QTRY_VERIFY(named(w.content(), u"usagePanel"_s));
     QTRY_VERIFY(showing(named(w.content(), u"usagePanel"_s), u"Model Large"_s));
     QVERIFY(!showing(named(w.content(), u"usagePanel"_s), u"model-large"_s));
+}
+
+// In the window, the skill editor knows the panel it stands in: Cancel closes that panel and leaves the
+// library under it.
+void TestWindowPanels::theSkillEditorClosesItsOwnPanel()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::Skills, false);
+    QTRY_VERIFY(named(w.content(), u"skillsPanel"_s));
+    show(w, K::SkillEditor, false);
+    QTRY_VERIFY(named(w.content(), u"cancelSkillButton"_s));
+    QCOMPARE(w.panels->currentKind(), K::SkillEditor);
+    QVERIFY(!named(w.content(), u"skillEditorPanel"_s)->property("panelId").toString().isEmpty());
+    QMetaObject::invokeMethod(named(w.content(), u"cancelSkillButton"_s), "clicked");
+    QTRY_COMPARE(w.panels->currentKind(), K::Skills);
 }
 
 // Scrolled down a long list, a failed delete's sentence comes into view at the head of the list.

@@ -491,13 +491,13 @@ Rectangle {
 
                         SkillEditorView {
                             required property QtObject panelModel
-                            required property string panelId
+                            // The view's own property, filled from the row: a save closes this panel by it.
+                            required panelId
 
                             objectName: "skillEditorPanel"
                             anchors.fill: parent
                             editor: panelModel as SkillEditorModel
                             panels: windowModel.panels
-                            panelId: panelId
                         }
                     }
 
