@@ -423,6 +423,10 @@ void TestMainView::aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry_data()
             << signedIn << u"accountButton"_s << u"accountMenu"_s << key << u"settingsEntry"_s;
         QTest::addRow("composer's add menu, %s", name)
             << transcript << u"addButton"_s << u"addMenu"_s << key << u"attachEntry"_s;
+        QTest::addRow("skill actions, %s", name)
+            << u"skill-detail"_s << u"skillActionsButton"_s << u"skillActionsMenu"_s << key << u"editSkillEntry"_s;
+        QTest::addRow("group actions, %s", name)
+            << u"main-group-conversation"_s << u"groupMenuButton"_s << u"groupMenu"_s << key << u"groupSettingsEntry"_s;
     }
     // With the mouse nothing is highlighted until an arrow key.
     QTest::newRow("Kov menu, mouse") << transcript << u"kovMenuButton"_s << u"kovMenu"_s << 0 << QString();

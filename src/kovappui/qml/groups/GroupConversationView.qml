@@ -78,7 +78,10 @@ FocusScope {
                 help: GroupPresentation.groupActions
                 checked: groupMenu.visible
                 showsHelp: !groupMenu.visible
-                onClicked: groupMenu.popup(menuButton, menuButton.width - groupMenu.width, menuButton.height + Theme.spacingTight)
+                onClicked: {
+                    groupMenu.openedFromKeyboard = menuButton.clickedFromKeyboard;
+                    groupMenu.popup(menuButton, menuButton.width - groupMenu.width, menuButton.height + Theme.spacingTight);
+                }
 
                 GroupMenu {
                     id: groupMenu

@@ -4,7 +4,7 @@ import Kovs
 
 // A group's actions: Group settings, then Archive or Restore, and Delete Permanently. Archive and Delete
 // ask first; Restore does not.
-Menu {
+KeyboardMenu {
     id: root
 
     required property MainWindowModel window

@@ -46,16 +46,22 @@ Item {
             symbol: "ellipsis.circle"
             help: screen.actionsText
             checked: actionsMenu.visible
-            onClicked: actionsMenu.visible ? actionsMenu.close() : actionsMenu.popup(actionsButton, 0, actionsButton.height)
+            onClicked: {
+                if (actionsMenu.visible) {
+                    actionsMenu.close();
+                    return;
+                }
+                actionsMenu.openedFromKeyboard = actionsButton.clickedFromKeyboard;
+                actionsMenu.popup(actionsButton, 0, actionsButton.height);
+            }
         }
     }
 
-    Menu {
+    KeyboardMenu {
         id: actionsMenu
 
         objectName: "skillActionsMenu"
         padding: Theme.menuPadding
-        focus: true
 
         background: Rectangle {
             implicitWidth: Theme.menuWidth
