@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kovs
 
 // A group's actions: Group settings, then Archive or Restore, and Delete Permanently. Archive and Delete
