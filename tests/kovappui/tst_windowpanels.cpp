@@ -128,6 +128,7 @@ private Q_SLOTS:
     void filesBringANewErrorIntoView();
     void usageRowsNameTheirModels();
     void theSkillEditorClosesItsOwnPanel();
+    void textTypedWhileANewKovLoadsReachesItsComposer();
     void theMemorySheetIsModalAndEscapeClosesIt();
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
@@ -524,6 +525,36 @@ void TestWindowPanels::theSkillEditorClosesItsOwnPanel()
     QVERIFY(!named(w.content(), u"skillEditorPanel"_s)->property("panelId").toString().isEmpty());
     QMetaObject::invokeMethod(named(w.content(), u"cancelSkillButton"_s), "clicked");
     QTRY_COMPARE(w.panels->currentKind(), K::Skills);
+}
+
+// A new Kov's screen shows before its empty conversation has loaded; once loaded, the welcome state takes
+// the place of the transcript, and the keyboard follows to its composer: nothing typed is lost.
+void TestWindowPanels::textTypedWhileANewKovLoadsReachesItsComposer()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow *window = &w.view->window;
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    w.app.api->answer(u"createKov"_s, kov::test::kovRecord(u"kov_3"_s, u"Nova"_s));
+    w.app.api->hold(u"snapshot"_s);
+    w.app.api->answer(u"snapshot"_s, Snapshot{});
+    w.window->startNewKov();
+    QTRY_VERIFY(w.window->currentEditor());
+    w.window->currentEditor()->setName(u"Nova"_s);
+    w.window->currentEditor()->setInstructions(u"Plan trips."_s);
+    w.window->saveEditor();
+    QTRY_VERIFY(named(w.content(), u"composerTextBox"_s));
+    QTRY_VERIFY(w.app.api->callCount(u"snapshot"_s) > 0);
+    for (const char key : {'H', 'e', 'l'})
+        QTest::keyClick(window, key);
+    w.app.api->release(u"snapshot"_s);
+    QTRY_VERIFY(named(w.content(), u"welcomeView"_s));
+    for (const char key : {'l', 'o'})
+        QTest::keyClick(window, key);
+    QTRY_COMPARE(named(w.content(), u"composerTextBox"_s)->property("text").toString(), u"Hello"_s);
 }
 
 // Scrolled down a long list, a failed delete's sentence comes into view at the head of the list.

@@ -29,6 +29,22 @@ FocusScope {
         root.takeComposerFocus();
     }
 
+    // The body swaps the welcome state and the transcript as the conversation fills or empties (the first
+    // message sent; a new Kov's empty conversation once loaded): the keyboard follows to the new composer
+    // unless it went elsewhere, so nothing typed meanwhile is lost.
+    function composerAppeared(composer: Composer) {
+        const focused = root.Window.activeFocusItem;
+        let inBody = false;
+        for (let item = focused; item; item = item.parent)
+            inBody = inBody || item === body;
+        if (!focused || focused === root.Window.contentItem || inBody) {
+            composer.textBox.forceActiveFocus();
+            // The draft typed so far came along: typing goes on at its end.
+            composer.textBox.editor.cursorPosition = composer.textBox.editor.length;
+        }
+        root.takeComposerFocus();
+    }
+
     function takeComposerFocus() {
         if (!root.composerWanted)
             return;
@@ -151,7 +167,7 @@ FocusScope {
                     width: parent.width
                     conversation: conversationScreen.conversation
                     onScheduleRequested: text => conversationScreen.schedule(text)
-                    Component.onCompleted: root.takeComposerFocus()
+                    Component.onCompleted: root.composerAppeared(this)
                 }
             }
         }
@@ -231,17 +247,7 @@ FocusScope {
                     sourceComponent: Composer {
                         conversation: conversationScreen.conversation
                         onScheduleRequested: text => conversationScreen.schedule(text)
-                        // The first message sent swaps the welcome state, and the composer the user typed in,
-                        // for the transcript: the keyboard follows to this composer unless it went elsewhere.
-                        Component.onCompleted: {
-                            const focused = root.Window.activeFocusItem;
-                            let inBody = false;
-                            for (let item = focused; item; item = item.parent)
-                                inBody = inBody || item === body;
-                            if (!focused || focused === root.Window.contentItem || inBody)
-                                textBox.forceActiveFocus();
-                            root.takeComposerFocus();
-                        }
+                        Component.onCompleted: root.composerAppeared(this)
                     }
                 }
             }
