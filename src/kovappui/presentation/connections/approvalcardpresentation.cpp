@@ -361,6 +361,83 @@ QString ApprovalCardPresentation::accessibilityText() const
     return headerTitle() + u". "_s + phaseTitle();
 }
 
+std::optional<McpApprovalPresentation> ApprovalCardPresentation::mcp() const
+{
+    if (!m_approval || !McpToolName::isMcp(m_approval->tool))
+        return std::nullopt;
+    return McpApprovalPresentation::make(*m_approval);
+}
+
+bool ApprovalCardPresentation::isMcp() const
+{
+    return m_approval && McpToolName::isMcp(m_approval->tool);
+}
+
+QString ApprovalCardPresentation::qualifiedName() const
+{
+    // The heading shows the server's own title, which could mislead: the raw name stays in view.
+    return isMcp() ? m_approval->tool : QString();
+}
+
+QString ApprovalCardPresentation::mcpNote() const
+{
+    const std::optional<McpApprovalPresentation> view = mcp();
+    if (!view)
+        return {};
+    if (view->isDestructive)
+        return McpApprovalPresentation::destructiveWarning();
+    if (view->isReadOnly)
+        return McpApprovalPresentation::readOnlyNote();
+    return {};
+}
+
+bool ApprovalCardPresentation::mcpNoteIsWarning() const
+{
+    const std::optional<McpApprovalPresentation> view = mcp();
+    return view && view->isDestructive;
+}
+
+QVariantList ApprovalCardPresentation::mcpArguments() const
+{
+    QVariantList rows;
+    const std::optional<McpApprovalPresentation> view = mcp();
+    if (!view)
+        return rows;
+    for (const McpArgument &argument : view->arguments)
+        rows.append(
+            QVariantMap{{u"key"_s, argument.key}, {u"text"_s, argument.text}, {u"isNested"_s, argument.isNested}});
+    return rows;
+}
+
+QString ApprovalCardPresentation::mcpApproveHint() const
+{
+    const std::optional<McpApprovalPresentation> view = mcp();
+    return view ? view->approveHint() : QString();
+}
+
+QString ApprovalCardPresentation::mcpReviewExplanation() const
+{
+    const std::optional<McpApprovalPresentation> view = mcp();
+    return view ? view->reviewExplanation() : QString();
+}
+
+QString ApprovalCardPresentation::toolCaption()
+{
+    return tr("Tool: ");
+}
+QString ApprovalCardPresentation::noArgumentsText()
+{
+    return tr("No arguments");
+}
+QString ApprovalCardPresentation::tookEffectText()
+{
+    return McpApprovalPresentation::tookEffectLabel();
+}
+QString ApprovalCardPresentation::didNotTakeEffectText()
+{
+    return McpApprovalPresentation::didNotTakeEffectLabel();
+}
+
 QString ApprovalCardPresentation::loadingText()
 {
     return tr("Loading approval");
@@ -534,6 +611,23 @@ void ApprovalCardPresentation::confirmCreated()
             card->m_showsLinkForm = false;
             Q_EMIT card->changed();
         }));
+}
+
+void ApprovalCardPresentation::settleMcp(bool tookEffect)
+{
+    if (!m_approvals || !m_approval || !isMcp() || reconciling())
+        return;
+    runDetached(confirmAndClose(nullptr, m_approvals->reconcileMcp(m_approval->actionId, tookEffect), {}));
+}
+
+void ApprovalCardPresentation::tookEffect()
+{
+    settleMcp(true);
+}
+
+void ApprovalCardPresentation::didNotTakeEffect()
+{
+    settleMcp(false);
 }
 
 } // namespace kov
