@@ -126,6 +126,8 @@ QString ApprovalCardPresentation::delegationNote() const
 QString ApprovalCardPresentation::phaseTitle() const
 {
     const std::optional<ApprovalPhase> phase = currentPhase();
+    if (phase && isMcp())
+        return McpApprovalPresentation::phaseTitle(*phase);
     return phase ? phase->title() : QString();
 }
 
@@ -227,6 +229,9 @@ QString ApprovalCardPresentation::error() const
 QString ApprovalCardPresentation::detail() const
 {
     const std::optional<ApprovalPhase> phase = currentPhase();
+    // An MCP call names its server, not GitHub.
+    if (const std::optional<McpApprovalPresentation> view = mcp(); phase && view)
+        return view->phaseDetail(*phase).value_or(QString());
     return phase ? phase->detail().value_or(QString()) : QString();
 }
 

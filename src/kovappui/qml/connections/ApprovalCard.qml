@@ -243,6 +243,7 @@ Rectangle {
                 required property var modelData
 
                 Layout.fillWidth: true
+                Layout.fillHeight: false
                 spacing: 1
                 Accessible.role: Accessible.StaticText
                 Accessible.name: argument.modelData.key + ": " + argument.modelData.text
@@ -253,28 +254,26 @@ Rectangle {
                     font.family: Theme.monoFamily
                 }
 
-                Rectangle {
+                TextEdit {
                     Layout.fillWidth: true
-                    implicitHeight: argumentValue.implicitHeight + 2 * argumentValue.anchors.margins
-                    radius: argument.modelData.isNested ? 8 : 0
-                    color: argument.modelData.isNested ? Theme.inset : "transparent"
+                    padding: argument.modelData.isNested ? 6 : 0
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnTab: false
+                    text: argument.modelData.text
+                    color: Theme.text
+                    font.pointSize: Theme.calloutSize
+                    font.family: Theme.monoFamily
+                    wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                    textFormat: TextEdit.PlainText
 
-                    TextEdit {
-                        id: argumentValue
-
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        anchors.margins: argument.modelData.isNested ? 6 : 0
-                        readOnly: true
-                        selectByMouse: true
-                        activeFocusOnTab: false
-                        text: argument.modelData.text
-                        color: Theme.text
-                        font.pointSize: Theme.calloutSize
-                        font.family: Theme.monoFamily
-                        wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                        textFormat: TextEdit.PlainText
+                    // A nested value sits on an inset panel.
+                    Rectangle {
+                        anchors.fill: parent
+                        z: -1
+                        visible: argument.modelData.isNested
+                        radius: 8
+                        color: Theme.inset
                     }
                 }
             }
