@@ -35,6 +35,16 @@ Approval issue(qint64 version = 1, ApprovalStatus status = ApprovalStatus::pendi
     return a;
 }
 
+Approval mcpCall(ApprovalStatus status = ApprovalStatus::pending)
+{
+    Approval a = issue(1, status);
+    a.tool = u"linear__create_ticket"_s;
+    a.target = u"Linear"_s;
+    a.inputs = {{u"title"_s, JSONValue::string(u"Crash"_s)},
+                {u"labels"_s, JSONValue::array({JSONValue::string(u"bug"_s)})}};
+    return a;
+}
+
 Action action(ActionStatus status)
 {
     Action a;
@@ -239,6 +249,112 @@ private slots:
         QTRY_VERIFY(!c.card.busy());
         QCOMPARE(c.api->callCount(u"decide"_s), 1);
         QCOMPARE(c.card.phaseTitle(), u"Rejected"_s);
+        drainEventLoop();
+    }
+
+    // An MCP call shows its raw tool name and its arguments in place of the Action and Target rows; other
+    // approvals show none of it.
+    void mcpRows_data()
+    {
+        QTest::addColumn<Approval>("held");
+        QTest::addColumn<bool>("isMcp");
+        QTest::addColumn<QString>("qualifiedName");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("approveHint");
+        QTest::addColumn<QString>("detail");
+
+        QTest::newRow("an issue") << issue() << false << QString() << QVariantList() << QString() << QString()
+                                  << u"Nothing is sent to GitHub until you approve."_s;
+        const QString toLinear = u"Nothing is sent to Linear until you approve."_s;
+        const QVariantList rows{
+            QVariantMap{{u"key"_s, u"labels"_s}, {u"text"_s, u"[\n    \"bug\"\n]"_s}, {u"isNested"_s, true}},
+            QVariantMap{{u"key"_s, u"title"_s}, {u"text"_s, u"Crash"_s}, {u"isNested"_s, false}}};
+        const QString hint = u"Sends this call to Linear with exactly the arguments shown"_s;
+        QTest::newRow("an MCP call") << mcpCall() << true << u"linear__create_ticket"_s << rows << QString() << hint
+                                     << toLinear;
+        Approval destructive = mcpCall();
+        destructive.annotations = McpToolAnnotations{};
+        destructive.annotations->destructiveHint = true;
+        destructive.annotations->readOnlyHint = true;
+        QTest::newRow("a destructive tool, also read-only")
+            << destructive << true << u"linear__create_ticket"_s << rows
+            << u"The server says this tool can change or delete data. Read the arguments closely."_s << hint
+            << toLinear;
+        Approval reading = mcpCall();
+        reading.annotations = McpToolAnnotations{};
+        reading.annotations->readOnlyHint = true;
+        reading.inputs.clear();
+        QTest::newRow("a read-only tool without arguments")
+            << reading << true << u"linear__create_ticket"_s << QVariantList()
+            << u"The server says this tool only reads."_s << hint << toLinear;
+    }
+
+    void mcpRows()
+    {
+        QFETCH(Approval, held);
+        QFETCH(bool, isMcp);
+        QFETCH(QString, qualifiedName);
+        QFETCH(QVariantList, arguments);
+        QFETCH(QString, note);
+        QFETCH(QString, approveHint);
+        QFETCH(QString, detail);
+
+        Card c(held);
+        QCOMPARE(c.card.detail(), detail);
+        QCOMPARE(c.card.isMcp(), isMcp);
+        QCOMPARE(c.card.qualifiedName(), qualifiedName);
+        QCOMPARE(c.card.mcpArguments(), arguments);
+        QCOMPARE(c.card.mcpNote(), note);
+        QCOMPARE(c.card.mcpApproveHint(), approveHint);
+        QCOMPARE(c.card.toolCaption(), u"Tool: "_s);
+    }
+
+    // An MCP call in doubt is settled by the user's answer, sent without a link; an issue's card has no
+    // such answer.
+    void mcpReview_data()
+    {
+        QTest::addColumn<Approval>("held");
+        QTest::addColumn<bool>("tookEffect");
+        QTest::addColumn<QJsonValue>("resolution");
+
+        QTest::newRow("took effect") << mcpCall(ApprovalStatus::approved) << true << QJsonValue(u"mark_succeeded"_s);
+        QTest::newRow("did not") << mcpCall(ApprovalStatus::approved) << false << QJsonValue(u"mark_failed"_s);
+        QTest::newRow("an issue") << issue(1, ApprovalStatus::approved) << true << QJsonValue();
+    }
+
+    void mcpReview()
+    {
+        QFETCH(Approval, held);
+        QFETCH(bool, tookEffect);
+        QFETCH(QJsonValue, resolution);
+
+        Card c(held, action(ActionStatus::uncertain));
+        QCOMPARE(c.card.state(), ApprovalCardPresentation::State::Review);
+        QCOMPARE(c.card.mcpReviewExplanation().isEmpty(), !c.card.isMcp());
+        Action settled = action(tookEffect ? ActionStatus::succeeded : ActionStatus::failed);
+        // Everything the service's answer carries, so that it decodes.
+        settled.tool = held.tool;
+        settled.connectionId = u"con_1"_s;
+        settled.inputsDigest = u"digest"_s;
+        settled.runId = u"run_1"_s;
+        settled.createdAt = start;
+        settled.updatedAt = start.addSecs(5);
+        c.api->answer(u"reconcile"_s, settled);
+        if (tookEffect)
+            c.card.tookEffect();
+        else
+            c.card.didNotTakeEffect();
+        QTRY_VERIFY(!c.card.reconciling());
+        const auto calls = c.api->callsOf(u"reconcile"_s);
+        QCOMPARE(calls.size(), resolution.isNull() ? 0 : 1);
+        if (!calls.isEmpty()) {
+            QCOMPARE(calls.first().arguments.value(u"actionId"_s), QJsonValue(u"act_1"_s));
+            QCOMPARE(calls.first().arguments.value(u"resolution"_s), resolution);
+            QCOMPARE(calls.first().arguments.value(u"url"_s), QJsonValue());
+            QCOMPARE(c.card.actionError(), QString());
+            QVERIFY(c.card.state() != ApprovalCardPresentation::State::Review);
+        }
         drainEventLoop();
     }
 

@@ -2,6 +2,7 @@
 
 #include "connections/toolpresentation.h"
 #include "delegation/delegationtexts.h"
+#include "mcp/mcppresentation.h"
 #include "records/mcpconnection.h"
 #include "skills/skilltexts.h"
 
@@ -66,14 +67,11 @@ WorkLogStep::State toolState(ToolCallStatus status, WorkLog::Phase phase)
     return isLive(phase) ? WorkLogStep::State::running : WorkLogStep::State::done;
 }
 
-// "search_issues on acme/site as octocat"; an MCP tool reads "search from Linear".
+// "search_issues on acme/site as octocat"; an MCP tool reads "linear · search", with the first line of its
+// summary as the detail.
 WorkLogStep toolStep(const ToolCallSummary &call, WorkLog::Phase phase, StepIds &ids)
 {
-    QString text;
-    if (const auto mcp = McpToolName::split(call.tool))
-        text = tr("%1 from %2").arg(mcp->tool, mcp->server);
-    else
-        text = call.tool;
+    QString text = McpToolName::workLogLabel(call.tool);
     // A tool's target and summary may echo a credential back: drawn only once redacted.
     const std::optional<QString> safeTarget = ToolText::safeTarget(call);
     const QString target = safeTarget.value_or(QString());
@@ -87,7 +85,7 @@ WorkLogStep toolStep(const ToolCallSummary &call, WorkLog::Phase phase, StepIds 
                        toolState(call.status, phase),
                        text,
                        present({safeTarget, call.accountLabel}),
-                       ToolText::safeSummary(call)};
+                       McpWorkLog::detail(call)};
 }
 
 // One line per file read, in the order of its first quote; the detail lists where the quotes came from.

@@ -219,7 +219,7 @@ private slots:
             << u"create_issue on acme/site as octocat"_s << QStringList{u"acme/site"_s, u"octocat"_s}
             << int(State::waiting);
         QTest::newRow("MCP tool") << u"Linear__search"_s << QString() << QString() << int(ToolCallStatus::running)
-                                  << running << u"search from Linear"_s << QStringList() << int(State::running);
+                                  << running << u"Linear · search"_s << QStringList() << int(State::running);
         QTest::newRow("failed") << u"push"_s << QString() << QString() << int(ToolCallStatus::failed) << completed
                                 << u"push"_s << QStringList() << int(State::failed);
         QTest::newRow("declined") << u"push"_s << QString() << QString() << int(ToolCallStatus::declined) << completed
@@ -259,6 +259,38 @@ private slots:
         QCOMPARE(int(step.state), state);
         QCOMPARE(step.detail, std::optional<QString>(u"Opened #12"_s));
         QCOMPARE(step.id, u"tool:t1"_s);
+    }
+
+    // An MCP call's detail is the first line of its summary; any other call keeps the whole summary; a secret
+    // in either is hidden.
+    void toolDetails_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<std::optional<QString>>("detail");
+
+        QTest::newRow("MCP call, first line")
+            << u"notes__search"_s << u"\n\n  Found 3 pages \nPage one"_s << std::optional(u"Found 3 pages"_s);
+        QTest::newRow("MCP call, blank first line")
+            << u"notes__search"_s << u"   \nlater"_s << std::optional<QString>();
+        QTest::newRow("MCP call, secret hidden")
+            << u"notes__search"_s << u"Used Bearer abcdefghijklmnop\nmore"_s << std::optional(u"Used [hidden]"_s);
+        QTest::newRow("another call keeps its lines")
+            << u"create_issue"_s << u"Opened #12\nLabelled bug"_s << std::optional(u"Opened #12\nLabelled bug"_s);
+    }
+    void toolDetails()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, summary);
+        QFETCH(std::optional<QString>, detail);
+        ToolCallSummary c = call(u"t1"_s, ToolCallStatus::succeeded, tool);
+        c.summary = summary;
+        WorkLogSource source;
+        source.toolCalls = {c};
+        source.run = run(RunStatus::completed);
+        const auto log = WorkLogs::make(source);
+        QVERIFY(log);
+        QCOMPARE(log->steps.first().detail, detail);
     }
 
     // Every kind of step, in the order tool calls, files read, files made, skill, tasks, proposals.

@@ -126,6 +126,8 @@ QString ApprovalCardPresentation::delegationNote() const
 QString ApprovalCardPresentation::phaseTitle() const
 {
     const std::optional<ApprovalPhase> phase = currentPhase();
+    if (phase && isMcp())
+        return McpApprovalPresentation::phaseTitle(*phase);
     return phase ? phase->title() : QString();
 }
 
@@ -227,6 +229,9 @@ QString ApprovalCardPresentation::error() const
 QString ApprovalCardPresentation::detail() const
 {
     const std::optional<ApprovalPhase> phase = currentPhase();
+    // An MCP call names its server, not GitHub.
+    if (const std::optional<McpApprovalPresentation> view = mcp(); phase && view)
+        return view->phaseDetail(*phase).value_or(QString());
     return phase ? phase->detail().value_or(QString()) : QString();
 }
 
@@ -359,6 +364,83 @@ QString ApprovalCardPresentation::accessibilityText() const
     if (!m_approval)
         return loadingText();
     return headerTitle() + u". "_s + phaseTitle();
+}
+
+std::optional<McpApprovalPresentation> ApprovalCardPresentation::mcp() const
+{
+    if (!m_approval || !McpToolName::isMcp(m_approval->tool))
+        return std::nullopt;
+    return McpApprovalPresentation::make(*m_approval);
+}
+
+bool ApprovalCardPresentation::isMcp() const
+{
+    return m_approval && McpToolName::isMcp(m_approval->tool);
+}
+
+QString ApprovalCardPresentation::qualifiedName() const
+{
+    // The heading shows the server's own title, which could mislead: the raw name stays in view.
+    return isMcp() ? m_approval->tool : QString();
+}
+
+QString ApprovalCardPresentation::mcpNote() const
+{
+    const std::optional<McpApprovalPresentation> view = mcp();
+    if (!view)
+        return {};
+    if (view->isDestructive)
+        return McpApprovalPresentation::destructiveWarning();
+    if (view->isReadOnly)
+        return McpApprovalPresentation::readOnlyNote();
+    return {};
+}
+
+bool ApprovalCardPresentation::mcpNoteIsWarning() const
+{
+    const std::optional<McpApprovalPresentation> view = mcp();
+    return view && view->isDestructive;
+}
+
+QVariantList ApprovalCardPresentation::mcpArguments() const
+{
+    QVariantList rows;
+    const std::optional<McpApprovalPresentation> view = mcp();
+    if (!view)
+        return rows;
+    for (const McpArgument &argument : view->arguments)
+        rows.append(
+            QVariantMap{{u"key"_s, argument.key}, {u"text"_s, argument.text}, {u"isNested"_s, argument.isNested}});
+    return rows;
+}
+
+QString ApprovalCardPresentation::mcpApproveHint() const
+{
+    const std::optional<McpApprovalPresentation> view = mcp();
+    return view ? view->approveHint() : QString();
+}
+
+QString ApprovalCardPresentation::mcpReviewExplanation() const
+{
+    const std::optional<McpApprovalPresentation> view = mcp();
+    return view ? view->reviewExplanation() : QString();
+}
+
+QString ApprovalCardPresentation::toolCaption()
+{
+    return tr("Tool: ");
+}
+QString ApprovalCardPresentation::noArgumentsText()
+{
+    return tr("No arguments");
+}
+QString ApprovalCardPresentation::tookEffectText()
+{
+    return McpApprovalPresentation::tookEffectLabel();
+}
+QString ApprovalCardPresentation::didNotTakeEffectText()
+{
+    return McpApprovalPresentation::didNotTakeEffectLabel();
 }
 
 QString ApprovalCardPresentation::loadingText()
@@ -534,6 +616,23 @@ void ApprovalCardPresentation::confirmCreated()
             card->m_showsLinkForm = false;
             Q_EMIT card->changed();
         }));
+}
+
+void ApprovalCardPresentation::settleMcp(bool tookEffect)
+{
+    if (!m_approvals || !m_approval || !isMcp() || reconciling())
+        return;
+    runDetached(confirmAndClose(nullptr, m_approvals->reconcileMcp(m_approval->actionId, tookEffect), {}));
+}
+
+void ApprovalCardPresentation::tookEffect()
+{
+    settleMcp(true);
+}
+
+void ApprovalCardPresentation::didNotTakeEffect()
+{
+    settleMcp(false);
 }
 
 } // namespace kov

@@ -7,12 +7,14 @@
 // and run to their end even when the card goes.
 
 #include "connections/approvalphase.h"
+#include "mcp/mcppresentation.h"
 #include "records/approval.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -72,6 +74,15 @@ class ApprovalCardPresentation : public QObject
     Q_PROPERTY(bool showsLinkForm READ showsLinkForm NOTIFY changed)
     Q_PROPERTY(QString issueLinkText READ issueLinkText WRITE setIssueLinkText NOTIFY changed)
     Q_PROPERTY(QString accessibilityText READ accessibilityText NOTIFY changed)
+    // An approval of an MCP tool: its arguments in place of the Action and Target rows, its own review.
+    Q_PROPERTY(bool isMcp READ isMcp NOTIFY changed)
+    Q_PROPERTY(QString qualifiedName READ qualifiedName NOTIFY changed)
+    Q_PROPERTY(QString mcpNote READ mcpNote NOTIFY changed)
+    Q_PROPERTY(bool mcpNoteIsWarning READ mcpNoteIsWarning NOTIFY changed)
+    // One map per argument, by key: "key", "text" and "isNested".
+    Q_PROPERTY(QVariantList mcpArguments READ mcpArguments NOTIFY changed)
+    Q_PROPERTY(QString mcpApproveHint READ mcpApproveHint NOTIFY changed)
+    Q_PROPERTY(QString mcpReviewExplanation READ mcpReviewExplanation NOTIFY changed)
 
     Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
     Q_PROPERTY(QString repositoryLabel READ repositoryLabel CONSTANT)
@@ -95,6 +106,10 @@ class ApprovalCardPresentation : public QObject
     Q_PROPERTY(QString linkPrompt READ linkPrompt CONSTANT)
     Q_PROPERTY(QString confirmText READ confirmText CONSTANT)
     Q_PROPERTY(QString confirmNote READ confirmNote CONSTANT)
+    Q_PROPERTY(QString toolCaption READ toolCaption CONSTANT)
+    Q_PROPERTY(QString noArgumentsText READ noArgumentsText CONSTANT)
+    Q_PROPERTY(QString tookEffectText READ tookEffectText CONSTANT)
+    Q_PROPERTY(QString didNotTakeEffectText READ didNotTakeEffectText CONSTANT)
 
 public:
     // Capitalised: QML reads only enumerators that start with a capital letter.
@@ -156,6 +171,13 @@ public:
     QString issueLinkText() const { return m_issueLinkText; }
     void setIssueLinkText(const QString &text);
     QString accessibilityText() const;
+    bool isMcp() const;
+    QString qualifiedName() const;
+    QString mcpNote() const;
+    bool mcpNoteIsWarning() const;
+    QVariantList mcpArguments() const;
+    QString mcpApproveHint() const;
+    QString mcpReviewExplanation() const;
 
     static QString loadingText();
     static QString repositoryLabel();
@@ -179,6 +201,10 @@ public:
     static QString linkPrompt();
     static QString confirmText();
     static QString confirmNote();
+    static QString toolCaption();
+    static QString noArgumentsText();
+    static QString tookEffectText();
+    static QString didNotTakeEffectText();
 
     // Copies the draft into the form and opens it.
     Q_INVOKABLE void edit();
@@ -192,6 +218,9 @@ public:
     // Opens the link form, or closes it; the typed link stays.
     Q_INVOKABLE void toggleLinkForm();
     Q_INVOKABLE void confirmCreated();
+    // The user's answer about an MCP call the app cannot confirm.
+    Q_INVOKABLE void tookEffect();
+    Q_INVOKABLE void didNotTakeEffect();
 
 Q_SIGNALS:
     void sourceChanged();
@@ -201,6 +230,8 @@ private:
     void reread();
     std::optional<ApprovalPhase> currentPhase() const;
     void setEditing(bool value);
+    std::optional<McpApprovalPresentation> mcp() const;
+    void settleMcp(bool tookEffect);
 
     QPointer<ApprovalsModel> m_approvals;
     QPointer<AppModel> m_app;

@@ -186,16 +186,97 @@ Rectangle {
         }
 
         Field {
-            visible: card.isKnown && !card.isIssue
+            visible: card.isKnown && !card.isIssue && !card.isMcp
             label: card.actionLabel
             value: card.actionName
         }
 
         Field {
             objectName: "approvalTarget"
-            visible: card.isKnown && !card.isIssue && card.hasTarget
+            visible: card.isKnown && !card.isIssue && !card.isMcp && card.hasTarget
             label: card.targetLabel
             value: card.target
+        }
+
+        // An MCP call: the tool's raw name (the heading shows the server's own title), its note, and the
+        // arguments exactly as they will be sent.
+        TextEdit {
+            objectName: "approvalToolName"
+            visible: card.isKnown && card.isMcp
+            Layout.fillWidth: true
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnTab: false
+            text: card.toolCaption + card.qualifiedName
+            color: Theme.muted
+            font.pointSize: Theme.captionSize
+            font.family: Theme.monoFamily
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+        }
+
+        Notice {
+            objectName: "approvalToolNote"
+            visible: card.isKnown && card.mcpNote.length > 0
+            Layout.fillWidth: true
+            symbol: card.mcpNoteIsWarning ? "exclamationmark.triangle.fill" : "info.circle"
+            color: card.mcpNoteIsWarning ? Theme.alert : Theme.muted
+            text: card.mcpNote
+            Accessible.name: card.mcpNoteIsWarning ? qsTr("Warning. ") + card.mcpNote : card.mcpNote
+        }
+
+        CaptionText {
+            objectName: "approvalNoArguments"
+            visible: card.isKnown && card.isMcp && card.mcpArguments.length === 0
+            text: card.noArgumentsText
+            font.pointSize: Theme.calloutSize
+            font.family: Theme.monoFamily
+        }
+
+        Repeater {
+            objectName: "approvalArguments"
+            model: card.isKnown && card.isMcp ? card.mcpArguments : []
+
+            delegate: ColumnLayout {
+                id: argument
+
+                required property var modelData
+
+                Layout.fillWidth: true
+                Layout.fillHeight: false
+                spacing: 1
+                Accessible.role: Accessible.StaticText
+                Accessible.name: argument.modelData.key + ": " + argument.modelData.text
+
+                CaptionText {
+                    text: argument.modelData.key
+                    font.pointSize: Theme.captionSize
+                    font.family: Theme.monoFamily
+                }
+
+                TextEdit {
+                    Layout.fillWidth: true
+                    padding: argument.modelData.isNested ? 6 : 0
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnTab: false
+                    text: argument.modelData.text
+                    color: Theme.text
+                    font.pointSize: Theme.calloutSize
+                    font.family: Theme.monoFamily
+                    wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                    textFormat: TextEdit.PlainText
+
+                    // A nested value sits on an inset panel.
+                    Rectangle {
+                        anchors.fill: parent
+                        z: -1
+                        visible: argument.modelData.isNested
+                        radius: 8
+                        color: Theme.inset
+                    }
+                }
+            }
         }
 
         CaptionText {
@@ -310,7 +391,7 @@ Rectangle {
                 objectName: "approvalApproveButton"
                 enabled: !card.busy && card.canDecide
                 text: card.approveText
-                Accessible.description: card.approveHint
+                Accessible.description: card.isMcp ? card.mcpApproveHint : card.approveHint
                 onClicked: card.approve()
             }
         }
@@ -354,7 +435,7 @@ Rectangle {
         // The outcome the app cannot confirm: the user looks at GitHub and says.
         ColumnLayout {
             objectName: "approvalReview"
-            visible: card.state === ApprovalCardPresentation.Review
+            visible: card.state === ApprovalCardPresentation.Review && !card.isMcp
             Layout.fillWidth: true
             spacing: Theme.spacingCompact
 
@@ -416,6 +497,69 @@ Rectangle {
                 visible: card.showsLinkForm
                 text: card.confirmNote
                 font.pointSize: Theme.captionSize
+            }
+        }
+
+        // An MCP call the app cannot confirm: the user looks at the server and says whether it took effect.
+        ColumnLayout {
+            objectName: "approvalMcpReview"
+            visible: card.state === ApprovalCardPresentation.Review && card.isMcp
+            Layout.fillWidth: true
+            spacing: Theme.spacingCompact
+
+            CaptionText {
+                Layout.fillWidth: true
+                text: card.mcpReviewExplanation
+                font.pointSize: Theme.footnoteSize
+            }
+
+            Notice {
+                visible: card.actionError.length > 0
+                Layout.fillWidth: true
+                symbol: "exclamationmark.triangle"
+                color: Theme.alert
+                text: card.actionError
+            }
+
+            // A snapshot draws the answers as still texts.
+            RowLayout {
+                objectName: "approvalMcpStaticAnswers"
+                visible: root.snapshotMode
+                spacing: Theme.spacingSmall
+
+                BodyText {
+                    text: card.tookEffectText
+                    font.pointSize: Theme.calloutSize
+                }
+
+                BodyText {
+                    text: card.didNotTakeEffectText
+                    font.pointSize: Theme.calloutSize
+                }
+            }
+
+            RowLayout {
+                objectName: "approvalMcpAnswers"
+                visible: !root.snapshotMode
+                spacing: Theme.spacingSmall
+                enabled: !card.reconciling
+
+                SecondaryButton {
+                    objectName: "approvalTookEffectButton"
+                    text: card.tookEffectText
+                    onClicked: card.tookEffect()
+                }
+
+                SecondaryButton {
+                    objectName: "approvalDidNotTakeEffectButton"
+                    text: card.didNotTakeEffectText
+                    onClicked: card.didNotTakeEffect()
+                }
+
+                Spinner {
+                    visible: card.reconciling
+                    size: Theme.spinnerSmall
+                }
             }
         }
 
