@@ -97,8 +97,8 @@ struct Conversation
         AccountCache cache(QStringLiteral("user_1"), std::make_shared<InMemoryCacheStore>());
         model = std::make_unique<ConversationModel>(std::move(services), kov, cache);
         for (int i = 1; i < rows; ++i)
-            model->apply(created(message(QStringLiteral("m%1").arg(i), i, MessageStatus::complete)));
-        model->apply(created(message(QStringLiteral("streaming"), rows, MessageStatus::streaming)));
+            model->sync()->apply(created(message(QStringLiteral("m%1").arg(i), i, MessageStatus::complete)));
+        model->sync()->apply(created(message(QStringLiteral("streaming"), rows, MessageStatus::streaming)));
     }
 };
 
@@ -127,7 +127,7 @@ void deltaFromSocket(benchmark::State &state)
     bench::Side app{[&] {
                         const WebSocketMessage message = WebSocketMessage::fromText(texts[applied++]);
                         const std::optional<EventEnvelope> envelope = decoder.decode(message.bytes());
-                        conversation->model->apply(*envelope);
+                        conversation->model->sync()->apply(*envelope);
                     },
                     [&] {
                         if (applied + turn > texts.size()) {
@@ -189,7 +189,7 @@ void applyDelta(benchmark::State &state)
     Stream large = make(10000);
     Stream small = make(10);
     const auto side = [&](Stream &stream) {
-        return bench::Side{[&stream] { stream.conversation->model->apply(stream.envelopes[stream.next++]); },
+        return bench::Side{[&stream] { stream.conversation->model->sync()->apply(stream.envelopes[stream.next++]); },
                            [&stream] {
                                if (stream.next + turn > stream.envelopes.size()) {
                                    stream.next = 0;
@@ -245,7 +245,7 @@ void applySnapshot(benchmark::State &state)
         snapshot.recentMessages.append(message(QStringLiteral("m%1").arg(i), i, MessageStatus::complete));
     Conversation conversation(10);
     for (auto _ : state)
-        conversation.model->apply(snapshot);
+        conversation.model->sync()->apply(snapshot);
 }
 BENCHMARK(applySnapshot)->Unit(benchmark::kMicrosecond);
 

@@ -120,12 +120,12 @@ struct Shown
             ConversationModel::Services{}, kov,
             AccountCache(QStringLiteral("user_1"), std::make_shared<InMemoryCacheStore>()));
         for (sequence = 1; sequence < rows; ++sequence)
-            model->apply(envelope(sequence,
-                                  EventPayload(EventType::messageCreated, message(QStringLiteral("m%1").arg(sequence),
-                                                                                  sequence, MessageStatus::complete))));
-        model->apply(envelope(sequence,
-                              EventPayload(EventType::messageCreated, message(QStringLiteral("streaming"), sequence,
-                                                                              MessageStatus::streaming, replyLength))));
+            model->sync()->apply(envelope(
+                sequence, EventPayload(EventType::messageCreated, message(QStringLiteral("m%1").arg(sequence), sequence,
+                                                                          MessageStatus::complete))));
+        model->sync()->apply(envelope(
+            sequence, EventPayload(EventType::messageCreated, message(QStringLiteral("streaming"), sequence,
+                                                                      MessageStatus::streaming, replyLength))));
         screen.setKov(kov);
         screen.setConversation(model.get());
         QQmlComponent component(&engine);
@@ -150,8 +150,8 @@ struct Shown
     void delta()
     {
         const QString text = ++deltas % 40 == 0 ? QStringLiteral(" word.\n\n") : QStringLiteral(" word");
-        model->apply(envelope(++sequence,
-                              EventPayload(EventType::messageDelta, MessageDelta{QStringLiteral("streaming"), text})));
+        model->sync()->apply(envelope(
+            ++sequence, EventPayload(EventType::messageDelta, MessageDelta{QStringLiteral("streaming"), text})));
     }
 };
 
