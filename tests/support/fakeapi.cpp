@@ -23,6 +23,16 @@ QList<FakeAPIBase::Call> FakeAPIBase::callsOf(const QString &operation) const
     return found;
 }
 
+void FakeAPIBase::script(const QString &operation, QByteArray answer)
+{
+    m_script[operation].emplace_back(std::in_place_type<QByteArray>, std::move(answer));
+}
+
+void FakeAPIBase::script(const QString &operation, std::exception_ptr error)
+{
+    m_script[operation].emplace_back(std::in_place_type<std::exception_ptr>, std::move(error));
+}
+
 FakeAPIBase::Step FakeAPIBase::next(const QString &operation, QJsonObject arguments)
 {
     m_calls.append({operation, std::move(arguments)});

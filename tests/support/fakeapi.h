@@ -38,13 +38,13 @@ public:
     template <class T>
     void answer(const QString &operation, const T &value)
     {
-        m_script[operation].push_back(Coding::encodeBytes(value));
+        script(operation, Coding::encodeBytes(value));
     }
-    void succeed(const QString &operation) { m_script[operation].push_back(QByteArray()); }
+    void succeed(const QString &operation) { script(operation, QByteArray()); }
     template <class E>
     void fail(const QString &operation, E error)
     {
-        m_script[operation].push_back(std::make_exception_ptr(std::move(error)));
+        script(operation, std::make_exception_ptr(std::move(error)));
     }
 
     // Every later call of `operation` records itself and takes its scripted answer at once, then waits for
@@ -92,6 +92,10 @@ private:
     Step next(const QString &operation, QJsonObject arguments);
     // Ends at once unless `operation` is held; CancelledError once `cancel` is cancelled.
     QCoro::Task<> heldUntilReleased(const QString &operation, CancelToken cancel) const;
+
+    // Out of line: inlined into each test, GCC's optimiser warns of the step's variant as maybe uninitialised.
+    void script(const QString &operation, QByteArray answer);
+    void script(const QString &operation, std::exception_ptr error);
 
     QHash<QString, std::deque<Step>> m_script;
     QList<Call> m_calls;
