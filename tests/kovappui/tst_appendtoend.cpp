@@ -15,6 +15,7 @@
 #include "presentation/connections/approvalcardpresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
+#include "presentation/schedule/routinedetailscreen.h"
 #include "quicktest.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
@@ -450,6 +451,10 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     file.id = u"file_9"_s;
     file.originalName = u"notes.txt"_s;
     file.mediaType = u"text/plain"_s;
+    Routine routine;
+    routine.id = u"rtn_9"_s;
+    routine.kovId = kov.id;
+    routine.definition.name = u"Daily digest"_s;
     const QList<std::pair<InspectorPanel, QString>> panels{
         {InspectorPanel::settings(), u"settingsPanel"_s},
         {InspectorPanel::editKov(u"e2e"_s, kov,
@@ -481,6 +486,7 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::connections(), u"connectionsPanel"_s},
         {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
         {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
+        {*RoutineDetailScreen::panelFor(app.get(), routine), u"routineDetailPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

@@ -43,7 +43,7 @@ private slots:
                                   << u"k1"_s << true << false;
         QTest::newRow("routine detail") << InspectorPanel::routineDetail(u"k1"_s, u"r1"_s, u"Weekly review"_s)
                                         << K::RoutineDetail << u"routine-r1"_s << u"Weekly review"_s << u"k1"_s << true
-                                        << false;
+                                        << true;
         QTest::newRow("new routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, false, nullptr) << K::RoutineForm
                                      << u"routine-form-u3"_s << u"New routine"_s << u"k1"_s << true << false;
         QTest::newRow("edit routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, true, nullptr) << K::RoutineForm

@@ -2,17 +2,22 @@
 // app model and the models its factories make, as the running app does: each panel shows its content, and a
 // second panel of the same kind with another payload shows that payload, not the first one's.
 
+#include "app/accountsession.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "conversation/conversationmodel.h"
 #include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
 #include "memory/kovmemorymodel.h"
+#include "networking/workspaceevents.h"
 #include "presentation/connectionspresentation.h"
+#include "presentation/conversation/conversationscreen.h"
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/memorypresentation.h"
 #include "presentation/panelrouter.h"
+#include "presentation/schedule/routinedetailscreen.h"
 #include "quicktest.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
@@ -132,6 +137,7 @@ private Q_SLOTS:
     void theMemorySheetIsModalAndEscapeClosesIt();
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
+    void aTestRunShowsInTheHistoryAndItsRunOpensTheConversation();
 
 private:
     // The app signed in with two Kovs and two files, in its window.
@@ -152,6 +158,8 @@ private:
     // Opens a panel of `kind`, through the router or the window's own entry, carrying the first payload,
     // or with `second` the other one.
     static void show(Window &w, K kind, bool second);
+    // The routine of the first payload (Scout's), or of the second (Atlas's).
+    static Routine routineOf(const Window &w, bool second);
 };
 
 void TestWindowPanels::open(Window &w)
@@ -265,8 +273,24 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
         w.panels->push(InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(w.app.app->makeKovMemoryModel(kov))));
         break;
+    case K::RoutineDetail: {
+        const Routine routine = routineOf(w, second);
+        w.app.api->answer(u"routine"_s, routine);
+        w.app.api->answer(u"occurrences"_s, OccurrencePage{});
+        RoutineDetailScreen::open(w.app.app.get(), w.panels, routine);
+        break;
+    }
     default: QFAIL("a kind the window has no screen for");
     }
+}
+
+Routine TestWindowPanels::routineOf(const Window &w, bool second)
+{
+    Routine routine = kov::test::routineRecord(second ? u"rtn_2"_s : u"rtn_1"_s, second ? w.atlas.id : w.scout.id,
+                                               second ? u"Weekly review"_s : u"Daily digest"_s);
+    routine.definition.instructions = second ? u"Review the week"_s : u"Sum up the news"_s;
+    routine.definition.schedule.timezone = u"UTC"_s;
+    return routine;
 }
 
 // Each kind the window has a screen for, with a text its content shows once loaded. A kind that gains a
@@ -295,6 +319,7 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::Connections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::McpConnections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::KovConnections, {u"kovConnectionsPanel"_s, KovConnectionsScreen::sectionFooter(u"Scout"_s)}},
+        {K::RoutineDetail, {u"routineDetailPanel"_s, u"Sum up the news"_s}},
     };
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
@@ -348,6 +373,8 @@ void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
     QTest::newRow("connected apps of a Kov")
         << K::KovConnections << u"kovConnectionsPanel"_s << KovConnectionsScreen::sectionFooter(u"Scout"_s)
         << KovConnectionsScreen::sectionFooter(u"Atlas"_s);
+    QTest::newRow("a routine") << K::RoutineDetail << u"routineDetailPanel"_s << u"Sum up the news"_s
+                               << u"Review the week"_s;
 }
 
 void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload()
@@ -672,6 +699,73 @@ void TestWindowPanels::skillActionsSitInTheActionBarMenu()
         QCOMPARE(w.panels->stack().size(), 2);
     }
     kov::test::drainEventLoop();
+}
+
+// A routine's panel opened through the router with the account's own detail model: "Test now" shows the
+// run in the history at once, its end arrives live, and the run's "Open run" opens the routine's own
+// conversation read-only in a sheet, over the same model each time.
+void TestWindowPanels::aTestRunShowsInTheHistoryAndItsRunOpensTheConversation()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::RoutineDetail, false);
+    QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
+    QCOMPARE(w.panels->currentTitle(), u"Daily digest"_s);
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
+
+    Occurrence test;
+    test.id = u"occ_1"_s;
+    test.routineId = u"rtn_1"_s;
+    test.key = u"test-1"_s;
+    test.scheduledAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    test.status = OccurrenceStatus::dispatched;
+    test.isTest = true;
+    w.app.api->answer(u"testRoutine"_s, test);
+    QQuickItem *testNow = named(panel, u"testNowButton"_s);
+    QVERIFY(testNow && testNow->isEnabled());
+    testNow->forceActiveFocus();
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    QTRY_VERIFY(showing(panel, u"Test: Starting"_s));
+    QVERIFY(!showing(panel, u"No runs yet."_s));
+    QCOMPARE(w.app.api->callCount(u"testRoutine"_s), 1);
+
+    // Its end comes live, from the account's events.
+    test.status = OccurrenceStatus::completed;
+    test.runId = u"run_9"_s;
+    test.revision = 1;
+    Q_EMIT w.app.app->session()->workspaceEvents()->occurrenceUpdated(test);
+    QTRY_VERIFY(showing(panel, u"Test: Completed"_s));
+    QTRY_VERIFY(named(panel, u"openRunButton"_s) && named(panel, u"openRunButton"_s)->isVisible());
+
+    auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
+    QVERIFY(screen);
+    QList<ConversationModel *> shown;
+    for (const char *opener : {"openRunButton", "openConversationButton"}) {
+        named(panel, QString::fromLatin1(opener))->forceActiveFocus();
+        QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+        QTRY_VERIFY(screen->conversationRequest());
+        QQuickItem *windowContent = w.view->content()->window()->contentItem();
+        QTRY_VERIFY(named(windowContent, u"routineConversation"_s));
+        QQuickItem *conversation = named(windowContent, u"routineConversation"_s);
+        // Read-only, named for the routine, never with a composer.
+        QTRY_VERIFY(named(conversation, u"readOnlyNote"_s) && named(conversation, u"readOnlyNote"_s)->isVisible());
+        QVERIFY(!named(conversation, u"composerTextBox"_s));
+        QCOMPARE(conversation->property("title").toString(), u"Scout: Daily digest"_s);
+        auto *conversationScreen = conversation->property("screen").value<ConversationScreen *>();
+        QVERIFY(conversationScreen && conversationScreen->conversation());
+        QVERIFY(conversationScreen->conversation()->isReadOnly());
+        shown.append(conversationScreen->conversation());
+        QTest::keyClick(w.view->content()->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!screen->conversationRequest());
+        QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
+        kov::test::drainEventLoop();
+    }
+    QCOMPARE(shown.at(0), shown.at(1));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
 } // namespace kov::tst_windowpanels

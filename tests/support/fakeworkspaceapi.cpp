@@ -213,4 +213,23 @@ QCoro::Task<QList<MemoryConflict>> FakeWorkspaceAPI::memoryConflicts(std::option
                                         {{QStringLiteral("kovId"), kovId ? QJsonValue(*kovId) : QJsonValue()}}, cancel);
 }
 
+QCoro::Task<Routine> FakeWorkspaceAPI::routine(QString id, CancelToken cancel)
+{
+    return reply<Routine>(QStringLiteral("routine"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<OccurrencePage> FakeWorkspaceAPI::occurrences(QString routineId, std::optional<QString> before,
+                                                          CancelToken cancel)
+{
+    return reply<OccurrencePage>(
+        QStringLiteral("occurrences"),
+        {{QStringLiteral("routineId"), routineId}, {QStringLiteral("before"), optionalArg(before)}}, cancel);
+}
+
+QCoro::Task<Occurrence> FakeWorkspaceAPI::testRoutine(QString id, QString operationId, CancelToken cancel)
+{
+    return reply<Occurrence>(QStringLiteral("testRoutine"),
+                             {{QStringLiteral("id"), id}, {QStringLiteral("operationId"), operationId}}, cancel);
+}
+
 } // namespace kov::test

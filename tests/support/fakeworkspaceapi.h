@@ -54,6 +54,11 @@ public:
     QCoro::Task<QList<KovSkillAssignment>> kovSkills(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<KovMemory> kovMemory(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<QList<MemoryConflict>> memoryConflicts(std::optional<QString> kovId, CancelToken cancel = {}) override;
+    // What a routine's panel loads and tests.
+    QCoro::Task<Routine> routine(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<OccurrencePage> occurrences(QString routineId, std::optional<QString> before,
+                                            CancelToken cancel = {}) override;
+    QCoro::Task<Occurrence> testRoutine(QString id, QString operationId, CancelToken cancel = {}) override;
 };
 
 } // namespace kov::test

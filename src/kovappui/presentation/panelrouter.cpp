@@ -33,7 +33,7 @@ constexpr std::array kinds{
     KindInfo{K::Settings,       "settings",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Settings"),           nullptr,                                                  false, true},
     KindInfo{K::EditKov,        "edit-kov-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "New Kov"),            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit Kov"),     true,  true},
     KindInfo{K::Routines,       "routines-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "Routines"),           nullptr,                                                  true,  false},
-    KindInfo{K::RoutineDetail,  "routine-",          "",                                                             nullptr,                                                  true,  false},
+    KindInfo{K::RoutineDetail,  "routine-",          "",                                                             nullptr,                                                  true,  true},
     KindInfo{K::RoutineForm,    "routine-form-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New routine"),        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit routine"), true,  false},
     KindInfo{K::Context,        "context-",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Why this reply?"),    nullptr,                                                  true,  true},
     KindInfo{K::Skills,         "skills",            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  false, true},
@@ -98,9 +98,10 @@ InspectorPanel InspectorPanel::routines(const Kov &kov)
     return InspectorPanel(Kind::Routines, kov.id, kov.id);
 }
 
-InspectorPanel InspectorPanel::routineDetail(const QString &kovId, const QString &routineId, const QString &routineName)
+InspectorPanel InspectorPanel::routineDetail(const QString &kovId, const QString &routineId, const QString &routineName,
+                                             std::shared_ptr<QObject> detail)
 {
-    return InspectorPanel(Kind::RoutineDetail, routineId, kovId, routineName);
+    return InspectorPanel(Kind::RoutineDetail, routineId, kovId, routineName, std::move(detail));
 }
 
 InspectorPanel InspectorPanel::routineForm(const QString &kovId, const QString &requestId, bool isEdit,

@@ -87,7 +87,9 @@ public:
     static InspectorPanel editKov(const QString &requestId, const std::optional<Kov> &kov,
                                   std::shared_ptr<QObject> editor);
     static InspectorPanel routines(const Kov &kov);
-    static InspectorPanel routineDetail(const QString &kovId, const QString &routineId, const QString &routineName);
+    // `detail` is the routine's RoutineDetailModel (RoutineDetailScreen::open makes the panel with it).
+    static InspectorPanel routineDetail(const QString &kovId, const QString &routineId, const QString &routineName,
+                                        std::shared_ptr<QObject> detail = {});
     static InspectorPanel routineForm(const QString &kovId, const QString &requestId, bool isEdit,
                                       std::shared_ptr<QObject> form);
     static InspectorPanel context(const QString &kovId, const QString &requestId, std::shared_ptr<QObject> model);

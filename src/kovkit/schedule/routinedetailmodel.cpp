@@ -7,6 +7,7 @@
 #include "networking/outcome.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -148,6 +149,29 @@ void RoutineDetailModel::apply(const Occurrence &occurrence)
         m_tasks.spawn(checkBudget(m_tasks.token()));
 }
 
+QList<Occurrence> RoutineDetailModel::takingNewest(QList<Occurrence> page) const
+{
+    // A page fetched before a live update (or a test's answer) arrived is a late answer: the runs that
+    // update moved on stay as held, and a run that started meanwhile, later than any on the page, stays.
+    std::optional<QDateTime> newest;
+    QSet<QString> onPage;
+    for (Occurrence &fetched : page) {
+        onPage.insert(fetched.id);
+        if (!newest || fetched.scheduledAt > *newest)
+            newest = fetched.scheduledAt;
+        for (const Occurrence &held : std::as_const(m_occurrences)) {
+            if (held.id == fetched.id && !fetched.isNewerOrEqual(held)) {
+                fetched = held;
+                break;
+            }
+        }
+    }
+    for (const Occurrence &held : std::as_const(m_occurrences))
+        if (!onPage.contains(held.id) && (!newest || held.scheduledAt > *newest))
+            page.append(held);
+    return page;
+}
+
 void RoutineDetailModel::setOccurrences(QList<Occurrence> occurrences)
 {
     if (occurrences == m_occurrences)
@@ -253,7 +277,7 @@ QCoro::Task<> RoutineDetailModel::doLoad(CancelToken cancel)
         if (page.isCancelled())
             co_return;
         if (page) {
-            setOccurrences(page->occurrences);
+            setOccurrences(takingNewest(page->occurrences));
             setHasMore(page->hasMore);
             setErrorMessage({});
         } else if (!page.failure()->endsSession()) {
@@ -456,7 +480,7 @@ QCoro::Task<> RoutineDetailModel::refreshRuns(CancelToken cancel)
         co_await m_account.session->attempt(m_services.api->occurrences(m_routine.id, newest, cancel), cancel);
     if (!page)
         co_return;
-    setOccurrences(page->occurrences);
+    setOccurrences(takingNewest(page->occurrences));
     setHasMore(page->hasMore);
 }
 

@@ -141,6 +141,8 @@ private:
 
     // Takes the routine whatever its revision (an action's answer), and tells onChanged.
     void take(const Routine &routine);
+    // The fetched page, with each run the model holds further on kept as held.
+    QList<Occurrence> takingNewest(QList<Occurrence> page) const;
     void setOccurrences(QList<Occurrence> occurrences);
     void setHasMore(bool hasMore);
     void loadStarted();

@@ -383,6 +383,70 @@ private Q_SLOTS:
         QCOMPARE(h.model->errorMessage(), QString());
     }
 
+    // A page of runs answered after a live update (or a test's own answer) never moves a run back: a held
+    // run further on stays, and one that started meanwhile, later than the page, stays too.
+    void aLatePageNeverMovesARunBack_data()
+    {
+        QTest::addColumn<bool>("afterStop");
+        QTest::addColumn<Occurrence>("live");
+        QTest::addColumn<QList<Occurrence>>("fetched");
+        QTest::addColumn<QList<Occurrence>>("shown");
+
+        using S = OccurrenceStatus;
+        const auto revised = [](Occurrence o, qint64 revision) {
+            o.revision = revision;
+            return o;
+        };
+        const Occurrence completed = run(u"a"_s, 5, S::completed, u"run_1"_s);
+        const Occurrence running = run(u"a"_s, 5, S::running, u"run_1"_s);
+        for (const bool afterStop : {false, true}) {
+            const QByteArray when = afterStop ? "refresh after a stop: " : "load: ";
+            QTest::newRow(when + "completed, then a page still running")
+                << afterStop << completed << QList{running} << QList{completed};
+            QTest::newRow(when + "waiting, then a page still dispatched")
+                << afterStop << run(u"a"_s, 5, S::awaitingApproval, u"run_1"_s) << QList{run(u"a"_s, 5, S::dispatched)}
+                << QList{run(u"a"_s, 5, S::awaitingApproval, u"run_1"_s)};
+            QTest::newRow(when + "a page further on is taken")
+                << afterStop << running << QList{completed} << QList{completed};
+            QTest::newRow(when + "a page of a higher revision is taken, even earlier")
+                << afterStop << completed << QList{revised(running, 2)} << QList{revised(running, 2)};
+            QTest::newRow(when + "a page of a lower revision is not, even further on")
+                << afterStop << revised(running, 3) << QList{revised(completed, 2)} << QList{revised(running, 3)};
+            QTest::newRow(when + "a test started meanwhile stays, after the page's runs")
+                << afterStop << run(u"t"_s, 9, S::dispatched) << QList{completed}
+                << QList{completed, run(u"t"_s, 9, S::dispatched)};
+        }
+        QTest::newRow("load: an older run the page no longer holds goes")
+            << false << run(u"old"_s, 1, S::completed) << QList{completed} << QList{completed};
+    }
+
+    void aLatePageNeverMovesARunBack()
+    {
+        QFETCH(bool, afterStop);
+        QFETCH(Occurrence, live);
+        QFETCH(QList<Occurrence>, fetched);
+        QFETCH(QList<Occurrence>, shown);
+
+        Harness h;
+        h.holdRuns({run(u"a"_s, 5, OccurrenceStatus::running, u"run_1"_s)});
+        h.api->answer(u"routine"_s, h.model->routine());
+        h.api->answer(u"occurrences"_s, page(fetched));
+        h.runs->answer(u"cancelRun"_s, cancelled());
+        h.api->hold(u"occurrences"_s);
+        std::optional<QCoro::Task<>> loading;
+        if (afterStop)
+            QVERIFY(kov::test::runTask(h.model->stopCurrentRun()));
+        else
+            loading.emplace(h.model->load());
+        h.model->apply(live);
+        h.api->release(u"occurrences"_s);
+        if (loading)
+            kov::test::runTask(std::move(*loading));
+        kov::test::drainEventLoop();
+        QCOMPARE(h.api->callCount(u"occurrences"_s), 1);
+        QCOMPARE(h.model->occurrences(), shown);
+    }
+
     void upgrade_data()
     {
         QTest::addColumn<Script>("script");

@@ -559,6 +559,23 @@ Rectangle {
                         }
                     }
 
+                    // One routine: the panel points at the routine's detail model, which the account keeps.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.RoutineDetail
+
+                        RoutineDetailView {
+                            required property QtObject panelModel
+                            // The view's own property, filled from the row: a deleted routine closes this panel.
+                            required panelId
+
+                            objectName: "routineDetailPanel"
+                            anchors.fill: parent
+                            model: panelModel as RoutineDetailModel
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
                     // "Why this reply?" for one run: the panel carries the run's context model.
                     DelegateChoice {
                         roleValue: InspectorPanel.Context
