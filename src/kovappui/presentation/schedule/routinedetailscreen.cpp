@@ -277,7 +277,6 @@ QString RoutineDetailScreen::text(const QString &key)
         {u"resume"_s, QT_TR_NOOP("Resume")},
         {u"stop"_s, QT_TR_NOOP("Stop current run")},
         {u"edit"_s, QT_TR_NOOP("Edit")},
-        {u"editUnavailable"_s, QT_TR_NOOP("Editing a routine is not available in this version.")},
         {u"openConversation"_s, QT_TR_NOOP("Open routine conversation")},
         {u"delete"_s, QT_TR_NOOP("Delete")},
         {u"noRuns"_s, QT_TR_NOOP("No runs yet.")},

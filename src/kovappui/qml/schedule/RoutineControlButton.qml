@@ -52,4 +52,8 @@ Button {
             visible: control.visualFocus
         }
     }
+
+    ToolTip.visible: help.length > 0 && hovered
+    ToolTip.delay: Theme.tooltipDelay
+    ToolTip.text: help
 }

@@ -169,9 +169,8 @@ Item {
                     objectName: "editRoutineButton"
                     text: detailScreen.text("edit")
                     symbol: "square.and.pencil"
-                    // Until the form has a screen here, Edit says why it does nothing.
-                    enabled: detailScreen.canEdit
-                    help: detailScreen.canEdit ? "" : detailScreen.text("editUnavailable")
+                    // Only where the routine form has a screen in this window.
+                    visible: detailScreen.canEdit
                     onClicked: detailScreen.edit()
                 }
 

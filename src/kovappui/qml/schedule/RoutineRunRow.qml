@@ -25,10 +25,13 @@ ColumnLayout {
     Accessible.role: Accessible.StaticText
     Accessible.name: root.accessible
 
+    // The time keeps its line; a long status wraps under its own right edge.
     RowLayout {
         Layout.fillWidth: true
+        spacing: Theme.spacingSmall
 
         BodyText {
+            Layout.alignment: Qt.AlignTop
             text: root.when
             font.family: Theme.monoFamily
             font.pointSize: Theme.calloutSize
@@ -36,13 +39,13 @@ ColumnLayout {
             Accessible.ignored: true
         }
 
-        Item {
-            Layout.fillWidth: true
-        }
-
         CaptionText {
             objectName: "runStatus"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
             text: root.statusText
+            horizontalAlignment: Text.AlignRight
+            wrapMode: Text.Wrap
             font.family: Theme.monoFamily
             color: root.tone === RunTone.Pass ? Theme.pass : root.tone === RunTone.Alert ? Theme.alert : root.tone === RunTone.Accent ? Theme.emberText : Theme.muted
             Accessible.ignored: true
@@ -51,6 +54,8 @@ ColumnLayout {
 
     ThinBar {
         Layout.fillWidth: true
+        // As wide as the row, never wider.
+        implicitWidth: 0
         implicitHeight: 4
         fraction: root.fraction
         barStyle: root.barStyle
