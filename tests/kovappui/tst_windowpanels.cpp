@@ -138,6 +138,7 @@ private Q_SLOTS:
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
     void aTestRunShowsInTheHistoryAndItsRunOpensTheConversation();
+    void aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine();
 
 private:
     // The app signed in with two Kovs and two files, in its window.
@@ -766,6 +767,29 @@ void TestWindowPanels::aTestRunShowsInTheHistoryAndItsRunOpensTheConversation()
     }
     QCOMPARE(shown.at(0), shown.at(1));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// Another panel (an activity item's) may open a routine by its ids and name alone: the panel takes the
+// account's model for the routine, which loads the rest.
+void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const Routine routine = routineOf(w, false);
+    w.app.api->answer(u"routine"_s, routine);
+    w.app.api->answer(u"occurrences"_s, OccurrencePage{});
+    w.panels->push(InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name));
+    QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(showing(panel, u"Sum up the news"_s));
+    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
+    auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
+    QVERIFY(screen && screen->model());
+    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
+    QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
 }
 
 } // namespace kov::tst_windowpanels

@@ -139,6 +139,47 @@ void RoutineDetailScreen::setApp(AppModel *app)
         connect(m_app, &AppModel::accountModelsChanged, this, &RoutineDetailScreen::stateChanged);
     Q_EMIT appChanged();
     Q_EMIT stateChanged();
+    takeModelOfPanel();
+}
+
+void RoutineDetailScreen::setPanels(PanelRouter *panels)
+{
+    if (m_panels == panels)
+        return;
+    m_panels = panels;
+    Q_EMIT appChanged();
+    Q_EMIT stateChanged();
+    takeModelOfPanel();
+}
+
+void RoutineDetailScreen::setPanelId(const QString &panelId)
+{
+    if (m_panelId == panelId)
+        return;
+    m_panelId = panelId;
+    Q_EMIT appChanged();
+    takeModelOfPanel();
+}
+
+void RoutineDetailScreen::takeModelOfPanel()
+{
+    if (m_model || !m_app || !m_panels || m_panelId.isEmpty())
+        return;
+    for (const InspectorPanel &panel : m_panels->stack()) {
+        if (panel.kind() != InspectorPanel::Kind::RoutineDetail || panel.id() != m_panelId)
+            continue;
+        // What the panel knows of the routine; its load fetches the rest, and a model the account already
+        // keeps ignores this older copy.
+        const InspectorPanel bare = InspectorPanel::routineDetail({}, {}, {});
+        Routine routine;
+        routine.id = m_panelId.mid(bare.id().size());
+        routine.kovId = panel.kovId();
+        routine.definition.name = panel.title();
+        routine.revision = 0;
+        if (RoutineDetailModel *model = m_app->makeRoutineDetail(routine))
+            setModel(model);
+        return;
+    }
 }
 
 void RoutineDetailScreen::setTimeZone(const QString &zone)
@@ -165,7 +206,10 @@ void RoutineDetailScreen::setModel(RoutineDetailModel *model)
     }
     Q_EMIT modelChanged();
     refresh();
-    load();
+    if (m_model)
+        load();
+    else
+        takeModelOfPanel();
 }
 
 void RoutineDetailScreen::refresh()

@@ -85,10 +85,11 @@ class RoutineDetailScreen : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("routineconversationscreen.h")
     Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY appChanged)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY appChanged)
     Q_PROPERTY(kov::RoutineDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
-    // The id of this panel: a deleted routine closes it, wherever it is on the stack.
-    Q_PROPERTY(QString panelId MEMBER m_panelId NOTIFY appChanged)
+    // The id of this panel: a deleted routine closes it, wherever it is on the stack. A panel opened without
+    // its model (by the routine's ids alone) takes the account's model for that routine.
+    Q_PROPERTY(QString panelId READ panelId WRITE setPanelId NOTIFY appChanged)
     // The zone the status and the runs' times are shown in: the user's own unless told otherwise.
     Q_PROPERTY(QString timeZone READ timeZone WRITE setTimeZone NOTIFY stateChanged)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY stateChanged)
@@ -125,6 +126,10 @@ public:
 
     AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    PanelRouter *panels() const { return m_panels; }
+    void setPanels(PanelRouter *panels);
+    QString panelId() const { return m_panelId; }
+    void setPanelId(const QString &panelId);
     RoutineDetailModel *model() const { return m_model; }
     void setModel(RoutineDetailModel *model);
     QString timeZone() const { return m_timeZone; }
@@ -176,6 +181,8 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    // Without a model, the account's one for the routine of this panel.
+    void takeModelOfPanel();
     void setRequest(RoutineConversationRequest *request);
 
     QPointer<AppModel> m_app;
