@@ -203,6 +203,51 @@ private Q_SLOTS:
         QVERIFY(h.screen.showsNoRuns());
     }
 
+    // "Stop current run" shows for a run under way that has a conversation run; "No runs yet." only once
+    // the load is over.
+    void stopOfferAndEmptyHistory_data()
+    {
+        QTest::addColumn<QList<Occurrence>>("runs");
+        QTest::addColumn<bool>("showsStop");
+        QTest::addColumn<bool>("showsNoRuns");
+
+        using S = OccurrenceStatus;
+        QTest::newRow("running") << QList{run(u"o"_s, S::running, u"run_1"_s)} << true << false;
+        QTest::newRow("waiting for approval") << QList{run(u"o"_s, S::awaitingApproval, u"run_1"_s)} << true << false;
+        QTest::newRow("starting, no run yet") << QList{run(u"o"_s, S::dispatched)} << false << false;
+        QTest::newRow("ended") << QList{run(u"o"_s, S::completed, u"run_1"_s)} << false << false;
+        QTest::newRow("no runs") << QList<Occurrence>() << false << true;
+    }
+
+    void stopOfferAndEmptyHistory()
+    {
+        QFETCH(QList<Occurrence>, runs);
+        QFETCH(bool, showsStop);
+        QFETCH(bool, showsNoRuns);
+
+        Harness h(routine(), runs);
+        QCOMPARE(h.screen.showsStop(), showsStop);
+        QCOMPARE(h.screen.showsNoRuns(), showsNoRuns);
+    }
+
+    // While the runs load, the history says nothing; "No runs yet." once they came and there are none.
+    void noRunsOnlyOnceLoaded()
+    {
+        Harness h(routine());
+        RoutineDetailScreen again;
+        h.api->answer(u"routine"_s, h.model->routine());
+        h.api->answer(u"occurrences"_s, OccurrencePage{});
+        h.api->hold(u"occurrences"_s);
+        RoutineDetailModel fresh(AccountContext::watchedBy(h.session), RoutineDetailModel::Services{h.api}, routine());
+        again.setModel(&fresh);
+        kov::test::drainEventLoop();
+        QVERIFY(fresh.isLoading());
+        QVERIFY(!again.showsNoRuns());
+        h.api->release(u"occurrences"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(again.showsNoRuns());
+    }
+
     // The status line and each run's time in the user's zone and locale, each with its zone's name; the
     // routine's own zone (New York) is not the one shown.
     void timesInTheUsersZoneAndLocale_data()
