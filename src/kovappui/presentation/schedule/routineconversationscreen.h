@@ -2,7 +2,7 @@
 
 // A routine's own conversation, read-only, in a sheet over the window. Each opening is a new request (its
 // own id, the routine as it was when opened); the conversation model is the account's one for the
-// routine's conversation, so reopening shows the same transcript. The conversation screen's own pieces
+// routine's conversation, so reopening shows the same transcript. The conversation screen's own views
 // show it: this object hands them the record that names the conversation and the read-only model.
 
 #include "records/routine.h"
