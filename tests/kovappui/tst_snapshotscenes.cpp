@@ -1,0 +1,336 @@
+#include "scenes.h"
+#include "snapshot/snapshotcatalogue.h"
+#include "snapshot/snapshotsamples.h"
+#include "testmain.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <numeric>
+
+namespace kov::fixtures::tst_snapshotscenes {
+
+using namespace Qt::StringLiterals;
+using namespace SnapshotSamples;
+
+class TestSnapshotScenes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void catalogueHoldsThirtyDistinctNames();
+    void sizesFollowTheSceneKind_data();
+    void sizesFollowTheSceneKind();
+    void lookupIsExact_data();
+    void lookupIsExact();
+    void drawnScenesReachTheRenderer();
+
+    void datesAreOffsetsFromOneInstant();
+    void usageTotalsAgree();
+    void unreadConversationExtendsThePlainOne();
+    void choiceModelsDifferOnlyInTheChoice();
+    void sidebarVariants_data();
+    void sidebarVariants();
+    void composerTexts_data();
+    void composerTexts();
+    void workLogKinds();
+    void workLogStatesShareTheirSteps();
+};
+
+void TestSnapshotScenes::catalogueHoldsThirtyDistinctNames()
+{
+    const QList<SnapshotScene> &scenes = snapshotCatalogue();
+    QCOMPARE(scenes.size(), 30);
+    QSet<QString> names;
+    for (const SnapshotScene &scene : scenes)
+        names.insert(scene.name);
+    QCOMPARE(names.size(), 30);
+    // The harness walks the catalogue in order: the window first, the MCP panels last.
+    QCOMPARE(scenes.constFirst().name, u"main-window"_s);
+    QCOMPARE(scenes.at(13).name, u"account-footer"_s);
+    QCOMPARE(scenes.constLast().name, u"mcp-quick-add-grid"_s);
+}
+
+void TestSnapshotScenes::sizesFollowTheSceneKind_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("window") << QStringList{u"main-window"_s,
+                                           u"inspector-edit-kov"_s,
+                                           u"inspector-routines"_s,
+                                           u"inspector-edit-kov-model-automatic"_s,
+                                           u"inspector-edit-kov-model-pinned"_s,
+                                           u"inspector-usage"_s,
+                                           u"inspector-context-steps"_s,
+                                           u"new-kov-form"_s}
+                            << QSize(1360, 820);
+    QTest::newRow("composer")
+        << QStringList{u"composer-empty"_s,       u"composer-text"_s,   u"composer-attachments-skill"_s,
+                       u"composer-run-active"_s,  u"composer-1-line"_s, u"composer-4-lines"_s,
+                       u"composer-over-4-lines"_s}
+        << QSize(760, 200);
+    QTest::newRow("banner") << QStringList{u"reconnecting"_s} << QSize(760, 130);
+    QTest::newRow("conversation") << QStringList{u"conversation"_s, u"conversation-new-divider"_s} << QSize(820, 640);
+    QTest::newRow("pinned approval") << QStringList{u"conversation-pinned-approval"_s} << QSize(820, 820);
+    QTest::newRow("account footer") << QStringList{u"account-footer"_s} << QSize(300, 200);
+    QTest::newRow("scrolled sidebar") << QStringList{u"sidebar-bottom-scrolled"_s} << QSize(280, 440);
+    QTest::newRow("unread sidebar") << QStringList{u"sidebar-unread"_s} << QSize(280, 400);
+    QTest::newRow("work log") << QStringList{u"worklog-finished"_s, u"worklog-running"_s} << QSize(780, 330);
+    QTest::newRow("folded work log") << QStringList{u"worklog-collapsed"_s} << QSize(780, 120);
+    QTest::newRow("work log states") << QStringList{u"worklog-states"_s} << QSize(780, 560);
+    QTest::newRow("mcp connections") << QStringList{u"mcp-connections-panel"_s} << QSize(460, 1030);
+    QTest::newRow("mcp connected apps") << QStringList{u"mcp-connected-apps-panel"_s} << QSize(460, 1180);
+    QTest::newRow("mcp approvals") << QStringList{u"mcp-approval-cards"_s} << QSize(560, 960);
+    QTest::newRow("mcp quick add") << QStringList{u"mcp-quick-add-grid"_s} << QSize(460, 1400);
+}
+
+void TestSnapshotScenes::sizesFollowTheSceneKind()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QSize, size);
+    for (const QString &name : names) {
+        const std::optional<SnapshotScene> scene = snapshotScene(name);
+        QVERIFY2(scene, qPrintable(name));
+        QCOMPARE(scene->size, size);
+    }
+}
+
+void TestSnapshotScenes::lookupIsExact_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << u"composer-attachments-skill"_s << true;
+    QTest::newRow("the case name, not the raw value") << u"composerChips"_s << false;
+    QTest::newRow("other capitalisation") << u"Main-Window"_s << false;
+    QTest::newRow("trailing blank") << u"main-window "_s << false;
+    QTest::newRow("leading blank") << u" main-window"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestSnapshotScenes::lookupIsExact()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    QCOMPARE(snapshotScene(name).has_value(), found);
+}
+
+// What the catalogue draws is what the renderer, and so the rendering test, draws: same name, file and size.
+void TestSnapshotScenes::drawnScenesReachTheRenderer()
+{
+    int drawn = 0;
+    for (const SnapshotScene &snapshot : snapshotCatalogue()) {
+        if (snapshot.source.isEmpty())
+            continue;
+        ++drawn;
+        const auto registered = std::find_if(registeredScenes().cbegin(), registeredScenes().cend(),
+                                             [&](const Scene &scene) { return scene.name == snapshot.name; });
+        QVERIFY2(registered != registeredScenes().cend(), qPrintable(snapshot.name));
+        QCOMPARE(registered->source, snapshot.source);
+        QCOMPARE(registered->size, snapshot.size);
+    }
+    QVERIFY(drawn >= 15);
+    QSet<QString> names;
+    for (const Scene &scene : registeredScenes())
+        names.insert(scene.name);
+    QCOMPARE(names.size(), registeredScenes().size());
+}
+
+void TestSnapshotScenes::datesAreOffsetsFromOneInstant()
+{
+    const QDateTime instant = SnapshotSamples::now();
+    QCOMPARE(SnapshotSamples::now(), instant);
+    QCOMPARE(instant.timeSpec(), Qt::UTC);
+    for (const Kov &kov : kovs()) {
+        QCOMPARE(kov.createdAt, instant);
+        QCOMPARE(kov.updatedAt, instant);
+    }
+    for (const Message &message : messagesWithUnread())
+        QCOMPARE(message.createdAt, instant);
+    QCOMPARE(approval().expiresAt, instant.addSecs(20 * 3600));
+    const Run finished = *workLogSource(WorkLogKind::finished).run;
+    QCOMPARE(finished.createdAt, instant.addSecs(-48));
+    QCOMPARE(finished.startedAt, instant.addSecs(-48));
+    QCOMPARE(finished.finishedAt, instant);
+    // The usage period is a fixed month, not relative.
+    const UsageSummary usage = usageSummary();
+    QCOMPARE(usage.period.start, QDateTime(QDate(2026, 10, 1), QTime(0, 0), Qt::UTC));
+    QCOMPARE(usage.period.end, QDateTime(QDate(2026, 11, 1), QTime(0, 0), Qt::UTC));
+}
+
+void TestSnapshotScenes::usageTotalsAgree()
+{
+    const UsageSummary usage = usageSummary();
+    const auto sum = [](const auto &list) {
+        return std::accumulate(list.cbegin(), list.cend(), 0.0,
+                               [](double total, const auto &entry) { return total + entry.costUsd; });
+    };
+    QVERIFY(qAbs(sum(usage.byModel) - usage.costUsd) < 1e-9);
+    QVERIFY(qAbs(sum(usage.byKov) - usage.costUsd) < 1e-9);
+    QVERIFY(qAbs(sum(usage.byFeature) - usage.costUsd) < 1e-9);
+    QVERIFY(usage.mcp);
+    qint64 byConnection = 0;
+    for (const McpUsageItem &item : usage.mcp->byConnection)
+        byConnection += item.calls;
+    qint64 byKov = 0;
+    for (const McpUsageItem &item : usage.mcp->byKov)
+        byKov += item.calls;
+    QCOMPARE(byConnection, usage.mcp->calls);
+    QCOMPARE(byKov, usage.mcp->calls);
+    // Every model and Kov of the breakdown is one the samples know.
+    for (const ModelUsage &model : usage.byModel)
+        QVERIFY2(catalog().model(model.model), qPrintable(model.model));
+    for (const KovUsage &kov : usage.byKov)
+        QVERIFY(std::any_of(kovs().cbegin(), kovs().cend(),
+                            [&](const Kov &k) { return k.id == kov.kovId && k.name == kov.name; }));
+}
+
+void TestSnapshotScenes::unreadConversationExtendsThePlainOne()
+{
+    const QList<Message> &plain = messages();
+    const QList<Message> &all = messagesWithUnread();
+    QCOMPARE(plain.size(), 4);
+    QCOMPARE(all.size(), 6);
+    QCOMPARE(all.mid(0, 4), plain);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QCOMPARE(all[i].id, u"m%1"_s.arg(i + 1));
+        QCOMPARE(all[i].sequence, i + 1);
+        // The divider scene places its boundary itself.
+        QVERIFY(!all[i].readState);
+    }
+    QCOMPARE(all[4].role, MessageRole::assistant);
+    QCOMPARE(all[5].role, MessageRole::assistant);
+}
+
+void TestSnapshotScenes::choiceModelsDifferOnlyInTheChoice()
+{
+    Kov automatic = choiceKov(false);
+    Kov pinned = choiceKov(true);
+    QCOMPARE(automatic.modelMode, ModelMode(ModelModeCase::automatic));
+    QCOMPARE(pinned.modelMode, ModelMode(ModelModeCase::pinned));
+    QCOMPARE(pinned.pinnedModelId(), std::optional<QString>(u"@cf/meta/llama-3.3-70b-instruct-fp8-fast"_s));
+    QVERIFY(automatic.resolvedModels && automatic.resolvedModels->small && automatic.resolvedModels->large);
+    // Both tiers resolve to models the catalogue lists.
+    QVERIFY(catalog().model(*automatic.resolvedModels->small));
+    QVERIFY(catalog().model(*automatic.resolvedModels->large));
+    for (Kov *kov : {&automatic, &pinned}) {
+        kov->modelMode = ModelModeCase::automatic;
+        kov->modelId.reset();
+        kov->resolvedModels.reset();
+    }
+    QCOMPARE(automatic, pinned);
+    QCOMPARE(automatic, kovs().constFirst());
+}
+
+void TestSnapshotScenes::sidebarVariants_data()
+{
+    QTest::addColumn<SidebarVariant>("variant");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QList<int>>("approvals");
+    QTest::addColumn<QList<int>>("unread");
+    QTest::newRow("normal") << SidebarVariant::normal << 3 << u"Code Reviewer"_s << QList<int>{0, 2, 1}
+                            << QList<int>{0, 0, 0};
+    QTest::newRow("draft") << SidebarVariant::draft << 3 << u"Code Reviewer"_s << QList<int>{0, 2, 1}
+                           << QList<int>{0, 0, 0};
+    QTest::newRow("unread") << SidebarVariant::unread << 5 << u"Travel Planner"_s << QList<int>{0, 2, 1, 0, 0}
+                            << QList<int>{3, 12, 0, 128, 0};
+    QList<int> longApprovals(14, 0);
+    longApprovals[12] = 1; // "Recipe Coach"
+    QTest::newRow("long list") << SidebarVariant::longList << 14 << u"Last Kov"_s << longApprovals << QList<int>(14, 0);
+}
+
+void TestSnapshotScenes::sidebarVariants()
+{
+    QFETCH(SidebarVariant, variant);
+    QFETCH(int, count);
+    QFETCH(QString, lastName);
+    QFETCH(QList<int>, approvals);
+    QFETCH(QList<int>, unread);
+    const QList<Kov> list = sidebarKovs(variant);
+    QCOMPARE(list.size(), count);
+    QCOMPARE(list.constLast().name, lastName);
+    QSet<QString> ids;
+    QList<int> seenApprovals;
+    QList<int> seenUnread;
+    for (int p = 0; p < list.size(); ++p) {
+        ids.insert(list[p].id);
+        QCOMPARE(list[p].conversationId, u"conv_"_s + list[p].id);
+        // The counts are handed to the rows, never carried in the records.
+        QVERIFY(!list[p].unread);
+        seenApprovals.append(sidebarPendingApprovals(variant, p));
+        seenUnread.append(sidebarUnread(variant, p));
+    }
+    QCOMPARE(ids.size(), count);
+    QCOMPARE(seenApprovals, approvals);
+    QCOMPARE(seenUnread, unread);
+    if (variant == SidebarVariant::longList) {
+        QCOMPARE(list.constFirst().id, u"l1"_s);
+        QCOMPARE(list.constLast().id, u"l14"_s);
+        QCOMPARE(list[12].name, u"Recipe Coach"_s);
+    }
+}
+
+void TestSnapshotScenes::composerTexts_data()
+{
+    QTest::addColumn<ComposerVariant>("variant");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty") << ComposerVariant::empty << 0;
+    QTest::newRow("text") << ComposerVariant::text << 2;
+    QTest::newRow("chips") << ComposerVariant::chips << 1;
+    QTest::newRow("running") << ComposerVariant::running << 1;
+    QTest::newRow("one line") << ComposerVariant::oneLine << 1;
+    QTest::newRow("four lines") << ComposerVariant::fourLines << 4;
+    QTest::newRow("over four lines") << ComposerVariant::overFourLines << 7;
+}
+
+void TestSnapshotScenes::composerTexts()
+{
+    QFETCH(ComposerVariant, variant);
+    QFETCH(int, lines);
+    const QString text = composerText(variant);
+    QCOMPARE(text.isEmpty() ? 0 : int(text.count(u'\n')) + 1, lines);
+    if (variant == ComposerVariant::overFourLines)
+        QVERIFY(text.startsWith(composerText(ComposerVariant::fourLines) + u'\n'));
+}
+
+void TestSnapshotScenes::workLogKinds()
+{
+    const WorkLogSource finished = workLogSource(WorkLogKind::finished);
+    const WorkLogSource running = workLogSource(WorkLogKind::running);
+    QCOMPARE(finished.artifacts.size(), 1);
+    QVERIFY(running.artifacts.isEmpty());
+    QCOMPARE(finished.run->status, RunStatus::completed);
+    QVERIFY(finished.run->usage);
+    QCOMPARE(running.run->status, RunStatus::running);
+    QVERIFY(!running.run->usage);
+    QVERIFY(!running.run->finishedAt);
+    QCOMPARE(finished.toolCalls.at(1).status, ToolCallStatus::succeeded);
+    QCOMPARE(running.toolCalls.at(1).status, ToolCallStatus::running);
+    QCOMPARE(finished.toolCalls.at(0), running.toolCalls.at(0));
+    for (const CitationItem &citation : finished.citations)
+        QCOMPARE(citation.fileName, u"plan.pdf"_s);
+    QCOMPARE(workLog(WorkLogKind::finished)->phase, WorkLog::Phase::finished);
+    QCOMPARE(workLog(WorkLogKind::running)->phase, WorkLog::Phase::running);
+}
+
+void TestSnapshotScenes::workLogStatesShareTheirSteps()
+{
+    const QList<WorkLog> logs = workLogStates();
+    QCOMPARE(logs.size(), 4);
+    const QList<WorkLog::Phase> phases{WorkLog::Phase::waiting, WorkLog::Phase::finished, WorkLog::Phase::stopped,
+                                       WorkLog::Phase::failed};
+    const QList<WorkLogStep::State> states{WorkLogStep::State::waiting, WorkLogStep::State::done,
+                                           WorkLogStep::State::declined, WorkLogStep::State::failed};
+    for (int i = 0; i < logs.size(); ++i) {
+        QCOMPARE(logs[i].phase, phases[i]);
+        QCOMPARE(logs[i].steps.size(), 2);
+        QCOMPARE(logs[i].steps[0], logs[0].steps[0]);
+        QCOMPARE(logs[i].steps[1].state, states[i]);
+    }
+}
+
+} // namespace kov::fixtures::tst_snapshotscenes
+
+KOVS_TEST_MAIN(kov::fixtures::tst_snapshotscenes::TestSnapshotScenes);
+
+#include "tst_snapshotscenes.moc"
