@@ -1,8 +1,10 @@
+#include "scenerenderer.h"
 #include "scenes.h"
 #include "snapshot/snapshotcatalogue.h"
 #include "snapshot/snapshotsamples.h"
 #include "testmain.h"
 
+#include <QQuickItem>
 #include <QSet>
 #include <QTest>
 
@@ -13,9 +15,40 @@ namespace kov::fixtures::tst_snapshotscenes {
 using namespace Qt::StringLiterals;
 using namespace SnapshotSamples;
 
+namespace {
+
+// The shown items of the drawn scene whose QML type is `type`.
+QList<QQuickItem *> shown(QQuickItem *root, const QString &type)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        items.append(item->childItems());
+        const QString className = QString::fromLatin1(item->metaObject()->className());
+        const bool matches = className.startsWith(type + u"_QML"_s) || item->inherits(qPrintable(type));
+        if (item->isVisible() && matches)
+            found.append(item);
+    }
+    return found;
+}
+
+QStringList shownTexts(QQuickItem *root)
+{
+    QStringList texts;
+    for (QQuickItem *item : shown(root, u"QQuickText"_s))
+        texts.append(item->property("text").toString());
+    return texts;
+}
+
+} // namespace
+
 class TestSnapshotScenes : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { SceneRenderer::prepareRendering(); }
 
 private Q_SLOTS:
     void catalogueHoldsThirtyDistinctNames();
@@ -24,6 +57,10 @@ private Q_SLOTS:
     void lookupIsExact_data();
     void lookupIsExact();
     void drawnScenesReachTheRenderer();
+    void scenesShowTheirParts_data();
+    void scenesShowTheirParts();
+    void sidebarRowsTakeTheSceneCounts();
+    void stillUsageAsksNothing();
 
     void datesAreOffsetsFromOneInstant();
     void usageTotalsAgree();
@@ -133,6 +170,78 @@ void TestSnapshotScenes::drawnScenesReachTheRenderer()
     for (const Scene &scene : registeredScenes())
         names.insert(scene.name);
     QCOMPARE(names.size(), registeredScenes().size());
+}
+
+void TestSnapshotScenes::scenesShowTheirParts_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("count");
+    QTest::newRow("plain conversation, no divider") << u"conversation"_s << u"NewMessagesDivider"_s << 0;
+    QTest::newRow("divider above the new replies") << u"conversation-new-divider"_s << u"NewMessagesDivider"_s << 1;
+    QTest::newRow("six messages with the divider") << u"conversation-new-divider"_s << u"MessageBlock"_s << 6;
+    QTest::newRow("four messages without") << u"conversation"_s << u"MessageBlock"_s << 4;
+    QTest::newRow("plain window reconnecting") << u"main-window"_s << u"ReconnectingBanner"_s << 1;
+    QTest::newRow("no banner beside a panel") << u"inspector-edit-kov"_s << u"ReconnectingBanner"_s << 0;
+    QTest::newRow("no panel in the plain window") << u"main-window"_s << u"PanelChrome"_s << 0;
+    QTest::newRow("one panel in an inspector") << u"inspector-usage"_s << u"PanelChrome"_s << 1;
+    QTest::newRow("new Kov: no panel") << u"new-kov-form"_s << u"PanelChrome"_s << 0;
+    QTest::newRow("new Kov: the form, not the conversation") << u"new-kov-form"_s << u"SnapConversationScene"_s << 0;
+    QTest::newRow("editor with settings") << u"inspector-edit-kov"_s << u"SnapCard"_s << 4;
+    QTest::newRow("compact editor") << u"inspector-edit-kov-model-pinned"_s << u"SnapCard"_s << 3;
+    QTest::newRow("pinned approval") << u"conversation-pinned-approval"_s << u"ApprovalCard"_s << 1;
+    QTest::newRow("no approval otherwise") << u"conversation"_s << u"ApprovalCard"_s << 0;
+    QTest::newRow("four work-log states") << u"worklog-states"_s << u"WorkLogCard"_s << 4;
+    QTest::newRow("the draft row and three Kovs") << u"new-kov-form"_s << u"KovRow"_s << 4;
+    QTest::newRow("all fourteen rows laid out") << u"sidebar-bottom-scrolled"_s << u"KovRow"_s << 14;
+}
+
+void TestSnapshotScenes::scenesShowTheirParts()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, type);
+    QFETCH(int, count);
+    const std::optional<SnapshotScene> snapshot = snapshotScene(scene);
+    QVERIFY(snapshot && !snapshot->source.isEmpty());
+    int seen = -1;
+    const RenderResult result = SceneRenderer().load(snapshot->source, snapshot->size, Appearance::light,
+                                                     [&](QQuickItem *root) { seen = int(shown(root, type).size()); });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QCOMPARE(seen, count);
+}
+
+// The rows show the counts the scene hands them, not the (empty) window's.
+void TestSnapshotScenes::sidebarRowsTakeTheSceneCounts()
+{
+    QList<int> approvals;
+    QList<int> unread;
+    QStringList texts;
+    const SnapshotScene snapshot = *snapshotScene(u"sidebar-unread"_s);
+    const RenderResult result =
+        SceneRenderer().load(snapshot.source, snapshot.size, Appearance::dark, [&](QQuickItem *root) {
+            for (QQuickItem *row : shown(root, u"KovRow"_s)) {
+                approvals.append(row->property("pendingApprovals").toInt());
+                unread.append(row->property("unreadCount").toInt());
+            }
+            texts = shownTexts(root);
+        });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QCOMPARE(approvals, (QList<int>{0, 2, 1, 0, 0}));
+    QCOMPARE(unread, (QList<int>{3, 12, 0, 128, 0}));
+    QVERIFY2(texts.contains(u"99+"_s), qPrintable(texts.join(u", "_s)));
+}
+
+// The usage panel of a still scene shows its sample month and never asks the failing service for it again.
+void TestSnapshotScenes::stillUsageAsksNothing()
+{
+    QStringList texts;
+    const SnapshotScene snapshot = *snapshotScene(u"inspector-usage"_s);
+    const RenderResult result = SceneRenderer().load(snapshot.source, snapshot.size, Appearance::light,
+                                                     [&](QQuickItem *root) { texts = shownTexts(root); });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QVERIFY2(texts.contains(u"318 steps"_s), qPrintable(texts.join(u", "_s)));
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(u"unexpected"_s), qPrintable(text));
 }
 
 void TestSnapshotScenes::datesAreOffsetsFromOneInstant()
