@@ -61,6 +61,7 @@ private Q_SLOTS:
     void scenesShowTheirParts();
     void sidebarRowsTakeTheSceneCounts();
     void stillUsageAsksNothing();
+    void liveComposerKeepsWhatIsTyped();
 
     void datesAreOffsetsFromOneInstant();
     void usageTotalsAgree();
@@ -242,6 +243,50 @@ void TestSnapshotScenes::stillUsageAsksNothing()
     QVERIFY2(texts.contains(u"318 steps"_s), qPrintable(texts.join(u", "_s)));
     for (const QString &text : texts)
         QVERIFY2(!text.contains(u"unexpected"_s), qPrintable(text));
+}
+
+// The composer a harness types in: its first text is copied in once, when it first comes on screen; what is
+// typed afterwards survives the card being shown again.
+void TestSnapshotScenes::liveComposerKeepsWhatIsTyped()
+{
+    QStringList failures;
+    const auto expect = [&](bool holds, const QString &what) {
+        if (!holds)
+            failures.append(what);
+    };
+    const RenderResult result = SceneRenderer().load(
+        QUrl(u"qrc:/KovsFixtures/snapshot/LiveComposer.qml"_s), QSize(760, 200), Appearance::light,
+        [&](QQuickItem *content) {
+            QQuickItem *root = content->childItems().value(0);
+            auto *card = root ? root->property("card").value<QQuickItem *>() : nullptr;
+            if (!card) {
+                failures.append(u"no card"_s);
+                return;
+            }
+            expect(card->property("placeholder").toString() == u"Message Research Assistant"_s, u"placeholder"_s);
+            expect(!card->property("canSend").toBool(), u"an empty text cannot be sent"_s);
+
+            // Shown again before it was ever filled: the first text comes in now, once.
+            root->setProperty("loaded", false);
+            root->setProperty("initialText", u"Hello"_s);
+            card->setVisible(false);
+            card->setVisible(true);
+            expect(card->property("text").toString() == u"Hello"_s, u"the first text is copied in"_s);
+
+            QMetaObject::invokeMethod(card, "edited", Q_ARG(QString, u"Hello!"_s));
+            expect(card->property("canSend").toBool(), u"a typed text can be sent"_s);
+            root->setProperty("initialText", u"Other"_s);
+            card->setVisible(false);
+            card->setVisible(true);
+            expect(card->property("text").toString() == u"Hello!"_s, u"showing it again keeps what was typed"_s);
+
+            expect(!card->property("isRunActive").toBool(), u"no run at first"_s);
+            root->setProperty("running", true);
+            QMetaObject::invokeMethod(card, "edited", Q_ARG(QString, QString()));
+            expect(card->property("isRunActive").toBool(), u"a running reply shows whatever the text"_s);
+        });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u", "_s)));
 }
 
 void TestSnapshotScenes::datesAreOffsetsFromOneInstant()
