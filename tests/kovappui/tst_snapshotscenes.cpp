@@ -61,6 +61,8 @@ private Q_SLOTS:
     void scenesShowTheirParts();
     void sidebarRowsTakeTheSceneCounts();
     void stillUsageAsksNothing();
+    void scenesShowTheirTexts_data();
+    void scenesShowTheirTexts();
     void liveComposerKeepsWhatIsTyped();
 
     void datesAreOffsetsFromOneInstant();
@@ -243,6 +245,41 @@ void TestSnapshotScenes::stillUsageAsksNothing()
     QVERIFY2(texts.contains(u"318 steps"_s), qPrintable(texts.join(u", "_s)));
     for (const QString &text : texts)
         QVERIFY2(!text.contains(u"unexpected"_s), qPrintable(text));
+}
+
+void TestSnapshotScenes::scenesShowTheirTexts_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+    // The form's counters are fixed texts, not counts of the texts above them.
+    QTest::newRow("fixed name counter") << u"new-kov-form"_s << u"13 of 80 characters"_s << true;
+    QTest::newRow("the form's name") << u"new-kov-form"_s << u"Support Triage"_s << true;
+    QTest::newRow("the form's title") << u"new-kov-form"_s << u"New Kov"_s << true;
+    QTest::newRow("the window's title") << u"main-window"_s << u"Research Assistant"_s << true;
+    QTest::newRow("settings in the full editor") << u"inspector-edit-kov"_s << u"Settings"_s << true;
+    QTest::newRow("no settings in the compact one")
+        << u"inspector-edit-kov-model-automatic"_s << u"Settings"_s << false;
+    QTest::newRow("where the approval came from")
+        << u"conversation-pinned-approval"_s << u"From routine Weekly review"_s << true;
+    QTest::newRow("the reply's models") << u"inspector-context-steps"_s << u"Qwen3 30B, Llama 3.3 70B"_s << true;
+    QTest::newRow("the escalated step's first model")
+        << u"inspector-context-steps"_s << u"First attempt: Qwen3 30B"_s << true;
+    QTest::newRow("the cited file by name") << u"worklog-finished"_s << u"plan.pdf"_s << true;
+    QTest::newRow("the account's badge") << u"account-footer"_s << u"1"_s << true;
+}
+
+void TestSnapshotScenes::scenesShowTheirTexts()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    const SnapshotScene snapshot = *snapshotScene(scene);
+    QStringList texts;
+    const RenderResult result = SceneRenderer().load(snapshot.source, snapshot.size, Appearance::light,
+                                                     [&](QQuickItem *root) { texts = shownTexts(root); });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QVERIFY2(texts.contains(text) == shown, qPrintable(texts.join(u" | "_s)));
 }
 
 // The composer a harness types in: its first text is copied in once, when it first comes on screen; what is
