@@ -266,6 +266,8 @@ void TestSnapshotScenes::scenesShowTheirTexts_data()
     QTest::newRow("the escalated step's first model")
         << u"inspector-context-steps"_s << u"First attempt: Qwen3 30B"_s << true;
     QTest::newRow("the cited file by name") << u"worklog-finished"_s << u"plan.pdf"_s << true;
+    QTest::newRow("a still reply offers no action") << u"conversation"_s << u"Why this reply?"_s << false;
+    QTest::newRow("a still request offers no schedule") << u"worklog-running"_s << u"Schedule this"_s << false;
     QTest::newRow("the account's badge") << u"account-footer"_s << u"1"_s << true;
 }
 
