@@ -1,3 +1,4 @@
+#include "modelchoice/routingtext.h"
 #include "scenerenderer.h"
 #include "scenes.h"
 #include "snapshot/snapshotcatalogue.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void composerTexts_data();
     void composerTexts();
     void workLogKinds();
+    void stepRowsNameTheCatalogueModels();
     void workLogStatesShareTheirSteps();
 };
 
@@ -504,6 +506,23 @@ void TestSnapshotScenes::workLogKinds()
         QCOMPARE(citation.fileName, u"plan.pdf"_s);
     QCOMPARE(workLog(WorkLogKind::finished)->phase, WorkLog::Phase::finished);
     QCOMPARE(workLog(WorkLogKind::running)->phase, WorkLog::Phase::running);
+}
+
+void TestSnapshotScenes::stepRowsNameTheCatalogueModels()
+{
+    const auto name = [](const QString &id) { return catalog().displayName(id); };
+    QStringList names;
+    QList<bool> escalated;
+    QSet<QString> ids;
+    for (const ContextStep &step : contextSteps()) {
+        const StepRow row(step, name);
+        names.append(row.modelName);
+        escalated.append(row.escalationDetail.has_value());
+        ids.insert(row.id);
+    }
+    QCOMPARE(names, (QStringList{u"Qwen3 30B"_s, u"Llama 3.3 70B"_s, u"Llama 3.3 70B"_s}));
+    QCOMPARE(escalated, (QList<bool>{false, false, true}));
+    QCOMPARE(ids.size(), 3);
 }
 
 void TestSnapshotScenes::workLogStatesShareTheirSteps()
