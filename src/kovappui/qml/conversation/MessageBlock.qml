@@ -38,6 +38,8 @@ ColumnLayout {
     // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
     // its own offers every action as its signal.
     property bool inWindow: false
+    // False: no schedule, save-as-skill or context action is offered (a still likeness).
+    property bool offersActions: true
 
     signal scheduleRequested(string text)
     signal saveAsSkillRequested(string messageId)
@@ -83,6 +85,7 @@ ColumnLayout {
         blocks: root.blocks
         snapshotMode: root.snapshotMode
         inWindow: root.inWindow
+        offersActions: root.offersActions
         workLogChoice: root.stateOf("workLogCollapsed", undefined)
         sourcesOpen: root.stateOf("sourcesOpen", false)
         onWorkLogToggled: collapsed => root.keep("workLogCollapsed", collapsed)

@@ -19,6 +19,9 @@ Item {
     // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
     // its own offers every action as its signal.
     property bool inWindow: false
+    // Whether the row offers scheduling, saving as a skill and its context at all: a still likeness that
+    // handles none of them offers none.
+    property bool offersActions: true
     // The work log's fold and the sources' disclosure as the owner keeps them (undefined: not chosen yet).
     property var workLogChoice: undefined
     property bool sourcesOpen: false
@@ -376,7 +379,7 @@ Item {
 
             MetaButton {
                 objectName: "scheduleButton"
-                visible: root.row.canSchedule && WindowPresentation.offers(InspectorPanel.RoutineForm, root.inWindow)
+                visible: root.row.canSchedule && root.offersActions && WindowPresentation.offers(InspectorPanel.RoutineForm, root.inWindow)
                 text: root.row.scheduleText
                 hint: root.row.scheduleHint
                 onClicked: root.scheduleRequested()
@@ -384,7 +387,7 @@ Item {
 
             MetaButton {
                 objectName: "saveAsSkillButton"
-                visible: root.row.canSaveAsSkill && WindowPresentation.offers(InspectorPanel.SkillEditor, root.inWindow)
+                visible: root.row.canSaveAsSkill && root.offersActions && WindowPresentation.offers(InspectorPanel.SkillEditor, root.inWindow)
                 text: root.row.saveAsSkillText
                 hint: root.row.saveAsSkillHint
                 onClicked: root.saveAsSkillRequested()
@@ -392,7 +395,7 @@ Item {
 
             MetaButton {
                 objectName: "showContextButton"
-                visible: root.row.canShowContext && WindowPresentation.offers(InspectorPanel.Context, root.inWindow)
+                visible: root.row.canShowContext && root.offersActions && WindowPresentation.offers(InspectorPanel.Context, root.inWindow)
                 text: root.row.showContextText
                 hint: root.row.showContextHint
                 onClicked: root.showContextRequested()

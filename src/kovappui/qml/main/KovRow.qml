@@ -21,7 +21,8 @@ ItemDelegate {
     property bool showsArchivedHeading: false
     readonly property real headingHeight: row.showsArchivedHeading ? heading.implicitHeight + Theme.spacingLarge : 0
     readonly property bool isDraft: row.kovId === row.window.draftId
-    readonly property int pendingApprovals: row.window.approvalsRevision >= 0 ? row.window.pendingApprovals(row.kovId) : 0
+    // The window's count; a still likeness hands its own.
+    property int pendingApprovals: row.window.approvalsRevision >= 0 ? row.window.pendingApprovals(row.kovId) : 0
 
     objectName: "kovRow_" + row.kovId
     focusPolicy: Qt.NoFocus

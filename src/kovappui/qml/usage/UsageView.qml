@@ -13,6 +13,8 @@ Item {
     required property UsageModel model
     // The account's model catalogue, which names the rows' models; none in a scene without one.
     property ModelCatalogModel catalog
+    // A still likeness shows the usage it was given and asks for nothing.
+    property bool snapshotMode: false
 
     UsageScreen {
         id: screen
@@ -21,8 +23,14 @@ Item {
         catalog: root.catalog
     }
 
-    onModelChanged: screen.load()
-    Component.onCompleted: screen.load()
+    onModelChanged: {
+        if (!root.snapshotMode)
+            screen.load();
+    }
+    Component.onCompleted: {
+        if (!root.snapshotMode)
+            screen.load();
+    }
 
     ScrollView {
         id: scroll

@@ -1,0 +1,548 @@
+#include "modelchoice/routingtext.h"
+#include "scenerenderer.h"
+#include "scenes.h"
+#include "snapshot/snapshotcatalogue.h"
+#include "snapshot/snapshotsamples.h"
+#include "testmain.h"
+
+#include <QQuickItem>
+#include <QSet>
+#include <QTest>
+
+#include <numeric>
+
+namespace kov::fixtures::tst_snapshotscenes {
+
+using namespace Qt::StringLiterals;
+using namespace SnapshotSamples;
+
+namespace {
+
+// The shown items of the drawn scene whose QML type is `type`.
+QList<QQuickItem *> shown(QQuickItem *root, const QString &type)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        items.append(item->childItems());
+        const QString className = QString::fromLatin1(item->metaObject()->className());
+        const bool matches = className.startsWith(type + u"_QML"_s) || item->inherits(qPrintable(type));
+        if (item->isVisible() && matches)
+            found.append(item);
+    }
+    return found;
+}
+
+QStringList shownTexts(QQuickItem *root)
+{
+    QStringList texts;
+    for (QQuickItem *item : shown(root, u"QQuickText"_s))
+        texts.append(item->property("text").toString());
+    return texts;
+}
+
+} // namespace
+
+class TestSnapshotScenes : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { SceneRenderer::prepareRendering(); }
+
+private Q_SLOTS:
+    void catalogueHoldsThirtyDistinctNames();
+    void sizesFollowTheSceneKind_data();
+    void sizesFollowTheSceneKind();
+    void lookupIsExact_data();
+    void lookupIsExact();
+    void drawnScenesReachTheRenderer();
+    void scenesShowTheirParts_data();
+    void scenesShowTheirParts();
+    void sidebarRowsTakeTheSceneCounts();
+    void stillUsageAsksNothing();
+    void scenesShowTheirTexts_data();
+    void scenesShowTheirTexts();
+    void liveComposerKeepsWhatIsTyped();
+
+    void datesAreOffsetsFromOneInstant();
+    void usageTotalsAgree();
+    void unreadConversationExtendsThePlainOne();
+    void choiceModelsDifferOnlyInTheChoice();
+    void sidebarVariants_data();
+    void sidebarVariants();
+    void composerTexts_data();
+    void composerTexts();
+    void workLogKinds();
+    void stepRowsNameTheCatalogueModels();
+    void workLogStatesShareTheirSteps();
+};
+
+void TestSnapshotScenes::catalogueHoldsThirtyDistinctNames()
+{
+    const QList<SnapshotScene> &scenes = snapshotCatalogue();
+    QCOMPARE(scenes.size(), 30);
+    QSet<QString> names;
+    for (const SnapshotScene &scene : scenes)
+        names.insert(scene.name);
+    QCOMPARE(names.size(), 30);
+    // The harness walks the catalogue in order: the window first, the MCP panels last.
+    QCOMPARE(scenes.constFirst().name, u"main-window"_s);
+    QCOMPARE(scenes.at(13).name, u"account-footer"_s);
+    QCOMPARE(scenes.constLast().name, u"mcp-quick-add-grid"_s);
+}
+
+void TestSnapshotScenes::sizesFollowTheSceneKind_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("window") << QStringList{u"main-window"_s,
+                                           u"inspector-edit-kov"_s,
+                                           u"inspector-routines"_s,
+                                           u"inspector-edit-kov-model-automatic"_s,
+                                           u"inspector-edit-kov-model-pinned"_s,
+                                           u"inspector-usage"_s,
+                                           u"inspector-context-steps"_s,
+                                           u"new-kov-form"_s}
+                            << QSize(1360, 820);
+    QTest::newRow("composer")
+        << QStringList{u"composer-empty"_s,       u"composer-text"_s,   u"composer-attachments-skill"_s,
+                       u"composer-run-active"_s,  u"composer-1-line"_s, u"composer-4-lines"_s,
+                       u"composer-over-4-lines"_s}
+        << QSize(760, 200);
+    QTest::newRow("banner") << QStringList{u"reconnecting"_s} << QSize(760, 130);
+    QTest::newRow("conversation") << QStringList{u"conversation"_s, u"conversation-new-divider"_s} << QSize(820, 640);
+    QTest::newRow("pinned approval") << QStringList{u"conversation-pinned-approval"_s} << QSize(820, 820);
+    QTest::newRow("account footer") << QStringList{u"account-footer"_s} << QSize(300, 200);
+    QTest::newRow("scrolled sidebar") << QStringList{u"sidebar-bottom-scrolled"_s} << QSize(280, 440);
+    QTest::newRow("unread sidebar") << QStringList{u"sidebar-unread"_s} << QSize(280, 400);
+    QTest::newRow("work log") << QStringList{u"worklog-finished"_s, u"worklog-running"_s} << QSize(780, 330);
+    QTest::newRow("folded work log") << QStringList{u"worklog-collapsed"_s} << QSize(780, 120);
+    QTest::newRow("work log states") << QStringList{u"worklog-states"_s} << QSize(780, 560);
+    QTest::newRow("mcp connections") << QStringList{u"mcp-connections-panel"_s} << QSize(460, 1030);
+    QTest::newRow("mcp connected apps") << QStringList{u"mcp-connected-apps-panel"_s} << QSize(460, 1180);
+    QTest::newRow("mcp approvals") << QStringList{u"mcp-approval-cards"_s} << QSize(560, 960);
+    QTest::newRow("mcp quick add") << QStringList{u"mcp-quick-add-grid"_s} << QSize(460, 1400);
+}
+
+void TestSnapshotScenes::sizesFollowTheSceneKind()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QSize, size);
+    for (const QString &name : names) {
+        const std::optional<SnapshotScene> scene = snapshotScene(name);
+        QVERIFY2(scene, qPrintable(name));
+        QCOMPARE(scene->size, size);
+    }
+}
+
+void TestSnapshotScenes::lookupIsExact_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << u"composer-attachments-skill"_s << true;
+    QTest::newRow("the case name, not the raw value") << u"composerChips"_s << false;
+    QTest::newRow("other capitalisation") << u"Main-Window"_s << false;
+    QTest::newRow("trailing blank") << u"main-window "_s << false;
+    QTest::newRow("leading blank") << u" main-window"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestSnapshotScenes::lookupIsExact()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    QCOMPARE(snapshotScene(name).has_value(), found);
+}
+
+// What the catalogue draws is what the renderer, and so the rendering test, draws: same name, file and size.
+void TestSnapshotScenes::drawnScenesReachTheRenderer()
+{
+    int drawn = 0;
+    for (const SnapshotScene &snapshot : snapshotCatalogue()) {
+        if (snapshot.source.isEmpty())
+            continue;
+        ++drawn;
+        const auto registered = std::find_if(registeredScenes().cbegin(), registeredScenes().cend(),
+                                             [&](const Scene &scene) { return scene.name == snapshot.name; });
+        QVERIFY2(registered != registeredScenes().cend(), qPrintable(snapshot.name));
+        QCOMPARE(registered->source, snapshot.source);
+        QCOMPARE(registered->size, snapshot.size);
+    }
+    QVERIFY(drawn >= 15);
+    QSet<QString> names;
+    for (const Scene &scene : registeredScenes())
+        names.insert(scene.name);
+    QCOMPARE(names.size(), registeredScenes().size());
+}
+
+void TestSnapshotScenes::scenesShowTheirParts_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("count");
+    QTest::newRow("plain conversation, no divider") << u"conversation"_s << u"NewMessagesDivider"_s << 0;
+    QTest::newRow("divider above the new replies") << u"conversation-new-divider"_s << u"NewMessagesDivider"_s << 1;
+    QTest::newRow("six messages with the divider") << u"conversation-new-divider"_s << u"MessageBlock"_s << 6;
+    QTest::newRow("four messages without") << u"conversation"_s << u"MessageBlock"_s << 4;
+    QTest::newRow("plain window reconnecting") << u"main-window"_s << u"ReconnectingBanner"_s << 1;
+    QTest::newRow("no banner beside a panel") << u"inspector-edit-kov"_s << u"ReconnectingBanner"_s << 0;
+    QTest::newRow("no panel in the plain window") << u"main-window"_s << u"PanelChrome"_s << 0;
+    QTest::newRow("one panel in an inspector") << u"inspector-usage"_s << u"PanelChrome"_s << 1;
+    QTest::newRow("new Kov: no panel") << u"new-kov-form"_s << u"PanelChrome"_s << 0;
+    QTest::newRow("new Kov: the form, not the conversation") << u"new-kov-form"_s << u"SnapConversationScene"_s << 0;
+    QTest::newRow("editor with settings") << u"inspector-edit-kov"_s << u"SnapCard"_s << 4;
+    QTest::newRow("compact editor") << u"inspector-edit-kov-model-pinned"_s << u"SnapCard"_s << 3;
+    QTest::newRow("pinned approval") << u"conversation-pinned-approval"_s << u"ApprovalCard"_s << 1;
+    QTest::newRow("no approval otherwise") << u"conversation"_s << u"ApprovalCard"_s << 0;
+    QTest::newRow("four work-log states") << u"worklog-states"_s << u"WorkLogCard"_s << 4;
+    QTest::newRow("the draft row and three Kovs") << u"new-kov-form"_s << u"KovRow"_s << 4;
+    QTest::newRow("all fourteen rows laid out") << u"sidebar-bottom-scrolled"_s << u"KovRow"_s << 14;
+}
+
+void TestSnapshotScenes::scenesShowTheirParts()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, type);
+    QFETCH(int, count);
+    const std::optional<SnapshotScene> snapshot = snapshotScene(scene);
+    QVERIFY(snapshot && !snapshot->source.isEmpty());
+    int seen = -1;
+    const RenderResult result = SceneRenderer().load(snapshot->source, snapshot->size, Appearance::light,
+                                                     [&](QQuickItem *root) { seen = int(shown(root, type).size()); });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QCOMPARE(seen, count);
+}
+
+// The rows show the counts the scene hands them, not the (empty) window's.
+void TestSnapshotScenes::sidebarRowsTakeTheSceneCounts()
+{
+    QList<int> approvals;
+    QList<int> unread;
+    QStringList texts;
+    const SnapshotScene snapshot = *snapshotScene(u"sidebar-unread"_s);
+    const RenderResult result =
+        SceneRenderer().load(snapshot.source, snapshot.size, Appearance::dark, [&](QQuickItem *root) {
+            for (QQuickItem *row : shown(root, u"KovRow"_s)) {
+                approvals.append(row->property("pendingApprovals").toInt());
+                unread.append(row->property("unreadCount").toInt());
+            }
+            texts = shownTexts(root);
+        });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QCOMPARE(approvals, (QList<int>{0, 2, 1, 0, 0}));
+    QCOMPARE(unread, (QList<int>{3, 12, 0, 128, 0}));
+    QVERIFY2(texts.contains(u"99+"_s), qPrintable(texts.join(u", "_s)));
+}
+
+// The usage panel of a still scene shows its sample month and never asks the failing service for it again.
+void TestSnapshotScenes::stillUsageAsksNothing()
+{
+    QStringList texts;
+    const SnapshotScene snapshot = *snapshotScene(u"inspector-usage"_s);
+    const RenderResult result = SceneRenderer().load(snapshot.source, snapshot.size, Appearance::light,
+                                                     [&](QQuickItem *root) { texts = shownTexts(root); });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QVERIFY2(texts.contains(u"318 steps"_s), qPrintable(texts.join(u", "_s)));
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(u"unexpected"_s), qPrintable(text));
+}
+
+void TestSnapshotScenes::scenesShowTheirTexts_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+    // The form's counters are fixed texts, not counts of the texts above them.
+    QTest::newRow("fixed name counter") << u"new-kov-form"_s << u"13 of 80 characters"_s << true;
+    QTest::newRow("the form's name") << u"new-kov-form"_s << u"Support Triage"_s << true;
+    QTest::newRow("the form's title") << u"new-kov-form"_s << u"New Kov"_s << true;
+    QTest::newRow("the window's title") << u"main-window"_s << u"Research Assistant"_s << true;
+    QTest::newRow("settings in the full editor") << u"inspector-edit-kov"_s << u"Settings"_s << true;
+    QTest::newRow("no settings in the compact one")
+        << u"inspector-edit-kov-model-automatic"_s << u"Settings"_s << false;
+    QTest::newRow("where the approval came from")
+        << u"conversation-pinned-approval"_s << u"From routine Weekly review"_s << true;
+    QTest::newRow("the reply's models") << u"inspector-context-steps"_s << u"Qwen3 30B, Llama 3.3 70B"_s << true;
+    QTest::newRow("the escalated step's first model")
+        << u"inspector-context-steps"_s << u"First attempt: Qwen3 30B"_s << true;
+    QTest::newRow("the cited file by name") << u"worklog-finished"_s << u"plan.pdf"_s << true;
+    QTest::newRow("a still reply offers no action") << u"conversation"_s << u"Why this reply?"_s << false;
+    QTest::newRow("a still request offers no schedule") << u"worklog-running"_s << u"Schedule this"_s << false;
+    QTest::newRow("the account's badge") << u"account-footer"_s << u"1"_s << true;
+}
+
+void TestSnapshotScenes::scenesShowTheirTexts()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    const SnapshotScene snapshot = *snapshotScene(scene);
+    QStringList texts;
+    const RenderResult result = SceneRenderer().load(snapshot.source, snapshot.size, Appearance::light,
+                                                     [&](QQuickItem *root) { texts = shownTexts(root); });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QVERIFY2(texts.contains(text) == shown, qPrintable(texts.join(u" | "_s)));
+}
+
+// The composer a harness types in: its first text is copied in once, when it first comes on screen; what is
+// typed afterwards survives the card being shown again.
+void TestSnapshotScenes::liveComposerKeepsWhatIsTyped()
+{
+    QStringList failures;
+    const auto expect = [&](bool holds, const QString &what) {
+        if (!holds)
+            failures.append(what);
+    };
+    const RenderResult result = SceneRenderer().load(
+        QUrl(u"qrc:/KovsFixtures/snapshot/LiveComposer.qml"_s), QSize(760, 200), Appearance::light,
+        [&](QQuickItem *content) {
+            QQuickItem *root = content->childItems().value(0);
+            auto *card = root ? root->property("card").value<QQuickItem *>() : nullptr;
+            if (!card) {
+                failures.append(u"no card"_s);
+                return;
+            }
+            expect(card->property("placeholder").toString() == u"Message Research Assistant"_s, u"placeholder"_s);
+            expect(!card->property("canSend").toBool(), u"an empty text cannot be sent"_s);
+
+            // Shown again before it was ever filled: the first text comes in now, once.
+            root->setProperty("loaded", false);
+            root->setProperty("initialText", u"Hello"_s);
+            card->setVisible(false);
+            card->setVisible(true);
+            expect(card->property("text").toString() == u"Hello"_s, u"the first text is copied in"_s);
+
+            QMetaObject::invokeMethod(card, "edited", Q_ARG(QString, u"Hello!"_s));
+            expect(card->property("canSend").toBool(), u"a typed text can be sent"_s);
+            root->setProperty("initialText", u"Other"_s);
+            card->setVisible(false);
+            card->setVisible(true);
+            expect(card->property("text").toString() == u"Hello!"_s, u"showing it again keeps what was typed"_s);
+
+            expect(!card->property("isRunActive").toBool(), u"no run at first"_s);
+            root->setProperty("running", true);
+            QMetaObject::invokeMethod(card, "edited", Q_ARG(QString, QString()));
+            expect(card->property("isRunActive").toBool(), u"a running reply shows whatever the text"_s);
+        });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u", "_s)));
+}
+
+void TestSnapshotScenes::datesAreOffsetsFromOneInstant()
+{
+    const QDateTime instant = SnapshotSamples::now();
+    QCOMPARE(SnapshotSamples::now(), instant);
+    QCOMPARE(instant.timeSpec(), Qt::UTC);
+    for (const Kov &kov : kovs()) {
+        QCOMPARE(kov.createdAt, instant);
+        QCOMPARE(kov.updatedAt, instant);
+    }
+    for (const Message &message : messagesWithUnread())
+        QCOMPARE(message.createdAt, instant);
+    QCOMPARE(approval().expiresAt, instant.addSecs(20 * 3600));
+    const Run finished = *workLogSource(WorkLogKind::finished).run;
+    QCOMPARE(finished.createdAt, instant.addSecs(-48));
+    QCOMPARE(finished.startedAt, instant.addSecs(-48));
+    QCOMPARE(finished.finishedAt, instant);
+    // The usage period is a fixed month, not relative.
+    const UsageSummary usage = usageSummary();
+    QCOMPARE(usage.period.start, QDateTime(QDate(2026, 10, 1), QTime(0, 0), Qt::UTC));
+    QCOMPARE(usage.period.end, QDateTime(QDate(2026, 11, 1), QTime(0, 0), Qt::UTC));
+}
+
+void TestSnapshotScenes::usageTotalsAgree()
+{
+    const UsageSummary usage = usageSummary();
+    const auto sum = [](const auto &list) {
+        return std::accumulate(list.cbegin(), list.cend(), 0.0,
+                               [](double total, const auto &entry) { return total + entry.costUsd; });
+    };
+    QVERIFY(qAbs(sum(usage.byModel) - usage.costUsd) < 1e-9);
+    QVERIFY(qAbs(sum(usage.byKov) - usage.costUsd) < 1e-9);
+    QVERIFY(qAbs(sum(usage.byFeature) - usage.costUsd) < 1e-9);
+    QVERIFY(usage.mcp);
+    qint64 byConnection = 0;
+    for (const McpUsageItem &item : usage.mcp->byConnection)
+        byConnection += item.calls;
+    qint64 byKov = 0;
+    for (const McpUsageItem &item : usage.mcp->byKov)
+        byKov += item.calls;
+    QCOMPARE(byConnection, usage.mcp->calls);
+    QCOMPARE(byKov, usage.mcp->calls);
+    // Every model and Kov of the breakdown is one the samples know.
+    for (const ModelUsage &model : usage.byModel)
+        QVERIFY2(catalog().model(model.model), qPrintable(model.model));
+    for (const KovUsage &kov : usage.byKov)
+        QVERIFY(std::any_of(kovs().cbegin(), kovs().cend(),
+                            [&](const Kov &k) { return k.id == kov.kovId && k.name == kov.name; }));
+}
+
+void TestSnapshotScenes::unreadConversationExtendsThePlainOne()
+{
+    const QList<Message> &plain = messages();
+    const QList<Message> &all = messagesWithUnread();
+    QCOMPARE(plain.size(), 4);
+    QCOMPARE(all.size(), 6);
+    QCOMPARE(all.mid(0, 4), plain);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QCOMPARE(all[i].id, u"m%1"_s.arg(i + 1));
+        QCOMPARE(all[i].sequence, i + 1);
+        // The divider scene places its boundary itself.
+        QVERIFY(!all[i].readState);
+    }
+    QCOMPARE(all[4].role, MessageRole::assistant);
+    QCOMPARE(all[5].role, MessageRole::assistant);
+}
+
+void TestSnapshotScenes::choiceModelsDifferOnlyInTheChoice()
+{
+    Kov automatic = choiceKov(false);
+    Kov pinned = choiceKov(true);
+    QCOMPARE(automatic.modelMode, ModelMode(ModelModeCase::automatic));
+    QCOMPARE(pinned.modelMode, ModelMode(ModelModeCase::pinned));
+    QCOMPARE(pinned.pinnedModelId(), std::optional<QString>(u"@cf/meta/llama-3.3-70b-instruct-fp8-fast"_s));
+    QVERIFY(automatic.resolvedModels && automatic.resolvedModels->small && automatic.resolvedModels->large);
+    // Both tiers resolve to models the catalogue lists.
+    QVERIFY(catalog().model(*automatic.resolvedModels->small));
+    QVERIFY(catalog().model(*automatic.resolvedModels->large));
+    for (Kov *kov : {&automatic, &pinned}) {
+        kov->modelMode = ModelModeCase::automatic;
+        kov->modelId.reset();
+        kov->resolvedModels.reset();
+    }
+    QCOMPARE(automatic, pinned);
+    QCOMPARE(automatic, kovs().constFirst());
+}
+
+void TestSnapshotScenes::sidebarVariants_data()
+{
+    QTest::addColumn<SidebarVariant>("variant");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QList<int>>("approvals");
+    QTest::addColumn<QList<int>>("unread");
+    QTest::newRow("normal") << SidebarVariant::normal << 3 << u"Code Reviewer"_s << QList<int>{0, 2, 1}
+                            << QList<int>{0, 0, 0};
+    QTest::newRow("draft") << SidebarVariant::draft << 3 << u"Code Reviewer"_s << QList<int>{0, 2, 1}
+                           << QList<int>{0, 0, 0};
+    QTest::newRow("unread") << SidebarVariant::unread << 5 << u"Travel Planner"_s << QList<int>{0, 2, 1, 0, 0}
+                            << QList<int>{3, 12, 0, 128, 0};
+    QList<int> longApprovals(14, 0);
+    longApprovals[12] = 1; // "Recipe Coach"
+    QTest::newRow("long list") << SidebarVariant::longList << 14 << u"Last Kov"_s << longApprovals << QList<int>(14, 0);
+}
+
+void TestSnapshotScenes::sidebarVariants()
+{
+    QFETCH(SidebarVariant, variant);
+    QFETCH(int, count);
+    QFETCH(QString, lastName);
+    QFETCH(QList<int>, approvals);
+    QFETCH(QList<int>, unread);
+    const QList<Kov> list = sidebarKovs(variant);
+    QCOMPARE(list.size(), count);
+    QCOMPARE(list.constLast().name, lastName);
+    QSet<QString> ids;
+    QList<int> seenApprovals;
+    QList<int> seenUnread;
+    for (int p = 0; p < list.size(); ++p) {
+        ids.insert(list[p].id);
+        QCOMPARE(list[p].conversationId, u"conv_"_s + list[p].id);
+        // The counts are handed to the rows, never carried in the records.
+        QVERIFY(!list[p].unread);
+        seenApprovals.append(sidebarPendingApprovals(variant, p));
+        seenUnread.append(sidebarUnread(variant, p));
+    }
+    QCOMPARE(ids.size(), count);
+    QCOMPARE(seenApprovals, approvals);
+    QCOMPARE(seenUnread, unread);
+    if (variant == SidebarVariant::longList) {
+        QCOMPARE(list.constFirst().id, u"l1"_s);
+        QCOMPARE(list.constLast().id, u"l14"_s);
+        QCOMPARE(list[12].name, u"Recipe Coach"_s);
+    }
+}
+
+void TestSnapshotScenes::composerTexts_data()
+{
+    QTest::addColumn<ComposerVariant>("variant");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty") << ComposerVariant::empty << 0;
+    QTest::newRow("text") << ComposerVariant::text << 2;
+    QTest::newRow("chips") << ComposerVariant::chips << 1;
+    QTest::newRow("running") << ComposerVariant::running << 1;
+    QTest::newRow("one line") << ComposerVariant::oneLine << 1;
+    QTest::newRow("four lines") << ComposerVariant::fourLines << 4;
+    QTest::newRow("over four lines") << ComposerVariant::overFourLines << 7;
+}
+
+void TestSnapshotScenes::composerTexts()
+{
+    QFETCH(ComposerVariant, variant);
+    QFETCH(int, lines);
+    const QString text = composerText(variant);
+    QCOMPARE(text.isEmpty() ? 0 : int(text.count(u'\n')) + 1, lines);
+    if (variant == ComposerVariant::overFourLines)
+        QVERIFY(text.startsWith(composerText(ComposerVariant::fourLines) + u'\n'));
+}
+
+void TestSnapshotScenes::workLogKinds()
+{
+    const WorkLogSource finished = workLogSource(WorkLogKind::finished);
+    const WorkLogSource running = workLogSource(WorkLogKind::running);
+    QCOMPARE(finished.artifacts.size(), 1);
+    QVERIFY(running.artifacts.isEmpty());
+    QCOMPARE(finished.run->status, RunStatus::completed);
+    QVERIFY(finished.run->usage);
+    QCOMPARE(running.run->status, RunStatus::running);
+    QVERIFY(!running.run->usage);
+    QVERIFY(!running.run->finishedAt);
+    QCOMPARE(finished.toolCalls.at(1).status, ToolCallStatus::succeeded);
+    QCOMPARE(running.toolCalls.at(1).status, ToolCallStatus::running);
+    QCOMPARE(finished.toolCalls.at(0), running.toolCalls.at(0));
+    for (const CitationItem &citation : finished.citations)
+        QCOMPARE(citation.fileName, u"plan.pdf"_s);
+    QCOMPARE(workLog(WorkLogKind::finished)->phase, WorkLog::Phase::finished);
+    QCOMPARE(workLog(WorkLogKind::running)->phase, WorkLog::Phase::running);
+}
+
+void TestSnapshotScenes::stepRowsNameTheCatalogueModels()
+{
+    const auto name = [](const QString &id) { return catalog().displayName(id); };
+    QStringList names;
+    QList<bool> escalated;
+    QSet<QString> ids;
+    for (const ContextStep &step : contextSteps()) {
+        const StepRow row(step, name);
+        names.append(row.modelName);
+        escalated.append(row.escalationDetail.has_value());
+        ids.insert(row.id);
+    }
+    QCOMPARE(names, (QStringList{u"Qwen3 30B"_s, u"Llama 3.3 70B"_s, u"Llama 3.3 70B"_s}));
+    QCOMPARE(escalated, (QList<bool>{false, false, true}));
+    QCOMPARE(ids.size(), 3);
+}
+
+void TestSnapshotScenes::workLogStatesShareTheirSteps()
+{
+    const QList<WorkLog> logs = workLogStates();
+    QCOMPARE(logs.size(), 4);
+    const QList<WorkLog::Phase> phases{WorkLog::Phase::waiting, WorkLog::Phase::finished, WorkLog::Phase::stopped,
+                                       WorkLog::Phase::failed};
+    const QList<WorkLogStep::State> states{WorkLogStep::State::waiting, WorkLogStep::State::done,
+                                           WorkLogStep::State::declined, WorkLogStep::State::failed};
+    for (int i = 0; i < logs.size(); ++i) {
+        QCOMPARE(logs[i].phase, phases[i]);
+        QCOMPARE(logs[i].steps.size(), 2);
+        QCOMPARE(logs[i].steps[0], logs[0].steps[0]);
+        QCOMPARE(logs[i].steps[1].state, states[i]);
+    }
+}
+
+} // namespace kov::fixtures::tst_snapshotscenes
+
+KOVS_TEST_MAIN(kov::fixtures::tst_snapshotscenes::TestSnapshotScenes);
+
+#include "tst_snapshotscenes.moc"
