@@ -12,6 +12,7 @@
 #include "quicktest.h"
 
 #include "../kovkit/app/appfixture.h"
+#include "../kovkit/conversation/conversationfixture.h"
 #include "asynctest.h"
 #include "testmain.h"
 
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void aFailedLoadOffersTryAgainAndSavesNothing();
     void stopAllAsksOnceAndStopsOnce();
     void aTreeRowOpensItsTaskOnTop();
+    void aReplysCardOpensItsTaskAndItsButtonTheTree();
 
 private:
     struct Window
@@ -234,6 +236,44 @@ void TestDelegationWindow::aTreeRowOpensItsTaskOnTop()
     QVERIFY(w.panels->canGoBack());
     QTRY_VERIFY(isShown(w.content(), u"taskPanel"_s));
     QTRY_VERIFY(isShown(w.content(), u"briefSection"_s));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A reply that handed a task out: its card opens the task's panel, "Task tree and Stop all" the run's tree.
+void TestDelegationWindow::aReplysCardOpensItsTaskAndItsButtonTheTree()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    Message reply =
+        kov::test::message(u"a1"_s, 2, MessageRole::assistant, u"Asked Atlas."_s, MessageStatus::complete, u"run_1"_s);
+    reply.conversationId = w.scout.conversationId;
+    reply.delegations = {DelegationRef{u"task_1"_s, w.atlas.id, u"Atlas"_s, u"Check the figures"_s,
+                                       DelegationStatus(DelegationStatusCase::running)}};
+    Message question = kov::test::message(u"u1"_s, 1, MessageRole::user, u"Check please"_s);
+    question.conversationId = w.scout.conversationId;
+    Snapshot snapshot = kov::test::snapshot(2, {question, reply});
+    snapshot.conversation = {w.scout.conversationId, w.scout.id};
+    w.app.api->answer(u"snapshot"_s, snapshot);
+    w.window->select(w.scout.id);
+    QTRY_VERIFY(isShown(w.content(), u"delegationCard"_s));
+    QQuickItem *card = named(w.content(), u"delegationCard"_s);
+    QVERIFY(card->isEnabled());
+
+    w.app.api->answer(u"task"_s, runningTask(u"task_1"_s, u"run_1"_s));
+    w.app.api->answer(u"taskMessages"_s, MessagesPage{});
+    QMetaObject::invokeMethod(card, "clicked");
+    QCOMPARE(w.panels->currentKind(), K::Task);
+    QCOMPARE(w.panels->current()->key(), u"task_1"_s);
+    QTRY_VERIFY(isShown(w.content(), u"taskPanel"_s));
+
+    w.app.api->answer(u"taskTree"_s, TaskTree{u"run_1"_s, {}, {runningTask(u"task_1"_s, u"run_1"_s)}});
+    QVERIFY(isShown(w.content(), u"taskTreeButton"_s));
+    QMetaObject::invokeMethod(named(w.content(), u"taskTreeButton"_s), "clicked");
+    QCOMPARE(w.panels->currentKind(), K::TaskTree);
+    QCOMPARE(w.panels->current()->key(), u"run_1"_s);
+    QTRY_VERIFY(isShown(w.content(), u"taskTreeRow"_s));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
