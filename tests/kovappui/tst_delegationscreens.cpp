@@ -106,6 +106,7 @@ private Q_SLOTS:
     void linksOpenOnlyOverHttps();
     void messagesAreHeadedByTheirKov();
     void statusChangeFetchesTheNewestMessagesOnce();
+    void aFirstLoadFetchesTheNewestMessagesOnce();
     void approvalsShowOnlyWhileTheTaskWaits_data();
     void approvalsShowOnlyWhileTheTaskWaits();
     void grantsListFilesThenAccountsThenServers();
@@ -341,6 +342,25 @@ void TestDelegationScreens::statusChangeFetchesTheNewestMessagesOnce()
     model.apply(task(u"t1"_s, rootRun, QString(), u"done"_s, 3));
     QTRY_COMPARE(api->callCount(u"taskMessages"_s), 1);
     model.apply(task(u"t1"_s, rootRun, QString(), u"done"_s, 4));
+    QCOMPARE(api->callCount(u"taskMessages"_s), 1);
+}
+
+// The load that brings the first copy fetches the newest page itself: once, not once more for the status.
+void TestDelegationScreens::aFirstLoadFetchesTheNewestMessagesOnce()
+{
+    auto api = std::make_shared<test::FakeDelegationAPI>();
+    api->answer(u"task"_s, task(u"t1"_s, rootRun, QString(), u"running"_s, 1));
+    api->answer(u"taskMessages"_s, MessagesPage{});
+    api->answer(u"taskMessages"_s, MessagesPage{});
+    TaskDetailModel model(namingContext(), {api, {}, {}, {}}, u"t1"_s, std::nullopt);
+    TaskDetailScreen screen;
+    screen.show(&model);
+    QVERIFY(!screen.hasCard());
+
+    test::runTask(model.load());
+    kov::test::drainEventLoop();
+
+    QVERIFY(screen.hasCard());
     QCOMPARE(api->callCount(u"taskMessages"_s), 1);
 }
 

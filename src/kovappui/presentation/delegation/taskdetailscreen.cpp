@@ -112,7 +112,8 @@ void TaskDetailScreen::show(TaskDetailModel *model)
     refresh();
 }
 
-// A new status (a first task counts) may have brought messages: the newest page is fetched again.
+// A new status (a first task counts) may have brought messages: the newest page is fetched again, unless a
+// load runs, which fetches it next anyway.
 void TaskDetailScreen::noteTask()
 {
     const std::optional<Delegation> task = m_model ? m_model->task() : std::nullopt;
@@ -120,7 +121,7 @@ void TaskDetailScreen::noteTask()
     if (status == m_status)
         return;
     m_status = status;
-    if (status)
+    if (status && !m_model->isLoading())
         m_model->requestRefreshMessages();
 }
 
