@@ -487,6 +487,9 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
         {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
         {*RoutineDetailScreen::panelFor(app.get(), routine), u"routineDetailPanel"_s},
+        {InspectorPanel::task(kov.id, u"task_e2e"_s), u"taskPanel"_s},
+        {InspectorPanel::taskTree(kov.id, u"run_e2e"_s), u"taskTreePanel"_s},
+        {InspectorPanel::kovDelegation(kov), u"kovDelegationPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

@@ -63,9 +63,9 @@ private slots:
         QTest::newRow("Kov memory") << InspectorPanel::kovMemory(kov) << K::KovMemory << u"kov-memory-k1"_s
                                     << u"Memory"_s << u"k1"_s << true << true;
         QTest::newRow("task") << InspectorPanel::task(u"k1"_s, u"t1"_s) << K::Task << u"task-t1"_s << u"Task"_s
-                              << u"k1"_s << true << false;
+                              << u"k1"_s << true << true;
         QTest::newRow("task tree") << InspectorPanel::taskTree(u"k1"_s, u"run1"_s) << K::TaskTree << u"task-tree-run1"_s
-                                   << u"Task tree"_s << u"k1"_s << true << false;
+                                   << u"Task tree"_s << u"k1"_s << true << true;
         QTest::newRow("connections") << InspectorPanel::connections() << K::Connections << u"connections"_s
                                      << u"Connections"_s << QString() << false << true;
         QTest::newRow("MCP connections") << InspectorPanel::mcpConnections() << K::McpConnections
@@ -73,8 +73,7 @@ private slots:
         QTest::newRow("Kov connections") << InspectorPanel::kovConnections(kov) << K::KovConnections
                                          << u"kov-connections-k1"_s << u"Connected apps"_s << u"k1"_s << true << true;
         QTest::newRow("Kov delegation") << InspectorPanel::kovDelegation(kov) << K::KovDelegation
-                                        << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s << u"k1"_s << true
-                                        << false;
+                                        << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s << u"k1"_s << true << true;
         QTest::newRow("group settings") << InspectorPanel::groupSettings(u"g1"_s, u"u6"_s, nullptr) << K::GroupSettings
                                         << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s << true << true;
         QTest::newRow("activity") << InspectorPanel::activity() << K::Activity << u"activity"_s << u"Activity"_s

@@ -12,6 +12,7 @@
 #include "networking/workspaceevents.h"
 #include "presentation/connectionspresentation.h"
 #include "presentation/conversation/conversationscreen.h"
+#include "presentation/delegation/kovdelegationscreen.h"
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
@@ -90,6 +91,22 @@ MemoryRecord memoryRecord(const QString &id, const QString &content)
     record.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
     record.updatedAt = record.createdAt;
     return record;
+}
+
+// A task handed by the first Kov to `recipient` in run `runId`.
+Delegation delegatedTask(const QString &id, const QString &runId, const Kov &recipient, const QString &objective)
+{
+    Delegation task;
+    task.id = id;
+    task.rootRunId = runId;
+    task.parentRunId = runId;
+    task.senderKovId = u"kov_1"_s;
+    task.recipientKovId = recipient.id;
+    task.status = DelegationStatus(DelegationStatusCase::running);
+    task.brief.objective = objective;
+    task.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    task.updatedAt = task.createdAt;
+    return task;
 }
 
 // The first visible item, below `root`, that shows `text`.
@@ -281,6 +298,25 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         RoutineDetailScreen::open(w.app.app.get(), w.panels, routine);
         break;
     }
+    case K::Task: {
+        const Delegation task = second ? delegatedTask(u"task_2"_s, u"run_2"_s, kov, u"Sort the issues"_s)
+                                       : delegatedTask(u"task_1"_s, u"run_1"_s, kov, u"Sum up the week"_s);
+        w.app.api->answer(u"task"_s, task);
+        w.app.api->answer(u"taskMessages"_s, MessagesPage{});
+        w.panels->push(InspectorPanel::task(w.scout.id, task.id));
+        break;
+    }
+    case K::TaskTree: {
+        const Delegation task = second ? delegatedTask(u"task_2"_s, u"run_2"_s, kov, u"Sort the issues"_s)
+                                       : delegatedTask(u"task_1"_s, u"run_1"_s, kov, u"Sum up the week"_s);
+        w.app.api->answer(u"taskTree"_s, TaskTree{task.rootRunId, {}, {task}});
+        w.panels->push(InspectorPanel::taskTree(w.scout.id, task.rootRunId));
+        break;
+    }
+    case K::KovDelegation:
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::all, {}});
+        w.panels->push(InspectorPanel::kovDelegation(kov));
+        break;
     default: QFAIL("a kind the window has no screen for");
     }
 }
@@ -321,6 +357,9 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::McpConnections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::KovConnections, {u"kovConnectionsPanel"_s, KovConnectionsScreen::sectionFooter(u"Scout"_s)}},
         {K::RoutineDetail, {u"routineDetailPanel"_s, u"Sum up the news"_s}},
+        {K::Task, {u"taskPanel"_s, u"Sum up the week"_s}},
+        {K::TaskTree, {u"taskTreePanel"_s, u"Sum up the week"_s}},
+        {K::KovDelegation, {u"kovDelegationPanel"_s, KovDelegationScreen::allDetailFor(u"Scout"_s)}},
     };
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
@@ -376,6 +415,11 @@ void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
         << KovConnectionsScreen::sectionFooter(u"Atlas"_s);
     QTest::newRow("a routine") << K::RoutineDetail << u"routineDetailPanel"_s << u"Sum up the news"_s
                                << u"Review the week"_s;
+    QTest::newRow("a task") << K::Task << u"taskPanel"_s << u"Sum up the week"_s << u"Sort the issues"_s;
+    QTest::newRow("a task tree") << K::TaskTree << u"taskTreePanel"_s << u"Sum up the week"_s << u"Sort the issues"_s;
+    QTest::newRow("delegation of a Kov") << K::KovDelegation << u"kovDelegationPanel"_s
+                                         << KovDelegationScreen::allDetailFor(u"Scout"_s)
+                                         << KovDelegationScreen::allDetailFor(u"Atlas"_s);
 }
 
 void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload()

@@ -117,6 +117,43 @@ QCoro::Task<DelegationSettings> FakeWorkspaceAPI::delegationSettings(QString kov
     return reply<DelegationSettings>(QStringLiteral("delegationSettings"), {{QStringLiteral("kovId"), kovId}}, cancel);
 }
 
+QCoro::Task<DelegationSettings> FakeWorkspaceAPI::setDelegationSettings(QString kovId, bool enabled,
+                                                                        RecipientMode recipientMode,
+                                                                        QList<QString> allowedRecipientKovIds,
+                                                                        CancelToken cancel)
+{
+    return reply<DelegationSettings>(QStringLiteral("setDelegationSettings"),
+                                     {{QStringLiteral("kovId"), kovId},
+                                      {QStringLiteral("enabled"), enabled},
+                                      {QStringLiteral("recipientMode"), arg(recipientMode)},
+                                      {QStringLiteral("allowedRecipientKovIds"), arg(allowedRecipientKovIds)}},
+                                     cancel);
+}
+
+QCoro::Task<TaskTree> FakeWorkspaceAPI::taskTree(QString runId, CancelToken cancel)
+{
+    return reply<TaskTree>(QStringLiteral("taskTree"), {{QStringLiteral("runId"), runId}}, cancel);
+}
+
+QCoro::Task<Delegation> FakeWorkspaceAPI::task(QString id, CancelToken cancel)
+{
+    return reply<Delegation>(QStringLiteral("task"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<MessagesPage> FakeWorkspaceAPI::taskMessages(QString taskId, std::optional<qint64> before,
+                                                         CancelToken cancel)
+{
+    return reply<MessagesPage>(
+        QStringLiteral("taskMessages"),
+        {{QStringLiteral("taskId"), taskId}, {QStringLiteral("before"), before ? QJsonValue(*before) : QJsonValue()}},
+        cancel);
+}
+
+QCoro::Task<TaskTree> FakeWorkspaceAPI::cancelTree(QString runId, CancelToken cancel)
+{
+    return reply<TaskTree>(QStringLiteral("cancelTree"), {{QStringLiteral("runId"), runId}}, cancel);
+}
+
 QCoro::Task<McpDirectory> FakeWorkspaceAPI::mcpDirectory(CancelToken cancel)
 {
     return reply<McpDirectory>(QStringLiteral("mcpDirectory"), {}, cancel);

@@ -34,6 +34,14 @@ public:
     QCoro::Task<ConnectionAccess> setConnectionAccess(QString kovId, ConnectionAccessMode mode,
                                                       CancelToken cancel = {}) override;
     QCoro::Task<DelegationSettings> delegationSettings(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<DelegationSettings> setDelegationSettings(QString kovId, bool enabled, RecipientMode recipientMode,
+                                                          QList<QString> allowedRecipientKovIds,
+                                                          CancelToken cancel = {}) override;
+    QCoro::Task<TaskTree> taskTree(QString runId, CancelToken cancel = {}) override;
+    QCoro::Task<Delegation> task(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<MessagesPage> taskMessages(QString taskId, std::optional<qint64> before,
+                                           CancelToken cancel = {}) override;
+    QCoro::Task<TaskTree> cancelTree(QString runId, CancelToken cancel = {}) override;
     QCoro::Task<McpDirectory> mcpDirectory(CancelToken cancel = {}) override;
     QCoro::Task<QList<McpConnection>> mcpConnections(CancelToken cancel = {}) override;
     QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override;

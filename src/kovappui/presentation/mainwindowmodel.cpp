@@ -697,6 +697,7 @@ void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
             m_panels->push(InspectorPanel::kovMemory(*kov, std::shared_ptr<QObject>(m_app->makeKovMemoryModel(*kov))));
         break;
     case InspectorPanel::Kind::KovConnections: m_panels->push(InspectorPanel::kovConnections(*kov)); break;
+    case InspectorPanel::Kind::KovDelegation: m_panels->push(InspectorPanel::kovDelegation(*kov)); break;
     default: break;
     }
 }

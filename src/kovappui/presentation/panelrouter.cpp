@@ -41,12 +41,12 @@ constexpr std::array kinds{
     KindInfo{K::SkillEditor,    "skill-editor-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New skill"),          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit skill"),   false, true},
     KindInfo{K::KovSkills,      "kov-skills-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  true,  true},
     KindInfo{K::KovMemory,      "kov-memory-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Memory"),             nullptr,                                                  true,  true},
-    KindInfo{K::Task,           "task-",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task"),               nullptr,                                                  true,  false},
-    KindInfo{K::TaskTree,       "task-tree-",        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task tree"),          nullptr,                                                  true,  false},
+    KindInfo{K::Task,           "task-",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task"),               nullptr,                                                  true,  true},
+    KindInfo{K::TaskTree,       "task-tree-",        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task tree"),          nullptr,                                                  true,  true},
     KindInfo{K::Connections,    "connections",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  false, true},
     KindInfo{K::McpConnections, "mcp-connections",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  false, true},
     KindInfo{K::KovConnections, "kov-connections-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connected apps"),     nullptr,                                                  true,  true},
-    KindInfo{K::KovDelegation,  "kov-delegation-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Can ask other Kovs"), nullptr,                                                  true,  false},
+    KindInfo{K::KovDelegation,  "kov-delegation-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Can ask other Kovs"), nullptr,                                                  true,  true},
     KindInfo{K::GroupSettings,  "group-settings-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Group settings"),     nullptr,                                                  true,  true},
     KindInfo{K::Activity,       "activity",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
     KindInfo{K::ActivityDetail, "activity-detail-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
@@ -155,7 +155,9 @@ InspectorPanel InspectorPanel::kovConnections(const Kov &kov)
 
 InspectorPanel InspectorPanel::kovDelegation(const Kov &kov)
 {
-    return InspectorPanel(Kind::KovDelegation, kov.id, kov.id);
+    InspectorPanel panel(Kind::KovDelegation, kov.id, kov.id);
+    panel.m_kov = kov;
+    return panel;
 }
 
 InspectorPanel InspectorPanel::groupSettings(const QString &groupId, const QString &requestId,

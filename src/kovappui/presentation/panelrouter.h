@@ -133,6 +133,8 @@ public:
     std::optional<File> file() const { return m_file; }
     std::optional<FilePreviewRequest> previewRequest() const { return m_previewRequest; }
     std::optional<Kov> kov() const { return m_kov; }
+    // What the panel is of: the task's id of a task panel, the root run's id of a task tree.
+    QString key() const { return m_key; }
 
     // Two panels are the same panel when kind and id agree.
     friend bool operator==(const InspectorPanel &a, const InspectorPanel &b)

@@ -15,6 +15,8 @@ Item {
     property string message
     property string error
     property string confirmText
+    // The button that keeps things as they are: "Cancel" unless the question names it otherwise.
+    property string cancelText: MainWindowPresentation.cancel
     property bool destructive: false
 
     signal confirmed
@@ -96,7 +98,7 @@ Item {
                     id: cancelButton
 
                     objectName: "dialogCancel"
-                    text: MainWindowPresentation.cancel
+                    text: root.cancelText
                     enabled: !root.busy
                     onClicked: root.dismissed()
                 }

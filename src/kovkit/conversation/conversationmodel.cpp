@@ -62,8 +62,7 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     if (!m_delegations) {
         DelegationsModel::Services delegations;
         delegations.api = m_services.delegationAPI;
-        delegations.session = m_services.session;
-        m_delegations = new DelegationsModel(std::move(delegations), this);
+        m_delegations = new DelegationsModel(context, std::move(delegations), this);
     }
     m_skillComposer = m_services.skillComposer;
     if (!m_skillComposer) {

@@ -18,9 +18,7 @@ DelegationFeature::DelegationFeature(AccountContext context, Services services, 
     delegations.files = m_services.files;
     delegations.pendingApprovals = m_services.pendingApprovals;
     delegations.mcpServerName = m_services.mcpServerName;
-    delegations.kovName = m_context.queries.kovName;
-    delegations.session = m_context.session;
-    m_delegations = new DelegationsModel(std::move(delegations), this);
+    m_delegations = new DelegationsModel(m_context, std::move(delegations), this);
     // Every conversation's stream speaks here, a group's or one whose model keeps a store of its own too.
     if (m_context.events)
         connect(m_context.events, &WorkspaceEvents::taskUpdated, m_delegations, &DelegationsModel::apply);

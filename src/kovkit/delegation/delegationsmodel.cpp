@@ -6,15 +6,11 @@
 
 namespace kov {
 
-DelegationsModel::DelegationsModel(Services services, QObject *parent)
+DelegationsModel::DelegationsModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
-{
-    if (!m_services.kovName)
-        m_services.kovName = [](const QString &) { return std::optional<QString>(); };
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 DelegationsModel::~DelegationsModel() = default;
 
@@ -34,19 +30,11 @@ std::optional<Delegation> DelegationsModel::taskForChildConversation(const QStri
     return std::nullopt;
 }
 
-// What the trees and details share with this model: its session watch and the Kovs' names.
-AccountContext DelegationsModel::taskContext() const
-{
-    AccountContext context = AccountContext::watchedBy(m_services.session);
-    context.queries.kovName = m_services.kovName;
-    return context;
-}
-
 TaskTreeModel *DelegationsModel::tree(const QString &rootRunId)
 {
     if (TaskTreeModel *made = m_trees.value(rootRunId))
         return made;
-    auto *made = new TaskTreeModel(taskContext(), {m_services.api}, rootRunId, this);
+    auto *made = new TaskTreeModel(m_context, {m_services.api}, rootRunId, this);
     for (const Delegation &task : std::as_const(m_tasks))
         if (task.rootRunId == rootRunId)
             made->seed(task);
@@ -61,7 +49,7 @@ TaskDetailModel *DelegationsModel::detail(const QString &taskId)
     const auto known = m_tasks.constFind(taskId);
     TaskDetailModel::Services services{m_services.api, m_services.files, m_services.pendingApprovals,
                                        m_services.mcpServerName};
-    auto *made = new TaskDetailModel(taskContext(), std::move(services), taskId,
+    auto *made = new TaskDetailModel(m_context, std::move(services), taskId,
                                      known == m_tasks.cend() ? std::nullopt : std::optional(*known), this);
     m_details.insert(taskId, made);
     return made;

@@ -39,13 +39,10 @@ public:
         std::shared_ptr<FilesAPI> files;
         std::function<QList<Approval>(const Delegation &task)> pendingApprovals;
         std::function<std::optional<QString>(const QString &connectionId)> mcpServerName;
-        // A Kov's display name; unset: no name is known.
-        std::function<std::optional<QString>(const QString &kovId)> kovName;
-        // The account session's watch, through which every service call goes; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
     };
 
-    explicit DelegationsModel(Services services, QObject *parent = nullptr);
+    // The trees and details it makes share `context`: its session watch, clock and the Kovs' names.
+    DelegationsModel(AccountContext context, Services services, QObject *parent = nullptr);
     ~DelegationsModel() override;
 
     // By task id.
@@ -87,10 +84,10 @@ Q_SIGNALS:
     void tasksChanged();
 
 private:
-    AccountContext taskContext() const;
     bool keep(const Delegation &task);
     QCoro::Task<> doLoadTree(QString rootRunId, CancelToken cancel);
 
+    AccountContext m_context;
     Services m_services;
     QHash<QString, Delegation> m_tasks;
     QHash<QString, TaskTreeModel *> m_trees;     // children, by root run id

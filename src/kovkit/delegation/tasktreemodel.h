@@ -75,6 +75,8 @@ public:
     QList<Delegation> tasks() const { return m_tasks; }
     std::optional<Delegation> task(const QString &id) const;
     TaskTreeBudget budget() const { return m_budget; }
+    // The name of a Kov in the account's list; none when it is not listed.
+    std::optional<QString> kovName(const QString &kovId) const { return m_account.queries.nameOfKov(kovId); }
     bool isLoading() const { return m_isLoading; }
     bool hasLoaded() const { return m_hasLoaded; }
     bool isCancelling() const { return m_isCancelling; }

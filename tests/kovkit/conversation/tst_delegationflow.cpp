@@ -128,7 +128,7 @@ struct Stack
     {
         DelegationsModel::Services tasks;
         tasks.api = api;
-        store = std::make_unique<DelegationsModel>(std::move(tasks));
+        store = std::make_unique<DelegationsModel>(AccountContext(), std::move(tasks));
         ConversationModel::Services services;
         services.useFamiliesOf(api);
         services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),

@@ -52,7 +52,7 @@ std::unique_ptr<DelegationsModel> makeStore()
 {
     DelegationsModel::Services services;
     services.api = std::make_shared<test::FakeKovAPI>();
-    return std::make_unique<DelegationsModel>(std::move(services));
+    return std::make_unique<DelegationsModel>(AccountContext(), std::move(services));
 }
 
 } // namespace
@@ -260,7 +260,7 @@ void TestDelegationsModel::loadTreeKeepsWhatTheTreeHolds()
     auto api = std::make_shared<test::FakeDelegationAPI>();
     DelegationsModel::Services services;
     services.api = api;
-    DelegationsModel store(std::move(services));
+    DelegationsModel store(AccountContext(), std::move(services));
     store.apply(task(u"task_a"_s, u"running"_s, 5));
     // A copy the tree took while the store was not told of it.
     store.tree(u"run_root"_s)->seed(task(u"task_c"_s, u"running"_s, 1));

@@ -41,6 +41,11 @@ DelegationCardListModel::DelegationCardListModel(QObject *parent)
 
 QVariant DelegationCardListModel::roleData(const DelegationCard &row, int role) const
 {
+    return cardData(row, role);
+}
+
+QVariant DelegationCardListModel::cardData(const DelegationCard &row, int role)
+{
     switch (Role(role)) {
     case TaskIdRole: return row.taskId;
     case RecipientNameRole: return row.recipientName;

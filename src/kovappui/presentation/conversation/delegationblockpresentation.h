@@ -64,6 +64,9 @@ public:
 
     explicit DelegationCardListModel(QObject *parent = nullptr);
 
+    // A role's value of one card; shared with the lists that show cards among other values.
+    static QVariant cardData(const DelegationCard &card, int role);
+
 protected:
     QVariant roleData(const DelegationCard &row, int role) const override;
 };

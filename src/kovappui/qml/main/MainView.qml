@@ -576,6 +576,42 @@ Rectangle {
                         }
                     }
 
+                    // A reply's task tree: the panel loads the shown panel's tree when it opens.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.TaskTree
+
+                        TaskTreeView {
+                            objectName: "taskTreePanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    // One delegated task: the panel reads the shown panel's task when it opens.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Task
+
+                        TaskDetailView {
+                            objectName: "taskPanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    // Which Kovs a Kov may ask: the panel makes its own model for the shown panel's Kov.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.KovDelegation
+
+                        KovDelegationView {
+                            objectName: "kovDelegationPanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
                     // "Why this reply?" for one run: the panel carries the run's context model.
                     DelegateChoice {
                         roleValue: InspectorPanel.Context

@@ -1,0 +1,283 @@
+// The delegation panels in the window, as a user reaches them: the Kov editor's "Can ask other Kovs" row
+// shows the Kov's setting and opens its panel; that panel offers "Try again" after a failed load and saves
+// nothing meanwhile; the task tree asks before Stop all and stops once; a tree row opens its task on top.
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "connections/kovaccessmodel.h"
+#include "presentation/delegation/kovdelegationscreen.h"
+#include "presentation/delegation/tasktreescreen.h"
+#include "presentation/mainwindowmodel.h"
+#include "presentation/panelrouter.h"
+#include "quicktest.h"
+
+#include "../kovkit/app/appfixture.h"
+#include "../kovkit/conversation/conversationfixture.h"
+#include "asynctest.h"
+#include "testmain.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace kov::tst_delegationwindow {
+
+using namespace Qt::StringLiterals;
+using kov::test::AppFixture;
+using kov::test::named;
+using K = InspectorPanel::Kind;
+
+namespace {
+
+// Visible items below `root` with that object name.
+QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->objectName() == name)
+            found.append(item);
+        items.append(item->childItems());
+    }
+    return found;
+}
+
+bool isShown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = named(root, name);
+    return item && item->isVisible();
+}
+
+Delegation runningTask(const QString &id, const QString &runId)
+{
+    Delegation task;
+    task.id = id;
+    task.rootRunId = runId;
+    task.parentRunId = runId;
+    task.senderKovId = u"kov_1"_s;
+    task.recipientKovId = u"kov_2"_s;
+    task.status = DelegationStatus(DelegationStatusCase::running);
+    task.brief.objective = u"Check the figures"_s;
+    task.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    task.updatedAt = task.createdAt;
+    return task;
+}
+
+} // namespace
+
+class TestDelegationWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::test::prepareWindowTests(); }
+
+private Q_SLOTS:
+    void initTestCase() { kov::test::startWindowTests(); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+    void init() { kov::test::QmlProblems::list().clear(); }
+    void cleanup() { kov::test::drainEventLoop(); }
+
+    void theEditorRowShowsTheSettingAndOpensItsPanel();
+    void aFailedLoadOffersTryAgainAndSavesNothing();
+    void stopAllAsksOnceAndStopsOnce();
+    void aTreeRowOpensItsTaskOnTop();
+    void aReplysCardOpensItsTaskAndItsButtonTheTree();
+
+private:
+    struct Window
+    {
+        AppFixture app;
+        std::unique_ptr<kov::test::RootWindow> view;
+        MainWindowModel *window = nullptr;
+        PanelRouter *panels = nullptr;
+        Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s);
+
+        QQuickItem *content() const { return view->content(); }
+    };
+    static void open(Window &w);
+};
+
+void TestDelegationWindow::open(Window &w)
+{
+    w.app.api->answer(u"listKovs"_s, QList<Kov>{w.scout, w.atlas});
+    w.app.startSignedIn();
+    w.view = std::make_unique<kov::test::RootWindow>(w.app.app.get());
+    QVERIFY2(w.view->root, qPrintable(w.view->error));
+    QTRY_VERIFY(named(w.content(), u"mainView"_s));
+    QQuickItem *main = named(w.content(), u"mainView"_s);
+    w.window = main->property("window").value<MainWindowModel *>();
+    w.panels = main->property("panels").value<PanelRouter *>();
+    QVERIFY(w.window && w.panels);
+    QTRY_COMPARE(w.app.app->kovList()->kovs().size(), 2);
+}
+
+void TestDelegationWindow::theEditorRowShowsTheSettingAndOpensItsPanel()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const DelegationSettings settings{true, RecipientMode::selected, {w.atlas.id}};
+    w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::all});
+    w.app.api->answer(u"delegationSettings"_s, settings);
+    w.window->editKov(w.scout.id);
+    QTRY_VERIFY(isShown(w.content(), u"editorPanel"_s));
+
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY([&] {
+        const QList<QQuickItem *> rows = allNamed(w.content(), u"settingsRow"_s);
+        for (QQuickItem *candidate : rows)
+            if (candidate->property("text").toString() == KovDelegationScreen::switchTitle())
+                row = candidate;
+        return row != nullptr;
+    }());
+    QVERIFY(row->isEnabled());
+    QTRY_COMPARE(row->property("value").toString(), *KovAccessModel::delegationSummary(settings));
+
+    w.app.api->answer(u"delegationSettings"_s, settings);
+    QMetaObject::invokeMethod(row, "clicked");
+    QCOMPARE(w.panels->currentKind(), K::KovDelegation);
+    QCOMPARE(w.panels->current()->kovId(), w.scout.id);
+    QTRY_VERIFY(isShown(w.content(), u"kovDelegationPanel"_s));
+    QTRY_VERIFY(isShown(w.content(), u"delegationList"_s));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The switch turned on over settings that never loaded enables nothing; "Try again" beside the error
+// loads them, and then the panel saves as usual.
+void TestDelegationWindow::aFailedLoadOffersTryAgainAndSavesNothing()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->fail(u"delegationSettings"_s, kov::test::networkError());
+    w.panels->push(InspectorPanel::kovDelegation(w.scout));
+    QTRY_VERIFY(isShown(w.content(), u"delegationRetry"_s));
+    QVERIFY(isShown(w.content(), u"delegationError"_s));
+
+    QQuickItem *toggle = named(w.content(), u"delegationSwitch"_s);
+    QQuickItem *save = named(w.content(), u"delegationSave"_s);
+    QVERIFY(toggle && save);
+    QMetaObject::invokeMethod(toggle, "toggle");
+    QMetaObject::invokeMethod(toggle, "toggled");
+    QVERIFY(toggle->property("checked").toBool());
+    QVERIFY(!save->isEnabled());
+    QMetaObject::invokeMethod(save, "clicked");
+    QCOMPARE(w.app.api->callCount(u"setDelegationSettings"_s), 0);
+
+    w.app.api->answer(u"delegationSettings"_s, DelegationSettings{false, RecipientMode::all, {}});
+    QMetaObject::invokeMethod(named(w.content(), u"delegationRetry"_s), "clicked");
+    QTRY_VERIFY(!isShown(w.content(), u"delegationError"_s));
+    QCOMPARE(w.app.api->callCount(u"delegationSettings"_s), 2);
+    QVERIFY(!isShown(w.content(), u"delegationRetry"_s));
+
+    QMetaObject::invokeMethod(toggle, "toggle");
+    QMetaObject::invokeMethod(toggle, "toggled");
+    QTRY_VERIFY(save->isEnabled());
+    w.app.api->answer(u"setDelegationSettings"_s, DelegationSettings{true, RecipientMode::all, {}});
+    QMetaObject::invokeMethod(save, "clicked");
+    QTRY_COMPARE(w.app.api->callCount(u"setDelegationSettings"_s), 1);
+}
+
+// "Stop all" asks first; "Keep running" sends nothing; "Stop all" in the question sends one stop.
+void TestDelegationWindow::stopAllAsksOnceAndStopsOnce()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"taskTree"_s, TaskTree{u"run_1"_s, {}, {runningTask(u"task_1"_s, u"run_1"_s)}});
+    w.panels->push(InspectorPanel::taskTree(w.scout.id, u"run_1"_s));
+    QTRY_VERIFY(isShown(w.content(), u"taskTreeRow"_s));
+    QQuickItem *stop = named(w.content(), u"stopAllButton"_s);
+    QTRY_VERIFY(stop->isEnabled());
+
+    QMetaObject::invokeMethod(stop, "clicked");
+    QTRY_VERIFY(isShown(w.content(), u"dialogCancel"_s));
+    QCOMPARE(named(w.content(), u"dialogCancel"_s)->property("text").toString(), TaskTreeScreen::keepRunningText());
+    QMetaObject::invokeMethod(named(w.content(), u"dialogCancel"_s), "clicked");
+    QTRY_VERIFY(!isShown(w.content(), u"dialogCancel"_s));
+    QCOMPARE(w.app.api->callCount(u"cancelTree"_s), 0);
+
+    w.app.api->hold(u"cancelTree"_s);
+    w.app.api->answer(u"cancelTree"_s, TaskTree{u"run_1"_s, {}, {}});
+    QMetaObject::invokeMethod(stop, "clicked");
+    QTRY_VERIFY(isShown(w.content(), u"dialogConfirm"_s));
+    QMetaObject::invokeMethod(named(w.content(), u"dialogConfirm"_s), "clicked");
+    QTRY_COMPARE(w.app.api->callCount(u"cancelTree"_s), 1);
+    QTRY_COMPARE(stop->property("text").toString(), u"Stopping…"_s);
+    QVERIFY(!stop->isEnabled());
+    QMetaObject::invokeMethod(stop, "clicked");
+    QVERIFY(!isShown(w.content(), u"dialogConfirm"_s));
+    w.app.api->release(u"cancelTree"_s);
+    QTRY_COMPARE(stop->property("text").toString(), u"Stop all"_s);
+    QCOMPARE(w.app.api->callCount(u"cancelTree"_s), 1);
+}
+
+void TestDelegationWindow::aTreeRowOpensItsTaskOnTop()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const Delegation task = runningTask(u"task_1"_s, u"run_1"_s);
+    w.app.api->answer(u"taskTree"_s, TaskTree{u"run_1"_s, {}, {task}});
+    w.panels->push(InspectorPanel::taskTree(w.scout.id, u"run_1"_s));
+    QTRY_VERIFY(isShown(w.content(), u"taskTreeRow"_s));
+
+    w.app.api->answer(u"task"_s, task);
+    w.app.api->answer(u"taskMessages"_s, MessagesPage{});
+    QMetaObject::invokeMethod(named(w.content(), u"taskTreeRow"_s), "clicked");
+    QCOMPARE(w.panels->currentKind(), K::Task);
+    QVERIFY(w.panels->canGoBack());
+    QTRY_VERIFY(isShown(w.content(), u"taskPanel"_s));
+    QTRY_VERIFY(isShown(w.content(), u"briefSection"_s));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A reply that handed a task out: its card opens the task's panel, "Task tree and Stop all" the run's tree.
+void TestDelegationWindow::aReplysCardOpensItsTaskAndItsButtonTheTree()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    Message reply =
+        kov::test::message(u"a1"_s, 2, MessageRole::assistant, u"Asked Atlas."_s, MessageStatus::complete, u"run_1"_s);
+    reply.conversationId = w.scout.conversationId;
+    reply.delegations = {DelegationRef{u"task_1"_s, w.atlas.id, u"Atlas"_s, u"Check the figures"_s,
+                                       DelegationStatus(DelegationStatusCase::running)}};
+    Message question = kov::test::message(u"u1"_s, 1, MessageRole::user, u"Check please"_s);
+    question.conversationId = w.scout.conversationId;
+    Snapshot snapshot = kov::test::snapshot(2, {question, reply});
+    snapshot.conversation = {w.scout.conversationId, w.scout.id};
+    w.app.api->answer(u"snapshot"_s, snapshot);
+    w.window->select(w.scout.id);
+    QTRY_VERIFY(isShown(w.content(), u"delegationCard"_s));
+    QQuickItem *card = named(w.content(), u"delegationCard"_s);
+    QVERIFY(card->isEnabled());
+
+    w.app.api->answer(u"task"_s, runningTask(u"task_1"_s, u"run_1"_s));
+    w.app.api->answer(u"taskMessages"_s, MessagesPage{});
+    QMetaObject::invokeMethod(card, "clicked");
+    QCOMPARE(w.panels->currentKind(), K::Task);
+    QCOMPARE(w.panels->current()->key(), u"task_1"_s);
+    QTRY_VERIFY(isShown(w.content(), u"taskPanel"_s));
+
+    w.app.api->answer(u"taskTree"_s, TaskTree{u"run_1"_s, {}, {runningTask(u"task_1"_s, u"run_1"_s)}});
+    QVERIFY(isShown(w.content(), u"taskTreeButton"_s));
+    QMetaObject::invokeMethod(named(w.content(), u"taskTreeButton"_s), "clicked");
+    QCOMPARE(w.panels->currentKind(), K::TaskTree);
+    QCOMPARE(w.panels->current()->key(), u"run_1"_s);
+    QTRY_VERIFY(isShown(w.content(), u"taskTreeRow"_s));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+} // namespace kov::tst_delegationwindow
+
+KOVS_TEST_MAIN(kov::tst_delegationwindow::TestDelegationWindow);
+#include "tst_delegationwindow.moc"
