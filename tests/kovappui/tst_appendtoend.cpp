@@ -16,6 +16,8 @@
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
@@ -481,6 +483,11 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::connections(), u"connectionsPanel"_s},
         {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
         {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
+        {InspectorPanel::routines(kov, std::shared_ptr<QObject>(app->routinesModel(kov), [](QObject *) {})),
+         u"routinesPanel"_s},
+        {InspectorPanel::routineForm(kov.id, u"e2e-routine"_s, false,
+                                     std::shared_ptr<QObject>(app->makeRoutineForm(kov, std::nullopt))),
+         u"routineFormPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

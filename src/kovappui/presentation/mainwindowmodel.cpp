@@ -11,6 +11,7 @@
 #include "launcherentry.h"
 #include "memory/kovmemorymodel.h"
 #include "schedule/activitymodel.h"
+#include "schedule/routinesmodel.h"
 #include "skills/kovskillsmodel.h"
 
 #include <QUuid>
@@ -697,6 +698,12 @@ void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
             m_panels->push(InspectorPanel::kovMemory(*kov, std::shared_ptr<QObject>(m_app->makeKovMemoryModel(*kov))));
         break;
     case InspectorPanel::Kind::KovConnections: m_panels->push(InspectorPanel::kovConnections(*kov)); break;
+    // The Kov menu's "Routines" replaces whatever was open. The app keeps the list: the panel only points
+    // at it.
+    case InspectorPanel::Kind::Routines:
+        if (RoutinesModel *list = m_app ? m_app->routinesModel(*kov) : nullptr)
+            m_panels->show(InspectorPanel::routines(*kov, std::shared_ptr<QObject>(list, [](QObject *) {})));
+        break;
     default: break;
     }
 }

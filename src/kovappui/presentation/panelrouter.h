@@ -86,7 +86,8 @@ public:
     // `kov` is the Kov being edited; nothing for a new one.
     static InspectorPanel editKov(const QString &requestId, const std::optional<Kov> &kov,
                                   std::shared_ptr<QObject> editor);
-    static InspectorPanel routines(const Kov &kov);
+    // `model` is the Kov's routine list, which the app keeps for the account.
+    static InspectorPanel routines(const Kov &kov, std::shared_ptr<QObject> model = {});
     static InspectorPanel routineDetail(const QString &kovId, const QString &routineId, const QString &routineName);
     static InspectorPanel routineForm(const QString &kovId, const QString &requestId, bool isEdit,
                                       std::shared_ptr<QObject> form);
