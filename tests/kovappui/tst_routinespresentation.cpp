@@ -227,6 +227,8 @@ private Q_SLOTS:
         Form f;
         f.screen.setRunsSkill(true);
         QVERIFY(f.screen.runsSkill());
+        QCOMPARE(f.screen.skillIndex(), -1);
+        QCOMPARE(f.screen.skillPlaceholder(), u"No skill is assigned to this Kov"_s);
         f.screen.setRunsSkill(false);
         QCOMPARE(f.model->instructions(), u"Sum up the week"_s);
         QCOMPARE(f.screen.workHeader(), u"What Ada does"_s);

@@ -488,6 +488,11 @@ int RoutineFormScreen::skillIndex() const
     return -1;
 }
 
+QString RoutineFormScreen::skillPlaceholder() const
+{
+    return m_skills->rowCount() == 0 ? ComposerPresentation::noSkillAssigned() : tr("Choose a skill");
+}
+
 void RoutineFormScreen::selectSkill(int index)
 {
     SkillComposerModel *composer = m_form ? m_form->skillComposer() : nullptr;

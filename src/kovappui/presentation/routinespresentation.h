@@ -190,6 +190,7 @@ class RoutineFormScreen : public QObject
     Q_PROPERTY(QStringList shownIssues READ shownIssues NOTIFY stateChanged)
     Q_PROPERTY(kov::SkillMenuListModel *skills READ skills CONSTANT)
     Q_PROPERTY(int skillIndex READ skillIndex NOTIFY stateChanged)
+    Q_PROPERTY(QString skillPlaceholder READ skillPlaceholder NOTIFY stateChanged)
     Q_PROPERTY(kov::SkillPickerPresentation *skillPicker READ skillPicker CONSTANT)
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
     Q_PROPERTY(QString saveText READ saveText NOTIFY formChanged)
@@ -224,6 +225,8 @@ public:
     // The form's problems once the user asked for a review; empty before.
     QStringList shownIssues() const;
     int skillIndex() const;
+    // What the skill picker says while no skill is chosen.
+    QString skillPlaceholder() const;
     QVariantMap summary() const;
     QString saveText() const;
     QString saveHint() const;

@@ -114,6 +114,7 @@ Item {
                     model: formScreen.skills
                     textRole: "title"
                     currentIndex: formScreen.skillIndex
+                    displayText: formScreen.skillIndex >= 0 ? currentText : formScreen.skillPlaceholder
                     onActivated: index => formScreen.selectSkill(index)
                 }
 
@@ -171,9 +172,12 @@ Item {
                     text: formScreen.text("date")
                 }
 
-                RowLayout {
+                // Wraps in a narrow panel rather than widening the form.
+                Flow {
                     objectName: "datePicker"
                     visible: formScreen.showsDate
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     spacing: Theme.spacingSmall
 
                     SpinBox {
@@ -220,6 +224,7 @@ Item {
                 Flow {
                     objectName: "weekdayToggles"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     visible: formScreen.showsWeekdays
                     spacing: Theme.spacingTight
 
