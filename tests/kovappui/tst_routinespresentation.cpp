@@ -287,6 +287,32 @@ private Q_SLOTS:
         QCOMPARE(f.panels.currentKind(), covered ? InspectorPanel::Kind::Settings : InspectorPanel::Kind::Routines);
     }
 
+    // The save button's words follow the form's mode.
+    void saveWords_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+
+        QTest::newRow("a new routine") << false << u"Save and activate"_s
+                                       << u"The routine starts to run at the times shown"_s;
+        QTest::newRow("a saved routine") << true << u"Save changes"_s << u"Future runs use the new settings"_s;
+    }
+
+    void saveWords()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+
+        Routine saved = routineRecord(true);
+        saved.definition.instructions = u"Sum up the week"_s;
+        Form f(editing ? RoutineFormModel::Mode::edit(saved) : RoutineFormModel::Mode::create(u"kov_1"_s));
+        QCOMPARE(f.screen.isEdit(), editing);
+        QCOMPARE(f.screen.saveText(), text);
+        QCOMPARE(f.screen.saveHint(), hint);
+    }
+
     // The card's values; nothing at all without a summary, so no card shows.
     void summaryValues()
     {

@@ -331,6 +331,7 @@ void TestRoutineWindow::scheduleThisOpensTheFormPrefilledAndASaveBringsTheRoutin
     QVERIFY(showing(panel, u"PR digest"_s));
     QVERIFY(showing(panel, form->summary()->nextRuns.value(0)));
     QCOMPARE(named(panel, u"saveRoutineButton"_s)->property("text").toString(), u"Save and activate"_s);
+    QTRY_VERIFY(named(panel, u"saveRoutineButton"_s)->hasActiveFocus());
 
     // Saved: the form closes and the routine is in the Kov's list.
     Routine saved = routineRecord(u"r_new"_s, u"PR digest"_s, true);

@@ -11,6 +11,11 @@ ScrollView {
     required property RoutineFormScreen screen
 
     contentWidth: availableWidth
+    // The review step takes the keyboard at its save button as it shows.
+    onVisibleChanged: {
+        if (visible)
+            saveButton.forceActiveFocus(Qt.OtherFocusReason);
+    }
     contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
@@ -66,7 +71,6 @@ ScrollView {
                     id: saveButton
 
                     objectName: "saveRoutineButton"
-                    focus: true
                     text: root.screen.saveText
                     Accessible.description: root.screen.saveHint
                     enabled: root.screen.form !== null && !root.screen.form.isSaving

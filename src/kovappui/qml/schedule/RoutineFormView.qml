@@ -48,6 +48,11 @@ Item {
         anchors.bottom: footer.top
         contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
+        // Back from the review step: the keyboard returns to the first field.
+        onVisibleChanged: {
+            if (visible)
+                nameField.forceActiveFocus(Qt.OtherFocusReason);
+        }
 
         ColumnLayout {
             id: column
@@ -71,6 +76,8 @@ Item {
                 header: formScreen.text("nameHeader")
 
                 WorkbenchField {
+                    id: nameField
+
                     objectName: "routineNameField"
                     Layout.fillWidth: true
                     focus: true
