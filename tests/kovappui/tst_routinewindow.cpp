@@ -110,6 +110,7 @@ private Q_SLOTS:
     void aFailedFirstLoadSaysWhyAboveTheEmptySentence();
     void newRoutineOpensAnEmptyForm();
     void scheduleThisOpensTheFormPrefilledAndASaveBringsTheRoutineIn();
+    void scheduleThisFromTheComposerTakesTheDraft();
 
 private:
     struct Window
@@ -340,6 +341,36 @@ void TestRoutineWindow::scheduleThisOpensTheFormPrefilledAndASaveBringsTheRoutin
     QTRY_COMPARE(w.panels->depth(), 0);
     QVERIFY(w.app.app->routinesModel(w.scout)->routine(u"r_new"_s).has_value());
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// "Schedule this…" in the composer's add menu: the form, prefilled with the draft as typed, replaces what
+// was open.
+void TestRoutineWindow::scheduleThisFromTheComposerTakesTheDraft()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(isShown(w.content(), u"addButton"_s));
+    w.app.app->conversationModel(w.scout)->setDraft(u"Check the build every morning"_s);
+    w.panels->showSettings();
+    QQuickItem *button = named(w.content(), u"addButton"_s);
+    QObject *menu = nullptr;
+    for (QQuickItem *item = button; item && !menu; item = item->parentItem())
+        menu = item->findChild<QObject *>(u"addMenu"_s);
+    QVERIFY(menu);
+    click(button);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto *entry = menu->findChild<QQuickItem *>(u"scheduleEntry"_s);
+    QVERIFY(entry);
+    QTRY_VERIFY(entry->isVisible() && entry->isEnabled());
+    click(entry);
+    QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+    QCOMPARE(w.panels->depth(), 1);
+    auto *form = qobject_cast<RoutineFormModel *>(w.panels->currentModel());
+    QVERIFY(form);
+    QCOMPARE(form->instructions(), u"Check the build every morning"_s);
+    QTRY_VERIFY(isShown(w.content(), u"routineFormPanel"_s));
 }
 
 } // namespace kov::tst_routinewindow
