@@ -17,6 +17,8 @@
 #include "presentation/panelrouter.h"
 #include "presentation/schedule/routinedetailscreen.h"
 #include "quicktest.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
@@ -490,6 +492,11 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::task(kov.id, u"task_e2e"_s), u"taskPanel"_s},
         {InspectorPanel::taskTree(kov.id, u"run_e2e"_s), u"taskTreePanel"_s},
         {InspectorPanel::kovDelegation(kov), u"kovDelegationPanel"_s},
+        {InspectorPanel::routines(kov, std::shared_ptr<QObject>(app->routinesModel(kov), [](QObject *) {})),
+         u"routinesPanel"_s},
+        {InspectorPanel::routineForm(kov.id, u"e2e-routine"_s, false,
+                                     std::shared_ptr<QObject>(app->makeRoutineForm(kov, std::nullopt))),
+         u"routineFormPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

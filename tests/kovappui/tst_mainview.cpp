@@ -239,7 +239,7 @@ void TestMainView::controlsActOrSayWhy_data()
 
     using K = InspectorPanel::Kind;
     const QString window = u"conversation-screen-transcript"_s;
-    QTest::newRow("Schedule this") << window << u"scheduleButton"_s << K::RoutineForm << false;
+    QTest::newRow("Schedule this") << window << u"scheduleButton"_s << K::RoutineForm << true;
     QTest::newRow("Save as skill") << window << u"saveAsSkillButton"_s << K::SkillEditor << true;
     QTest::newRow("Why this reply?") << window << u"showContextButton"_s << K::Context << true;
     // A block on its own (no window) offers every action as its signal.
@@ -416,7 +416,7 @@ void TestMainView::aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry_data()
     const QString signedIn = u"main-signed-in"_s;
     for (const auto &[name, key] : {std::pair{"Space", int(Qt::Key_Space)}, std::pair{"Return", int(Qt::Key_Return)}}) {
         QTest::addRow("Kov menu, %s", name)
-            << transcript << u"kovMenuButton"_s << u"kovMenu"_s << key << u"editKovEntry"_s;
+            << transcript << u"kovMenuButton"_s << u"kovMenu"_s << key << u"routinesEntry"_s;
         QTest::addRow("create menu, %s", name)
             << signedIn << u"createButton"_s << u"createMenu"_s << key << u"newKovEntry"_s;
         QTest::addRow("account menu, %s", name)

@@ -136,6 +136,14 @@ private slots:
                  (MessageRowPresentation::Actions{schedule, saveAsSkill, showContext}));
     }
 
+    // A user's message in a group's conversation offers no "Schedule this": a routine belongs to one Kov.
+    void aGroupConversationSchedulesNothing()
+    {
+        const ChatMessage user = chat(Role::user, u"Summarise"_s, Status::complete, false);
+        QVERIFY(MessageRowPresentation::actions(user, false, false, false).schedule);
+        QVERIFY(!MessageRowPresentation::actions(user, false, false, true).schedule);
+    }
+
     void modelCaption_data()
     {
         QTest::addColumn<bool>("show");

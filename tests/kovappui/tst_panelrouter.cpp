@@ -40,14 +40,14 @@ private slots:
         QTest::newRow("new Kov") << InspectorPanel::editKov(u"u2"_s, std::nullopt, nullptr) << K::EditKov
                                  << u"edit-kov-u2"_s << u"New Kov"_s << QString() << true << true;
         QTest::newRow("routines") << InspectorPanel::routines(kov) << K::Routines << u"routines-k1"_s << u"Routines"_s
-                                  << u"k1"_s << true << false;
+                                  << u"k1"_s << true << true;
         QTest::newRow("routine detail") << InspectorPanel::routineDetail(u"k1"_s, u"r1"_s, u"Weekly review"_s)
                                         << K::RoutineDetail << u"routine-r1"_s << u"Weekly review"_s << u"k1"_s << true
                                         << true;
         QTest::newRow("new routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, false, nullptr) << K::RoutineForm
-                                     << u"routine-form-u3"_s << u"New routine"_s << u"k1"_s << true << false;
+                                     << u"routine-form-u3"_s << u"New routine"_s << u"k1"_s << true << true;
         QTest::newRow("edit routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, true, nullptr) << K::RoutineForm
-                                      << u"routine-form-u3"_s << u"Edit routine"_s << u"k1"_s << true << false;
+                                      << u"routine-form-u3"_s << u"Edit routine"_s << u"k1"_s << true << true;
         QTest::newRow("run context") << InspectorPanel::context(u"k1"_s, u"u4"_s, nullptr) << K::Context
                                      << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true << true;
         QTest::newRow("skills") << InspectorPanel::skills() << K::Skills << u"skills"_s << u"Skills"_s << QString()

@@ -20,6 +20,8 @@
 #include "presentation/panelrouter.h"
 #include "presentation/schedule/routinedetailscreen.h"
 #include "quicktest.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
@@ -317,6 +319,23 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::all, {}});
         w.panels->push(InspectorPanel::kovDelegation(kov));
         break;
+    case K::Routines: {
+        Routine routine;
+        routine.id = second ? u"rtn_2"_s : u"rtn_1"_s;
+        routine.kovId = kov.id;
+        routine.definition.name = second ? u"Triage digest"_s : u"Weekly review"_s;
+        routine.definition.schedule = Schedule::daily(u"07:00"_s, u"Europe/Berlin"_s);
+        w.app.api->answer(u"routines"_s, QList<Routine>{routine});
+        RoutinesModel *list = w.app.app->routinesModel(kov);
+        w.panels->push(InspectorPanel::routines(kov, std::shared_ptr<QObject>(list, [](QObject *) {})));
+        break;
+    }
+    case K::RoutineForm: {
+        std::shared_ptr<QObject> form(
+            w.app.app->makeRoutineForm(kov, second ? u"Triage the inbox"_s : u"Sum up the week"_s));
+        w.panels->push(InspectorPanel::routineForm(kov.id, second ? u"u2"_s : u"u1"_s, false, std::move(form)));
+        break;
+    }
     default: QFAIL("a kind the window has no screen for");
     }
 }
@@ -360,6 +379,8 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::Task, {u"taskPanel"_s, u"Sum up the week"_s}},
         {K::TaskTree, {u"taskTreePanel"_s, u"Sum up the week"_s}},
         {K::KovDelegation, {u"kovDelegationPanel"_s, KovDelegationScreen::allDetailFor(u"Scout"_s)}},
+        {K::Routines, {u"routinesPanel"_s, u"Weekly review"_s}},
+        {K::RoutineForm, {u"routineFormPanel"_s, u"Sum up the week"_s}},
     };
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
@@ -410,6 +431,9 @@ void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
     QTest::newRow("a skill's editor") << K::SkillEditor << u"skillEditorPanel"_s << u"Weekly report"_s << u"Triage"_s;
     QTest::newRow("skills of a Kov") << K::KovSkills << u"kovSkillsPanel"_s << u"Weekly report"_s << u"Triage"_s;
     QTest::newRow("memory of a Kov") << K::KovMemory << u"kovMemoryPanel"_s << u"Likes tea"_s << u"Likes coffee"_s;
+    QTest::newRow("routines of a Kov") << K::Routines << u"routinesPanel"_s << u"Weekly review"_s << u"Triage digest"_s;
+    QTest::newRow("a routine's form") << K::RoutineForm << u"routineFormPanel"_s << u"Sum up the week"_s
+                                      << u"Triage the inbox"_s;
     QTest::newRow("connected apps of a Kov")
         << K::KovConnections << u"kovConnectionsPanel"_s << KovConnectionsScreen::sectionFooter(u"Scout"_s)
         << KovConnectionsScreen::sectionFooter(u"Atlas"_s);

@@ -164,6 +164,27 @@ QCoro::Task<QList<McpConnection>> FakeWorkspaceAPI::mcpConnections(CancelToken c
     return reply<QList<McpConnection>>(QStringLiteral("mcpConnections"), {}, cancel);
 }
 
+QCoro::Task<QList<Routine>> FakeWorkspaceAPI::routines(QString kovId, CancelToken cancel)
+{
+    return reply<QList<Routine>>(QStringLiteral("routines"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
+QCoro::Task<SchedulePreview> FakeWorkspaceAPI::previewSchedule(Schedule schedule, CancelToken cancel)
+{
+    return reply<SchedulePreview>(QStringLiteral("previewSchedule"), {{QStringLiteral("timezone"), schedule.timezone}},
+                                  cancel);
+}
+
+QCoro::Task<Routine> FakeWorkspaceAPI::createRoutine(QString kovId, QString operationId, RoutineDefinition definition,
+                                                     CancelToken cancel)
+{
+    return reply<Routine>(QStringLiteral("createRoutine"),
+                          {{QStringLiteral("kovId"), kovId},
+                           {QStringLiteral("operationId"), operationId},
+                           {QStringLiteral("name"), definition.name}},
+                          cancel);
+}
+
 QCoro::Task<ActivityPage> FakeWorkspaceAPI::activity(std::optional<QString> before, CancelToken cancel)
 {
     return reply<ActivityPage>(QStringLiteral("activity"),

@@ -44,6 +44,11 @@ public:
     QCoro::Task<TaskTree> cancelTree(QString runId, CancelToken cancel = {}) override;
     QCoro::Task<McpDirectory> mcpDirectory(CancelToken cancel = {}) override;
     QCoro::Task<QList<McpConnection>> mcpConnections(CancelToken cancel = {}) override;
+    // What the routine list and form load and save.
+    QCoro::Task<QList<Routine>> routines(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<SchedulePreview> previewSchedule(Schedule schedule, CancelToken cancel = {}) override;
+    QCoro::Task<Routine> createRoutine(QString kovId, QString operationId, RoutineDefinition definition,
+                                       CancelToken cancel = {}) override;
     QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override;
     QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {}) override;
     QCoro::Task<Approval> approval(QString id, CancelToken cancel = {}) override;

@@ -11,6 +11,7 @@
 #include "launcherentry.h"
 #include "memory/kovmemorymodel.h"
 #include "schedule/activitymodel.h"
+#include "schedule/routinesmodel.h"
 #include "skills/kovskillsmodel.h"
 
 #include <QUuid>
@@ -698,6 +699,12 @@ void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
         break;
     case InspectorPanel::Kind::KovConnections: m_panels->push(InspectorPanel::kovConnections(*kov)); break;
     case InspectorPanel::Kind::KovDelegation: m_panels->push(InspectorPanel::kovDelegation(*kov)); break;
+    // The Kov menu's "Routines" replaces whatever was open. The app keeps the list: the panel only points
+    // at it.
+    case InspectorPanel::Kind::Routines:
+        if (RoutinesModel *list = m_app ? m_app->routinesModel(*kov) : nullptr)
+            m_panels->show(InspectorPanel::routines(*kov, std::shared_ptr<QObject>(list, [](QObject *) {})));
+        break;
     default: break;
     }
 }

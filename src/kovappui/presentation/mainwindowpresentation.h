@@ -45,6 +45,7 @@ class MainWindowPresentation : public QObject
     Q_PROPERTY(QString restore READ restore CONSTANT)
     Q_PROPERTY(QString kovMenu READ kovMenu CONSTANT)
     Q_PROPERTY(QString editKov READ editKov CONSTANT)
+    Q_PROPERTY(QString routines READ routines CONSTANT)
     Q_PROPERTY(QString archiveKov READ archiveKov CONSTANT)
     Q_PROPERTY(QString deleteKov READ deleteKov CONSTANT)
     Q_PROPERTY(QString emptySidebar READ emptySidebar CONSTANT)
@@ -124,6 +125,7 @@ public:
     static QString restore() { return tr("Restore"); }
     static QString kovMenu() { return tr("Kov actions"); }
     static QString editKov() { return tr("Edit Kov"); }
+    static QString routines() { return tr("Routines"); }
     static QString archiveKov() { return tr("Archive"); }
     static QString deleteKov() { return tr("Delete Permanently"); }
     static QString emptySidebar() { return tr("No Kovs yet"); }

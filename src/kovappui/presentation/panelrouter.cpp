@@ -32,9 +32,9 @@ using K = InspectorPanel::Kind;
 constexpr std::array kinds{
     KindInfo{K::Settings,       "settings",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Settings"),           nullptr,                                                  false, true},
     KindInfo{K::EditKov,        "edit-kov-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "New Kov"),            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit Kov"),     true,  true},
-    KindInfo{K::Routines,       "routines-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "Routines"),           nullptr,                                                  true,  false},
+    KindInfo{K::Routines,       "routines-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "Routines"),           nullptr,                                                  true,  true},
     KindInfo{K::RoutineDetail,  "routine-",          "",                                                             nullptr,                                                  true,  true},
-    KindInfo{K::RoutineForm,    "routine-form-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New routine"),        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit routine"), true,  false},
+    KindInfo{K::RoutineForm,    "routine-form-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New routine"),        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit routine"), true,  true},
     KindInfo{K::Context,        "context-",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Why this reply?"),    nullptr,                                                  true,  true},
     KindInfo{K::Skills,         "skills",            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  false, true},
     KindInfo{K::SkillDetail,    "skill-",            "",                                                             nullptr,                                                  false, true},
@@ -93,9 +93,11 @@ InspectorPanel InspectorPanel::editKov(const QString &requestId, const std::opti
     return InspectorPanel(Kind::EditKov, requestId, kov ? kov->id : QString(), {}, std::move(editor), kov.has_value());
 }
 
-InspectorPanel InspectorPanel::routines(const Kov &kov)
+InspectorPanel InspectorPanel::routines(const Kov &kov, std::shared_ptr<QObject> model)
 {
-    return InspectorPanel(Kind::Routines, kov.id, kov.id);
+    InspectorPanel panel(Kind::Routines, kov.id, kov.id, {}, std::move(model));
+    panel.m_kov = kov;
+    return panel;
 }
 
 InspectorPanel InspectorPanel::routineDetail(const QString &kovId, const QString &routineId, const QString &routineName,

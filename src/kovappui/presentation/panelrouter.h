@@ -86,7 +86,8 @@ public:
     // `kov` is the Kov being edited; nothing for a new one.
     static InspectorPanel editKov(const QString &requestId, const std::optional<Kov> &kov,
                                   std::shared_ptr<QObject> editor);
-    static InspectorPanel routines(const Kov &kov);
+    // `model` is the Kov's routine list, which the app keeps for the account.
+    static InspectorPanel routines(const Kov &kov, std::shared_ptr<QObject> model = {});
     // `detail` is the routine's RoutineDetailModel (RoutineDetailScreen::open makes the panel with it).
     static InspectorPanel routineDetail(const QString &kovId, const QString &routineId, const QString &routineName,
                                         std::shared_ptr<QObject> detail = {});

@@ -550,17 +550,22 @@ QCoro::Task<> RoutineFormModel::adoptConflict(std::optional<Routine> current, Ca
         if (fresh.isCancelled())
             co_return;
         if (!fresh) {
+            // The conflict itself must still be told: the save did not happen because of it.
             if (!fresh.failure()->endsSession())
-                setErrorMessage(failureSentence(fresh));
+                setNotice(formText("This routine changed on another device, and its latest version could not "
+                                   "be loaded: %1 Try again.")
+                              .arg(failureSentence(fresh)));
             co_return;
         }
         current = fresh.value();
     }
-    // The user's edits stay; the next save goes against the newer revision.
-    m_baseline = current;
+    // The user's edits stay; the next save goes against the newer revision. A copy older than the one held
+    // (a late answer) never moves the baseline back.
+    if (!m_baseline || current->isNewerOrEqual(*m_baseline))
+        m_baseline = current;
     setNotice(formText("This routine changed on another device (now revision %1). Your edits are still here. Review "
                        "them, then save again.")
-                  .arg(current->revision));
+                  .arg(m_baseline->revision));
 }
 
 QCoro::Task<> RoutineFormModel::prepare()

@@ -74,8 +74,16 @@ QCoro::Task<> RoutinesModel::doLoad(CancelToken cancel)
     if (fetched.isCancelled())
         co_return;
     if (fetched) {
-        if (fetched.value() != m_routines) {
-            m_routines = fetched.value();
+        // An answer that left before a live update or a save arrived must not move that routine back: a
+        // held copy that is strictly newer stays.
+        QList<Routine> taken = fetched.value();
+        for (Routine &routine : taken) {
+            const std::optional<Routine> held = this->routine(routine.id);
+            if (held && !routine.isNewerOrEqual(*held))
+                routine = *held;
+        }
+        if (taken != m_routines) {
+            m_routines = std::move(taken);
             Q_EMIT routinesChanged();
         }
         if (!m_errorMessage.isEmpty()) {

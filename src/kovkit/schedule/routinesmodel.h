@@ -51,7 +51,8 @@ public:
     bool hasLoaded() const { return m_hasLoaded; }
     QString errorMessage() const { return m_errorMessage; }
 
-    // Fetches the Kov's routines, replacing the list. No guard: a second call fetches again.
+    // Fetches the Kov's routines, replacing the list, except that a held copy newer than the fetched one
+    // (by the rule of apply()) stays. No guard: a second call fetches again.
     QCoro::Task<> load();
 
     // Takes a routine of this Kov in: a new one is appended, a known one replaced where it stands unless the

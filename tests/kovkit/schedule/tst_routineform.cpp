@@ -443,10 +443,23 @@ private Q_SLOTS:
                    h.api->answer(u"routine"_s, newer(7));
                })
             << S::form << qint64(7) << changed7 << QString();
-        QTest::newRow("a conflict, the fetch fails") << true << std::function<void(Harness &)>([](Harness &h) {
-            h.api->fail(u"updateRoutine"_s, RoutineConflictError(std::nullopt, u"Changed."_s));
-            h.api->fail(u"routine"_s, APIError::network(u"offline"_s));
-        }) << S::form << qint64(4) << QString() << APIError::network(u"offline"_s).userMessage();
+        QTest::newRow("a conflict, the fetch fails")
+            << true << std::function<void(Harness &)>([](Harness &h) {
+                   h.api->fail(u"updateRoutine"_s, RoutineConflictError(std::nullopt, u"Changed."_s));
+                   h.api->fail(u"routine"_s, APIError::network(u"offline"_s));
+               })
+            << S::form << qint64(4)
+            << u"This routine changed on another device, and its latest version could not be loaded: "_s +
+                   APIError::network(u"offline"_s).userMessage() + u" Try again."_s
+            << QString();
+        QTest::newRow("a conflict carrying an older copy keeps the baseline")
+            << true << std::function<void(Harness &)>([newer](Harness &h) {
+                   h.api->fail(u"updateRoutine"_s, RoutineConflictError(newer(3), u"Changed."_s));
+               })
+            << S::form << qint64(4)
+            << u"This routine changed on another device (now revision 4). Your edits are still here. Review them, "
+               "then save again."_s
+            << QString();
         QTest::newRow("the active-routine limit")
             << false << std::function<void(Harness &)>([serverError](Harness &h) {
                    h.api->fail(u"createRoutine"_s, serverError(APIErrorCode::limitReached));

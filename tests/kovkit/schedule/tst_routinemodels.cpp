@@ -324,6 +324,47 @@ private Q_SLOTS:
         QVERIFY(!model.isLoading());
     }
 
+    // A list answer that left before a live update or a save arrived never moves a routine back.
+    void routinesLoadKeepsNewerCopies_data()
+    {
+        QTest::addColumn<QList<Routine>>("fetched");
+        QTest::addColumn<QStringList>("expected");
+
+        const auto named = [](Routine r, const QString &name) {
+            r.definition.name = name;
+            return r;
+        };
+        // Held: a@5 "Held", updated at minute 10.
+        QTest::newRow("a lower revision stays out")
+            << QList{named(routine(u"a"_s, 4, 60), u"Late"_s)} << QStringList{u"a@5 Held"_s};
+        QTest::newRow("the same revision, updated earlier, stays out")
+            << QList{named(routine(u"a"_s, 5, 9), u"Late"_s)} << QStringList{u"a@5 Held"_s};
+        QTest::newRow("the same revision, updated as late, is taken")
+            << QList{named(routine(u"a"_s, 5, 10), u"Fetched"_s)} << QStringList{u"a@5 Fetched"_s};
+        QTest::newRow("a higher revision is taken")
+            << QList{named(routine(u"a"_s, 6, 0), u"Fetched"_s)} << QStringList{u"a@6 Fetched"_s};
+        QTest::newRow("a routine the answer leaves out goes, a new one comes")
+            << QList{named(routine(u"b"_s), u"New"_s)} << QStringList{u"b@1 New"_s};
+    }
+
+    void routinesLoadKeepsNewerCopies()
+    {
+        QFETCH(QList<Routine>, fetched);
+        QFETCH(QStringList, expected);
+
+        auto api = std::make_shared<kov::test::FakeScheduleAPI>();
+        RoutinesModel model({}, {api}, u"kov_1"_s);
+        Routine held = routine(u"a"_s, 5, 10);
+        held.definition.name = u"Held"_s;
+        model.apply(held);
+        api->answer(u"routines"_s, fetched);
+        kov::test::runTask(model.load());
+        QStringList shown;
+        for (const Routine &r : model.routines())
+            shown.append(r.id + u'@' + QString::number(r.revision) + u' ' + r.definition.name);
+        QCOMPARE(shown, expected);
+    }
+
     void detailApplyOccurrence()
     {
         RoutineDetailModel detail({}, {std::make_shared<kov::test::FakeScheduleAPI>()}, routine(u"r1"_s));

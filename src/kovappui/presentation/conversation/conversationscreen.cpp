@@ -5,6 +5,7 @@
 #include "conversation/conversationmodel.h"
 #include "panelrouter.h"
 #include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilleditormodel.h"
 #include "welcomepresentation.h"
@@ -315,8 +316,11 @@ void ConversationScreen::pickSuggestion(const QString &prompt)
 
 void ConversationScreen::openRoutines()
 {
-    if (m_panels && m_kov)
-        m_panels->show(InspectorPanel::routines(*m_kov));
+    if (!m_panels || !m_kov)
+        return;
+    // The app keeps the Kov's list for the account: the panel only points at it.
+    RoutinesModel *list = m_app ? m_app->routinesModel(*m_kov) : nullptr;
+    m_panels->show(InspectorPanel::routines(*m_kov, list ? std::shared_ptr<QObject>(list, [](QObject *) {}) : nullptr));
 }
 
 void ConversationScreen::schedule(const QString &text)

@@ -106,10 +106,10 @@ QVariant SuggestionCardListModel::roleData(const SuggestionCardRow &row, int rol
 // ---- Rules ----
 
 MessageRowPresentation::Actions MessageRowPresentation::actions(const ChatMessage &message, bool readOnly,
-                                                                bool archived)
+                                                                bool archived, bool group)
 {
     if (message.role == MessageRole::user) {
-        const bool schedule = !message.isPending && !message.content.isEmpty() && !readOnly && !archived;
+        const bool schedule = !message.isPending && !message.content.isEmpty() && !readOnly && !archived && !group;
         return {schedule, false, false};
     }
     if (message.role != MessageRole::assistant || !message.runId)
@@ -293,7 +293,8 @@ void MessageRowPresentation::refresh(bool textOnly)
 {
     const bool readOnly = m_conversation && m_conversation->isReadOnly();
     const bool archived = m_conversation && m_conversation->isArchived();
-    m_actions = m_message ? actions(*m_message, readOnly, archived) : Actions{};
+    const bool group = m_conversation && m_conversation->isGroup();
+    m_actions = m_message ? actions(*m_message, readOnly, archived, group) : Actions{};
     m_statusText = m_message ? statusText(*m_message, run()) : std::nullopt;
     if (!textOnly) {
         if (m_message && m_conversation) {

@@ -212,7 +212,8 @@ public:
 
     explicit MessageRowPresentation(QObject *parent = nullptr);
 
-    static Actions actions(const ChatMessage &message, bool readOnly, bool archived);
+    // A group's conversation schedules nothing: a routine belongs to one Kov.
+    static Actions actions(const ChatMessage &message, bool readOnly, bool archived, bool group = false);
     // Names the models of a finished reply's run, when the user asked to see them; `name` turns an id into
     // its display name.
     static std::optional<QString> modelCaption(bool showModels, const ChatMessage &message, const QStringList &modelIds,

@@ -1,7 +1,8 @@
 import QtQuick
 import Kovs
 
-// The selected Kov's menu in its title bar: Edit Kov, then Archive or Restore, and Delete Permanently.
+// The selected Kov's menu in its title bar: Routines, Edit Kov, then Archive or Restore, and Delete
+// Permanently.
 KeyboardMenu {
     id: root
 
@@ -19,6 +20,17 @@ KeyboardMenu {
         border.width: Theme.lineWidth
         border.color: Theme.hairline
     }
+
+    // qmllint disable unqualified
+    AccountMenuItem {
+        objectName: "routinesEntry"
+        visible: WindowPresentation.opens(InspectorPanel.Routines)
+        height: visible ? implicitHeight : 0
+        text: MainWindowPresentation.routines
+        symbol: "clock"
+        onTriggered: root.window.openKovPanel(InspectorPanel.Routines)
+    }
+    // qmllint enable unqualified
 
     AccountMenuItem {
         objectName: "editKovEntry"

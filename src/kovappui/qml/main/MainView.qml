@@ -612,6 +612,38 @@ Rectangle {
                         }
                     }
 
+                    // A Kov's routines: the panel carries the list the app keeps for the Kov.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Routines
+
+                        RoutinesView {
+                            required property QtObject panelModel
+
+                            objectName: "routinesPanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                            model: panelModel as RoutinesModel
+                        }
+                    }
+
+                    // A routine's form: the panel carries it, so what was entered stays while another panel
+                    // covers it.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.RoutineForm
+
+                        RoutineFormView {
+                            required property QtObject panelModel
+                            // The view's own property, filled from the row: a save closes this panel by it.
+                            required panelId
+
+                            objectName: "routineFormPanel"
+                            anchors.fill: parent
+                            form: panelModel as RoutineFormModel
+                            panels: windowModel.panels
+                        }
+                    }
+
                     // "Why this reply?" for one run: the panel carries the run's context model.
                     DelegateChoice {
                         roleValue: InspectorPanel.Context

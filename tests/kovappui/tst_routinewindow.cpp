@@ -1,0 +1,379 @@
+// A Kov's routines in the signed-in window, over the app model and the models the account session keeps
+// and makes, as the running app does: the list reached from the Kov menu, with its states; a new routine
+// and "Schedule this" opening the form; the form saying what is wrong, reviewing and saving, which closes
+// the form and brings the routine into the list.
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "conversation/conversationmodel.h"
+#include "presentation/mainwindowmodel.h"
+#include "presentation/mainwindowpresentation.h"
+#include "presentation/panelrouter.h"
+#include "presentation/routinespresentation.h"
+#include "quicktest.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
+
+#include "../kovkit/app/appfixture.h"
+#include "asynctest.h"
+#include "testmain.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace kov::tst_routinewindow {
+
+using namespace Qt::StringLiterals;
+using kov::test::AppFixture;
+using kov::test::named;
+using K = InspectorPanel::Kind;
+
+namespace {
+
+const QDateTime created(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+
+Routine routineRecord(const QString &id, const QString &name, bool enabled)
+{
+    Routine r;
+    r.id = id;
+    r.kovId = u"kov_1"_s;
+    r.conversationId = u"cnv_"_s + id;
+    r.enabled = enabled;
+    r.definition.name = name;
+    r.definition.instructions = u"Do "_s + name;
+    r.definition.schedule = Schedule::daily(u"07:00"_s, u"Europe/Berlin"_s);
+    r.createdAt = created;
+    r.updatedAt = created;
+    return r;
+}
+
+QList<Routine> routines(int enabled, int paused)
+{
+    QList<Routine> list;
+    for (int i = 0; i < enabled; ++i)
+        list.append(routineRecord(u"on%1"_s.arg(i), u"Active %1"_s.arg(i), true));
+    for (int i = 0; i < paused; ++i)
+        list.append(routineRecord(u"off%1"_s.arg(i), u"Paused %1"_s.arg(i), false));
+    return list;
+}
+
+// The first visible item, below `root`, that shows `text`.
+QQuickItem *showing(QQuickItem *root, const QString &text)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->property("text").toString() == text)
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+bool isShown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = root ? named(root, name) : nullptr;
+    return item && item->isVisible();
+}
+
+// From the keyboard: a button the form has scrolled out of view is still reached with Tab.
+void press(QQuickItem *item)
+{
+    item->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(item->window(), Qt::Key_Space);
+}
+
+void click(QQuickItem *item)
+{
+    QTest::mouseClick(item->window(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+} // namespace
+
+class TestRoutineWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::test::prepareWindowTests(); }
+
+private Q_SLOTS:
+    void initTestCase() { kov::test::startWindowTests(); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+    void init() { kov::test::QmlProblems::list().clear(); }
+    void cleanup() { kov::test::drainEventLoop(); }
+
+    void theKovMenuOpensTheListInItsState_data();
+    void theKovMenuOpensTheListInItsState();
+    void aFailedFirstLoadSaysWhyAboveTheEmptySentence();
+    void newRoutineOpensAnEmptyForm();
+    void scheduleThisOpensTheFormPrefilledAndASaveBringsTheRoutineIn();
+    void scheduleThisFromTheComposerTakesTheDraft();
+
+private:
+    struct Window
+    {
+        AppFixture app;
+        std::unique_ptr<kov::test::RootWindow> view;
+        MainWindowModel *window = nullptr;
+        PanelRouter *panels = nullptr;
+        Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+
+        QQuickItem *content() const { return view->content(); }
+        QQuickItem *panel(const QString &name) const { return named(content(), name); }
+        Message sent() const
+        {
+            Message message;
+            message.id = u"m1"_s;
+            message.conversationId = scout.conversationId;
+            message.role = MessageRole::user;
+            message.content = u"Sum up the open pull requests"_s;
+            message.sequence = 1;
+            message.status = MessageStatus::complete;
+            message.createdAt = created;
+            return message;
+        }
+    };
+    static void open(Window &w);
+    // Opens the selected Kov's menu from the keyboard and takes its first entry, "Routines".
+    static void chooseRoutinesFromTheKovMenu(Window &w);
+};
+
+void TestRoutineWindow::open(Window &w)
+{
+    w.app.api->answer(u"listKovs"_s, QList<Kov>{w.scout});
+    // The Kov's conversation holds one message the user sent.
+    Snapshot snapshot;
+    snapshot.conversation = {w.scout.conversationId, w.scout.id};
+    snapshot.lastSequence = 1;
+    snapshot.recentMessages = {w.sent()};
+    w.app.api->answer(u"snapshot"_s, snapshot);
+    w.app.startSignedIn();
+    w.view = std::make_unique<kov::test::RootWindow>(w.app.app.get());
+    QVERIFY2(w.view->root, qPrintable(w.view->error));
+    QVERIFY(QTest::qWaitForWindowActive(&w.view->window));
+    QTRY_VERIFY(named(w.content(), u"mainView"_s));
+    QQuickItem *main = named(w.content(), u"mainView"_s);
+    w.window = main->property("window").value<MainWindowModel *>();
+    w.panels = main->property("panels").value<PanelRouter *>();
+    QVERIFY(w.window && w.panels);
+    QTRY_COMPARE(w.app.app->kovList()->kovs().size(), 1);
+    w.window->select(w.scout.id);
+    QTRY_VERIFY(isShown(w.content(), u"kovMenuButton"_s));
+}
+
+void TestRoutineWindow::chooseRoutinesFromTheKovMenu(Window &w)
+{
+    QQuickItem *button = named(w.content(), u"kovMenuButton"_s);
+    QObject *menu = nullptr;
+    for (QQuickItem *item = button; item && !menu; item = item->parentItem())
+        menu = item->findChild<QObject *>(u"kovMenu"_s);
+    QVERIFY(menu);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&w.view->window, Qt::Key_Space);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QQuickItem *current = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, current),
+                              Q_ARG(int, menu->property("currentIndex").toInt()));
+    QCOMPARE(current ? current->objectName() : QString(), u"routinesEntry"_s);
+    QCOMPARE(current->property("text").toString(), MainWindowPresentation::routines());
+    QTest::keyClick(&w.view->window, Qt::Key_Return);
+    QTRY_COMPARE(w.panels->currentKind(), K::Routines);
+}
+
+// What the list shows once loaded: the empty sentence, whether "New routine" can be pressed, and which
+// footer. Paused routines do not count towards the limit; the limit footer names the limit, not the count.
+void TestRoutineWindow::theKovMenuOpensTheListInItsState_data()
+{
+    QTest::addColumn<QList<Routine>>("held");
+    QTest::addColumn<bool>("archived");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<bool>("canCreate");
+    QTest::addColumn<QString>("footer");
+
+    const QString approvals = RoutinesScreen::footerText(0);
+    const QString limit = u"This Kov has 5 active routines. Pause or delete one to add another."_s;
+    QTest::newRow("none") << QList<Routine>{} << false << true << true << approvals;
+    QTest::newRow("five enabled") << routines(5, 0) << false << false << false << limit;
+    QTest::newRow("six enabled, still naming five") << routines(6, 0) << false << false << false << limit;
+    QTest::newRow("four enabled and three paused") << routines(4, 3) << false << false << true << approvals;
+    QTest::newRow("an archived Kov") << routines(1, 0) << true << false << false << approvals;
+}
+
+void TestRoutineWindow::theKovMenuOpensTheListInItsState()
+{
+    QFETCH(QList<Routine>, held);
+    QFETCH(bool, archived);
+    QFETCH(bool, empty);
+    QFETCH(bool, canCreate);
+    QFETCH(QString, footer);
+
+    Window w;
+    if (archived)
+        w.scout.archivedAt = created;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"routines"_s, held);
+    chooseRoutinesFromTheKovMenu(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(isShown(w.content(), u"routinesPanel"_s));
+    QQuickItem *panel = w.panel(u"routinesPanel"_s);
+    QTRY_VERIFY(!isShown(panel, u"routinesFirstLoad"_s));
+    QTRY_VERIFY2(showing(panel, footer), qPrintable(footer));
+    QCOMPARE(isShown(panel, u"routinesEmpty"_s), empty);
+    if (empty)
+        QVERIFY(showing(panel, RoutinesScreen::emptyText(u"Scout"_s)));
+    QCOMPARE(named(panel, u"newRoutineButton"_s)->isEnabled(), canCreate);
+    // Every routine has its row, enabled ones first.
+    for (const Routine &routine : held)
+        QVERIFY2(showing(panel, routine.definition.name), qPrintable(routine.definition.name));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The first load fails: the sentence above the list, and the empty sentence beside it; no spinner left.
+void TestRoutineWindow::aFailedFirstLoadSaysWhyAboveTheEmptySentence()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->fail(u"routines"_s, kov::test::networkError());
+    chooseRoutinesFromTheKovMenu(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(isShown(w.content(), u"routinesPanel"_s));
+    QQuickItem *panel = w.panel(u"routinesPanel"_s);
+    const QString sentence = kov::test::networkError().userMessage();
+    QTRY_VERIFY2(showing(panel, sentence), qPrintable(sentence));
+    QVERIFY(isShown(panel, u"routinesEmpty"_s));
+    QVERIFY(!isShown(panel, u"routinesFirstLoad"_s));
+
+    // A later load that works clears the sentence; Refresh fetches again.
+    w.app.api->answer(u"routines"_s, routines(1, 0));
+    QTest::keySequence(&w.view->window, QKeySequence::Refresh);
+    QTRY_VERIFY(showing(panel, u"Active 0"_s));
+    QVERIFY(!showing(panel, sentence));
+}
+
+void TestRoutineWindow::newRoutineOpensAnEmptyForm()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"routines"_s, QList<Routine>{});
+    chooseRoutinesFromTheKovMenu(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(isShown(w.content(), u"newRoutineButton"_s) && named(w.content(), u"newRoutineButton"_s)->isEnabled());
+    click(named(w.content(), u"newRoutineButton"_s));
+    QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+    QCOMPARE(w.panels->currentTitle(), u"New routine"_s);
+    QVERIFY(w.panels->canGoBack());
+    QTRY_VERIFY(isShown(w.content(), u"routineFormPanel"_s));
+    auto *form = qobject_cast<RoutineFormModel *>(w.panels->currentModel());
+    QVERIFY(form);
+    QVERIFY(form->instructions().isEmpty());
+    QTRY_VERIFY(named(w.content(), u"routineNameField"_s)->hasActiveFocus());
+
+    // Cancel closes the form; the list is back.
+    click(named(w.content(), u"cancelRoutineButton"_s));
+    QTRY_COMPARE(w.panels->currentKind(), K::Routines);
+}
+
+// "Schedule this" on a sent message: the form, prefilled from the message, replaces what was open. Review
+// first says what is wrong; once right, the service's next runs show, and a save closes the form and
+// brings the routine into the Kov's list.
+void TestRoutineWindow::scheduleThisOpensTheFormPrefilledAndASaveBringsTheRoutineIn()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const Message sent = w.sent();
+    w.panels->showSettings();
+    QTRY_VERIFY(isShown(w.content(), u"scheduleButton"_s));
+    click(named(w.content(), u"scheduleButton"_s));
+
+    QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+    QCOMPARE(w.panels->depth(), 1);
+    auto *form = qobject_cast<RoutineFormModel *>(w.panels->currentModel());
+    QVERIFY(form);
+    QCOMPARE(form->instructions(), sent.content);
+    QTRY_VERIFY(isShown(w.content(), u"routineFormPanel"_s));
+    QQuickItem *panel = w.panel(u"routineFormPanel"_s);
+    QCOMPARE(named(panel, u"routineNameField"_s)->property("text").toString(),
+             RoutineFormModel::suggestedName(sent.content));
+
+    // No issues before a review; the review shows them and stays in the form.
+    form->setName(QString());
+    form->setTimezone(u"Nowhere/Atlantis"_s);
+    QVERIFY(!isShown(panel, u"routineIssues"_s));
+    press(named(panel, u"reviewButton"_s));
+    QTRY_VERIFY(isShown(panel, u"routineIssues"_s));
+    QVERIFY(showing(panel, u"Give the routine a name."_s));
+    QVERIFY(showing(panel, u"Choose a valid time zone."_s));
+    QCOMPARE(w.app.api->callCount(u"previewSchedule"_s), 0);
+
+    // Put right, the review asks for the coming runs and shows them.
+    form->setName(u"PR digest"_s);
+    form->setTimezone(u"Europe/Berlin"_s);
+    QTRY_VERIFY(!isShown(panel, u"routineIssues"_s));
+    SchedulePreview preview;
+    preview.next = {QDateTime(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC)};
+    w.app.api->answer(u"previewSchedule"_s, preview);
+    press(named(panel, u"reviewButton"_s));
+    QTRY_VERIFY(isShown(panel, u"routineReview"_s));
+    QVERIFY(!isShown(panel, u"routineFields"_s));
+    QVERIFY(showing(panel, u"PR digest"_s));
+    QVERIFY(showing(panel, form->summary()->nextRuns.value(0)));
+    QCOMPARE(named(panel, u"saveRoutineButton"_s)->property("text").toString(), u"Save and activate"_s);
+    QTRY_VERIFY(named(panel, u"saveRoutineButton"_s)->hasActiveFocus());
+
+    // Saved: the form closes and the routine is in the Kov's list.
+    Routine saved = routineRecord(u"r_new"_s, u"PR digest"_s, true);
+    w.app.api->answer(u"createRoutine"_s, saved);
+    press(named(panel, u"saveRoutineButton"_s));
+    QTRY_COMPARE(w.panels->depth(), 0);
+    QVERIFY(w.app.app->routinesModel(w.scout)->routine(u"r_new"_s).has_value());
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// "Schedule this…" in the composer's add menu: the form, prefilled with the draft as typed, replaces what
+// was open.
+void TestRoutineWindow::scheduleThisFromTheComposerTakesTheDraft()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(isShown(w.content(), u"addButton"_s));
+    w.app.app->conversationModel(w.scout)->setDraft(u"Check the build every morning"_s);
+    w.panels->showSettings();
+    QQuickItem *button = named(w.content(), u"addButton"_s);
+    QObject *menu = nullptr;
+    for (QQuickItem *item = button; item && !menu; item = item->parentItem())
+        menu = item->findChild<QObject *>(u"addMenu"_s);
+    QVERIFY(menu);
+    click(button);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto *entry = menu->findChild<QQuickItem *>(u"scheduleEntry"_s);
+    QVERIFY(entry);
+    QTRY_VERIFY(entry->isVisible() && entry->isEnabled());
+    click(entry);
+    QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+    QCOMPARE(w.panels->depth(), 1);
+    auto *form = qobject_cast<RoutineFormModel *>(w.panels->currentModel());
+    QVERIFY(form);
+    QCOMPARE(form->instructions(), u"Check the build every morning"_s);
+    QTRY_VERIFY(isShown(w.content(), u"routineFormPanel"_s));
+}
+
+} // namespace kov::tst_routinewindow
+
+KOVS_TEST_MAIN(kov::tst_routinewindow::TestRoutineWindow);
+#include "tst_routinewindow.moc"
