@@ -12,6 +12,7 @@
 #include "files/uploadmanager.h"
 #include "groups/groupeditormodel.h"
 #include "memory/kovmemorymodel.h"
+#include "presentation/activitypresentation.h"
 #include "presentation/connections/approvalcardpresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
@@ -481,6 +482,10 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::connections(), u"connectionsPanel"_s},
         {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
         {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
+        {InspectorPanel::activity(), u"activityPanel"_s},
+        {InspectorPanel::activityDetail(
+             u"e2e-activity"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::unavailable(u"Not there."_s))),
+         u"activityDetailPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

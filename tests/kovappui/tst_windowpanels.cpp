@@ -7,6 +7,8 @@
 #include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
 #include "memory/kovmemorymodel.h"
+#include "presentation/accountpanelentries.h"
+#include "presentation/activitypresentation.h"
 #include "presentation/connectionspresentation.h"
 #include "presentation/filespresentation.h"
 #include "presentation/mainwindowmodel.h"
@@ -14,6 +16,8 @@
 #include "presentation/memorypresentation.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
@@ -87,6 +91,24 @@ MemoryRecord memoryRecord(const QString &id, const QString &content)
     return record;
 }
 
+ActivityItem activityItem(const QString &id, const QString &title, ActivityKind kind = ActivityKind::routineCompleted)
+{
+    ActivityItem item;
+    item.id = id;
+    item.kind = kind;
+    item.kovId = u"kov_1"_s;
+    item.title = title;
+    item.createdAt = QDateTime(QDate(2024, 12, 31), QTime(12, 0), Qt::UTC);
+    return item;
+}
+
+ActivityPage activityPage(QList<ActivityItem> items)
+{
+    ActivityPage page;
+    page.items = std::move(items);
+    return page;
+}
+
 // The first visible item, below `root`, that shows `text`.
 QQuickItem *showing(QQuickItem *root, const QString &text)
 {
@@ -132,6 +154,10 @@ private Q_SLOTS:
     void theMemorySheetIsModalAndEscapeClosesIt();
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
+    void activityOpensFromTheAccountMenuWithItsCount();
+    void anActivityLinkOpensItsItem_data();
+    void anActivityLinkOpensItsItem();
+    void theSettingsSaveTheDailyCeiling();
 
 private:
     // The app signed in with two Kovs and two files, in its window.
@@ -265,6 +291,17 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
         w.panels->push(InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(w.app.app->makeKovMemoryModel(kov))));
         break;
+    case K::Activity:
+        w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+        w.panels->showAccountPanel(K::Activity);
+        break;
+    case K::ActivityDetail: {
+        const ActivityItem item = second ? activityItem(u"act_2"_s, u"Inbox sorted"_s)
+                                         : activityItem(u"act_1"_s, u"Weekly digest finished"_s);
+        w.panels->push(InspectorPanel::activityDetail(
+            second ? u"u2"_s : u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(item))));
+        break;
+    }
     default: QFAIL("a kind the window has no screen for");
     }
 }
@@ -295,6 +332,8 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::Connections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::McpConnections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::KovConnections, {u"kovConnectionsPanel"_s, KovConnectionsScreen::sectionFooter(u"Scout"_s)}},
+        {K::Activity, {u"activityPanel"_s, u"Weekly digest finished"_s}},
+        {K::ActivityDetail, {u"activityDetailPanel"_s, u"Weekly digest finished"_s}},
     };
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
@@ -348,6 +387,8 @@ void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
     QTest::newRow("connected apps of a Kov")
         << K::KovConnections << u"kovConnectionsPanel"_s << KovConnectionsScreen::sectionFooter(u"Scout"_s)
         << KovConnectionsScreen::sectionFooter(u"Atlas"_s);
+    QTest::newRow("an activity item") << K::ActivityDetail << u"activityDetailPanel"_s << u"Weekly digest finished"_s
+                                      << u"Inbox sorted"_s;
 }
 
 void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload()
@@ -672,6 +713,126 @@ void TestWindowPanels::skillActionsSitInTheActionBarMenu()
         QCOMPARE(w.panels->stack().size(), 2);
     }
     kov::test::drainEventLoop();
+}
+
+// The account menu's Activity entry carries the unread count and opens the feed; a click on an item opens
+// its detail above the feed, and Back returns to the feed, which loads again.
+void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *main = named(w.content(), u"mainView"_s);
+    QMetaObject::invokeMethod(main, "openAccountMenu");
+    QTRY_VERIFY(named(w.content(), u"activityEntry"_s) && named(w.content(), u"activityEntry"_s)->isVisible());
+    QQuickItem *entry = named(w.content(), u"activityEntry"_s);
+    QCOMPARE(entry->property("symbol").toString(), AccountPanelEntries::activitySymbol());
+    QCOMPARE(entry->property("badge").toInt(), 0);
+
+    w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_2"_s, u"Inbox sorted"_s),
+                                                   activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+    QMetaObject::invokeMethod(entry, "triggered");
+    QCOMPARE(w.panels->currentKind(), K::Activity);
+    QTRY_VERIFY(showing(named(w.content(), u"activityPanel"_s), u"Inbox sorted"_s));
+    QTRY_COMPARE(entry->property("badge").toInt(), 2);
+    QCOMPARE(w.window->accountBadgeCount(), 2);
+
+    // A click on the first row: its detail on top; the feed counts one unread less.
+    w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_2"_s, u"Inbox sorted"_s),
+                                                   activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+    QQuickItem *row = showing(named(w.content(), u"activityPanel"_s), u"Inbox sorted"_s);
+    while (row && !row->inherits("QQuickAbstractButton"))
+        row = row->parentItem();
+    QVERIFY(row);
+    QMetaObject::invokeMethod(row, "clicked");
+    QTRY_COMPARE(w.panels->currentKind(), K::ActivityDetail);
+    QTRY_VERIFY(showing(named(w.content(), u"activityDetailPanel"_s), u"Inbox sorted"_s));
+    QCOMPARE(entry->property("badge").toInt(), 1);
+    QVERIFY(w.panels->canGoBack());
+    const qsizetype loads = w.app.api->callCount(u"activity"_s);
+    w.panels->pop();
+    QTRY_VERIFY(named(w.content(), u"activityPanel"_s));
+    QTRY_COMPARE(w.app.api->callCount(u"activity"_s), loads + 1);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A link on the app's scheme, as the single-instance hand-off passes it on: the window opens the feed with the
+// item's detail on top. A link with any user information opens nothing.
+void TestWindowPanels::anActivityLinkOpensItsItem_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("a link") << u"kovapp://activity/act_7"_s << true;
+    QTest::newRow("a link in capitals") << u"KOVAPP://ACTIVITY/act_7"_s << true;
+    QTest::newRow("a user name") << u"kovapp://ada@activity/act_7"_s << false;
+    QTest::newRow("a password alone") << u"kovapp://:x@activity/act_7"_s << false;
+    QTest::newRow("an empty user part") << u"kovapp://@activity/act_7"_s << false;
+}
+
+void TestWindowPanels::anActivityLinkOpensItsItem()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opens);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"activityItem"_s, activityItem(u"act_7"_s, u"Report ready"_s, ActivityKind::modelRetired));
+    w.app.api->answer(u"activity"_s, activityPage({}));
+    QCOMPARE(w.app.app->handle(QUrl(link)), opens);
+    if (!opens) {
+        QVERIFY(!w.app.app->pendingDeepLink());
+        QCOMPARE(w.app.api->callCount(u"activityItem"_s), 0);
+        QVERIFY(!w.panels->isOpen());
+        return;
+    }
+    QTRY_COMPARE(w.panels->currentKind(), K::ActivityDetail);
+    QCOMPARE(w.panels->depth(), 2);
+    QCOMPARE(w.panels->stack().first().kind(), K::Activity);
+    QTRY_VERIFY(showing(named(w.content(), u"activityDetailPanel"_s), u"Report ready"_s));
+    QVERIFY(!w.app.app->deepLinkTarget());
+    QVERIFY(!w.app.app->showActivity());
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The settings show today's use and save a new ceiling; what is not a ceiling cannot be saved.
+void TestWindowPanels::theSettingsSaveTheDailyCeiling()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    Budget budget;
+    budget.dailySpendCeilingTokens = 50000;
+    budget.usedToday = 1234;
+    w.app.api->answer(u"budget"_s, budget);
+    w.panels->showSettings();
+    QTRY_VERIFY(named(w.content(), u"budgetSection"_s) && named(w.content(), u"budgetSection"_s)->isVisible());
+    // In the user's locale, as the model writes it.
+    const QString usage = u"Used today: "_s + QLocale().toString(qint64(1234)) + u" tokens of "_s +
+                          QLocale().toString(qint64(50000)) + u"."_s;
+    QTRY_VERIFY2(showing(named(w.content(), u"budgetSection"_s), usage), qPrintable(usage));
+    QQuickItem *field = named(w.content(), u"ceilingField"_s);
+    QQuickItem *save = named(w.content(), u"saveCeilingButton"_s);
+    QCOMPARE(field->property("text").toString(), u"50000"_s);
+    QVERIFY(!save->isEnabled());
+
+    w.app.app->budget()->setCeilingText(u"lots"_s);
+    QTRY_VERIFY(showing(named(w.content(), u"budgetSection"_s), u"Enter a positive whole number of tokens."_s));
+    QVERIFY(!save->isEnabled());
+    w.app.app->budget()->setCeilingText(u"80000"_s);
+    QTRY_VERIFY(save->isEnabled());
+    budget.dailySpendCeilingTokens = 80000;
+    w.app.api->answer(u"setBudget"_s, budget);
+    QMetaObject::invokeMethod(save, "clicked");
+    QTRY_VERIFY(
+        showing(named(w.content(), u"budgetSection"_s), u"Saved. The limit covers manual and scheduled work."_s));
+    QCOMPARE(w.app.api->callsOf(u"setBudget"_s).first().arguments.value(u"dailySpendCeilingTokens"_s).toInteger(),
+             80000);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
 } // namespace kov::tst_windowpanels

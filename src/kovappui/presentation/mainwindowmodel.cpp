@@ -109,11 +109,23 @@ void MainWindowModel::setApp(AppModel *app)
     m_app = app;
     if (m_app) {
         connect(m_app, &AppModel::accountModelsChanged, this, &MainWindowModel::connectList);
+        connect(m_app, &AppModel::showActivityChanged, this, &MainWindowModel::showRequestedActivity);
         if (m_app->auth())
             connect(m_app->auth(), &AuthModel::hintChanged, this, &MainWindowModel::accountLabelChanged);
     }
     connectList();
+    showRequestedActivity();
     Q_EMIT appChanged();
+}
+
+void MainWindowModel::showRequestedActivity()
+{
+    if (!m_app || !m_app->showActivity())
+        return;
+    m_app->setShowActivity(false);
+    // A shown Activity panel opens the target on its own; opening it again would load it twice.
+    if (m_panels->currentKind() != InspectorPanel::Kind::Activity)
+        m_panels->showAccountPanel(InspectorPanel::Kind::Activity);
 }
 
 KovListModel *MainWindowModel::list() const
