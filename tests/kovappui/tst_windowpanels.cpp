@@ -3,6 +3,7 @@
 // second panel of the same kind with another payload shows that payload, not the first one's.
 
 #include "app/appmodel.h"
+#include "app/instancechannel.h"
 #include "app/kovlistmodel.h"
 #include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
@@ -30,6 +31,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace kov::tst_windowpanels {
@@ -757,8 +760,9 @@ void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
-// A link on the app's scheme, as the single-instance hand-off passes it on: the window opens the feed with the
-// item's detail on top. A link with any user information opens nothing.
+// A link on the app's scheme given to a second launch (`kovs URL`, as the desktop's scheme handler starts it)
+// is handed to the running instance: the window opens the feed with the item's detail on top. A link with
+// any user information opens nothing.
 void TestWindowPanels::anActivityLinkOpensItsItem_data()
 {
     QTest::addColumn<QString>("link");
@@ -782,7 +786,18 @@ void TestWindowPanels::anActivityLinkOpensItsItem()
         return;
     w.app.api->answer(u"activityItem"_s, activityItem(u"act_7"_s, u"Report ready"_s, ActivityKind::modelRetired));
     w.app.api->answer(u"activity"_s, activityPage({}));
-    QCOMPARE(w.app.app->handle(QUrl(link)), opens);
+
+    QTemporaryDir folder;
+    const QString server = folder.filePath(u"kovs.socket"_s);
+    InstanceChannel running(server);
+    QVERIFY(running.listen());
+    w.app.app->receiveURLsFrom(&running);
+    QSignalSpy received(&running, &InstanceChannel::urlReceived);
+    const QList<QUrl> urls = InstanceChannel::urlsFromArguments({u"kovs"_s, link}, u"kovapp"_s);
+    QCOMPARE(urls.size(), 1);
+    QVERIFY(InstanceChannel(server).forwardToRunning(urls));
+    QTRY_COMPARE(received.count(), 1);
+
     if (!opens) {
         QVERIFY(!w.app.app->pendingDeepLink());
         QCOMPARE(w.app.api->callCount(u"activityItem"_s), 0);
