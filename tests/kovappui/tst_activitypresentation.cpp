@@ -283,6 +283,27 @@ private Q_SLOTS:
         QTRY_COMPARE(p.f.api->callCount(u"activity"_s), 3);
     }
 
+    // Shown before the account's feed exists (the window comes before the account's models): only the
+    // spinner, and the feed loads as soon as it is made, not a reload interval later.
+    void aFeedMadeWhileShownLoadsAtOnce()
+    {
+        Panel p;
+        p.f.app->start();
+        QTRY_COMPARE(p.f.state(), AuthState::Kind::signedOut);
+        p.screen = std::make_unique<ActivityScreen>();
+        p.screen->setClock(p.clock.nowFunction(), p.clock.sleepFunction());
+        p.screen->setApp(p.f.app.get());
+        p.screen->setActive(true);
+        QVERIFY(!p.screen->hasModel());
+        QVERIFY(!p.screen->canMarkAllRead());
+
+        p.f.api->answer(u"activity"_s, page({item(u"a"_s)}));
+        p.f.signIn();
+        QTRY_COMPARE(p.screen->rows()->rowCount(), 1);
+        QCOMPARE(p.f.api->callCount(u"activity"_s), 1);
+        QVERIFY(p.screen->hasModel());
+    }
+
     // A click looks the item's target up, the row busy meanwhile, then opens its detail; each click its own
     // panel. An approval that cannot be fetched again opens a detail that says so, and the item stays unread.
     void aClickOpensTheItemsDetail()

@@ -103,8 +103,8 @@ void ActivityScreen::setApp(AppModel *app)
             connect(push, &PushModel::authorizationChanged, this, &ActivityScreen::stateChanged);
         }
     }
-    watchFeed();
-    restartPanelTask();
+    if (!watchFeed())
+        restartPanelTask();
     Q_EMIT appChanged();
 }
 
@@ -138,11 +138,11 @@ ActivityModel *ActivityScreen::feed() const
     return m_app ? m_app->activity() : nullptr;
 }
 
-void ActivityScreen::watchFeed()
+bool ActivityScreen::watchFeed()
 {
     ActivityModel *model = feed();
     if (model == m_watched)
-        return;
+        return false;
     if (m_watched)
         m_watched->disconnect(this);
     m_watched = model;
@@ -156,6 +156,11 @@ void ActivityScreen::watchFeed()
         connect(model, &ActivityModel::hasLoadedChanged, this, &ActivityScreen::stateChanged);
     }
     refreshRows();
+    // A feed that comes while the panel shows (the account's models are made after the window) loads at once.
+    if (!model || !m_active)
+        return false;
+    restartPanelTask();
+    return true;
 }
 
 void ActivityScreen::refreshRows()

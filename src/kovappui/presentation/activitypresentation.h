@@ -147,7 +147,8 @@ Q_SIGNALS:
 
 private:
     ActivityModel *feed() const;
-    void watchFeed();
+    // Follows the account's feed; true when that restarted the panel task.
+    bool watchFeed();
     void refreshRows();
     void restartPanelTask();
     void takeDeepLinkTarget();

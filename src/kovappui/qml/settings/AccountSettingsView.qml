@@ -24,13 +24,15 @@ Item {
     function startLoading() {
         if (root.visible && root.methods)
             root.methods.load();
+    }
+
+    // The budget section loads when it is made (for each account's model); shown again, it loads anew.
+    onVisibleChanged: {
+        startLoading();
         if (root.visible && budgetSections.count > 0)
             (budgetSections.itemAt(0) as BudgetSection).load();
     }
-
-    onVisibleChanged: startLoading()
     onMethodsChanged: startLoading()
-    onBudgetChanged: startLoading()
     Component.onCompleted: startLoading()
 
     ScrollView {

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Kovs
 
 // The daily spend ceiling: today's use, the ceiling as typed with its check, and Save. It loads the budget
-// each time the settings show.
+// when it is made and each time the settings show again.
 FormSection {
     id: root
 
@@ -15,6 +15,7 @@ FormSection {
 
     header: screen.header
     footer: screen.footer
+    Component.onCompleted: screen.load()
 
     BudgetScreen {
         id: screen
