@@ -767,23 +767,40 @@ void TestWindowPanels::anActivityLinkOpensItsItem_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("opens");
+    // What the panel shows when the link comes: nothing, the feed, or an item's detail over the feed.
+    QTest::addColumn<int>("before");
 
-    QTest::newRow("a link") << u"kovapp://activity/act_7"_s << true;
-    QTest::newRow("a link in capitals") << u"KOVAPP://ACTIVITY/act_7"_s << true;
-    QTest::newRow("a user name") << u"kovapp://ada@activity/act_7"_s << false;
-    QTest::newRow("a password alone") << u"kovapp://:x@activity/act_7"_s << false;
-    QTest::newRow("an empty user part") << u"kovapp://@activity/act_7"_s << false;
+    QTest::newRow("a link") << u"kovapp://activity/act_7"_s << true << 0;
+    QTest::newRow("a link in capitals") << u"KOVAPP://ACTIVITY/act_7"_s << true << 0;
+    QTest::newRow("a link while the feed shows") << u"kovapp://activity/act_7"_s << true << 1;
+    QTest::newRow("a link while an item shows") << u"kovapp://activity/act_7"_s << true << 2;
+    QTest::newRow("a user name") << u"kovapp://ada@activity/act_7"_s << false << 0;
+    QTest::newRow("a password alone") << u"kovapp://:x@activity/act_7"_s << false << 0;
+    QTest::newRow("an empty user part") << u"kovapp://@activity/act_7"_s << false << 0;
 }
 
 void TestWindowPanels::anActivityLinkOpensItsItem()
 {
     QFETCH(QString, link);
     QFETCH(bool, opens);
+    QFETCH(int, before);
 
     Window w;
     open(w);
     if (QTest::currentTestFailed())
         return;
+    if (before > 0) {
+        w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+        w.panels->showAccountPanel(K::Activity);
+        QTRY_VERIFY(showing(named(w.content(), u"activityPanel"_s), u"Weekly digest finished"_s));
+    }
+    if (before > 1) {
+        w.panels->push(
+            InspectorPanel::activityDetail(u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(
+                                                        activityItem(u"act_1"_s, u"Weekly digest finished"_s)))));
+        QTRY_VERIFY(named(w.content(), u"activityDetailPanel"_s));
+    }
+    const int depth = w.panels->depth();
     w.app.api->answer(u"activityItem"_s, activityItem(u"act_7"_s, u"Report ready"_s, ActivityKind::modelRetired));
     w.app.api->answer(u"activity"_s, activityPage({}));
 
@@ -801,10 +818,11 @@ void TestWindowPanels::anActivityLinkOpensItsItem()
     if (!opens) {
         QVERIFY(!w.app.app->pendingDeepLink());
         QCOMPARE(w.app.api->callCount(u"activityItem"_s), 0);
-        QVERIFY(!w.panels->isOpen());
+        QCOMPARE(w.panels->depth(), depth);
         return;
     }
     QTRY_COMPARE(w.panels->currentKind(), K::ActivityDetail);
+    // The item's detail over the feed, whatever the panel showed before.
     QCOMPARE(w.panels->depth(), 2);
     QCOMPARE(w.panels->stack().first().kind(), K::Activity);
     QTRY_VERIFY(showing(named(w.content(), u"activityDetailPanel"_s), u"Report ready"_s));

@@ -123,9 +123,14 @@ void MainWindowModel::showRequestedActivity()
     if (!m_app || !m_app->showActivity())
         return;
     m_app->setShowActivity(false);
-    // A shown Activity panel opens the target on its own; opening it again would load it twice.
-    if (m_panels->currentKind() != InspectorPanel::Kind::Activity)
-        m_panels->showAccountPanel(InspectorPanel::Kind::Activity);
+    // A shown Activity panel opens the target on its own and puts its detail on top: opening the feed again
+    // would close that detail.
+    const InspectorPanel::Kind shown = m_panels->currentKind();
+    if (shown == InspectorPanel::Kind::Activity)
+        return;
+    if (shown == InspectorPanel::Kind::ActivityDetail && !m_app->deepLinkTarget())
+        return;
+    m_panels->showAccountPanel(InspectorPanel::Kind::Activity);
 }
 
 KovListModel *MainWindowModel::list() const
