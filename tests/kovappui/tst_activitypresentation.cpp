@@ -372,7 +372,7 @@ private Q_SLOTS:
         }
     }
 
-    // A link resolved before the panel shows opens its detail as the panel comes on screen, once; one
+    // A link resolved before the panel shows opens its detail once the panel has been drawn, once; one
     // resolved while it shows opens at once.
     void anOpenedLinkShowsItsDetailOnce()
     {
@@ -383,7 +383,12 @@ private Q_SLOTS:
         QTRY_VERIFY(p.f.app->deepLinkTarget().has_value());
         QVERIFY(p.f.app->showActivity());
 
+        // Not drawn yet: the detail waits for the panel's first frame.
+        p.screen->setDrawn(false);
         p.screen->setActive(true);
+        QCOMPARE(p.router.depth(), 0);
+        QVERIFY(p.f.app->deepLinkTarget().has_value());
+        p.screen->setDrawn(true);
         QCOMPARE(p.router.depth(), 1);
         QCOMPARE(shownDetail(p.router)->title(), u"Digest c"_s);
         QVERIFY(!p.f.app->deepLinkTarget());

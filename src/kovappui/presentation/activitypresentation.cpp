@@ -125,6 +125,16 @@ void ActivityScreen::setActive(bool active)
     Q_EMIT activeChanged();
 }
 
+void ActivityScreen::setDrawn(bool drawn)
+{
+    if (drawn == m_drawn)
+        return;
+    m_drawn = drawn;
+    Q_EMIT drawnChanged();
+    if (m_drawn && m_active)
+        takeDeepLinkTarget();
+}
+
 void ActivityScreen::setClock(Now now, Sleep sleep)
 {
     m_now = std::move(now);
@@ -272,7 +282,7 @@ void ActivityScreen::openTarget(const ActivityTarget &target)
 
 void ActivityScreen::takeDeepLinkTarget()
 {
-    if (!m_app)
+    if (!m_app || !m_drawn)
         return;
     const std::optional<ActivityTarget> target = m_app->deepLinkTarget();
     if (!target)

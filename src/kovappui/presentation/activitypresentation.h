@@ -76,6 +76,9 @@ class ActivityScreen : public QObject
     // The panel is on screen: the feed loads at once and every 30 seconds after, and an activity link
     // that was opened shows its detail. Off again, the reloads stop.
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    // The panel has been drawn once. An opened link's detail goes on top only then: a panel host that opens
+    // straight onto a panel with another beneath, before its first frame, lays its header out without Back.
+    Q_PROPERTY(bool drawn READ isDrawn WRITE setDrawn NOTIFY drawnChanged)
     Q_PROPERTY(kov::ActivityRowListModel *rows READ rows CONSTANT)
     // The account's feed exists; without it the panel shows only a spinner.
     Q_PROPERTY(bool hasModel READ hasModel NOTIFY stateChanged)
@@ -108,6 +111,8 @@ public:
     void setPanels(PanelRouter *panels);
     bool isActive() const { return m_active; }
     void setActive(bool active);
+    bool isDrawn() const { return m_drawn; }
+    void setDrawn(bool drawn);
     ActivityRowListModel *rows() const { return m_rows; }
 
     // The clock of the relative times and the wait between reloads; the system's by default.
@@ -143,6 +148,7 @@ Q_SIGNALS:
     void appChanged();
     void panelsChanged();
     void activeChanged();
+    void drawnChanged();
     void stateChanged();
 
 private:
@@ -159,6 +165,7 @@ private:
     QPointer<PanelRouter> m_panels;
     QPointer<ActivityModel> m_watched;
     bool m_active = false;
+    bool m_drawn = true;
     ActivityRowListModel *m_rows;
     QSet<QString> m_busy;
     Now m_now = systemNow;

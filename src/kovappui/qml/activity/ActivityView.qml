@@ -18,6 +18,17 @@ Item {
         app: root.app
         panels: root.panels
         active: root.visible
+        drawn: false
+    }
+
+    // Drawn once: an opened link's detail may go on top.
+    Connections {
+        target: root.Window.window
+        enabled: !screen.drawn
+
+        function onFrameSwapped() {
+            screen.drawn = true;
+        }
     }
 
     Shortcut {
