@@ -158,6 +158,8 @@ private Q_SLOTS:
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
     void activityOpensFromTheAccountMenuWithItsCount();
+    void anActivityDetailShowsWhereTheItemLeads_data();
+    void anActivityDetailShowsWhereTheItemLeads();
     void anActivityLinkOpensItsItem_data();
     void anActivityLinkOpensItsItem();
     void theSettingsSaveTheDailyCeiling();
@@ -757,6 +759,54 @@ void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
     w.panels->pop();
     QTRY_VERIFY(named(w.content(), u"activityPanel"_s));
     QTRY_COMPARE(w.app.api->callCount(u"activity"_s), loads + 1);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The detail of each kind of target, as drawn in the window: an approval with its card, a routine's item with
+// its kind (its routine's panel is not part of the window yet, so no link leads there), or why nothing shows.
+void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads_data()
+{
+    QTest::addColumn<ActivityTarget>("target");
+    QTest::addColumn<QStringList>("shows");
+    QTest::addColumn<bool>("hasCard");
+
+    Approval approval;
+    approval.id = u"apr_1"_s;
+    approval.kovId = u"kov_1"_s;
+    approval.status = ApprovalStatus::pending;
+    approval.expiresAt = QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC);
+    QTest::newRow("an approval") << ActivityTarget::approval(activityItem(u"act_1"_s, u"Close stale tickets"_s,
+                                                                          ActivityKind::approvalRequired),
+                                                             approval)
+                                 << QStringList{u"Close stale tickets"_s, ActivityDetailScreen::approvalNote()} << true;
+    QTest::newRow("a skipped run") << ActivityTarget::routine(
+                                          activityItem(u"act_1"_s, u"Weekly report"_s, ActivityKind::routineSkipped),
+                                          kov::test::routineRecord(u"rtn_1"_s, u"kov_1"_s))
+                                   << QStringList{u"Weekly report"_s, u"Skipped"_s} << false;
+    QTest::newRow("not available") << ActivityTarget::unavailable(u"This routine no longer exists."_s)
+                                   << QStringList{u"Not available"_s, u"This routine no longer exists."_s} << false;
+}
+
+void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads()
+{
+    QFETCH(ActivityTarget, target);
+    QFETCH(QStringList, shows);
+    QFETCH(bool, hasCard);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.panels->push(InspectorPanel::activityDetail(u"u1"_s, std::make_shared<ActivityDetailScreen>(target)));
+    QTRY_VERIFY(named(w.content(), u"activityDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"activityDetailPanel"_s);
+    for (const QString &text : shows)
+        QTRY_VERIFY2(showing(panel, text), qPrintable(text));
+    QQuickItem *card = named(panel, u"activityApprovalCard"_s);
+    QCOMPARE(card != nullptr, hasCard);
+    if (card)
+        QCOMPARE(card->property("approvalId").toString(), u"apr_1"_s);
+    QVERIFY(!named(panel, u"openRoutineRow"_s) || !named(panel, u"openRoutineRow"_s)->isVisible());
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -59,12 +57,15 @@ Item {
                 Layout.fillWidth: true
                 active: root.detail?.shows === ActivityDetailScreen.Approval && root.app !== null && root.app.approvals !== null
 
+                // The card is made by the loader, outside this file's scope of ids.
+                // qmllint disable unqualified
                 sourceComponent: ApprovalCard {
                     objectName: "activityApprovalCard"
                     approvals: root.app.approvals
                     approvalId: root.detail?.approvalId ?? ""
                     app: root.app
                 }
+                // qmllint enable unqualified
             }
 
             FormSection {
