@@ -12,6 +12,7 @@
 #include "files/uploadmanager.h"
 #include "groups/groupeditormodel.h"
 #include "memory/kovmemorymodel.h"
+#include "presentation/activitypresentation.h"
 #include "presentation/connections/approvalcardpresentation.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
@@ -497,6 +498,10 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::routineForm(kov.id, u"e2e-routine"_s, false,
                                      std::shared_ptr<QObject>(app->makeRoutineForm(kov, std::nullopt))),
          u"routineFormPanel"_s},
+        {InspectorPanel::activity(), u"activityPanel"_s},
+        {InspectorPanel::activityDetail(
+             u"e2e-activity"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::unavailable(u"Not there."_s))),
+         u"activityDetailPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
     for (const auto &[panel, view] : panels) {

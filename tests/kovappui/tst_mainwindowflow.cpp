@@ -288,7 +288,10 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     // Once the account's sign-in methods are known, the footer names the account by them.
     QTRY_COMPARE(named(content, u"accountButton"_s)->property("text").toString(), u"ada@example.com"_s);
     QCOMPARE(peer.requests().at(12).path, "/v1/me");
-    QTRY_COMPARE(peer.requests().size(), 14);
+    // The settings load the daily spend ceiling as well.
+    QTRY_COMPARE(peer.requests().size(), 15);
+    QVERIFY(std::any_of(peer.requests().cbegin() + 12, peer.requests().cend(),
+                        [](const auto &request) { return request.path == "/v1/me/budget"; }));
     QTest::keyClick(&window, Qt::Key_Escape);
     QTRY_VERIFY(!named(content, u"settingsPanel"_s));
 
@@ -296,15 +299,16 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     main->setProperty("keyringNoticeDismissed", true);
     QMetaObject::invokeMethod(main, "openAccountMenu");
     QTRY_VERIFY(isShown(content, u"signOutEntry"_s));
-    QVERIFY(!isShown(content, u"activityEntry"_s)); // its panel is not part of the window yet
+    QVERIFY(isShown(content, u"activityEntry"_s));
+    QCOMPARE(named(content, u"activityEntry"_s)->property("symbol").toString(), u"bell"_s);
     QCOMPARE(named(content, u"filesEntry"_s)->property("symbol").toString(), u"folder"_s);
     QCOMPARE(named(content, u"usageEntry"_s)->property("symbol").toString(), u"chart.bar"_s);
     QMetaObject::invokeMethod(named(content, u"signOutEntry"_s), "triggered");
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
-    QCOMPARE(peer.requests().at(14).path, "/v1/devices/inst_test");
-    QCOMPARE(peer.requests().at(15).path, "/v1/auth/logout");
+    QCOMPARE(peer.requests().at(15).path, "/v1/devices/inst_test");
+    QCOMPARE(peer.requests().at(16).path, "/v1/auth/logout");
     QTRY_VERIFY(isShown(content, u"signInView"_s));
-    QTRY_COMPARE(peer.requests().size(), 17);
+    QTRY_COMPARE(peer.requests().size(), 18);
     QCOMPARE(window.title(), u"Kovs"_s); // no count without the main view
 
     shown.root.reset();

@@ -77,9 +77,9 @@ private slots:
         QTest::newRow("group settings") << InspectorPanel::groupSettings(u"g1"_s, u"u6"_s, nullptr) << K::GroupSettings
                                         << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s << true << true;
         QTest::newRow("activity") << InspectorPanel::activity() << K::Activity << u"activity"_s << u"Activity"_s
-                                  << QString() << false << false;
+                                  << QString() << false << true;
         QTest::newRow("activity detail") << InspectorPanel::activityDetail(u"b1"_s) << K::ActivityDetail
-                                         << u"activity-detail-b1"_s << u"Activity"_s << QString() << false << false;
+                                         << u"activity-detail-b1"_s << u"Activity"_s << QString() << false << true;
     }
     void panels()
     {

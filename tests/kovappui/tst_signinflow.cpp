@@ -231,22 +231,25 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QTRY_COMPARE(app->signInMethods()->methods().size(), 2);
     QCOMPARE(peer.requests().at(6).path, "/v1/me");
     QCOMPARE(peer.requests().at(6).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
-    QTRY_COMPARE(peer.requests().size(), 8);
+    // The settings load the daily spend ceiling as well.
+    QTRY_COMPARE(peer.requests().size(), 9);
     QTRY_VERIFY(!app->signInMethods()->isLoading());
+    QVERIFY(std::any_of(peer.requests().cbegin() + 6, peer.requests().cend(),
+                        [](const auto &request) { return request.path == "/v1/me/budget"; }));
 
     // "Sign Out" ends the session on the service and brings the sign-in screen back.
     app->signOut();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     // First the device leaves the push service, then the session ends.
-    QCOMPARE(peer.requests().at(8).method, "DELETE");
-    QVERIFY(peer.requests().at(8).path.startsWith("/v1/devices/"));
-    QCOMPARE(peer.requests().at(9).path, "/v1/auth/logout");
-    QCOMPARE(peer.requests().at(9).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
+    QCOMPARE(peer.requests().at(9).method, "DELETE");
+    QVERIFY(peer.requests().at(9).path.startsWith("/v1/devices/"));
+    QCOMPARE(peer.requests().at(10).path, "/v1/auth/logout");
+    QCOMPARE(peer.requests().at(10).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     QTRY_COMPARE(shown(), u"signInView"_s);
     // The sign-out hook runs on a later turn of the event loop, which may come after the view switched.
     QTRY_COMPARE(app->signInMethods(), nullptr);
-    QTRY_COMPARE(peer.requests().size(), 11); // the sign-in screen loads its configuration again
-    QCOMPARE(peer.requests().at(10).header("Authorization"), std::nullopt);
+    QTRY_COMPARE(peer.requests().size(), 12); // the sign-in screen loads its configuration again
+    QCOMPARE(peer.requests().at(11).header("Authorization"), std::nullopt);
 
     created.reset();
     Theme::provideInstance(nullptr);

@@ -14,6 +14,8 @@
 #include "presentation/conversation/conversationscreen.h"
 #include "presentation/delegation/kovdelegationscreen.h"
 #include "presentation/filespresentation.h"
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/memorypresentation.h"
@@ -34,6 +36,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace kov::tst_windowpanels {
@@ -111,6 +115,24 @@ Delegation delegatedTask(const QString &id, const QString &runId, const Kov &rec
     return task;
 }
 
+ActivityItem activityItem(const QString &id, const QString &title, ActivityKind kind = ActivityKind::routineCompleted)
+{
+    ActivityItem item;
+    item.id = id;
+    item.kind = kind;
+    item.kovId = u"kov_1"_s;
+    item.title = title;
+    item.createdAt = QDateTime(QDate(2024, 12, 31), QTime(12, 0), Qt::UTC);
+    return item;
+}
+
+ActivityPage activityPage(QList<ActivityItem> items)
+{
+    ActivityPage page;
+    page.items = std::move(items);
+    return page;
+}
+
 // The first visible item, below `root`, that shows `text`.
 QQuickItem *showing(QQuickItem *root, const QString &text)
 {
@@ -156,6 +178,12 @@ private Q_SLOTS:
     void theMemorySheetIsModalAndEscapeClosesIt();
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
+    void activityOpensFromTheAccountMenuWithItsCount();
+    void anActivityDetailShowsWhereTheItemLeads_data();
+    void anActivityDetailShowsWhereTheItemLeads();
+    void anActivityLinkOpensItsItem_data();
+    void anActivityLinkOpensItsItem();
+    void theSettingsSaveTheDailyCeiling();
     void aTestRunShowsInTheHistoryAndItsRunOpensTheConversation();
     void aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine();
 
@@ -289,6 +317,17 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"kovMemory"_s,
                           KovMemory{true,
                                     {memoryRecord(u"mem_1"_s, second ? u"Likes coffee"_s : u"Likes tea"_s)},
+    case K::Activity:
+        w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+        w.panels->showAccountPanel(K::Activity);
+        break;
+    case K::ActivityDetail: {
+        const ActivityItem item = second ? activityItem(u"act_2"_s, u"Inbox sorted"_s)
+                                         : activityItem(u"act_1"_s, u"Weekly digest finished"_s);
+        w.panels->push(InspectorPanel::activityDetail(
+            second ? u"u2"_s : u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(item))));
+        break;
+    }
                                     MemoryBudget::standard});
         w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
         w.panels->push(InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(w.app.app->makeKovMemoryModel(kov))));
@@ -319,6 +358,8 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::all, {}});
         w.panels->push(InspectorPanel::kovDelegation(kov));
         break;
+        {K::Activity, {u"activityPanel"_s, u"Weekly digest finished"_s}},
+        {K::ActivityDetail, {u"activityDetailPanel"_s, u"Weekly digest finished"_s}},
     case K::Routines: {
         Routine routine;
         routine.id = second ? u"rtn_2"_s : u"rtn_1"_s;
@@ -372,6 +413,8 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::SkillEditor, {u"skillEditorPanel"_s, u"Weekly report"_s}},
         {K::KovSkills, {u"kovSkillsPanel"_s, u"Weekly report"_s}},
         {K::KovMemory, {u"kovMemoryPanel"_s, u"Records (1 of 50 records)"_s}},
+    QTest::newRow("an activity item") << K::ActivityDetail << u"activityDetailPanel"_s << u"Weekly digest finished"_s
+                                      << u"Inbox sorted"_s;
         {K::Connections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::McpConnections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::KovConnections, {u"kovConnectionsPanel"_s, KovConnectionsScreen::sectionFooter(u"Scout"_s)}},
@@ -858,6 +901,204 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
     QVERIFY(screen && screen->model());
     QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
     QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
+}
+
+// The account menu's Activity entry carries the unread count and opens the feed; a click on an item opens
+// its detail above the feed, and Back returns to the feed, which loads again.
+void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *main = named(w.content(), u"mainView"_s);
+    QMetaObject::invokeMethod(main, "openAccountMenu");
+    QTRY_VERIFY(named(w.content(), u"activityEntry"_s) && named(w.content(), u"activityEntry"_s)->isVisible());
+    QQuickItem *entry = named(w.content(), u"activityEntry"_s);
+    QCOMPARE(entry->property("symbol").toString(), AccountPanelEntries::activitySymbol());
+    QCOMPARE(entry->property("badge").toInt(), 0);
+
+    w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_2"_s, u"Inbox sorted"_s),
+                                                   activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+    QMetaObject::invokeMethod(entry, "triggered");
+    QCOMPARE(w.panels->currentKind(), K::Activity);
+    QTRY_VERIFY(showing(named(w.content(), u"activityPanel"_s), u"Inbox sorted"_s));
+    QTRY_COMPARE(entry->property("badge").toInt(), 2);
+    QCOMPARE(w.window->accountBadgeCount(), 2);
+
+    // A click on the first row: its detail on top; the feed counts one unread less.
+    w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_2"_s, u"Inbox sorted"_s),
+                                                   activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+    QQuickItem *row = showing(named(w.content(), u"activityPanel"_s), u"Inbox sorted"_s);
+    while (row && !row->inherits("QQuickAbstractButton"))
+        row = row->parentItem();
+    QVERIFY(row);
+    QMetaObject::invokeMethod(row, "clicked");
+    QTRY_COMPARE(w.panels->currentKind(), K::ActivityDetail);
+    QTRY_VERIFY(showing(named(w.content(), u"activityDetailPanel"_s), u"Inbox sorted"_s));
+    QCOMPARE(entry->property("badge").toInt(), 1);
+    QVERIFY(w.panels->canGoBack());
+    const qsizetype loads = w.app.api->callCount(u"activity"_s);
+    w.panels->pop();
+    QTRY_VERIFY(named(w.content(), u"activityPanel"_s));
+    QTRY_COMPARE(w.app.api->callCount(u"activity"_s), loads + 1);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The detail of each kind of target, as drawn in the window: an approval with its card, a routine's item with
+// its kind (its routine's panel is not part of the window yet, so no link leads there), or why nothing shows.
+void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads_data()
+{
+    QTest::addColumn<ActivityTarget>("target");
+    QTest::addColumn<QStringList>("shows");
+    QTest::addColumn<bool>("hasCard");
+
+    Approval approval;
+    approval.id = u"apr_1"_s;
+    approval.kovId = u"kov_1"_s;
+    approval.status = ApprovalStatus::pending;
+    approval.expiresAt = QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC);
+    QTest::newRow("an approval") << ActivityTarget::approval(activityItem(u"act_1"_s, u"Close stale tickets"_s,
+                                                                          ActivityKind::approvalRequired),
+                                                             approval)
+                                 << QStringList{u"Close stale tickets"_s, ActivityDetailScreen::approvalNote()} << true;
+    QTest::newRow("a skipped run") << ActivityTarget::routine(
+                                          activityItem(u"act_1"_s, u"Weekly report"_s, ActivityKind::routineSkipped),
+                                          kov::test::routineRecord(u"rtn_1"_s, u"kov_1"_s))
+                                   << QStringList{u"Weekly report"_s, u"Skipped"_s} << false;
+    QTest::newRow("not available") << ActivityTarget::unavailable(u"This routine no longer exists."_s)
+                                   << QStringList{u"Not available"_s, u"This routine no longer exists."_s} << false;
+}
+
+void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads()
+{
+    QFETCH(ActivityTarget, target);
+    QFETCH(QStringList, shows);
+    QFETCH(bool, hasCard);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.panels->push(InspectorPanel::activityDetail(u"u1"_s, std::make_shared<ActivityDetailScreen>(target)));
+    QTRY_VERIFY(named(w.content(), u"activityDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"activityDetailPanel"_s);
+    for (const QString &text : shows)
+        QTRY_VERIFY2(showing(panel, text), qPrintable(text));
+    QQuickItem *card = named(panel, u"activityApprovalCard"_s);
+    QCOMPARE(card != nullptr, hasCard);
+    if (card)
+        QCOMPARE(card->property("approvalId").toString(), u"apr_1"_s);
+    QVERIFY(!named(panel, u"openRoutineRow"_s) || !named(panel, u"openRoutineRow"_s)->isVisible());
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A link on the app's scheme given to a second launch (`kovs URL`, as the desktop's scheme handler starts it)
+// is handed to the running instance: the window opens the feed with the item's detail on top. A link with
+// any user information opens nothing.
+void TestWindowPanels::anActivityLinkOpensItsItem_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+    // What the panel shows when the link comes: nothing, the feed, or an item's detail over the feed.
+    QTest::addColumn<int>("before");
+
+    QTest::newRow("a link") << u"kovapp://activity/act_7"_s << true << 0;
+    QTest::newRow("a link in capitals") << u"KOVAPP://ACTIVITY/act_7"_s << true << 0;
+    QTest::newRow("a link while the feed shows") << u"kovapp://activity/act_7"_s << true << 1;
+    QTest::newRow("a link while an item shows") << u"kovapp://activity/act_7"_s << true << 2;
+    QTest::newRow("a user name") << u"kovapp://ada@activity/act_7"_s << false << 0;
+    QTest::newRow("a password alone") << u"kovapp://:x@activity/act_7"_s << false << 0;
+    QTest::newRow("an empty user part") << u"kovapp://@activity/act_7"_s << false << 0;
+}
+
+void TestWindowPanels::anActivityLinkOpensItsItem()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opens);
+    QFETCH(int, before);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    if (before > 0) {
+        w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+        w.panels->showAccountPanel(K::Activity);
+        QTRY_VERIFY(showing(named(w.content(), u"activityPanel"_s), u"Weekly digest finished"_s));
+    }
+    if (before > 1) {
+        w.panels->push(
+            InspectorPanel::activityDetail(u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(
+                                                        activityItem(u"act_1"_s, u"Weekly digest finished"_s)))));
+        QTRY_VERIFY(named(w.content(), u"activityDetailPanel"_s));
+    }
+    const int depth = w.panels->depth();
+    w.app.api->answer(u"activityItem"_s, activityItem(u"act_7"_s, u"Report ready"_s, ActivityKind::modelRetired));
+    w.app.api->answer(u"activity"_s, activityPage({}));
+
+    QTemporaryDir folder;
+    const QString server = folder.filePath(u"kovs.socket"_s);
+    InstanceChannel running(server);
+    QVERIFY(running.listen());
+    w.app.app->receiveURLsFrom(&running);
+    QSignalSpy received(&running, &InstanceChannel::urlReceived);
+    const QList<QUrl> urls = InstanceChannel::urlsFromArguments({u"kovs"_s, link}, u"kovapp"_s);
+    QCOMPARE(urls.size(), 1);
+    QVERIFY(InstanceChannel(server).forwardToRunning(urls));
+    QTRY_COMPARE(received.count(), 1);
+
+    if (!opens) {
+        QVERIFY(!w.app.app->pendingDeepLink());
+        QCOMPARE(w.app.api->callCount(u"activityItem"_s), 0);
+        QCOMPARE(w.panels->depth(), depth);
+        return;
+    }
+    QTRY_COMPARE(w.panels->currentKind(), K::ActivityDetail);
+    // The item's detail over the feed, whatever the panel showed before.
+    QCOMPARE(w.panels->depth(), 2);
+    QCOMPARE(w.panels->stack().first().kind(), K::Activity);
+    QTRY_VERIFY(showing(named(w.content(), u"activityDetailPanel"_s), u"Report ready"_s));
+    QVERIFY(!w.app.app->deepLinkTarget());
+    QVERIFY(!w.app.app->showActivity());
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The settings show today's use and save a new ceiling; what is not a ceiling cannot be saved.
+void TestWindowPanels::theSettingsSaveTheDailyCeiling()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    Budget budget;
+    budget.dailySpendCeilingTokens = 50000;
+    budget.usedToday = 1234;
+    w.app.api->answer(u"budget"_s, budget);
+    w.panels->showSettings();
+    QTRY_VERIFY(named(w.content(), u"budgetSection"_s) && named(w.content(), u"budgetSection"_s)->isVisible());
+    // In the user's locale, as the model writes it.
+    const QString usage = u"Used today: "_s + QLocale().toString(qint64(1234)) + u" tokens of "_s +
+                          QLocale().toString(qint64(50000)) + u"."_s;
+    QTRY_VERIFY2(showing(named(w.content(), u"budgetSection"_s), usage), qPrintable(usage));
+    QQuickItem *field = named(w.content(), u"ceilingField"_s);
+    QQuickItem *save = named(w.content(), u"saveCeilingButton"_s);
+    QCOMPARE(field->property("text").toString(), u"50000"_s);
+    QVERIFY(!save->isEnabled());
+
+    w.app.app->budget()->setCeilingText(u"lots"_s);
+    QTRY_VERIFY(showing(named(w.content(), u"budgetSection"_s), u"Enter a positive whole number of tokens."_s));
+    QVERIFY(!save->isEnabled());
+    w.app.app->budget()->setCeilingText(u"80000"_s);
+    QTRY_VERIFY(save->isEnabled());
+    budget.dailySpendCeilingTokens = 80000;
+    w.app.api->answer(u"setBudget"_s, budget);
+    QMetaObject::invokeMethod(save, "clicked");
+    QTRY_VERIFY(
+        showing(named(w.content(), u"budgetSection"_s), u"Saved. The limit covers manual and scheduled work."_s));
+    QCOMPARE(w.app.api->callsOf(u"setBudget"_s).first().arguments.value(u"dailySpendCeilingTokens"_s).toInteger(),
+             80000);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
 } // namespace kov::tst_windowpanels

@@ -196,6 +196,22 @@ QCoro::Task<ActivityItem> FakeWorkspaceAPI::activityItem(QString id, CancelToken
     return reply<ActivityItem>(QStringLiteral("activityItem"), {{QStringLiteral("id"), id}}, cancel);
 }
 
+QCoro::Task<ActivityItem> FakeWorkspaceAPI::markActivityRead(QString id, CancelToken cancel)
+{
+    return reply<ActivityItem>(QStringLiteral("markActivityRead"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<Budget> FakeWorkspaceAPI::budget(CancelToken cancel)
+{
+    return reply<Budget>(QStringLiteral("budget"), {}, cancel);
+}
+
+QCoro::Task<Budget> FakeWorkspaceAPI::setBudget(qint64 dailySpendCeilingTokens, CancelToken cancel)
+{
+    return reply<Budget>(QStringLiteral("setBudget"),
+                         {{QStringLiteral("dailySpendCeilingTokens"), dailySpendCeilingTokens}}, cancel);
+}
+
 QCoro::Task<Approval> FakeWorkspaceAPI::approval(QString id, CancelToken cancel)
 {
     return reply<Approval>(QStringLiteral("approval"), {{QStringLiteral("id"), id}}, cancel);

@@ -51,6 +51,10 @@ public:
                                        CancelToken cancel = {}) override;
     QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override;
     QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {}) override;
+    // What the activity panel reports read, and the settings' daily spend ceiling.
+    QCoro::Task<ActivityItem> markActivityRead(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<Budget> budget(CancelToken cancel = {}) override;
+    QCoro::Task<Budget> setBudget(qint64 dailySpendCeilingTokens, CancelToken cancel = {}) override;
     QCoro::Task<Approval> approval(QString id, CancelToken cancel = {}) override;
     QCoro::Task<QList<Approval>> pendingApprovals(CancelToken cancel = {}) override;
     // What the window's file, catalogue and usage panels load.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The account menu's entries of the file, usage and connections panels.
+// The account menu's entries of the file, usage, connections and activity panels.
 
 #include <QObject>
 #include <QString>
@@ -21,6 +21,7 @@ class AccountPanelEntries : public QObject
     Q_PROPERTY(QString skillsSymbol READ skillsSymbol CONSTANT)
     Q_PROPERTY(QString connections READ connections CONSTANT)
     Q_PROPERTY(QString connectionsSymbol READ connectionsSymbol CONSTANT)
+    Q_PROPERTY(QString activitySymbol READ activitySymbol CONSTANT)
 
 public:
     explicit AccountPanelEntries(QObject *parent = nullptr)
@@ -35,6 +36,7 @@ public:
     static QString skillsSymbol() { return QStringLiteral("sparkles"); }
     static QString connections() { return tr("Connections"); }
     static QString connectionsSymbol() { return QStringLiteral("link"); }
+    static QString activitySymbol() { return QStringLiteral("bell"); }
 };
 
 } // namespace kov

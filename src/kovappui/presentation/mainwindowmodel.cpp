@@ -110,11 +110,28 @@ void MainWindowModel::setApp(AppModel *app)
     m_app = app;
     if (m_app) {
         connect(m_app, &AppModel::accountModelsChanged, this, &MainWindowModel::connectList);
+        connect(m_app, &AppModel::showActivityChanged, this, &MainWindowModel::showRequestedActivity);
         if (m_app->auth())
             connect(m_app->auth(), &AuthModel::hintChanged, this, &MainWindowModel::accountLabelChanged);
     }
     connectList();
+    showRequestedActivity();
     Q_EMIT appChanged();
+}
+
+void MainWindowModel::showRequestedActivity()
+{
+    if (!m_app || !m_app->showActivity())
+        return;
+    m_app->setShowActivity(false);
+    // A shown Activity panel opens the target on its own and puts its detail on top: opening the feed again
+    // would close that detail.
+    const InspectorPanel::Kind shown = m_panels->currentKind();
+    if (shown == InspectorPanel::Kind::Activity)
+        return;
+    if (shown == InspectorPanel::Kind::ActivityDetail && !m_app->deepLinkTarget())
+        return;
+    m_panels->showAccountPanel(InspectorPanel::Kind::Activity);
 }
 
 KovListModel *MainWindowModel::list() const

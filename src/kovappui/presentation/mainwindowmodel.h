@@ -268,6 +268,9 @@ private:
     void dropTopPanel();
     void setDiscard(std::optional<Leaving> leaving);
     void connectList();
+    // The app asks for the Activity panel (an activity link was resolved): it opens, and takes the link's
+    // target itself.
+    void showRequestedActivity();
     void listChanged();
     void updateDraftRow();
     void updateBadge();

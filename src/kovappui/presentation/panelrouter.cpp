@@ -48,8 +48,8 @@ constexpr std::array kinds{
     KindInfo{K::KovConnections, "kov-connections-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connected apps"),     nullptr,                                                  true,  true},
     KindInfo{K::KovDelegation,  "kov-delegation-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Can ask other Kovs"), nullptr,                                                  true,  true},
     KindInfo{K::GroupSettings,  "group-settings-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Group settings"),     nullptr,                                                  true,  true},
-    KindInfo{K::Activity,       "activity",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
-    KindInfo{K::ActivityDetail, "activity-detail-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, false},
+    KindInfo{K::Activity,       "activity",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, true},
+    KindInfo{K::ActivityDetail, "activity-detail-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, true},
     KindInfo{K::Files,          "files",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Files"),              nullptr,                                                  false, true},
     KindInfo{K::FileDetail,     "file-",             "",                                                             nullptr,                                                  false, true},
     KindInfo{K::FilePreview,    "file-preview-",     "",                                                             nullptr,                                                  false, true},
@@ -168,9 +168,9 @@ InspectorPanel InspectorPanel::groupSettings(const QString &groupId, const QStri
     return InspectorPanel(Kind::GroupSettings, requestId, groupId, {}, std::move(editor));
 }
 
-InspectorPanel InspectorPanel::activityDetail(const QString &boxId)
+InspectorPanel InspectorPanel::activityDetail(const QString &boxId, std::shared_ptr<QObject> detail)
 {
-    return InspectorPanel(Kind::ActivityDetail, boxId);
+    return InspectorPanel(Kind::ActivityDetail, boxId, {}, {}, std::move(detail));
 }
 
 FilePreviewRequest FilePreviewRequest::make(QString fileId, QString name, QString mediaType)

@@ -109,7 +109,8 @@ public:
     static InspectorPanel groupSettings(const QString &groupId, const QString &requestId,
                                         std::shared_ptr<QObject> editor);
     static InspectorPanel activity() { return InspectorPanel(Kind::Activity); }
-    static InspectorPanel activityDetail(const QString &boxId);
+    // `boxId` is fresh for every opening; `detail` is the ActivityDetailScreen of the item's target.
+    static InspectorPanel activityDetail(const QString &boxId, std::shared_ptr<QObject> detail = {});
     static InspectorPanel files() { return InspectorPanel(Kind::Files); }
     static InspectorPanel fileDetail(const File &file);
     static InspectorPanel filePreview(const FilePreviewRequest &request);

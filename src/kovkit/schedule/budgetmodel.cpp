@@ -4,6 +4,7 @@
 #include "networking/outcome.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <limits>
 #include <utility>
@@ -106,8 +107,11 @@ QString BudgetModel::usageText() const
             : QCoreApplication::translate("BudgetModel", "Used today: %1 tokens.")
                   .arg(locale.toString(m_budget->usedToday));
     if (m_budget->resetsAt) {
-        // Weekday, hour and minute, in the locale's own clock (12 or 24 hours).
-        const QString format = u"ddd "_s + locale.timeFormat(QLocale::ShortFormat);
+        // Weekday, hour and minute, in the locale's own clock (12 or 24 hours); never the seconds, which some
+        // locales' short time (the C locale's) carries.
+        QString time = locale.timeFormat(QLocale::ShortFormat);
+        time.remove(QRegularExpression(u"[:.]?s+"_s));
+        const QString format = u"ddd "_s + time;
         text += u' ' + QCoreApplication::translate("BudgetModel", "Resets %1.")
                            .arg(locale.toString(m_budget->resetsAt->toTimeZone(m_services.timeZone), format));
     }

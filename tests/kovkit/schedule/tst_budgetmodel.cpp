@@ -145,6 +145,10 @@ private Q_SLOTS:
         QTest::newRow("a 24-hour locale with its own grouping")
             << budget(50000, 1234, reset) << u"de_DE"_s << QByteArray("Europe/Berlin")
             << u"Used today: 1.234 tokens of 50.000. Resets Mo. 15:30."_s;
+        // The C locale's short time carries seconds (a desktop session without LANG): the minute is the last part.
+        QTest::newRow("a locale whose short time has seconds")
+            << budget(50000, 1234, reset) << u"C"_s << QByteArray("UTC")
+            << u"Used today: 1234 tokens of 50000. Resets Mon 14:30."_s;
     }
 
     void usage()

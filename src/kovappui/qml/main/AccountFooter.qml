@@ -5,7 +5,7 @@ import Kovs
 
 // The account footer at the foot of the sidebar: the account's address (until its sign-in methods are known,
 // the sign-in on this device names it; "Account" when nothing does) with its badge, opening the account menu:
-// Settings, Activity (once its panel is part of the window), Sign Out, Sign Out and Forget This Device,
+// Settings, Activity (with its unread count), Sign Out, Sign Out and Forget This Device,
 // Delete Account…, and Quit.
 Item {
     id: root
@@ -115,6 +115,8 @@ Item {
             visible: root.window !== null && root.window.offersActivity
             height: visible ? implicitHeight : 0
             text: MainWindowPresentation.activityEntry
+            symbol: AccountPanelEntries.activitySymbol
+            badge: root.window ? root.window.accountBadgeCount : 0
             // qmllint disable unqualified
             onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Activity)
             // qmllint enable unqualified

@@ -10,6 +10,8 @@ MenuItem {
     property string shortcutText
     // An optional symbol before the text; without one, the text still starts where the others do.
     property string symbol
+    // A count shown after the text (unread activity); none at 0.
+    property int badge: 0
 
     leftPadding: Theme.spacing
     rightPadding: Theme.spacing
@@ -44,6 +46,12 @@ MenuItem {
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
             Accessible.ignored: true
+        }
+
+        CountBadge {
+            objectName: "entryBadge"
+            visible: entry.badge > 0
+            text: MainWindowPresentation.countText(entry.badge)
         }
 
         CaptionText {

@@ -371,6 +371,7 @@ Rectangle {
                             methods: root.app.signInMethods
                             push: root.app.push
                             display: root.app.display
+                            budget: root.app.budget
                         }
                     }
 
@@ -640,6 +641,32 @@ Rectangle {
                             objectName: "routineFormPanel"
                             anchors.fill: parent
                             form: panelModel as RoutineFormModel
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    // The activity feed, and one item's detail: the detail panel carries what the item leads to.
+                    DelegateChoice {
+                        roleValue: InspectorPanel.Activity
+
+                        ActivityView {
+                            objectName: "activityPanel"
+                            anchors.fill: parent
+                            app: root.app
+                            panels: windowModel.panels
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: InspectorPanel.ActivityDetail
+
+                        ActivityDetailView {
+                            required property QtObject panelModel
+
+                            objectName: "activityDetailPanel"
+                            anchors.fill: parent
+                            detail: panelModel as ActivityDetailScreen
+                            app: root.app
                             panels: windowModel.panels
                         }
                     }

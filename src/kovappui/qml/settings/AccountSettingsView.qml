@@ -6,8 +6,8 @@ import Kovs
 // The account settings panel: the sign-in methods first, present only while a user is signed in (the
 // app model holds a sign-in methods model only then); then the notifications of routines, which this
 // build cannot show (the switch stays off and disabled, with the reason under it); then the display
-// preference. Each time the panel is shown it loads the methods afresh; the section itself never loads
-// anything.
+// preference; then the daily spend ceiling. Each time the panel is shown it loads the methods and the budget
+// afresh; the sections themselves never load anything on their own.
 Item {
     id: root
 
@@ -16,6 +16,8 @@ Item {
     // The notification switch's model and the display preferences; each section shows only with its model.
     property PushModel push: null
     property DisplayPreferences display: null
+    // The account's daily spend ceiling; null while nobody is signed in.
+    property BudgetModel budget: null
     // The sign-in methods section while it exists.
     readonly property SignInMethodsSection section: sections.count > 0 ? sections.itemAt(0) as SignInMethodsSection : null
 
@@ -24,7 +26,12 @@ Item {
             root.methods.load();
     }
 
-    onVisibleChanged: startLoading()
+    // The budget section loads when it is made (for each account's model); shown again, it loads anew.
+    onVisibleChanged: {
+        startLoading();
+        if (root.visible && budgetSections.count > 0)
+            (budgetSections.itemAt(0) as BudgetSection).load();
+    }
     onMethodsChanged: startLoading()
     Component.onCompleted: startLoading()
 
@@ -86,6 +93,21 @@ Item {
                     text: MainWindowPresentation.showModelOnReplies
                     checked: root.display !== null && root.display.showModelOnReplies
                     onToggled: root.display.showModelOnReplies = checked
+                }
+            }
+
+            // One section per account's budget, like the sign-in methods.
+            Repeater {
+                id: budgetSections
+
+                model: root.budget ? [root.budget] : []
+
+                BudgetSection {
+                    required property BudgetModel modelData
+
+                    objectName: "budgetSection"
+                    Layout.fillWidth: true
+                    budget: modelData
                 }
             }
         }

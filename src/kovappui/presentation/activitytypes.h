@@ -1,0 +1,29 @@
+#pragma once
+
+// The activity feed and the daily spend ceiling of KovKit, made known to QML under their own names.
+
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
+
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov::qml {
+
+struct ActivityModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ActivityModel)
+    QML_NAMED_ELEMENT(ActivityModel)
+    QML_UNCREATABLE("Made by the account session.")
+};
+
+struct BudgetModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::BudgetModel)
+    QML_NAMED_ELEMENT(BudgetModel)
+    QML_UNCREATABLE("Made by the account session.")
+};
+
+} // namespace kov::qml

@@ -1,0 +1,60 @@
+#include "budgetpresentation.h"
+
+#include "schedule/budgetmodel.h"
+
+namespace kov {
+
+namespace {
+
+QCoro::Task<> finish(QCoro::Task<bool> save)
+{
+    // The outcome shows in the model's notice or error.
+    co_await std::move(save);
+}
+
+} // namespace
+
+BudgetScreen::BudgetScreen(QObject *parent)
+    : QObject(parent)
+{}
+
+BudgetScreen::~BudgetScreen() = default;
+
+QString BudgetScreen::validationText(const QString &typed, const QString &modelSentence)
+{
+    return typed.trimmed().isEmpty() ? QString() : modelSentence;
+}
+
+void BudgetScreen::setModel(BudgetModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        m_model->disconnect(this);
+    m_model = model;
+    if (m_model)
+        connect(m_model, &BudgetModel::ceilingTextChanged, this, &BudgetScreen::stateChanged);
+    Q_EMIT modelChanged();
+    Q_EMIT stateChanged();
+}
+
+QString BudgetScreen::validationText() const
+{
+    return m_model ? validationText(m_model->ceilingText(), m_model->validationMessage()) : QString();
+}
+
+void BudgetScreen::load()
+{
+    if (m_model)
+        m_tasks.spawn(m_model->load());
+}
+
+void BudgetScreen::save()
+{
+    if (m_model)
+        runDetached(finish(m_model->save()));
+}
+
+} // namespace kov
+
+#include "moc_budgetpresentation.cpp"
