@@ -4,24 +4,27 @@
 
 #include "app/accountsession.h"
 #include "app/appmodel.h"
+#include "app/instancechannel.h"
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
 #include "memory/kovmemorymodel.h"
 #include "networking/workspaceevents.h"
+#include "presentation/accountpanelentries.h"
+#include "presentation/activitypresentation.h"
 #include "presentation/connectionspresentation.h"
 #include "presentation/conversation/conversationscreen.h"
 #include "presentation/delegation/kovdelegationscreen.h"
 #include "presentation/filespresentation.h"
-#include "schedule/activitymodel.h"
-#include "schedule/budgetmodel.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/memorypresentation.h"
 #include "presentation/panelrouter.h"
 #include "presentation/schedule/routinedetailscreen.h"
 #include "quicktest.h"
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "skills/kovskillsmodel.h"
@@ -99,22 +102,6 @@ MemoryRecord memoryRecord(const QString &id, const QString &content)
     return record;
 }
 
-// A task handed by the first Kov to `recipient` in run `runId`.
-Delegation delegatedTask(const QString &id, const QString &runId, const Kov &recipient, const QString &objective)
-{
-    Delegation task;
-    task.id = id;
-    task.rootRunId = runId;
-    task.parentRunId = runId;
-    task.senderKovId = u"kov_1"_s;
-    task.recipientKovId = recipient.id;
-    task.status = DelegationStatus(DelegationStatusCase::running);
-    task.brief.objective = objective;
-    task.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
-    task.updatedAt = task.createdAt;
-    return task;
-}
-
 ActivityItem activityItem(const QString &id, const QString &title, ActivityKind kind = ActivityKind::routineCompleted)
 {
     ActivityItem item;
@@ -131,6 +118,22 @@ ActivityPage activityPage(QList<ActivityItem> items)
     ActivityPage page;
     page.items = std::move(items);
     return page;
+}
+
+// A task handed by the first Kov to `recipient` in run `runId`.
+Delegation delegatedTask(const QString &id, const QString &runId, const Kov &recipient, const QString &objective)
+{
+    Delegation task;
+    task.id = id;
+    task.rootRunId = runId;
+    task.parentRunId = runId;
+    task.senderKovId = u"kov_1"_s;
+    task.recipientKovId = recipient.id;
+    task.status = DelegationStatus(DelegationStatusCase::running);
+    task.brief.objective = objective;
+    task.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    task.updatedAt = task.createdAt;
+    return task;
 }
 
 // The first visible item, below `root`, that shows `text`.
@@ -317,17 +320,6 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"kovMemory"_s,
                           KovMemory{true,
                                     {memoryRecord(u"mem_1"_s, second ? u"Likes coffee"_s : u"Likes tea"_s)},
-    case K::Activity:
-        w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
-        w.panels->showAccountPanel(K::Activity);
-        break;
-    case K::ActivityDetail: {
-        const ActivityItem item = second ? activityItem(u"act_2"_s, u"Inbox sorted"_s)
-                                         : activityItem(u"act_1"_s, u"Weekly digest finished"_s);
-        w.panels->push(InspectorPanel::activityDetail(
-            second ? u"u2"_s : u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(item))));
-        break;
-    }
                                     MemoryBudget::standard});
         w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
         w.panels->push(InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(w.app.app->makeKovMemoryModel(kov))));
@@ -358,8 +350,6 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::all, {}});
         w.panels->push(InspectorPanel::kovDelegation(kov));
         break;
-        {K::Activity, {u"activityPanel"_s, u"Weekly digest finished"_s}},
-        {K::ActivityDetail, {u"activityDetailPanel"_s, u"Weekly digest finished"_s}},
     case K::Routines: {
         Routine routine;
         routine.id = second ? u"rtn_2"_s : u"rtn_1"_s;
@@ -375,6 +365,17 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         std::shared_ptr<QObject> form(
             w.app.app->makeRoutineForm(kov, second ? u"Triage the inbox"_s : u"Sum up the week"_s));
         w.panels->push(InspectorPanel::routineForm(kov.id, second ? u"u2"_s : u"u1"_s, false, std::move(form)));
+        break;
+    }
+    case K::Activity:
+        w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_1"_s, u"Weekly digest finished"_s)}));
+        w.panels->showAccountPanel(K::Activity);
+        break;
+    case K::ActivityDetail: {
+        const ActivityItem item = second ? activityItem(u"act_2"_s, u"Inbox sorted"_s)
+                                         : activityItem(u"act_1"_s, u"Weekly digest finished"_s);
+        w.panels->push(InspectorPanel::activityDetail(
+            second ? u"u2"_s : u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(item))));
         break;
     }
     default: QFAIL("a kind the window has no screen for");
@@ -413,11 +414,11 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::SkillEditor, {u"skillEditorPanel"_s, u"Weekly report"_s}},
         {K::KovSkills, {u"kovSkillsPanel"_s, u"Weekly report"_s}},
         {K::KovMemory, {u"kovMemoryPanel"_s, u"Records (1 of 50 records)"_s}},
-    QTest::newRow("an activity item") << K::ActivityDetail << u"activityDetailPanel"_s << u"Weekly digest finished"_s
-                                      << u"Inbox sorted"_s;
         {K::Connections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::McpConnections, {u"connectionsPanel"_s, u"octo-ada"_s}},
         {K::KovConnections, {u"kovConnectionsPanel"_s, KovConnectionsScreen::sectionFooter(u"Scout"_s)}},
+        {K::Activity, {u"activityPanel"_s, u"Weekly digest finished"_s}},
+        {K::ActivityDetail, {u"activityDetailPanel"_s, u"Weekly digest finished"_s}},
         {K::RoutineDetail, {u"routineDetailPanel"_s, u"Sum up the news"_s}},
         {K::Task, {u"taskPanel"_s, u"Sum up the week"_s}},
         {K::TaskTree, {u"taskTreePanel"_s, u"Sum up the week"_s}},
@@ -480,6 +481,8 @@ void TestWindowPanels::aSecondPanelOfTheKindShowsItsOwnPayload_data()
     QTest::newRow("connected apps of a Kov")
         << K::KovConnections << u"kovConnectionsPanel"_s << KovConnectionsScreen::sectionFooter(u"Scout"_s)
         << KovConnectionsScreen::sectionFooter(u"Atlas"_s);
+    QTest::newRow("an activity item") << K::ActivityDetail << u"activityDetailPanel"_s << u"Weekly digest finished"_s
+                                      << u"Inbox sorted"_s;
     QTest::newRow("a routine") << K::RoutineDetail << u"routineDetailPanel"_s << u"Sum up the news"_s
                                << u"Review the week"_s;
     QTest::newRow("a task") << K::Task << u"taskPanel"_s << u"Sum up the week"_s << u"Sort the issues"_s;
@@ -813,96 +816,6 @@ void TestWindowPanels::skillActionsSitInTheActionBarMenu()
     kov::test::drainEventLoop();
 }
 
-// A routine's panel opened through the router with the account's own detail model: "Test now" shows the
-// run in the history at once, its end arrives live, and the run's "Open run" opens the routine's own
-// conversation read-only in a sheet, over the same model each time.
-void TestWindowPanels::aTestRunShowsInTheHistoryAndItsRunOpensTheConversation()
-{
-    Window w;
-    open(w);
-    if (QTest::currentTestFailed())
-        return;
-    show(w, K::RoutineDetail, false);
-    QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
-    QCOMPARE(w.panels->currentTitle(), u"Daily digest"_s);
-    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
-    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
-    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
-
-    Occurrence test;
-    test.id = u"occ_1"_s;
-    test.routineId = u"rtn_1"_s;
-    test.key = u"test-1"_s;
-    test.scheduledAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
-    test.status = OccurrenceStatus::dispatched;
-    test.isTest = true;
-    w.app.api->answer(u"testRoutine"_s, test);
-    QQuickItem *testNow = named(panel, u"testNowButton"_s);
-    QVERIFY(testNow && testNow->isEnabled());
-    testNow->forceActiveFocus();
-    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
-    QTRY_VERIFY(showing(panel, u"Test: Starting"_s));
-    QVERIFY(!showing(panel, u"No runs yet."_s));
-    QCOMPARE(w.app.api->callCount(u"testRoutine"_s), 1);
-
-    // Its end comes live, from the account's events.
-    test.status = OccurrenceStatus::completed;
-    test.runId = u"run_9"_s;
-    test.revision = 1;
-    Q_EMIT w.app.app->session()->workspaceEvents()->occurrenceUpdated(test);
-    QTRY_VERIFY(showing(panel, u"Test: Completed"_s));
-    QTRY_VERIFY(named(panel, u"openRunButton"_s) && named(panel, u"openRunButton"_s)->isVisible());
-
-    auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
-    QVERIFY(screen);
-    QList<ConversationModel *> shown;
-    for (const char *opener : {"openRunButton", "openConversationButton"}) {
-        named(panel, QString::fromLatin1(opener))->forceActiveFocus();
-        QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
-        QTRY_VERIFY(screen->conversationRequest());
-        QQuickItem *windowContent = w.view->content()->window()->contentItem();
-        QTRY_VERIFY(named(windowContent, u"routineConversation"_s));
-        QQuickItem *conversation = named(windowContent, u"routineConversation"_s);
-        // Read-only, named for the routine, never with a composer.
-        QTRY_VERIFY(named(conversation, u"readOnlyNote"_s) && named(conversation, u"readOnlyNote"_s)->isVisible());
-        QVERIFY(!named(conversation, u"composerTextBox"_s));
-        QCOMPARE(conversation->property("title").toString(), u"Scout: Daily digest"_s);
-        auto *conversationScreen = conversation->property("screen").value<ConversationScreen *>();
-        QVERIFY(conversationScreen && conversationScreen->conversation());
-        QVERIFY(conversationScreen->conversation()->isReadOnly());
-        shown.append(conversationScreen->conversation());
-        QTest::keyClick(w.view->content()->window(), Qt::Key_Escape);
-        QTRY_VERIFY(!screen->conversationRequest());
-        QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
-        kov::test::drainEventLoop();
-    }
-    QCOMPARE(shown.at(0), shown.at(1));
-    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
-}
-
-// Another panel (an activity item's) may open a routine by its ids and name alone: the panel takes the
-// account's model for the routine, which loads the rest.
-void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
-{
-    Window w;
-    open(w);
-    if (QTest::currentTestFailed())
-        return;
-    const Routine routine = routineOf(w, false);
-    w.app.api->answer(u"routine"_s, routine);
-    w.app.api->answer(u"occurrences"_s, OccurrencePage{});
-    w.panels->push(InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name));
-    QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
-    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
-    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
-    QTRY_VERIFY(showing(panel, u"Sum up the news"_s));
-    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
-    auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
-    QVERIFY(screen && screen->model());
-    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
-    QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
-}
-
 // The account menu's Activity entry carries the unread count and opens the feed; a click on an item opens
 // its detail above the feed, and Back returns to the feed, which loads again.
 void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
@@ -1099,6 +1012,96 @@ void TestWindowPanels::theSettingsSaveTheDailyCeiling()
     QCOMPARE(w.app.api->callsOf(u"setBudget"_s).first().arguments.value(u"dailySpendCeilingTokens"_s).toInteger(),
              80000);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A routine's panel opened through the router with the account's own detail model: "Test now" shows the
+// run in the history at once, its end arrives live, and the run's "Open run" opens the routine's own
+// conversation read-only in a sheet, over the same model each time.
+void TestWindowPanels::aTestRunShowsInTheHistoryAndItsRunOpensTheConversation()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::RoutineDetail, false);
+    QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
+    QCOMPARE(w.panels->currentTitle(), u"Daily digest"_s);
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
+
+    Occurrence test;
+    test.id = u"occ_1"_s;
+    test.routineId = u"rtn_1"_s;
+    test.key = u"test-1"_s;
+    test.scheduledAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    test.status = OccurrenceStatus::dispatched;
+    test.isTest = true;
+    w.app.api->answer(u"testRoutine"_s, test);
+    QQuickItem *testNow = named(panel, u"testNowButton"_s);
+    QVERIFY(testNow && testNow->isEnabled());
+    testNow->forceActiveFocus();
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    QTRY_VERIFY(showing(panel, u"Test: Starting"_s));
+    QVERIFY(!showing(panel, u"No runs yet."_s));
+    QCOMPARE(w.app.api->callCount(u"testRoutine"_s), 1);
+
+    // Its end comes live, from the account's events.
+    test.status = OccurrenceStatus::completed;
+    test.runId = u"run_9"_s;
+    test.revision = 1;
+    Q_EMIT w.app.app->session()->workspaceEvents()->occurrenceUpdated(test);
+    QTRY_VERIFY(showing(panel, u"Test: Completed"_s));
+    QTRY_VERIFY(named(panel, u"openRunButton"_s) && named(panel, u"openRunButton"_s)->isVisible());
+
+    auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
+    QVERIFY(screen);
+    QList<ConversationModel *> shown;
+    for (const char *opener : {"openRunButton", "openConversationButton"}) {
+        named(panel, QString::fromLatin1(opener))->forceActiveFocus();
+        QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+        QTRY_VERIFY(screen->conversationRequest());
+        QQuickItem *windowContent = w.view->content()->window()->contentItem();
+        QTRY_VERIFY(named(windowContent, u"routineConversation"_s));
+        QQuickItem *conversation = named(windowContent, u"routineConversation"_s);
+        // Read-only, named for the routine, never with a composer.
+        QTRY_VERIFY(named(conversation, u"readOnlyNote"_s) && named(conversation, u"readOnlyNote"_s)->isVisible());
+        QVERIFY(!named(conversation, u"composerTextBox"_s));
+        QCOMPARE(conversation->property("title").toString(), u"Scout: Daily digest"_s);
+        auto *conversationScreen = conversation->property("screen").value<ConversationScreen *>();
+        QVERIFY(conversationScreen && conversationScreen->conversation());
+        QVERIFY(conversationScreen->conversation()->isReadOnly());
+        shown.append(conversationScreen->conversation());
+        QTest::keyClick(w.view->content()->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!screen->conversationRequest());
+        QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
+        kov::test::drainEventLoop();
+    }
+    QCOMPARE(shown.at(0), shown.at(1));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// Another panel (an activity item's) may open a routine by its ids and name alone: the panel takes the
+// account's model for the routine, which loads the rest.
+void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const Routine routine = routineOf(w, false);
+    w.app.api->answer(u"routine"_s, routine);
+    w.app.api->answer(u"occurrences"_s, OccurrencePage{});
+    w.panels->push(InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name));
+    QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(showing(panel, u"Sum up the news"_s));
+    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
+    auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
+    QVERIFY(screen && screen->model());
+    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
+    QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
 }
 
 } // namespace kov::tst_windowpanels
