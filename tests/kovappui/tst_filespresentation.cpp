@@ -1,6 +1,7 @@
 #include "asynctest.h"
 #include "fakefilesapi.h"
 #include "files/filepreviewmodel.h"
+#include "files/uploadfailure.h"
 #include "presentation/filereveal.h"
 #include "presentation/filespresentation.h"
 #include "presentation/panelrouter.h"

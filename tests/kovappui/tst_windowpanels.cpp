@@ -859,12 +859,13 @@ void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
 }
 
 // The detail of each kind of target, as drawn in the window: an approval with its card, a routine's item with
-// its kind (its routine's panel is not part of the window yet, so no link leads there), or why nothing shows.
+// its kind and a way to its routine, or why nothing shows.
 void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads_data()
 {
     QTest::addColumn<ActivityTarget>("target");
     QTest::addColumn<QStringList>("shows");
     QTest::addColumn<bool>("hasCard");
+    QTest::addColumn<bool>("opensRoutine");
 
     Approval approval;
     approval.id = u"apr_1"_s;
@@ -874,13 +875,15 @@ void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads_data()
     QTest::newRow("an approval") << ActivityTarget::approval(activityItem(u"act_1"_s, u"Close stale tickets"_s,
                                                                           ActivityKind::approvalRequired),
                                                              approval)
-                                 << QStringList{u"Close stale tickets"_s, ActivityDetailScreen::approvalNote()} << true;
+                                 << QStringList{u"Close stale tickets"_s, ActivityDetailScreen::approvalNote()} << true
+                                 << false;
     QTest::newRow("a skipped run") << ActivityTarget::routine(
                                           activityItem(u"act_1"_s, u"Weekly report"_s, ActivityKind::routineSkipped),
                                           kov::test::routineRecord(u"rtn_1"_s, u"kov_1"_s))
-                                   << QStringList{u"Weekly report"_s, u"Skipped"_s} << false;
+                                   << QStringList{u"Weekly report"_s, u"Skipped"_s} << false << true;
     QTest::newRow("not available") << ActivityTarget::unavailable(u"This routine no longer exists."_s)
-                                   << QStringList{u"Not available"_s, u"This routine no longer exists."_s} << false;
+                                   << QStringList{u"Not available"_s, u"This routine no longer exists."_s} << false
+                                   << false;
 }
 
 void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads()
@@ -888,6 +891,7 @@ void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads()
     QFETCH(ActivityTarget, target);
     QFETCH(QStringList, shows);
     QFETCH(bool, hasCard);
+    QFETCH(bool, opensRoutine);
 
     Window w;
     open(w);
@@ -902,7 +906,8 @@ void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads()
     QCOMPARE(card != nullptr, hasCard);
     if (card)
         QCOMPARE(card->property("approvalId").toString(), u"apr_1"_s);
-    QVERIFY(!named(panel, u"openRoutineRow"_s) || !named(panel, u"openRoutineRow"_s)->isVisible());
+    QQuickItem *openRoutine = named(panel, u"openRoutineRow"_s);
+    QCOMPARE(openRoutine && openRoutine->isVisible(), opensRoutine);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
