@@ -12,6 +12,13 @@ Item {
     id: root
 
     property ConnectionsModel model
+    // The account's MCP servers, shown below its GitHub accounts when present.
+    property McpConnectionsModel mcp
+    property AppModel app
+    property PanelRouter panels
+    // Opened for MCP: the panel starts at the MCP servers.
+    property bool focusMcp: false
+    property bool snapshotMode: false
 
     ConnectionsScreen {
         id: screen
@@ -19,7 +26,30 @@ Item {
         model: root.model
     }
 
-    Component.onCompleted: screen.load()
+    // Opened for MCP, the panel keeps the MCP servers at its top while what is above them loads, until the
+    // user scrolls.
+    property bool holdsMcpInView: focusMcp
+
+    Component.onCompleted: {
+        screen.load();
+        mcpScroll.restart();
+    }
+
+    // Scrolls once the layout has settled on the next turn.
+    Timer {
+        id: mcpScroll
+
+        interval: 0
+        onTriggered: root.showMcp()
+    }
+
+    function showMcp() {
+        if (!root.holdsMcpInView || !mcpSection.visible)
+            return;
+        const flick = scroll.contentItem as Flickable;
+        const target = mcpSection.serversCard.mapToItem(column, 0, 0).y + column.y - Theme.spacingLarge;
+        flick.contentY = Math.max(0, Math.min(target, flick.contentHeight - flick.height));
+    }
 
     ScrollView {
         id: scroll
@@ -28,8 +58,18 @@ Item {
         contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
+        Connections {
+            target: scroll.contentItem as Flickable
+
+            function onMovementStarted() {
+                root.holdsMcpInView = false;
+            }
+        }
+
         ColumnLayout {
             id: column
+
+            onImplicitHeightChanged: mcpScroll.restart()
 
             x: Theme.spacingLarge
             y: Theme.spacingLarge
@@ -198,6 +238,18 @@ Item {
                     text: screen.waitingText
                     wrapMode: Text.WordWrap
                 }
+            }
+
+            McpServersSection {
+                id: mcpSection
+
+                objectName: "mcpSection"
+                Layout.fillWidth: true
+                visible: root.mcp !== null
+                model: root.mcp
+                app: root.app
+                panels: root.panels
+                snapshotMode: root.snapshotMode
             }
         }
     }

@@ -525,8 +525,7 @@ Rectangle {
                         }
                     }
 
-                    // The account's connected accounts; opened for its MCP part too, which ends where the MCP
-                    // servers will show.
+                    // The account's connected accounts and MCP servers; opened for MCP, it starts at the servers.
                     DelegateChoice {
                         roleValue: InspectorPanel.Connections
 
@@ -534,6 +533,9 @@ Rectangle {
                             objectName: "connectionsPanel"
                             anchors.fill: parent
                             model: root.app.connections
+                            mcp: root.app.mcp
+                            app: root.app
+                            panels: windowModel.panels
                         }
                     }
 
@@ -544,6 +546,10 @@ Rectangle {
                             objectName: "connectionsPanel"
                             anchors.fill: parent
                             model: root.app.connections
+                            mcp: root.app.mcp
+                            app: root.app
+                            panels: windowModel.panels
+                            focusMcp: true
                         }
                     }
 
