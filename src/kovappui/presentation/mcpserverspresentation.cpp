@@ -186,6 +186,16 @@ void McpServersScreen::setModel(McpConnectionsModel *model)
     refreshRows();
 }
 
+AppModel *McpServersScreen::app() const
+{
+    return m_app;
+}
+
+PanelRouter *McpServersScreen::panels() const
+{
+    return m_panels;
+}
+
 void McpServersScreen::setApp(AppModel *app)
 {
     if (m_app == app)

@@ -249,9 +249,9 @@ public:
 
     McpConnectionsModel *model() const { return m_model; }
     void setModel(McpConnectionsModel *model);
-    AppModel *app() const { return m_app; }
+    AppModel *app() const;
     void setApp(AppModel *app);
-    PanelRouter *panels() const { return m_panels; }
+    PanelRouter *panels() const;
     void setPanels(PanelRouter *panels);
     McpServerRowListModel *rows() const { return m_rows; }
     DirectoryEntryListModel *featured() const { return m_featured; }

@@ -35,12 +35,36 @@ Item {
         mcpScroll.restart();
     }
 
+    // Brings a part that just appeared into view once the layout has placed it.
+    Timer {
+        id: revealLater
+
+        property Item item
+
+        interval: 0
+        onTriggered: {
+            if (item)
+                root.reveal(item);
+        }
+    }
+
     // Scrolls once the layout has settled on the next turn.
     Timer {
         id: mcpScroll
 
         interval: 0
         onTriggered: root.showMcp()
+    }
+
+    // Scrolls just enough that `item` shows whole, or its top when it is taller than the panel.
+    function reveal(item) {
+        const flick = scroll.contentItem as Flickable;
+        const top = item.mapToItem(column, 0, 0).y + column.y;
+        const bottom = top + item.height + Theme.spacingLarge;
+        if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(bottom - flick.height, top - Theme.spacingLarge);
+        else if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - Theme.spacingLarge);
     }
 
     function showMcp() {
@@ -250,6 +274,11 @@ Item {
                 app: root.app
                 panels: root.panels
                 snapshotMode: root.snapshotMode
+                onRevealed: item => {
+                    root.holdsMcpInView = false;
+                    revealLater.item = item;
+                    revealLater.restart();
+                }
             }
         }
     }

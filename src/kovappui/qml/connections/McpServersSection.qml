@@ -19,6 +19,9 @@ ColumnLayout {
     // The card of the connected servers, which the panel scrolls to when it opens on MCP.
     readonly property Item serversCard: serversCard
 
+    // A part that just appeared and takes the keyboard, for the panel to scroll into view.
+    signal revealed(Item item)
+
     spacing: Theme.spacingXLarge - Theme.noteIndent
 
     McpServersScreen {
@@ -30,6 +33,22 @@ ColumnLayout {
     }
 
     Component.onCompleted: screen.load()
+
+    // The key form takes the keyboard when it opens: the header name first, unless one is typed already.
+    Connections {
+        target: screen
+
+        function onStateChanged() {
+            if (screen.hasApiKeyRequest === keyCard.wasOpen)
+                return;
+            keyCard.wasOpen = screen.hasApiKeyRequest;
+            if (!keyCard.wasOpen)
+                return;
+            const field = screen.headerName.length > 0 ? keyField : headerField;
+            field.forceActiveFocus(Qt.OtherFocusReason);
+            root.revealed(keyCard);
+        }
+    }
 
     Notice {
         objectName: "mcpError"
@@ -294,6 +313,10 @@ ColumnLayout {
 
     // The API-key form: its typed key lives in the model, which empties it whenever the form changes hands.
     FormSection {
+        id: keyCard
+
+        property bool wasOpen: false
+
         objectName: "mcpApiKeyCard"
         Layout.fillWidth: true
         visible: screen.hasApiKeyRequest
@@ -309,6 +332,8 @@ ColumnLayout {
         }
 
         WorkbenchField {
+            id: headerField
+
             objectName: "mcpHeaderField"
             Layout.fillWidth: true
             text: screen.headerName
@@ -319,6 +344,8 @@ ColumnLayout {
         }
 
         WorkbenchField {
+            id: keyField
+
             objectName: "mcpKeyField"
             Layout.fillWidth: true
             text: root.model ? root.model.apiKeyText : ""
