@@ -14,6 +14,8 @@
 #include "asynctest.h"
 #include "testmain.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -177,6 +179,81 @@ private Q_SLOTS:
         QTRY_VERIFY(named(view->content(), u"mcpJustConnected"_s)->isVisible());
         click(window, named(view->content(), u"mcpChooseTools"_s));
         QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::KovConnections);
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
+    // A Kov's Connected apps panel, under Selected: the server switched on, one tool chosen and its mode
+    // set, saved; with no server at all, "Add MCP server" leads to the account's servers.
+    void kovToolsInTheWindow()
+    {
+        AppFixture app;
+        const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        app.api->answer(u"listKovs"_s, QList<Kov>{scout});
+        app.startSignedIn();
+        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
+        QVERIFY2(view->root, qPrintable(view->error));
+        QTRY_VERIFY(named(view->content(), u"mainView"_s));
+        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
+        QTRY_COMPARE(app.app->kovList()->kovs().size(), 1);
+        QQuickWindow *window = view->content()->window();
+
+        McpConnection notes = server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::connected, McpAuthType::oauth);
+        McpTool search;
+        search.name = u"search"_s;
+        search.title = u"Search notes"_s;
+        search.annotations.readOnlyHint = true;
+        McpTool remove;
+        remove.name = u"delete_page"_s;
+        remove.annotations.destructiveHint = true;
+        notes.tools = QList{search, remove};
+        app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        app.api->answer(u"mcpConnections"_s, QList{notes});
+        app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        app.api->answer(u"mcpConnection"_s, notes);
+        panels->push(InspectorPanel::kovConnections(scout));
+        QTRY_VERIFY(named(view->content(), u"mcpGrantSection"_s));
+        QQuickItem *section = named(view->content(), u"mcpGrantSection"_s);
+        QVERIFY(!named(section, u"mcpToolRow"_s)->isVisible()); // the server is off
+        click(window, named(section, u"mcpServerToggle"_s));
+        QTRY_COMPARE(allNamed(section, u"mcpToolRow"_s).size(), 2);
+        QVERIFY(allNamed(section, u"mcpModePicker"_s).isEmpty()); // nothing chosen yet
+        click(window, allNamed(allNamed(section, u"mcpToolRow"_s).at(1), u"mcpToolToggle"_s).value(0));
+        QTRY_COMPARE(allNamed(section, u"mcpModePicker"_s).size(), 1);
+        QTRY_COMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
+        click(window, allNamed(section, u"mcpRunMode"_s).value(0));
+        KovMcpGrant saved;
+        saved.kovId = scout.id;
+        saved.connectionId = notes.id;
+        saved.tools = {KovMcpGrantTool{u"delete_page"_s, McpToolMode::runWithoutAsking, false}};
+        app.api->answer(u"setKovMcpGrant"_s, saved);
+        click(window, named(section, u"mcpSaveGrantButton"_s));
+        QTRY_COMPARE(app.api->callCount(u"setKovMcpGrant"_s), 1);
+        const QJsonArray tools = app.api->callsOf(u"setKovMcpGrant"_s).first().arguments.value(u"tools"_s).toArray();
+        QCOMPARE(tools.size(), 1);
+        QCOMPARE(tools.first().toObject().value(u"name"_s).toString(), u"delete_page"_s);
+        QCOMPARE(tools.first().toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+        QTRY_VERIFY(named(section, u"mcpRemoveAccessButton"_s) &&
+                    named(section, u"mcpRemoveAccessButton"_s)->isVisible());
+
+        // Another Kov panel over an account without MCP servers offers to add one.
+        app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        panels->closeAll();
+        panels->push(InspectorPanel::kovConnections(scout));
+        QTRY_VERIFY(named(view->content(), u"addMcpServerButton"_s) &&
+                    named(view->content(), u"addMcpServerButton"_s)->isVisible());
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"mcpDirectory"_s, McpDirectory{});
+        app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        click(window, named(view->content(), u"addMcpServerButton"_s));
+        QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::McpConnections);
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
 };
