@@ -12,7 +12,7 @@ ColumnLayout {
 
     property AppModel app
     property PanelRouter panels
-    // A model made elsewhere (scenes, tests), shown instead of the panel's own.
+    // A model made and loaded elsewhere (scenes, tests), shown instead of the panel's own.
     property KovMcpGrantsModel grants
     property string kovName
 
@@ -25,10 +25,8 @@ ColumnLayout {
     Component.onCompleted: {
         if (root.app && root.panels)
             mcpScreen.open(root.app, root.panels);
-        else if (root.grants) {
+        else if (root.grants)
             mcpScreen.show(root.grants, root.kovName);
-            mcpScreen.load();
-        }
     }
 
     Notice {

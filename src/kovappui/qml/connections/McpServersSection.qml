@@ -32,7 +32,11 @@ ColumnLayout {
         panels: root.panels
     }
 
-    Component.onCompleted: screen.load()
+    // Fixed scenes show their models as made.
+    Component.onCompleted: {
+        if (!root.snapshotMode)
+            screen.load();
+    }
 
     // The key form takes the keyboard when it opens: the header name first, unless one is typed already.
     Connections {

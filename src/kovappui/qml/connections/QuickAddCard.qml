@@ -64,7 +64,7 @@ Rectangle {
 
             Layout.fillWidth: true
             Layout.preferredWidth: 0
-            Layout.preferredHeight: 2 * fontMetrics.lineSpacing
+            Layout.minimumHeight: Math.ceil(2 * fontMetrics.lineSpacing)
             text: root.description.length > 0 ? root.description : " "
             font.pointSize: Theme.footnoteSize
             wrapMode: Text.WordWrap
