@@ -1,11 +1,15 @@
 #include "presentation/connections/approvalcardpresentation.h"
 
+#include "../kovkit/app/appfixture.h"
+#include "app/appmodel.h"
 #include "asynctest.h"
 #include "connections/approvalsmodel.h"
 #include "fakeapprovalsapi.h"
 #include "fakeclock.h"
+#include "mcp/mcpconnectionsmodel.h"
 #include "testmain.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_approvalcard {
@@ -308,6 +312,36 @@ private slots:
         QCOMPARE(c.card.mcpNote(), note);
         QCOMPARE(c.card.mcpApproveHint(), approveHint);
         QCOMPARE(c.card.toolCaption(), u"Tool: "_s);
+    }
+
+    // An approval without hints of its own takes them from the tool the account holds, as soon as the
+    // server's tool list arrives.
+    void mcpHintsFromTheHeldTool()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        Approval held = mcpCall();
+        held.connectionId = u"mcp_1"_s;
+        held.annotations.reset();
+        Card c(held);
+        c.card.setApp(f.app.get());
+        QCOMPARE(c.card.mcpNote(), QString());
+
+        McpTool ticket;
+        ticket.name = u"create_ticket"_s;
+        ticket.schemaHash = u"h"_s;
+        ticket.annotations.destructiveHint = true;
+        McpConnection linear;
+        linear.id = u"mcp_1"_s;
+        linear.displayName = u"Linear"_s;
+        linear.url = u"https://linear.example/mcp"_s;
+        linear.status = McpConnectionStatus::connected;
+        linear.tools = QList{ticket};
+        QSignalSpy changed(&c.card, &ApprovalCardPresentation::changed);
+        f.app->mcp()->apply(linear);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(c.card.mcpNote(), McpApprovalPresentation::destructiveWarning());
+        QVERIFY(c.card.mcpNoteIsWarning());
     }
 
     // An MCP call is edited only when every input is text: the form starts from the call's own values and

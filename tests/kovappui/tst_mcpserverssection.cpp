@@ -1,4 +1,5 @@
 #include "asynctest.h"
+#include "core/pixelavatar.h"
 #include "fakemcpapi.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "mcp/mcptexts.h"
@@ -179,6 +180,34 @@ private Q_SLOTS:
         QCOMPARE(rows, (QStringList{u"asana|"_s + label(DirectoryCategory::work) + u"||"_s + connectable,
                                     u"notion||line|"_s + QString::number(DirectoryEntry::Connected),
                                     u"stripe|"_s + label(DirectoryCategory::payments) + u"||"_s + connectable}));
+    }
+
+    // Only an https address with a host is ever loaded; anything else draws the letter tile at once.
+    void directoryIcons_data()
+    {
+        QTest::addColumn<QString>("iconUrl"); // empty: none
+        QTest::addColumn<QString>("remote");
+        QTest::newRow("https") << u" https://cdn.example/wiki.png "_s << u"https://cdn.example/wiki.png"_s;
+        QTest::newRow("plain http") << u"http://cdn.example/wiki.png"_s << QString();
+        QTest::newRow("https without a host") << u"https:///wiki.png"_s << QString();
+        QTest::newRow("the app's own scheme") << u"kovapp://icon"_s << QString();
+        QTest::newRow("none") << QString() << QString();
+    }
+
+    void directoryIcons()
+    {
+        QFETCH(QString, iconUrl);
+        QFETCH(QString, remote);
+        DirectoryServer wiki = entry(u"wiki"_s, DirectoryCategory::web);
+        wiki.displayName = u"  wiki pages"_s;
+        if (!iconUrl.isEmpty())
+            wiki.iconUrl = iconUrl;
+        Section s({}, McpDirectory{{wiki}, false});
+        using R = DirectoryEntryListModel;
+        QCOMPARE(s.screen.more()->value(0, R::RemoteIconRole).toString(), remote);
+        // The tile that stands in while loading, on failure, and for every other address.
+        QCOMPARE(s.screen.more()->value(0, R::LetterRole).toString(), u"W"_s);
+        QCOMPARE(s.screen.more()->value(0, R::PaletteIndexRole).toInt(), PixelAvatar(u"wiki"_s).backgroundIndex());
     }
 
     void directoryStates()
