@@ -1,3 +1,6 @@
+#include "../kovkit/app/appfixture.h"
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
 #include "asynctest.h"
 #include "core/pixelavatar.h"
 #include "fakemcpapi.h"
@@ -5,6 +8,7 @@
 #include "mcp/mcptexts.h"
 #include "presentation/connectionspresentation.h"
 #include "presentation/mcpserverspresentation.h"
+#include "presentation/panelrouter.h"
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
@@ -309,6 +313,48 @@ private Q_SLOTS:
         QCOMPARE(s.api->callCount(u"createMcpConnection"_s), 1);
         QVERIFY(s.screen.urlText().isEmpty());
         QVERIFY(s.screen.nameText().isEmpty());
+    }
+
+    // After a connection the card leads to a Kov's tools: straight to the Kov whose panels are open, else
+    // through a menu of the Kovs; with no Kov it offers only Dismiss.
+    void chooseToolsForAKov_data()
+    {
+        QTest::addColumn<int>("kovs");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("direct");
+        QTest::addColumn<int>("choices");
+        QTest::newRow("the open Kov") << 2 << u"kov_2"_s << u"Atlas"_s << 2;
+        QTest::newRow("no open Kov") << 2 << QString() << QString() << 2;
+        QTest::newRow("an open Kov that is not listed") << 2 << u"kov_9"_s << QString() << 2;
+        QTest::newRow("no Kov at all") << 0 << QString() << QString() << 0;
+    }
+
+    void chooseToolsForAKov()
+    {
+        QFETCH(int, kovs);
+        QFETCH(QString, current);
+        QFETCH(QString, direct);
+        QFETCH(int, choices);
+        kov::test::AppFixture f;
+        const QList<Kov> all{kov::test::kovRecord(u"kov_1"_s, u"Scout"_s),
+                             kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s)};
+        f.api->answer(u"listKovs"_s, all.mid(0, kovs));
+        f.startSignedIn();
+        kov::test::runTask(f.app->kovList()->load());
+        QCOMPARE(f.app->kovList()->kovs().size(), kovs);
+        PanelRouter panels;
+        panels.setCurrentKovId(current);
+        McpServersScreen screen;
+        screen.setApp(f.app.get());
+        screen.setPanels(&panels);
+        QCOMPARE(screen.directKovName(), direct);
+        QCOMPARE(screen.kovChoices().size(), choices);
+        if (choices == 0)
+            return;
+        const QString chosen = screen.kovChoices().last().toMap().value(u"kovId"_s).toString();
+        screen.openKov(chosen);
+        QCOMPARE(panels.currentKind(), InspectorPanel::Kind::KovConnections);
+        QCOMPARE(panels.current()->kov()->id, chosen);
     }
 
     // Disconnect asks first; closing the question sends nothing.

@@ -144,6 +144,11 @@ private Q_SLOTS:
                          servers->mapToItem(panel, QPointF(0, 0)).y() < panel->height() / 2,
                      qPrintable(QString::number(servers->mapToItem(panel, QPointF(0, 0)).y())));
         QVERIFY(named(view->content(), u"githubSection"_s)->mapToItem(panel, QPointF(0, 0)).y() < 0);
+        // The keyboard starts there too: at the first server's first action.
+        QTRY_COMPARE(window->activeFocusItem(), named(view->content(), u"mcpSignInButton"_s));
+        kov::test::drainEventLoop();
+        window->grabWindow();
+        QCOMPARE(window->activeFocusItem(), named(view->content(), u"mcpSignInButton"_s));
 
         // "Enter key" opens the form; the key goes to that server, and the form closes.
         click(window, named(view->content(), u"mcpSignInButton"_s));

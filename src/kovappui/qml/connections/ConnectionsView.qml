@@ -73,6 +73,31 @@ Item {
         const flick = scroll.contentItem as Flickable;
         const target = mcpSection.serversCard.mapToItem(column, 0, 0).y + column.y - Theme.spacingLarge;
         flick.contentY = Math.max(0, Math.min(target, flick.contentHeight - flick.height));
+        root.takeMcpFocus();
+    }
+
+    // Opened for MCP, the keyboard starts at the first control of the MCP part, once it has one; a keyboard
+    // already outside the panel is left where it is.
+    property bool mcpFocused: false
+
+    function contains(outer, item) {
+        let inside = item;
+        while (inside && inside !== outer)
+            inside = inside.parent;
+        return item !== null && inside === outer;
+    }
+
+    function takeMcpFocus() {
+        if (root.mcpFocused)
+            return;
+        const first = mcpSection.nextItemInFocusChain(true);
+        if (!first || !root.contains(mcpSection, first))
+            return;
+        const focused = root.Window.activeFocusItem;
+        if (focused && !root.contains(root, focused))
+            return;
+        root.mcpFocused = true;
+        first.forceActiveFocus(Qt.TabFocusReason);
     }
 
     ScrollView {
