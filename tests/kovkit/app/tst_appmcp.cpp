@@ -75,6 +75,31 @@ private Q_SLOTS:
         if (tool.contains(u"__"_s))
             QVERIFY(f.app->mcp()->tool(u"mcp_1"_s, tool));
     }
+
+    // Accepting a reply's MCP suggestion connects that directory entry; once connected, it says so.
+    void acceptingAnMcpSuggestionConnectsItsDirectoryEntry()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        DirectoryServer wiki;
+        wiki.id = u"dir_wiki"_s;
+        wiki.displayName = u"Wiki"_s;
+        wiki.url = u"https://wiki.example/mcp"_s;
+        wiki.authType = McpAuthType::none;
+        f.api->answer(u"mcpDirectory"_s, McpDirectory{{wiki}, false});
+        f.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        McpConnection made = linear(QList<McpTool>());
+        made.directoryId = wiki.id;
+        f.api->answer(u"createMcpConnection"_s, made);
+        ConnectionSuggestion suggestion;
+        suggestion.kind = ConnectionSuggestionKind::mcp;
+        suggestion.directoryId = wiki.id;
+        const ConnectionOutcome outcome = runTask(f.app->connect(suggestion));
+        QCOMPARE(f.api->callCount(u"createMcpConnection"_s), 1);
+        QCOMPARE(f.api->callsOf(u"createMcpConnection"_s).first().arguments.value(u"directoryId"_s).toString(),
+                 wiki.id);
+        QCOMPARE(outcome.kind, ConnectionOutcome::Kind::connected);
+    }
 };
 
 } // namespace tst_appmcp
