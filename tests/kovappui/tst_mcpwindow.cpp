@@ -5,7 +5,12 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "connections/connectionsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "records/awareness.h"
+#include "records/githubconnection.h"
+#include "records/mcpgrant.h"
+#include "records/tasktree.h"
 #include "presentation/mainwindowmodel.h"
 #include "presentation/panelrouter.h"
 #include "quicktest.h"
