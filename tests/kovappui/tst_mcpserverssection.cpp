@@ -1,8 +1,10 @@
 #include "../kovkit/app/appfixture.h"
+#include "account/webauthenticator.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
 #include "core/pixelavatar.h"
+#include "fakeclock.h"
 #include "fakemcpapi.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "mcp/mcptexts.h"
@@ -73,6 +75,24 @@ struct Section
         kov::test::runTask(model->reconnect(*model->connection(id)));
         QVERIFY(screen.hasApiKeyRequest());
     }
+};
+
+// A browser whose sign-in page never comes back: only the flow's own deadline or the user's Cancel ends it.
+class OpenBrowser : public WebAuthenticator
+{
+public:
+    explicit OpenBrowser(Sleep sleep)
+        : m_sleep(std::move(sleep))
+    {}
+
+    QCoro::Task<QUrl> authenticate(QUrl, QString, CallbackFilter = {}, CancelToken cancel = {}) override
+    {
+        co_await m_sleep(std::chrono::hours(24), cancel);
+        throw WebAuthError::failed(u"closed"_s);
+    }
+
+private:
+    Sleep m_sleep;
 };
 
 } // namespace
@@ -355,6 +375,33 @@ private Q_SLOTS:
         screen.openKov(chosen);
         QCOMPARE(panels.currentKind(), InspectorPanel::Kind::KovConnections);
         QCOMPARE(panels.current()->kov()->id, chosen);
+    }
+
+    // While a server's browser sign-in waits, the section offers Cancel, which ends it as cancelled.
+    void cancelTheBrowserWait()
+    {
+        kov::test::FakeClock clock{start};
+        auto api = std::make_shared<kov::test::FakeMcpAPI>();
+        AccountContext context;
+        context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
+        McpConnectionsModel model(
+            std::move(context),
+            McpConnectionsModel::Services{api, std::make_shared<OpenBrowser>(clock.sleepFunction()), u"kovapp"_s});
+        McpServersScreen screen;
+        screen.setModel(&model);
+        McpConnection waiting = server(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::oauth);
+        api->answer(u"startMcpAuth"_s,
+                    ConnectionStart{u"https://linear.example/authorize"_s, u"s-1"_s, start.addSecs(300)});
+        model.apply(waiting);
+        screen.reconnect(u"m1"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(screen.isWaitingForBrowser());
+        screen.cancelSignIn();
+        kov::test::drainEventLoop();
+        QVERIFY(!screen.isWaitingForBrowser());
+        QCOMPARE(screen.noticeText(), u"Sign-in cancelled. Linear is not connected yet."_s);
+        QCOMPARE(clock.pendingSleeps(), 0);
     }
 
     // Disconnect asks first; closing the question sends nothing.
