@@ -6,8 +6,9 @@ import QtQuick.Layouts
 import Kovs
 
 // The account's Connections panel: its GitHub accounts with their state, Reconnect and Disconnect (which
-// asks first), and Connect GitHub. While the browser step waits the panel offers Cancel, so a sign-in tab
-// that never comes back cannot hold it. It loads the accounts each time it opens.
+// asks first), and Connect GitHub; below them its MCP servers and their directory. While the browser step
+// waits the panel offers Cancel, so a sign-in tab that never comes back cannot hold it. It loads the
+// accounts each time it opens.
 Item {
     id: root
 
