@@ -1,11 +1,15 @@
 #include "presentation/connections/approvalcardpresentation.h"
 
+#include "../kovkit/app/appfixture.h"
+#include "app/appmodel.h"
 #include "asynctest.h"
 #include "connections/approvalsmodel.h"
 #include "fakeapprovalsapi.h"
 #include "fakeclock.h"
+#include "mcp/mcpconnectionsmodel.h"
 #include "testmain.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_approvalcard {
@@ -308,6 +312,99 @@ private slots:
         QCOMPARE(c.card.mcpNote(), note);
         QCOMPARE(c.card.mcpApproveHint(), approveHint);
         QCOMPARE(c.card.toolCaption(), u"Tool: "_s);
+    }
+
+    // An approval without hints of its own takes them from the tool the account holds, as soon as the
+    // server's tool list arrives.
+    void mcpHintsFromTheHeldTool()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        Approval held = mcpCall();
+        held.connectionId = u"mcp_1"_s;
+        held.annotations.reset();
+        Card c(held);
+        c.card.setApp(f.app.get());
+        QCOMPARE(c.card.mcpNote(), QString());
+
+        McpTool ticket;
+        ticket.name = u"create_ticket"_s;
+        ticket.schemaHash = u"h"_s;
+        ticket.annotations.destructiveHint = true;
+        McpConnection linear;
+        linear.id = u"mcp_1"_s;
+        linear.displayName = u"Linear"_s;
+        linear.url = u"https://linear.example/mcp"_s;
+        linear.status = McpConnectionStatus::connected;
+        linear.tools = QList{ticket};
+        QSignalSpy changed(&c.card, &ApprovalCardPresentation::changed);
+        f.app->mcp()->apply(linear);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(c.card.mcpNote(), McpApprovalPresentation::destructiveWarning());
+        QVERIFY(c.card.mcpNoteIsWarning());
+    }
+
+    // An MCP call is edited only when every input is text: the form starts from the call's own values and
+    // its save sends the typed ones as a new version.
+    void mcpEdit_data()
+    {
+        QTest::addColumn<Approval>("held");
+        QTest::addColumn<bool>("editable");
+        Approval text = mcpCall();
+        text.inputs = {{u"title"_s, JSONValue::string(u"Crash"_s)}, {u"team"_s, JSONValue::string(u"web"_s)}};
+        QTest::newRow("text only") << text << true;
+        QTest::newRow("a list among the inputs") << mcpCall() << false;
+        Approval none = mcpCall();
+        none.inputs = {};
+        QTest::newRow("no inputs") << none << false;
+    }
+
+    void mcpEdit()
+    {
+        QFETCH(Approval, held);
+        QFETCH(bool, editable);
+
+        Card c(held);
+        QCOMPARE(c.card.editable(), editable);
+        c.card.edit();
+        QCOMPARE(c.card.showsEditForm(), editable);
+        if (!editable) {
+            QVERIFY(!c.card.isEditing()); // no form opens for inputs that are not all text
+            return;
+        }
+        const QVariantList fields = c.card.mcpEditFields();
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields.at(0).toMap().value(u"key"_s).toString(), u"team"_s); // keys ascending
+        QCOMPARE(fields.at(0).toMap().value(u"text"_s).toString(), u"web"_s);
+        c.card.setMcpField(u"title"_s, u"Crash on start"_s);
+        QCOMPARE(c.card.mcpEditFields().at(1).toMap().value(u"text"_s).toString(), u"Crash on start"_s);
+        QVERIFY(c.card.canSave());
+        Approval next = held;
+        next.version = 2;
+        next.inputs.insert(u"title"_s, JSONValue::string(u"Crash on start"_s));
+        c.api->answer(u"updateDraft"_s, next);
+        c.card.save();
+        drainEventLoop();
+        QCOMPARE(c.api->callCount(u"updateDraft"_s), 1);
+        const QJsonObject inputs = c.api->callsOf(u"updateDraft"_s).first().arguments.value(u"inputs"_s).toObject();
+        QCOMPARE(inputs.value(u"title"_s).toString(), u"Crash on start"_s);
+        QCOMPARE(inputs.value(u"team"_s).toString(), u"web"_s);
+        QVERIFY(!c.card.isEditing());
+    }
+
+    // Editing that outlives the pending phase shows the approval's own values, not the unsaved edits.
+    void mcpEditOutlivedByADecision()
+    {
+        Approval held = mcpCall();
+        held.inputs = {{u"title"_s, JSONValue::string(u"Crash"_s)}};
+        Card c(held);
+        c.card.edit();
+        c.card.setMcpField(u"title"_s, u"Typed"_s);
+        Approval decided = held;
+        decided.status = ApprovalStatus::approved;
+        c.approvals->apply(decided, true);
+        QVERIFY(!c.card.showsEditForm());
+        QCOMPARE(c.card.mcpArguments().first().toMap().value(u"text"_s).toString(), u"Crash"_s);
     }
 
     // An MCP call in doubt is settled by the user's answer, sent without a link; an issue's card has no

@@ -260,10 +260,19 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"connections"_s, QList{githubAccount(u"conn_1"_s, u"octo-ada"_s)});
         w.panels->showAccountPanel(K::Connections);
         break;
-    case K::McpConnections:
+    case K::McpConnections: {
+        McpConnection notes;
+        notes.id = u"mcp_1"_s;
+        notes.displayName = u"Team notes"_s;
+        notes.url = u"https://notes.example/mcp"_s;
+        notes.authType = McpAuthType::apiKey;
+        notes.status = McpConnectionStatus::needsAuth;
         w.app.api->answer(u"connections"_s, QList{githubAccount(u"conn_1"_s, u"octo-ada"_s)});
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{});
+        w.app.api->answer(u"mcpConnections"_s, QList{notes});
         w.panels->push(InspectorPanel::mcpConnections());
         break;
+    }
     case K::KovConnections:
         w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
         w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
@@ -415,7 +424,7 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
         {K::KovSkills, {u"kovSkillsPanel"_s, u"Weekly report"_s}},
         {K::KovMemory, {u"kovMemoryPanel"_s, u"Records (1 of 50 records)"_s}},
         {K::Connections, {u"connectionsPanel"_s, u"octo-ada"_s}},
-        {K::McpConnections, {u"connectionsPanel"_s, u"octo-ada"_s}},
+        {K::McpConnections, {u"connectionsPanel"_s, u"Enter key"_s}},
         {K::KovConnections, {u"kovConnectionsPanel"_s, KovConnectionsScreen::sectionFooter(u"Scout"_s)}},
         {K::Activity, {u"activityPanel"_s, u"Weekly digest finished"_s}},
         {K::ActivityDetail, {u"activityDetailPanel"_s, u"Weekly digest finished"_s}},

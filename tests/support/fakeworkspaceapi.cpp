@@ -185,6 +185,50 @@ QCoro::Task<Routine> FakeWorkspaceAPI::createRoutine(QString kovId, QString oper
                           cancel);
 }
 
+QCoro::Task<McpConnection> FakeWorkspaceAPI::createMcpConnection(QString operationId,
+                                                                 std::optional<QString> directoryId,
+                                                                 std::optional<QString> url,
+                                                                 std::optional<QString> displayName, CancelToken cancel)
+{
+    return reply<McpConnection>(
+        QStringLiteral("createMcpConnection"),
+        {{QStringLiteral("operationId"), operationId},
+         {QStringLiteral("directoryId"), directoryId ? QJsonValue(*directoryId) : QJsonValue()},
+         {QStringLiteral("url"), url ? QJsonValue(*url) : QJsonValue()},
+         {QStringLiteral("displayName"), displayName ? QJsonValue(*displayName) : QJsonValue()}},
+        cancel);
+}
+
+QCoro::Task<McpConnection> FakeWorkspaceAPI::setMcpApiKey(QString connectionId, QString headerName, QString value,
+                                                          CancelToken cancel)
+{
+    return reply<McpConnection>(QStringLiteral("setMcpApiKey"),
+                                {{QStringLiteral("connectionId"), connectionId},
+                                 {QStringLiteral("headerName"), headerName},
+                                 {QStringLiteral("value"), value}},
+                                cancel);
+}
+
+QCoro::Task<McpConnection> FakeWorkspaceAPI::mcpConnection(QString id, CancelToken cancel)
+{
+    return reply<McpConnection>(QStringLiteral("mcpConnection"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<QList<KovMcpGrant>> FakeWorkspaceAPI::kovMcpGrants(QString kovId, CancelToken cancel)
+{
+    return reply<QList<KovMcpGrant>>(QStringLiteral("kovMcpGrants"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
+QCoro::Task<KovMcpGrant> FakeWorkspaceAPI::setKovMcpGrant(QString kovId, QString connectionId,
+                                                          QList<McpGrantToolRequest> tools, CancelToken cancel)
+{
+    return reply<KovMcpGrant>(QStringLiteral("setKovMcpGrant"),
+                              {{QStringLiteral("kovId"), kovId},
+                               {QStringLiteral("connectionId"), connectionId},
+                               {QStringLiteral("tools"), arg(tools)}},
+                              cancel);
+}
+
 QCoro::Task<ActivityPage> FakeWorkspaceAPI::activity(std::optional<QString> before, CancelToken cancel)
 {
     return reply<ActivityPage>(QStringLiteral("activity"),

@@ -49,6 +49,16 @@ public:
     QCoro::Task<SchedulePreview> previewSchedule(Schedule schedule, CancelToken cancel = {}) override;
     QCoro::Task<Routine> createRoutine(QString kovId, QString operationId, RoutineDefinition definition,
                                        CancelToken cancel = {}) override;
+    // What the window's MCP panels send.
+    QCoro::Task<McpConnection> createMcpConnection(QString operationId, std::optional<QString> directoryId,
+                                                   std::optional<QString> url, std::optional<QString> displayName,
+                                                   CancelToken cancel = {}) override;
+    QCoro::Task<McpConnection> setMcpApiKey(QString connectionId, QString headerName, QString value,
+                                            CancelToken cancel = {}) override;
+    QCoro::Task<McpConnection> mcpConnection(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<QList<KovMcpGrant>> kovMcpGrants(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<KovMcpGrant> setKovMcpGrant(QString kovId, QString connectionId, QList<McpGrantToolRequest> tools,
+                                            CancelToken cancel = {}) override;
     QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override;
     QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {}) override;
     // What the activity panel reports read, and the settings' daily spend ceiling.

@@ -95,6 +95,18 @@ QList<DirectoryServer> McpConnectionsModel::availableDirectoryServers() const
     return m_directory ? m_directory->connectable(m_connections) : QList<DirectoryServer>();
 }
 
+QuickAddLayout McpConnectionsModel::quickAdd() const
+{
+    return m_directory ? QuickAddLayout(m_directory->servers) : QuickAddLayout();
+}
+
+DirectoryEntryState McpConnectionsModel::state(const DirectoryServer &server) const
+{
+    if (isConnected(server.id))
+        return DirectoryEntryState::connected;
+    return server.isDegraded() ? DirectoryEntryState::unavailable : DirectoryEntryState::connectable;
+}
+
 bool McpConnectionsModel::isConnected(const QString &directoryId) const
 {
     return std::any_of(m_connections.cbegin(), m_connections.cend(), [&directoryId](const McpConnection &connection) {

@@ -7,6 +7,7 @@
 #include "account/accountcontext.h"
 #include "core/async.h"
 #include "core/taskscope.h"
+#include "mcp/mcpquickadd.h"
 #include "networking/operationid.h"
 #include "networking/outcome.h"
 #include "records/mcpconnection.h"
@@ -88,6 +89,11 @@ public:
     // The directory's servers that are not connected yet.
     QList<DirectoryServer> availableDirectoryServers() const;
     bool isConnected(const QString &directoryId) const;
+    // The loaded directory laid out for quick adding; empty while none is loaded.
+    QuickAddLayout quickAdd() const;
+    // What a directory entry offers: connected when a connection was made from it, else unavailable when
+    // degraded, else connectable.
+    DirectoryEntryState state(const DirectoryServer &server) const;
     const McpConnection *connection(const QString &id) const { return find(id); }
 
     // Busy keys: "directory:<id>", "url" and "reconnect:<id>" while connecting; "<id>" and "review:<id>"

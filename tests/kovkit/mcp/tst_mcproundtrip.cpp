@@ -1,8 +1,10 @@
 #include "asynctest.h"
+#include "connections/approvalsmodel.h"
 #include "core/coding.h"
 #include "loopbackpeer.h"
 #include "mcp/kovmcpgrantsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "mcp/mcppresentation.h"
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
 #include "testmain.h"
@@ -11,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace kov::tst_mcproundtrip {
@@ -40,7 +43,7 @@ QJsonObject bodyOf(const LoopbackPeer::Request &request)
 } // namespace
 
 // A directory server connected with an API key through the real client and a loopback service, then three
-// of its tools given to a Kov with two modes.
+// of its tools given to a Kov with two modes, and a call of one of them from a reply approved.
 class TestMcpRoundTrip : public QObject
 {
     Q_OBJECT
@@ -72,6 +75,28 @@ private Q_SLOTS:
         connected.toolCount = 3;
         connected.updatedAt = created.addSecs(5);
         connected.tools = QList{tool(u"search"_s, true), tool(u"create_page"_s, false), tool(u"archive"_s, false)};
+        (*connected.tools)[2].title = u"Archive page"_s;
+        (*connected.tools)[2].annotations.destructiveHint = true;
+
+        // The call a reply raises: archive a page, which asks first.
+        Approval raised;
+        raised.id = u"apr_1"_s;
+        raised.actionId = u"act_1"_s;
+        raised.runId = u"run_1"_s;
+        raised.kovId = u"kov_1"_s;
+        raised.conversationId = u"cnv_1"_s;
+        raised.connectionId = u"mcp_1"_s;
+        raised.tool = u"acme__archive"_s;
+        raised.target = u"Acme"_s;
+        raised.inputs = {{u"page"_s, JSONValue::string(u"Roadmap"_s)},
+                         {u"reason"_s, JSONValue::string(u"Replaced by the new plan"_s)}};
+        raised.inputsDigest = u"sha256:01"_s;
+        raised.version = 1;
+        raised.status = ApprovalStatus::pending;
+        raised.expiresAt = created.addYears(10); // the model reads the real clock
+        Approval approved = raised;
+        approved.status = ApprovalStatus::approved;
+        approved.decidedAt = created.addSecs(30);
 
         KovMcpGrant saved;
         saved.kovId = u"kov_1"_s;
@@ -102,6 +127,10 @@ private Q_SLOTS:
             }
             if (request.method == "PUT" && path.endsWith("/kovs/kov_1/mcp/mcp_1"))
                 return Answer::json(200, Coding::encodeBytes(saved));
+            if (request.method == "GET" && path.endsWith("/approvals"))
+                return Answer::json(200, Coding::encodeBytes(ApprovalsResponse{{raised}}));
+            if (request.method == "POST" && path.endsWith("/approvals/apr_1/decision"))
+                return Answer::json(200, Coding::encodeBytes(approved));
             return std::nullopt;
         });
 
@@ -156,6 +185,36 @@ private Q_SLOTS:
         QCOMPARE(sent.at(0).toObject().value(u"mode"_s).toString(), u"ask"_s);
         QCOMPARE(sent.at(2).toObject().value(u"name"_s).toString(), u"search"_s);
         QCOMPARE(sent.at(2).toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+        // A reply's call of a granted tool waits for approval: the newly seen MCP approval brings its server's
+        // tools, and the card shows the tool's own name and warning with the arguments exactly as sent.
+        ApprovalsModel approvals({}, ApprovalsModel::Services{client, false});
+        QSignalSpy seen(&approvals, &ApprovalsModel::mcpApprovalSeen);
+        test::runTask(approvals.load());
+        QCOMPARE(seen.size(), 1);
+        test::runTask(servers.ensureTools(seen.first().first().value<Approval>().connectionId));
+        const std::optional<Approval> held = approvals.approval(u"apr_1"_s);
+        QVERIFY(held);
+        const McpApprovalPresentation card =
+            McpApprovalPresentation::make(*held, servers.tool(held->connectionId, held->tool));
+        QCOMPARE(card.serverName, u"Acme"_s);
+        QCOMPARE(card.toolLabel, u"Archive page"_s);
+        QVERIFY(card.isDestructive);
+        QVERIFY(card.canEdit);
+        QCOMPARE(card.arguments.size(), 2);
+        QCOMPARE(card.arguments.at(0).key, u"page"_s);
+        QCOMPARE(card.arguments.at(0).text, u"Roadmap"_s);
+        QCOMPARE(card.arguments.at(1).text, u"Replaced by the new plan"_s);
+
+        // Approved: the decision goes for the version shown.
+        test::runTask(approvals.decide(u"apr_1"_s, ApprovalDecision::approve));
+        QCOMPARE(approvals.approval(u"apr_1"_s)->status, ApprovalStatus::approved);
+        const auto decision =
+            std::find_if(peer.routedRequests().cbegin(), peer.routedRequests().cend(),
+                         [](const LoopbackPeer::Request &r) { return r.path.endsWith("/approvals/apr_1/decision"); });
+        QVERIFY(decision != peer.routedRequests().cend());
+        QCOMPARE(bodyOf(*decision).value(u"decision"_s).toString(), u"approve"_s);
+        QCOMPARE(bodyOf(*decision).value(u"expectedVersion"_s).toInt(), 1);
+
         // The key never travels beyond its own request.
         for (const LoopbackPeer::Request &request : peer.routedRequests())
             if (!request.path.endsWith("/api-key"))

@@ -5,6 +5,7 @@
 #include "connections/toolpresentation.h"
 #include "core/taskscope.h"
 #include "delegation/approvalheader.h"
+#include "mcp/mcpconnectionsmodel.h"
 
 #include <QLocale>
 
@@ -72,7 +73,12 @@ void ApprovalCardPresentation::setApp(AppModel *app)
 {
     if (m_app == app)
         return;
+    disconnect(m_toolsWatch);
     m_app = app;
+    // A server's tool list arriving names the call and brings the tool's hints.
+    if (McpConnectionsModel *servers = m_app ? m_app->mcp() : nullptr)
+        m_toolsWatch =
+            connect(servers, &McpConnectionsModel::connectionsChanged, this, &ApprovalCardPresentation::changed);
     Q_EMIT sourceChanged();
     Q_EMIT changed();
 }
@@ -312,12 +318,14 @@ bool ApprovalCardPresentation::canDecide() const
 
 bool ApprovalCardPresentation::editable() const
 {
-    return isIssue();
+    // An MCP call is edited only when every input is text: nothing else could be typed back faithfully.
+    return isIssue() || (isMcp() && McpApprovalPresentation::canEditApproval(*m_approval));
 }
 
 bool ApprovalCardPresentation::showsEditForm() const
 {
-    return m_isEditing && isIssue() && state() == State::Decide;
+    // Once the approval leaves pending the card shows what it holds, not the unsaved edits.
+    return m_isEditing && editable() && state() == State::Decide;
 }
 
 void ApprovalCardPresentation::setEditTitle(const QString &text)
@@ -338,6 +346,8 @@ void ApprovalCardPresentation::setEditBody(const QString &text)
 
 bool ApprovalCardPresentation::canSave() const
 {
+    if (isMcp())
+        return !busy();
     return !busy() && !ApprovalsModel::validateIssue(m_editTitle, m_editBody).has_value();
 }
 
@@ -370,7 +380,10 @@ std::optional<McpApprovalPresentation> ApprovalCardPresentation::mcp() const
 {
     if (!m_approval || !McpToolName::isMcp(m_approval->tool))
         return std::nullopt;
-    return McpApprovalPresentation::make(*m_approval);
+    // The tool as the account holds it names the call and supplies the hints the approval lacks.
+    const McpConnectionsModel *servers = m_app ? m_app->mcp() : nullptr;
+    return McpApprovalPresentation::make(
+        *m_approval, servers ? servers->tool(m_approval->connectionId, m_approval->tool) : std::nullopt);
 }
 
 bool ApprovalCardPresentation::isMcp() const
@@ -412,6 +425,24 @@ QVariantList ApprovalCardPresentation::mcpArguments() const
         rows.append(
             QVariantMap{{u"key"_s, argument.key}, {u"text"_s, argument.text}, {u"isNested"_s, argument.isNested}});
     return rows;
+}
+
+QVariantList ApprovalCardPresentation::mcpEditFields() const
+{
+    QVariantList rows;
+    if (!m_approval || !isMcp())
+        return rows;
+    for (const auto &[key, text] : McpApprovalPresentation::editableFields(*m_approval))
+        rows.append(QVariantMap{{u"key"_s, key}, {u"text"_s, m_mcpFields.value(key, text)}});
+    return rows;
+}
+
+void ApprovalCardPresentation::setMcpField(const QString &key, const QString &text)
+{
+    if (m_mcpFields.value(key) == text && m_mcpFields.contains(key))
+        return;
+    m_mcpFields.insert(key, text);
+    Q_EMIT changed();
 }
 
 QString ApprovalCardPresentation::mcpApproveHint() const
@@ -547,9 +578,15 @@ void ApprovalCardPresentation::edit()
 {
     if (!m_approval || busy())
         return;
+    if (!editable())
+        return;
     const std::optional<IssueDraft> draft = m_approval->issueDraft();
     m_editTitle = draft ? draft->title : QString();
     m_editBody = draft ? draft->body : QString();
+    m_mcpFields.clear();
+    if (isMcp())
+        for (const auto &[key, text] : McpApprovalPresentation::editableFields(*m_approval))
+            m_mcpFields.insert(key, text);
     m_isEditing = true;
     Q_EMIT changed();
 }
@@ -567,6 +604,11 @@ void ApprovalCardPresentation::save()
 {
     if (!m_approvals || !canSave())
         return;
+    if (isMcp()) {
+        runDetached(saveAndClose(this, m_approvals->saveEdit(m_approvalId, m_mcpFields),
+                                 [](ApprovalCardPresentation *card) { card->setEditing(false); }));
+        return;
+    }
     runDetached(saveAndClose(this, m_approvals->saveEdit(m_approvalId, m_editTitle, m_editBody),
                              [](ApprovalCardPresentation *card) { card->setEditing(false); }));
 }

@@ -81,6 +81,8 @@ class ApprovalCardPresentation : public QObject
     Q_PROPERTY(bool mcpNoteIsWarning READ mcpNoteIsWarning NOTIFY changed)
     // One map per argument, by key: "key", "text" and "isNested".
     Q_PROPERTY(QVariantList mcpArguments READ mcpArguments NOTIFY changed)
+    // The edit form of an MCP call whose inputs are all text: {key, text} per argument, by key.
+    Q_PROPERTY(QVariantList mcpEditFields READ mcpEditFields NOTIFY changed)
     Q_PROPERTY(QString mcpApproveHint READ mcpApproveHint NOTIFY changed)
     Q_PROPERTY(QString mcpReviewExplanation READ mcpReviewExplanation NOTIFY changed)
 
@@ -176,6 +178,7 @@ public:
     QString mcpNote() const;
     bool mcpNoteIsWarning() const;
     QVariantList mcpArguments() const;
+    QVariantList mcpEditFields() const;
     QString mcpApproveHint() const;
     QString mcpReviewExplanation() const;
 
@@ -206,8 +209,10 @@ public:
     static QString tookEffectText();
     static QString didNotTakeEffectText();
 
-    // Copies the draft into the form and opens it.
+    // Copies the draft (an issue's title and body, or an MCP call's text arguments) into the form and opens it.
     Q_INVOKABLE void edit();
+    // One argument of the MCP edit form, as typed.
+    Q_INVOKABLE void setMcpField(const QString &key, const QString &text);
     // Closes the form and clears the card's notice and error.
     Q_INVOKABLE void cancelEdit();
     Q_INVOKABLE void save();
@@ -237,6 +242,7 @@ private:
     QPointer<AppModel> m_app;
     QString m_approvalId;
     QMetaObject::Connection m_watch;
+    QMetaObject::Connection m_toolsWatch;
 
     std::optional<Approval> m_approval; // the store's copy as last read
     std::optional<ApprovalPhase::Kind> m_shownPhase;
@@ -244,6 +250,7 @@ private:
     bool m_isEditing = false;
     QString m_editTitle;
     QString m_editBody;
+    QHash<QString, QString> m_mcpFields; // the MCP edit form, by argument key
     bool m_showsLinkForm = false;
     QString m_issueLinkText;
 };

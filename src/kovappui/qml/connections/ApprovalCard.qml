@@ -134,7 +134,7 @@ Rectangle {
 
         ColumnLayout {
             objectName: "approvalEditForm"
-            visible: card.showsEditForm
+            visible: card.showsEditForm && card.isIssue
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
 
@@ -233,9 +233,52 @@ Rectangle {
             font.family: Theme.monoFamily
         }
 
+        // Editing an MCP call whose inputs are all text: one field per argument, by key.
+        ColumnLayout {
+            id: mcpEditForm
+
+            objectName: "approvalMcpEditForm"
+            visible: card.showsEditForm && card.isMcp && card.mcpEditFields.length > 0
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+
+            function focusFirst() {
+                const first = mcpEditFields.itemAt(0) as McpArgumentField;
+                if (first)
+                    first.takeFocus();
+            }
+
+            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
+            Keys.onEscapePressed: event => {
+                card.cancelEdit();
+                event.accepted = true;
+            }
+
+            Repeater {
+                id: mcpEditFields
+
+                model: card.showsEditForm && card.isMcp ? card.mcpEditFields.length : 0
+
+                McpArgumentField {
+                    required property int index
+
+                    Layout.fillWidth: true
+                    key: card.mcpEditFields[index]?.key ?? ""
+                    text: card.mcpEditFields[index]?.text ?? ""
+                    onEdited: value => card.setMcpField(key, value)
+                }
+            }
+
+            CaptionText {
+                Layout.fillWidth: true
+                text: card.newVersionNote
+                font.pointSize: Theme.captionSize
+            }
+        }
+
         Repeater {
             objectName: "approvalArguments"
-            model: card.isKnown && card.isMcp ? card.mcpArguments : []
+            model: card.isKnown && card.isMcp && !card.showsEditForm ? card.mcpArguments : []
 
             delegate: ColumnLayout {
                 id: argument
@@ -367,7 +410,10 @@ Rectangle {
                 text: card.editText
                 onClicked: {
                     card.edit();
-                    titleField.forceActiveFocus(Qt.TabFocusReason);
+                    if (card.isMcp)
+                        mcpEditForm.focusFirst();
+                    else
+                        titleField.forceActiveFocus(Qt.TabFocusReason);
                 }
             }
 

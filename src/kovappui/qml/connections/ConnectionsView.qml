@@ -6,12 +6,20 @@ import QtQuick.Layouts
 import Kovs
 
 // The account's Connections panel: its GitHub accounts with their state, Reconnect and Disconnect (which
-// asks first), and Connect GitHub. While the browser step waits the panel offers Cancel, so a sign-in tab
-// that never comes back cannot hold it. It loads the accounts each time it opens.
+// asks first), and Connect GitHub; below them its MCP servers and their directory. While the browser step
+// waits the panel offers Cancel, so a sign-in tab that never comes back cannot hold it. It loads the
+// accounts each time it opens.
 Item {
     id: root
 
     property ConnectionsModel model
+    // The account's MCP servers, shown below its GitHub accounts when present.
+    property McpConnectionsModel mcp
+    property AppModel app
+    property PanelRouter panels
+    // Opened for MCP: the panel starts at the MCP servers.
+    property bool focusMcp: false
+    property bool snapshotMode: false
 
     ConnectionsScreen {
         id: screen
@@ -19,7 +27,79 @@ Item {
         model: root.model
     }
 
-    Component.onCompleted: screen.load()
+    // Opened for MCP, the panel keeps the MCP servers at its top while what is above them loads, until the
+    // user scrolls.
+    property bool holdsMcpInView: focusMcp
+
+    Component.onCompleted: {
+        screen.load();
+        mcpScroll.restart();
+    }
+
+    // Brings a part that just appeared into view once the layout has placed it.
+    Timer {
+        id: revealLater
+
+        property Item item
+
+        interval: 0
+        onTriggered: {
+            if (item)
+                root.reveal(item);
+        }
+    }
+
+    // Scrolls once the layout has settled on the next turn.
+    Timer {
+        id: mcpScroll
+
+        interval: 0
+        onTriggered: root.showMcp()
+    }
+
+    // Scrolls just enough that `item` shows whole, or its top when it is taller than the panel.
+    function reveal(item) {
+        const flick = scroll.contentItem as Flickable;
+        const top = item.mapToItem(column, 0, 0).y + column.y;
+        const bottom = top + item.height + Theme.spacingLarge;
+        if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(bottom - flick.height, top - Theme.spacingLarge);
+        else if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - Theme.spacingLarge);
+    }
+
+    function showMcp() {
+        if (!root.holdsMcpInView || !mcpSection.visible)
+            return;
+        const flick = scroll.contentItem as Flickable;
+        const target = mcpSection.serversCard.mapToItem(column, 0, 0).y + column.y - Theme.spacingLarge;
+        flick.contentY = Math.max(0, Math.min(target, flick.contentHeight - flick.height));
+        root.takeMcpFocus();
+    }
+
+    // Opened for MCP, the keyboard starts at the first control of the MCP part, once it has one; a keyboard
+    // already outside the panel is left where it is.
+    property bool mcpFocused: false
+
+    function contains(outer, item) {
+        let inside = item;
+        while (inside && inside !== outer)
+            inside = inside.parent;
+        return item !== null && inside === outer;
+    }
+
+    function takeMcpFocus() {
+        if (root.mcpFocused)
+            return;
+        const first = mcpSection.nextItemInFocusChain(true);
+        if (!first || !root.contains(mcpSection, first))
+            return;
+        const focused = root.Window.activeFocusItem;
+        if (focused && !root.contains(root, focused))
+            return;
+        root.mcpFocused = true;
+        first.forceActiveFocus(Qt.TabFocusReason);
+    }
 
     ScrollView {
         id: scroll
@@ -28,8 +108,18 @@ Item {
         contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
+        Connections {
+            target: scroll.contentItem as Flickable
+
+            function onMovementStarted() {
+                root.holdsMcpInView = false;
+            }
+        }
+
         ColumnLayout {
             id: column
+
+            onImplicitHeightChanged: mcpScroll.restart()
 
             x: Theme.spacingLarge
             y: Theme.spacingLarge
@@ -197,6 +287,23 @@ Item {
                     visible: screen.canCancelConnect
                     text: screen.waitingText
                     wrapMode: Text.WordWrap
+                }
+            }
+
+            McpServersSection {
+                id: mcpSection
+
+                objectName: "mcpSection"
+                Layout.fillWidth: true
+                visible: root.mcp !== null
+                model: root.mcp
+                app: root.app
+                panels: root.panels
+                snapshotMode: root.snapshotMode
+                onRevealed: item => {
+                    root.holdsMcpInView = false;
+                    revealLater.item = item;
+                    revealLater.restart();
                 }
             }
         }

@@ -17,6 +17,7 @@ Item {
     property KovAccessModel access
     property KovGrantsModel grants
     property ConnectionsModel accounts
+    property KovMcpGrantsModel mcpGrants
     property string kovName
     KovConnectionsScreen {
         id: panelScreen
@@ -215,6 +216,17 @@ Item {
                 }
             }
             // qmllint enable unqualified
+
+            // The Kov's MCP servers, one section each, under Selected (and while the mode is not known yet).
+            KovMcpSections {
+                objectName: "kovMcpSections"
+                Layout.fillWidth: true
+                visible: !panelScreen.isAll
+                app: root.app
+                panels: root.panels
+                grants: root.mcpGrants
+                kovName: root.kovName
+            }
         }
     }
 }

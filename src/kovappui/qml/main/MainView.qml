@@ -526,8 +526,7 @@ Rectangle {
                         }
                     }
 
-                    // The account's connected accounts; opened for its MCP part too, which ends where the MCP
-                    // servers will show.
+                    // The account's connected accounts and MCP servers; opened for MCP, it starts at the servers.
                     DelegateChoice {
                         roleValue: InspectorPanel.Connections
 
@@ -535,6 +534,9 @@ Rectangle {
                             objectName: "connectionsPanel"
                             anchors.fill: parent
                             model: root.app.connections
+                            mcp: root.app.mcp
+                            app: root.app
+                            panels: windowModel.panels
                         }
                     }
 
@@ -545,6 +547,10 @@ Rectangle {
                             objectName: "connectionsPanel"
                             anchors.fill: parent
                             model: root.app.connections
+                            mcp: root.app.mcp
+                            app: root.app
+                            panels: windowModel.panels
+                            focusMcp: true
                         }
                     }
 

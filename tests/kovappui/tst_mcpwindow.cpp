@@ -1,0 +1,274 @@
+// The MCP servers as a user meets them in the window: the Connections panel opened for MCP through the
+// panel router, over the models the account session made. It starts at the MCP servers; a server that asks
+// for a key takes one through the form; a directory server connects with one click and its card leads to
+// the tools of the Kov whose panels are open.
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "connections/connectionsmodel.h"
+#include "mcp/mcpconnectionsmodel.h"
+#include "presentation/mainwindowmodel.h"
+#include "presentation/panelrouter.h"
+#include "quicktest.h"
+#include "records/awareness.h"
+#include "records/githubconnection.h"
+#include "records/mcpgrant.h"
+#include "records/tasktree.h"
+
+#include "../kovkit/app/appfixture.h"
+#include "asynctest.h"
+#include "testmain.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace kov::tst_mcpwindow {
+
+using namespace Qt::StringLiterals;
+using kov::test::AppFixture;
+using kov::test::named;
+
+namespace {
+
+McpConnection server(const QString &id, const QString &name, McpConnectionStatus status, McpAuthType auth)
+{
+    McpConnection c;
+    c.id = id;
+    c.displayName = name;
+    c.url = u"https://"_s + id + u".example/mcp"_s;
+    c.directoryId = id;
+    c.authType = auth;
+    c.status = status;
+    c.toolCount = 2;
+    c.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    c.updatedAt = c.createdAt;
+    return c;
+}
+
+DirectoryServer entry(const QString &id, const QString &name)
+{
+    DirectoryServer s;
+    s.id = id;
+    s.displayName = name;
+    s.url = u"https://"_s + id + u".example/mcp"_s;
+    s.authType = McpAuthType::none;
+    s.featured = true;
+    s.iconUrl = u"http://"_s + id + u".example/icon.png"_s; // plain http: a letter tile, nothing loaded
+    return s;
+}
+
+QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == name && item->isVisible())
+            found.append(item);
+        items.append(item->childItems());
+    }
+    return found;
+}
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    window->grabWindow();
+    QVERIFY(item);
+    QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
+    QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// Types as the keyboard does, one key at a time, into the item that has the focus.
+void type(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+} // namespace
+
+class TestMcpWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::test::prepareWindowTests(); }
+
+private Q_SLOTS:
+    void initTestCase() { kov::test::startWindowTests(); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+    void init() { kov::test::QmlProblems::list().clear(); }
+    void cleanup() { kov::test::drainEventLoop(); }
+
+    void mcpServersInTheWindow()
+    {
+        AppFixture app;
+        const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        app.api->answer(u"listKovs"_s, QList<Kov>{scout});
+        app.startSignedIn();
+        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
+        QVERIFY2(view->root, qPrintable(view->error));
+        QTRY_VERIFY(named(view->content(), u"mainView"_s));
+        QQuickItem *main = named(view->content(), u"mainView"_s);
+        auto *panels = main->property("panels").value<PanelRouter *>();
+        QVERIFY(panels);
+        QTRY_COMPARE(app.app->kovList()->kovs().size(), 1);
+        panels->setCurrentKovId(scout.id);
+        QQuickWindow *window = view->content()->window();
+
+        // Enough GitHub accounts that the MCP servers start below the fold.
+        QList<Connection> accounts;
+        for (int i = 0; i < 6; ++i) {
+            Connection account;
+            account.id = u"conn_%1"_s.arg(i);
+            account.provider = u"github"_s;
+            account.accountLabel = u"octo-%1"_s.arg(i);
+            account.status = ConnectionStatus::connected;
+            account.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, i), Qt::UTC);
+            account.updatedAt = account.createdAt;
+            accounts.append(account);
+        }
+        app.api->answer(u"connections"_s, accounts);
+        app.api->answer(u"mcpDirectory"_s, McpDirectory{{entry(u"wiki"_s, u"Wiki"_s)}, true});
+        app.api->answer(u"mcpConnections"_s, QList{server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::needsAuth,
+                                                          McpAuthType::apiKey)});
+        panels->push(InspectorPanel::mcpConnections());
+        QTRY_VERIFY(named(view->content(), u"mcpServerRow"_s));
+        QTRY_VERIFY(app.app->connections()->hasLoaded());
+
+        // Opened for MCP, the panel starts at the servers.
+        QQuickItem *servers = named(view->content(), u"mcpServersSection"_s);
+        QQuickItem *panel = named(view->content(), u"connectionsPanel"_s);
+        window->grabWindow();
+        QTRY_VERIFY2(servers->mapToItem(panel, QPointF(0, 0)).y() >= 0 &&
+                         servers->mapToItem(panel, QPointF(0, 0)).y() < panel->height() / 2,
+                     qPrintable(QString::number(servers->mapToItem(panel, QPointF(0, 0)).y())));
+        QVERIFY(named(view->content(), u"githubSection"_s)->mapToItem(panel, QPointF(0, 0)).y() < 0);
+        // The keyboard starts there too: at the first server's first action.
+        QTRY_COMPARE(window->activeFocusItem(), named(view->content(), u"mcpSignInButton"_s));
+        kov::test::drainEventLoop();
+        window->grabWindow();
+        QCOMPARE(window->activeFocusItem(), named(view->content(), u"mcpSignInButton"_s));
+
+        // "Enter key" opens the form; the key goes to that server, and the form closes.
+        click(window, named(view->content(), u"mcpSignInButton"_s));
+        QTRY_VERIFY(named(view->content(), u"mcpApiKeyCard"_s)->isVisible());
+        // The form takes the keyboard at its header name.
+        QTRY_VERIFY(named(view->content(), u"mcpHeaderField"_s)->hasActiveFocus());
+        type(window, u"X-Key"_s);
+        named(view->content(), u"mcpKeyField"_s)->forceActiveFocus();
+        type(window, u"s3cret"_s);
+        app.api->answer(u"setMcpApiKey"_s,
+                        server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::connected, McpAuthType::apiKey));
+        click(window, named(view->content(), u"mcpSaveKey"_s));
+        QTRY_COMPARE(app.api->callCount(u"setMcpApiKey"_s), 1);
+        const QJsonObject sent = app.api->callsOf(u"setMcpApiKey"_s).first().arguments;
+        QCOMPARE(sent.value(u"connectionId"_s).toString(), u"notes"_s);
+        QCOMPARE(sent.value(u"headerName"_s).toString(), u"X-Key"_s);
+        QCOMPARE(sent.value(u"value"_s).toString(), u"s3cret"_s);
+        QTRY_VERIFY(!named(view->content(), u"mcpApiKeyCard"_s)->isVisible());
+        QTRY_VERIFY(named(view->content(), u"mcpJustConnected"_s)->isVisible());
+        click(window, named(view->content(), u"mcpDismiss"_s));
+        QTRY_VERIFY(!named(view->content(), u"mcpJustConnected"_s)->isVisible());
+
+        // A featured server connects with one click; its card then leads to the current Kov's tools.
+        app.api->answer(u"createMcpConnection"_s,
+                        server(u"wiki"_s, u"Wiki"_s, McpConnectionStatus::connected, McpAuthType::none));
+        const QList<QQuickItem *> cards = allNamed(view->content(), u"mcpQuickAddCard"_s);
+        QCOMPARE(cards.size(), 1);
+        click(window, allNamed(cards.first(), u"directoryConnectButton"_s).value(0));
+        QTRY_COMPARE(app.api->callCount(u"createMcpConnection"_s), 1);
+        QCOMPARE(app.api->callsOf(u"createMcpConnection"_s).first().arguments.value(u"directoryId"_s).toString(),
+                 u"wiki"_s);
+        QTRY_VERIFY(allNamed(cards.first(), u"connectedLabel"_s).size() == 1);
+        QTRY_VERIFY(named(view->content(), u"mcpJustConnected"_s)->isVisible());
+        click(window, named(view->content(), u"mcpChooseTools"_s));
+        QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::KovConnections);
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
+    // A Kov's Connected apps panel, under Selected: the server switched on, one tool chosen and its mode
+    // set, saved; with no server at all, "Add MCP server" leads to the account's servers.
+    void kovToolsInTheWindow()
+    {
+        AppFixture app;
+        const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        app.api->answer(u"listKovs"_s, QList<Kov>{scout});
+        app.startSignedIn();
+        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
+        QVERIFY2(view->root, qPrintable(view->error));
+        QTRY_VERIFY(named(view->content(), u"mainView"_s));
+        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
+        QTRY_COMPARE(app.app->kovList()->kovs().size(), 1);
+        QQuickWindow *window = view->content()->window();
+
+        McpConnection notes = server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::connected, McpAuthType::oauth);
+        McpTool search;
+        search.name = u"search"_s;
+        search.title = u"Search notes"_s;
+        search.annotations.readOnlyHint = true;
+        McpTool remove;
+        remove.name = u"delete_page"_s;
+        remove.annotations.destructiveHint = true;
+        notes.tools = QList{search, remove};
+        app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        app.api->answer(u"mcpConnections"_s, QList{notes});
+        app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        app.api->answer(u"mcpConnection"_s, notes);
+        panels->push(InspectorPanel::kovConnections(scout));
+        QTRY_VERIFY(named(view->content(), u"mcpGrantSection"_s));
+        QQuickItem *section = named(view->content(), u"mcpGrantSection"_s);
+        QVERIFY(!named(section, u"mcpToolRow"_s)->isVisible()); // the server is off
+        click(window, named(section, u"mcpServerToggle"_s));
+        QTRY_COMPARE(allNamed(section, u"mcpToolRow"_s).size(), 2);
+        QVERIFY(allNamed(section, u"mcpModePicker"_s).isEmpty()); // nothing chosen yet
+        click(window, allNamed(allNamed(section, u"mcpToolRow"_s).at(1), u"mcpToolToggle"_s).value(0));
+        QTRY_COMPARE(allNamed(section, u"mcpModePicker"_s).size(), 1);
+        QTRY_COMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
+        click(window, allNamed(section, u"mcpRunMode"_s).value(0));
+        KovMcpGrant saved;
+        saved.kovId = scout.id;
+        saved.connectionId = notes.id;
+        saved.tools = {KovMcpGrantTool{u"delete_page"_s, McpToolMode::runWithoutAsking, false}};
+        app.api->answer(u"setKovMcpGrant"_s, saved);
+        click(window, named(section, u"mcpSaveGrantButton"_s));
+        QTRY_COMPARE(app.api->callCount(u"setKovMcpGrant"_s), 1);
+        const QJsonArray tools = app.api->callsOf(u"setKovMcpGrant"_s).first().arguments.value(u"tools"_s).toArray();
+        QCOMPARE(tools.size(), 1);
+        QCOMPARE(tools.first().toObject().value(u"name"_s).toString(), u"delete_page"_s);
+        QCOMPARE(tools.first().toObject().value(u"mode"_s).toString(), u"run_without_asking"_s);
+        QTRY_VERIFY(named(section, u"mcpRemoveAccessButton"_s) &&
+                    named(section, u"mcpRemoveAccessButton"_s)->isVisible());
+
+        // Another Kov panel over an account without MCP servers offers to add one.
+        app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        panels->closeAll();
+        panels->push(InspectorPanel::kovConnections(scout));
+        QTRY_VERIFY(named(view->content(), u"addMcpServerButton"_s) &&
+                    named(view->content(), u"addMcpServerButton"_s)->isVisible());
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"mcpDirectory"_s, McpDirectory{});
+        app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        click(window, named(view->content(), u"addMcpServerButton"_s));
+        QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::McpConnections);
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+};
+
+} // namespace kov::tst_mcpwindow
+
+KOVS_TEST_MAIN(kov::tst_mcpwindow::TestMcpWindow);
+#include "tst_mcpwindow.moc"
