@@ -220,6 +220,10 @@ QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer
     // Then the groups made of those Kovs.
     if (QPointer<GroupsModel> groups = m_app ? m_app->groups() : nullptr)
         co_await groups->load();
+    cancel.throwIfCancelled();
+    // The account menu counts the unread activity before the user opens the feed.
+    if (QPointer<ActivityModel> activity = m_app ? m_app->activity() : nullptr)
+        co_await activity->load();
     // Approvals raised where no conversation is open (a routine, a helper Kov) arrive by no live event.
     const Sleep sleep = m_sleep;
     while (approvals) {

@@ -3,6 +3,7 @@
 #include "app/kovlistmodel.h"
 #include "core/taskscope.h"
 #include "filespresentation.h"
+#include "presentation/routinespresentation.h"
 #include "routineconversationscreen.h"
 #include "schedule/routineformmodel.h"
 
@@ -279,13 +280,7 @@ QVariantMap RoutineDetailScreen::summary() const
 {
     if (!m_model)
         return {};
-    const RoutineSummary made = m_model->summary(kovName());
-    return QVariantMap{
-        {u"routineName"_s, made.routineName}, {u"kovName"_s, made.kovName},   {u"workLabel"_s, made.workLabel},
-        {u"workText"_s, made.workText},       {u"timezone"_s, made.timezone}, {u"frequencyText"_s, made.frequencyText},
-        {u"nextRuns"_s, made.nextRuns},       {u"dstNotes"_s, made.dstNotes}, {u"budgetText"_s, made.budgetText},
-        {u"notifyText"_s, made.notifyText},
-    };
+    return RoutinePresentation::summaryValues(m_model->summary(kovName()));
 }
 
 bool RoutineDetailScreen::showsPause() const
@@ -296,11 +291,6 @@ bool RoutineDetailScreen::showsPause() const
 bool RoutineDetailScreen::showsStop() const
 {
     return m_model && m_model->activeOccurrence().has_value();
-}
-
-bool RoutineDetailScreen::canEdit() const
-{
-    return m_app && m_panels && InspectorPanel::hasScreen(InspectorPanel::Kind::RoutineForm);
 }
 
 bool RoutineDetailScreen::showsNoRuns() const
@@ -331,14 +321,6 @@ QString RoutineDetailScreen::text(const QString &key)
         {u"deleteMessage"_s, QT_TR_NOOP("No future runs will start. Approvals that wait for this routine are no "
                                         "longer valid. Past results stay in Activity.")},
         {u"deleteConfirm"_s, QT_TR_NOOP("Delete routine")},
-        {u"kov"_s, QT_TR_NOOP("Kov")},
-        {u"timeZone"_s, QT_TR_NOOP("Time zone")},
-        {u"frequency"_s, QT_TR_NOOP("Frequency")},
-        {u"nextRuns"_s, QT_TR_NOOP("Next runs")},
-        {u"noUpcomingRun"_s, QT_TR_NOOP("No upcoming run.")},
-        {u"daylightSaving"_s, QT_TR_NOOP("Daylight saving time")},
-        {u"budget"_s, QT_TR_NOOP("Budget")},
-        {u"notifications"_s, QT_TR_NOOP("Notifications")},
     };
     const char *source = texts.value(key);
     return source ? tr(source) : QString();
@@ -388,7 +370,7 @@ void RoutineDetailScreen::upgradeSkill()
 
 void RoutineDetailScreen::edit()
 {
-    if (!m_model || !canEdit())
+    if (!m_model || !m_app || !m_panels)
         return;
     const Routine routine = m_model->routine();
     std::shared_ptr<QObject> form(m_app->makeRoutineForm(routine));
