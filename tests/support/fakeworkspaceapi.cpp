@@ -185,6 +185,16 @@ QCoro::Task<Routine> FakeWorkspaceAPI::createRoutine(QString kovId, QString oper
                           cancel);
 }
 
+QCoro::Task<Routine> FakeWorkspaceAPI::updateRoutine(QString id, qint64 expectedRevision, RoutineDefinition definition,
+                                                     CancelToken cancel)
+{
+    return reply<Routine>(QStringLiteral("updateRoutine"),
+                          {{QStringLiteral("id"), id},
+                           {QStringLiteral("expectedRevision"), expectedRevision},
+                           {QStringLiteral("name"), definition.name}},
+                          cancel);
+}
+
 QCoro::Task<ActivityPage> FakeWorkspaceAPI::activity(std::optional<QString> before, CancelToken cancel)
 {
     return reply<ActivityPage>(QStringLiteral("activity"),

@@ -49,6 +49,8 @@ public:
     QCoro::Task<SchedulePreview> previewSchedule(Schedule schedule, CancelToken cancel = {}) override;
     QCoro::Task<Routine> createRoutine(QString kovId, QString operationId, RoutineDefinition definition,
                                        CancelToken cancel = {}) override;
+    QCoro::Task<Routine> updateRoutine(QString id, qint64 expectedRevision, RoutineDefinition definition,
+                                       CancelToken cancel = {}) override;
     QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override;
     QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {}) override;
     // What the activity panel reports read, and the settings' daily spend ceiling.

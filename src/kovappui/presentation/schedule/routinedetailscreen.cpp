@@ -160,6 +160,7 @@ void RoutineDetailScreen::setPanelId(const QString &panelId)
     m_panelId = panelId;
     Q_EMIT appChanged();
     takeModelOfPanel();
+    retitlePanel();
 }
 
 void RoutineDetailScreen::takeModelOfPanel()
@@ -222,6 +223,15 @@ void RoutineDetailScreen::refresh()
     }
     m_runs->setRows(rows);
     Q_EMIT stateChanged();
+    retitlePanel();
+}
+
+void RoutineDetailScreen::retitlePanel()
+{
+    // A routine renamed (by its form, or on another device) renames its panel too.
+    const QString name = m_model ? m_model->routine().definition.name : QString();
+    if (m_panels && !m_panelId.isEmpty() && !name.isEmpty())
+        m_panels->retitle(m_panelId, name);
 }
 
 QString RoutineDetailScreen::statusTitle() const

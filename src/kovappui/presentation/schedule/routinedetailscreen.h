@@ -178,6 +178,7 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void retitlePanel();
     // Without a model, the account's one for the routine of this panel.
     void takeModelOfPanel();
     void setRequest(RoutineConversationRequest *request);
