@@ -120,19 +120,20 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/kovs.json"_s))); // 1 the list
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})"));                           // 2 approvals
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 3 groups
-    peer.enqueue(LoopbackPeer::Answer::json(201, kovJSON(u"Scout"_s)));                             // 4 create
-    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 5 rename
-    peer.enqueue(empty);                                                                            // 6 archive
-    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s, true)));                 // 7 read back
-    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 8 groups
-    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 9 restore
-    peer.enqueue(empty);                                                                            // 10 delete
-    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 11 groups
-    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));   // 12 methods
-    peer.enqueue(LoopbackPeer::Answer::json(200, config));                                          // 13 methods
-    peer.enqueue(empty);                                   // 14 the device leaves the push service
-    peer.enqueue(empty);                                   // 15 sign-out
-    peer.enqueue(LoopbackPeer::Answer::json(200, config)); // 16 the sign-in screen
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"items":[]})"));                               // 4 activity
+    peer.enqueue(LoopbackPeer::Answer::json(201, kovJSON(u"Scout"_s)));                             // 5 create
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 6 rename
+    peer.enqueue(empty);                                                                            // 7 archive
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s, true)));                 // 8 read back
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 9 groups
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 10 restore
+    peer.enqueue(empty);                                                                            // 11 delete
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 12 groups
+    peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));   // 13 methods
+    peer.enqueue(LoopbackPeer::Answer::json(200, config));                                          // 14 methods
+    peer.enqueue(empty);                                   // 15 the device leaves the push service
+    peer.enqueue(empty);                                   // 16 sign-out
+    peer.enqueue(LoopbackPeer::Answer::json(200, config)); // 17 the sign-in screen
 
     // The selected Kov's conversation loads at its own pace; its requests are answered apart from the script.
     peer.setRouter([](const LoopbackPeer::Request &request) -> std::optional<LoopbackPeer::Answer> {
@@ -172,6 +173,9 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_VERIFY(app->approvals() && app->approvals()->hasLoaded());
     QTRY_VERIFY(app->groups() && app->groups()->hasLoaded());
     QCOMPARE(peer.requests().at(3).path, "/v1/groups");
+    // Then the activity feed, so that the account menu counts what is unread before the feed is opened.
+    QTRY_VERIFY(peer.requests().size() > 4);
+    QCOMPARE(peer.requests().at(4).path, "/v1/activity");
     QCOMPARE(peer.requests().at(0).path, "/v1/me");
     QCOMPARE(peer.requests().at(1).path, "/v1/kovs");
     auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
@@ -207,9 +211,9 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QVERIFY(named(content, u"saveButton"_s)->isEnabled());
     QTest::keyClick(&window, Qt::Key_Return);
     QTRY_COMPARE(model->selectedKovId(), u"kov_3"_s);
-    QCOMPARE(peer.requests().at(4).method, "POST");
-    QCOMPARE(peer.requests().at(4).path, "/v1/kovs");
-    QCOMPARE(kov::test::json(peer.requests().at(4).body).toObject().value(u"name"_s).toString(), u"Scout"_s);
+    QCOMPARE(peer.requests().at(5).method, "POST");
+    QCOMPARE(peer.requests().at(5).path, "/v1/kovs");
+    QCOMPARE(kov::test::json(peer.requests().at(5).body).toObject().value(u"name"_s).toString(), u"Scout"_s);
     QVERIFY(!model->hasDraft());
     QVERIFY(!isShown(content, u"editorPanel"_s)); // the draft's panel closed with the selection
     QVERIFY(isShown(content, u"kovRow_kov_3"_s));
@@ -224,8 +228,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     type(&window, u" Prime"_s);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QTRY_COMPARE(app->kovList()->kov(u"kov_3"_s)->name, u"Scout Prime"_s);
-    QCOMPARE(peer.requests().at(5).method, "PATCH");
-    QCOMPARE(peer.requests().at(5).path, "/v1/kovs/kov_3");
+    QCOMPARE(peer.requests().at(6).method, "PATCH");
+    QCOMPARE(peer.requests().at(6).path, "/v1/kovs/kov_3");
     QTRY_VERIFY(!isShown(content, u"editorPanel"_s));
     QCOMPARE(named(content, u"selectedTitle"_s)->property("text").toString(), u"Scout Prime"_s);
 
@@ -240,9 +244,9 @@ void TestMainWindowFlow::manageKovsThenSignOut()
              u"Scout Prime will stop accepting new messages. You can restore it later."_s);
     QMetaObject::invokeMethod(named(content, u"dialogConfirm"_s), "clicked");
     QTRY_VERIFY(app->kovList()->kov(u"kov_3"_s)->isArchived());
-    QCOMPARE(peer.requests().at(6).method, "DELETE");
-    QCOMPARE(peer.requests().at(6).target, "/v1/kovs/kov_3");
-    QTRY_COMPARE(peer.requests().size(), 9);
+    QCOMPARE(peer.requests().at(7).method, "DELETE");
+    QCOMPARE(peer.requests().at(7).target, "/v1/kovs/kov_3");
+    QTRY_COMPARE(peer.requests().size(), 10);
     QVERIFY(!isShown(content, u"dialogConfirm"_s));
     QTRY_COMPARE(model->selectedKovId(), QString()); // archived Kovs are hidden
     QCOMPARE(model->activeCount(), 2);
@@ -256,7 +260,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_VERIFY(isShown(content, u"restoreKovEntry"_s));
     QMetaObject::invokeMethod(named(content, u"restoreKovEntry"_s), "triggered");
     QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s)->isArchived());
-    QCOMPARE(peer.requests().at(9).path, "/v1/kovs/kov_3/restore");
+    QCOMPARE(peer.requests().at(10).path, "/v1/kovs/kov_3/restore");
     QCOMPARE(model->selectedKovId(), u"kov_3"_s);
     // The restored Kov moved up among the active ones: the highlight went with it.
     QTRY_COMPARE(highlightedRows(content), QStringList{u"kovRow_kov_3"_s});
@@ -269,13 +273,13 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QCOMPARE(named(content, u"dialogConfirm"_s)->property("text").toString(), u"Delete Permanently"_s);
     QTest::keyClick(&window, Qt::Key_Escape);
     QTRY_VERIFY(!model->hasPendingAction());
-    QCOMPARE(peer.requests().size(), 10);
+    QCOMPARE(peer.requests().size(), 11);
     model->requestDelete(u"kov_3"_s);
     QTRY_VERIFY(isShown(content, u"dialogConfirm"_s));
     QMetaObject::invokeMethod(named(content, u"dialogConfirm"_s), "clicked");
     QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s));
-    QCOMPARE(peer.requests().at(10).target, "/v1/kovs/kov_3?permanent=true");
-    QTRY_COMPARE(peer.requests().size(), 12);
+    QCOMPARE(peer.requests().at(11).target, "/v1/kovs/kov_3?permanent=true");
+    QTRY_COMPARE(peer.requests().size(), 13);
     QTRY_COMPARE(model->selectedKovId(), QString());
     QVERIFY(isShown(content, u"emptyState"_s));
 
@@ -287,10 +291,10 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_VERIFY(app->signInMethods()->methods().size() == 2);
     // Once the account's sign-in methods are known, the footer names the account by them.
     QTRY_COMPARE(named(content, u"accountButton"_s)->property("text").toString(), u"ada@example.com"_s);
-    QCOMPARE(peer.requests().at(12).path, "/v1/me");
+    QCOMPARE(peer.requests().at(13).path, "/v1/me");
     // The settings load the daily spend ceiling as well.
-    QTRY_COMPARE(peer.requests().size(), 15);
-    QVERIFY(std::any_of(peer.requests().cbegin() + 12, peer.requests().cend(),
+    QTRY_COMPARE(peer.requests().size(), 16);
+    QVERIFY(std::any_of(peer.requests().cbegin() + 13, peer.requests().cend(),
                         [](const auto &request) { return request.path == "/v1/me/budget"; }));
     QTest::keyClick(&window, Qt::Key_Escape);
     QTRY_VERIFY(!named(content, u"settingsPanel"_s));
@@ -305,10 +309,10 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QCOMPARE(named(content, u"usageEntry"_s)->property("symbol").toString(), u"chart.bar"_s);
     QMetaObject::invokeMethod(named(content, u"signOutEntry"_s), "triggered");
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
-    QCOMPARE(peer.requests().at(15).path, "/v1/devices/inst_test");
-    QCOMPARE(peer.requests().at(16).path, "/v1/auth/logout");
+    QCOMPARE(peer.requests().at(16).path, "/v1/devices/inst_test");
+    QCOMPARE(peer.requests().at(17).path, "/v1/auth/logout");
     QTRY_VERIFY(isShown(content, u"signInView"_s));
-    QTRY_COMPARE(peer.requests().size(), 18);
+    QTRY_COMPARE(peer.requests().size(), 19);
     QCOMPARE(window.title(), u"Kovs"_s); // no count without the main view
 
     shown.root.reset();

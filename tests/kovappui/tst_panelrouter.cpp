@@ -212,6 +212,44 @@ private slots:
         QCOMPARE(changed.size(), notifications);
     }
 
+    // A routine renamed renames its panel, wherever the panel is on the stack; a panel with a fixed title, or
+    // another id, or the same name, changes nothing and tells nobody.
+    void retitle_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("notifications");
+
+        QTest::newRow("the routine's panel, beneath another")
+            << u"routine-rtn_1"_s << u"Morning digest"_s << QStringList{u"Morning digest"_s, u"Settings"_s} << 1;
+        QTest::newRow("the same name") << u"routine-rtn_1"_s << u"Daily digest"_s
+                                       << QStringList{u"Daily digest"_s, u"Settings"_s} << 0;
+        QTest::newRow("a panel with a fixed title")
+            << u"settings"_s << u"Morning digest"_s << QStringList{u"Daily digest"_s, u"Settings"_s} << 0;
+        QTest::newRow("another routine's id")
+            << u"routine-rtn_2"_s << u"Morning digest"_s << QStringList{u"Daily digest"_s, u"Settings"_s} << 0;
+    }
+    void retitle()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QStringList, titles);
+        QFETCH(int, notifications);
+
+        PanelRouter router;
+        router.push(InspectorPanel::routineDetail(u"kov_1"_s, u"rtn_1"_s, u"Daily digest"_s));
+        router.push(InspectorPanel::settings());
+        QSignalSpy changed(&router, &PanelRouter::stackChanged);
+        router.retitle(id, name);
+        QStringList shown;
+        for (const InspectorPanel &panel : router.stack())
+            shown.append(panel.title());
+        QCOMPARE(shown, titles);
+        QCOMPARE(router.stack().first().id(), u"routine-rtn_1"_s);
+        QCOMPARE(changed.size(), notifications);
+    }
+
     // The shown panel as a row for the panel host. Each row runs `before` on a new router, then `last`,
     // whose row signals it records: "s" shows the settings alone, "p" pushes the settings, "f" pushes the
     // files, "a" and "z" show the details of two files alone, "x" pushes a run's context with its model,

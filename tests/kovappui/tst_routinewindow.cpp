@@ -1,7 +1,8 @@
 // A Kov's routines in the signed-in window, over the app model and the models the account session keeps
 // and makes, as the running app does: the list reached from the Kov menu, with its states; a new routine
 // and "Schedule this" opening the form; the form saying what is wrong, reviewing and saving, which closes
-// the form and brings the routine into the list.
+// the form and brings the routine into the list; a row opening the routine's detail, whose Edit opens the
+// form on it and whose save comes back to the detail showing the new version.
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
@@ -10,6 +11,7 @@
 #include "presentation/mainwindowpresentation.h"
 #include "presentation/panelrouter.h"
 #include "presentation/routinespresentation.h"
+#include "presentation/schedule/routinedetailscreen.h"
 #include "quicktest.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
@@ -111,6 +113,8 @@ private Q_SLOTS:
     void newRoutineOpensAnEmptyForm();
     void scheduleThisOpensTheFormPrefilledAndASaveBringsTheRoutineIn();
     void scheduleThisFromTheComposerTakesTheDraft();
+    void aRowOpensTheRoutinesDetailWithItsSummary();
+    void editFromTheDetailSavesAndComesBackToTheNewVersion();
 
 private:
     struct Window
@@ -139,6 +143,8 @@ private:
     static void open(Window &w);
     // Opens the selected Kov's menu from the keyboard and takes its first entry, "Routines".
     static void chooseRoutinesFromTheKovMenu(Window &w);
+    // Kov menu, "Routines", then a click on the row of `routine`, one of `held`: its detail panel shows.
+    static void openDetail(Window &w, const QList<Routine> &held, const Routine &routine);
 };
 
 void TestRoutineWindow::open(Window &w)
@@ -181,6 +187,26 @@ void TestRoutineWindow::chooseRoutinesFromTheKovMenu(Window &w)
     QCOMPARE(current->property("text").toString(), MainWindowPresentation::routines());
     QTest::keyClick(&w.view->window, Qt::Key_Return);
     QTRY_COMPARE(w.panels->currentKind(), K::Routines);
+}
+
+void TestRoutineWindow::openDetail(Window &w, const QList<Routine> &held, const Routine &routine)
+{
+    w.app.api->answer(u"routines"_s, held);
+    w.app.api->answer(u"routine"_s, routine);
+    w.app.api->answer(u"occurrences"_s, OccurrencePage{});
+    chooseRoutinesFromTheKovMenu(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(isShown(w.content(), u"routinesPanel"_s));
+    QTRY_VERIFY(showing(w.panel(u"routinesPanel"_s), routine.definition.name));
+    QQuickItem *row = showing(w.panel(u"routinesPanel"_s), routine.definition.name);
+    while (row && !row->inherits("QQuickAbstractButton"))
+        row = row->parentItem();
+    QVERIFY(row);
+    QVERIFY(row->isEnabled());
+    click(row);
+    QTRY_COMPARE(w.panels->currentKind(), K::RoutineDetail);
+    QTRY_VERIFY(isShown(w.content(), u"routineDetailPanel"_s));
 }
 
 // What the list shows once loaded: the empty sentence, whether "New routine" can be pressed, and which
@@ -371,6 +397,94 @@ void TestRoutineWindow::scheduleThisFromTheComposerTakesTheDraft()
     QVERIFY(form);
     QCOMPARE(form->instructions(), u"Check the build every morning"_s);
     QTRY_VERIFY(isShown(w.content(), u"routineFormPanel"_s));
+}
+
+// Kov menu, "Routines", a row: the routine's detail over the list, on the account's own model of the routine
+// (the one live updates reach), with the same summary card the form's review shows; Back returns to the list.
+void TestRoutineWindow::aRowOpensTheRoutinesDetailWithItsSummary()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<Routine> held = routines(2, 1);
+    const Routine &chosen = held.at(1);
+    openDetail(w, held, chosen);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *panel = w.panel(u"routineDetailPanel"_s);
+    QCOMPARE(w.panels->depth(), 2);
+    QCOMPARE(w.panels->currentTitle(), chosen.definition.name);
+    auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
+    QVERIFY(screen);
+    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(chosen));
+    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
+
+    // The summary is the review's card, filled from the saved routine.
+    QQuickItem *summary = named(panel, u"routineSummary"_s);
+    QVERIFY(summary && summary->isVisible());
+    QCOMPARE(named(summary, u"summaryTitle"_s)->property("text").toString(), chosen.definition.name);
+    QVERIFY(named(summary, u"summaryFrequency"_s));
+    QVERIFY(named(summary, u"summaryNextRuns"_s));
+    QVERIFY(showing(summary, chosen.definition.instructions.value_or(QString())));
+
+    w.panels->pop();
+    QTRY_COMPARE(w.panels->currentKind(), K::Routines);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// "Edit" on a routine's detail opens the form on that routine, over the detail; once reviewed and saved,
+// the form closes and the detail, the list and the panel's title show the new version.
+void TestRoutineWindow::editFromTheDetailSavesAndComesBackToTheNewVersion()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<Routine> held = routines(1, 0);
+    const Routine routine = held.first();
+    openDetail(w, held, routine);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *detail = w.panel(u"routineDetailPanel"_s);
+    QQuickItem *edit = named(detail, u"editRoutineButton"_s);
+    QVERIFY(edit);
+    QTRY_VERIFY(edit->isVisible() && edit->isEnabled());
+    press(edit);
+
+    QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+    QCOMPARE(w.panels->currentTitle(), u"Edit routine"_s);
+    QCOMPARE(w.panels->depth(), 3);
+    auto *form = qobject_cast<RoutineFormModel *>(w.panels->currentModel());
+    QVERIFY(form);
+    QCOMPARE(form->name(), routine.definition.name);
+    QCOMPARE(form->instructions(), routine.definition.instructions.value_or(QString()));
+    QTRY_VERIFY(isShown(w.content(), u"routineFormPanel"_s));
+    QQuickItem *panel = w.panel(u"routineFormPanel"_s);
+
+    form->setName(u"Morning digest"_s);
+    SchedulePreview preview;
+    preview.next = {QDateTime(QDate(2026, 12, 15), QTime(6, 0), Qt::UTC)};
+    w.app.api->answer(u"previewSchedule"_s, preview);
+    press(named(panel, u"reviewButton"_s));
+    QTRY_VERIFY(isShown(panel, u"routineReview"_s));
+    QCOMPARE(named(panel, u"saveRoutineButton"_s)->property("text").toString(), u"Save changes"_s);
+
+    Routine saved = routine;
+    saved.definition.name = u"Morning digest"_s;
+    saved.revision = routine.revision + 1;
+    saved.updatedAt = routine.updatedAt.addSecs(60);
+    w.app.api->answer(u"updateRoutine"_s, saved);
+    press(named(panel, u"saveRoutineButton"_s));
+    QTRY_COMPARE(w.panels->currentKind(), K::RoutineDetail);
+    QCOMPARE(w.panels->depth(), 2);
+    QCOMPARE(w.app.api->callsOf(u"updateRoutine"_s).first().arguments.value(u"name"_s).toString(), u"Morning digest"_s);
+    QTRY_VERIFY(isShown(w.content(), u"routineDetailPanel"_s));
+    detail = w.panel(u"routineDetailPanel"_s);
+    QTRY_COMPARE(named(detail, u"summaryTitle"_s)->property("text").toString(), u"Morning digest"_s);
+    QCOMPARE(w.panels->currentTitle(), u"Morning digest"_s);
+    QCOMPARE(w.app.app->routinesModel(w.scout)->routine(routine.id)->definition.name, u"Morning digest"_s);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
 } // namespace kov::tst_routinewindow

@@ -114,6 +114,7 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"kovs":[]})"));      // the main view loads the Kovs,
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})")); // then the waiting approvals
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));    // and the groups
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"items":[]})"));     // and the activity feed
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s)));
     peer.enqueue(LoopbackPeer::Answer::json(200, config));
     peer.enqueue(LoopbackPeer::Answer::http(204, {})); // the device leaves the push service
@@ -216,6 +217,8 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QTRY_VERIFY(app->groups()->hasLoaded());
     QCOMPARE(peer.requests().at(3).path, "/v1/kovs");
     QCOMPARE(peer.requests().at(5).path, "/v1/groups");
+    QTRY_VERIFY(peer.requests().size() > 6);
+    QCOMPARE(peer.requests().at(6).path, "/v1/activity");
     QCOMPARE(peer.requests().at(3).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
 
     // "Settings…" opens the account settings, which load the account's methods with the new session's token.
@@ -229,27 +232,27 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QVERIFY(settings);
     QVERIFY(settings->isVisible());
     QTRY_COMPARE(app->signInMethods()->methods().size(), 2);
-    QCOMPARE(peer.requests().at(6).path, "/v1/me");
-    QCOMPARE(peer.requests().at(6).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
+    QCOMPARE(peer.requests().at(7).path, "/v1/me");
+    QCOMPARE(peer.requests().at(7).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     // The settings load the daily spend ceiling as well.
-    QTRY_COMPARE(peer.requests().size(), 9);
+    QTRY_COMPARE(peer.requests().size(), 10);
     QTRY_VERIFY(!app->signInMethods()->isLoading());
-    QVERIFY(std::any_of(peer.requests().cbegin() + 6, peer.requests().cend(),
+    QVERIFY(std::any_of(peer.requests().cbegin() + 7, peer.requests().cend(),
                         [](const auto &request) { return request.path == "/v1/me/budget"; }));
 
     // "Sign Out" ends the session on the service and brings the sign-in screen back.
     app->signOut();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     // First the device leaves the push service, then the session ends.
-    QCOMPARE(peer.requests().at(9).method, "DELETE");
-    QVERIFY(peer.requests().at(9).path.startsWith("/v1/devices/"));
-    QCOMPARE(peer.requests().at(10).path, "/v1/auth/logout");
-    QCOMPARE(peer.requests().at(10).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
+    QCOMPARE(peer.requests().at(10).method, "DELETE");
+    QVERIFY(peer.requests().at(10).path.startsWith("/v1/devices/"));
+    QCOMPARE(peer.requests().at(11).path, "/v1/auth/logout");
+    QCOMPARE(peer.requests().at(11).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     QTRY_COMPARE(shown(), u"signInView"_s);
     // The sign-out hook runs on a later turn of the event loop, which may come after the view switched.
     QTRY_COMPARE(app->signInMethods(), nullptr);
-    QTRY_COMPARE(peer.requests().size(), 12); // the sign-in screen loads its configuration again
-    QCOMPARE(peer.requests().at(11).header("Authorization"), std::nullopt);
+    QTRY_COMPARE(peer.requests().size(), 13); // the sign-in screen loads its configuration again
+    QCOMPARE(peer.requests().at(12).header("Authorization"), std::nullopt);
 
     created.reset();
     Theme::provideInstance(nullptr);

@@ -182,8 +182,10 @@ private Q_SLOTS:
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
     void activityOpensFromTheAccountMenuWithItsCount();
+    void theAccountMenuCountsUnreadActivityBeforeTheFeedOpens();
     void anActivityDetailShowsWhereTheItemLeads_data();
     void anActivityDetailShowsWhereTheItemLeads();
+    void aRoutinesItemOpensTheRoutineAndItsConversation();
     void anActivityLinkOpensItsItem_data();
     void anActivityLinkOpensItsItem();
     void theSettingsSaveTheDailyCeiling();
@@ -867,6 +869,26 @@ void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
+// The window loads the feed with the account: the menu's count is right before the feed is first opened.
+void TestWindowPanels::theAccountMenuCountsUnreadActivityBeforeTheFeedOpens()
+{
+    Window w;
+    ActivityItem read = activityItem(u"act_1"_s, u"Weekly digest finished"_s);
+    read.readAt = read.createdAt;
+    w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_3"_s, u"Inbox sorted"_s),
+                                                   activityItem(u"act_2"_s, u"Report ready"_s), read}));
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(w.window->accountBadgeCount(), 2);
+    QQuickItem *main = named(w.content(), u"mainView"_s);
+    QMetaObject::invokeMethod(main, "openAccountMenu");
+    QTRY_VERIFY(named(w.content(), u"activityEntry"_s) && named(w.content(), u"activityEntry"_s)->isVisible());
+    QTRY_COMPARE(named(w.content(), u"activityEntry"_s)->property("badge").toInt(), 2);
+    QCOMPARE(w.panels->depth(), 0);
+    QCOMPARE(w.app.api->callCount(u"activity"_s), 1);
+}
+
 // The detail of each kind of target, as drawn in the window: an approval with its card, a routine's item with
 // its kind and a way to its routine, or why nothing shows.
 void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads_data()
@@ -917,6 +939,60 @@ void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads()
         QCOMPARE(card->property("approvalId").toString(), u"apr_1"_s);
     QQuickItem *openRoutine = named(panel, u"openRoutineRow"_s);
     QCOMPARE(openRoutine && openRoutine->isVisible(), opensRoutine);
+    QQuickItem *openConversation = named(panel, u"openRoutineConversationButton"_s);
+    QCOMPARE(openConversation && openConversation->isVisible(), opensRoutine);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A routine's item: "Open routine" pushes the routine's detail over the item, on the account's own model of
+// the routine; "Open routine conversation" opens that conversation read-only in a sheet, and closing the
+// sheet leaves the item's panel as it was.
+void TestWindowPanels::aRoutinesItemOpensTheRoutineAndItsConversation()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const Routine routine = routineOf(w, false);
+    w.app.api->answer(u"routine"_s, routine);
+    w.app.api->answer(u"occurrences"_s, OccurrencePage{});
+    w.panels->push(InspectorPanel::activityDetail(
+        u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::routine(
+                     activityItem(u"act_1"_s, u"Weekly report"_s, ActivityKind::routineSkipped), routine))));
+    QTRY_VERIFY(named(w.content(), u"activityDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"activityDetailPanel"_s);
+    auto *detail = qobject_cast<ActivityDetailScreen *>(w.panels->currentModel());
+    QVERIFY(detail);
+
+    QQuickItem *openConversation = named(panel, u"openRoutineConversationButton"_s);
+    QTRY_VERIFY(openConversation && openConversation->isVisible() && openConversation->isEnabled());
+    QCOMPARE(openConversation->property("text").toString(), u"Open routine conversation"_s);
+    openConversation->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+    QTRY_VERIFY(detail->conversationRequest());
+    QQuickItem *windowContent = w.view->content()->window()->contentItem();
+    QTRY_VERIFY(named(windowContent, u"routineConversation"_s));
+    QQuickItem *conversation = named(windowContent, u"routineConversation"_s);
+    QTRY_VERIFY(named(conversation, u"readOnlyNote"_s) && named(conversation, u"readOnlyNote"_s)->isVisible());
+    QVERIFY(!named(conversation, u"composerTextBox"_s));
+    QCOMPARE(conversation->property("title").toString(), u"Scout: Daily digest"_s);
+    QTest::keyClick(w.view->content()->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!detail->conversationRequest());
+    QCOMPARE(w.panels->currentKind(), K::ActivityDetail);
+    QCOMPARE(w.panels->depth(), 1);
+    kov::test::drainEventLoop();
+
+    QQuickItem *openRoutine = named(panel, u"openRoutineRow"_s);
+    QVERIFY(openRoutine && openRoutine->isVisible());
+    QMetaObject::invokeMethod(openRoutine, "clicked");
+    QTRY_COMPARE(w.panels->currentKind(), K::RoutineDetail);
+    QCOMPARE(w.panels->currentTitle(), u"Daily digest"_s);
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    auto *screen = named(w.content(), u"routineDetailPanel"_s)->property("screen").value<RoutineDetailScreen *>();
+    QVERIFY(screen);
+    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
+    w.panels->pop();
+    QTRY_COMPARE(w.panels->currentKind(), K::ActivityDetail);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

@@ -229,6 +229,16 @@ QCoro::Task<KovMcpGrant> FakeWorkspaceAPI::setKovMcpGrant(QString kovId, QString
                               cancel);
 }
 
+QCoro::Task<Routine> FakeWorkspaceAPI::updateRoutine(QString id, qint64 expectedRevision, RoutineDefinition definition,
+                                                     CancelToken cancel)
+{
+    return reply<Routine>(QStringLiteral("updateRoutine"),
+                          {{QStringLiteral("id"), id},
+                           {QStringLiteral("expectedRevision"), expectedRevision},
+                           {QStringLiteral("name"), definition.name}},
+                          cancel);
+}
+
 QCoro::Task<ActivityPage> FakeWorkspaceAPI::activity(std::optional<QString> before, CancelToken cancel)
 {
     return reply<ActivityPage>(QStringLiteral("activity"),

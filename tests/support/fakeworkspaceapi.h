@@ -59,6 +59,8 @@ public:
     QCoro::Task<QList<KovMcpGrant>> kovMcpGrants(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<KovMcpGrant> setKovMcpGrant(QString kovId, QString connectionId, QList<McpGrantToolRequest> tools,
                                             CancelToken cancel = {}) override;
+    QCoro::Task<Routine> updateRoutine(QString id, qint64 expectedRevision, RoutineDefinition definition,
+                                       CancelToken cancel = {}) override;
     QCoro::Task<ActivityPage> activity(std::optional<QString> before, CancelToken cancel = {}) override;
     QCoro::Task<ActivityItem> activityItem(QString id, CancelToken cancel = {}) override;
     // What the activity panel reports read, and the settings' daily spend ceiling.

@@ -4,6 +4,8 @@
 #include "connections/approvalsmodel.h"
 #include "core/plural.h"
 #include "panelrouter.h"
+#include "presentation/schedule/routineconversationscreen.h"
+#include "presentation/schedule/routinedetailscreen.h"
 #include "push/pushmodel.h"
 #include "schedule/activitymodel.h"
 
@@ -349,17 +351,34 @@ QString ActivityDetailScreen::approvalId() const
     return approval ? approval->id : QString();
 }
 
-bool ActivityDetailScreen::canOpenRoutine()
-{
-    return InspectorPanel::hasScreen(InspectorPanel::Kind::RoutineDetail);
-}
-
-void ActivityDetailScreen::openRoutine(PanelRouter *panels) const
+void ActivityDetailScreen::openRoutine(AppModel *app, PanelRouter *panels) const
 {
     const std::optional<Routine> &routine = m_target.routineRecord();
-    if (!panels || !routine)
+    if (routine)
+        RoutineDetailScreen::open(app, panels, *routine);
+}
+
+void ActivityDetailScreen::openConversation()
+{
+    const std::optional<Routine> &routine = m_target.routineRecord();
+    if (routine)
+        setRequest(new RoutineConversationRequest(*routine, this));
+}
+
+void ActivityDetailScreen::closeConversation()
+{
+    setRequest(nullptr);
+}
+
+void ActivityDetailScreen::setRequest(RoutineConversationRequest *request)
+{
+    if (m_request == request)
         return;
-    panels->push(InspectorPanel::routineDetail(routine->kovId, routine->id, routine->name()));
+    // The sheet may still hold the old request for this turn.
+    if (m_request)
+        m_request->deleteLater();
+    m_request = request;
+    Q_EMIT conversationRequestChanged();
 }
 
 } // namespace kov

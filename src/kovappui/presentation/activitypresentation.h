@@ -26,6 +26,7 @@ namespace kov {
 class ActivityModel;
 class AppModel;
 class PanelRouter;
+class RoutineConversationRequest;
 
 // One item of the feed as the panel draws it.
 struct ActivityRowItem
@@ -177,23 +178,27 @@ private:
 };
 
 // What the detail panel of one activity item shows: the approval a scheduled run waits for (with its card),
-// the routine the item is about (with a link to it), the item alone, or why nothing can be shown. The panel
-// carries it as its model.
+// the routine the item is about (with links to it and to its conversation), the item alone, or why nothing
+// can be shown. The panel carries it as its model.
 class ActivityDetailScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made for a panel by the Activity panel.")
     Q_MOC_INCLUDE("panelrouter.h")
+    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("presentation/schedule/routineconversationscreen.h")
     Q_PROPERTY(kov::ActivityDetailScreen::Shows shows READ shows CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString kindLabel READ kindLabel CONSTANT)
     Q_PROPERTY(QString approvalId READ approvalId CONSTANT)
     Q_PROPERTY(QString sentence READ sentence CONSTANT)
-    // The routine detail panel is part of the window, so "Open routine" leads somewhere.
-    Q_PROPERTY(bool canOpenRoutine READ canOpenRoutine CONSTANT)
     Q_PROPERTY(QString approvalNote READ approvalNote CONSTANT)
     Q_PROPERTY(QString openRoutineTitle READ openRoutineTitle CONSTANT)
+    Q_PROPERTY(QString openConversationTitle READ openConversationTitle CONSTANT)
+    // The routine's conversation sheet's request while it shows; null otherwise.
+    Q_PROPERTY(
+        kov::RoutineConversationRequest *conversationRequest READ conversationRequest NOTIFY conversationRequestChanged)
     Q_PROPERTY(QString unavailableTitle READ unavailableTitle CONSTANT)
 
 public:
@@ -209,16 +214,27 @@ public:
     QString kindLabel() const;
     QString approvalId() const;
     QString sentence() const { return m_target.sentence(); }
-    static bool canOpenRoutine();
     static QString approvalNote() { return tr("A scheduled run asked for this. Nothing is sent until you decide."); }
     static QString openRoutineTitle() { return tr("Open routine"); }
+    static QString openConversationTitle() { return tr("Open routine conversation"); }
     static QString unavailableTitle() { return tr("Not available"); }
 
-    // "Open routine": the routine's detail panel on top of this one.
-    Q_INVOKABLE void openRoutine(kov::PanelRouter *panels) const;
+    RoutineConversationRequest *conversationRequest() const { return m_request; }
+
+    // "Open routine": the routine's detail panel on top of this one, over the account's model of it.
+    Q_INVOKABLE void openRoutine(kov::AppModel *app, kov::PanelRouter *panels) const;
+    // "Open routine conversation": a new request each time, for the sheet over the window.
+    Q_INVOKABLE void openConversation();
+    Q_INVOKABLE void closeConversation();
+
+Q_SIGNALS:
+    void conversationRequestChanged();
 
 private:
+    void setRequest(RoutineConversationRequest *request);
+
     ActivityTarget m_target;
+    RoutineConversationRequest *m_request = nullptr;
 };
 
 } // namespace kov

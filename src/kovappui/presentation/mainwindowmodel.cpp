@@ -153,9 +153,6 @@ void MainWindowModel::connectList()
     m_list = m_app ? m_app->kovList() : nullptr;
     if (!m_list)
         m_accountLoad.cancel();
-    else if (m_list != previous)
-        m_accountLoad.start([this, list = m_list, approvals = QPointer<ApprovalsModel>(m_app->approvals())](
-                                CancelToken cancel) { return loadAccount(list, approvals, cancel); });
     if (m_list) {
         m_rows->addSourceModel(m_list->activeRows());
         if (m_showsArchived)
@@ -205,6 +202,10 @@ void MainWindowModel::connectList()
     openStarter();
     Q_EMIT listStateChanged();
     Q_EMIT accountLabelChanged();
+    // Started last: an answer that comes at once must find the connections above made.
+    if (m_list && m_list != previous)
+        m_accountLoad.start([this, list = m_list, approvals = QPointer<ApprovalsModel>(m_app->approvals())](
+                                CancelToken cancel) { return loadAccount(list, approvals, cancel); });
 }
 
 QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals,
@@ -220,6 +221,10 @@ QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer
     // Then the groups made of those Kovs.
     if (QPointer<GroupsModel> groups = m_app ? m_app->groups() : nullptr)
         co_await groups->load();
+    cancel.throwIfCancelled();
+    // The account menu counts the unread activity before the user opens the feed.
+    if (QPointer<ActivityModel> activity = m_app ? m_app->activity() : nullptr)
+        co_await activity->load();
     // Approvals raised where no conversation is open (a routine, a helper Kov) arrive by no live event.
     const Sleep sleep = m_sleep;
     while (approvals) {

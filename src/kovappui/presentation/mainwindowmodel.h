@@ -284,8 +284,8 @@ private:
     void setPendingAction(std::optional<PendingAction> action);
     void setAccountDeletion(bool confirms, bool deleting);
 
-    // The window's first look at an account: its Kovs, then the approvals that wait, asked again every
-    // approvalsReload while the window shows the account.
+    // The window's first look at an account: its Kovs, the approvals that wait, its groups and its activity
+    // feed; the approvals are asked again every approvalsReload while the window shows the account.
     QCoro::Task<> loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals, CancelToken cancel);
     QCoro::Task<> doSave(QPointer<KovEditorModel> editor, CancelToken cancel);
     QCoro::Task<> doAction(PendingAction action, CancelToken cancel);

@@ -295,6 +295,20 @@ void PanelRouter::show(const InspectorPanel &panel)
     setStack({panel});
 }
 
+void PanelRouter::retitle(const QString &id, const QString &name)
+{
+    bool changed = false;
+    for (InspectorPanel &panel : m_stack) {
+        const InspectorPanel renamed = panel.renamed(name);
+        if (panel.id() == id && renamed.title() != panel.title()) {
+            panel = renamed;
+            changed = true;
+        }
+    }
+    if (changed)
+        stackWasChanged();
+}
+
 void PanelRouter::pop()
 {
     if (m_stack.isEmpty())

@@ -138,6 +138,14 @@ public:
     // What the panel is of: the task's id of a task panel, the root run's id of a task tree.
     QString key() const { return m_key; }
 
+    // The same panel under another name: a kind titled by its content (a routine) takes it as its title.
+    InspectorPanel renamed(const QString &name) const
+    {
+        InspectorPanel copy = *this;
+        copy.m_name = name;
+        return copy;
+    }
+
     // Two panels are the same panel when kind and id agree.
     friend bool operator==(const InspectorPanel &a, const InspectorPanel &b)
     {
@@ -254,6 +262,8 @@ public:
     // nothing for another kind or one without a screen.
     Q_INVOKABLE void showAccountPanel(kov::InspectorPanel::Kind kind);
     Q_INVOKABLE static bool hasScreen(kov::InspectorPanel::Kind kind) { return InspectorPanel::hasScreen(kind); }
+    // The panel `id`, wherever it is on the stack, titled anew when its kind is titled by its content.
+    void retitle(const QString &id, const QString &name);
 
     std::optional<InspectorPanel> current() const;
     int depth() const { return int(m_stack.size()); }

@@ -1,6 +1,7 @@
 #include "routinespresentation.h"
 
 #include "app/kovlistmodel.h"
+#include "presentation/schedule/routinedetailscreen.h"
 #include "schedule/routinedetailmodel.h"
 #include "skills/skillcomposermodel.h"
 
@@ -206,7 +207,7 @@ void RoutinesScreen::openRoutine(const QString &routineId)
         return;
     const std::optional<Routine> routine = m_model->routine(routineId);
     if (routine)
-        m_panels->push(InspectorPanel::routineDetail(routine->kovId, routine->id, routine->definition.name));
+        RoutineDetailScreen::open(m_app, m_panels, *routine);
 }
 
 // ----------------------------------------------------------------------------------------------------

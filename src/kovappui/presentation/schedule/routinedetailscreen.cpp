@@ -3,6 +3,7 @@
 #include "app/kovlistmodel.h"
 #include "core/taskscope.h"
 #include "filespresentation.h"
+#include "presentation/routinespresentation.h"
 #include "routineconversationscreen.h"
 #include "schedule/routineformmodel.h"
 
@@ -159,6 +160,7 @@ void RoutineDetailScreen::setPanelId(const QString &panelId)
     m_panelId = panelId;
     Q_EMIT appChanged();
     takeModelOfPanel();
+    retitlePanel();
 }
 
 void RoutineDetailScreen::takeModelOfPanel()
@@ -221,6 +223,15 @@ void RoutineDetailScreen::refresh()
     }
     m_runs->setRows(rows);
     Q_EMIT stateChanged();
+    retitlePanel();
+}
+
+void RoutineDetailScreen::retitlePanel()
+{
+    // A routine renamed (by its form, or on another device) renames its panel too.
+    const QString name = m_model ? m_model->routine().definition.name : QString();
+    if (m_panels && !m_panelId.isEmpty() && !name.isEmpty())
+        m_panels->retitle(m_panelId, name);
 }
 
 QString RoutineDetailScreen::statusTitle() const
@@ -279,13 +290,7 @@ QVariantMap RoutineDetailScreen::summary() const
 {
     if (!m_model)
         return {};
-    const RoutineSummary made = m_model->summary(kovName());
-    return QVariantMap{
-        {u"routineName"_s, made.routineName}, {u"kovName"_s, made.kovName},   {u"workLabel"_s, made.workLabel},
-        {u"workText"_s, made.workText},       {u"timezone"_s, made.timezone}, {u"frequencyText"_s, made.frequencyText},
-        {u"nextRuns"_s, made.nextRuns},       {u"dstNotes"_s, made.dstNotes}, {u"budgetText"_s, made.budgetText},
-        {u"notifyText"_s, made.notifyText},
-    };
+    return RoutinePresentation::summaryValues(m_model->summary(kovName()));
 }
 
 bool RoutineDetailScreen::showsPause() const
@@ -296,11 +301,6 @@ bool RoutineDetailScreen::showsPause() const
 bool RoutineDetailScreen::showsStop() const
 {
     return m_model && m_model->activeOccurrence().has_value();
-}
-
-bool RoutineDetailScreen::canEdit() const
-{
-    return m_app && m_panels && InspectorPanel::hasScreen(InspectorPanel::Kind::RoutineForm);
 }
 
 bool RoutineDetailScreen::showsNoRuns() const
@@ -331,14 +331,6 @@ QString RoutineDetailScreen::text(const QString &key)
         {u"deleteMessage"_s, QT_TR_NOOP("No future runs will start. Approvals that wait for this routine are no "
                                         "longer valid. Past results stay in Activity.")},
         {u"deleteConfirm"_s, QT_TR_NOOP("Delete routine")},
-        {u"kov"_s, QT_TR_NOOP("Kov")},
-        {u"timeZone"_s, QT_TR_NOOP("Time zone")},
-        {u"frequency"_s, QT_TR_NOOP("Frequency")},
-        {u"nextRuns"_s, QT_TR_NOOP("Next runs")},
-        {u"noUpcomingRun"_s, QT_TR_NOOP("No upcoming run.")},
-        {u"daylightSaving"_s, QT_TR_NOOP("Daylight saving time")},
-        {u"budget"_s, QT_TR_NOOP("Budget")},
-        {u"notifications"_s, QT_TR_NOOP("Notifications")},
     };
     const char *source = texts.value(key);
     return source ? tr(source) : QString();
@@ -388,7 +380,7 @@ void RoutineDetailScreen::upgradeSkill()
 
 void RoutineDetailScreen::edit()
 {
-    if (!m_model || !canEdit())
+    if (!m_model || !m_app || !m_panels)
         return;
     const Routine routine = m_model->routine();
     std::shared_ptr<QObject> form(m_app->makeRoutineForm(routine));

@@ -105,8 +105,6 @@ class RoutineDetailScreen : public QObject
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
     Q_PROPERTY(bool showsPause READ showsPause NOTIFY stateChanged)
     Q_PROPERTY(bool showsStop READ showsStop NOTIFY stateChanged)
-    // The routine form has a screen in this window.
-    Q_PROPERTY(bool canEdit READ canEdit NOTIFY appChanged)
     Q_PROPERTY(bool showsNoRuns READ showsNoRuns NOTIFY stateChanged)
     Q_PROPERTY(kov::RoutineRunListModel *runs READ runs CONSTANT)
     // The conversation sheet's request while it shows; null otherwise.
@@ -147,7 +145,6 @@ public:
     QString kovName() const;
     bool showsPause() const;
     bool showsStop() const;
-    bool canEdit() const;
     bool showsNoRuns() const;
     RoutineRunListModel *runs() const { return m_runs; }
     RoutineConversationRequest *conversationRequest() const { return m_request; }
@@ -181,6 +178,7 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void retitlePanel();
     // Without a model, the account's one for the routine of this panel.
     void takeModelOfPanel();
     void setRequest(RoutineConversationRequest *request);

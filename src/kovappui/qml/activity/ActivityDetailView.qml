@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Kovs
 
 // Where one activity item leads: the approval a scheduled run waits for, with its card to decide on the spot;
-// the routine the item is about, with a link to it; the item alone; or why nothing can be shown. The panel
-// carries what it shows; it fetches nothing itself.
+// the routine the item is about, with links to it and to its conversation (a sheet over the window); the
+// item alone; or why nothing can be shown. The panel carries what it shows; it fetches nothing itself.
 Item {
     id: root
 
@@ -70,14 +70,14 @@ Item {
 
             FormSection {
                 Layout.fillWidth: true
-                visible: root.detail?.shows === ActivityDetailScreen.Routine && (root.detail?.canOpenRoutine ?? false)
+                visible: root.detail?.shows === ActivityDetailScreen.Routine
 
                 TapRow {
                     objectName: "openRoutineRow"
                     Layout.fillWidth: true
                     text: root.detail?.openRoutineTitle ?? ""
                     Accessible.name: text
-                    onClicked: root.detail.openRoutine(root.panels)
+                    onClicked: root.detail.openRoutine(root.app, root.panels)
 
                     contentItem: RowLayout {
                         spacing: Theme.spacingSmall
@@ -93,6 +93,13 @@ Item {
                             color: Theme.muted
                         }
                     }
+                }
+
+                LinkButton {
+                    objectName: "openRoutineConversationButton"
+                    pointSize: Theme.calloutSize
+                    text: root.detail?.openConversationTitle ?? ""
+                    onClicked: root.detail.openConversation()
                 }
             }
         }
@@ -123,5 +130,12 @@ Item {
             text: root.detail?.sentence ?? ""
             horizontalAlignment: Text.AlignHCenter
         }
+    }
+
+    // The routine's conversation: a sheet for each opening.
+    RoutineConversationView {
+        app: root.app
+        request: root.detail?.conversationRequest ?? null
+        onClosed: root.detail?.closeConversation()
     }
 }

@@ -115,12 +115,11 @@ Item {
                 Layout.fillWidth: true
                 header: detailScreen.text("details")
 
-                // The summary of a saved routine.
-                RoutineSummaryBlock {
+                // The summary of a saved routine: the same card the form's review shows.
+                RoutineSummaryCard {
                     objectName: "routineSummary"
                     Layout.fillWidth: true
                     summary: detailScreen.summary
-                    words: detailScreen
                 }
             }
 
@@ -169,8 +168,7 @@ Item {
                     objectName: "editRoutineButton"
                     text: detailScreen.text("edit")
                     symbol: "square.and.pencil"
-                    // Only where the routine form has a screen in this window.
-                    visible: detailScreen.canEdit
+                    enabled: !root.working
                     onClicked: detailScreen.edit()
                 }
 

@@ -51,7 +51,7 @@ Item {
             objectName: "newRoutineButton"
             text: screen.newRoutineText
             Accessible.name: screen.newRoutineText
-            enabled: screen.canCreate && WindowPresentation.opens(InspectorPanel.RoutineForm)
+            enabled: screen.canCreate
             onClicked: screen.newRoutine()
         }
         // qmllint enable unqualified
@@ -113,8 +113,6 @@ Item {
                         required property string routineId
 
                         Layout.fillWidth: true
-                        // The detail opens only where the window has its screen.
-                        enabled: WindowPresentation.opens(InspectorPanel.RoutineDetail)
                         onClicked: screen.openRoutine(routineId)
                     }
                 }
