@@ -5,9 +5,11 @@
 // or group goes away. It is the façade the conversation screen binds to; the work is its collaborators', each
 // with one job and, where it waits, its own task scope: TranscriptStore (rows, runs, lookups), TranscriptSync
 // (snapshots, pages, live events), LiveFeed, Outbox (sending, the unsent message), RunControls (queue, steers,
-// stops), ComposerDraft, SuggestionCards, ProposalActions and ReadTracking. C++ callers reach them through
-// the accessors; the model keeps identity, the error state and what QML binds.
+// stops), ComposerDraft, SuggestionCards, ProposalActions, ReadTracking and TranscriptLinks (approvals and
+// delegated tasks). Each shares the account's context (watch, clock, sleep, operation ids, workspace events).
+// C++ callers reach them through the accessors; the model keeps identity, the error state and what QML binds.
 
+#include "account/accountcontext.h"
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
@@ -23,6 +25,7 @@
 #include "conversation/rowcards.h"
 #include "conversation/runcontrols.h"
 #include "conversation/suggestioncards.h"
+#include "conversation/transcriptlinks.h"
 #include "conversation/transcriptmodel.h"
 #include "conversation/transcriptstore.h"
 #include "conversation/transcriptsync.h"
@@ -104,21 +107,13 @@ public:
         std::shared_ptr<DelegationAPI> delegationAPI;
         std::shared_ptr<ConnectionsAPI> connectionsAPI;
         std::shared_ptr<EventStreaming> events;
-        MakeOperationId makeOperationId = &OperationID::make;
-        Sleep sleep = realSleep();
         std::optional<int> maxReconnectAttempts; // none: reconnect without limit
         Backoff backoff;
-        Now now = systemNow;
         // Shared collaborators; the model makes its own for each one not given.
         QPointer<UploadManager> uploads;
         QPointer<ApprovalsModel> approvals;
         QPointer<DelegationsModel> delegations;
         QPointer<SkillComposerModel> skillComposer;
-        // The unauthorized hook; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
-        // Where the account hears of workspace events from this conversation's stream; one of its own when
-        // not given.
-        std::shared_ptr<WorkspaceEvents> workspaceEvents;
 
         // Every family from one object that serves them all (the service's client, a fake).
         template <class API>
@@ -134,8 +129,10 @@ public:
         }
     };
 
-    // Reads the cached draft, unconfirmed message and transcript; starts no task.
-    ConversationModel(Services services, const Kov &kov, AccountCache cache, QObject *parent = nullptr);
+    // Reads the cached draft, unconfirmed message and transcript; starts no task. The context's watch and
+    // workspace events are the conversation's own when not given (its cache is `cache`).
+    ConversationModel(AccountContext context, Services services, const Kov &kov, AccountCache cache,
+                      QObject *parent = nullptr);
     ~ConversationModel() override;
 
     // Identity and what the app model drives.
@@ -213,7 +210,7 @@ public:
     QList<Message> committedMessages() const;
 
     // What this conversation's stream says about the rest of the workspace is emitted here.
-    WorkspaceEvents *workspaceEvents() const { return m_services.workspaceEvents.get(); }
+    WorkspaceEvents *workspaceEvents() const { return m_context.events; }
 
     // Services the app model fills; each is called only when set.
     std::function<QCoro::Task<ConnectionOutcome>(ConnectionSuggestion)> connectSuggestion;
@@ -271,8 +268,8 @@ Q_SIGNALS:
 
 private:
     void wireDerivedState();
-    ProposalActions *makeProposalActions();
-    ReadTracking *makeReadTracking(const Kov &kov);
+    void makeReadTracking(std::shared_ptr<ReadAPI> api, const Kov &kov);
+    void makeProposalActions(std::shared_ptr<SkillsMemoryAPI> api);
 
     PhaseAnnouncer *m_announcer = nullptr;
     std::unique_ptr<RowCards> m_cards;
@@ -318,7 +315,6 @@ private:
 
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
     void requestSnapshot() override { m_feed->requestSnapshot(); }
-    void syncApprovals(bool refreshPending);
     void wireSync();
 
     // What the outbox and the run controls ask of this conversation.
@@ -353,13 +349,9 @@ private:
     void feedFailed(const Failure &failure) override { handle(failure); }
     void applyEvent(const EventEnvelope &envelope) override { m_sync->apply(envelope); }
 
-    // Where proposals, tasks and read tracking join the rest.
-    void applyProposal(const Proposal &proposal);
-    void applyTask(const Delegation &task);
-
-    Services m_services;
+    AccountContext m_context;
+    std::unique_ptr<WorkspaceEvents> m_ownEvents; // when the context brings none
     AccountCache m_cache;
-    TaskScope m_tasks;
 
     // Identity.
     QString m_conversationId;
@@ -387,6 +379,7 @@ private:
 
     // Read tracking.
     ReadTracking *m_reading = nullptr;
+    TranscriptLinks *m_links = nullptr;
 
     // Collaborators.
     QPointer<UploadManager> m_uploads;

@@ -5,14 +5,12 @@
 
 namespace kov {
 
-LiveFeed::LiveFeed(Services services, Conversation &conversation, QObject *parent)
+LiveFeed::LiveFeed(AccountContext context, Services services, Conversation &conversation, QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_conversation(conversation)
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 void LiveFeed::setState(ConnectionState state)
 {
@@ -45,7 +43,7 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
             }
             setState(ConnectionState::reconnecting);
             try {
-                co_await m_services.sleep(m_services.backoff.delay(attempt), cancel);
+                co_await m_context.sleep(m_services.backoff.delay(attempt), cancel);
             } catch (const CancelledError &) {
                 co_return;
             }
@@ -71,7 +69,7 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
 
         while (true) {
             // Through the session watch, so that a refused session ends the account's session too.
-            const auto session = m_services.session;
+            const auto session = m_context.session;
             Outcome<std::optional<EventEnvelope>> next = co_await session->attempt(channel.next(cancel), cancel);
             if (next.isCancelled() || cancel.isCancelled())
                 co_return;
@@ -111,7 +109,7 @@ QCoro::Task<bool> LiveFeed::catchUp(CancelToken cancel)
             co_return false;
         // A failing service is not asked again at once: it gets the time a reconnect would.
         try {
-            co_await m_services.sleep(m_services.backoff.delay(m_conversation.snapshotFailures()), cancel);
+            co_await m_context.sleep(m_services.backoff.delay(m_conversation.snapshotFailures()), cancel);
         } catch (const CancelledError &) {
             co_return false;
         }

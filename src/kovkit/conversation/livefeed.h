@@ -5,6 +5,7 @@
 // after the backoff while the events go on. What a snapshot or an event changes belongs to the conversation,
 // which the feed reaches through LiveFeed::Conversation.
 
+#include "account/accountcontext.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
 #include "core/async.h"
@@ -57,13 +58,11 @@ public:
     struct Services
     {
         std::shared_ptr<EventStreaming> events;
-        std::shared_ptr<SessionWatch> session;
-        Sleep sleep = realSleep();
         std::optional<int> maxReconnectAttempts; // none: reconnect without limit
         Backoff backoff;
     };
 
-    LiveFeed(Services services, Conversation &conversation, QObject *parent = nullptr);
+    LiveFeed(AccountContext context, Services services, Conversation &conversation, QObject *parent = nullptr);
 
     ConnectionState state() const { return m_state; }
 
@@ -82,6 +81,7 @@ private:
     QCoro::Task<> listen(bool startReconnecting, CancelToken cancel);
     QCoro::Task<bool> catchUp(CancelToken cancel);
 
+    AccountContext m_context; // the watch that sees a session end, and sleep
     Services m_services;
     Conversation &m_conversation;
     ConnectionState m_state = ConnectionState::connecting;

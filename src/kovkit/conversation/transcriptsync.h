@@ -6,6 +6,7 @@
 // stream says about the rest of the workspace goes to the account's WorkspaceEvents. The rest the
 // conversation hears through its signals.
 
+#include "account/accountcontext.h"
 #include "conversation/backoff.h"
 #include "conversation/outbox.h"
 #include "conversation/runcontrols.h"
@@ -40,18 +41,16 @@ public:
     struct Services
     {
         std::shared_ptr<ConversationAPI> api;
-        std::shared_ptr<SessionWatch> session;
-        Now now = systemNow;
         Backoff backoff;
         QString conversationId;
-        WorkspaceEvents *workspace = nullptr; // never null
     };
 
     // How many ids of applied text deltas are remembered, oldest forgotten first.
     static constexpr qsizetype deltaMemory = 1024;
 
-    TranscriptSync(Services services, TranscriptStore &store, RunControls &controls, Outbox &outbox,
-                   QObject *parent = nullptr);
+    // The context's workspace events are never null here.
+    TranscriptSync(AccountContext context, Services services, TranscriptStore &store, RunControls &controls,
+                   Outbox &outbox, QObject *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
     bool isLoadingOlder() const { return m_isLoadingOlder; }
@@ -112,6 +111,7 @@ private:
     void applyDelta(const MessageDelta &delta, const EventEnvelope &envelope);
     void noteDelta(const QString &id);
 
+    AccountContext m_context; // the watch, the clock and the workspace events
     Services m_services;
     TranscriptStore &m_store;
     RunControls &m_controls;

@@ -59,11 +59,12 @@ struct Fixture
     {
         LiveFeed::Services services;
         services.events = events;
-        services.sleep = clock.sleepFunction();
         services.maxReconnectAttempts = maxAttempts;
         // Every delay is 5 s: half of the cap fixed, and no jitter drawn.
         services.backoff = Backoff{10.0, 10.0, [] { return 0.0; }};
-        feed = std::make_unique<LiveFeed>(std::move(services), conversation);
+        AccountContext context;
+        context.sleep = clock.sleepFunction();
+        feed = std::make_unique<LiveFeed>(std::move(context), std::move(services), conversation);
     }
 };
 
