@@ -12,12 +12,12 @@ void ConversationModel::wireSync()
     connect(m_sync, &TranscriptSync::lastConfirmedAtChanged, this, &ConversationModel::lastConfirmedAtChanged);
     connect(m_sync, &TranscriptSync::failed, this, &ConversationModel::handle);
     connect(m_sync, &TranscriptSync::refreshed, this, [this] {
-        setIsOffline(false);
+        m_status->setOffline(false);
         clearErrorKeepingUnsent();
         m_reading->connectionRestored();
     });
     connect(m_sync, &TranscriptSync::loaded, m_reading, &ReadTracking::resolveDivider);
-    connect(m_sync, &TranscriptSync::olderLoaded, this, [this] { setErrorMessage(std::nullopt); });
+    connect(m_sync, &TranscriptSync::olderLoaded, this, [this] { m_status->setErrorMessage(std::nullopt); });
     connect(m_sync, &TranscriptSync::transcriptChanged, this, &ConversationModel::saveTranscript);
     connect(m_sync, &TranscriptSync::connectionUpdated, m_suggestions,
             qOverload<const Connection &>(&SuggestionCards::take));
@@ -40,7 +40,7 @@ void ConversationModel::stopListening()
 
 void ConversationModel::reconnect()
 {
-    if (m_sessionEnded)
+    if (sessionEnded())
         return;
     stopListening();
     startListening(true);

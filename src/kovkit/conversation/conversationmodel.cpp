@@ -37,6 +37,12 @@ ConversationModel::ConversationModel(AccountContext context, Services services, 
         m_context.events = m_ownEvents.get();
     }
     m_context.cache = m_cache;
+    m_status = new ConversationStatus(this);
+    connect(m_status, &ConversationStatus::isOfflineChanged, this, &ConversationModel::isOfflineChanged);
+    connect(m_status, &ConversationStatus::sessionEndedChanged, this, &ConversationModel::sessionEndedChanged);
+    connect(m_status, &ConversationStatus::errorMessageChanged, this, &ConversationModel::errorMessageChanged);
+    // The session watch reports the end of the session; this conversation only stops listening.
+    connect(m_status, &ConversationStatus::ended, this, &ConversationModel::stopListening);
 
     m_feed = std::make_unique<LiveFeed>(
         m_context, LiveFeed::Services{services.events, services.maxReconnectAttempts, services.backoff},
@@ -94,7 +100,7 @@ void ConversationModel::makeReadTracking(std::shared_ptr<ReadAPI> api, const Kov
 {
     // Reports wait while the conversation is offline or its live connection is being re-made.
     auto canReport = [this] {
-        return !m_isOffline && !m_sessionEnded &&
+        return !isOffline() && !sessionEnded() &&
                (connection() == ConnectionState::connecting || connection() == ConnectionState::connected);
     };
     m_reading = new ReadTracking(m_context, {std::move(api), m_conversationId, std::move(canReport)}, *m_store, this);
@@ -111,11 +117,7 @@ void ConversationModel::makeProposalActions(std::shared_ptr<SkillsMemoryAPI> api
         if (m_store->takeProposal(proposal))
             saveTranscript();
     });
-    // The session watch reports the end of the session; this conversation stops listening.
-    connect(m_proposalActions, &ProposalActions::sessionRefused, this, [this] {
-        setSessionEnded(true);
-        stopListening();
-    });
+    connect(m_proposalActions, &ProposalActions::sessionRefused, m_status, &ConversationStatus::endSession);
 }
 
 void ConversationModel::skillProposalSaved(const QString &proposalId, const Skill &skill)
@@ -138,7 +140,7 @@ void ConversationModel::messageDidDisappear(const QString &messageId)
 
 void ConversationModel::clearErrorKeepingUnsent()
 {
-    setErrorMessage(hasUnsentMessage() ? std::optional(Outbox::unsentSentence()) : std::nullopt);
+    m_status->setErrorMessage(hasUnsentMessage() ? std::optional(Outbox::unsentSentence()) : std::nullopt);
 }
 
 QCoro::Task<> ConversationModel::cancelRun()
@@ -191,49 +193,9 @@ void ConversationModel::update(const Kov &kov)
         m_reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
 }
 
-void ConversationModel::setIsOffline(bool offline)
-{
-    if (m_isOffline == offline)
-        return;
-    m_isOffline = offline;
-    Q_EMIT isOfflineChanged();
-}
-
-void ConversationModel::setSessionEnded(bool ended)
-{
-    if (m_sessionEnded == ended)
-        return;
-    m_sessionEnded = ended;
-    Q_EMIT sessionEndedChanged();
-}
-
-void ConversationModel::setErrorMessage(const std::optional<QString> &message)
-{
-    if (m_errorMessage == message)
-        return;
-    m_errorMessage = message;
-    Q_EMIT errorMessageChanged();
-}
-
 void ConversationModel::clearError()
 {
-    setErrorMessage(std::nullopt);
-}
-
-void ConversationModel::handle(const Failure &failure)
-{
-    if (const std::optional<APIError> &error = failure.api) {
-        setIsOffline(error->isNetwork());
-        if (error->isNetwork())
-            return;
-        if (error->isSessionExpiry()) {
-            // The session watch reports the end of the session; this conversation only stops.
-            setSessionEnded(true);
-            stopListening();
-            return;
-        }
-    }
-    setErrorMessage(failureSentence(failure));
+    m_status->setErrorMessage(std::nullopt);
 }
 
 void ConversationModel::saveTranscript()

@@ -15,6 +15,7 @@
 #include "conversation/chatmessage.h"
 #include "conversation/composerdraft.h"
 #include "conversation/conversationhost.h"
+#include "conversation/conversationstatus.h"
 #include "conversation/livefeed.h"
 #include "conversation/outbox.h"
 #include "conversation/phaseannouncer.h"
@@ -176,12 +177,12 @@ public:
 
     // The live connection, loading and the error state.
     ConnectionState connection() const { return m_feed->state(); }
-    bool isOffline() const { return m_isOffline; }
-    bool sessionEnded() const { return m_sessionEnded; }
+    bool isOffline() const { return m_status->isOffline(); }
+    bool sessionEnded() const { return m_status->sessionEnded(); }
     bool isLoading() const { return m_sync->isLoading(); }
     bool isLoadingOlder() const { return m_sync->isLoadingOlder(); }
-    std::optional<QString> errorMessage() const { return m_errorMessage; }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    std::optional<QString> errorMessage() const { return m_status->errorMessage(); }
+    QString errorMessageText() const { return m_status->errorMessage().value_or(QString()); }
     Q_INVOKABLE void clearError();
     PhaseAnnouncer *announcer() const { return m_announcer; }
     ReadReporter *reads() const { return m_reading->reads(); }
@@ -233,7 +234,7 @@ public:
     QString runNoticeText() const { return runNotice().value_or(QString()); }
     std::optional<QString> disconnectedNotice() const
     {
-        return ReplyPhase::disconnectedNotice(connection(), m_isOffline, m_kovName);
+        return ReplyPhase::disconnectedNotice(connection(), isOffline(), m_kovName);
     }
     QString disconnectedNoticeText() const { return disconnectedNotice().value_or(QString()); }
     std::optional<QString> attachmentBlockReason() const { return m_draft->attachmentBlockReason(); }
@@ -301,16 +302,11 @@ Q_SIGNALS:
     void hasUnsentMessageChanged();
 
 private:
-    // State setters: each notifies only on a change.
-    void setIsOffline(bool offline);
-    void setSessionEnded(bool ended);
-    void setErrorMessage(const std::optional<QString> &message);
     // After a snapshot: the unsent message's sentence stays until the message went out.
     void clearErrorKeepingUnsent();
 
-    // The one error sink: a cancel shows nothing, a network failure marks the model offline, a
-    // session-ending answer stops listening (the session watch reports it), the rest becomes errorMessage.
-    void handle(const Failure &failure);
+    // The one error sink (see ConversationStatus).
+    void handle(const Failure &failure) { m_status->handle(failure); }
     void saveTranscript() override;
 
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
@@ -321,12 +317,12 @@ private:
     bool conversationArchived() const override { return m_isArchived; }
     bool conversationReadOnly() const override { return m_isReadOnly; }
     bool conversationIsGroup() const override { return m_isGroup; }
-    bool conversationOffline() const override { return m_isOffline; }
-    bool conversationEnded() const override { return m_sessionEnded; }
+    bool conversationOffline() const override { return isOffline(); }
+    bool conversationEnded() const override { return sessionEnded(); }
     void report(const Failure &failure) override { handle(failure); }
-    void showError(const std::optional<QString> &text) override { setErrorMessage(text); }
+    void showError(const std::optional<QString> &text) override { m_status->setErrorMessage(text); }
     void sending() override { m_reading->removeDivider(); }
-    void reached() override { setIsOffline(false); }
+    void reached() override { m_status->setOffline(false); }
     void messageConfirmed(const Message &message) override { m_sync->upsert(message); }
     void runConfirmed(const Run &run) override { m_sync->registerRun(run, false); }
     QCoro::Task<> syncRun(QString runId, CancelToken cancel) override
@@ -339,7 +335,7 @@ private:
     // The live events: what the live feed asks of this conversation.
     QString feedConversationId() const override { return m_conversationId; }
     std::optional<qint64> resumeAfter() const override { return m_sync->resumeAfter(); }
-    bool feedEnded() const override { return m_sessionEnded; }
+    bool feedEnded() const override { return sessionEnded(); }
     bool snapshotNeeded() const override { return m_sync->needsSnapshot(); }
     void setSnapshotNeeded() override { m_sync->setSnapshotNeeded(); }
     bool maySnapshot() const override { return m_sync->maySnapshot(); }
@@ -371,11 +367,9 @@ private:
     Outbox *m_outbox = nullptr;
 
     // The live connection and loading.
-    bool m_isOffline = false;
-    bool m_sessionEnded = false;
-    std::optional<QString> m_errorMessage;
-    std::unique_ptr<LiveFeed> m_feed; // listens, reconnects and asks for snapshots
-    TranscriptSync *m_sync = nullptr; // snapshots, pages and the live events
+    ConversationStatus *m_status = nullptr; // offline, ended, the error sentence
+    std::unique_ptr<LiveFeed> m_feed;       // listens, reconnects and asks for snapshots
+    TranscriptSync *m_sync = nullptr;       // snapshots, pages and the live events
 
     // Read tracking.
     ReadTracking *m_reading = nullptr;
