@@ -44,11 +44,6 @@ ConversationModel::ConversationModel(AccountContext context, Services services, 
     // The session watch reports the end of the session; this conversation only stops listening.
     connect(m_status, &ConversationStatus::ended, this, &ConversationModel::stopListening);
 
-    m_feed = std::make_unique<LiveFeed>(
-        m_context, LiveFeed::Services{services.events, services.maxReconnectAttempts, services.backoff},
-        static_cast<LiveFeed::Conversation &>(*this));
-    connect(m_feed.get(), &LiveFeed::stateChanged, this, &ConversationModel::connectionChanged);
-
     // Shared collaborators are used as given; a missing one is this conversation's own.
     m_uploads = services.uploads;
     if (!m_uploads)
@@ -83,6 +78,10 @@ ConversationModel::ConversationModel(AccountContext context, Services services, 
                           *m_controls, this);
     m_sync = new TranscriptSync(m_context, {services.conversationAPI, services.backoff, m_conversationId}, *m_store,
                                 *m_controls, *m_outbox, this);
+    m_feed = std::make_unique<LiveFeed>(
+        m_context, LiveFeed::Services{services.events, services.maxReconnectAttempts, services.backoff},
+        static_cast<LiveFeed::Conversation &>(*this), *m_sync);
+    connect(m_feed.get(), &LiveFeed::stateChanged, this, &ConversationModel::connectionChanged);
     m_links = new TranscriptLinks(*m_store, *m_sync, m_approvals, m_delegations, this);
     m_suggestions = new SuggestionCards(*m_store, this);
     m_cards = std::make_unique<RowCards>(*m_store, m_delegations, [this] { return m_kovName; });

@@ -311,6 +311,7 @@ private:
 
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
     void requestSnapshot() override { m_feed->requestSnapshot(); }
+    void setSnapshotNeeded() override { m_sync->setSnapshotNeeded(); }
     void wireSync();
 
     // What the outbox and the run controls ask of this conversation.
@@ -332,18 +333,11 @@ private:
     QCoro::Task<bool> reload(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
     void forwardCollaboratorSignals();
 
-    // The live events: what the live feed asks of this conversation.
+    // The live events: what the live feed asks of this conversation (the transcript's part is the sync's).
     QString feedConversationId() const override { return m_conversationId; }
-    std::optional<qint64> resumeAfter() const override { return m_sync->resumeAfter(); }
     bool feedEnded() const override { return sessionEnded(); }
-    bool snapshotNeeded() const override { return m_sync->needsSnapshot(); }
-    void setSnapshotNeeded() override { m_sync->setSnapshotNeeded(); }
-    bool maySnapshot() const override { return m_sync->maySnapshot(); }
-    int snapshotFailures() const override { return m_sync->snapshotFailures(); }
-    QCoro::Task<bool> takeSnapshot(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
     void feedConnected() override;
     void feedFailed(const Failure &failure) override { handle(failure); }
-    void applyEvent(const EventEnvelope &envelope) override { m_sync->apply(envelope); }
 
     AccountContext m_context;
     std::unique_ptr<WorkspaceEvents> m_ownEvents; // when the context brings none

@@ -8,6 +8,7 @@
 
 #include "account/accountcontext.h"
 #include "conversation/backoff.h"
+#include "conversation/livefeed.h"
 #include "conversation/outbox.h"
 #include "conversation/runcontrols.h"
 #include "conversation/transcriptstore.h"
@@ -33,7 +34,7 @@ class ConversationAPI;
 class SessionWatch;
 class WorkspaceEvents;
 
-class TranscriptSync : public QObject
+class TranscriptSync : public QObject, public LiveFeed::Transcript
 {
     Q_OBJECT
 
@@ -57,27 +58,27 @@ public:
     std::optional<QDateTime> lastConfirmedAt() const { return m_lastConfirmedAt; }
     bool hasBaseline() const { return m_hasBaseline; }
     qint64 snapshotSequence() const { return m_snapshotSequence; }
-    bool needsSnapshot() const { return m_needsSnapshot; }
-    void setSnapshotNeeded() { m_needsSnapshot = true; }
+    bool needsSnapshot() const override { return m_needsSnapshot; }
+    void setSnapshotNeeded() override { m_needsSnapshot = true; }
     // The highest live sequence applied; every connect asks for the events after it.
     qint64 cursor() const { return m_cursor; }
     // The sequence the stream resumes after; none before the first snapshot.
-    std::optional<qint64> resumeAfter() const;
-    int snapshotFailures() const { return m_snapshotFailures; }
+    std::optional<qint64> resumeAfter() const override;
+    int snapshotFailures() const override { return m_snapshotFailures; }
     // False while the backoff after failed snapshots runs: live events then do not ask for one.
-    bool maySnapshot() const;
+    bool maySnapshot() const override;
 
     // None of these fails: a failure is reported through failed().
     QCoro::Task<> load();
     QCoro::Task<> loadOlder();
     // False when no snapshot was applied.
-    QCoro::Task<bool> refresh(CancelToken cancel);
+    QCoro::Task<bool> refresh(CancelToken cancel) override;
     QCoro::Task<> syncRun(QString runId, CancelToken cancel);
     QCoro::Task<> refreshInScope();
 
     // Installs a snapshot: the transcript takes its rows with row-level changes, runs, queue and steers follow.
     void apply(const Snapshot &snapshot);
-    void apply(const EventEnvelope &envelope);
+    void apply(const EventEnvelope &envelope) override;
     void upsert(const Message &message);
     void registerRun(const Run &run, bool authoritative);
 
