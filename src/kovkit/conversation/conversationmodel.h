@@ -5,9 +5,10 @@
 // or group goes away. It is the façade the conversation screen binds to; the work is its collaborators', each
 // with one job and, where it waits, its own task scope: TranscriptStore (rows, runs, lookups), TranscriptSync
 // (snapshots, pages, live events), LiveFeed, Outbox (sending, the unsent message), RunControls (queue, steers,
-// stops), ComposerDraft, SuggestionCards, ProposalActions, ReadTracking and TranscriptLinks (approvals and
-// delegated tasks). Each shares the account's context (watch, clock, sleep, operation ids, workspace events).
-// C++ callers reach them through the accessors; the model keeps identity, the error state and what QML binds.
+// stops), ComposerDraft, SuggestionCards, ProposalActions, ReadTracking, TranscriptLinks (approvals and
+// delegated tasks) and ConversationStatus (the error state and sink). Each shares the account's context
+// (watch, clock, sleep, operation ids, workspace events). C++ callers reach them through the accessors; the
+// model keeps identity and what QML binds.
 
 #include "account/accountcontext.h"
 #include "connections/approvalsmodel.h"
