@@ -95,7 +95,7 @@ struct Conversation
         kov.conversationId = QStringLiteral("conv_1");
         kov.name = QStringLiteral("Scout");
         AccountCache cache(QStringLiteral("user_1"), std::make_shared<InMemoryCacheStore>());
-        model = std::make_unique<ConversationModel>(std::move(services), kov, cache);
+        model = std::make_unique<ConversationModel>(AccountContext{}, std::move(services), kov, cache);
         for (int i = 1; i < rows; ++i)
             model->sync()->apply(created(message(QStringLiteral("m%1").arg(i), i, MessageStatus::complete)));
         model->sync()->apply(created(message(QStringLiteral("streaming"), rows, MessageStatus::streaming)));

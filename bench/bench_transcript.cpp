@@ -117,7 +117,7 @@ struct Shown
         kov.conversationId = QStringLiteral("conv_1");
         kov.name = QStringLiteral("Scout");
         model = std::make_unique<ConversationModel>(
-            ConversationModel::Services{}, kov,
+            AccountContext{}, ConversationModel::Services{}, kov,
             AccountCache(QStringLiteral("user_1"), std::make_shared<InMemoryCacheStore>()));
         for (sequence = 1; sequence < rows; ++sequence)
             model->sync()->apply(envelope(

@@ -337,10 +337,11 @@ private slots:
             ConversationModel::Services services;
             services.useFamiliesOf(client);
             services.events = fixture.events;
-            services.sleep = clock.sleepFunction();
-            services.now = clock.nowFunction();
             services.uploads = &uploads;
-            ConversationModel model(std::move(services), fixture.kov(), fixture.cache);
+            AccountContext context;
+            context.sleep = clock.sleepFunction();
+            context.now = clock.nowFunction();
+            ConversationModel model(std::move(context), std::move(services), fixture.kov(), fixture.cache);
 
             ComposerOnScreen screen(&model);
             QVERIFY(screen.root);

@@ -203,6 +203,17 @@ private slots:
                  state.kind == ConnectionSuggestionState::Kind::failed ? state.message : QString());
     }
 
+    // A suggestion that came without a name or directory entry is called "Connection" everywhere it is named.
+    void aNamelessSuggestionIsCalledConnection()
+    {
+        ConnectionSuggestion value = suggestion(ConnectionSuggestionKind::github, std::nullopt, QString());
+        value.displayName = std::nullopt;
+        const QVariantMap card = SuggestionCardPresentation::card(value, ConnectionSuggestionState::ready());
+        QCOMPARE(card.value(u"displayName"_s).toString(), u"Connection"_s);
+        QCOMPARE(card.value(u"connectLabel"_s).toString(), u"Connect Connection"_s);
+        QCOMPARE(card.value(u"accessibilityText"_s).toString(), u"Suggestion: connect Connection"_s);
+    }
+
     // Only an https address is loaded; everything else, and a remote icon while it loads or after it
     // failed, is a letter tile whose colour follows the directory entry (or the kind).
     void suggestionIcon_data()
@@ -234,6 +245,12 @@ private slots:
             << u"linear"_s;
         QTest::newRow("a remote icon with an empty name: ?")
             << mcp(u"https://icons.test/l.png"_s, QString()) << u"https://icons.test/l.png"_s << u"?"_s << u"linear"_s;
+        ConnectionSuggestion nameless = suggestion(ConnectionSuggestionKind::mcp, u"linear"_s, QString());
+        nameless.displayName = std::nullopt;
+        QTest::newRow("no name: the letter of the word shown") << nameless << QString() << u"C"_s << u"linear"_s;
+        nameless.iconUrl = u"https://icons.test/l.png"_s;
+        QTest::newRow("no name, a remote icon: the letter of the word shown")
+            << nameless << u"https://icons.test/l.png"_s << u"C"_s << u"linear"_s;
         QTest::newRow("without an entry the kind seeds the colour")
             << suggestion(ConnectionSuggestionKind::github, std::nullopt, u"GitHub"_s, u"https://gh.test/i.png"_s)
             << u"https://gh.test/i.png"_s << u"G"_s << u"github"_s;

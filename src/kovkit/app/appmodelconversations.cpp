@@ -62,9 +62,7 @@ ConversationModel *AppModel::makeConversationModel(const Kov &kov)
     services.backoff = Backoff{0.5, 5.0};
     services.approvals = approvals();
     services.delegations = delegations();
-    services.session = m_session->watch();
-    services.workspaceEvents = m_session->workspaceEvents();
-    auto *model = new ConversationModel(std::move(services), kov, m_session->cache(), m_session);
+    auto *model = new ConversationModel(m_session->context(), std::move(services), kov, m_session->cache(), m_session);
     // The conversation is a child of the account session, itself a child of this model.
     model->connectSuggestion = [this](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
         co_return co_await connect(std::move(suggestion));

@@ -135,7 +135,8 @@ std::optional<QString> safeError(const Action &action)
 {
     if (!action.error)
         return std::nullopt;
-    return Redactor::redact(action.error->message);
+    return Redactor::redact(
+        action.error->message.value_or(QCoreApplication::translate("Actions", "The action failed.")));
 }
 
 std::optional<QString> safeSummary(const Action &action)

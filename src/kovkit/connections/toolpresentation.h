@@ -44,6 +44,7 @@ constexpr int summaryLimit = 240;
 
 std::optional<QString> safeSummary(const ToolCallSummary &call);
 std::optional<QString> safeTarget(const ToolCallSummary &call);
+// Why the action failed, redacted; "The action failed." when the service gave no message or code.
 std::optional<QString> safeError(const Action &action);
 std::optional<QString> safeSummary(const Action &action);
 // The call's label: an MCP tool is named after the server the call went to (its target, else its account).

@@ -1,9 +1,7 @@
 #include "conversation/conversationmodel.h"
 
 // The live connection and the transcript's sync joined to the rest of the conversation: what the sync
-// reports becomes the error state, the saved transcript, the approvals read and the cards' states.
-
-#include "connections/approvalsmodel.h"
+// reports becomes the error state, the saved transcript and the cards' states.
 
 namespace kov {
 
@@ -14,36 +12,20 @@ void ConversationModel::wireSync()
     connect(m_sync, &TranscriptSync::lastConfirmedAtChanged, this, &ConversationModel::lastConfirmedAtChanged);
     connect(m_sync, &TranscriptSync::failed, this, &ConversationModel::handle);
     connect(m_sync, &TranscriptSync::refreshed, this, [this] {
-        setIsOffline(false);
+        m_status->setOffline(false);
         clearErrorKeepingUnsent();
         m_reading->connectionRestored();
     });
     connect(m_sync, &TranscriptSync::loaded, m_reading, &ReadTracking::resolveDivider);
-    connect(m_sync, &TranscriptSync::olderLoaded, this, [this] { setErrorMessage(std::nullopt); });
+    connect(m_sync, &TranscriptSync::olderLoaded, this, [this] { m_status->setErrorMessage(std::nullopt); });
     connect(m_sync, &TranscriptSync::transcriptChanged, this, &ConversationModel::saveTranscript);
-    connect(m_sync, &TranscriptSync::approvalsReferenced, this, &ConversationModel::syncApprovals);
-    // The approvals model reads it again when this conversation refers to it.
-    connect(m_sync, &TranscriptSync::approvalUpdated, this, [this](const Approval &approval) {
-        if (m_approvals && m_store->referencedApprovalIds().contains(approval.id))
-            m_tasks.spawn(m_approvals->ensure({approval.id}, true));
-    });
     connect(m_sync, &TranscriptSync::connectionUpdated, m_suggestions,
             qOverload<const Connection &>(&SuggestionCards::take));
     connect(m_sync, &TranscriptSync::mcpConnectionUpdated, m_suggestions,
             qOverload<const McpConnection &>(&SuggestionCards::take));
     connect(m_suggestions, &SuggestionCards::transcriptChanged, this, &ConversationModel::saveTranscript);
-    connect(m_sync, &TranscriptSync::taskUpdated, this, &ConversationModel::applyTask);
+    connect(m_links, &TranscriptLinks::transcriptChanged, this, &ConversationModel::saveTranscript);
     connect(m_sync, &TranscriptSync::readStateUpdated, m_reading, &ReadTracking::noteReadState);
-}
-
-void ConversationModel::syncApprovals(bool refreshPending)
-{
-    QStringList ids = m_store->referencedApprovalIds();
-    if (ids.size() > 10)
-        ids = ids.mid(ids.size() - 10);
-    if (ids.isEmpty() || !m_approvals)
-        return;
-    m_tasks.spawn(m_approvals->ensure(ids, refreshPending));
 }
 
 void ConversationModel::startListening(bool asReconnect)
@@ -58,7 +40,7 @@ void ConversationModel::stopListening()
 
 void ConversationModel::reconnect()
 {
-    if (m_sessionEnded)
+    if (sessionEnded())
         return;
     stopListening();
     startListening(true);

@@ -22,56 +22,46 @@
 
 namespace kov {
 
-ConversationModel::ConversationModel(Services services, const Kov &kov, AccountCache cache, QObject *parent)
+ConversationModel::ConversationModel(AccountContext context, Services services, const Kov &kov, AccountCache cache,
+                                     QObject *parent)
     : QObject(parent)
-    , m_services(std::move(services))
+    , m_context(std::move(context).withWatch())
     , m_cache(std::move(cache))
     , m_conversationId(kov.conversationId)
     , m_kovId(kov.id)
     , m_kovName(kov.name)
     , m_isArchived(kov.isArchived())
 {
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-    if (!m_services.workspaceEvents)
-        m_services.workspaceEvents = std::make_shared<WorkspaceEvents>();
-
-    LiveFeed::Services feed;
-    feed.events = m_services.events;
-    feed.session = m_services.session;
-    feed.sleep = m_services.sleep;
-    feed.maxReconnectAttempts = m_services.maxReconnectAttempts;
-    feed.backoff = m_services.backoff;
-    m_feed = std::make_unique<LiveFeed>(std::move(feed), static_cast<LiveFeed::Conversation &>(*this));
-    connect(m_feed.get(), &LiveFeed::stateChanged, this, &ConversationModel::connectionChanged);
+    if (!m_context.events) {
+        m_ownEvents = std::make_unique<WorkspaceEvents>();
+        m_context.events = m_ownEvents.get();
+    }
+    m_context.cache = m_cache;
+    m_status = new ConversationStatus(this);
+    connect(m_status, &ConversationStatus::isOfflineChanged, this, &ConversationModel::isOfflineChanged);
+    connect(m_status, &ConversationStatus::sessionEndedChanged, this, &ConversationModel::sessionEndedChanged);
+    connect(m_status, &ConversationStatus::errorMessageChanged, this, &ConversationModel::errorMessageChanged);
+    // The session watch reports the end of the session; this conversation only stops listening.
+    connect(m_status, &ConversationStatus::ended, this, &ConversationModel::stopListening);
 
     // Shared collaborators are used as given; a missing one is this conversation's own.
-    m_uploads = m_services.uploads;
-    AccountContext context;
-    context.session = m_services.session;
-    context.now = m_services.now;
-    context.sleep = m_services.sleep;
-    context.makeOperationId = m_services.makeOperationId;
-    context.events = m_services.workspaceEvents.get();
+    m_uploads = services.uploads;
     if (!m_uploads)
-        m_uploads = new UploadManager(context, {m_services.filesAPI}, this);
-    m_approvals = m_services.approvals;
+        m_uploads = new UploadManager(m_context, {services.filesAPI}, this);
+    m_approvals = services.approvals;
     if (!m_approvals)
-        m_approvals = new ApprovalsModel(context, {m_services.approvalsAPI, true}, this);
-    m_delegations = m_services.delegations;
+        m_approvals = new ApprovalsModel(m_context, {services.approvalsAPI, true}, this);
+    m_delegations = services.delegations;
     if (!m_delegations) {
         DelegationsModel::Services delegations;
-        delegations.api = m_services.delegationAPI;
-        m_delegations = new DelegationsModel(context, std::move(delegations), this);
+        delegations.api = services.delegationAPI;
+        m_delegations = new DelegationsModel(m_context, std::move(delegations), this);
     }
-    m_skillComposer = m_services.skillComposer;
+    m_skillComposer = services.skillComposer;
     if (!m_skillComposer) {
-        SkillComposerModel::Services composer;
-        composer.api = m_services.memoryAPI;
-        composer.connections = m_services.connectionsAPI;
-        composer.files = m_services.filesAPI;
         m_skillComposer =
-            new SkillComposerModel(AccountContext::watchedBy(m_services.session), std::move(composer), m_kovId, this);
+            new SkillComposerModel(AccountContext::watchedBy(m_context.session),
+                                   {services.memoryAPI, services.connectionsAPI, services.filesAPI}, m_kovId, this);
     }
 
     QList<ChatMessage> rows;
@@ -82,58 +72,56 @@ ConversationModel::ConversationModel(Services services, const Kov &kov, AccountC
     m_store = new TranscriptStore(this);
     m_store->resetRows(std::move(rows));
     m_draft = new ComposerDraft(m_cache, m_conversationId, m_uploads, m_skillComposer, this);
-    RunControls::Services controls;
-    controls.api = m_services.conversationAPI;
-    controls.session = m_services.session;
-    controls.makeOperationId = m_services.makeOperationId;
-    m_controls = new RunControls(std::move(controls), *this, *m_store, *m_draft, this);
-    Outbox::Services outbox;
-    outbox.api = m_services.conversationAPI;
-    outbox.session = m_services.session;
-    outbox.makeOperationId = m_services.makeOperationId;
-    outbox.now = m_services.now;
-    outbox.conversationId = m_conversationId;
-    m_outbox = new Outbox(std::move(outbox), m_cache, *this, *m_store, *m_draft, *m_controls, this);
-    TranscriptSync::Services sync;
-    sync.api = m_services.conversationAPI;
-    sync.session = m_services.session;
-    sync.now = m_services.now;
-    sync.backoff = m_services.backoff;
-    sync.conversationId = m_conversationId;
-    sync.workspace = m_services.workspaceEvents.get();
-    m_sync = new TranscriptSync(std::move(sync), *m_store, *m_controls, *m_outbox, this);
+    m_controls = new RunControls(m_context, {services.conversationAPI}, *this, *m_store, *m_draft, this);
+    m_outbox = new Outbox(m_context, {services.conversationAPI, m_conversationId}, m_cache, *this, *m_store, *m_draft,
+                          *m_controls, this);
+    m_sync = new TranscriptSync(m_context, {services.conversationAPI, services.backoff, m_conversationId}, *m_store,
+                                *m_controls, *m_outbox, this);
+    m_feed = std::make_unique<LiveFeed>(
+        m_context, LiveFeed::Services{services.events, services.maxReconnectAttempts, services.backoff},
+        static_cast<LiveFeed::Conversation &>(*this), *m_sync);
+    connect(m_feed.get(), &LiveFeed::stateChanged, this, &ConversationModel::connectionChanged);
+    m_links = new TranscriptLinks(*m_store, *m_sync, m_approvals, m_delegations, this);
     m_suggestions = new SuggestionCards(*m_store, this);
     m_cards = std::make_unique<RowCards>(*m_store, m_delegations, [this] { return m_kovName; });
-    m_reading = makeReadTracking(kov);
+    makeReadTracking(services.readAPI, kov);
     forwardCollaboratorSignals();
     wireSync();
 
-    m_proposalActions = makeProposalActions();
+    makeProposalActions(services.memoryAPI);
     wireDerivedState();
 }
 
 ConversationModel::~ConversationModel() = default;
 
-ReadTracking *ConversationModel::makeReadTracking(const Kov &kov)
+void ConversationModel::makeReadTracking(std::shared_ptr<ReadAPI> api, const Kov &kov)
 {
-    ReadTracking::Services services;
-    services.api = m_services.readAPI;
-    services.session = m_services.session;
-    services.sleep = m_services.sleep;
-    services.now = m_services.now;
-    services.conversationId = m_conversationId;
-    services.workspace = m_services.workspaceEvents.get();
     // Reports wait while the conversation is offline or its live connection is being re-made.
-    services.canReport = [this] {
-        return !m_isOffline && !m_sessionEnded &&
+    auto canReport = [this] {
+        return !isOffline() && !sessionEnded() &&
                (connection() == ConnectionState::connecting || connection() == ConnectionState::connected);
     };
-    auto *reading = new ReadTracking(std::move(services), *m_store, this);
+    m_reading = new ReadTracking(m_context, {std::move(api), m_conversationId, std::move(canReport)}, *m_store, this);
     if (kov.unread)
-        reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
-    connect(reading, &ReadTracking::dividerIdChanged, this, &ConversationModel::unreadDividerIdChanged);
-    connect(reading, &ReadTracking::sessionRefused, this, &ConversationModel::handle);
-    return reading;
+        m_reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
+    connect(m_reading, &ReadTracking::dividerIdChanged, this, &ConversationModel::unreadDividerIdChanged);
+    connect(m_reading, &ReadTracking::sessionRefused, this, &ConversationModel::handle);
+}
+
+void ConversationModel::makeProposalActions(std::shared_ptr<SkillsMemoryAPI> api)
+{
+    m_proposalActions = new ProposalActions(m_context, {std::move(api), m_kovId}, this);
+    connect(m_proposalActions, &ProposalActions::proposalAnswered, this, [this](const Proposal &proposal) {
+        if (m_store->takeProposal(proposal))
+            saveTranscript();
+    });
+    connect(m_proposalActions, &ProposalActions::sessionRefused, m_status, &ConversationStatus::endSession);
+}
+
+void ConversationModel::skillProposalSaved(const QString &proposalId, const Skill &skill)
+{
+    if (std::optional<Proposal> found = m_store->proposal(proposalId))
+        m_proposalActions->skillSaved(std::move(*found), skill);
 }
 
 void ConversationModel::messageDidAppear(const QString &messageId)
@@ -150,7 +138,7 @@ void ConversationModel::messageDidDisappear(const QString &messageId)
 
 void ConversationModel::clearErrorKeepingUnsent()
 {
-    setErrorMessage(hasUnsentMessage() ? std::optional(Outbox::unsentSentence()) : std::nullopt);
+    m_status->setErrorMessage(hasUnsentMessage() ? std::optional(Outbox::unsentSentence()) : std::nullopt);
 }
 
 QCoro::Task<> ConversationModel::cancelRun()
@@ -203,49 +191,9 @@ void ConversationModel::update(const Kov &kov)
         m_reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
 }
 
-void ConversationModel::setIsOffline(bool offline)
-{
-    if (m_isOffline == offline)
-        return;
-    m_isOffline = offline;
-    Q_EMIT isOfflineChanged();
-}
-
-void ConversationModel::setSessionEnded(bool ended)
-{
-    if (m_sessionEnded == ended)
-        return;
-    m_sessionEnded = ended;
-    Q_EMIT sessionEndedChanged();
-}
-
-void ConversationModel::setErrorMessage(const std::optional<QString> &message)
-{
-    if (m_errorMessage == message)
-        return;
-    m_errorMessage = message;
-    Q_EMIT errorMessageChanged();
-}
-
 void ConversationModel::clearError()
 {
-    setErrorMessage(std::nullopt);
-}
-
-void ConversationModel::handle(const Failure &failure)
-{
-    if (const std::optional<APIError> &error = failure.api) {
-        setIsOffline(error->isNetwork());
-        if (error->isNetwork())
-            return;
-        if (error->isSessionExpiry()) {
-            // The session watch reports the end of the session; this conversation only stops.
-            setSessionEnded(true);
-            stopListening();
-            return;
-        }
-    }
-    setErrorMessage(failureSentence(failure));
+    m_status->setErrorMessage(std::nullopt);
 }
 
 void ConversationModel::saveTranscript()

@@ -5,14 +5,18 @@
 // or group goes away. It is the façade the conversation screen binds to; the work is its collaborators', each
 // with one job and, where it waits, its own task scope: TranscriptStore (rows, runs, lookups), TranscriptSync
 // (snapshots, pages, live events), LiveFeed, Outbox (sending, the unsent message), RunControls (queue, steers,
-// stops), ComposerDraft, SuggestionCards, ProposalActions and ReadTracking. C++ callers reach them through
-// the accessors; the model keeps identity, the error state and what QML binds.
+// stops), ComposerDraft, SuggestionCards, ProposalActions, ReadTracking, TranscriptLinks (approvals and
+// delegated tasks) and ConversationStatus (the error state and sink). Each shares the account's context
+// (watch, clock, sleep, operation ids, workspace events). C++ callers reach them through the accessors; the
+// model keeps identity and what QML binds.
 
+#include "account/accountcontext.h"
 #include "connections/approvalsmodel.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
 #include "conversation/composerdraft.h"
 #include "conversation/conversationhost.h"
+#include "conversation/conversationstatus.h"
 #include "conversation/livefeed.h"
 #include "conversation/outbox.h"
 #include "conversation/phaseannouncer.h"
@@ -23,6 +27,7 @@
 #include "conversation/rowcards.h"
 #include "conversation/runcontrols.h"
 #include "conversation/suggestioncards.h"
+#include "conversation/transcriptlinks.h"
 #include "conversation/transcriptmodel.h"
 #include "conversation/transcriptstore.h"
 #include "conversation/transcriptsync.h"
@@ -104,21 +109,13 @@ public:
         std::shared_ptr<DelegationAPI> delegationAPI;
         std::shared_ptr<ConnectionsAPI> connectionsAPI;
         std::shared_ptr<EventStreaming> events;
-        MakeOperationId makeOperationId = &OperationID::make;
-        Sleep sleep = realSleep();
         std::optional<int> maxReconnectAttempts; // none: reconnect without limit
         Backoff backoff;
-        Now now = systemNow;
         // Shared collaborators; the model makes its own for each one not given.
         QPointer<UploadManager> uploads;
         QPointer<ApprovalsModel> approvals;
         QPointer<DelegationsModel> delegations;
         QPointer<SkillComposerModel> skillComposer;
-        // The unauthorized hook; one of its own when not given.
-        std::shared_ptr<SessionWatch> session;
-        // Where the account hears of workspace events from this conversation's stream; one of its own when
-        // not given.
-        std::shared_ptr<WorkspaceEvents> workspaceEvents;
 
         // Every family from one object that serves them all (the service's client, a fake).
         template <class API>
@@ -134,8 +131,10 @@ public:
         }
     };
 
-    // Reads the cached draft, unconfirmed message and transcript; starts no task.
-    ConversationModel(Services services, const Kov &kov, AccountCache cache, QObject *parent = nullptr);
+    // Reads the cached draft, unconfirmed message and transcript; starts no task. The context's watch and
+    // workspace events are the conversation's own when not given (its cache is `cache`).
+    ConversationModel(AccountContext context, Services services, const Kov &kov, AccountCache cache,
+                      QObject *parent = nullptr);
     ~ConversationModel() override;
 
     // Identity and what the app model drives.
@@ -179,12 +178,12 @@ public:
 
     // The live connection, loading and the error state.
     ConnectionState connection() const { return m_feed->state(); }
-    bool isOffline() const { return m_isOffline; }
-    bool sessionEnded() const { return m_sessionEnded; }
+    bool isOffline() const { return m_status->isOffline(); }
+    bool sessionEnded() const { return m_status->sessionEnded(); }
     bool isLoading() const { return m_sync->isLoading(); }
     bool isLoadingOlder() const { return m_sync->isLoadingOlder(); }
-    std::optional<QString> errorMessage() const { return m_errorMessage; }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    std::optional<QString> errorMessage() const { return m_status->errorMessage(); }
+    QString errorMessageText() const { return m_status->errorMessage().value_or(QString()); }
     Q_INVOKABLE void clearError();
     PhaseAnnouncer *announcer() const { return m_announcer; }
     ReadReporter *reads() const { return m_reading->reads(); }
@@ -213,7 +212,7 @@ public:
     QList<Message> committedMessages() const;
 
     // What this conversation's stream says about the rest of the workspace is emitted here.
-    WorkspaceEvents *workspaceEvents() const { return m_services.workspaceEvents.get(); }
+    WorkspaceEvents *workspaceEvents() const { return m_context.events; }
 
     // Services the app model fills; each is called only when set.
     std::function<QCoro::Task<ConnectionOutcome>(ConnectionSuggestion)> connectSuggestion;
@@ -236,7 +235,7 @@ public:
     QString runNoticeText() const { return runNotice().value_or(QString()); }
     std::optional<QString> disconnectedNotice() const
     {
-        return ReplyPhase::disconnectedNotice(connection(), m_isOffline, m_kovName);
+        return ReplyPhase::disconnectedNotice(connection(), isOffline(), m_kovName);
     }
     QString disconnectedNoticeText() const { return disconnectedNotice().value_or(QString()); }
     std::optional<QString> attachmentBlockReason() const { return m_draft->attachmentBlockReason(); }
@@ -271,8 +270,8 @@ Q_SIGNALS:
 
 private:
     void wireDerivedState();
-    ProposalActions *makeProposalActions();
-    ReadTracking *makeReadTracking(const Kov &kov);
+    void makeReadTracking(std::shared_ptr<ReadAPI> api, const Kov &kov);
+    void makeProposalActions(std::shared_ptr<SkillsMemoryAPI> api);
 
     PhaseAnnouncer *m_announcer = nullptr;
     std::unique_ptr<RowCards> m_cards;
@@ -304,33 +303,28 @@ Q_SIGNALS:
     void hasUnsentMessageChanged();
 
 private:
-    // State setters: each notifies only on a change.
-    void setIsOffline(bool offline);
-    void setSessionEnded(bool ended);
-    void setErrorMessage(const std::optional<QString> &message);
     // After a snapshot: the unsent message's sentence stays until the message went out.
     void clearErrorKeepingUnsent();
 
-    // The one error sink: a cancel shows nothing, a network failure marks the model offline, a
-    // session-ending answer stops listening (the session watch reports it), the rest becomes errorMessage.
-    void handle(const Failure &failure);
+    // The one error sink (see ConversationStatus).
+    void handle(const Failure &failure) { m_status->handle(failure); }
     void saveTranscript() override;
 
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
     void requestSnapshot() override { m_feed->requestSnapshot(); }
-    void syncApprovals(bool refreshPending);
+    void setSnapshotNeeded() override { m_sync->setSnapshotNeeded(); }
     void wireSync();
 
     // What the outbox and the run controls ask of this conversation.
     bool conversationArchived() const override { return m_isArchived; }
     bool conversationReadOnly() const override { return m_isReadOnly; }
     bool conversationIsGroup() const override { return m_isGroup; }
-    bool conversationOffline() const override { return m_isOffline; }
-    bool conversationEnded() const override { return m_sessionEnded; }
+    bool conversationOffline() const override { return isOffline(); }
+    bool conversationEnded() const override { return sessionEnded(); }
     void report(const Failure &failure) override { handle(failure); }
-    void showError(const std::optional<QString> &text) override { setErrorMessage(text); }
+    void showError(const std::optional<QString> &text) override { m_status->setErrorMessage(text); }
     void sending() override { m_reading->removeDivider(); }
-    void reached() override { setIsOffline(false); }
+    void reached() override { m_status->setOffline(false); }
     void messageConfirmed(const Message &message) override { m_sync->upsert(message); }
     void runConfirmed(const Run &run) override { m_sync->registerRun(run, false); }
     QCoro::Task<> syncRun(QString runId, CancelToken cancel) override
@@ -340,26 +334,15 @@ private:
     QCoro::Task<bool> reload(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
     void forwardCollaboratorSignals();
 
-    // The live events: what the live feed asks of this conversation.
+    // The live events: what the live feed asks of this conversation (the transcript's part is the sync's).
     QString feedConversationId() const override { return m_conversationId; }
-    std::optional<qint64> resumeAfter() const override { return m_sync->resumeAfter(); }
-    bool feedEnded() const override { return m_sessionEnded; }
-    bool snapshotNeeded() const override { return m_sync->needsSnapshot(); }
-    void setSnapshotNeeded() override { m_sync->setSnapshotNeeded(); }
-    bool maySnapshot() const override { return m_sync->maySnapshot(); }
-    int snapshotFailures() const override { return m_sync->snapshotFailures(); }
-    QCoro::Task<bool> takeSnapshot(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
+    bool feedEnded() const override { return sessionEnded(); }
     void feedConnected() override;
     void feedFailed(const Failure &failure) override { handle(failure); }
-    void applyEvent(const EventEnvelope &envelope) override { m_sync->apply(envelope); }
 
-    // Where proposals, tasks and read tracking join the rest.
-    void applyProposal(const Proposal &proposal);
-    void applyTask(const Delegation &task);
-
-    Services m_services;
+    AccountContext m_context;
+    std::unique_ptr<WorkspaceEvents> m_ownEvents; // when the context brings none
     AccountCache m_cache;
-    TaskScope m_tasks;
 
     // Identity.
     QString m_conversationId;
@@ -379,14 +362,13 @@ private:
     Outbox *m_outbox = nullptr;
 
     // The live connection and loading.
-    bool m_isOffline = false;
-    bool m_sessionEnded = false;
-    std::optional<QString> m_errorMessage;
-    std::unique_ptr<LiveFeed> m_feed; // listens, reconnects and asks for snapshots
-    TranscriptSync *m_sync = nullptr; // snapshots, pages and the live events
+    ConversationStatus *m_status = nullptr; // offline, ended, the error sentence
+    std::unique_ptr<LiveFeed> m_feed;       // listens, reconnects and asks for snapshots
+    TranscriptSync *m_sync = nullptr;       // snapshots, pages and the live events
 
     // Read tracking.
     ReadTracking *m_reading = nullptr;
+    TranscriptLinks *m_links = nullptr;
 
     // Collaborators.
     QPointer<UploadManager> m_uploads;

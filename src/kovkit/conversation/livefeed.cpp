@@ -5,14 +5,14 @@
 
 namespace kov {
 
-LiveFeed::LiveFeed(Services services, Conversation &conversation, QObject *parent)
+LiveFeed::LiveFeed(AccountContext context, Services services, Conversation &conversation, Transcript &transcript,
+                   QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_conversation(conversation)
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+    , m_transcript(transcript)
+{}
 
 void LiveFeed::setState(ConnectionState state)
 {
@@ -45,7 +45,7 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
             }
             setState(ConnectionState::reconnecting);
             try {
-                co_await m_services.sleep(m_services.backoff.delay(attempt), cancel);
+                co_await m_context.sleep(m_services.backoff.delay(attempt), cancel);
             } catch (const CancelledError &) {
                 co_return;
             }
@@ -57,8 +57,8 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
         // The stream opens before the snapshot is asked for, so nothing falls between the two: what the
         // snapshot already holds comes again at or below its sequence and is dropped.
         EventChannel channel =
-            m_services.events->events(m_conversation.feedConversationId(), m_conversation.resumeAfter());
-        const bool refreshed = co_await m_conversation.takeSnapshot(cancel);
+            m_services.events->events(m_conversation.feedConversationId(), m_transcript.resumeAfter());
+        const bool refreshed = co_await m_transcript.refresh(cancel);
         if (cancel.isCancelled())
             co_return;
         if (refreshed) {
@@ -66,12 +66,12 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
             setState(ConnectionState::connected);
             m_conversation.feedConnected();
         } else {
-            m_conversation.setSnapshotNeeded();
+            m_transcript.setSnapshotNeeded();
         }
 
         while (true) {
             // Through the session watch, so that a refused session ends the account's session too.
-            const auto session = m_services.session;
+            const auto session = m_context.session;
             Outcome<std::optional<EventEnvelope>> next = co_await session->attempt(channel.next(cancel), cancel);
             if (next.isCancelled() || cancel.isCancelled())
                 co_return;
@@ -86,14 +86,14 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
             if (!envelope)
                 break;
             // After a failed snapshot the next one waits for the backoff; the events go on meanwhile.
-            if (m_conversation.snapshotNeeded() && m_conversation.maySnapshot()) {
-                co_await m_conversation.takeSnapshot(cancel);
+            if (m_transcript.needsSnapshot() && m_transcript.maySnapshot()) {
+                co_await m_transcript.refresh(cancel);
                 if (cancel.isCancelled())
                     co_return;
             }
-            m_conversation.applyEvent(*envelope);
-            if (m_conversation.snapshotNeeded() && m_conversation.maySnapshot()) {
-                co_await m_conversation.takeSnapshot(cancel);
+            m_transcript.apply(*envelope);
+            if (m_transcript.needsSnapshot() && m_transcript.maySnapshot()) {
+                co_await m_transcript.refresh(cancel);
                 if (cancel.isCancelled())
                     co_return;
             }
@@ -103,15 +103,15 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
 
 QCoro::Task<bool> LiveFeed::catchUp(CancelToken cancel)
 {
-    while (m_conversation.snapshotNeeded()) {
-        const bool applied = co_await m_conversation.takeSnapshot(cancel);
+    while (m_transcript.needsSnapshot()) {
+        const bool applied = co_await m_transcript.refresh(cancel);
         if (applied)
             co_return true;
         if (cancel.isCancelled() || m_conversation.feedEnded())
             co_return false;
         // A failing service is not asked again at once: it gets the time a reconnect would.
         try {
-            co_await m_services.sleep(m_services.backoff.delay(m_conversation.snapshotFailures()), cancel);
+            co_await m_context.sleep(m_services.backoff.delay(m_transcript.snapshotFailures()), cancel);
         } catch (const CancelledError &) {
             co_return false;
         }
@@ -123,7 +123,7 @@ QCoro::Task<bool> LiveFeed::catchUp(CancelToken cancel)
 
 void LiveFeed::requestSnapshot()
 {
-    m_conversation.setSnapshotNeeded();
+    m_transcript.setSnapshotNeeded();
     if (m_snapshots.isRunning())
         return;
     m_snapshots.start([this](CancelToken cancel) -> QCoro::Task<> { co_await catchUp(std::move(cancel)); });

@@ -2,9 +2,11 @@
 
 // The live connection of one conversation: opens its event stream, takes a snapshot as it connects, hands each
 // event on in order, and reconnects with backoff when the stream ends. A snapshot that fails is asked for again
-// after the backoff while the events go on. What a snapshot or an event changes belongs to the conversation,
-// which the feed reaches through LiveFeed::Conversation.
+// after the backoff while the events go on. What a snapshot or an event changes belongs to the transcript
+// (LiveFeed::Transcript, the conversation's sync); whether to go on and what a failure means belong to the
+// conversation (LiveFeed::Conversation).
 
+#include "account/accountcontext.h"
 #include "conversation/backoff.h"
 #include "conversation/chatmessage.h"
 #include "core/async.h"
@@ -35,35 +37,41 @@ public:
     public:
         virtual ~Conversation() = default;
         virtual QString feedConversationId() const = 0;
-        // The sequence the stream resumes after; none before the first snapshot.
-        virtual std::optional<qint64> resumeAfter() const = 0;
         // The session ended: nothing is listened to any more.
         virtual bool feedEnded() const = 0;
-        virtual bool snapshotNeeded() const = 0;
+        // The stream is open and the snapshot applied.
+        virtual void feedConnected() = 0;
+        // The service refused to go on with the stream.
+        virtual void feedFailed(const Failure &failure) = 0;
+    };
+
+    // What the feed asks of the transcript it keeps in line.
+    class Transcript
+    {
+    public:
+        virtual ~Transcript() = default;
+        // The sequence the stream resumes after; none before the first snapshot.
+        virtual std::optional<qint64> resumeAfter() const = 0;
+        virtual bool needsSnapshot() const = 0;
         virtual void setSnapshotNeeded() = 0;
         // A snapshot may be asked for now (a failed one waits for the backoff).
         virtual bool maySnapshot() const = 0;
         // Failed snapshots in a row.
         virtual int snapshotFailures() const = 0;
         // Takes a snapshot; true when it was applied.
-        virtual QCoro::Task<bool> takeSnapshot(CancelToken cancel) = 0;
-        // The stream is open and the snapshot applied.
-        virtual void feedConnected() = 0;
-        // The service refused to go on with the stream.
-        virtual void feedFailed(const Failure &failure) = 0;
-        virtual void applyEvent(const EventEnvelope &envelope) = 0;
+        virtual QCoro::Task<bool> refresh(CancelToken cancel) = 0;
+        virtual void apply(const EventEnvelope &envelope) = 0;
     };
 
     struct Services
     {
         std::shared_ptr<EventStreaming> events;
-        std::shared_ptr<SessionWatch> session;
-        Sleep sleep = realSleep();
         std::optional<int> maxReconnectAttempts; // none: reconnect without limit
         Backoff backoff;
     };
 
-    LiveFeed(Services services, Conversation &conversation, QObject *parent = nullptr);
+    LiveFeed(AccountContext context, Services services, Conversation &conversation, Transcript &transcript,
+             QObject *parent = nullptr);
 
     ConnectionState state() const { return m_state; }
 
@@ -82,8 +90,10 @@ private:
     QCoro::Task<> listen(bool startReconnecting, CancelToken cancel);
     QCoro::Task<bool> catchUp(CancelToken cancel);
 
+    AccountContext m_context; // the watch that sees a session end, and sleep
     Services m_services;
     Conversation &m_conversation;
+    Transcript &m_transcript;
     ConnectionState m_state = ConnectionState::connecting;
     TaskScope m_tasks;
     TaskScope::Slot m_listening{m_tasks};

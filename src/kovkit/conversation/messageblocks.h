@@ -1,12 +1,12 @@
 #pragma once
 
 // What one transcript row draws, as a list of typed blocks in the order they stand: the text, the files
-// attached, the work log, the files made, the sources, the skill used, then a block per tool call's approval, per
-// proposal, per
-// connection suggestion and one for the tasks handed to other Kovs. The transcript store owns one list per
-// row for as long as the row is listed, and lists it anew from the row at every change of the row, so a
-// change of one block is one change of that block's roles (a streamed piece of text touches the text block
-// only) and a block that appears or goes is one insert or remove.
+// attached, the work log, the files made, the sources, the skill used, then a block per tool call's approval,
+// per proposal, per connection suggestion and one for the tasks handed to other Kovs. The transcript owns one
+// list per row, from when a view first asks for it for as long as the row is listed, and lists it anew from
+// the row at every change of the row, so a change of one block is one change of that block's roles (a
+// streamed piece of text touches the text block only) and a block that appears or goes is one insert or
+// remove.
 
 #include "conversation/chatmessage.h"
 #include "core/listmodel.h"

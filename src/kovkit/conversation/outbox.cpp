@@ -28,9 +28,10 @@ QList<QString> fileIdsOf(const QList<FileRef> &files)
 
 } // namespace
 
-Outbox::Outbox(Services services, AccountCache cache, ConversationHost &conversation, TranscriptStore &store,
-               ComposerDraft &draft, RunControls &controls, QObject *parent)
+Outbox::Outbox(AccountContext context, Services services, AccountCache cache, ConversationHost &conversation,
+               TranscriptStore &store, ComposerDraft &draft, RunControls &controls, QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_cache(std::move(cache))
     , m_conversation(conversation)
@@ -50,7 +51,7 @@ void Outbox::restoreUnsent(const PendingOperation &operation)
     row.role = MessageRole::user;
     row.content = operation.content;
     row.status = MessageStatus::complete;
-    row.createdAt = m_services.now();
+    row.createdAt = m_context.now();
     row.isPending = true;
     row.readState = MessageReadState::read;
     for (const QString &fileId : operation.attachments.value_or(QList<QString>())) {
@@ -207,7 +208,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         if (m_pendingOperation)
             m_store.removeRow(localId(m_pendingOperation->operationId));
         PendingOperation operation;
-        operation.operationId = m_services.makeOperationId();
+        operation.operationId = m_context.makeOperationId();
         operation.content = content;
         operation.retryOfRunId = retryOfRunId;
         if (!fileIds.isEmpty())
@@ -227,7 +228,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
     row.role = MessageRole::user;
     row.content = content;
     row.status = MessageStatus::complete;
-    row.createdAt = m_services.now();
+    row.createdAt = m_context.now();
     row.isPending = true;
     row.attachments = attachments;
     row.readState = MessageReadState::read;
@@ -238,7 +239,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
     setIsSending(true);
     m_conversation.showError(std::nullopt);
 
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<Receipt> receipt = co_await session->attempt(
         m_services.api->submit(m_services.conversationId, operationId, content, retryOfRunId, fileIds, skill, cancel),
         cancel);
@@ -283,7 +284,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
                 submission.operationId = receipt->operationId;
                 submission.content = content;
                 submission.status = SubmissionStatus::queued;
-                submission.queuedAt = m_services.now();
+                submission.queuedAt = m_context.now();
                 m_controls.takeQueued(submission);
             }
             break;

@@ -6,6 +6,7 @@
 // the connection is back. The rows, runs and the error state are the conversation's, which the outbox
 // reaches through ConversationHost; the queue and the steers are the run controls'.
 
+#include "account/accountcontext.h"
 #include "conversation/composerdraft.h"
 #include "conversation/conversationhost.h"
 #include "conversation/runcontrols.h"
@@ -41,15 +42,12 @@ public:
     struct Services
     {
         std::shared_ptr<ConversationAPI> api;
-        std::shared_ptr<SessionWatch> session;
-        MakeOperationId makeOperationId = &OperationID::make;
-        Now now = systemNow;
         QString conversationId;
     };
 
     // Reads the cached pending operation; one with files or a skill shows at once as not sent.
-    Outbox(Services services, AccountCache cache, ConversationHost &conversation, TranscriptStore &store,
-           ComposerDraft &draft, RunControls &controls, QObject *parent = nullptr);
+    Outbox(AccountContext context, Services services, AccountCache cache, ConversationHost &conversation,
+           TranscriptStore &store, ComposerDraft &draft, RunControls &controls, QObject *parent = nullptr);
 
     bool isSending() const { return m_isSending; }
     const std::optional<PendingOperation> &pendingOperation() const { return m_pendingOperation; }
@@ -89,6 +87,7 @@ private:
                          CancelToken cancel);
     QCoro::Task<> resendAfterReconnect(CancelToken cancel);
 
+    AccountContext m_context; // the watch, the clock and operation ids
     Services m_services;
     AccountCache m_cache;
     ConversationHost &m_conversation;

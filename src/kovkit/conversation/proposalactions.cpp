@@ -27,13 +27,11 @@ QString memoryOperationKey(const QString &proposalId, const MemoryDraft &draft)
 
 } // namespace
 
-ProposalActions::ProposalActions(Services services, QObject *parent)
+ProposalActions::ProposalActions(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
-{
-    if (!m_services.session)
-        m_services.session = std::make_shared<SessionWatch>();
-}
+{}
 
 MemoryDraft ProposalActions::memoryDraft(const Proposal &proposal) const
 {
@@ -144,14 +142,14 @@ QCoro::Task<std::optional<MemoryRecord>> ProposalActions::saveMemory(Proposal pr
     const QString key = memoryOperationKey(proposal.id, draft);
     QString operationId = m_memoryOperationIds.value(key);
     if (operationId.isEmpty()) {
-        operationId = m_services.makeOperationId();
+        operationId = m_context.makeOperationId();
         m_memoryOperationIds.insert(key, operationId);
     }
     setBusy(proposal.id, true);
     clearIssue(proposal.id);
 
     const CancelToken cancel = m_tasks.token();
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const std::optional<QString> kovId =
         draft.scope == MemoryScope::kov ? std::optional<QString>(m_services.kovId) : std::nullopt;
     const Outcome<MemoryRecord> record = co_await session->attempt(
@@ -184,7 +182,7 @@ QCoro::Task<bool> ProposalActions::dismiss(Proposal proposal)
     clearIssue(proposal.id);
 
     const CancelToken cancel = m_tasks.token();
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<Proposal> answer =
         co_await session->attempt(m_services.api->dismissProposal(proposal.id, cancel), cancel);
     if (answer.isCancelled())
@@ -218,7 +216,7 @@ void ProposalActions::skillSaved(Proposal proposal, const Skill &skill)
 
 QCoro::Task<> ProposalActions::readBack(QString proposalId, CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<Proposal> fresh = co_await session->attempt(m_services.api->proposal(proposalId, cancel), cancel);
     // A failed read-back changes nothing: the card already shows the proposal saved.
     if (fresh.isCancelled() || !fresh || fresh->status == ProposalStatus::pending)

@@ -5,6 +5,7 @@
 // went wrong with each; the transcript holds the proposals themselves, and hears of each new state through
 // proposalAnswered().
 
+#include "account/accountcontext.h"
 #include "conversation/chatmessage.h"
 #include "core/async.h"
 #include "core/taskscope.h"
@@ -36,8 +37,6 @@ public:
     struct Services
     {
         std::shared_ptr<SkillsMemoryAPI> api;
-        std::shared_ptr<SessionWatch> session;
-        MakeOperationId makeOperationId = &OperationID::make;
         // The Kov a memory saved for this Kov only belongs to.
         QString kovId;
     };
@@ -52,7 +51,7 @@ public:
     // The longest memory, in characters as a person counts them.
     static constexpr qsizetype memoryLimit = 2000;
 
-    explicit ProposalActions(Services services, QObject *parent = nullptr);
+    ProposalActions(AccountContext context, Services services, QObject *parent = nullptr);
 
     const QHash<QString, MemoryDraft> &memoryDrafts() const { return m_memoryDrafts; }
     const QSet<QString> &busy() const { return m_busy; }
@@ -87,6 +86,7 @@ private:
     ProposalIssue issue(const Failure &failure);
     QCoro::Task<> readBack(QString proposalId, CancelToken cancel);
 
+    AccountContext m_context; // the watch and operation ids
     Services m_services;
     QHash<QString, MemoryDraft> m_memoryDrafts;
     QSet<QString> m_busy;

@@ -27,27 +27,28 @@ QCoro::Task<ReadState> markRead(std::shared_ptr<SessionWatch> session, std::shar
 
 } // namespace
 
-ReadTracking::ReadTracking(Services services, const TranscriptStore &store, QObject *parent)
+ReadTracking::ReadTracking(AccountContext context, Services services, const TranscriptStore &store, QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_store(store)
 {
-    m_divider = new UnreadDivider(m_services.sleep, this);
+    m_divider = new UnreadDivider(m_context.sleep, this);
     connect(m_divider, &UnreadDivider::idChanged, this, &ReadTracking::dividerIdChanged);
 
     // The reporter is this object's child and its reports are cancelled with it, so its services and
     // callbacks never outlive it.
     ReadReporter::Services reporter;
     reporter.interval = ReadReporter::defaultInterval;
-    reporter.sleep = m_services.sleep;
-    reporter.now = m_services.now;
+    reporter.sleep = m_context.sleep;
+    reporter.now = m_context.now;
     reporter.canSend = m_services.canReport;
-    reporter.send = [api = m_services.api, session = m_services.session,
+    reporter.send = [api = m_services.api, session = m_context.session,
                      conversationId = m_services.conversationId](qint64 sequence, CancelToken cancel) {
         return markRead(session, api, conversationId, sequence, std::move(cancel));
     };
     m_reads = new ReadReporter(std::move(reporter), this);
-    m_reads->onState = [this](const ReadState &state) { Q_EMIT m_services.workspace->conversationRead(state); };
+    m_reads->onState = [this](const ReadState &state) { Q_EMIT m_context.events->conversationRead(state); };
     m_reads->onError = [this](const Failure &failure) {
         // Only an ended session matters here; any other refusal stays with the reporter.
         if (failure.endsSession())

@@ -4,6 +4,7 @@
 // drives the "New messages" divider, and the position the service holds (from the Kov's record or the
 // stream) only ever grows.
 
+#include "account/accountcontext.h"
 #include "conversation/chatmessage.h"
 #include "conversation/readreporter.h"
 #include "conversation/transcriptstore.h"
@@ -34,16 +35,13 @@ public:
     struct Services
     {
         std::shared_ptr<ReadAPI> api;
-        std::shared_ptr<SessionWatch> session;
-        Sleep sleep = realSleep();
-        Now now = systemNow;
         QString conversationId;
-        WorkspaceEvents *workspace = nullptr; // never null
         // Reports wait while this says no (offline, the session ended, the live connection being re-made).
         std::function<bool()> canReport;
     };
 
-    ReadTracking(Services services, const TranscriptStore &store, QObject *parent = nullptr);
+    // The context's workspace events are never null here.
+    ReadTracking(AccountContext context, Services services, const TranscriptStore &store, QObject *parent = nullptr);
 
     ReadReporter *reads() const { return m_reads; }
     std::optional<QString> dividerId() const { return m_divider->id(); }
@@ -73,6 +71,7 @@ Q_SIGNALS:
     void sessionRefused(const Failure &failure);
 
 private:
+    AccountContext m_context; // the watch, sleep, the clock and the workspace events
     Services m_services;
     const TranscriptStore &m_store;
     UnreadDivider *m_divider = nullptr;

@@ -10,9 +10,10 @@
 
 namespace kov {
 
-RunControls::RunControls(Services services, ConversationHost &conversation, TranscriptStore &store,
-                         ComposerDraft &draft, QObject *parent)
+RunControls::RunControls(AccountContext context, Services services, ConversationHost &conversation,
+                         TranscriptStore &store, ComposerDraft &draft, QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_conversation(conversation)
     , m_store(store)
@@ -100,7 +101,7 @@ QCoro::Task<> RunControls::withdraw(Submission submission)
 
 QCoro::Task<> RunControls::doWithdraw(Submission submission, CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<void> withdrawn =
         co_await session->attempt(m_services.api->withdrawSubmission(submission.id, cancel), cancel);
     if (withdrawn.isCancelled())
@@ -139,13 +140,13 @@ QCoro::Task<> RunControls::doSteer(CancelToken cancel)
     const QString runId = *active;
     const QString content = m_draft.text();
     if (!m_pendingSteer || m_pendingSteer->content != content || m_pendingSteer->runId != runId)
-        m_pendingSteer = PendingSteer{m_services.makeOperationId(), runId, content};
+        m_pendingSteer = PendingSteer{m_context.makeOperationId(), runId, content};
     const QString operationId = m_pendingSteer->id;
     m_draft.clearQuietly();
     setIsSteering(true);
     m_conversation.showError(std::nullopt);
 
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<Steer> steered =
         co_await session->attempt(m_services.api->steer(runId, operationId, content, cancel), cancel);
     if (steered.isCancelled())
@@ -188,7 +189,7 @@ QCoro::Task<> RunControls::stopRun()
 
 QCoro::Task<> RunControls::doStopRun(QString runId, CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<Run> run = co_await session->attempt(m_services.api->cancelRun(runId, cancel), cancel);
     if (run.isCancelled())
         co_return;

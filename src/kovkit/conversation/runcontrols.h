@@ -4,6 +4,7 @@
 // with the composer's text, stops it. It keeps the queue and the steers as the service last showed them, and
 // the steer not yet confirmed, which goes again under its operation id when the connection is back.
 
+#include "account/accountcontext.h"
 #include "conversation/composerdraft.h"
 #include "conversation/conversationhost.h"
 #include "conversation/transcriptstore.h"
@@ -33,8 +34,6 @@ public:
     struct Services
     {
         std::shared_ptr<ConversationAPI> api;
-        std::shared_ptr<SessionWatch> session;
-        MakeOperationId makeOperationId = &OperationID::make;
     };
 
     // The text of a steer not yet confirmed, under its operation id.
@@ -49,8 +48,8 @@ public:
     // How many steers are kept.
     static constexpr qsizetype steerLimit = 20;
 
-    RunControls(Services services, ConversationHost &conversation, TranscriptStore &store, ComposerDraft &draft,
-                QObject *parent = nullptr);
+    RunControls(AccountContext context, Services services, ConversationHost &conversation, TranscriptStore &store,
+                ComposerDraft &draft, QObject *parent = nullptr);
 
     const QList<Submission> &queue() const { return m_queue; }
     const QList<Steer> &steers() const { return m_steers; }
@@ -95,6 +94,7 @@ private:
     QCoro::Task<> doSteer(CancelToken cancel);
     QCoro::Task<> doStopRun(QString runId, CancelToken cancel);
 
+    AccountContext m_context; // the watch and operation ids
     Services m_services;
     ConversationHost &m_conversation;
     TranscriptStore &m_store;

@@ -9,6 +9,11 @@ SuggestionCards::SuggestionCards(TranscriptStore &store, QObject *parent)
     , m_store(store)
 {}
 
+QString SuggestionCards::shownName(const ConnectionSuggestion &suggestion)
+{
+    return suggestion.displayName.value_or(QCoreApplication::translate("Awareness", "Connection"));
+}
+
 ConnectionSuggestionState SuggestionCards::state(const ConnectionSuggestion &suggestion) const
 {
     if (suggestion.connected)
@@ -59,7 +64,7 @@ QCoro::Task<> SuggestionCards::connect(ConnectionSuggestion suggestion, Hook hoo
         m_failures.insert(
             id,
             outcome.reason.value_or(
-                QCoreApplication::translate("ConversationModel", "%1 was not connected.").arg(suggestion.displayName)));
+                QCoreApplication::translate("ConversationModel", "%1 was not connected.").arg(shownName(suggestion))));
     m_connecting.remove(id);
     Q_EMIT changed();
 }

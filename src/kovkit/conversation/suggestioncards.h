@@ -31,6 +31,9 @@ public:
 
     explicit SuggestionCards(TranscriptStore &store, QObject *parent = nullptr);
 
+    // The name a card and its sentences give the suggestion: its own, else "Connection".
+    static QString shownName(const ConnectionSuggestion &suggestion);
+
     ConnectionSuggestionState state(const ConnectionSuggestion &suggestion) const;
     // Connects what a reply suggests through `hook`; without one the card says where to connect instead.
     QCoro::Task<> connect(ConnectionSuggestion suggestion, Hook hook);

@@ -44,25 +44,38 @@ QVariant TranscriptModel::roleData(const ChatMessage &row, int role) const
     case IsUnreadRole: return row.readState == MessageReadState::unread;
     case AuthorKovIdRole: return row.authorKovId.value_or(QString());
     case IsGroupNoteRole: return row.isGroupNote();
+    // Comparing two versions of a row must not make its list: only data() does.
     case BlocksRole: return QVariant::fromValue<QObject *>(m_blocks.value(row.id));
     }
     return {};
 }
 
-void TranscriptModel::makeBlocks(int first, int last)
+QVariant TranscriptModel::data(const QModelIndex &index, int role) const
 {
-    for (int i = first; i <= last; ++i) {
-        const ChatMessage &row = rows().at(i);
-        // The text block reads the row's text where the row keeps it: a copy would make each streamed
-        // piece copy the whole text.
-        auto *blocks = new MessageBlockListModel(this);
-        blocks->setText([this, id = row.id] {
-            const ChatMessage *message = this->message(id);
-            return message ? message->content : QString();
-        });
-        blocks->relist(row, true);
-        m_blocks.insert(row.id, blocks);
-    }
+    if (role == BlocksRole && index.isValid() && index.model() == this && index.row() < rows().size() &&
+        index.column() == 0)
+        return QVariant::fromValue<QObject *>(blocks(rows().at(index.row()).id));
+    return ListModel::data(index, role);
+}
+
+MessageBlockListModel *TranscriptModel::blocks(const QString &id) const
+{
+    if (MessageBlockListModel *made = m_blocks.value(id))
+        return made;
+    const ChatMessage *row = message(id);
+    if (!row)
+        return nullptr;
+    // The text block reads the row's text where the row keeps it: a copy would make each streamed piece copy
+    // the whole text.
+    auto *self = const_cast<TranscriptModel *>(this);
+    auto *blocks = new MessageBlockListModel(self);
+    blocks->setText([self, id] {
+        const ChatMessage *message = self->message(id);
+        return message ? message->content : QString();
+    });
+    blocks->relist(*row, true);
+    m_blocks.insert(id, blocks);
+    return blocks;
 }
 
 void TranscriptModel::release(const QList<MessageBlockListModel *> &blocks)
@@ -71,19 +84,6 @@ void TranscriptModel::release(const QList<MessageBlockListModel *> &blocks)
     for (MessageBlockListModel *list : blocks)
         if (list)
             list->deleteLater();
-}
-
-void TranscriptModel::beginInsert(int first, int last)
-{
-    m_inserting = {first, last};
-    ListModel::beginInsert(first, last);
-}
-
-void TranscriptModel::endInsert()
-{
-    // Before the views hear of the rows, so a new row's delegate finds its blocks.
-    makeBlocks(m_inserting.first, m_inserting.second);
-    ListModel::endInsert();
 }
 
 void TranscriptModel::beginRemove(int first, int last)
@@ -105,7 +105,8 @@ void TranscriptModel::endRemove()
 
 void TranscriptModel::replaced(int row, const QList<int> &roles)
 {
-    // Also when none of the row's roles changed: a card's state lives in its block only.
+    // Also when none of the row's roles changed: a card's state lives in its block only. A list not made yet
+    // is made from the row as it then is.
     const ChatMessage &message = rows().at(row);
     MessageBlockListModel *blocks = m_blocks.value(message.id);
     if (!blocks)
@@ -117,21 +118,10 @@ void TranscriptModel::replaced(int row, const QList<int> &roles)
         blocks->relist(message, roles.contains(ContentRole));
 }
 
-void TranscriptModel::beginReset()
-{
-    for (const QString &id : m_blocks.keys())
-        m_leaving.append(id);
-    ListModel::beginReset();
-}
-
 void TranscriptModel::endReset()
 {
-    // The old rows' lists go once the views let go of them; the new rows get lists of their own.
-    const QStringList leaving = std::exchange(m_leaving, {});
-    QList<MessageBlockListModel *> old;
-    for (const QString &id : leaving)
-        old.append(m_blocks.take(id));
-    makeBlocks(0, int(rows().size()) - 1);
+    // The old rows' lists go once the views let go of them; the new rows get lists of their own when asked.
+    const QList<MessageBlockListModel *> old = std::exchange(m_blocks, {}).values();
     ListModel::endReset();
     release(old);
 }

@@ -6,8 +6,10 @@
 // single message, streamed text or status change is one row's change with its roles. Each lookup by id
 // goes through the store's index, so a change costs the same whatever the transcript's length.
 //
-// Each row has its list of blocks (what the row draws, typed), made with the row, listed anew from the row
-// at each of its changes and let go (deleted later, as a view may still hold it) when the row leaves.
+// Each row has its list of blocks (what the row draws, typed), made from the row when first asked for (a view
+// asks only for the rows it draws, so a long transcript holds lists only for those), listed anew from the row
+// at each of its changes from then on, and let go (deleted later, as a view may still hold it) when the row
+// leaves.
 
 #include "conversation/chatmessage.h"
 #include "conversation/messageblocks.h"
@@ -49,26 +51,26 @@ public:
     const QList<ChatMessage> &messages() const { return rows(); }
     const ChatMessage *message(const QString &id) const { return store().find(id); }
     std::optional<int> rowOf(const QString &id) const { return store().indexOf(id); }
-    // The blocks of the row of that id; null when no such row is listed.
-    Q_INVOKABLE kov::MessageBlockListModel *blocks(const QString &id) const { return m_blocks.value(id); }
+    // The blocks of the row of that id, made on first asking; null when no such row is listed.
+    Q_INVOKABLE kov::MessageBlockListModel *blocks(const QString &id) const;
+    // How many rows' lists have been made (and not let go).
+    qsizetype madeBlockLists() const { return m_blocks.size(); }
+    // As the base reads it, except that asking for a row's blocks makes them.
+    QVariant data(const QModelIndex &index, int role) const override;
 
 protected:
     QVariant roleData(const ChatMessage &row, int role) const override;
 
-    void beginInsert(int first, int last) override;
-    void endInsert() override;
     void beginRemove(int first, int last) override;
     void endRemove() override;
     void replaced(int row, const QList<int> &roles) override;
-    void beginReset() override;
     void endReset() override;
 
 private:
-    void makeBlocks(int first, int last);
     static void release(const QList<MessageBlockListModel *> &blocks);
 
-    QHash<QString, MessageBlockListModel *> m_blocks;
-    std::pair<int, int> m_inserting{0, -1};
+    // Made from a const read, as a view asks for them; owned by this model.
+    mutable QHash<QString, MessageBlockListModel *> m_blocks;
     QStringList m_leaving;
 };
 

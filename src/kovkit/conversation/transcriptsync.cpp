@@ -35,9 +35,10 @@ bool isSequenced(const EventEnvelope &envelope)
 
 } // namespace
 
-TranscriptSync::TranscriptSync(Services services, TranscriptStore &store, RunControls &controls, Outbox &outbox,
-                               QObject *parent)
+TranscriptSync::TranscriptSync(AccountContext context, Services services, TranscriptStore &store, RunControls &controls,
+                               Outbox &outbox, QObject *parent)
     : QObject(parent)
+    , m_context(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_store(store)
     , m_controls(controls)
@@ -88,14 +89,14 @@ QCoro::Task<> TranscriptSync::doLoad(CancelToken cancel)
 QCoro::Task<bool> TranscriptSync::refresh(CancelToken cancel)
 {
     const std::optional<QString> previousActive = m_store.activeRunId();
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<Snapshot> snapshot =
         co_await session->attempt(m_services.api->snapshot(m_services.conversationId, cancel), cancel);
     if (snapshot.isCancelled())
         co_return false;
     if (!snapshot) {
         ++m_snapshotFailures;
-        m_snapshotRetryAt = m_services.now().addMSecs(m_services.backoff.delay(m_snapshotFailures).count());
+        m_snapshotRetryAt = m_context.now().addMSecs(m_services.backoff.delay(m_snapshotFailures).count());
         Q_EMIT failed(*snapshot.failure());
         co_return false;
     }
@@ -121,12 +122,12 @@ QCoro::Task<bool> TranscriptSync::refresh(CancelToken cancel)
 
 bool TranscriptSync::maySnapshot() const
 {
-    return !m_snapshotRetryAt || m_services.now() >= *m_snapshotRetryAt;
+    return !m_snapshotRetryAt || m_context.now() >= *m_snapshotRetryAt;
 }
 
 QCoro::Task<> TranscriptSync::syncRun(QString runId, CancelToken cancel)
 {
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<Run> run = co_await session->attempt(m_services.api->run(runId, cancel), cancel);
     if (run.isCancelled())
         co_return;
@@ -158,7 +159,7 @@ void TranscriptSync::apply(const Snapshot &snapshot)
     m_controls.takeSnapshot(snapshot);
     m_outbox.takeSnapshot(snapshot);
 
-    m_lastConfirmedAt = m_services.now();
+    m_lastConfirmedAt = m_context.now();
     Q_EMIT lastConfirmedAtChanged();
     Q_EMIT transcriptChanged();
     Q_EMIT approvalsReferenced(true);
@@ -186,7 +187,7 @@ QCoro::Task<> TranscriptSync::doLoadOlder(CancelToken cancel)
     if (!oldest)
         co_return;
     setIsLoadingOlder(true);
-    const auto session = m_services.session;
+    const auto session = m_context.session;
     const Outcome<MessagesPage> page = co_await session->attempt(
         m_services.api->messages(m_services.conversationId, oldest, Limits::pageSize, cancel), cancel);
     if (page.isCancelled())
@@ -232,7 +233,7 @@ void TranscriptSync::apply(const EventEnvelope &envelope)
     }
 
     const EventPayload &payload = envelope.payload;
-    WorkspaceEvents &workspace = *m_services.workspace;
+    WorkspaceEvents &workspace = *m_context.events;
     switch (payload.type()) {
     case EventType::messageCreated:
         if (const Message *message = payload.as<Message>())

@@ -6,7 +6,9 @@
 // stream says about the rest of the workspace goes to the account's WorkspaceEvents. The rest the
 // conversation hears through its signals.
 
+#include "account/accountcontext.h"
 #include "conversation/backoff.h"
+#include "conversation/livefeed.h"
 #include "conversation/outbox.h"
 #include "conversation/runcontrols.h"
 #include "conversation/transcriptstore.h"
@@ -32,7 +34,7 @@ class ConversationAPI;
 class SessionWatch;
 class WorkspaceEvents;
 
-class TranscriptSync : public QObject
+class TranscriptSync : public QObject, public LiveFeed::Transcript
 {
     Q_OBJECT
 
@@ -40,45 +42,43 @@ public:
     struct Services
     {
         std::shared_ptr<ConversationAPI> api;
-        std::shared_ptr<SessionWatch> session;
-        Now now = systemNow;
         Backoff backoff;
         QString conversationId;
-        WorkspaceEvents *workspace = nullptr; // never null
     };
 
     // How many ids of applied text deltas are remembered, oldest forgotten first.
     static constexpr qsizetype deltaMemory = 1024;
 
-    TranscriptSync(Services services, TranscriptStore &store, RunControls &controls, Outbox &outbox,
-                   QObject *parent = nullptr);
+    // The context's workspace events are never null here.
+    TranscriptSync(AccountContext context, Services services, TranscriptStore &store, RunControls &controls,
+                   Outbox &outbox, QObject *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
     bool isLoadingOlder() const { return m_isLoadingOlder; }
     std::optional<QDateTime> lastConfirmedAt() const { return m_lastConfirmedAt; }
     bool hasBaseline() const { return m_hasBaseline; }
     qint64 snapshotSequence() const { return m_snapshotSequence; }
-    bool needsSnapshot() const { return m_needsSnapshot; }
-    void setSnapshotNeeded() { m_needsSnapshot = true; }
+    bool needsSnapshot() const override { return m_needsSnapshot; }
+    void setSnapshotNeeded() override { m_needsSnapshot = true; }
     // The highest live sequence applied; every connect asks for the events after it.
     qint64 cursor() const { return m_cursor; }
     // The sequence the stream resumes after; none before the first snapshot.
-    std::optional<qint64> resumeAfter() const;
-    int snapshotFailures() const { return m_snapshotFailures; }
+    std::optional<qint64> resumeAfter() const override;
+    int snapshotFailures() const override { return m_snapshotFailures; }
     // False while the backoff after failed snapshots runs: live events then do not ask for one.
-    bool maySnapshot() const;
+    bool maySnapshot() const override;
 
     // None of these fails: a failure is reported through failed().
     QCoro::Task<> load();
     QCoro::Task<> loadOlder();
     // False when no snapshot was applied.
-    QCoro::Task<bool> refresh(CancelToken cancel);
+    QCoro::Task<bool> refresh(CancelToken cancel) override;
     QCoro::Task<> syncRun(QString runId, CancelToken cancel);
     QCoro::Task<> refreshInScope();
 
     // Installs a snapshot: the transcript takes its rows with row-level changes, runs, queue and steers follow.
     void apply(const Snapshot &snapshot);
-    void apply(const EventEnvelope &envelope);
+    void apply(const EventEnvelope &envelope) override;
     void upsert(const Message &message);
     void registerRun(const Run &run, bool authoritative);
 
@@ -112,6 +112,7 @@ private:
     void applyDelta(const MessageDelta &delta, const EventEnvelope &envelope);
     void noteDelta(const QString &id);
 
+    AccountContext m_context; // the watch, the clock and the workspace events
     Services m_services;
     TranscriptStore &m_store;
     RunControls &m_controls;

@@ -2,7 +2,7 @@
 
 #include "core/links.h"
 
-#include <QCoreApplication>
+#include <QJsonObject>
 
 namespace kov {
 
@@ -35,8 +35,12 @@ ActionError Coder<ActionError>::decode(const QJsonValue &json)
     if (json.isString())
         return {std::nullopt, json.toString()};
     const auto object = Coder<ActionErrorObject>::decode(json); // fails for anything but an object
-    return {object.code, object.message.value_or(
-                             object.code.value_or(QCoreApplication::translate("Actions", "The action failed.")))};
+    return {object.code, object.message ? object.message : object.code};
+}
+
+QJsonValue Coder<ActionError>::encode(const ActionError &value)
+{
+    return value.message ? QJsonValue(*value.message) : QJsonValue(QJsonObject());
 }
 
 std::optional<QUrl> Action::issueURL() const

@@ -58,12 +58,13 @@ struct ActionResult
 };
 KOV_DECLARE_RECORD(ActionResult);
 
-// Why a write failed. Read from a bare text or from an object with "code" and "message"; always written
-// as the bare message, so the code does not survive a round trip.
+// Why a write failed. Read from a bare text or from an object with "code" and "message" (the code stands in
+// for a missing message); written as the bare message, or as an empty object when there is none, so the code
+// does not survive a round trip. The screen words a failure without a message.
 struct ActionError
 {
     std::optional<QString> code;
-    QString message;
+    std::optional<QString> message;
     friend bool operator==(const ActionError &, const ActionError &) = default;
 };
 
@@ -72,7 +73,7 @@ template <>
 struct Coder<ActionError>
 {
     static ActionError decode(const QJsonValue &json);
-    static QJsonValue encode(const ActionError &value) { return value.message; }
+    static QJsonValue encode(const ActionError &value);
 };
 
 // One execution of a proposed write.

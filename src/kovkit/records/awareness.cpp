@@ -3,7 +3,6 @@
 #include "core/links.h"
 #include "core/pixelavatar.h"
 
-#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
@@ -49,14 +48,14 @@ QString tileLetter(const QString &name)
 
 } // namespace
 
-DirectoryIconChoice ConnectionSuggestion::iconChoice() const
+DirectoryIconChoice ConnectionSuggestion::iconChoice(const QString &shownName) const
 {
     if (iconUrl) {
         if (const auto url = ApprovalLinks::httpsURL(*iconUrl))
             return DirectoryIconChoice::remote(*url);
     }
     const QString seed = directoryId ? *directoryId : wireText(kind);
-    return DirectoryIconChoice::letterTile(tileLetter(displayName), PixelAvatar(seed).backgroundIndex());
+    return DirectoryIconChoice::letterTile(tileLetter(shownName), PixelAvatar(seed).backgroundIndex());
 }
 
 template <>
@@ -75,9 +74,7 @@ struct Fields<ConnectionSuggestion>
         lenient("kind", &ConnectionSuggestion::kind, ConnectionSuggestionKind::unknown),
         lenient("directoryId", &ConnectionSuggestion::directoryId),
         lenient("displayName", &ConnectionSuggestion::displayName,
-                [](const ConnectionSuggestion &s) {
-                    return s.directoryId.value_or(QCoreApplication::translate("Awareness", "Connection"));
-                }),
+                [](const ConnectionSuggestion &s) { return s.directoryId; }),
         lenient("iconUrl", &ConnectionSuggestion::iconUrl),
         lenient("reason", &ConnectionSuggestion::reason),
         lenient("connected", &ConnectionSuggestion::connected),

@@ -56,7 +56,8 @@ struct ConnectionSuggestion
 {
     ConnectionSuggestionKind kind = ConnectionSuggestionKind::unknown;
     std::optional<QString> directoryId; // the MCP directory entry to connect
-    QString displayName = QStringLiteral("Connection");
+    // The service's name, else the directory entry's id; none when neither came (the screen words it).
+    std::optional<QString> displayName;
     std::optional<QString> iconUrl;
     QString reason;
     bool connected = false; // the service already sees this connection as made
@@ -64,9 +65,9 @@ struct ConnectionSuggestion
     // Kind and directory entry: suggestions of one connection share one id, and so one card state.
     QString id() const;
     bool canConnect() const;
-    // The remote icon when its address is https; otherwise a letter tile whose colour follows the
-    // directory entry (or, without one, the kind).
-    DirectoryIconChoice iconChoice() const;
+    // The remote icon when its address is https; otherwise a tile with the first letter of `shownName` (the
+    // name the card shows), whose colour follows the directory entry (or, without one, the kind).
+    DirectoryIconChoice iconChoice(const QString &shownName) const;
 
     friend bool operator==(const ConnectionSuggestion &, const ConnectionSuggestion &) = default;
 };

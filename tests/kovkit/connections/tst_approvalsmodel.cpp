@@ -432,7 +432,7 @@ private Q_SLOTS:
             a.result = ActionResult{url, 7, std::nullopt};
             return std::optional(a);
         };
-        auto failedWith = [](const QString &message) {
+        auto failedWith = [](const std::optional<QString> &message) {
             Action a = action(u"act_a"_s, ActionStatus::failed);
             a.error = ActionError{std::nullopt, message};
             return std::optional(a);
@@ -475,6 +475,11 @@ private Q_SLOTS:
         QTest::newRow("failed message is redacted")
             << approved << failedWith(u"GitHub said: token=ghp_abcdefghijklmnop1234 is bad"_s)
             << int(ApprovalPhase::failed) << none << std::optional(u"GitHub said: [hidden] is bad"_s);
+        QTest::newRow("failed without a message or code says so")
+            << approved << failedWith(std::nullopt) << int(ApprovalPhase::failed) << none
+            << std::optional(u"The action failed."_s);
+        QTest::newRow("failed with an empty message shows it as given")
+            << approved << failedWith(QString()) << int(ApprovalPhase::failed) << none << std::optional(QString());
         QTest::newRow("failed without an error")
             << approved << withStatus(ActionStatus::failed) << int(ApprovalPhase::failed) << none << noText;
         QTest::newRow("uncertain needs review")

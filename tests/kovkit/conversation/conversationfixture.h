@@ -206,12 +206,13 @@ struct ConversationFixture
         ConversationModel::Services services;
         services.useFamiliesOf(api);
         services.events = events;
-        services.makeOperationId = [this] { return QStringLiteral("op_%1").arg(++operations); };
-        services.sleep = clock.sleepFunction();
-        services.now = clock.nowFunction();
         services.backoff = Backoff{0.5, 5.0, [] { return 1.0; }};
-        services.session = std::make_shared<SessionWatch>([this] { ++sessionEnds; });
-        model = std::make_unique<ConversationModel>(std::move(services), kov(), cache);
+        AccountContext context;
+        context.makeOperationId = [this] { return QStringLiteral("op_%1").arg(++operations); };
+        context.sleep = clock.sleepFunction();
+        context.now = clock.nowFunction();
+        context.session = std::make_shared<SessionWatch>([this] { ++sessionEnds; });
+        model = std::make_unique<ConversationModel>(std::move(context), std::move(services), kov(), cache);
         tester = std::make_unique<QAbstractItemModelTester>(model->transcript(),
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
         return *model;

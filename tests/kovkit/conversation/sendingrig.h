@@ -72,26 +72,19 @@ struct SendingRig
     {
         store = std::make_unique<TranscriptStore>();
         draft = std::make_unique<ComposerDraft>(cache, QStringLiteral("conv_1"), nullptr, nullptr);
-        RunControls::Services controlServices;
-        controlServices.api = api;
-        controlServices.session = std::make_shared<SessionWatch>();
-        controlServices.makeOperationId = [this] { return QStringLiteral("op_%1").arg(++operations); };
-        controls = std::make_unique<RunControls>(controlServices, host, *store, *draft);
-        Outbox::Services services;
-        services.api = api;
-        services.session = controlServices.session;
-        services.makeOperationId = controlServices.makeOperationId;
-        services.now = clock.nowFunction();
-        services.conversationId = QStringLiteral("conv_1");
-        outbox = std::make_unique<Outbox>(services, cache, host, *store, *draft, *controls);
+        AccountContext context;
+        context.session = std::make_shared<SessionWatch>();
+        context.makeOperationId = [this] { return QStringLiteral("op_%1").arg(++operations); };
+        context.now = clock.nowFunction();
+        context.events = &workspace;
+        controls = std::make_unique<RunControls>(context, RunControls::Services{api}, host, *store, *draft);
+        outbox = std::make_unique<Outbox>(context, Outbox::Services{api, QStringLiteral("conv_1")}, cache, host, *store,
+                                          *draft, *controls);
         TranscriptSync::Services syncServices;
         syncServices.api = api;
-        syncServices.session = controlServices.session;
-        syncServices.now = clock.nowFunction();
         syncServices.backoff = Backoff{0.5, 5.0, [] { return 1.0; }};
         syncServices.conversationId = QStringLiteral("conv_1");
-        syncServices.workspace = &workspace;
-        sync = std::make_unique<TranscriptSync>(syncServices, *store, *controls, *outbox);
+        sync = std::make_unique<TranscriptSync>(context, syncServices, *store, *controls, *outbox);
         return *this;
     }
 

@@ -38,7 +38,7 @@ struct Fixture
     {
         ConversationModel::Services services;
         services.useFamiliesOf(api);
-        return std::make_unique<ConversationModel>(std::move(services), kov, cache);
+        return std::make_unique<ConversationModel>(AccountContext{}, std::move(services), kov, cache);
     }
 };
 
@@ -147,8 +147,10 @@ private slots:
         ConversationModel::Services services;
         services.useFamiliesOf(f.api);
         int operations = 0;
-        services.makeOperationId = [&operations] { return u"op_"_s + QString::number(++operations); };
-        auto model = std::make_unique<ConversationModel>(std::move(services), kovWith(std::nullopt), f.cache);
+        AccountContext context;
+        context.makeOperationId = [&operations] { return u"op_"_s + QString::number(++operations); };
+        auto model = std::make_unique<ConversationModel>(std::move(context), std::move(services), kovWith(std::nullopt),
+                                                         f.cache);
         QVERIFY(model->uploads()->add("hello", u"notes.txt"_s));
         QCOMPARE(model->uploads()->items().at(0).operationId, u"op_1"_s);
         model.reset();

@@ -122,9 +122,10 @@ struct Stack
         services.useFamiliesOf(std::make_shared<APIClient>(http.url(), transport, [] { return token(); }));
         services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
                                                         [] { return token(); });
-        services.sleep = clock.sleepFunction();
         services.backoff = Backoff{0.5, 5.0, [] { return 0.0; }};
-        model = std::make_unique<ConversationModel>(std::move(services), conversationKov(), cache);
+        AccountContext context;
+        context.sleep = clock.sleepFunction();
+        model = std::make_unique<ConversationModel>(std::move(context), std::move(services), conversationKov(), cache);
     }
 
     // The model's end cancels what it waits for; those frames are freed once the event loop turns, while

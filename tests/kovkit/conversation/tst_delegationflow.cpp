@@ -133,10 +133,11 @@ struct Stack
         services.useFamiliesOf(api);
         services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
                                                         [] { return token(); });
-        services.sleep = clock.sleepFunction();
         services.backoff = Backoff{0.5, 5.0, [] { return 0.0; }};
         services.delegations = store.get();
-        model = std::make_unique<ConversationModel>(std::move(services), conversationKov(), cache);
+        AccountContext context;
+        context.sleep = clock.sleepFunction();
+        model = std::make_unique<ConversationModel>(std::move(context), std::move(services), conversationKov(), cache);
     }
 
     ~Stack()

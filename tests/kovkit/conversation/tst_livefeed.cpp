@@ -16,7 +16,7 @@ using namespace kov::test;
 namespace {
 
 // A conversation that only counts what the feed does to it; its snapshots succeed or fail as told.
-class CountingConversation : public LiveFeed::Conversation
+class CountingConversation : public LiveFeed::Conversation, public LiveFeed::Transcript
 {
 public:
     bool snapshotsSucceed = true;
@@ -32,11 +32,11 @@ public:
         return applied.isEmpty() ? std::nullopt : std::optional(applied.last());
     }
     bool feedEnded() const override { return false; }
-    bool snapshotNeeded() const override { return needed; }
+    bool needsSnapshot() const override { return needed; }
     void setSnapshotNeeded() override { needed = true; }
     bool maySnapshot() const override { return true; }
     int snapshotFailures() const override { return snapshotsSucceed ? 0 : snapshots; }
-    QCoro::Task<bool> takeSnapshot(CancelToken) override
+    QCoro::Task<bool> refresh(CancelToken) override
     {
         ++snapshots;
         if (snapshotsSucceed)
@@ -45,7 +45,7 @@ public:
     }
     void feedConnected() override { ++connects; }
     void feedFailed(const Failure &failure) override { failures.append(failure); }
-    void applyEvent(const EventEnvelope &envelope) override { applied.append(envelope.sequence); }
+    void apply(const EventEnvelope &envelope) override { applied.append(envelope.sequence); }
 };
 
 struct Fixture
@@ -59,11 +59,12 @@ struct Fixture
     {
         LiveFeed::Services services;
         services.events = events;
-        services.sleep = clock.sleepFunction();
         services.maxReconnectAttempts = maxAttempts;
         // Every delay is 5 s: half of the cap fixed, and no jitter drawn.
         services.backoff = Backoff{10.0, 10.0, [] { return 0.0; }};
-        feed = std::make_unique<LiveFeed>(std::move(services), conversation);
+        AccountContext context;
+        context.sleep = clock.sleepFunction();
+        feed = std::make_unique<LiveFeed>(std::move(context), std::move(services), conversation, conversation);
     }
 };
 

@@ -242,6 +242,42 @@ private slots:
         QCOMPARE(other.lines, QStringList{});
     }
 
+    // A transcript holds lists only for the rows asked for (a view asks for those it draws): a list made late
+    // is the row as it then is and follows it from then on; one never asked for costs nothing when its row
+    // changes or leaves.
+    void listsAreMadeForTheRowsAskedFor()
+    {
+        TranscriptModel transcript;
+        QAbstractItemModelTester tester(&transcript, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<ChatMessage> rows;
+        for (int i = 0; i < 500; ++i) {
+            ChatMessage row = fullReply();
+            row.id = u"a%1"_s.arg(i);
+            rows.append(row);
+        }
+        transcript.store().reset(rows);
+        ChatMessage changed = rows.at(7);
+        changed.content = u"Changed before anyone looked."_s;
+        changed.toolCalls.clear();
+        transcript.store().upsert(changed);
+        transcript.store().remove(u"a8"_s);
+        QCOMPARE(transcript.madeBlockLists(), 0);
+
+        MessageBlockListModel *blocks = transcript.blocks(u"a7"_s);
+        QVERIFY(blocks);
+        QCOMPARE(transcript.madeBlockLists(), 1);
+        QCOMPARE(blocks->rows(), MessageBlock::of(changed));
+        QCOMPARE(blocks->value(0, MessageBlockListModel::TextRole).toString(), changed.content);
+        QCOMPARE(transcript.value(7, TranscriptModel::BlocksRole).value<QObject *>(), blocks);
+        QVERIFY(!transcript.blocks(u"a8"_s)); // gone rows get none
+
+        RowSignals seen(blocks);
+        changed.content = u"Changed again."_s;
+        transcript.store().upsert(changed);
+        QCOMPARE(seen.lines, QStringList{u"change 0 text"_s});
+        QCOMPARE(transcript.madeBlockLists(), 1);
+    }
+
     // A row keeps its one list while it is listed, through changes and moves; the list goes (later, as a
     // view may still hold it) once the row leaves or the rows are listed from another source.
     void theTranscriptOwnsEachRowsBlocks_data()

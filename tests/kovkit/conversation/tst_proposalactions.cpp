@@ -17,14 +17,13 @@ namespace {
 struct Fixture
 {
     std::shared_ptr<ConversationServiceFake> service = std::make_shared<ConversationServiceFake>();
-    ProposalActions actions{[this] {
-        ProposalActions::Services services;
-        services.api = service;
-        services.kovId = u"kov_1"_s;
-        int next = 0;
-        services.makeOperationId = [next]() mutable { return u"op_%1"_s.arg(++next); };
-        return services;
-    }()};
+    ProposalActions actions{[] {
+                                AccountContext context;
+                                int next = 0;
+                                context.makeOperationId = [next]() mutable { return u"op_%1"_s.arg(++next); };
+                                return context;
+                            }(),
+                            {service, u"kov_1"_s}};
     QList<Proposal> answered;
     int refusals = 0;
 

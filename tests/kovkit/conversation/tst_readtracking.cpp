@@ -25,15 +25,15 @@ struct Tracking
 
     Tracking()
     {
+        AccountContext context;
+        context.sleep = clock.sleepFunction();
+        context.now = clock.nowFunction();
+        context.events = &workspace;
         ReadTracking::Services services;
         services.api = api;
-        services.session = std::make_shared<SessionWatch>();
-        services.sleep = clock.sleepFunction();
-        services.now = clock.nowFunction();
         services.conversationId = u"conv_1"_s;
-        services.workspace = &workspace;
         services.canReport = [] { return false; }; // nothing goes out: only the position is looked at
-        reading = std::make_unique<ReadTracking>(services, store);
+        reading = std::make_unique<ReadTracking>(context, services, store);
         reading->setWindowActive(true);
         reading->viewDidAppear();
     }

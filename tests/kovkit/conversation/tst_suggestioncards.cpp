@@ -38,6 +38,31 @@ class TestSuggestionCards : public QObject
     Q_OBJECT
 
 private slots:
+    // The name a card gives: the service's, else the directory entry's id, else "Connection"; an empty name
+    // the service gave is kept.
+    void shownName_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("its own name") << QByteArray(R"({"kind":"mcp","directoryId":"files","displayName":"Files"})")
+                                      << u"Files"_s;
+        QTest::newRow("the directory entry") << QByteArray(R"({"kind":"mcp","directoryId":"files"})") << u"files"_s;
+        QTest::newRow("a bad name: the directory entry")
+            << QByteArray(R"({"kind":"mcp","directoryId":"files","displayName":7})") << u"files"_s;
+        QTest::newRow("nothing") << QByteArray(R"({"kind":"github"})") << u"Connection"_s;
+        QTest::newRow("a null name and no entry") << QByteArray(R"({"displayName":null})") << u"Connection"_s;
+        QTest::newRow("an empty name is kept") << QByteArray(R"({"kind":"mcp","displayName":""})") << QString();
+    }
+    void shownName()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(QString, name);
+        const auto suggestion = Coding::decodeBytes<ConnectionSuggestion>(object);
+        QCOMPARE(SuggestionCards::shownName(suggestion), name);
+        // Kept through the account cache as it came: a missing name stays missing.
+        QCOMPARE(Coding::decodeBytes<ConnectionSuggestion>(Coding::encodeBytes(suggestion)), suggestion);
+    }
+
     // A made connection marks the row's card connected (and the row is saved); a refusal shows its reason
     // or a sentence of its own; with no way to connect here the card says where to go.
     void connecting_data()

@@ -386,33 +386,38 @@ private slots:
     void actionError_data()
     {
         QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<QString>("code"); // empty: none
-        QTest::addColumn<QString>("message");
-        QTest::newRow("bare text") << QByteArray(R"("Rate limited")") << QString() << u"Rate limited"_s;
-        QTest::newRow("bare empty text") << QByteArray(R"("")") << QString() << QString();
-        QTest::newRow("code and message")
-            << QByteArray(R"({"code":"rate_limited","message":"Try later"})") << u"rate_limited"_s << u"Try later"_s;
+        QTest::addColumn<QString>("code");                   // empty: none
+        QTest::addColumn<std::optional<QString>>("message"); // none: the screen words it
+        QTest::addColumn<QJsonValue>("written");
+        const auto text = [](const QString &value) { return std::optional(value); };
+        const auto none = std::optional<QString>();
+        QTest::newRow("bare text") << QByteArray(R"("Rate limited")") << QString() << text(u"Rate limited"_s)
+                                   << QJsonValue(u"Rate limited"_s);
+        QTest::newRow("bare empty text") << QByteArray(R"("")") << QString() << text(QString()) << QJsonValue(u""_s);
+        QTest::newRow("code and message") << QByteArray(R"({"code":"rate_limited","message":"Try later"})")
+                                          << u"rate_limited"_s << text(u"Try later"_s) << QJsonValue(u"Try later"_s);
         QTest::newRow("code only") << QByteArray(R"({"code":"rate_limited"})") << u"rate_limited"_s
-                                   << u"rate_limited"_s;
+                                   << text(u"rate_limited"_s) << QJsonValue(u"rate_limited"_s);
         QTest::newRow("message only") << QByteArray(R"({"message":"Try later","extra":1})") << QString()
-                                      << u"Try later"_s;
-        QTest::newRow("empty object") << QByteArray("{}") << QString() << u"The action failed."_s;
-        QTest::newRow("null members") << QByteArray(R"({"code":null,"message":null})") << QString()
-                                      << u"The action failed."_s;
+                                      << text(u"Try later"_s) << QJsonValue(u"Try later"_s);
+        QTest::newRow("empty object") << QByteArray("{}") << QString() << none << QJsonValue(QJsonObject());
+        QTest::newRow("null members") << QByteArray(R"({"code":null,"message":null})") << QString() << none
+                                      << QJsonValue(QJsonObject());
     }
 
     void actionError()
     {
         QFETCH(QByteArray, value);
         QFETCH(QString, code);
-        QFETCH(QString, message);
+        QFETCH(std::optional<QString>, message);
+        QFETCH(QJsonValue, written);
         const auto a = decode<Action>(with(fixtureObject(u"action-minimal.json"_s), u"error"_s, value));
         QVERIFY(a.error);
         QCOMPARE(a.error->code, code.isEmpty() ? std::nullopt : std::optional(code));
         QCOMPARE(a.error->message, message);
         // Written as the bare message: the code does not come back.
         const QJsonObject encoded = encode(a).toObject();
-        QCOMPARE(encoded.value("error"_L1), QJsonValue(message));
+        QCOMPARE(encoded.value("error"_L1), written);
         QCOMPARE(decode<Action>(encoded).error, std::optional(ActionError{std::nullopt, message}));
     }
 

@@ -40,23 +40,23 @@ private slots:
         QVERIFY(full.connected);
         QCOMPARE(full.id(), u"mcp:files"_s);
         QVERIFY(full.canConnect());
-        QCOMPARE(full.iconChoice(), DirectoryIconChoice::remote(QUrl(u"https://icons.example.com/files.png"_s)));
+        QCOMPARE(full.iconChoice(full.displayName.value()),
+                 DirectoryIconChoice::remote(QUrl(u"https://icons.example.com/files.png"_s)));
 
         // Everything falls back: the empty object is a suggestion of an unknown kind.
         const auto minimal =
             roundTrip<ConnectionSuggestion>(fixtureBytes(u"records/connection-suggestion-minimal.json"_s));
         QCOMPARE(minimal.kind, ConnectionSuggestionKind::unknown);
         QCOMPARE(minimal.directoryId, std::nullopt);
-        QCOMPARE(minimal.displayName, u"Connection"_s);
+        QCOMPARE(minimal.displayName, std::nullopt); // the screen words a nameless suggestion
         QCOMPARE(minimal.iconUrl, std::nullopt);
         QCOMPARE(minimal.reason, QString());
         QVERIFY(!minimal.connected);
         QCOMPARE(minimal.id(), u"unknown:"_s);
         QVERIFY(!minimal.canConnect());
-        QCOMPARE(minimal.iconChoice(), DirectoryIconChoice::letterTile(u"C"_s, paletteOf(u"unknown"_s)));
+        QCOMPARE(minimal.iconChoice(u"Connection"_s), DirectoryIconChoice::letterTile(u"C"_s, paletteOf(u"unknown"_s)));
         QCOMPARE(minimal, ConnectionSuggestion{});
-        QCOMPARE(Coding::encodeBytes(minimal),
-                 QByteArray(R"({"connected":false,"displayName":"Connection","kind":"unknown","reason":""})"));
+        QCOMPARE(Coding::encodeBytes(minimal), QByteArray(R"({"connected":false,"kind":"unknown","reason":""})"));
 
         const auto note = roundTrip<GroupNote>(fixtureBytes(u"records/group-note-full.json"_s));
         QCOMPARE(note, (GroupNote{GroupNoteType::nextSpeaker, u"kov_2"_s, u"Ada speaks next."_s}));
@@ -142,7 +142,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("object");
         QTest::addColumn<ConnectionSuggestionKind>("kind");
-        QTest::addColumn<QString>("displayName");
+        QTest::addColumn<QString>("displayName"); // "(none)": no name came
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("canConnect");
         QTest::addColumn<bool>("connected");
@@ -158,13 +158,13 @@ private slots:
             << u"mcp:files"_s << true << false;
         QTest::newRow("empty name is kept") << QByteArray(R"({"kind":"mcp","directoryId":"files","displayName":""})")
                                             << K::mcp << QString() << u"mcp:files"_s << true << false;
-        QTest::newRow("bad directory id is absent") << QByteArray(R"({"kind":"mcp","directoryId":5})") << K::mcp
-                                                    << u"Connection"_s << u"mcp:"_s << false << false;
+        QTest::newRow("bad directory id is absent")
+            << QByteArray(R"({"kind":"mcp","directoryId":5})") << K::mcp << u"(none)"_s << u"mcp:"_s << false << false;
         QTest::newRow("connected as text")
             << QByteArray(R"({"kind":"github","displayName":"GitHub","reason":"r","connected":"yes"})") << K::github
             << u"GitHub"_s << u"github:"_s << true << false;
-        QTest::newRow("connected does not enter canConnect") << QByteArray(R"({"kind":"mcp","connected":true})")
-                                                             << K::mcp << u"Connection"_s << u"mcp:"_s << false << true;
+        QTest::newRow("connected does not enter canConnect")
+            << QByteArray(R"({"kind":"mcp","connected":true})") << K::mcp << u"(none)"_s << u"mcp:"_s << false << true;
         QTest::newRow("mcp with empty directory id")
             << QByteArray(R"({"kind":"mcp","directoryId":""})") << K::mcp << QString() << u"mcp:"_s << false << false;
         QTest::newRow("github with directory id") << QByteArray(R"({"kind":"github","directoryId":"gh"})") << K::github
@@ -187,7 +187,7 @@ private slots:
         QFETCH(bool, connected);
         const auto suggestion = decode<ConnectionSuggestion>(json(object));
         QCOMPARE(suggestion.kind, kind);
-        QCOMPARE(suggestion.displayName, displayName);
+        QCOMPARE(suggestion.displayName.value_or(u"(none)"_s), displayName);
         QCOMPARE(suggestion.id(), id);
         QCOMPARE(suggestion.canConnect(), canConnect);
         QCOMPARE(suggestion.connected, connected);
@@ -250,7 +250,9 @@ private slots:
         QFETCH(QString, remote);
         QFETCH(QString, letter);
         QFETCH(QString, seed);
-        const auto choice = decode<ConnectionSuggestion>(json(object)).iconChoice();
+        // A nameless suggestion's tile takes the letter of the word the card shows instead.
+        const auto suggestion = decode<ConnectionSuggestion>(json(object));
+        const auto choice = suggestion.iconChoice(suggestion.displayName.value_or(u"Connection"_s));
         if (!remote.isEmpty())
             QCOMPARE(choice, DirectoryIconChoice::remote(QUrl(remote)));
         else

@@ -1,5 +1,6 @@
 #include "suggestioncardpresentation.h"
 
+#include "conversation/suggestioncards.h"
 #include "core/pixelavatar.h"
 
 #include <QStringList>
@@ -27,7 +28,7 @@ SuggestionCardPresentation::Action SuggestionCardPresentation::action(const Conn
 QString SuggestionCardPresentation::accessibilityText(const ConnectionSuggestion &suggestion,
                                                       const ConnectionSuggestionState &state)
 {
-    QStringList parts{tr("Suggestion: connect %1").arg(suggestion.displayName)};
+    QStringList parts{tr("Suggestion: connect %1").arg(SuggestionCards::shownName(suggestion))};
     if (!suggestion.reason.isEmpty())
         parts.append(suggestion.reason);
     if (state.kind == ConnectionSuggestionState::Kind::connected)
@@ -37,28 +38,29 @@ QString SuggestionCardPresentation::accessibilityText(const ConnectionSuggestion
 
 QString SuggestionCardPresentation::remoteFallbackLetter(const ConnectionSuggestion &suggestion)
 {
-    if (suggestion.displayName.isEmpty())
+    const QString name = SuggestionCards::shownName(suggestion);
+    if (name.isEmpty())
         return u"?"_s;
     // A whole character, so a name that starts outside the basic plane keeps its first symbol.
-    const qsizetype length =
-        suggestion.displayName.at(0).isHighSurrogate() && suggestion.displayName.size() > 1 ? 2 : 1;
-    return suggestion.displayName.first(length).toUpper();
+    const qsizetype length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.first(length).toUpper();
 }
 
 int SuggestionCardPresentation::paletteIndex(const ConnectionSuggestion &suggestion)
 {
-    return suggestion.iconChoice().isRemote()
-               ? PixelAvatar(suggestion.directoryId.value_or(wireText(suggestion.kind))).backgroundIndex()
-               : suggestion.iconChoice().paletteIndex;
+    const DirectoryIconChoice icon = suggestion.iconChoice(SuggestionCards::shownName(suggestion));
+    return icon.isRemote() ? PixelAvatar(suggestion.directoryId.value_or(wireText(suggestion.kind))).backgroundIndex()
+                           : icon.paletteIndex;
 }
 
 QVariantMap SuggestionCardPresentation::card(const ConnectionSuggestion &suggestion,
                                              const ConnectionSuggestionState &state)
 {
-    const DirectoryIconChoice icon = suggestion.iconChoice();
+    const QString name = SuggestionCards::shownName(suggestion);
+    const DirectoryIconChoice icon = suggestion.iconChoice(name);
     return {
         {u"id"_s, suggestion.id()},
-        {u"displayName"_s, suggestion.displayName},
+        {u"displayName"_s, name},
         {u"reason"_s, suggestion.reason},
         {u"failure"_s, state.kind == ConnectionSuggestionState::Kind::failed ? state.message : QString()},
         {u"action"_s, static_cast<int>(action(suggestion, state))},
@@ -66,9 +68,8 @@ QVariantMap SuggestionCardPresentation::card(const ConnectionSuggestion &suggest
         {u"letter"_s, icon.isRemote() ? remoteFallbackLetter(suggestion) : icon.letter},
         {u"paletteIndex"_s, paletteIndex(suggestion)},
         {u"accessibilityText"_s, accessibilityText(suggestion, state)},
-        {u"connectLabel"_s, tr("Connect %1").arg(suggestion.displayName)},
-        {u"connectHint"_s,
-         tr("Opens the sign-in of %1. Nothing is connected until you finish it.").arg(suggestion.displayName)},
+        {u"connectLabel"_s, tr("Connect %1").arg(name)},
+        {u"connectHint"_s, tr("Opens the sign-in of %1. Nothing is connected until you finish it.").arg(name)},
     };
 }
 
