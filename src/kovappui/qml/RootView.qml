@@ -60,11 +60,13 @@ Rectangle {
     }
 
     // Each screen is made with the app model while it shows (a loader that turns inactive drops its item).
+    // A loader is a focus scope: the one shown holds the focus, so what its screen focuses gets the keys.
     Loader {
         id: signInScreen
 
         anchors.fill: parent
         active: screen.showsSignIn
+        focus: active
 
         Component.onCompleted: {
             if (root.app)
@@ -80,6 +82,7 @@ Rectangle {
 
         anchors.fill: parent
         active: screen.showsMain
+        focus: active
 
         Component.onCompleted: {
             if (root.app)
