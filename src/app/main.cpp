@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -81,7 +82,11 @@ int main(int argc, char *argv[])
         QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [marked, &sinceStart] {
             if (std::exchange(*marked, true))
                 return;
-            qCDebug(logStart, "window shown %lld ms after start", qint64(sinceStart.elapsed()));
+            // Processor time too: on a busy machine it moves far less than the time on the clock.
+            timespec used{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            qCDebug(logStart, "window shown %lld ms after start, %lld ms of processor time",
+                    qint64(sinceStart.elapsed()), qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
         });
     }
     // A later launch or a browser sign-in coming back brings the window to the front.
