@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,7 +45,10 @@ int runBareWindow(int argc, char **argv)
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [marked, &sinceStart] {
         if (std::exchange(*marked, true))
             return;
-        std::fprintf(stderr, "window shown %lld ms after start\n", qint64(sinceStart.elapsed()));
+        timespec used{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        std::fprintf(stderr, "window shown %lld ms after start, %lld ms of processor time\n",
+                     qint64(sinceStart.elapsed()), qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
     });
     return QGuiApplication::exec();
 }
@@ -53,6 +57,8 @@ struct Sample
 {
     double milliseconds = 0;
     double residentMegabytes = 0;
+    // What the process itself reported: every thread's processor time up to its first frame.
+    double processorMilliseconds = 0;
 };
 
 double residentMegabytesOf(qint64 pid)
@@ -95,8 +101,13 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
     std::optional<Sample> sample;
     while (!sample && process.waitForReadyRead(30000)) {
         output += process.readAll();
-        if (output.contains("window shown"))
-            sample = Sample{double(clock.nsecsElapsed()) / 1e6, 0};
+        if (const qsizetype at = output.indexOf("window shown"); at >= 0 && output.indexOf('\n', at) > at) {
+            sample = Sample{double(clock.nsecsElapsed()) / 1e6, 0, 0};
+            const QByteArray line = output.mid(at, output.indexOf('\n', at) - at);
+            const qsizetype used = line.indexOf(", ");
+            if (used >= 0)
+                sample->processorMilliseconds = line.mid(used + 2).split(' ').first().toDouble();
+        }
     }
     // The first frame may still show "Loading" while the (empty) stored session is checked: memory is read
     // a second later, with the sign-in screen up.
@@ -132,6 +143,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> appTimes, bareTimes, ratios, appMemory, bareMemory, extraMemory;
+    std::vector<double> appProcessor, bareProcessor, processorRatios;
     for (int round = 0; round < rounds; ++round) {
         std::optional<Sample> appSample, bareSample;
         // Which side goes first alternates, so a drift in the machine's speed falls on both.
@@ -147,6 +159,9 @@ int main(int argc, char **argv)
         appTimes.push_back(appSample->milliseconds);
         bareTimes.push_back(bareSample->milliseconds);
         ratios.push_back(appSample->milliseconds / bareSample->milliseconds);
+        appProcessor.push_back(appSample->processorMilliseconds);
+        bareProcessor.push_back(bareSample->processorMilliseconds);
+        processorRatios.push_back(appSample->processorMilliseconds / std::max(1.0, bareSample->processorMilliseconds));
         appMemory.push_back(appSample->residentMegabytes);
         bareMemory.push_back(bareSample->residentMegabytes);
         extraMemory.push_back(appSample->residentMegabytes - bareSample->residentMegabytes);
@@ -156,6 +171,11 @@ int main(int argc, char **argv)
     std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms, %d rounds; goal <= 1.25x: %s\n",
                 "start to first frame, app at sign-in / bare window", median(ratios), *lowRatio, *highRatio,
                 median(appTimes), median(bareTimes), rounds, median(ratios) <= 1.25 ? "met" : "NOT MET");
+    // The same start in processor time (all threads), which a machine busy with other work disturbs less.
+    const auto [lowProcessor, highProcessor] = std::minmax_element(processorRatios.begin(), processorRatios.end());
+    std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock figure)\n",
+                "  the same in processor time", median(processorRatios), *lowProcessor, *highProcessor,
+                median(appProcessor), median(bareProcessor));
     std::printf("%-58s +%.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB; goal <= +25 MB: %s\n",
                 "resident memory, app at sign-in - bare window", median(extraMemory), *lowExtra, *highExtra,
                 median(appMemory), median(bareMemory), median(extraMemory) <= 25 ? "met" : "NOT MET");

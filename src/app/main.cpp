@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(u"Kovs"_s);
     QGuiApplication::setDesktopFileName(u"kovs"_s);
     QQuickStyle::setStyle(u"Basic"_s);
+    qCDebug(logStart, "application made %lld ms after start", qint64(sinceStart.elapsed()));
     // The same drawing the desktop entry installs, built into the executable (src/app/CMakeLists.txt).
     QGuiApplication::setWindowIcon(QIcon(u":/icons/kovs.svg"_s));
     // A redaction pattern that does not compile would let a secret through: a debug build stops at start
@@ -62,6 +64,7 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<kov::AppModel> appModel = kov::AppModel::live(
         configuration, [](const QUrl &url) { return QDesktopServices::openUrl(url); }, &instances);
+    qCDebug(logStart, "app model made %lld ms after start", qint64(sinceStart.elapsed()));
 
     QQmlApplicationEngine engine;
     // Qt 6.4 places a module's files under qrc:/<URI>/, so the resource root is where imports are found.
@@ -71,6 +74,7 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/KovsApp/Main.qml"_s));
+    qCDebug(logStart, "window loaded %lld ms after start", qint64(sinceStart.elapsed()));
     if (auto *quickWindow =
             engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         quickWindow && logStart().isDebugEnabled()) {
@@ -78,7 +82,11 @@ int main(int argc, char *argv[])
         QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [marked, &sinceStart] {
             if (std::exchange(*marked, true))
                 return;
-            qCDebug(logStart, "window shown %lld ms after start", qint64(sinceStart.elapsed()));
+            // Processor time too: on a busy machine it moves far less than the time on the clock.
+            timespec used{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            qCDebug(logStart, "window shown %lld ms after start, %lld ms of processor time",
+                    qint64(sinceStart.elapsed()), qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
         });
     }
     // A later launch or a browser sign-in coming back brings the window to the front.

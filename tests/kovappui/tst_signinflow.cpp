@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -79,6 +80,22 @@ public:
 
 private:
     QPointer<LaunchGate> m_gate;
+};
+
+// Notes every QML file the engine reads, by its path below the module.
+class ReadFiles : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType type) override
+    {
+        if (type == QmlFile)
+            m_paths.insert(url.path());
+        return url;
+    }
+    bool has(const QString &path) const { return m_paths.contains(path); }
+
+private:
+    QSet<QString> m_paths;
 };
 
 QJsonObject bodyOf(const LoopbackPeer::Request &request)
@@ -146,6 +163,10 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     Theme::provideInstance(&theme);
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_s);
+    ReadFiles read;
+    engine.addUrlInterceptor(&read);
+    const QString signInFile = u"/Kovs/qml/signin/SignInView.qml"_s;
+    const QString mainFile = u"/Kovs/qml/main/MainView.qml"_s;
     QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/RootView.qml"_s));
     std::unique_ptr<QObject> created(
         component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
@@ -180,9 +201,16 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     // Launch: "Loading" while the stored session is checked, then the sign-in screen.
     QCOMPARE(app->auth()->stateKind(), AuthState::Kind::restoring);
     QCOMPARE(shown(), u"loadingView"_s);
+    // The first frame needs neither screen: their files (the main view's are most of the module's) are
+    // read when a screen is first shown.
+    QVERIFY(read.has(u"/Kovs/qml/RootView.qml"_s));
+    QVERIFY(!read.has(signInFile));
+    QVERIFY(!read.has(mainFile));
     launchCheck.open();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     QTRY_COMPARE(shown(), u"signInView"_s);
+    QVERIFY(read.has(signInFile));
+    QVERIFY(!read.has(mainFile));
 
     // The sign-in screen loads the configuration when it appears.
     SignInModel *signIn = app->signIn();
@@ -211,6 +239,7 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QVERIFY(!complete.value(u"verifier"_s).toString().isEmpty());
     QCOMPARE(app->auth()->account(), (Account{u"user_1"_s, u"ws_1"_s}));
     QTRY_COMPARE(shown(), u"mainView"_s);
+    QVERIFY(read.has(mainFile));
     QTRY_VERIFY(app->signInMethods() != nullptr);
     QVERIFY(!signIn->hasPending());
     QTRY_VERIFY(app->approvals()->hasLoaded());

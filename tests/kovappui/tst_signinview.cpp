@@ -10,6 +10,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace kov::fixtures::tst_signinview {
@@ -315,6 +317,28 @@ void TestSignInView::configurationLoadShowsASpinner()
         const QImage frame = view->window()->grabWindow();
         const QRect area = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height())).toRect();
         QVERIFY2(SceneRenderer::hasContent(frame.copy(area)), "the spinner drew nothing");
+        // A quarter arc in the full colour on a faint ring. The arc turns, so it covers at most two of the
+        // four quarters; the ring shows in every quarter, fainter.
+        const QImage drawn = frame.copy(area);
+        const QColor background = drawn.pixelColor(drawn.rect().center());
+        const int half = drawn.width() / 2;
+        QList<int> strongest;
+        for (const QRect &quarter : {QRect(0, 0, half, half), QRect(half, 0, half, half), QRect(0, half, half, half),
+                                     QRect(half, half, half, half)}) {
+            int most = 0;
+            for (int y = quarter.top(); y <= quarter.bottom(); ++y) {
+                for (int x = quarter.left(); x <= quarter.right(); ++x) {
+                    const QColor pixel = drawn.pixelColor(x, y);
+                    most = std::max(most, std::abs(pixel.red() - background.red()) +
+                                              std::abs(pixel.green() - background.green()) +
+                                              std::abs(pixel.blue() - background.blue()));
+                }
+            }
+            strongest.append(most);
+        }
+        std::sort(strongest.begin(), strongest.end());
+        QVERIFY2(strongest.first() > 0, "a quarter of the ring is missing");
+        QVERIFY2(strongest.last() > 2 * strongest.first(), "the arc is no stronger than the ring");
     });
 }
 

@@ -6,6 +6,10 @@ import Kovs
 // sign-in screen while nobody is signed in (or the session expired), the main view while someone is. It
 // starts the launch check when it appears. The sign-in screen and the main view are made anew each time
 // they are shown, and go when they are not. Ctrl+Q quits from every screen.
+//
+// The two screens are named by their files, not by their types, so that their files (the main view's
+// are nearly all of the module's) are read when a screen is first shown, not before the window's first
+// frame: naming MainView here made the window take three times as long to appear.
 Rectangle {
     id: root
 
@@ -29,7 +33,7 @@ Rectangle {
     Binding {
         target: root.Window.window
         property: "title"
-        value: mainScreen.count > 0 ? (mainScreen.itemAt(0) as MainView).windowTitle : WindowPresentation.appName
+        value: mainScreen.item ? (mainScreen.item as MainView).windowTitle : WindowPresentation.appName
         when: root.Window.window !== null
     }
 
@@ -55,30 +59,37 @@ Rectangle {
         }
     }
 
-    // Each screen is the one delegate of a list that holds the app model while the screen shows.
-    Repeater {
-        model: screen.showsSignIn ? [root.app] : []
+    // Each screen is made with the app model while it shows (a loader that turns inactive drops its item).
+    // A loader is a focus scope: the one shown holds the focus, so what its screen focuses gets the keys.
+    Loader {
+        id: signInScreen
 
-        SignInView {
-            required property AppModel modelData
+        anchors.fill: parent
+        active: screen.showsSignIn
+        focus: active
 
-            objectName: "signInView"
-            anchors.fill: parent
-            model: modelData.signIn
+        Component.onCompleted: {
+            if (root.app)
+                signInScreen.setSource(Qt.resolvedUrl("signin/SignInView.qml"), {
+                    objectName: "signInView",
+                    model: root.app.signIn
+                });
         }
     }
 
-    Repeater {
+    Loader {
         id: mainScreen
 
-        model: screen.showsMain ? [root.app] : []
+        anchors.fill: parent
+        active: screen.showsMain
+        focus: active
 
-        MainView {
-            required property AppModel modelData
-
-            objectName: "mainView"
-            anchors.fill: parent
-            app: modelData
+        Component.onCompleted: {
+            if (root.app)
+                mainScreen.setSource(Qt.resolvedUrl("main/MainView.qml"), {
+                    objectName: "mainView",
+                    app: root.app
+                });
         }
     }
 }

@@ -15,35 +15,19 @@ Item {
     implicitHeight: size
     Accessible.ignored: true
 
-    Canvas {
-        id: canvas
-
+    // Drawn as two painted icons, not a Canvas: a Canvas's small image goes into Qt Quick's shared texture
+    // atlas, which a software renderer then holds whole (8 MB) from the first "Loading" on, and the
+    // Canvas's script context is made before the first frame. The stroke is an eighth of the size.
+    SvgIcon {
         anchors.fill: parent
-        renderStrategy: Canvas.Immediate
-        onPaint: {
-            const context = getContext("2d");
-            const line = Math.max(1.5, root.size / 8);
-            const radius = (Math.min(width, height) - line) / 2;
-            context.reset();
-            context.lineWidth = line;
-            context.lineCap = "round";
-            context.strokeStyle = Qt.rgba(root.color.r, root.color.g, root.color.b, 0.25);
-            context.beginPath();
-            context.arc(width / 2, height / 2, radius, 0, 2 * Math.PI);
-            context.stroke();
-            context.strokeStyle = root.color;
-            context.beginPath();
-            context.arc(width / 2, height / 2, radius, -Math.PI / 2, 0);
-            context.stroke();
-        }
+        source: Qt.resolvedUrl("icons/spinner-ring.svg")
+        color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.25)
+    }
 
-        Connections {
-            target: root
-
-            function onColorChanged() {
-                canvas.requestPaint();
-            }
-        }
+    SvgIcon {
+        anchors.fill: parent
+        source: Qt.resolvedUrl("icons/spinner-arc.svg")
+        color: root.color
 
         RotationAnimator on rotation {
             running: root.running
