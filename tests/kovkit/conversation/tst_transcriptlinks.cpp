@@ -63,7 +63,7 @@ struct Links
         approvals = std::make_unique<ApprovalsModel>(AccountContext{}, ApprovalsModel::Services{rig.api, false});
         DelegationsModel::Services services;
         services.api = rig.api;
-        delegations = std::make_unique<DelegationsModel>(std::move(services));
+        delegations = std::make_unique<DelegationsModel>(AccountContext{}, std::move(services));
         links = std::make_unique<TranscriptLinks>(*rig.store, *rig.sync, approvals.get(), delegations.get());
     }
     ~Links()
