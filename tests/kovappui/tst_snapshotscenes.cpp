@@ -316,6 +316,9 @@ void TestSnapshotScenes::scenesShowTheirTexts_data()
     QTest::newRow("connections title") << u"mcp-connections-panel"_s << u"Connections"_s << true;
     QTest::newRow("quick add keeps the connections title") << u"mcp-quick-add-grid"_s << u"Connections"_s << true;
     QTest::newRow("connected apps title") << u"mcp-connected-apps-panel"_s << u"Connected apps"_s << true;
+    QTest::newRow("Back only on a Kov's apps") << u"mcp-connected-apps-panel"_s << u"Back"_s << true;
+    QTest::newRow("no Back on the connections") << u"mcp-connections-panel"_s << u"Back"_s << false;
+    QTest::newRow("no Back after a quick add") << u"mcp-quick-add-grid"_s << u"Back"_s << false;
     QTest::newRow("the docs server is listed") << u"mcp-connections-panel"_s << u"Team docs search"_s << true;
     QTest::newRow("the docs server is not listed after a quick add")
         << u"mcp-quick-add-grid"_s << u"Team docs search"_s << false;
