@@ -344,6 +344,57 @@ private slots:
         QVERIFY(c.card.mcpNoteIsWarning());
     }
 
+    // Without an app (a still scene) the heading names the asker handed in and the tool as the handed-in
+    // servers hold it; with no asker it stays generic.
+    void headingWithoutAnApp_data()
+    {
+        QTest::addColumn<Approval>("held");
+        QTest::addColumn<QString>("asker");
+        QTest::addColumn<bool>("withServers");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("no asker") << mcpCall() << QString() << true << u"Approval needed"_s << true;
+        QTest::newRow("MCP call by the held tool's title")
+            << mcpCall() << u"Research Assistant"_s << true
+            << u"Research Assistant wants to use Create ticket on Linear"_s << true;
+        QTest::newRow("MCP call, tool not held")
+            << mcpCall() << u"Research Assistant"_s << false
+            << u"Research Assistant wants to use create_ticket on Linear"_s << false;
+        QTest::newRow("issue") << issue() << u"Research Assistant"_s << true
+                               << u"Research Assistant wants to create an issue in acme/site"_s << false;
+    }
+
+    void headingWithoutAnApp()
+    {
+        QFETCH(Approval, held);
+        QFETCH(QString, asker);
+        QFETCH(bool, withServers);
+        QFETCH(QString, heading);
+        QFETCH(bool, warns);
+
+        held.connectionId = u"mcp_1"_s;
+        held.annotations.reset();
+        McpTool ticket;
+        ticket.name = u"create_ticket"_s;
+        ticket.title = u"Create ticket"_s;
+        ticket.schemaHash = u"h"_s;
+        ticket.annotations.destructiveHint = true;
+        McpConnection linear;
+        linear.id = u"mcp_1"_s;
+        linear.displayName = u"Linear"_s;
+        linear.url = u"https://linear.example/mcp"_s;
+        linear.status = McpConnectionStatus::connected;
+        linear.tools = QList{ticket};
+        McpConnectionsModel servers(nullptr, std::nullopt, {linear}, std::nullopt);
+
+        Card c(held);
+        c.card.setAskerName(asker);
+        if (withServers)
+            c.card.setServers(&servers);
+        QCOMPARE(c.card.headerTitle(), heading);
+        QCOMPARE(c.card.mcpNoteIsWarning(), warns);
+    }
+
     // An MCP call is edited only when every input is text: the form starts from the call's own values and
     // its save sends the typed ones as a new version.
     void mcpEdit_data()

@@ -1,10 +1,15 @@
+#include "connections/approvalsmodel.h"
+#include "mcp/kovmcpgrantsmodel.h"
 #include "modelchoice/routingtext.h"
+#include "presentation/connections/approvalcardpresentation.h"
 #include "scenerenderer.h"
 #include "scenes.h"
 #include "snapshot/snapshotcatalogue.h"
 #include "snapshot/snapshotsamples.h"
 #include "testmain.h"
+#include "theme/theme.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSet>
 #include <QTest>
@@ -29,6 +34,20 @@ QList<QQuickItem *> shown(QQuickItem *root, const QString &type)
         const QString className = QString::fromLatin1(item->metaObject()->className());
         const bool matches = className.startsWith(type + u"_QML"_s) || item->inherits(qPrintable(type));
         if (item->isVisible() && matches)
+            found.append(item);
+    }
+    return found;
+}
+
+// The drawn items named `name`, in the order they were laid out.
+QList<QQuickItem *> named(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        items.append(item->childItems());
+        if (item->objectName() == name)
             found.append(item);
     }
     return found;
@@ -65,6 +84,8 @@ private Q_SLOTS:
     void scenesShowTheirTexts_data();
     void scenesShowTheirTexts();
     void liveComposerKeepsWhatIsTyped();
+    void mcpApprovalCardsInOrder();
+    void routinesStandInRows();
 
     void datesAreOffsetsFromOneInstant();
     void usageTotalsAgree();
@@ -77,6 +98,13 @@ private Q_SLOTS:
     void workLogKinds();
     void stepRowsNameTheCatalogueModels();
     void workLogStatesShareTheirSteps();
+    void mcpDirectoryEntries_data();
+    void mcpDirectoryEntries();
+    void mcpNotionTools_data();
+    void mcpNotionTools();
+    void mcpConnectionsAsSent();
+    void mcpApprovals_data();
+    void mcpApprovals();
 };
 
 void TestSnapshotScenes::catalogueHoldsThirtyDistinctNames()
@@ -199,6 +227,13 @@ void TestSnapshotScenes::scenesShowTheirParts_data()
     QTest::newRow("four work-log states") << u"worklog-states"_s << u"WorkLogCard"_s << 4;
     QTest::newRow("the draft row and three Kovs") << u"new-kov-form"_s << u"KovRow"_s << 4;
     QTest::newRow("all fourteen rows laid out") << u"sidebar-bottom-scrolled"_s << u"KovRow"_s << 14;
+    QTest::newRow("routines beside the conversation") << u"inspector-routines"_s << u"PanelChrome"_s << 1;
+    QTest::newRow("servers in the connections panel") << u"mcp-connections-panel"_s << u"McpServersSection"_s << 1;
+    QTest::newRow("servers after a quick add") << u"mcp-quick-add-grid"_s << u"McpServersSection"_s << 1;
+    QTest::newRow("no Kov tools in the connections panel") << u"mcp-connections-panel"_s << u"KovMcpSections"_s << 0;
+    QTest::newRow("a Kov's tools") << u"mcp-connected-apps-panel"_s << u"KovMcpSections"_s << 1;
+    QTest::newRow("no servers among a Kov's tools") << u"mcp-connected-apps-panel"_s << u"McpServersSection"_s << 0;
+    QTest::newRow("three MCP approval cards") << u"mcp-approval-cards"_s << u"ApprovalCard"_s << 3;
 }
 
 void TestSnapshotScenes::scenesShowTheirParts()
@@ -271,6 +306,24 @@ void TestSnapshotScenes::scenesShowTheirTexts_data()
     QTest::newRow("a still reply offers no action") << u"conversation"_s << u"Why this reply?"_s << false;
     QTest::newRow("a still request offers no schedule") << u"worklog-running"_s << u"Schedule this"_s << false;
     QTest::newRow("the account's badge") << u"account-footer"_s << u"1"_s << true;
+    QTest::newRow("routines panel title") << u"inspector-routines"_s << u"Routines"_s << true;
+    QTest::newRow("the routines' action, a label") << u"inspector-routines"_s << u"New routine"_s << true;
+    QTest::newRow("a routine's schedule")
+        << u"inspector-routines"_s << u"Every day at 07:30 \u00b7 Europe/Stockholm"_s << true;
+    QTest::newRow("the routines' note")
+        << u"inspector-routines"_s << u"Scheduled writes still wait for your approval. Activity shows every result."_s
+        << true;
+    QTest::newRow("connections title") << u"mcp-connections-panel"_s << u"Connections"_s << true;
+    QTest::newRow("quick add keeps the connections title") << u"mcp-quick-add-grid"_s << u"Connections"_s << true;
+    QTest::newRow("connected apps title") << u"mcp-connected-apps-panel"_s << u"Connected apps"_s << true;
+    QTest::newRow("Back only on a Kov's apps") << u"mcp-connected-apps-panel"_s << u"Back"_s << true;
+    QTest::newRow("no Back on the connections") << u"mcp-connections-panel"_s << u"Back"_s << false;
+    QTest::newRow("no Back after a quick add") << u"mcp-quick-add-grid"_s << u"Back"_s << false;
+    QTest::newRow("the docs server is listed") << u"mcp-connections-panel"_s << u"Team docs search"_s << true;
+    QTest::newRow("the docs server is not listed after a quick add")
+        << u"mcp-quick-add-grid"_s << u"Team docs search"_s << false;
+    QTest::newRow("the asker and the held tool's title")
+        << u"mcp-approval-cards"_s << u"Research Assistant wants to use Create page on Notion"_s << true;
 }
 
 void TestSnapshotScenes::scenesShowTheirTexts()
@@ -284,6 +337,65 @@ void TestSnapshotScenes::scenesShowTheirTexts()
                                                      [&](QQuickItem *root) { texts = shownTexts(root); });
     QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
     QVERIFY2(texts.contains(text) == shown, qPrintable(texts.join(u" | "_s)));
+}
+
+// The three MCP cards come in the order create, delete, update; the first two wait for a decision and the
+// update, approved with an uncertain outcome, needs review. A decision tried on a still card reaches the
+// failing service: the card shows the store's error and the approval stays as it was.
+void TestSnapshotScenes::mcpApprovalCardsInOrder()
+{
+    using State = ApprovalCardPresentation::State;
+    QStringList ids;
+    QList<int> states;
+    QString error;
+    std::optional<ApprovalStatus> statusAfter;
+    const SnapshotScene snapshot = *snapshotScene(u"mcp-approval-cards"_s);
+    const RenderResult result =
+        SceneRenderer().load(snapshot.source, snapshot.size, Appearance::light, [&](QQuickItem *root) {
+            QList<QQuickItem *> cards = shown(root, u"ApprovalCard"_s);
+            std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            for (QQuickItem *card : cards) {
+                auto *presentation = card->property("presentation").value<ApprovalCardPresentation *>();
+                ids.append(presentation->approvalId());
+                states.append(presentation->property("state").toInt());
+            }
+            auto *first = cards.constFirst()->property("presentation").value<ApprovalCardPresentation *>();
+            first->approve();
+            QCoreApplication::processEvents();
+            error = first->error();
+            statusAfter = first->approvals()->approval(u"ap_mcp"_s)->status;
+        });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QCOMPARE(ids, (QStringList{u"ap_mcp"_s, u"ap_mcp2"_s, u"ap_mcp3"_s}));
+    QCOMPARE(states, (QList<int>{int(State::Decide), int(State::Decide), int(State::Review)}));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(statusAfter, ApprovalStatus::pending);
+}
+
+// Two fixed routines, each followed by a divider (the last one too); only "Paused" takes the paused colour.
+void TestSnapshotScenes::routinesStandInRows()
+{
+    int rows = 0;
+    int dividers = 0;
+    QList<QColor> statusColours;
+    QColor pass;
+    QColor ember;
+    const SnapshotScene snapshot = *snapshotScene(u"inspector-routines"_s);
+    const RenderResult result =
+        SceneRenderer().load(snapshot.source, snapshot.size, Appearance::dark, [&](QQuickItem *root) {
+            rows = int(named(root, u"routineStandInRow"_s).size());
+            dividers = int(named(root, u"routineDivider"_s).size());
+            for (QQuickItem *status : named(root, u"routineStatus"_s))
+                statusColours.append(status->property("color").value<QColor>());
+            const Theme *theme = Theme::create(qmlEngine(root), nullptr);
+            pass = theme->pass();
+            ember = theme->emberText();
+        });
+    QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
+    QCOMPARE(rows, 2);
+    QCOMPARE(dividers, 2);
+    QVERIFY(pass != ember);
+    QCOMPARE(statusColours, (QList<QColor>{pass, ember}));
 }
 
 // The composer a harness types in: its first text is copied in once, when it first comes on screen; what is
@@ -538,6 +650,162 @@ void TestSnapshotScenes::workLogStatesShareTheirSteps()
         QCOMPARE(logs[i].steps.size(), 2);
         QCOMPARE(logs[i].steps[0], logs[0].steps[0]);
         QCOMPARE(logs[i].steps[1].state, states[i]);
+    }
+}
+
+// The featured servers come first; two need no sign-in, one is degraded, and none has an icon address, so
+// every entry shows its letter tile.
+void TestSnapshotScenes::mcpDirectoryEntries_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("featured");
+    QTest::addColumn<McpAuthType>("auth");
+    QTest::addColumn<bool>("degraded");
+    const McpAuthType oauth = McpAuthType::oauth;
+    const McpAuthType none = McpAuthType::none;
+    QTest::newRow("notion") << 0 << u"notion"_s << true << oauth << false;
+    QTest::newRow("linear") << 1 << u"linear"_s << true << oauth << false;
+    QTest::newRow("sentry") << 2 << u"sentry"_s << true << oauth << false;
+    QTest::newRow("context7") << 3 << u"context7"_s << true << none << false;
+    QTest::newRow("figma") << 4 << u"figma"_s << true << oauth << false;
+    QTest::newRow("stripe") << 5 << u"stripe"_s << true << oauth << true;
+    QTest::newRow("asana") << 6 << u"asana"_s << false << oauth << false;
+    QTest::newRow("canva") << 7 << u"canva"_s << false << oauth << false;
+    QTest::newRow("deepwiki") << 8 << u"deepwiki"_s << false << none << false;
+    QTest::newRow("zapier") << 9 << u"zapier"_s << false << oauth << false;
+    QTest::newRow("intercom") << 10 << u"intercom"_s << false << oauth << false;
+}
+
+void TestSnapshotScenes::mcpDirectoryEntries()
+{
+    QFETCH(int, position);
+    QFETCH(QString, id);
+    QFETCH(bool, featured);
+    QFETCH(McpAuthType, auth);
+    QFETCH(bool, degraded);
+    const McpDirectory directory = mcpDirectory();
+    QCOMPARE(directory.servers.size(), 11);
+    QVERIFY(directory.customUrlsAllowed);
+    QCOMPARE(directory, mcpDirectory());
+    const DirectoryServer &server = directory.servers.at(position);
+    QCOMPARE(server.id, id);
+    QCOMPARE(server.featured, featured);
+    QCOMPARE(server.authType, auth);
+    QCOMPARE(server.isDegraded(), degraded);
+    QCOMPARE(server.status, DirectoryStatus::available);
+    QVERIFY(!server.iconUrl);
+    QCOMPARE(server.iconChoice(), server.letterTile());
+    QCOMPARE(server.url, directory.servers.constFirst().url);
+    QVERIFY(server.url.startsWith(u"https://"_s) && server.url.endsWith(u"/mcp"_s));
+    QCOMPARE(server.homepageURL().has_value(), id == u"sentry"_s);
+}
+
+// Only "update_page" changed since its grant and only "delete_page" is destructive; the read-only tools
+// default to running without asking.
+void TestSnapshotScenes::mcpNotionTools_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("destructive");
+    QTest::addColumn<McpToolMode>("defaultMode");
+    QTest::newRow("search") << u"search"_s << false << false << McpToolMode::runWithoutAsking;
+    QTest::newRow("fetch_page") << u"fetch_page"_s << false << false << McpToolMode::runWithoutAsking;
+    QTest::newRow("create_page") << u"create_page"_s << false << false << McpToolMode::ask;
+    QTest::newRow("update_page") << u"update_page"_s << true << false << McpToolMode::ask;
+    QTest::newRow("delete_page") << u"delete_page"_s << false << true << McpToolMode::ask;
+}
+
+void TestSnapshotScenes::mcpNotionTools()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, changed);
+    QFETCH(bool, destructive);
+    QFETCH(McpToolMode, defaultMode);
+    const QList<McpTool> tools = mcpTools();
+    QCOMPARE(tools.size(), 5);
+    const auto tool = std::find_if(tools.cbegin(), tools.cend(), [&](const McpTool &t) { return t.name == name; });
+    QVERIFY(tool != tools.cend());
+    QCOMPARE(tool->changedSinceGrant, changed);
+    QCOMPARE(tool->annotations.destructiveHint.value_or(false), destructive);
+    QCOMPARE(KovMcpGrantsModel::defaultMode(*tool), defaultMode);
+    QCOMPARE(mcpConnections().constFirst().tools, tools);
+}
+
+void TestSnapshotScenes::mcpConnectionsAsSent()
+{
+    const QList<McpConnection> connections = mcpConnections();
+    QCOMPARE(connections.size(), 3);
+    QCOMPARE(connections, mcpConnections());
+    const QList<int> ages{300, 200, 100};
+    for (int i = 0; i < connections.size(); ++i) {
+        QCOMPARE(connections[i].createdAt, now().addSecs(-ages[i]));
+        QCOMPARE(connections[i].updatedAt, connections[i].createdAt);
+        QVERIFY(!connections[i].lastError);
+        QVERIFY(connections[i].url.startsWith(u"https://"_s) && connections[i].url.endsWith(u"/mcp"_s));
+    }
+    // Linear waits for an API key, with nothing known about the server yet.
+    const McpConnection &linear = connections[1];
+    QCOMPARE(linear.authType, McpAuthType::apiKey);
+    QCOMPARE(linear.status, McpConnectionStatus::needsAuth);
+    QVERIFY(!linear.serverInfo);
+    QVERIFY(!linear.tools);
+    QCOMPARE(linear.toolCount, 0);
+    // The docs server says three tools and lists one: kept as sent.
+    const McpConnection &docs = connections[2];
+    QVERIFY(!docs.directoryId);
+    QCOMPARE(docs.toolCount, 3);
+    QCOMPARE(docs.tools->size(), 1);
+    QCOMPARE(docs.tools->constFirst().name, u"search_docs"_s);
+    // The grant a Kov holds names tools its server has, one of them paused.
+    const KovMcpGrant grant = mcpGrant();
+    QCOMPARE(grant.connectionId, connections[0].id);
+    QCOMPARE(grant.tools.size(), 4);
+    QStringList granted;
+    QList<bool> paused;
+    for (const KovMcpGrantTool &tool : grant.tools) {
+        granted.append(tool.name);
+        paused.append(tool.paused);
+    }
+    QCOMPARE(granted, (QStringList{u"search"_s, u"fetch_page"_s, u"create_page"_s, u"update_page"_s}));
+    QCOMPARE(paused, (QList<bool>{false, false, false, true}));
+}
+
+void TestSnapshotScenes::mcpApprovals_data()
+{
+    QTest::addColumn<Approval>("approval");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<ApprovalStatus>("status");
+    QTest::addColumn<bool>("destructive");
+    QTest::newRow("create") << mcpApproval() << u"ap_mcp"_s << u"create_page"_s << ApprovalStatus::pending << false;
+    QTest::newRow("delete") << mcpDestructiveApproval() << u"ap_mcp2"_s << u"delete_page"_s << ApprovalStatus::pending
+                            << true;
+    QTest::newRow("update") << mcpUncertainApproval() << u"ap_mcp3"_s << u"update_page"_s << ApprovalStatus::approved
+                            << false;
+}
+
+// Every approval expires 20 hours after the one instant, however late it is read, and names a Notion tool
+// by its qualified name.
+void TestSnapshotScenes::mcpApprovals()
+{
+    QFETCH(Approval, approval);
+    QFETCH(QString, id);
+    QFETCH(QString, tool);
+    QFETCH(ApprovalStatus, status);
+    QFETCH(bool, destructive);
+    QCOMPARE(approval.id, id);
+    QCOMPARE(approval.tool, u"notion__"_s + tool);
+    QCOMPARE(approval.status, status);
+    QCOMPARE(approval.expiresAt, now().addSecs(72000));
+    QCOMPARE(approval.connectionId, mcpConnections().constFirst().id);
+    QCOMPARE(approval.annotations.has_value(), destructive);
+    QVERIFY(std::any_of(mcpTools().cbegin(), mcpTools().cend(), [&](const McpTool &t) { return t.name == tool; }));
+    if (id == u"ap_mcp3"_s) {
+        const Action action = mcpUncertainAction();
+        QCOMPARE(action.approvalId, id);
+        QCOMPARE(action.id, approval.actionId);
+        QCOMPARE(action.status, ActionStatus::uncertain);
     }
 }
 

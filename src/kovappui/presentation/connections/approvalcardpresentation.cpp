@@ -83,6 +83,36 @@ void ApprovalCardPresentation::setApp(AppModel *app)
     Q_EMIT changed();
 }
 
+void ApprovalCardPresentation::setAskerName(const QString &name)
+{
+    if (m_askerName == name)
+        return;
+    m_askerName = name;
+    Q_EMIT sourceChanged();
+    Q_EMIT changed();
+}
+
+McpConnectionsModel *ApprovalCardPresentation::servers() const
+{
+    return m_servers;
+}
+
+void ApprovalCardPresentation::setServers(McpConnectionsModel *servers)
+{
+    if (m_servers == servers)
+        return;
+    m_servers = servers;
+    Q_EMIT sourceChanged();
+    Q_EMIT changed();
+}
+
+const McpConnectionsModel *ApprovalCardPresentation::heldServers() const
+{
+    if (m_app)
+        return m_app->mcp();
+    return m_servers;
+}
+
 void ApprovalCardPresentation::reread()
 {
     const std::optional<Approval> previous = m_approval;
@@ -119,6 +149,14 @@ QString ApprovalCardPresentation::headerTitle() const
 {
     if (m_app && m_approval)
         return m_app->approvalHeader(*m_approval).title;
+    if (m_approval && !m_askerName.isEmpty()) {
+        std::optional<QString> toolTitle;
+        const McpConnectionsModel *servers = heldServers();
+        if (isMcp() && servers)
+            if (const std::optional<McpTool> tool = servers->tool(m_approval->connectionId, m_approval->tool))
+                toolTitle = tool->displayTitle();
+        return ApprovalHeader::make(*m_approval, m_askerName, std::nullopt, std::nullopt, false, toolTitle).title;
+    }
     return tr("Approval needed");
 }
 
@@ -381,7 +419,7 @@ std::optional<McpApprovalPresentation> ApprovalCardPresentation::mcp() const
     if (!m_approval || !McpToolName::isMcp(m_approval->tool))
         return std::nullopt;
     // The tool as the account holds it names the call and supplies the hints the approval lacks.
-    const McpConnectionsModel *servers = m_app ? m_app->mcp() : nullptr;
+    const McpConnectionsModel *servers = heldServers();
     return McpApprovalPresentation::make(
         *m_approval, servers ? servers->tool(m_approval->connectionId, m_approval->tool) : std::nullopt);
 }

@@ -21,11 +21,13 @@
 
 Q_MOC_INCLUDE("connections/approvalsmodel.h")
 Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("mcp/mcpconnectionsmodel.h")
 
 namespace kov {
 
 class AppModel;
 class ApprovalsModel;
+class McpConnectionsModel;
 
 class ApprovalCardPresentation : public QObject
 {
@@ -36,6 +38,10 @@ class ApprovalCardPresentation : public QObject
     Q_PROPERTY(QString approvalId READ approvalId WRITE setApprovalId NOTIFY sourceChanged)
     // Gives the heading; none: "Approval needed".
     Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY sourceChanged)
+    // Without an app (still scenes): who asks, and the servers whose tools name an MCP call; an empty name
+    // keeps "Approval needed".
+    Q_PROPERTY(QString askerName READ askerName WRITE setAskerName NOTIFY sourceChanged)
+    Q_PROPERTY(kov::McpConnectionsModel *servers READ servers WRITE setServers NOTIFY sourceChanged)
 
     Q_PROPERTY(bool isKnown READ isKnown NOTIFY changed)
     Q_PROPERTY(QString missingText READ missingText NOTIFY changed)
@@ -132,6 +138,10 @@ public:
     void setApprovalId(const QString &id);
     AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    QString askerName() const { return m_askerName; }
+    void setAskerName(const QString &name);
+    McpConnectionsModel *servers() const;
+    void setServers(McpConnectionsModel *servers);
 
     bool isKnown() const { return m_approval.has_value(); }
     QString missingText() const;
@@ -236,10 +246,14 @@ private:
     std::optional<ApprovalPhase> currentPhase() const;
     void setEditing(bool value);
     std::optional<McpApprovalPresentation> mcp() const;
+    // The app's servers, else the ones handed in.
+    const McpConnectionsModel *heldServers() const;
     void settleMcp(bool tookEffect);
 
     QPointer<ApprovalsModel> m_approvals;
     QPointer<AppModel> m_app;
+    QString m_askerName;
+    QPointer<McpConnectionsModel> m_servers;
     QString m_approvalId;
     QMetaObject::Connection m_watch;
     QMetaObject::Connection m_toolsWatch;

@@ -21,6 +21,9 @@ Rectangle {
     property ApprovalsModel approvals: null
     required property string approvalId
     property AppModel app: null
+    // Without an app: who asks, and the servers that name an MCP call's tool.
+    property string askerName
+    property McpConnectionsModel servers: null
     property bool snapshotMode: false
     readonly property ApprovalCardPresentation presentation: card
 
@@ -39,6 +42,8 @@ Rectangle {
         approvals: root.approvals
         approvalId: root.approvalId
         app: root.app
+        askerName: root.askerName
+        servers: root.servers
     }
 
     component Field: ColumnLayout {
