@@ -35,6 +35,9 @@ class TestLiveSampleData : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void sceneNames_data();
+    void sceneNames();
+    void sceneCatalogue();
     void datesFollowTheReferenceInstant_data();
     void datesFollowTheReferenceInstant();
     void twoReadsAgree();
@@ -50,6 +53,53 @@ private Q_SLOTS:
     void mcpToolsAndConnections();
     void mcpApprovalsKeepTheirInstant();
 };
+
+void TestLiveSampleData::sceneNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<LiveScene>>("scene");
+    QTest::newRow("exact") << u"live-edit-kov"_s << std::optional(LiveScene::editKov);
+    QTest::newRow("first") << u"live-main-window"_s << std::optional(LiveScene::mainFinished);
+    QTest::newRow("other letter case") << u"Live-Edit-Kov"_s << std::optional<LiveScene>();
+    QTest::newRow("empty") << QString() << std::optional<LiveScene>();
+    QTest::newRow("a snapshot scene's name") << u"main-editor-edit"_s << std::optional<LiveScene>();
+}
+
+void TestLiveSampleData::sceneNames()
+{
+    QFETCH(QString, name);
+    QFETCH(std::optional<LiveScene>, scene);
+    QCOMPARE(LiveScenes::fromName(name), scene);
+}
+
+void TestLiveSampleData::sceneCatalogue()
+{
+    const QList<LiveScene> &all = LiveScenes::all();
+    QCOMPARE(all.size(), 37);
+    QCOMPARE(all.constFirst(), LiveScene::mainFinished);
+    QCOMPARE(all.constLast(), LiveScene::settingsSignInMethods);
+    for (LiveScene scene : all)
+        QCOMPARE(LiveScenes::fromName(LiveScenes::name(scene)), std::optional(scene));
+    QCOMPARE(LiveScenes::size(LiveScene::sidebarEmpty), QSize(900, 520));
+    QCOMPARE(LiveScenes::launch(LiveScene::sidebarEmpty), std::nullopt);
+    QCOMPARE(LiveScenes::size(LiveScene::routineDetail), QSize(1360, 1180));
+    QCOMPARE(LiveScenes::size(LiveScene::settingsSignInMethods), QSize(1360, 1000));
+    QCOMPARE(LiveScenes::size(LiveScene::signInInviteError), QSize(900, 700));
+    // Signed out: the sign-in scenes, except the expired one, which starts with a session the service refuses.
+    QVERIFY(!LiveScenes::hasStoredSession(LiveScene::signIn));
+    QVERIFY(!LiveScenes::hasStoredSession(LiveScene::signInSignedOutHint));
+    QVERIFY(LiveScenes::hasStoredSession(LiveScene::signInExpiredEmail));
+    QVERIFY(LiveScenes::hasStoredSession(LiveScene::settingsSignInMethods));
+    // The typed payloads keep their forms: six digits, and an invite code as a person types it.
+    QCOMPARE(LiveScenes::sampleCode().size(), 6);
+    QVERIFY(LiveScenes::sampleCode().toInt() > 0);
+    const QString invite = LiveScenes::sampleInvite();
+    QCOMPARE(invite.size(), 29);
+    QVERIFY(invite.startsWith(u"kovs-"_s));
+    QCOMPARE(invite, invite.toLower());
+    QCOMPARE(LiveScenes::launch(LiveScene::signInInviteError)->id, invite);
+    QCOMPARE(InviteCode::canonical(invite).has_value(), true);
+}
 
 void TestLiveSampleData::datesFollowTheReferenceInstant_data()
 {
