@@ -1,0 +1,247 @@
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "asynctest.h"
+#include "core/asyncqueue.h"
+#include "live/livelaunch.h"
+#include "live/livesceneroot.h"
+#include "live/liveservices.h"
+#include "live/livestubapi.h"
+#include "presentation/launcherentry.h"
+#include "presentation/mainwindowmodel.h"
+#include "presentation/panelrouter.h"
+#include "storage/tempfilestore.h"
+#include "testmain.h"
+
+#include <QTest>
+
+#include <chrono>
+
+namespace kov::fixtures::tst_liveroot {
+
+using namespace Qt::StringLiterals;
+using test::runTask;
+
+namespace {
+
+using Pauses = QList<std::chrono::milliseconds>;
+
+// A scene's app model over its services, signed in (or not) as the scene starts, with a main window's model
+// over it as the main view makes one. No engine: what the launch does is read from the models.
+struct LiveApp
+{
+    LiveServices services;
+    AppModel app;
+    std::shared_ptr<Gate> never = std::make_shared<Gate>();
+    std::unique_ptr<MainWindowModel> window;
+    Pauses pauses;
+
+    explicit LiveApp(LiveScene scene)
+        : services(scene, QDateTime::currentDateTimeUtc())
+        , app(services.appServices())
+    {
+        app.start();
+        runTask(restored(&app));
+        if (app.auth()->stateKind() != AuthState::Kind::signedIn)
+            return;
+        window = std::make_unique<MainWindowModel>();
+        // The window asks for approvals again after a pause that never ends here.
+        window->setSleep([gate = never](std::chrono::milliseconds, CancelToken cancel) { return gate->wait(cancel); });
+        // No desktop launcher to tell the badge to.
+        window->setLauncherEntry(new LauncherEntry([](const QString &, const QVariantMap &) {}));
+        window->setApp(&app);
+        // The account's models come a turn after the sign-in.
+        test::drainEventLoop();
+    }
+
+    ~LiveApp()
+    {
+        window.reset();
+        test::drainEventLoop();
+    }
+
+    static QCoro::Task<> restored(AppModel *app)
+    {
+        auto gate = std::make_shared<Gate>();
+        QObject context;
+        QObject::connect(app->auth(), &AuthModel::stateChanged, &context, [gate] { gate->open(); });
+        if (app->auth()->stateKind() == AuthState::Kind::restoring)
+            co_await gate->wait();
+    }
+
+    // The launch as the main view runs it, giving way without waiting.
+    void runOnMainWindow(const SnapshotLaunch &launch)
+    {
+        const Sleep sleep = [this](std::chrono::milliseconds pause, CancelToken) -> QCoro::Task<> {
+            pauses.append(pause);
+            co_return;
+        };
+        runTask(LiveLaunch::runOnMainWindow(&app, window.get(), launch, sleep, {}));
+    }
+};
+
+} // namespace
+
+// The live root: each scene's whole app over the stub service, with what its launch selects and opens.
+class TestLiveRoot : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void launches_data();
+    void launches();
+    void signInLaunches_data();
+    void signInLaunches();
+    void missingTargetsChangeNothing_data();
+    void missingTargetsChangeNothing();
+    void rootKeepsToItsOwnState();
+    void cleanup() { test::drainEventLoop(); }
+};
+
+void TestLiveRoot::launches_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<InspectorPanel::Kind>("panel"); // None: nothing opens
+    QTest::addColumn<QString>("panelKov");
+    QTest::addColumn<Pauses>("pauses");
+
+    using P = InspectorPanel::Kind;
+    using namespace std::chrono_literals;
+    const Pauses none;
+    const Pauses giveWay{0ms};
+    QTest::newRow("conversation") << u"live-main-window"_s << u"k1"_s << P::None << QString() << none;
+    QTest::newRow("welcome") << u"live-welcome"_s << u"k4"_s << P::None << QString() << none;
+    QTest::newRow("no launch") << u"live-sidebar-empty"_s << QString() << P::None << QString() << none;
+    QTest::newRow("edit Kov") << u"live-edit-kov"_s << u"k1"_s << P::EditKov << u"k1"_s << none;
+    QTest::newRow("routines") << u"live-routines-list"_s << u"k1"_s << P::Routines << u"k1"_s << giveWay;
+    QTest::newRow("routine detail") << u"live-routine-detail"_s << u"k1"_s << P::RoutineDetail << u"k1"_s << giveWay;
+    QTest::newRow("task tree") << u"live-task-tree"_s << u"k1"_s << P::TaskTree << u"k1"_s << giveWay;
+    QTest::newRow("MCP servers") << u"live-mcp-connections"_s << u"k1"_s << P::McpConnections << QString() << giveWay;
+    QTest::newRow("Kov's apps") << u"live-mcp-connected-apps"_s << u"k1"_s << P::KovConnections << u"k1"_s << giveWay;
+    QTest::newRow("delegation") << u"live-kov-delegation"_s << u"k1"_s << P::KovDelegation << u"k1"_s << giveWay;
+    QTest::newRow("usage") << u"live-usage"_s << u"k1"_s << P::Usage << QString() << none;
+    QTest::newRow("settings") << u"live-settings-sign-in-methods"_s << u"k1"_s << P::Settings << QString() << giveWay;
+    QTest::newRow("new Kov") << u"live-new-kov"_s << KovListModel::draftId() << P::EditKov << QString() << none;
+    QTest::newRow("group") << u"live-group-round"_s << u"g1"_s << P::None << QString() << none;
+    QTest::newRow("group settings") << u"live-group-settings"_s << u"g1"_s << P::GroupSettings << u"g1"_s
+                                    << Pauses{150ms};
+    QTest::newRow("new group") << u"live-new-group"_s << u"__new_group__"_s << P::None << QString() << none;
+}
+
+void TestLiveRoot::launches()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, selected);
+    QFETCH(InspectorPanel::Kind, panel);
+    QFETCH(QString, panelKov);
+    QFETCH(Pauses, pauses);
+
+    const LiveScene live = *LiveScenes::fromName(scene);
+    LiveApp app(live);
+    QVERIFY(app.window);
+    if (const std::optional<SnapshotLaunch> launch = LiveScenes::launch(live))
+        app.runOnMainWindow(*launch);
+    MainWindowModel *window = app.window.get();
+    QCOMPARE(window->selectedKovId(), selected);
+    QCOMPARE(app.pauses, pauses);
+    // A panel whose screen is not part of the window yet opens nothing.
+    const bool opens = panel != InspectorPanel::Kind::None && InspectorPanel::hasScreen(panel);
+    QCOMPARE(window->panels()->currentKind(), opens ? panel : InspectorPanel::Kind::None);
+    if (opens) {
+        QCOMPARE(window->panels()->depth(), 1);
+        QCOMPARE(window->panels()->current()->kovId(), panelKov);
+    }
+}
+
+void TestLiveRoot::signInLaunches_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("codeStep");
+    QTest::addColumn<QString>("inviteCode");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("sign-in") << u"live-sign-in"_s << false << QString() << false;
+    QTest::newRow("code waits") << u"live-sign-in-email-code"_s << true << QString() << false;
+    QTest::newRow("code refused") << u"live-sign-in-email-error"_s << true << QString() << true;
+    QTest::newRow("invite hint only") << u"live-sign-in-invite"_s << false << QString() << false;
+    QTest::newRow("invite refused") << u"live-sign-in-invite-error"_s << false << LiveScenes::sampleInvite() << true;
+}
+
+// The sign-in launches act once the stored session has been checked: nothing is typed or sent otherwise.
+void TestLiveRoot::signInLaunches()
+{
+    QFETCH(QString, scene);
+    QFETCH(bool, codeStep);
+    QFETCH(QString, inviteCode);
+    QFETCH(bool, refused);
+
+    const LiveScene live = *LiveScenes::fromName(scene);
+    LiveApp app(live);
+    QVERIFY(!app.window);
+    QCOMPARE(app.app.auth()->stateKind(), AuthState::Kind::signedOut);
+    if (const std::optional<SnapshotLaunch> launch = LiveScenes::launch(live))
+        runTask(LiveLaunch::runOnSignIn(&app.app, *launch, {}));
+    test::drainEventLoop();
+    const SignInModel *signIn = app.app.signIn();
+    QCOMPARE(signIn->hasPending(), codeStep);
+    QCOMPARE(signIn->inviteCode(), inviteCode);
+    QCOMPARE(!signIn->errorMessage().isEmpty(), refused);
+}
+
+void TestLiveRoot::missingTargetsChangeNothing_data()
+{
+    QTest::addColumn<SnapshotLaunch>("launch");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<InspectorPanel::Kind>("panel");
+
+    using K = SnapshotLaunch::Kind;
+    using P = InspectorPanel::Kind;
+    QTest::newRow("editor of an unknown Kov") << SnapshotLaunch{K::editKov, u"k9"_s} << u"k1"_s << P::None;
+    QTest::newRow("apps of an unknown Kov") << SnapshotLaunch{K::kovConnections, u"k9"_s} << u"k1"_s << P::None;
+    QTest::newRow("settings of an unknown group") << SnapshotLaunch{K::groupSettings, u"g9"_s} << u"k1"_s << P::None;
+    // A Kov without routines is selected, and no routine opens.
+    QTest::newRow("routine of a Kov without any") << SnapshotLaunch{K::routineDetail, u"k2"_s} << u"k2"_s << P::None;
+    // The task tree selects without looking up: an unknown Kov selects nothing, the panel still opens.
+    QTest::newRow("task tree of an unknown Kov") << SnapshotLaunch{K::taskTree, u"k9"_s} << QString() << P::TaskTree;
+}
+
+void TestLiveRoot::missingTargetsChangeNothing()
+{
+    QFETCH(SnapshotLaunch, launch);
+    QFETCH(QString, selected);
+    QFETCH(InspectorPanel::Kind, panel);
+
+    LiveApp app(LiveScene::mainFinished);
+    app.runOnMainWindow(*LiveScenes::launch(LiveScene::mainFinished));
+    QCOMPARE(app.window->selectedKovId(), u"k1"_s);
+    app.runOnMainWindow(launch);
+    QCOMPARE(app.window->selectedKovId(), selected);
+    const bool opens = panel != InspectorPanel::Kind::None && InspectorPanel::hasScreen(panel);
+    QCOMPARE(app.window->panels()->currentKind(), opens ? panel : InspectorPanel::Kind::None);
+}
+
+// The root of a scene makes its app model over the scene's stub service, and nothing for an unknown name.
+void TestLiveRoot::rootKeepsToItsOwnState()
+{
+    {
+        LiveSceneRoot root;
+        root.setScene(u"live-main-window"_s);
+        AppModel *app = root.app();
+        QVERIFY(app);
+        QVERIFY(dynamic_cast<LiveStubAPI *>(app->api().get()));
+        QCOMPARE(app->browserSignIn(), nullptr);
+        QVERIFY(app->tempFiles()->directory() != TempFileStore::defaultDirectory());
+        QCOMPARE(root.sceneName(), u"live-main-window"_s);
+    }
+    test::drainEventLoop();
+    LiveSceneRoot unknown;
+    QTest::ignoreMessage(QtWarningMsg, "No live scene is named \"live-nothing\".");
+    unknown.setScene(u"live-nothing"_s);
+    QCOMPARE(unknown.app(), nullptr);
+}
+
+} // namespace kov::fixtures::tst_liveroot
+
+KOVS_TEST_MAIN(kov::fixtures::tst_liveroot::TestLiveRoot);
+
+#include "tst_liveroot.moc"
