@@ -266,6 +266,43 @@ private Q_SLOTS:
         QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::McpConnections);
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
+
+    // Under All access the panel's list of what the Kov can use names its MCP servers too, and shows no
+    // per-server MCP sections.
+    void serversUnderAllAccessInTheWindow()
+    {
+        AppFixture app;
+        const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        app.api->answer(u"listKovs"_s, QList<Kov>{scout});
+        app.startSignedIn();
+        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
+        QVERIFY2(view->root, qPrintable(view->error));
+        QTRY_VERIFY(named(view->content(), u"mainView"_s));
+        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
+        QTRY_COMPARE(app.app->kovList()->kovs().size(), 1);
+
+        McpConnection notes = server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::connected, McpAuthType::oauth);
+        notes.toolCount = 3;
+        app.api->answer(u"mcpConnection"_s, notes);
+        app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::all});
+        app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        app.api->answer(u"mcpConnections"_s, QList{notes});
+        app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        panels->push(InspectorPanel::kovConnections(scout));
+        QTRY_VERIFY(named(view->content(), u"implicitSection"_s) &&
+                    named(view->content(), u"implicitSection"_s)->isVisible());
+        QQuickItem *implicit = named(view->content(), u"implicitSection"_s);
+        QTRY_COMPARE(allNamed(implicit, u"implicitLine"_s).size(), 1);
+        QQuickItem *line = allNamed(implicit, u"implicitLine"_s).first();
+        QCOMPARE(line->property("title").toString(), u"Team notes"_s);
+        QCOMPARE(line->property("detail").toString(), u"3 tools \u00b7 tools that change data ask you first"_s);
+        QVERIFY(line->property("note").toString().isEmpty());
+        QCOMPARE(line->property("symbol").toString(), u"server.rack"_s);
+        QVERIFY(!named(view->content(), u"kovMcpSections"_s)->isVisible());
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
 };
 
 } // namespace kov::tst_mcpwindow
