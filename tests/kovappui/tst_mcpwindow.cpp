@@ -192,6 +192,52 @@ private Q_SLOTS:
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
 
+    // With no Kov open, "Choose tools for a Kov" offers the Kovs in a menu; a name is shown as typed, never
+    // read as markup, and choosing it opens that Kov's Connected apps.
+    void chooseToolsThroughTheKovMenu()
+    {
+        AppFixture app;
+        const Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"<b>Atlas</b>"_s);
+        app.api->answer(u"listKovs"_s, QList<Kov>{kov::test::kovRecord(u"kov_1"_s, u"Scout"_s), atlas});
+        app.startSignedIn();
+        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
+        QVERIFY2(view->root, qPrintable(view->error));
+        QTRY_VERIFY(named(view->content(), u"mainView"_s));
+        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
+        QTRY_COMPARE(app.app->kovList()->kovs().size(), 2);
+        QQuickWindow *window = view->content()->window();
+
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"mcpDirectory"_s, McpDirectory{{entry(u"wiki"_s, u"Wiki"_s)}, true});
+        app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        panels->push(InspectorPanel::mcpConnections());
+        QTRY_COMPARE(allNamed(view->content(), u"mcpQuickAddCard"_s).size(), 1);
+        app.api->answer(u"createMcpConnection"_s,
+                        server(u"wiki"_s, u"Wiki"_s, McpConnectionStatus::connected, McpAuthType::none));
+        click(window,
+              allNamed(allNamed(view->content(), u"mcpQuickAddCard"_s).first(), u"directoryConnectButton"_s).value(0));
+        QTRY_VERIFY(named(view->content(), u"mcpJustConnected"_s)->isVisible());
+        QVERIFY(panels->currentKovId().isEmpty());
+        click(window, named(view->content(), u"mcpChooseTools"_s));
+        QTRY_COMPARE(allNamed(window->contentItem(), u"mcpKovChoice"_s).size(), 2);
+        QQuickItem *choice = allNamed(window->contentItem(), u"mcpKovChoice"_s).at(1);
+        QList<QQuickItem *> texts;
+        QList<QQuickItem *> items{choice};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (item->inherits("QQuickText") && item->isVisible())
+                texts.append(item);
+            items.append(item->childItems());
+        }
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts.first()->property("text").toString(), atlas.name);
+        QCOMPARE(texts.first()->property("textFormat").toInt(), int(Qt::PlainText));
+        click(window, choice);
+        QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::KovConnections);
+        QCOMPARE(panels->current()->kov()->id, atlas.id);
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
     // A Kov's Connected apps panel, under Selected: the server switched on, one tool chosen and its mode
     // set, saved; with no server at all, "Add MCP server" leads to the account's servers.
     void kovToolsInTheWindow()
