@@ -267,31 +267,33 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("approveHint");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("spokenNote"); // a warning says it is one
 
         QTest::newRow("an issue") << issue() << false << QString() << QVariantList() << QString() << QString()
-                                  << u"Nothing is sent to GitHub until you approve."_s;
+                                  << u"Nothing is sent to GitHub until you approve."_s << QString();
         const QString toLinear = u"Nothing is sent to Linear until you approve."_s;
         const QVariantList rows{
             QVariantMap{{u"key"_s, u"labels"_s}, {u"text"_s, u"[\n    \"bug\"\n]"_s}, {u"isNested"_s, true}},
             QVariantMap{{u"key"_s, u"title"_s}, {u"text"_s, u"Crash"_s}, {u"isNested"_s, false}}};
         const QString hint = u"Sends this call to Linear with exactly the arguments shown"_s;
         QTest::newRow("an MCP call") << mcpCall() << true << u"linear__create_ticket"_s << rows << QString() << hint
-                                     << toLinear;
+                                     << toLinear << QString();
         Approval destructive = mcpCall();
         destructive.annotations = McpToolAnnotations{};
         destructive.annotations->destructiveHint = true;
         destructive.annotations->readOnlyHint = true;
         QTest::newRow("a destructive tool, also read-only")
             << destructive << true << u"linear__create_ticket"_s << rows
-            << u"The server says this tool can change or delete data. Read the arguments closely."_s << hint
-            << toLinear;
+            << u"The server says this tool can change or delete data. Read the arguments closely."_s << hint << toLinear
+            << u"Warning. The server says this tool can change or delete data. Read the arguments closely."_s;
         Approval reading = mcpCall();
         reading.annotations = McpToolAnnotations{};
         reading.annotations->readOnlyHint = true;
         reading.inputs.clear();
         QTest::newRow("a read-only tool without arguments")
             << reading << true << u"linear__create_ticket"_s << QVariantList()
-            << u"The server says this tool only reads."_s << hint << toLinear;
+            << u"The server says this tool only reads."_s << hint << toLinear
+            << u"The server says this tool only reads."_s;
     }
 
     void mcpRows()
@@ -303,9 +305,11 @@ private slots:
         QFETCH(QString, note);
         QFETCH(QString, approveHint);
         QFETCH(QString, detail);
+        QFETCH(QString, spokenNote);
 
         Card c(held);
         QCOMPARE(c.card.detail(), detail);
+        QCOMPARE(c.card.mcpNoteAccessibleName(), spokenNote);
         QCOMPARE(c.card.isMcp(), isMcp);
         QCOMPARE(c.card.qualifiedName(), qualifiedName);
         QCOMPARE(c.card.mcpArguments(), arguments);

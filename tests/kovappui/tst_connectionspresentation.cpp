@@ -1,6 +1,7 @@
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
 #include "fakeconnectionsapi.h"
+#include "fakemcpapi.h"
 #include "presentation/connectionspresentation.h"
 #include "presentation/panelrouter.h"
 #include "testmain.h"
@@ -40,6 +41,17 @@ KovConnectionGrant grantOn(const QString &connectionId, QList<QString> repositor
     g.operations = {u"get_issue"_s};
     g.updatedAt = QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
     return g;
+}
+
+McpConnection mcpServer(const QString &id, int toolCount, McpConnectionStatus status)
+{
+    McpConnection c;
+    c.id = id;
+    c.displayName = u"Linear "_s + id;
+    c.url = u"https://linear.example/mcp"_s;
+    c.status = status;
+    c.toolCount = toolCount;
+    return c;
 }
 
 using Edit = std::function<void(KovGrantsModel &)>;
@@ -242,6 +254,71 @@ private Q_SLOTS:
         QVERIFY(lines.value(0, R::NoteRole).toString().isEmpty());
         QCOMPARE(lines.value(1, R::NoteRole).toString(),
                  u"This app does not know this state. Reconnect, or update the app."_s);
+    }
+
+    // Under All access the list names the Kov's MCP servers after its GitHub accounts, each with its tool
+    // count and the note of its state; the empty sentence shows only when both lists are empty.
+    void implicitMcpLines_data()
+    {
+        QTest::addColumn<QList<Connection>>("accounts");
+        QTest::addColumn<QList<McpConnection>>("servers");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<bool>("empty");
+        using S = McpConnectionStatus;
+        const QString asks = u" \u00b7 tools that change data ask you first"_s;
+        const QString github = u"GitHub \u00b7 all repositories \u00b7 creating an issue asks you first"_s;
+        QTest::newRow("nothing") << QList<Connection>() << QList<McpConnection>() << QStringList() << QStringList()
+                                 << QStringList() << true;
+        QTest::newRow("servers only, 0, 1 and 5 tools")
+            << QList<Connection>()
+            << QList{mcpServer(u"a"_s, 0, S::connected), mcpServer(u"b"_s, 1, S::connected),
+                     mcpServer(u"c"_s, 5, S::connected)}
+            << QStringList{u"Linear a"_s, u"Linear b"_s, u"Linear c"_s}
+            << QStringList{u"No tools"_s + asks, u"1 tool"_s + asks, u"5 tools"_s + asks}
+            << QStringList{QString(), QString(), QString()} << false;
+        QTest::newRow("an account, then servers that need the user")
+            << QList{account(u"g"_s)} << QList{mcpServer(u"x"_s, 2, S::needsAuth), mcpServer(u"y"_s, 2, S::unknown)}
+            << QStringList{u"octo-g"_s, u"Linear x"_s, u"Linear y"_s}
+            << QStringList{github, u"2 tools"_s + asks, u"2 tools"_s + asks}
+            << QStringList{QString(), u"Sign in to let Kovs use this server."_s,
+                           u"This app does not know this state. Refresh, or update the app."_s}
+            << false;
+    }
+
+    void implicitMcpLines()
+    {
+        QFETCH(QList<Connection>, accounts);
+        QFETCH(QList<McpConnection>, servers);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, details);
+        QFETCH(QStringList, notes);
+        QFETCH(bool, empty);
+        const auto api = std::make_shared<kov::test::FakeConnectionsAPI>();
+        api->answer(u"connections"_s, accounts);
+        api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        KovGrantsModel grants(AccountContext(), {api}, u"kov_1"_s);
+        kov::test::runTask(grants.load());
+        KovMcpGrantsModel mcp(u"kov_1"_s, {std::make_shared<kov::test::FakeMcpAPI>()}, servers, {});
+        KovConnectionsScreen screen;
+        QAbstractItemModelTester tester(screen.implicitLines(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        screen.show(nullptr, &grants, nullptr, u"Scout"_s);
+        screen.setMcpGrants(&mcp);
+        using R = ImplicitAccessListModel;
+        const ImplicitAccessListModel *lines = screen.implicitLines();
+        QStringList shownTitles, shownDetails, shownNotes;
+        for (int i = 0; i < lines->count(); ++i) {
+            shownTitles << lines->value(i, R::TitleRole).toString();
+            shownDetails << lines->value(i, R::DetailRole).toString();
+            shownNotes << lines->value(i, R::NoteRole).toString();
+            QCOMPARE(lines->value(i, R::SymbolRole).toString(),
+                     i < accounts.size() ? u"curlybraces"_s : u"server.rack"_s);
+        }
+        QCOMPARE(shownTitles, titles);
+        QCOMPARE(shownDetails, details);
+        QCOMPARE(shownNotes, notes);
+        QCOMPARE(screen.showsImplicitEmpty(), empty);
     }
 
     void kovTexts()

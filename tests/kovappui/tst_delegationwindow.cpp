@@ -84,6 +84,7 @@ private Q_SLOTS:
     void stopAllAsksOnceAndStopsOnce();
     void aTreeRowOpensItsTaskOnTop();
     void aReplysCardOpensItsTaskAndItsButtonTheTree();
+    void theTaskPanelLoadsTheTaskThenTheApprovals();
 
 private:
     struct Window
@@ -236,6 +237,39 @@ void TestDelegationWindow::aTreeRowOpensItsTaskOnTop()
     QVERIFY(w.panels->canGoBack());
     QTRY_VERIFY(isShown(w.content(), u"taskPanel"_s));
     QTRY_VERIFY(isShown(w.content(), u"briefSection"_s));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// Opening a task loads it, then the account's approvals, so an approval that came while the panel was
+// closed shows on the task that waits for it.
+void TestDelegationWindow::theTaskPanelLoadsTheTaskThenTheApprovals()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    Delegation task = runningTask(u"task_1"_s, u"run_1"_s);
+    task.childRunId = u"run_child"_s;
+    task.status = DelegationStatus(DelegationStatusCase::awaitingApproval);
+    Approval waiting;
+    waiting.id = u"apr_1"_s;
+    waiting.runId = u"run_child"_s;
+    waiting.kovId = w.atlas.id;
+    waiting.tool = u"github.create_issue"_s;
+    waiting.status = ApprovalStatus::pending;
+    waiting.expiresAt = QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC);
+    w.app.api->answer(u"pendingApprovals"_s, QList{waiting});
+    w.app.api->answer(u"task"_s, task);
+    w.app.api->answer(u"taskMessages"_s, MessagesPage{});
+    const qsizetype before = w.app.api->callCount(u"pendingApprovals"_s);
+    w.panels->push(InspectorPanel::task(w.scout.id, task.id));
+    QTRY_COMPARE(w.app.api->callCount(u"pendingApprovals"_s), before + 1);
+    QStringList order;
+    for (const auto &call : w.app.api->calls())
+        if (call.operation == u"task" || call.operation == u"pendingApprovals")
+            order.append(call.operation);
+    QCOMPARE(order.mid(order.lastIndexOf(u"task"_s)), (QStringList{u"task"_s, u"pendingApprovals"_s}));
+    QTRY_VERIFY(isShown(w.content(), u"taskApprovalCard"_s));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

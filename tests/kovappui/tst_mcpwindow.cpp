@@ -192,6 +192,52 @@ private Q_SLOTS:
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
 
+    // With no Kov open, "Choose tools for a Kov" offers the Kovs in a menu; a name is shown as typed, never
+    // read as markup, and choosing it opens that Kov's Connected apps.
+    void chooseToolsThroughTheKovMenu()
+    {
+        AppFixture app;
+        const Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"<b>Atlas</b>"_s);
+        app.api->answer(u"listKovs"_s, QList<Kov>{kov::test::kovRecord(u"kov_1"_s, u"Scout"_s), atlas});
+        app.startSignedIn();
+        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
+        QVERIFY2(view->root, qPrintable(view->error));
+        QTRY_VERIFY(named(view->content(), u"mainView"_s));
+        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
+        QTRY_COMPARE(app.app->kovList()->kovs().size(), 2);
+        QQuickWindow *window = view->content()->window();
+
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"mcpDirectory"_s, McpDirectory{{entry(u"wiki"_s, u"Wiki"_s)}, true});
+        app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        panels->push(InspectorPanel::mcpConnections());
+        QTRY_COMPARE(allNamed(view->content(), u"mcpQuickAddCard"_s).size(), 1);
+        app.api->answer(u"createMcpConnection"_s,
+                        server(u"wiki"_s, u"Wiki"_s, McpConnectionStatus::connected, McpAuthType::none));
+        click(window,
+              allNamed(allNamed(view->content(), u"mcpQuickAddCard"_s).first(), u"directoryConnectButton"_s).value(0));
+        QTRY_VERIFY(named(view->content(), u"mcpJustConnected"_s)->isVisible());
+        QVERIFY(panels->currentKovId().isEmpty());
+        click(window, named(view->content(), u"mcpChooseTools"_s));
+        QTRY_COMPARE(allNamed(window->contentItem(), u"mcpKovChoice"_s).size(), 2);
+        QQuickItem *choice = allNamed(window->contentItem(), u"mcpKovChoice"_s).at(1);
+        QList<QQuickItem *> texts;
+        QList<QQuickItem *> items{choice};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (item->inherits("QQuickText") && item->isVisible())
+                texts.append(item);
+            items.append(item->childItems());
+        }
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts.first()->property("text").toString(), atlas.name);
+        QCOMPARE(texts.first()->property("textFormat").toInt(), int(Qt::PlainText));
+        click(window, choice);
+        QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::KovConnections);
+        QCOMPARE(panels->current()->kov()->id, atlas.id);
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
     // A Kov's Connected apps panel, under Selected: the server switched on, one tool chosen and its mode
     // set, saved; with no server at all, "Add MCP server" leads to the account's servers.
     void kovToolsInTheWindow()
@@ -264,6 +310,43 @@ private Q_SLOTS:
         app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
         click(window, named(view->content(), u"addMcpServerButton"_s));
         QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::McpConnections);
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
+    // Under All access the panel's list of what the Kov can use names its MCP servers too, and shows no
+    // per-server MCP sections.
+    void serversUnderAllAccessInTheWindow()
+    {
+        AppFixture app;
+        const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        app.api->answer(u"listKovs"_s, QList<Kov>{scout});
+        app.startSignedIn();
+        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
+        QVERIFY2(view->root, qPrintable(view->error));
+        QTRY_VERIFY(named(view->content(), u"mainView"_s));
+        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
+        QTRY_COMPARE(app.app->kovList()->kovs().size(), 1);
+
+        McpConnection notes = server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::connected, McpAuthType::oauth);
+        notes.toolCount = 3;
+        app.api->answer(u"mcpConnection"_s, notes);
+        app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::all});
+        app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        app.api->answer(u"connections"_s, QList<Connection>());
+        app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        app.api->answer(u"mcpConnections"_s, QList{notes});
+        app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
+        panels->push(InspectorPanel::kovConnections(scout));
+        QTRY_VERIFY(named(view->content(), u"implicitSection"_s) &&
+                    named(view->content(), u"implicitSection"_s)->isVisible());
+        QQuickItem *implicit = named(view->content(), u"implicitSection"_s);
+        QTRY_COMPARE(allNamed(implicit, u"implicitLine"_s).size(), 1);
+        QQuickItem *line = allNamed(implicit, u"implicitLine"_s).first();
+        QCOMPARE(line->property("title").toString(), u"Team notes"_s);
+        QCOMPARE(line->property("detail").toString(), u"3 tools \u00b7 tools that change data ask you first"_s);
+        QVERIFY(line->property("note").toString().isEmpty());
+        QCOMPARE(line->property("symbol").toString(), u"server.rack"_s);
+        QVERIFY(!named(view->content(), u"kovMcpSections"_s)->isVisible());
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
 };

@@ -3,6 +3,7 @@
 #include "app/appmodel.h"
 #include "connections/connectiontexts.h"
 #include "core/taskscope.h"
+#include "mcp/mcptexts.h"
 #include "panelrouter.h"
 
 #include <QCoreApplication>
@@ -224,7 +225,7 @@ ImplicitAccessListModel::ImplicitAccessListModel(QObject *parent)
           QMetaEnum::fromType<Role>(), [](const ImplicitAccessLine &row) { return row.id; }, parent)
 {}
 
-void ImplicitAccessListModel::setConnections(const QList<Connection> &connections)
+void ImplicitAccessListModel::setConnections(const QList<Connection> &connections, const QList<McpConnection> &servers)
 {
     QList<ImplicitAccessLine> lines;
     for (const Connection &connection : connections) {
@@ -232,7 +233,15 @@ void ImplicitAccessListModel::setConnections(const QList<Connection> &connection
                       QCoreApplication::translate("kov::KovConnectionsScreen",
                                                   "GitHub \u00b7 all repositories \u00b7 creating an issue asks you "
                                                   "first"),
-                      explanation(connection.status).value_or(QString())});
+                      explanation(connection.status).value_or(QString()), u"curlybraces"_s});
+    }
+    // Keyed apart from the GitHub lines: the two services' ids are not one namespace.
+    for (const McpConnection &server : servers) {
+        lines.append(
+            {u"mcp:"_s + server.id, server.displayName,
+             toolCountText(server) + QCoreApplication::translate("kov::KovConnectionsScreen",
+                                                                 " \u00b7 tools that change data ask you first"),
+             explanation(server.status).value_or(QString()), u"server.rack"_s});
     }
     store().replaceAll(std::move(lines));
 }
@@ -244,6 +253,7 @@ QVariant ImplicitAccessListModel::roleData(const ImplicitAccessLine &row, int ro
     case TitleRole: return row.title;
     case DetailRole: return row.detail;
     case NoteRole: return row.note;
+    case SymbolRole: return row.symbol;
     }
     return {};
 }
@@ -457,10 +467,24 @@ void KovConnectionsScreen::wire()
         QObject::connect(m_accounts, &ConnectionsModel::isConnectingChanged, this, &KovConnectionsScreen::refresh);
 }
 
+void KovConnectionsScreen::setMcpGrants(KovMcpGrantsModel *mcpGrants)
+{
+    if (m_mcpGrants == mcpGrants)
+        return;
+    if (m_mcpGrants)
+        QObject::disconnect(m_mcpGrants, nullptr, this, nullptr);
+    m_mcpGrants = mcpGrants;
+    if (m_mcpGrants)
+        QObject::connect(m_mcpGrants, &KovMcpGrantsModel::contentChanged, this, &KovConnectionsScreen::refresh);
+    Q_EMIT modelsChanged();
+    refresh();
+}
+
 void KovConnectionsScreen::refresh()
 {
     m_sections->setModel(m_grants);
-    m_implicit->setConnections(m_grants ? m_grants->connections() : QList<Connection>());
+    m_implicit->setConnections(m_grants ? m_grants->connections() : QList<Connection>(),
+                               m_mcpGrants ? m_mcpGrants->connections() : QList<McpConnection>());
     Q_EMIT stateChanged();
 }
 
@@ -471,8 +495,7 @@ bool KovConnectionsScreen::showsEmptyState() const
 
 bool KovConnectionsScreen::showsImplicitEmpty() const
 {
-    // MCP servers are not listed here yet: GitHub's list alone decides.
-    return !m_grants || m_grants->connections().isEmpty();
+    return m_implicit->count() == 0;
 }
 
 QString KovConnectionsScreen::allTitle()
@@ -538,11 +561,17 @@ void KovConnectionsScreen::choose(ConnectionAccessMode mode)
 {
     if (!m_access)
         return;
-    runDetached([](QCoro::Task<bool> change, QPointer<KovGrantsModel> grants) -> QCoro::Task<> {
+    // After a confirmed change both grant lists load again, GitHub's first.
+    runDetached([](QCoro::Task<bool> change, QPointer<KovGrantsModel> grants,
+                   QPointer<KovMcpGrantsModel> mcpGrants) -> QCoro::Task<> {
         const bool changed = co_await std::move(change);
-        if (changed && grants)
+        if (!changed)
+            co_return;
+        if (grants)
             co_await grants->load();
-    }(m_access->setConnectionMode(mode), m_grants));
+        if (mcpGrants)
+            co_await mcpGrants->load();
+    }(m_access->setConnectionMode(mode), m_grants, m_mcpGrants));
 }
 
 void KovConnectionsScreen::connectGitHub()

@@ -8,7 +8,9 @@
 #include "connections/kovaccessmodel.h"
 #include "connections/kovgrantsmodel.h"
 #include "core/listmodel.h"
+#include "mcp/kovmcpgrantsmodel.h"
 #include "records/githubconnection.h"
+#include "records/mcpconnection.h"
 
 #include <QObject>
 #include <QPointer>
@@ -191,7 +193,8 @@ struct ImplicitAccessLine
     QString id;
     QString title;
     QString detail;
-    QString note; // empty for a working connection
+    QString note;   // empty for a working connection
+    QString symbol; // a GitHub account or an MCP server
     friend bool operator==(const ImplicitAccessLine &, const ImplicitAccessLine &) = default;
 };
 
@@ -208,11 +211,13 @@ public:
         TitleRole,
         DetailRole,
         NoteRole,
+        SymbolRole,
     };
     Q_ENUM(Role)
 
     explicit ImplicitAccessListModel(QObject *parent = nullptr);
-    void setConnections(const QList<Connection> &connections);
+    // The GitHub accounts first, then the MCP servers.
+    void setConnections(const QList<Connection> &connections, const QList<McpConnection> &servers = {});
 
 protected:
     QVariant roleData(const ImplicitAccessLine &row, int role) const override;
@@ -320,6 +325,8 @@ class KovConnectionsScreen : public QObject
     Q_PROPERTY(kov::KovAccessModel *access READ access NOTIFY modelsChanged)
     Q_PROPERTY(kov::KovGrantsModel *grants READ grants NOTIFY modelsChanged)
     Q_PROPERTY(kov::ConnectionsModel *accounts READ accounts NOTIFY modelsChanged)
+    // The Kov's MCP grants, whose servers the All list names; the MCP sections hold the model.
+    Q_PROPERTY(kov::KovMcpGrantsModel *mcpGrants READ mcpGrants WRITE setMcpGrants NOTIFY modelsChanged)
     Q_PROPERTY(QString kovName READ kovName NOTIFY modelsChanged)
     Q_PROPERTY(kov::GrantSectionListModel *sections READ sections CONSTANT)
     Q_PROPERTY(kov::ImplicitAccessListModel *implicitLines READ implicitLines CONSTANT)
@@ -366,6 +373,8 @@ public:
     KovAccessModel *access() const { return m_access; }
     KovGrantsModel *grants() const { return m_grants; }
     ConnectionsModel *accounts() const { return m_accounts; }
+    KovMcpGrantsModel *mcpGrants() const { return m_mcpGrants; }
+    void setMcpGrants(KovMcpGrantsModel *mcpGrants);
     QString kovName() const { return m_kovName; }
     GrantSectionListModel *sections() const { return m_sections; }
     ImplicitAccessListModel *implicitLines() const { return m_implicit; }
@@ -439,6 +448,7 @@ private:
     QPointer<KovAccessModel> m_access;
     QPointer<KovGrantsModel> m_grants;
     QPointer<ConnectionsModel> m_accounts;
+    QPointer<KovMcpGrantsModel> m_mcpGrants;
     bool m_ownsModels = false;
     QString m_kovName;
     GrantSectionListModel *m_sections;   // a child

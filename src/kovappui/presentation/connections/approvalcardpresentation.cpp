@@ -453,6 +453,11 @@ bool ApprovalCardPresentation::mcpNoteIsWarning() const
     return view && view->isDestructive;
 }
 
+QString ApprovalCardPresentation::mcpNoteAccessibleName() const
+{
+    return mcpNoteIsWarning() ? tr("Warning. ") + mcpNote() : mcpNote();
+}
+
 QVariantList ApprovalCardPresentation::mcpArguments() const
 {
     QVariantList rows;

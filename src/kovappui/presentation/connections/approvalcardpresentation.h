@@ -85,6 +85,7 @@ class ApprovalCardPresentation : public QObject
     Q_PROPERTY(QString qualifiedName READ qualifiedName NOTIFY changed)
     Q_PROPERTY(QString mcpNote READ mcpNote NOTIFY changed)
     Q_PROPERTY(bool mcpNoteIsWarning READ mcpNoteIsWarning NOTIFY changed)
+    Q_PROPERTY(QString mcpNoteAccessibleName READ mcpNoteAccessibleName NOTIFY changed)
     // One map per argument, by key: "key", "text" and "isNested".
     Q_PROPERTY(QVariantList mcpArguments READ mcpArguments NOTIFY changed)
     // The edit form of an MCP call whose inputs are all text: {key, text} per argument, by key.
@@ -187,6 +188,8 @@ public:
     QString qualifiedName() const;
     QString mcpNote() const;
     bool mcpNoteIsWarning() const;
+    // The note as assistive technology reads it: a warning says it is one.
+    QString mcpNoteAccessibleName() const;
     QVariantList mcpArguments() const;
     QVariantList mcpEditFields() const;
     QString mcpApproveHint() const;

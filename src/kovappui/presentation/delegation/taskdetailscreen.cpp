@@ -1,7 +1,9 @@
 #include "taskdetailscreen.h"
 
 #include "app/appmodel.h"
+#include "connections/approvalsmodel.h"
 #include "connections/toolpresentation.h"
+#include "core/taskscope.h"
 #include "delegation/taskdetailmodel.h"
 #include "delegationblockpresentation.h"
 #include "panelrouter.h"
@@ -84,8 +86,13 @@ void TaskDetailScreen::open(AppModel *app, PanelRouter *panels)
     if (!detail)
         return;
     show(detail);
-    // The account's approvals stay current by themselves (loaded at sign-in, then live): only the task loads.
-    detail->reload();
+    // The task first, then the account's approvals, so the cards show what the task waits for now.
+    runDetached([](QPointer<TaskDetailModel> task, QPointer<ApprovalsModel> approvals) -> QCoro::Task<> {
+        if (task)
+            co_await task->load();
+        if (approvals)
+            co_await approvals->load();
+    }(detail, app->approvals()));
 }
 
 void TaskDetailScreen::show(TaskDetailModel *model)

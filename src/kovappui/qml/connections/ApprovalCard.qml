@@ -227,7 +227,7 @@ Rectangle {
             symbol: card.mcpNoteIsWarning ? "exclamationmark.triangle.fill" : "info.circle"
             color: card.mcpNoteIsWarning ? Theme.alert : Theme.muted
             text: card.mcpNote
-            Accessible.name: card.mcpNoteIsWarning ? qsTr("Warning. ") + card.mcpNote : card.mcpNote
+            Accessible.name: card.mcpNoteAccessibleName
         }
 
         CaptionText {

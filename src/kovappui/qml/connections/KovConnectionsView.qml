@@ -5,9 +5,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
-// A Kov's "Connected apps" panel: the access choice (All or Selected); under All, what the Kov can use;
-// otherwise one grant section per GitHub account, or the way to connect one. The panel makes its own
-// models for the shown panel's Kov and loads them when it opens.
+// A Kov's "Connected apps" panel: the access choice (All or Selected); under All, what the Kov can use
+// (its accounts and MCP servers); otherwise one grant section per GitHub account, or the way to connect
+// one. The panel makes its own models for the shown panel's Kov and loads them when it opens.
 Item {
     id: root
 
@@ -21,6 +21,8 @@ Item {
     property string kovName
     KovConnectionsScreen {
         id: panelScreen
+
+        mcpGrants: mcpSections.shownGrants
     }
 
     Component.onCompleted: {
@@ -119,6 +121,7 @@ Item {
                         required property string title
                         required property string detail
                         required property string note
+                        required property string symbol
 
                         objectName: "implicitLine"
                         Layout.fillWidth: true
@@ -128,7 +131,7 @@ Item {
 
                         Icon {
                             Layout.alignment: Qt.AlignTop
-                            name: "curlybraces"
+                            name: line.symbol
                             size: Theme.iconMedium
                             color: Theme.muted
                         }
@@ -219,6 +222,8 @@ Item {
 
             // The Kov's MCP servers, one section each, under Selected (and while the mode is not known yet).
             KovMcpSections {
+                id: mcpSections
+
                 objectName: "kovMcpSections"
                 Layout.fillWidth: true
                 visible: !panelScreen.isAll

@@ -15,6 +15,8 @@ ColumnLayout {
     // A model made and loaded elsewhere (scenes, tests), shown instead of the panel's own.
     property KovMcpGrantsModel grants
     property string kovName
+    // The grants model shown, made here or handed in; the panel's All list names its servers.
+    readonly property KovMcpGrantsModel shownGrants: mcpScreen.grants
 
     spacing: Theme.spacingXLarge - Theme.noteIndent
 

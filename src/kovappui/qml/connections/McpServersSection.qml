@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
@@ -153,12 +152,14 @@ ColumnLayout {
                 border.color: Theme.hairline
             }
 
+            // A Kov's name is the user's own text: the account menu's entry shows it as plain text.
             Repeater {
                 model: screen.kovChoices
 
-                MenuItem {
+                AccountMenuItem {
                     required property var modelData
 
+                    objectName: "mcpKovChoice"
                     text: modelData.name
                     onTriggered: screen.openKov(modelData.kovId)
                 }

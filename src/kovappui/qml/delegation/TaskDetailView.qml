@@ -153,6 +153,7 @@ Item {
                     ApprovalCard {
                         required property string text
 
+                        objectName: "taskApprovalCard"
                         Layout.fillWidth: true
                         approvals: root.app ? root.app.approvals : null
                         approvalId: text
