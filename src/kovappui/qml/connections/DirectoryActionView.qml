@@ -13,6 +13,8 @@ RowLayout {
     required property bool disabled
     required property string connectedText
     required property string connectHint
+    // Whether the note of a server that cannot be connected sits beside Connect; a narrow card shows it above.
+    property bool notesBeside: true
 
     signal connectClicked
 
@@ -27,15 +29,18 @@ RowLayout {
         objectName: "unavailableNote"
         Layout.fillWidth: true
         Layout.preferredWidth: 0
-        visible: root.entryState === DirectoryEntry.Unavailable
+        visible: root.notesBeside && root.entryState === DirectoryEntry.Unavailable
         text: McpServerTexts.unavailableText
         font.pointSize: Theme.footnoteSize
         wrapMode: Text.WordWrap
     }
 
     Item {
-        Layout.fillWidth: root.entryState === DirectoryEntry.Connectable
-        visible: root.entryState === DirectoryEntry.Connectable
+        readonly property bool fills: root.entryState === DirectoryEntry.Connectable
+                                      || (!root.notesBeside && root.entryState === DirectoryEntry.Unavailable)
+
+        Layout.fillWidth: fills
+        visible: fills
     }
 
     RowLayout {

@@ -78,8 +78,21 @@ Rectangle {
             }
         }
 
+        // A card is too narrow for the note beside Connect.
+        CaptionText {
+            objectName: "unavailableNote"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            visible: root.entryState === DirectoryEntry.Unavailable
+            text: McpServerTexts.unavailableText
+            font.pointSize: Theme.footnoteSize
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+
         DirectoryActionView {
             Layout.fillWidth: true
+            notesBeside: false
             name: root.name
             entryState: root.entryState
             busy: root.busy
