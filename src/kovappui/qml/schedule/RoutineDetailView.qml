@@ -168,7 +168,6 @@ Item {
                     objectName: "editRoutineButton"
                     text: detailScreen.text("edit")
                     symbol: "square.and.pencil"
-                    enabled: !root.working
                     onClicked: detailScreen.edit()
                 }
 
