@@ -191,6 +191,7 @@ private Q_SLOTS:
     void theSettingsSaveTheDailyCeiling();
     void aTestRunShowsInTheHistoryAndItsRunOpensTheConversation();
     void aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine();
+    void refreshFetchesTheRoutineAndItsRunsAgain();
     void whileARoutineWorksEditAndItsConversationStayOpen_data();
     void whileARoutineWorksEditAndItsConversationStayOpen();
 
@@ -1194,6 +1195,40 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
     QVERIFY(screen && screen->model());
     QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
     QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
+}
+
+// The refresh key on a routine's panel fetches the routine and its runs again, and shows what came.
+void TestWindowPanels::refreshFetchesTheRoutineAndItsRunsAgain()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::RoutineDetail, false);
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
+    const int routines = w.app.api->callCount(u"routine"_s);
+    const int pages = w.app.api->callCount(u"occurrences"_s);
+
+    Occurrence done;
+    done.id = u"occ_1"_s;
+    done.routineId = u"rtn_1"_s;
+    done.scheduledAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    done.status = OccurrenceStatus::completed;
+    OccurrencePage page;
+    page.occurrences = {done};
+    w.app.api->answer(u"routine"_s, routineOf(w, false));
+    w.app.api->answer(u"occurrences"_s, page);
+    QQuickWindow *window = &w.view->window;
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, QKeySequence::Refresh);
+    QTRY_COMPARE(w.app.api->callCount(u"routine"_s), routines + 1);
+    QTRY_COMPARE(w.app.api->callCount(u"occurrences"_s), pages + 1);
+    QTRY_VERIFY(showing(panel, u"Completed"_s));
+    QVERIFY(!showing(panel, u"No runs yet."_s));
+    kov::test::drainEventLoop();
 }
 
 // While a test run starts, the controls that change the routine wait for it; editing and reading the
