@@ -1260,6 +1260,8 @@ void TestWindowPanels::whileARoutineWorksEditAndItsConversationStayOpen()
     QTRY_VERIFY(showing(panel, u"No runs yet."_s));
     auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
     QVERIFY(screen && screen->model());
+    // The account keeps the routine's model; the panel's own objects go when the form covers it.
+    RoutineDetailModel *model = screen->model();
 
     Occurrence test;
     test.id = u"occ_1"_s;
@@ -1273,11 +1275,22 @@ void TestWindowPanels::whileARoutineWorksEditAndItsConversationStayOpen()
     QVERIFY(button && button->isVisible());
     QVERIFY(button->isEnabled());
     screen->testNow();
-    QTRY_VERIFY(screen->model()->isWorking());
+    QTRY_VERIFY(model->isWorking());
     QCOMPARE(button->isEnabled(), enabled);
+    if (control == u"editRoutineButton"_s) {
+        // And it works: the form opens over the routine while the run starts.
+        button->forceActiveFocus();
+        QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+        QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+        QCOMPARE(w.panels->currentTitle(), u"Edit routine"_s);
+        w.app.api->release(u"testRoutine"_s);
+        QTRY_VERIFY(!model->isWorking());
+        kov::test::drainEventLoop();
+        return;
+    }
 
     w.app.api->release(u"testRoutine"_s);
-    QTRY_VERIFY(!screen->model()->isWorking());
+    QTRY_VERIFY(!model->isWorking());
     QVERIFY(button->isEnabled());
     kov::test::drainEventLoop();
 }
