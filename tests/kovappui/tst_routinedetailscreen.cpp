@@ -232,6 +232,8 @@ private Q_SLOTS:
 
         Harness h(routine(), runs);
         QCOMPARE(h.screen.showsStop(), showsStop);
+        // Offered and pressable: nothing else is under way.
+        QCOMPARE(h.model->canStopCurrentRun(), showsStop);
         QCOMPARE(h.screen.showsNoRuns(), showsNoRuns);
     }
 
