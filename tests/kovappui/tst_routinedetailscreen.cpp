@@ -59,12 +59,12 @@ Occurrence run(const QString &id, OccurrenceStatus status, std::optional<QString
     return o;
 }
 
-Skill skill(qint64 currentRevision)
+Skill skill(qint64 currentRevision, const QString &name = u"Digest"_s)
 {
     Skill s;
     s.id = u"skl_1"_s;
     s.currentRevision = currentRevision;
-    s.definition.name = u"Digest"_s;
+    s.definition.name = name;
     s.createdAt = start;
     s.updatedAt = start;
     return s;
@@ -180,6 +180,11 @@ private Q_SLOTS:
             << routine(2) << std::optional(skill(5)) << QString() << true
             << u"This routine uses revision 2 of Digest. Revision 5 exists. Nothing changes until you upgrade."_s
             << u"Upgrade to skill revision 5"_s;
+        // A skill's name is the user's own text: a "%3" in it is part of the name, not a place for a number.
+        QTest::newRow("a skill named with a per cent sign")
+            << routine(2) << std::optional(skill(5, u"Top 10%3 %1"_s)) << QString() << true
+            << u"This routine uses revision 2 of Top 10%3 %1. Revision 5 exists. Nothing changes until you upgrade."_s
+            << u"Upgrade to skill revision 5"_s;
         QTest::newRow("the skill is current")
             << routine(5) << std::optional(skill(5)) << QString() << true << QString() << QString();
     }
@@ -227,6 +232,8 @@ private Q_SLOTS:
 
         Harness h(routine(), runs);
         QCOMPARE(h.screen.showsStop(), showsStop);
+        // Offered and pressable: nothing else is under way.
+        QCOMPARE(h.model->canStopCurrentRun(), showsStop);
         QCOMPARE(h.screen.showsNoRuns(), showsNoRuns);
     }
 

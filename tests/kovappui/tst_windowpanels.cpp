@@ -191,6 +191,9 @@ private Q_SLOTS:
     void theSettingsSaveTheDailyCeiling();
     void aTestRunShowsInTheHistoryAndItsRunOpensTheConversation();
     void aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine();
+    void refreshFetchesTheRoutineAndItsRunsAgain();
+    void whileARoutineWorksEditAndItsConversationStayOpen_data();
+    void whileARoutineWorksEditAndItsConversationStayOpen();
 
 private:
     // The app signed in with two Kovs and two files, in its window.
@@ -1192,6 +1195,104 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
     QVERIFY(screen && screen->model());
     QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
     QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
+}
+
+// The refresh key on a routine's panel fetches the routine and its runs again, and shows what came.
+void TestWindowPanels::refreshFetchesTheRoutineAndItsRunsAgain()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::RoutineDetail, false);
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
+    const int routines = w.app.api->callCount(u"routine"_s);
+    const int pages = w.app.api->callCount(u"occurrences"_s);
+
+    Occurrence done;
+    done.id = u"occ_1"_s;
+    done.routineId = u"rtn_1"_s;
+    done.scheduledAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    done.status = OccurrenceStatus::completed;
+    OccurrencePage page;
+    page.occurrences = {done};
+    w.app.api->answer(u"routine"_s, routineOf(w, false));
+    w.app.api->answer(u"occurrences"_s, page);
+    QQuickWindow *window = &w.view->window;
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, QKeySequence::Refresh);
+    QTRY_COMPARE(w.app.api->callCount(u"routine"_s), routines + 1);
+    QTRY_COMPARE(w.app.api->callCount(u"occurrences"_s), pages + 1);
+    QTRY_VERIFY(showing(panel, u"Completed"_s));
+    QVERIFY(!showing(panel, u"No runs yet."_s));
+    kov::test::drainEventLoop();
+}
+
+// While a test run starts, the controls that change the routine wait for it; editing and reading the
+// routine's conversation do not.
+void TestWindowPanels::whileARoutineWorksEditAndItsConversationStayOpen_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("Test now") << u"testNowButton"_s << false;
+    QTest::newRow("Pause") << u"pauseButton"_s << false;
+    QTest::newRow("Delete") << u"deleteRoutineButton"_s << false;
+    QTest::newRow("Edit") << u"editRoutineButton"_s << true;
+    QTest::newRow("Open routine conversation") << u"openConversationButton"_s << true;
+}
+
+void TestWindowPanels::whileARoutineWorksEditAndItsConversationStayOpen()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, enabled);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::RoutineDetail, false);
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(showing(panel, u"No runs yet."_s));
+    auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
+    QVERIFY(screen && screen->model());
+    // The account keeps the routine's model; the panel's own objects go when the form covers it.
+    RoutineDetailModel *model = screen->model();
+
+    Occurrence test;
+    test.id = u"occ_1"_s;
+    test.routineId = u"rtn_1"_s;
+    test.scheduledAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    test.status = OccurrenceStatus::dispatched;
+    test.isTest = true;
+    w.app.api->answer(u"testRoutine"_s, test);
+    w.app.api->hold(u"testRoutine"_s);
+    QQuickItem *button = named(panel, control);
+    QVERIFY(button && button->isVisible());
+    QVERIFY(button->isEnabled());
+    screen->testNow();
+    QTRY_VERIFY(model->isWorking());
+    QCOMPARE(button->isEnabled(), enabled);
+    if (control == u"editRoutineButton"_s) {
+        // And it works: the form opens over the routine while the run starts.
+        button->forceActiveFocus();
+        QTest::keyClick(w.view->content()->window(), Qt::Key_Space);
+        QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+        QCOMPARE(w.panels->currentTitle(), u"Edit routine"_s);
+        w.app.api->release(u"testRoutine"_s);
+        QTRY_VERIFY(!model->isWorking());
+        kov::test::drainEventLoop();
+        return;
+    }
+
+    w.app.api->release(u"testRoutine"_s);
+    QTRY_VERIFY(!model->isWorking());
+    QVERIFY(button->isEnabled());
+    kov::test::drainEventLoop();
 }
 
 } // namespace kov::tst_windowpanels

@@ -94,9 +94,10 @@ RoutineSummary RoutineSummary::make(const RoutineDefinition &definition, const Q
     summary.kovName = kovName;
     if (definition.skill) {
         summary.workLabel = scheduleText("Skill");
-        summary.workText = scheduleText("%1, revision %2")
-                               .arg(skillName.value_or(definition.skill->skillId))
-                               .arg(definition.skill->revision);
+        // One pass over the places: a skill's name may itself hold "%2".
+        summary.workText =
+            scheduleText("%1, revision %2")
+                .arg(skillName.value_or(definition.skill->skillId), QString::number(definition.skill->revision));
     } else {
         summary.workLabel = scheduleText("Instructions");
         summary.workText = definition.instructions.value_or(QString());

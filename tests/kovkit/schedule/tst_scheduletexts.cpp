@@ -173,6 +173,33 @@ private Q_SLOTS:
         QVERIFY(plain.dstNotes.isEmpty());
     }
 
+    // The work row of a routine that runs a skill: the skill's name (its id when none is known) and the
+    // pinned revision. A name is the user's own text, so a per cent sign in it stays as written.
+    void summarySkillText_data()
+    {
+        QTest::addColumn<std::optional<QString>>("skillName");
+        QTest::addColumn<QString>("workText");
+
+        QTest::newRow("named") << std::optional(u"Digest"_s) << u"Digest, revision 3"_s;
+        QTest::newRow("no name known: the id") << std::optional<QString>() << u"sk_1, revision 3"_s;
+        QTest::newRow("a name holding %2") << std::optional(u"Top 10%2"_s) << u"Top 10%2, revision 3"_s;
+        QTest::newRow("a name holding %1") << std::optional(u"50%1 off"_s) << u"50%1 off, revision 3"_s;
+    }
+
+    void summarySkillText()
+    {
+        QFETCH(std::optional<QString>, skillName);
+        QFETCH(QString, workText);
+
+        RoutineDefinition definition;
+        definition.name = u"Digest"_s;
+        definition.schedule = schedule(ScheduleKindCase::daily, u"07:00"_s);
+        definition.skill = RoutineSkill{u"sk_1"_s, 3, {}};
+        const RoutineSummary made = RoutineSummary::make(definition, u"Ada"_s, skillName, std::nullopt, english);
+        QCOMPARE(made.workLabel, u"Skill"_s);
+        QCOMPARE(made.workText, workText);
+    }
+
     void failure_data()
     {
         QTest::addColumn<std::optional<QString>>("category");

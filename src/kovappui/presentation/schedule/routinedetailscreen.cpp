@@ -264,10 +264,10 @@ QString RoutineDetailScreen::upgradeText() const
 {
     if (!showsUpgrade())
         return {};
+    // One pass over the places: a skill's name may itself hold "%3".
     return tr("This routine uses revision %1 of %2. Revision %3 exists. Nothing changes until you upgrade.")
-        .arg(m_model->routine().definition.skill->revision)
-        .arg(m_model->skillName().value_or(tr("its skill")))
-        .arg(*m_model->upgradeRevision());
+        .arg(QString::number(m_model->routine().definition.skill->revision),
+             m_model->skillName().value_or(tr("its skill")), QString::number(*m_model->upgradeRevision()));
 }
 
 QString RoutineDetailScreen::upgradeButtonText() const

@@ -28,6 +28,15 @@ Item {
         panelId: root.panelId
     }
 
+    // F5 fetches the routine and its runs again, as the routine list and Activity do.
+    // qmllint disable unqualified
+    Shortcut {
+        sequence: StandardKey.Refresh
+        enabled: root.visible
+        onActivated: detailScreen.load()
+    }
+    // qmllint enable unqualified
+
     ScrollView {
         id: scroll
 
@@ -168,7 +177,6 @@ Item {
                     objectName: "editRoutineButton"
                     text: detailScreen.text("edit")
                     symbol: "square.and.pencil"
-                    enabled: !root.working
                     onClicked: detailScreen.edit()
                 }
 
