@@ -22,10 +22,10 @@ void ConversationModel::wireDerivedState()
           &ConversationModel::isOfflineChanged, &ConversationModel::isSendingChanged,
           &ConversationModel::kovNameChanged, &ConversationModel::draftChanged})
         QObject::connect(this, signal, this, changed);
-    QObject::connect(m_draft, &ComposerDraft::partsChanged, this, changed);
+    QObject::connect(m_parts->draft, &ComposerDraft::partsChanged, this, changed);
     m_announcer = new PhaseAnnouncer(
         [this]() -> std::optional<std::pair<RunPhase, QString>> {
-            if (!m_sync->hasBaseline())
+            if (!m_parts->sync->hasBaseline())
                 return std::nullopt;
             return std::pair(phase(), phaseText());
         },

@@ -7,49 +7,20 @@
 // (snapshots, pages, live events), LiveFeed, Outbox (sending, the unsent message), RunControls (queue, steers,
 // stops), ComposerDraft, SuggestionCards, ProposalActions, ReadTracking, TranscriptLinks (approvals and
 // delegated tasks) and ConversationStatus (the error state and sink). Each shares the account's context
-// (watch, clock, sleep, operation ids, workspace events). C++ callers reach them through the accessors; the
-// model keeps identity and what QML binds.
+// (watch, clock, sleep, operation ids, workspace events). ConversationParts makes them, joins them and answers
+// what they ask of the conversation; C++ callers reach them through the accessors; the model keeps what QML
+// binds and tells it of changes.
 
 #include "account/accountcontext.h"
-#include "connections/approvalsmodel.h"
-#include "conversation/backoff.h"
-#include "conversation/chatmessage.h"
-#include "conversation/composerdraft.h"
-#include "conversation/conversationhost.h"
-#include "conversation/conversationstatus.h"
-#include "conversation/livefeed.h"
-#include "conversation/outbox.h"
+#include "conversation/conversationparts.h"
 #include "conversation/phaseannouncer.h"
-#include "conversation/proposalactions.h"
 #include "conversation/readreporter.h"
-#include "conversation/readtracking.h"
 #include "conversation/replyphase.h"
-#include "conversation/rowcards.h"
-#include "conversation/runcontrols.h"
-#include "conversation/suggestioncards.h"
-#include "conversation/transcriptlinks.h"
 #include "conversation/transcriptmodel.h"
-#include "conversation/transcriptstore.h"
-#include "conversation/transcriptsync.h"
-#include "conversation/unreaddivider.h"
-#include "conversation/worklog.h"
-#include "core/async.h"
-#include "core/clock.h"
-#include "core/taskscope.h"
-#include "delegation/delegationcard.h"
-#include "delegation/delegationsmodel.h"
-#include "files/uploadmanager.h"
-#include "networking/operationid.h"
-#include "networking/outcome.h"
 #include "networking/workspaceevents.h"
-#include "records/account.h"
-#include "records/events.h"
-#include "skills/skillcomposermodel.h"
-#include "storage/accountcache.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -58,17 +29,7 @@
 
 namespace kov {
 
-class EventStreaming;
-class ApprovalsAPI;
-class ConnectionsAPI;
-class ConversationAPI;
-class DelegationAPI;
-class FilesAPI;
-class ReadAPI;
-class SkillsMemoryAPI;
-class SessionWatch;
-
-class ConversationModel : public QObject, private LiveFeed::Conversation, private ConversationHost
+class ConversationModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString conversationId READ conversationId CONSTANT)
@@ -95,41 +56,8 @@ class ConversationModel : public QObject, private LiveFeed::Conversation, privat
     Q_PROPERTY(QString unsentMessageId READ unsentMessageId NOTIFY hasUnsentMessageChanged)
 
 public:
-    struct Services
-    {
-        // The service families the conversation calls: its transcript and runs, read positions, and the
-        // memories and proposals of replies.
-        std::shared_ptr<ConversationAPI> conversationAPI;
-        std::shared_ptr<ReadAPI> readAPI;
-        std::shared_ptr<SkillsMemoryAPI> memoryAPI;
-        // The families of the collaborators it makes when none is given (uploads, approvals, delegated tasks,
-        // the skill composer).
-        std::shared_ptr<FilesAPI> filesAPI;
-        std::shared_ptr<ApprovalsAPI> approvalsAPI;
-        std::shared_ptr<DelegationAPI> delegationAPI;
-        std::shared_ptr<ConnectionsAPI> connectionsAPI;
-        std::shared_ptr<EventStreaming> events;
-        std::optional<int> maxReconnectAttempts; // none: reconnect without limit
-        Backoff backoff;
-        // Shared collaborators; the model makes its own for each one not given.
-        QPointer<UploadManager> uploads;
-        QPointer<ApprovalsModel> approvals;
-        QPointer<DelegationsModel> delegations;
-        QPointer<SkillComposerModel> skillComposer;
-
-        // Every family from one object that serves them all (the service's client, a fake).
-        template <class API>
-        void useFamiliesOf(const std::shared_ptr<API> &api)
-        {
-            conversationAPI = api;
-            readAPI = api;
-            memoryAPI = api;
-            filesAPI = api;
-            approvalsAPI = api;
-            delegationAPI = api;
-            connectionsAPI = api;
-        }
-    };
+    // The service families and the shared collaborators (see ConversationServices).
+    using Services = ConversationServices;
 
     // Reads the cached draft, unconfirmed message and transcript; starts no task. The context's watch and
     // workspace events are the conversation's own when not given (its cache is `cache`).
@@ -138,14 +66,14 @@ public:
     ~ConversationModel() override;
 
     // Identity and what the app model drives.
-    QString conversationId() const { return m_conversationId; }
-    QString kovId() const { return m_kovId; }
-    QString kovName() const { return m_kovName; }
-    bool isArchived() const { return m_isArchived; }
-    bool isGroup() const { return m_isGroup; }
-    bool isGroupActive() const { return m_isGroupActive; }
+    QString conversationId() const { return m_parts->identity.conversationId; }
+    QString kovId() const { return m_parts->identity.kovId; }
+    QString kovName() const { return m_parts->identity.kovName; }
+    bool isArchived() const { return m_parts->identity.isArchived; }
+    bool isGroup() const { return m_parts->identity.isGroup; }
+    bool isGroupActive() const { return m_parts->identity.isGroupActive; }
     void setIsGroupActive(bool active);
-    bool isReadOnly() const { return m_isReadOnly; }
+    bool isReadOnly() const { return m_parts->identity.isReadOnly; }
     void setIsReadOnly(bool readOnly);
 
     // Marks the model as a group conversation; stopping it then stops the group's round through `stop`.
@@ -156,47 +84,47 @@ public:
 
     // The collaborators, for C++ callers: the rows and runs and their lookups, the snapshots, pages and live
     // events, sending, the queue and steers, the composer's draft and parts, reading, proposals and cards.
-    TranscriptStore *store() const { return m_store; }
-    TranscriptSync *sync() const { return m_sync; }
-    Outbox *outbox() const { return m_outbox; }
-    RunControls *runControls() const { return m_controls; }
-    ComposerDraft *composerDraft() const { return m_draft; }
-    ReadTracking *reading() const { return m_reading; }
-    ProposalActions *proposalActions() const { return m_proposalActions; }
-    SuggestionCards *suggestions() const { return m_suggestions; }
+    TranscriptStore *store() const { return m_parts->store; }
+    TranscriptSync *sync() const { return m_parts->sync; }
+    Outbox *outbox() const { return m_parts->outbox; }
+    RunControls *runControls() const { return m_parts->controls; }
+    ComposerDraft *composerDraft() const { return m_parts->draft; }
+    ReadTracking *reading() const { return m_parts->reading; }
+    ProposalActions *proposalActions() const { return m_parts->proposalActions; }
+    SuggestionCards *suggestions() const { return m_parts->suggestions; }
 
-    TranscriptModel *transcript() const { return m_store->model(); }
-    QString activeRunIdText() const { return m_store->activeRunId().value_or(QString()); }
-    bool isRunActive() const { return m_store->activeRunId().has_value(); }
-    bool hasMore() const { return m_store->hasMore(); }
+    TranscriptModel *transcript() const { return m_parts->store->model(); }
+    QString activeRunIdText() const { return m_parts->store->activeRunId().value_or(QString()); }
+    bool isRunActive() const { return m_parts->store->activeRunId().has_value(); }
+    bool hasMore() const { return m_parts->store->hasMore(); }
     // The composer's text. Every assignment is written to the account cache (an empty one removes it),
     // except while a send or steer clears the composer.
-    QString draft() const { return m_draft->text(); }
-    void setDraft(const QString &draft) { m_draft->setText(draft); }
-    bool isSending() const { return m_outbox->isSending(); }
-    bool isSteering() const { return m_controls->isSteering(); }
+    QString draft() const { return m_parts->draft->text(); }
+    void setDraft(const QString &draft) { m_parts->draft->setText(draft); }
+    bool isSending() const { return m_parts->outbox->isSending(); }
+    bool isSteering() const { return m_parts->controls->isSteering(); }
 
     // The live connection, loading and the error state.
-    ConnectionState connection() const { return m_feed->state(); }
-    bool isOffline() const { return m_status->isOffline(); }
-    bool sessionEnded() const { return m_status->sessionEnded(); }
-    bool isLoading() const { return m_sync->isLoading(); }
-    bool isLoadingOlder() const { return m_sync->isLoadingOlder(); }
-    std::optional<QString> errorMessage() const { return m_status->errorMessage(); }
-    QString errorMessageText() const { return m_status->errorMessage().value_or(QString()); }
+    ConnectionState connection() const { return m_parts->feed->state(); }
+    bool isOffline() const { return m_parts->status->isOffline(); }
+    bool sessionEnded() const { return m_parts->status->sessionEnded(); }
+    bool isLoading() const { return m_parts->sync->isLoading(); }
+    bool isLoadingOlder() const { return m_parts->sync->isLoadingOlder(); }
+    std::optional<QString> errorMessage() const { return m_parts->status->errorMessage(); }
+    QString errorMessageText() const { return m_parts->status->errorMessage().value_or(QString()); }
     Q_INVOKABLE void clearError();
     PhaseAnnouncer *announcer() const { return m_announcer; }
-    ReadReporter *reads() const { return m_reading->reads(); }
-    UploadManager *uploads() const { return m_uploads; }
-    ApprovalsModel *approvals() const { return m_approvals; }
-    DelegationsModel *delegations() const { return m_delegations; }
-    SkillComposerModel *skillComposer() const { return m_skillComposer; }
+    ReadReporter *reads() const { return m_parts->reading->reads(); }
+    UploadManager *uploads() const { return m_parts->uploads; }
+    ApprovalsModel *approvals() const { return m_parts->approvals; }
+    DelegationsModel *delegations() const { return m_parts->delegations; }
+    SkillComposerModel *skillComposer() const { return m_parts->skillComposer; }
 
     // The unsent message (see Outbox) and its row; empty when there is none.
-    bool hasUnsentMessage() const { return m_outbox->hasUnsentMessage(); }
-    QString unsentMessageId() const { return m_outbox->unsentMessageId(); }
+    bool hasUnsentMessage() const { return m_parts->outbox->hasUnsentMessage(); }
+    QString unsentMessageId() const { return m_parts->outbox->unsentMessageId(); }
     // The row's "Send again": the unsent message goes out in the outbox's own scope.
-    Q_INVOKABLE void sendAgain() { m_outbox->sendAgain(); }
+    Q_INVOKABLE void sendAgain() { m_parts->outbox->sendAgain(); }
 
     // Asks the service to stop the working run (a group's round through the group).
     QCoro::Task<> cancelRun();
@@ -205,7 +133,7 @@ public:
     // state. Every connect refreshes from a snapshot and asks for the events after the cursor.
     void startListening(bool asReconnect);
     void stopListening();
-    bool isListening() const { return m_feed->isListening(); }
+    bool isListening() const { return m_parts->feed->isListening(); }
     // The manual retry of the live connection.
     Q_INVOKABLE void reconnect();
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
@@ -229,40 +157,40 @@ public:
 
 public:
     // Derived composer and run state, computed on each read.
-    RunPhase phase() const { return ReplyPhase::phase(*m_store, !m_controls->queue().isEmpty()); }
-    QString phaseText() const { return ReplyPhase::phaseText(phase(), m_kovName); }
-    std::optional<QString> runNotice() const { return ReplyPhase::runNotice(*m_store); }
+    RunPhase phase() const { return ReplyPhase::phase(*m_parts->store, !m_parts->controls->queue().isEmpty()); }
+    QString phaseText() const { return ReplyPhase::phaseText(phase(), m_parts->identity.kovName); }
+    std::optional<QString> runNotice() const { return ReplyPhase::runNotice(*m_parts->store); }
     QString runNoticeText() const { return runNotice().value_or(QString()); }
     std::optional<QString> disconnectedNotice() const
     {
-        return ReplyPhase::disconnectedNotice(connection(), isOffline(), m_kovName);
+        return ReplyPhase::disconnectedNotice(connection(), isOffline(), m_parts->identity.kovName);
     }
     QString disconnectedNoticeText() const { return disconnectedNotice().value_or(QString()); }
-    std::optional<QString> attachmentBlockReason() const { return m_draft->attachmentBlockReason(); }
+    std::optional<QString> attachmentBlockReason() const { return m_parts->draft->attachmentBlockReason(); }
     QString attachmentBlockReasonText() const { return attachmentBlockReason().value_or(QString()); }
-    std::optional<QString> skillBlockReason() const { return m_draft->skillBlockReason(); }
+    std::optional<QString> skillBlockReason() const { return m_parts->draft->skillBlockReason(); }
     QString skillBlockReasonText() const { return skillBlockReason().value_or(QString()); }
     // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
-    bool hasPendingSend() const { return m_outbox->hasPendingSend(); }
+    bool hasPendingSend() const { return m_parts->outbox->hasPendingSend(); }
 
     // Cards and work logs of rows.
-    const RowCards *cards() const { return m_cards.get(); }
+    const RowCards *cards() const { return m_parts->cards.get(); }
     // The skill editor made a skill from the proposal: it shows saved at once, then as the service has it.
     void skillProposalSaved(const QString &proposalId, const Skill &skill);
 
     // Connects what a reply suggests through the connectSuggestion hook (named apart from QObject::connect).
     QCoro::Task<> connectSuggested(ConnectionSuggestion suggestion)
     {
-        return m_suggestions->connect(std::move(suggestion), connectSuggestion);
+        return m_parts->suggestions->connect(std::move(suggestion), connectSuggestion);
     }
 
     // Read tracking and the new-messages divider, driven by the conversation screen.
-    Q_INVOKABLE void viewDidAppear() { m_reading->viewDidAppear(); }
-    Q_INVOKABLE void viewDidDisappear() { m_reading->viewDidDisappear(); }
-    Q_INVOKABLE void setWindowActive(bool active) { m_reading->setWindowActive(active); }
+    Q_INVOKABLE void viewDidAppear() { m_parts->reading->viewDidAppear(); }
+    Q_INVOKABLE void viewDidDisappear() { m_parts->reading->viewDidDisappear(); }
+    Q_INVOKABLE void setWindowActive(bool active) { m_parts->reading->setWindowActive(active); }
     Q_INVOKABLE void messageDidAppear(const QString &messageId);
     Q_INVOKABLE void messageDidDisappear(const QString &messageId);
-    QString unreadDividerIdText() const { return m_reading->dividerId().value_or(QString()); }
+    QString unreadDividerIdText() const { return m_parts->reading->dividerId().value_or(QString()); }
 
 Q_SIGNALS:
     void derivedStateChanged();
@@ -270,13 +198,9 @@ Q_SIGNALS:
 
 private:
     void wireDerivedState();
-    void makeReadTracking(std::shared_ptr<ReadAPI> api, const Kov &kov);
-    void makeProposalActions(std::shared_ptr<SkillsMemoryAPI> api);
+    void forwardCollaboratorSignals();
 
     PhaseAnnouncer *m_announcer = nullptr;
-    std::unique_ptr<RowCards> m_cards;
-    ProposalActions *m_proposalActions = nullptr;
-    SuggestionCards *m_suggestions = nullptr;
     // End of derived state, proposals, read tracking
 
 Q_SIGNALS:
@@ -303,78 +227,9 @@ Q_SIGNALS:
     void hasUnsentMessageChanged();
 
 private:
-    // After a snapshot: the unsent message's sentence stays until the message went out.
-    void clearErrorKeepingUnsent();
-
-    // The one error sink (see ConversationStatus).
-    void handle(const Failure &failure) { m_status->handle(failure); }
-    void saveTranscript() override;
-
-    // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.
-    void requestSnapshot() override { m_feed->requestSnapshot(); }
-    void setSnapshotNeeded() override { m_sync->setSnapshotNeeded(); }
-    void wireSync();
-
-    // What the outbox and the run controls ask of this conversation.
-    bool conversationArchived() const override { return m_isArchived; }
-    bool conversationReadOnly() const override { return m_isReadOnly; }
-    bool conversationIsGroup() const override { return m_isGroup; }
-    bool conversationOffline() const override { return isOffline(); }
-    bool conversationEnded() const override { return sessionEnded(); }
-    void report(const Failure &failure) override { handle(failure); }
-    void showError(const std::optional<QString> &text) override { m_status->setErrorMessage(text); }
-    void sending() override { m_reading->removeDivider(); }
-    void reached() override { m_status->setOffline(false); }
-    void messageConfirmed(const Message &message) override { m_sync->upsert(message); }
-    void runConfirmed(const Run &run) override { m_sync->registerRun(run, false); }
-    QCoro::Task<> syncRun(QString runId, CancelToken cancel) override
-    {
-        return m_sync->syncRun(std::move(runId), std::move(cancel));
-    }
-    QCoro::Task<bool> reload(CancelToken cancel) override { return m_sync->refresh(std::move(cancel)); }
-    void forwardCollaboratorSignals();
-
-    // The live events: what the live feed asks of this conversation (the transcript's part is the sync's).
-    QString feedConversationId() const override { return m_conversationId; }
-    bool feedEnded() const override { return sessionEnded(); }
-    void feedConnected() override;
-    void feedFailed(const Failure &failure) override { handle(failure); }
-
+    std::unique_ptr<WorkspaceEvents> m_ownEvents; // when the context brings none; made with the context
     AccountContext m_context;
-    std::unique_ptr<WorkspaceEvents> m_ownEvents; // when the context brings none
-    AccountCache m_cache;
-
-    // Identity.
-    QString m_conversationId;
-    QString m_kovId;
-    QString m_kovName;
-    bool m_isArchived = false;
-    bool m_isGroup = false;
-    bool m_isGroupActive = false;
-    bool m_isReadOnly = false;
-
-    // Transcript and runs.
-    TranscriptStore *m_store = nullptr;
-
-    // The composer, what it sends, and the controls of the working run.
-    ComposerDraft *m_draft = nullptr;
-    RunControls *m_controls = nullptr;
-    Outbox *m_outbox = nullptr;
-
-    // The live connection and loading.
-    ConversationStatus *m_status = nullptr; // offline, ended, the error sentence
-    std::unique_ptr<LiveFeed> m_feed;       // listens, reconnects and asks for snapshots
-    TranscriptSync *m_sync = nullptr;       // snapshots, pages and the live events
-
-    // Read tracking.
-    ReadTracking *m_reading = nullptr;
-    TranscriptLinks *m_links = nullptr;
-
-    // Collaborators.
-    QPointer<UploadManager> m_uploads;
-    QPointer<ApprovalsModel> m_approvals;
-    QPointer<DelegationsModel> m_delegations;
-    QPointer<SkillComposerModel> m_skillComposer;
+    ConversationParts *m_parts = nullptr; // identity and the collaborators; the first child
 };
 
 } // namespace kov

@@ -76,40 +76,6 @@ std::optional<Run> TranscriptStore::lastRun() const
     return best ? std::optional<Run>(*best) : std::nullopt;
 }
 
-std::optional<QString> TranscriptStore::lastRunId() const
-{
-    const QList<ChatMessage> &rows = messages();
-    for (qsizetype i = rows.size() - 1; i >= 0; --i)
-        if (rows.at(i).runId)
-            return rows.at(i).runId;
-    return std::nullopt;
-}
-
-std::optional<QString> TranscriptStore::retryContent(const QString &runId) const
-{
-    const QList<ChatMessage> &rows = messages();
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        const ChatMessage &row = rows.at(i);
-        if (row.runId == runId && row.role == MessageRole::user && !row.isPending)
-            return row.content;
-    }
-    return std::nullopt;
-}
-
-QList<Message> TranscriptStore::committedMessages(const QString &conversationId, qsizetype limit) const
-{
-    // Only what is kept is built, walking back from the newest row.
-    const QList<ChatMessage> &rows = messages();
-    QList<Message> newestFirst;
-    for (qsizetype i = rows.size() - 1; i >= 0 && newestFirst.size() < limit; --i) {
-        const ChatMessage &row = rows.at(i);
-        if (!row.isPending && row.sequence)
-            newestFirst.append(row.toMessage(conversationId));
-    }
-    std::reverse(newestFirst.begin(), newestFirst.end());
-    return newestFirst;
-}
-
 QStringList TranscriptStore::referencedApprovalIds() const
 {
     QStringList ids;
@@ -121,29 +87,6 @@ QStringList TranscriptStore::referencedApprovalIds() const
         if (call.approvalId)
             ids.append(*call.approvalId);
     return ids;
-}
-
-std::optional<Proposal> TranscriptStore::proposal(const QString &id) const
-{
-    for (const ChatMessage &row : messages())
-        for (const Proposal &held : row.proposals)
-            if (held.id == id)
-                return held;
-    return std::nullopt;
-}
-
-std::optional<QString> TranscriptStore::fileName(const QString &fileId) const
-{
-    const QList<ChatMessage> &rows = messages();
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        for (const FileRef &ref : row->attachments)
-            if (ref.fileId == fileId)
-                return ref.name;
-        for (const FileRef &ref : row->artifacts)
-            if (ref.fileId == fileId)
-                return ref.name;
-    }
-    return std::nullopt;
 }
 
 QList<CitationItem> TranscriptStore::citationItems(const ChatMessage &message) const

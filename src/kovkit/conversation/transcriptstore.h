@@ -8,6 +8,7 @@
 
 #include "conversation/chatmessage.h"
 #include "conversation/transcriptmodel.h"
+#include "conversation/transcriptrows.h"
 #include "conversation/worklog.h"
 #include "records/events.h"
 
@@ -51,16 +52,25 @@ public:
     // The newest run by creation, the later arrival first among equals.
     std::optional<Run> lastRun() const;
     // The run of the newest row that has one.
-    std::optional<QString> lastRunId() const;
+    std::optional<QString> lastRunId() const { return TranscriptRows::lastRunId(messages()); }
     // The text of the confirmed user message that started the run.
-    std::optional<QString> retryContent(const QString &runId) const;
+    std::optional<QString> retryContent(const QString &runId) const
+    {
+        return TranscriptRows::retryContent(messages(), runId);
+    }
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
-    QList<Message> committedMessages(const QString &conversationId, qsizetype limit) const;
+    QList<Message> committedMessages(const QString &conversationId, qsizetype limit) const
+    {
+        return TranscriptRows::committedMessages(messages(), conversationId, limit);
+    }
     // The approval ids of the rows' tool calls in transcript order, then of the loose ones.
     QStringList referencedApprovalIds() const;
-    std::optional<Proposal> proposal(const QString &id) const;
+    std::optional<Proposal> proposal(const QString &id) const { return TranscriptRows::proposal(messages(), id); }
     // The newest row that attaches or creates the file names it.
-    std::optional<QString> fileName(const QString &fileId) const;
+    std::optional<QString> fileName(const QString &fileId) const
+    {
+        return TranscriptRows::fileName(messages(), fileId);
+    }
     QList<CitationItem> citationItems(const ChatMessage &message) const;
     // The work log of a row; `tasks` are the newest copies of delegated tasks known.
     std::optional<WorkLog> workLog(const ChatMessage &message, const QHash<QString, Delegation> &tasks) const;

@@ -1,0 +1,134 @@
+#include "conversation/conversationparts.h"
+
+#include "networking/api/approvalsapi.h"
+#include "networking/api/connectionsapi.h"
+#include "networking/api/conversationapi.h"
+#include "networking/api/delegationapi.h"
+#include "networking/api/filesapi.h"
+#include "networking/api/readapi.h"
+#include "networking/api/skillsmemoryapi.h"
+#include "networking/eventstream.h"
+
+namespace kov {
+
+ConversationParts::ConversationParts(QObject &owner, const AccountContext &context, ConversationServices services,
+                                     const Kov &kov, AccountCache cache_)
+    : QObject(&owner)
+    , identity{kov.conversationId, kov.id, kov.name, kov.isArchived()}
+    , cache(std::move(cache_))
+{
+    status = new ConversationStatus(this);
+
+    // Shared collaborators are used as given; a missing one is this conversation's own.
+    uploads = services.uploads;
+    if (!uploads)
+        uploads = new UploadManager(context, {services.filesAPI}, this);
+    approvals = services.approvals;
+    if (!approvals)
+        approvals = new ApprovalsModel(context, {services.approvalsAPI, true}, this);
+    delegations = services.delegations;
+    if (!delegations) {
+        DelegationsModel::Services delegationServices;
+        delegationServices.api = services.delegationAPI;
+        delegations = new DelegationsModel(context, std::move(delegationServices), this);
+    }
+    skillComposer = services.skillComposer;
+    if (!skillComposer) {
+        skillComposer = new SkillComposerModel(AccountContext::watchedBy(context.session),
+                                               {services.memoryAPI, services.connectionsAPI, services.filesAPI},
+                                               identity.kovId, this);
+    }
+
+    QList<ChatMessage> rows;
+    const QList<Message> cached = cache.messages(identity.conversationId);
+    rows.reserve(cached.size());
+    for (const Message &message : cached)
+        rows.append(ChatMessage::from(message));
+    store = new TranscriptStore(this);
+    store->resetRows(std::move(rows));
+    draft = new ComposerDraft(cache, identity.conversationId, uploads, skillComposer, this);
+    controls = new RunControls(context, {services.conversationAPI}, *this, *store, *draft, this);
+    outbox = new Outbox(context, {services.conversationAPI, identity.conversationId}, cache, *this, *store, *draft,
+                        *controls, this);
+    sync = new TranscriptSync(context, {services.conversationAPI, services.backoff, identity.conversationId}, *store,
+                              *controls, *outbox, this);
+    feed = std::make_unique<LiveFeed>(
+        context, LiveFeed::Services{services.events, services.maxReconnectAttempts, services.backoff},
+        static_cast<LiveFeed::Conversation &>(*this), *sync);
+    links = new TranscriptLinks(*store, *sync, approvals, delegations, this);
+    suggestions = new SuggestionCards(*store, this);
+    cards = std::make_unique<RowCards>(*store, delegations, [this] { return identity.kovName; });
+    makeReadTracking(context, services.readAPI, kov);
+    wireSync();
+    makeProposalActions(context, services.memoryAPI);
+}
+
+ConversationParts::~ConversationParts() = default;
+
+void ConversationParts::makeReadTracking(const AccountContext &context, std::shared_ptr<ReadAPI> api, const Kov &kov)
+{
+    // Reports wait while the conversation is offline or its live connection is being re-made.
+    auto canReport = [this] {
+        const ConnectionState connection = feed->state();
+        return !status->isOffline() && !status->sessionEnded() &&
+               (connection == ConnectionState::connecting || connection == ConnectionState::connected);
+    };
+    reading = new ReadTracking(context, {std::move(api), identity.conversationId, std::move(canReport)}, *store, this);
+    if (kov.unread)
+        reading->noteUnread(kov.unread->lastReadSequence, kov.unread->count);
+    connect(reading, &ReadTracking::sessionRefused, status, &ConversationStatus::handle);
+}
+
+void ConversationParts::makeProposalActions(const AccountContext &context, std::shared_ptr<SkillsMemoryAPI> api)
+{
+    proposalActions = new ProposalActions(context, {std::move(api), identity.kovId}, this);
+    connect(proposalActions, &ProposalActions::proposalAnswered, this, [this](const Proposal &proposal) {
+        if (store->takeProposal(proposal))
+            saveTranscript();
+    });
+    connect(proposalActions, &ProposalActions::sessionRefused, status, &ConversationStatus::endSession);
+}
+
+void ConversationParts::wireSync()
+{
+    const auto save = [this] { saveTranscript(); };
+    connect(sync, &TranscriptSync::failed, status, &ConversationStatus::handle);
+    connect(sync, &TranscriptSync::refreshed, this, [this] {
+        status->setOffline(false);
+        clearErrorKeepingUnsent();
+        reading->connectionRestored();
+    });
+    connect(sync, &TranscriptSync::loaded, reading, &ReadTracking::resolveDivider);
+    connect(sync, &TranscriptSync::olderLoaded, this, [this] { status->setErrorMessage(std::nullopt); });
+    connect(sync, &TranscriptSync::transcriptChanged, this, save);
+    connect(sync, &TranscriptSync::connectionUpdated, suggestions,
+            qOverload<const Connection &>(&SuggestionCards::take));
+    connect(sync, &TranscriptSync::mcpConnectionUpdated, suggestions,
+            qOverload<const McpConnection &>(&SuggestionCards::take));
+    connect(suggestions, &SuggestionCards::transcriptChanged, this, save);
+    connect(links, &TranscriptLinks::transcriptChanged, this, save);
+    connect(sync, &TranscriptSync::readStateUpdated, reading, &ReadTracking::noteReadState);
+}
+
+void ConversationParts::clearErrorKeepingUnsent()
+{
+    status->setErrorMessage(outbox->hasUnsentMessage() ? std::optional(Outbox::unsentSentence()) : std::nullopt);
+}
+
+void ConversationParts::saveTranscript()
+{
+    cache.saveMessages(committedMessages(), identity.conversationId);
+}
+
+QList<Message> ConversationParts::committedMessages() const
+{
+    return store->committedMessages(identity.conversationId, AccountCache::messageLimit);
+}
+
+void ConversationParts::feedConnected()
+{
+    reading->connectionRestored();
+    outbox->connectionBack();
+}
+
+} // namespace kov
