@@ -30,6 +30,19 @@ inline QQuickItem *named(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// The first visible item, below `root` and nearest to it, that shows `text`.
+inline QQuickItem *showing(QQuickItem *root, const QString &text)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->property("text").toString() == text)
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
 // QML's own complaints about the module's files, gathered while installed; a test fails on any of them.
 namespace QmlProblems {
 

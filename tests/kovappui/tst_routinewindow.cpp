@@ -29,6 +29,7 @@ namespace kov::tst_routinewindow {
 using namespace Qt::StringLiterals;
 using kov::test::AppFixture;
 using kov::test::named;
+using kov::test::showing;
 using K = InspectorPanel::Kind;
 
 namespace {
@@ -58,19 +59,6 @@ QList<Routine> routines(int enabled, int paused)
     for (int i = 0; i < paused; ++i)
         list.append(routineRecord(u"off%1"_s.arg(i), u"Paused %1"_s.arg(i), false));
     return list;
-}
-
-// The first visible item, below `root`, that shows `text`.
-QQuickItem *showing(QQuickItem *root, const QString &text)
-{
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->isVisible() && item->property("text").toString() == text)
-            return item;
-        items.append(item->childItems());
-    }
-    return nullptr;
 }
 
 bool isShown(QQuickItem *root, const QString &name)

@@ -48,6 +48,7 @@ namespace kov::tst_windowpanels {
 using namespace Qt::StringLiterals;
 using kov::test::AppFixture;
 using kov::test::named;
+using kov::test::showing;
 using K = InspectorPanel::Kind;
 
 namespace {
@@ -134,19 +135,6 @@ Delegation delegatedTask(const QString &id, const QString &runId, const Kov &rec
     task.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
     task.updatedAt = task.createdAt;
     return task;
-}
-
-// The first visible item, below `root`, that shows `text`.
-QQuickItem *showing(QQuickItem *root, const QString &text)
-{
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->isVisible() && item->property("text").toString() == text)
-            return item;
-        items.append(item->childItems());
-    }
-    return nullptr;
 }
 
 } // namespace
