@@ -8,7 +8,7 @@
 // Before the timings it prints what a shown transcript of 10,000 messages adds to resident memory.
 
 #include "conversation/conversationmodel.h"
-#include "presentation/conversation/conversationscreen.h"
+#include "conversation/conversationscreen.h"
 #include "records/events.h"
 #include "storage/cachestore.h"
 #include "theme/theme.h"
@@ -24,14 +24,13 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 
-Q_IMPORT_QML_PLUGIN(KovsPlugin)
+#include "main/screenmodules.h"
 
 using namespace kov;
 

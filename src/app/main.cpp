@@ -13,7 +13,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QWindow>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <ctime>
 #include <memory>
@@ -21,8 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The screens live in the static QML module `Kovs`; this pulls its plugin into the executable.
-Q_IMPORT_QML_PLUGIN(KovsPlugin)
+// The screens live in static QML modules; this pulls their plugins into the executable.
+#include "main/screenmodules.h"
 
 // Start marks, off unless asked for (QT_LOGGING_RULES="kovs.start.debug=true"); bench_start reads them.
 Q_LOGGING_CATEGORY(logStart, "kovs.start", QtWarningMsg)

@@ -1,5 +1,3 @@
-// The Kovs QML module is linked in statically: its types register when the runner starts.
+// The screens' QML modules are linked in statically: their types register when the runner starts.
 
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(KovsPlugin)
+#include "main/screenmodules.h"

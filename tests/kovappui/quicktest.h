@@ -107,7 +107,7 @@ struct RootWindow
     explicit RootWindow(App *app, QSize size = QSize(1240, 760))
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Kovs/qml/RootView.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Kovs/RootView.qml")));
         root.reset(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(app)}}));
         auto *item = qobject_cast<QQuickItem *>(root.get());
         if (!item) {

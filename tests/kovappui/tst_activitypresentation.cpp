@@ -4,11 +4,11 @@
 // daily spend ceiling's field check.
 
 #include "app/appmodel.h"
-#include "presentation/activitypresentation.h"
-#include "presentation/budgetpresentation.h"
-#include "presentation/panelrouter.h"
 #include "schedule/activitymodel.h"
+#include "schedule/activitypresentation.h"
 #include "schedule/budgetmodel.h"
+#include "settings/budgetpresentation.h"
+#include "theme/panelrouter.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"

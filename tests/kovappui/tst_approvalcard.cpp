@@ -1,4 +1,4 @@
-#include "presentation/connections/approvalcardpresentation.h"
+#include "connections/approvalcardpresentation.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "app/appmodel.h"

@@ -81,7 +81,7 @@ void TestAttachDialog::opensInTheHomeFolderWithItsFilterWhole()
     ConversationModel &model = fixture.make();
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_s);
-    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/conversation/Composer.qml"_s));
+    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Conversation/Composer.qml"_s));
     std::unique_ptr<QObject> composer(component.createWithInitialProperties(
         {{u"conversation"_s, QVariant::fromValue(static_cast<QObject *>(&model))}}));
     QVERIFY2(composer, qPrintable(component.errorString()));

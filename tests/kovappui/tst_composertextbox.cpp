@@ -1,4 +1,4 @@
-#include "presentation/conversation/composertextrules.h"
+#include "conversation/composertextrules.h"
 #include "scenerenderer.h"
 #include "testmain.h"
 #include "theme/theme.h"
@@ -286,7 +286,7 @@ private:
             Theme::provideInstance(theme.get());
             engine = std::make_unique<QQmlEngine>();
             engine->addImportPath(u"qrc:/"_s);
-            QQmlComponent component(engine.get(), QUrl(u"qrc:/Kovs/qml/conversation/ComposerTextBox.qml"_s));
+            QQmlComponent component(engine.get(), QUrl(u"qrc:/Kovs/Conversation/ComposerTextBox.qml"_s));
             created.reset(
                 component.createWithInitialProperties({{u"canSend"_s, canSend}, {u"placeholder"_s, u"Message Ada"_s}}));
             if (!created) {

@@ -2,7 +2,7 @@
 // and Ctrl+Return do what they say, Tab walks the card in its visual order; and a file attached in the composer
 // goes through the real client to a loopback service until it is ready, then leaves with the message.
 
-#include "presentation/conversation/composerpresentation.h"
+#include "conversation/composerpresentation.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "theme/theme.h"
@@ -52,7 +52,7 @@ void type(QWindow *window, const char *text)
 struct ComposerOnScreen
 {
     explicit ComposerOnScreen(ConversationModel *conversation,
-                              const QString &file = QStringLiteral("qrc:/Kovs/qml/conversation/Composer.qml"))
+                              const QString &file = QStringLiteral("qrc:/Kovs/Conversation/Composer.qml"))
     {
         QmlProblems::install();
         theme = std::make_unique<Theme>(nullptr);
@@ -229,7 +229,7 @@ private slots:
         QFETCH(QString, button);
         ConversationFixture fixture;
         ConversationModel &model = fixture.make();
-        ComposerOnScreen screen(&model, u"qrc:/Kovs/qml/conversation/StatusArea.qml"_s);
+        ComposerOnScreen screen(&model, u"qrc:/Kovs/Conversation/StatusArea.qml"_s);
         QVERIFY(screen.root);
         Snapshot s = snapshot(1, {}, run(u"run_1"_s, RunStatus::running));
         s.queued = {submission(u"sub_a"_s, u"op_a"_s, 1, u"first"_s)};
@@ -255,7 +255,7 @@ private slots:
     {
         ConversationFixture fixture;
         ConversationModel &model = fixture.make();
-        ComposerOnScreen screen(&model, u"qrc:/Kovs/qml/conversation/StatusArea.qml"_s);
+        ComposerOnScreen screen(&model, u"qrc:/Kovs/Conversation/StatusArea.qml"_s);
         QVERIFY(screen.root);
         QVERIFY(!screen.item(u"phaseRow"_s)->isVisible());
         QVERIFY(!screen.item(u"queuedMessage"_s));

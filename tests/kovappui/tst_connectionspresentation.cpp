@@ -1,10 +1,10 @@
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
+#include "connections/connectionspresentation.h"
 #include "fakeconnectionsapi.h"
 #include "fakemcpapi.h"
-#include "presentation/connectionspresentation.h"
-#include "presentation/panelrouter.h"
 #include "testmain.h"
+#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "presentation/conversation/filecardspresentation.h"
-#include "presentation/conversation/suggestioncardpresentation.h"
-#include "presentation/conversation/welcomepresentation.h"
+#include "conversation/filecardspresentation.h"
+#include "conversation/suggestioncardpresentation.h"
+#include "conversation/welcomepresentation.h"
 
 #include "core/pixelavatar.h"
 

@@ -1,6 +1,6 @@
-#include "presentation/conversation/filecardspresentation.h"
-#include "presentation/conversation/suggestioncardpresentation.h"
-#include "presentation/conversation/welcomepresentation.h"
+#include "conversation/filecardspresentation.h"
+#include "conversation/suggestioncardpresentation.h"
+#include "conversation/welcomepresentation.h"
 #include "scenerenderer.h"
 #include "testmain.h"
 #include "theme/theme.h"
@@ -151,7 +151,7 @@ private slots:
 private:
     QQuickItem *make(const QString &file, const QVariantMap &properties)
     {
-        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/Kovs/qml/conversation/%1.qml"_s.arg(file)));
+        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/Kovs/Conversation/%1.qml"_s.arg(file)));
         m_created.reset(component.createWithInitialProperties(properties));
         if (!m_created) {
             qWarning() << component.errorString();

@@ -2,9 +2,9 @@
 // refuses files with a sentence), the screen's life on and off screen, the announcements it passes on, the
 // panels its actions open, and which transcript rows count as seen.
 
-#include "presentation/conversation/conversationscreen.h"
-#include "presentation/conversation/transcriptview.h"
-#include "presentation/panelrouter.h"
+#include "conversation/conversationscreen.h"
+#include "conversation/transcriptview.h"
+#include "theme/panelrouter.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"

@@ -1,6 +1,6 @@
-#include "presentation/conversation/delegationblockpresentation.h"
-#include "presentation/filespresentation.h"
-#include "presentation/panelrouter.h"
+#include "delegation/delegationblockpresentation.h"
+#include "files/filespresentation.h"
+#include "theme/panelrouter.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"

@@ -2,14 +2,14 @@
 // result, authors, grants, approvals and links, and the Kov delegation panel's candidates and texts.
 
 #include "delegation/kovdelegationmodel.h"
+#include "delegation/kovdelegationscreen.h"
 #include "delegation/taskdetailmodel.h"
+#include "delegation/taskdetailscreen.h"
 #include "delegation/tasktreemodel.h"
-#include "presentation/delegation/kovdelegationscreen.h"
-#include "presentation/delegation/taskdetailscreen.h"
-#include "presentation/delegation/tasktreescreen.h"
-#include "presentation/filespresentation.h"
-#include "presentation/panelrouter.h"
-#include "presentation/textlist.h"
+#include "delegation/tasktreescreen.h"
+#include "files/filespresentation.h"
+#include "theme/panelrouter.h"
+#include "theme/textlist.h"
 
 #include "asynctest.h"
 #include "fakedelegationapi.h"

@@ -1,12 +1,12 @@
 #include "asynctest.h"
 #include "fakefilesapi.h"
 #include "files/filepreviewmodel.h"
+#include "files/filereveal.h"
+#include "files/filespresentation.h"
 #include "files/uploadfailure.h"
-#include "presentation/filereveal.h"
-#include "presentation/filespresentation.h"
-#include "presentation/panelrouter.h"
 #include "storage/tempfilestore.h"
 #include "testmain.h"
+#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

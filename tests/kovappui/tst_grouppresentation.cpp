@@ -1,7 +1,7 @@
-#include "presentation/groups/grouppresentation.h"
-#include "presentation/groups/grouprowsmodel.h"
-#include "presentation/mainwindowpresentation.h"
+#include "groups/grouppresentation.h"
+#include "groups/grouprowsmodel.h"
 #include "testmain.h"
+#include "theme/mainwindowpresentation.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -7,10 +7,10 @@
 
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
+#include "groups/grouprowsmodel.h"
+#include "groups/groupscreen.h"
 #include "groups/groupsmodel.h"
-#include "presentation/groups/grouprowsmodel.h"
-#include "presentation/groups/groupscreen.h"
-#include "presentation/mainwindowmodel.h"
+#include "main/mainwindowmodel.h"
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>

@@ -1,7 +1,7 @@
 #include "asynctest.h"
+#include "connections/kovmcppresentation.h"
 #include "fakemcpapi.h"
 #include "mcp/kovmcpgrantsmodel.h"
-#include "presentation/kovmcppresentation.h"
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>

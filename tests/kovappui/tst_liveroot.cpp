@@ -6,11 +6,11 @@
 #include "live/livesceneroot.h"
 #include "live/liveservices.h"
 #include "live/livestubapi.h"
-#include "presentation/launcherentry.h"
-#include "presentation/mainwindowmodel.h"
-#include "presentation/panelrouter.h"
+#include "main/launcherentry.h"
+#include "main/mainwindowmodel.h"
 #include "storage/tempfilestore.h"
 #include "testmain.h"
+#include "theme/panelrouter.h"
 
 #include <QTest>
 

@@ -4,13 +4,13 @@
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
-#include "presentation/mainwindowmodel.h"
-#include "presentation/panelrouter.h"
-#include "presentation/windowpresentation.h"
+#include "main/mainwindowmodel.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "scenes.h"
 #include "testmain.h"
+#include "theme/panelrouter.h"
+#include "theme/windowpresentation.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

@@ -6,8 +6,8 @@
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
 #include "fakeclock.h"
-#include "presentation/launcherentry.h"
-#include "presentation/mainwindowmodel.h"
+#include "main/launcherentry.h"
+#include "main/mainwindowmodel.h"
 #include "testmain.h"
 
 #include "asynctest.h"

@@ -1,10 +1,10 @@
-#include "presentation/koveditorpresentation.h"
-#include "presentation/launcherentry.h"
-#include "presentation/mainwindowpresentation.h"
-#include "presentation/panelrouter.h"
+#include "main/koveditorpresentation.h"
+#include "main/launcherentry.h"
 #include "records/signinmethod.h"
 #include "storage/signinhintstore.h"
 #include "testmain.h"
+#include "theme/mainwindowpresentation.h"
+#include "theme/panelrouter.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // per argument with the keyboard in the first, typing changes only that argument, and Save sends the new
 // values as a new version.
 
+#include "connections/approvalcardpresentation.h"
 #include "connections/approvalsmodel.h"
-#include "presentation/connections/approvalcardpresentation.h"
 #include "quicktest.h"
 
 #include "asynctest.h"
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/connections/ApprovalCard.qml"_s));
+        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Connections/ApprovalCard.qml"_s));
         std::unique_ptr<QObject> created(component.createWithInitialProperties(
             {{u"approvals"_s, QVariant::fromValue(&approvals)}, {u"approvalId"_s, u"apr_1"_s}}));
         QVERIFY2(created, qPrintable(component.errorString()));

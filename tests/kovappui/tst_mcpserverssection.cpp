@@ -3,15 +3,15 @@
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
+#include "connections/connectionspresentation.h"
+#include "connections/mcpserverspresentation.h"
 #include "core/pixelavatar.h"
 #include "fakeclock.h"
 #include "fakemcpapi.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "mcp/mcptexts.h"
-#include "presentation/connectionspresentation.h"
-#include "presentation/mcpserverspresentation.h"
-#include "presentation/panelrouter.h"
 #include "testmain.h"
+#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "presentation/conversation/messageviewstates.h"
+#include "conversation/messageviewstates.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "theme/theme.h"
@@ -175,7 +175,7 @@ private:
     {
         m_created.reset();
         m_window.reset();
-        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/Kovs/qml/conversation/MessageBlock.qml"_s));
+        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/Kovs/Conversation/MessageBlock.qml"_s));
         m_created.reset(component.createWithInitialProperties({
             {u"conversation"_s, QVariant::fromValue(m_harness->model.get())},
             {u"messageId"_s, messageId},

@@ -1,6 +1,6 @@
-#include "presentation/conversation/filecardspresentation.h"
-#include "presentation/conversation/messagerowpresentation.h"
-#include "presentation/conversation/worklogpresentation.h"
+#include "conversation/filecardspresentation.h"
+#include "conversation/messagerowpresentation.h"
+#include "conversation/worklogpresentation.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "rowsignals.h"

@@ -1,4 +1,4 @@
-#include "presentation/conversation/messageviewstates.h"
+#include "conversation/messageviewstates.h"
 #include "testmain.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "presentation/connections/pinnedapprovalspresentation.h"
+#include "connections/pinnedapprovalspresentation.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "app/kovlistmodel.h"

@@ -1,4 +1,4 @@
-#include "presentation/conversation/proposalcardpresentation.h"
+#include "conversation/proposalcardpresentation.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"

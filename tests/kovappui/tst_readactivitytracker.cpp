@@ -1,4 +1,4 @@
-#include "presentation/conversation/readactivitytracker.h"
+#include "conversation/readactivitytracker.h"
 
 #include "scenerenderer.h"
 #include "testmain.h"

@@ -1,4 +1,4 @@
-#include "presentation/conversation/remoteicon.h"
+#include "theme/remoteicon.h"
 
 #include "loopbackpeer.h"
 #include "testmain.h"

@@ -1,9 +1,9 @@
+#include "conversation/messageviewstates.h"
+#include "conversation/replyparts.h"
 #include "core/markdown.h"
-#include "presentation/conversation/messageviewstates.h"
-#include "presentation/conversation/replyparts.h"
-#include "presentation/conversation/replytext.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
+#include "theme/replytext.h"
 #include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationharness.h"
@@ -108,7 +108,7 @@ private slots:
             snapshot(1, {message(u"r1"_s, 1, MessageRole::assistant, first, MessageStatus(status), u"run_1"_s)},
                      streams ? std::optional(run(u"run_1"_s, RunStatus::running)) : std::nullopt));
         MessageViewStates states;
-        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/conversation/MessageBlock.qml"_s));
+        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Conversation/MessageBlock.qml"_s));
         std::unique_ptr<QObject> created(component.createWithInitialProperties({
             {u"conversation"_s, QVariant::fromValue(harness.model.get())},
             {u"messageId"_s, u"r1"_s},

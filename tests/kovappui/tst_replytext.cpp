@@ -1,5 +1,5 @@
-#include "presentation/conversation/replytext.h"
 #include "testmain.h"
+#include "theme/replytext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

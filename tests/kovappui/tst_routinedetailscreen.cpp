@@ -6,12 +6,12 @@
 #include "fakekovapi.h"
 #include "fakescheduleapi.h"
 #include "fakeskillsmemoryapi.h"
-#include "presentation/filespresentation.h"
-#include "presentation/panelrouter.h"
-#include "presentation/schedule/routineconversationscreen.h"
-#include "presentation/schedule/routinedetailscreen.h"
+#include "files/filespresentation.h"
+#include "schedule/routineconversationscreen.h"
 #include "schedule/routinedetailmodel.h"
+#include "schedule/routinedetailscreen.h"
 #include "testmain.h"
+#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

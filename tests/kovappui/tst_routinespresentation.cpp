@@ -2,9 +2,9 @@
 // offered, the weekday toggles, the day and time pickers, when the form's problems show, and which panel a
 // save or Cancel closes.
 
-#include "presentation/panelrouter.h"
-#include "presentation/routinespresentation.h"
 #include "schedule/routineformmodel.h"
+#include "schedule/routinespresentation.h"
+#include "theme/panelrouter.h"
 
 #include "asynctest.h"
 #include "fakescheduleapi.h"

@@ -1,4 +1,4 @@
-#include "presentation/conversation/runcontextpresentation.h"
+#include "conversation/runcontextpresentation.h"
 #include "skills/runcontextmodel.h"
 
 #include "asynctest.h"

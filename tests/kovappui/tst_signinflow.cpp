@@ -8,7 +8,6 @@
 #include "modelchoice/displaypreferences.h"
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
-#include "presentation/panelrouter.h"
 #include "quicktest.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
@@ -16,6 +15,7 @@
 #include "storage/signinhintstore.h"
 #include "storage/tempfilestore.h"
 #include "storedtoken.h"
+#include "theme/panelrouter.h"
 #include "theme/theme.h"
 
 #include "asynctest.h"
@@ -165,9 +165,9 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     engine.addImportPath(u"qrc:/"_s);
     ReadFiles read;
     engine.addUrlInterceptor(&read);
-    const QString signInFile = u"/Kovs/qml/signin/SignInView.qml"_s;
-    const QString mainFile = u"/Kovs/qml/main/MainView.qml"_s;
-    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/qml/RootView.qml"_s));
+    const QString signInFile = u"/Kovs/SignIn/SignInView.qml"_s;
+    const QString mainFile = u"/Kovs/MainView.qml"_s;
+    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/RootView.qml"_s));
     std::unique_ptr<QObject> created(
         component.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
     QVERIFY2(created, qPrintable(component.errorString()));
@@ -203,7 +203,7 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QCOMPARE(shown(), u"loadingView"_s);
     // The first frame needs neither screen: their files (the main view's are most of the module's) are
     // read when a screen is first shown.
-    QVERIFY(read.has(u"/Kovs/qml/RootView.qml"_s));
+    QVERIFY(read.has(u"/Kovs/RootView.qml"_s));
     QVERIFY(!read.has(signInFile));
     QVERIFY(!read.has(mainFile));
     launchCheck.open();

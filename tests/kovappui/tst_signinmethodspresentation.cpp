@@ -1,4 +1,4 @@
-#include "presentation/signinmethodspresentation.h"
+#include "settings/signinmethodspresentation.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "account/signinmethodsmodel.h"
-#include "presentation/signinmethodspresentation.h"
 #include "scenerenderer.h"
 #include "scenes.h"
+#include "settings/signinmethodspresentation.h"
 #include "testmain.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "presentation/signinpresentation.h"
+#include "signin/signinpresentation.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "presentation/conversation/skillpickerpresentation.h"
+#include "conversation/skillpickerpresentation.h"
 
 #include "rowsignals.h"
 #include "testmain.h"

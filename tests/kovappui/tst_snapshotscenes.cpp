@@ -1,7 +1,7 @@
+#include "connections/approvalcardpresentation.h"
 #include "connections/approvalsmodel.h"
 #include "mcp/kovmcpgrantsmodel.h"
 #include "modelchoice/routingtext.h"
-#include "presentation/connections/approvalcardpresentation.h"
 #include "scenerenderer.h"
 #include "scenes.h"
 #include "snapshot/snapshotcatalogue.h"

@@ -304,7 +304,7 @@ void TestTheme::iconTable()
     QFETCH(QString, symbol);
     QFETCH(QString, file);
     QCOMPARE(iconFileName(symbol), file);
-    QCOMPARE(Theme(nullptr).icon(symbol), QUrl(u"qrc:/Kovs/theme/icons/"_s + file + u".svg"_s));
+    QCOMPARE(Theme(nullptr).icon(symbol), QUrl(u"qrc:/Kovs/Theme/icons/"_s + file + u".svg"_s));
 }
 
 // Every symbol in the table has a bundled drawing that parses and takes its colour from the item.

@@ -1,8 +1,8 @@
 // What a screen showing one transcript row hears: each change of that row once, whether its blocks or its
 // other values changed, the row's coming and going, and nothing of the other rows.
 
-#include "presentation/conversation/transcriptrowwatch.h"
 #include "testmain.h"
+#include "theme/transcriptrowwatch.h"
 
 #include <QTest>
 

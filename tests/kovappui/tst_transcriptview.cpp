@@ -2,8 +2,8 @@
 // (not those made ahead of scrolling), keeps still while older messages are put on top, follows a growing
 // last reply, and brings the "New messages" divider's message to the top.
 
-#include "presentation/conversation/conversationscreen.h"
-#include "presentation/conversation/transcriptview.h"
+#include "conversation/conversationscreen.h"
+#include "conversation/transcriptview.h"
 #include "quicktest.h"
 #include "theme/theme.h"
 

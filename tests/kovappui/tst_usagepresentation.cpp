@@ -1,7 +1,7 @@
-#include "presentation/modelchoicepresentation.h"
-#include "presentation/panelrouter.h"
-#include "presentation/usagepresentation.h"
+#include "modelchoice/modelchoicepresentation.h"
 #include "testmain.h"
+#include "theme/panelrouter.h"
+#include "usage/usagepresentation.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "presentation/conversation/usercommandtext.h"
+#include "conversation/usercommandtext.h"
 #include "testmain.h"
 
 #include <QTest>

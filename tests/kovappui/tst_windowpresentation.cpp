@@ -1,4 +1,4 @@
-#include "presentation/windowpresentation.h"
+#include "theme/windowpresentation.h"
 
 #include "storage/cachestore.h"
 #include "storage/sessionstore.h"

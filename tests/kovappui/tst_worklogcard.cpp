@@ -1,4 +1,4 @@
-#include "presentation/conversation/worklogpresentation.h"
+#include "conversation/worklogpresentation.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"

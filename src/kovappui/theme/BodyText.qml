@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // Running text of every screen: the body size in the text colour, wrapping, never reading markup.
 // Screens pick a smaller step of the type scale through `font.pointSize` where the layout asks for it.

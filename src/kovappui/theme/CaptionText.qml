@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // Secondary text: notes, explanations and status lines, small and muted, wrapping, never reading markup.
 Text {

@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // A small capsule label: feature and tier chips.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // A small capsule with a count: filled with the accent (unread replies), or outlined in accent text with a
 // symbol before the count (approvals that wait).

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kovs
+import Kovs.Theme
 
 // A button that deletes or removes something: the alert colour on a clear fill with a hairline edge.
 Button {

@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // The keyboard focus mark around a control's background. Put it inside the background item.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Kovs
+import Kovs.Theme
 
 // One section of a form: an optional header note, the content on a card, an optional footer note.
 // The card's fill comes from the form around it: `Theme.surface` on the canvas, `Theme.canvas` in a panel.

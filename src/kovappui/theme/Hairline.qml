@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Kovs
+import Kovs.Theme
 
 // A thin horizontal rule across the full width.
 Rectangle {

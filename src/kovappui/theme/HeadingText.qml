@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // The title of a screen part (a toolbar, a panel, a box): semibold, one line, never reading markup, and
 // announced as a heading.

@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // One symbol of the bundled set by its name ("xmark.circle.fill"), tinted. An unknown name draws a
 // neutral placeholder. Decorative unless the user gives it an accessible name.

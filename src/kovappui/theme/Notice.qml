@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Kovs
+import Kovs.Theme
 
 // A symbol and a sentence side by side: notices, warnings and notes of the panels.
 RowLayout {

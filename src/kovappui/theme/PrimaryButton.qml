@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kovs
+import Kovs.Theme
 
 // The prominent button of forms and panels: white label on the ember fill, which dims when disabled.
 Button {

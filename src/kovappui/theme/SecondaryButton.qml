@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kovs
+import Kovs.Theme
 
 // The plain button of forms and footers: text on a clear fill with a hairline edge, inset while pressed.
 Button {

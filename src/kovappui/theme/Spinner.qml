@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // The theme's sign of work in progress: a quarter arc turning on a faint ring, drawn at any size (the
 // Basic style's busy indicator draws nothing at the small sizes the screens use). Decorative: the text

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kovs
+import Kovs.Theme
 
 // A row that takes a click anywhere in it, blank space included: plain, with no fill of its own but a
 // faint one while pressed. The content is its `contentItem`.

@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // A thin gauge: a track in the hairline colour and a fill of `fraction` (0 to 1) of its width, never
 // narrower than its height once anything shows. The fill's colour says how it stands.

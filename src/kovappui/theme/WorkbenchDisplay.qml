@@ -1,5 +1,5 @@
 import QtQuick
-import Kovs
+import Kovs.Theme
 
 // The display text style of titles: large, semibold, tracked in slightly.
 Text {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Kovs
+import Kovs.Theme
 
 // The multi-line text editor of every form: plain text padded by 6 on the inset fill, inside a rounded hairline
 // edge, scrolling when the text outgrows the frame. `text` is what the editor shows; `edited(text)` reports

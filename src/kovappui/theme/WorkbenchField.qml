@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Kovs
+import Kovs.Theme
 
 // The text field of every form: a plain field on the inset fill with a hairline edge.
 TextField {

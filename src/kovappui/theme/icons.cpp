@@ -105,7 +105,7 @@ QString iconFileName(QStringView symbol)
 
 QUrl iconUrl(QStringView symbol)
 {
-    return QUrl(u"qrc:/Kovs/theme/icons/"_s + iconFileName(symbol) + u".svg"_s);
+    return QUrl(u"qrc:/Kovs/Theme/icons/"_s + iconFileName(symbol) + u".svg"_s);
 }
 
 QStringList knownIconSymbols()

@@ -14,7 +14,7 @@ namespace kov {
 // The file's base name below theme/icons/, "placeholder" for a name that has no drawing.
 QString iconFileName(QStringView symbol);
 
-// The drawing as a resource URL (qrc:/Kovs/theme/icons/<file>.svg).
+// The drawing as a resource URL (qrc:/Kovs/Theme/icons/<file>.svg).
 QUrl iconUrl(QStringView symbol);
 
 // Every symbol name the table knows, in table order.

@@ -17,6 +17,14 @@ class QSettings;
 
 namespace kov {
 
+// The look of a thin bar's fill. Upper case: QML reads no lower-case enumerator.
+namespace BarStyle {
+Q_NAMESPACE
+QML_ELEMENT
+enum Style { Done, Running, Failed };
+Q_ENUM_NS(Style)
+} // namespace BarStyle
+
 class PortalAppearance;
 
 // The design system's tokens for QML: colours for the current appearance, radii, spacings and the type

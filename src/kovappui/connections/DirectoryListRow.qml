@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Layouts
+import Kovs.Theme
+import Kovs.Connections
+
+// A server of the directory's category lists: icon, name over a one-line description, and what the entry
+// offers.
+RowLayout {
+    id: root
+
+    required property string serverId
+    required property string name
+    required property string description
+    required property string remoteIcon
+    required property string letter
+    required property int paletteIndex
+    required property int entryState
+    required property bool busy
+    required property string connectedText
+    required property string connectHint
+    property bool disabled: false
+    property bool snapshotMode: false
+
+    signal connectClicked(string serverId)
+
+    spacing: Theme.cardRowSpacing
+    Accessible.role: Accessible.Grouping
+    Accessible.name: root.name
+
+    SuggestionIcon {
+        size: 24
+        remoteIcon: root.remoteIcon
+        letter: root.letter
+        paletteIndex: root.paletteIndex
+        snapshotMode: root.snapshotMode
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        spacing: Theme.spacingHair / 2
+
+        BodyText {
+            Layout.fillWidth: true
+            text: root.name
+            font.pointSize: Theme.calloutSize
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            wrapMode: Text.NoWrap
+        }
+
+        CaptionText {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            visible: root.description.length > 0
+            text: root.description
+            font.pointSize: Theme.footnoteSize
+            elide: Text.ElideRight
+            wrapMode: Text.NoWrap
+        }
+    }
+
+    DirectoryActionView {
+        Layout.leftMargin: Theme.spacingSmall
+        name: root.name
+        entryState: root.entryState
+        busy: root.busy
+        disabled: root.disabled
+        connectedText: root.connectedText
+        connectHint: root.connectHint
+        onConnectClicked: root.connectClicked(root.serverId)
+    }
+}

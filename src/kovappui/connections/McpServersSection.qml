@@ -1,0 +1,581 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Kovs.Theme
+import Kovs.Connections
+
+// The MCP part of the account's Connections panel: the model's messages, the card that follows a new
+// connection, the connected servers with their state and actions, the API-key form while a server waits
+// for its key, the directory (featured cards, then the other servers by category) and adding a server by
+// its address. Disconnect asks first. Every text and condition comes from the section's screen.
+ColumnLayout {
+    id: root
+
+    property McpConnectionsModel model
+    property AppModel app
+    property PanelRouter panels
+    property bool snapshotMode: false
+    // The card of the connected servers, which the panel scrolls to when it opens on MCP.
+    readonly property Item serversCard: serversCard
+
+    // A part that just appeared and takes the keyboard, for the panel to scroll into view.
+    signal revealed(Item item)
+
+    spacing: Theme.spacingXLarge - Theme.noteIndent
+
+    McpServersScreen {
+        id: screen
+
+        model: root.model
+        app: root.app
+        panels: root.panels
+    }
+
+    // Fixed scenes show their models as made.
+    Component.onCompleted: {
+        if (!root.snapshotMode)
+            screen.load();
+    }
+
+    // The key form takes the keyboard when it opens: the header name first, unless one is typed already.
+    Connections {
+        target: screen
+
+        function onStateChanged() {
+            if (screen.hasApiKeyRequest === keyCard.wasOpen)
+                return;
+            keyCard.wasOpen = screen.hasApiKeyRequest;
+            if (!keyCard.wasOpen)
+                return;
+            const field = screen.headerName.length > 0 ? keyField : headerField;
+            field.forceActiveFocus(Qt.OtherFocusReason);
+            root.revealed(keyCard);
+        }
+    }
+
+    Notice {
+        objectName: "mcpError"
+        Layout.fillWidth: true
+        visible: screen.errorText.length > 0
+        symbol: "exclamationmark.triangle"
+        text: screen.errorText
+        color: Theme.alert
+        Accessible.name: screen.errorAccessibleName
+    }
+
+    Notice {
+        objectName: "mcpNotice"
+        Layout.fillWidth: true
+        visible: screen.noticeText.length > 0
+        symbol: "info.circle"
+        text: screen.noticeText
+    }
+
+    // A browser sign-in of a server waits: it can be ended here.
+    FormSection {
+        objectName: "mcpSignInWait"
+        Layout.fillWidth: true
+        visible: screen.isWaitingForBrowser
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+
+            CaptionText {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                text: McpServerTexts.waitingText
+                wrapMode: Text.WordWrap
+            }
+
+            SecondaryButton {
+                objectName: "mcpCancelSignIn"
+                text: McpServerTexts.cancelTitle
+                onClicked: screen.cancelSignIn()
+            }
+        }
+    }
+
+    FormSection {
+        objectName: "mcpJustConnected"
+        Layout.fillWidth: true
+        visible: screen.justConnectedText.length > 0
+
+        BodyText {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            text: screen.justConnectedText
+            font.pointSize: Theme.calloutSize
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+
+            SecondaryButton {
+                objectName: "mcpDismiss"
+                text: McpServerTexts.dismissTitle
+                onClicked: screen.dismissJustConnected()
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            PrimaryButton {
+                objectName: "mcpChooseTools"
+                visible: screen.directKovName.length > 0 || screen.kovChoices.length > 0
+                text: McpServerTexts.chooseToolsTitle
+                Accessible.description: screen.directKovName.length > 0 ? screen.chooseToolsHint : ""
+                onClicked: {
+                    if (screen.directKovName.length > 0) {
+                        screen.openKov(root.panels ? root.panels.currentKovId : "");
+                    } else {
+                        kovMenu.openedFromKeyboard = !pressed;
+                        kovMenu.popup(this, 0, height);
+                    }
+                }
+            }
+        }
+
+        KeyboardMenu {
+            id: kovMenu
+
+            objectName: "mcpKovMenu"
+            padding: Theme.menuPadding
+
+            background: Rectangle {
+                implicitWidth: Theme.menuWidth
+                radius: Theme.cardRadius
+                color: Theme.surface
+                border.width: Theme.lineWidth
+                border.color: Theme.hairline
+            }
+
+            // A Kov's name is the user's own text: the account menu's entry shows it as plain text.
+            Repeater {
+                model: screen.kovChoices
+
+                AccountMenuItem {
+                    required property var modelData
+
+                    objectName: "mcpKovChoice"
+                    text: modelData.name
+                    onTriggered: screen.openKov(modelData.kovId)
+                }
+            }
+        }
+    }
+
+    FormSection {
+        id: serversCard
+
+        objectName: "mcpServersSection"
+        Layout.fillWidth: true
+        header: McpServerTexts.serversHeader
+        footer: McpServerTexts.serversFooter
+
+        // qmllint disable unqualified
+        Repeater {
+            model: screen.rows
+
+            ColumnLayout {
+                id: row
+
+                required property string connectionId
+                required property string title
+                required property string statusText
+                required property int statusTone
+                required property string detailLine
+                required property string explanation
+                required property bool showsChangedTools
+                required property string signInTitle
+                required property bool reconnecting
+                required property bool refreshing
+                required property bool reviewing
+                required property bool disconnecting
+
+                objectName: "mcpServerRow"
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spacingHair
+                Layout.bottomMargin: Theme.spacingHair
+                spacing: Theme.spacingTight
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingSmall
+
+                    Icon {
+                        name: "server.rack"
+                        size: Theme.iconMedium
+                        color: Theme.text
+                    }
+
+                    BodyText {
+                        Layout.fillWidth: true
+                        text: row.title
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        wrapMode: Text.NoWrap
+                    }
+
+                    CaptionText {
+                        objectName: "mcpStatusText"
+                        text: row.statusText
+                        font.weight: Font.Bold
+                        color: row.statusTone === StatusTone.Pass ? Theme.pass : row.statusTone === StatusTone.Warning ? Theme.emberText : Theme.alert
+                    }
+                }
+
+                CaptionText {
+                    objectName: "mcpDetailLine"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0
+                    text: row.detailLine
+                    font.family: Theme.monoFamily
+                    elide: Text.ElideRight
+                    wrapMode: Text.NoWrap
+                }
+
+                BodyText {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0
+                    visible: row.explanation.length > 0
+                    text: row.explanation
+                    font.pointSize: Theme.footnoteSize
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: row.showsChangedTools
+                    spacing: Theme.spacingSmall
+
+                    Notice {
+                        Layout.fillWidth: true
+                        symbol: "exclamationmark.triangle"
+                        text: McpServerTexts.changedToolsText
+                        color: Theme.emberText
+                    }
+
+                    SecondaryButton {
+                        objectName: "mcpReviewButton"
+                        Layout.leftMargin: Theme.spacingTight
+                        enabled: !row.reviewing
+                        text: McpServerTexts.reviewTitle
+                        onClicked: screen.review(row.connectionId)
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingSmall
+
+                    SecondaryButton {
+                        objectName: "mcpSignInButton"
+                        visible: row.signInTitle.length > 0
+                        enabled: !row.reconnecting
+                        text: row.signInTitle
+                        onClicked: screen.reconnect(row.connectionId)
+                    }
+
+                    SecondaryButton {
+                        objectName: "mcpRefreshButton"
+                        enabled: !row.refreshing
+                        text: McpServerTexts.refreshTitle
+                        onClicked: screen.refresh(row.connectionId)
+                    }
+
+                    Spinner {
+                        visible: row.refreshing
+                        size: Theme.spinnerSmall
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                    }
+
+                    DestructiveButton {
+                        objectName: "mcpDisconnectButton"
+                        enabled: !row.disconnecting
+                        text: McpServerTexts.disconnectTitle
+                        onClicked: screen.requestDisconnect(row.connectionId)
+                    }
+                }
+            }
+        }
+        // qmllint enable unqualified
+
+        CaptionText {
+            objectName: "mcpEmptyText"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            visible: screen.showsEmptyText
+            text: McpServerTexts.emptyText
+            font.pointSize: Theme.calloutSize
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    // The API-key form: its typed key lives in the model, which empties it whenever the form changes hands.
+    FormSection {
+        id: keyCard
+
+        property bool wasOpen: false
+
+        objectName: "mcpApiKeyCard"
+        Layout.fillWidth: true
+        visible: screen.hasApiKeyRequest
+        header: screen.apiKeyHeader
+        footer: McpServerTexts.apiKeyFooter
+
+        BodyText {
+            objectName: "mcpApiKeyInstruction"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            text: screen.apiKeyInstruction
+            font.pointSize: Theme.calloutSize
+        }
+
+        WorkbenchField {
+            id: headerField
+
+            objectName: "mcpHeaderField"
+            Layout.fillWidth: true
+            text: screen.headerName
+            placeholderText: McpServerTexts.headerPlaceholder
+            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            Accessible.name: McpServerTexts.headerFieldName
+            onTextEdited: screen.headerName = text
+        }
+
+        WorkbenchField {
+            id: keyField
+
+            objectName: "mcpKeyField"
+            Layout.fillWidth: true
+            text: root.model ? root.model.apiKeyText : ""
+            echoMode: TextInput.Password
+            placeholderText: McpServerTexts.keyPlaceholder
+            inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            Accessible.name: McpServerTexts.keyFieldName
+            onTextEdited: {
+                if (root.model)
+                    root.model.apiKeyText = text;
+            }
+        }
+
+        Notice {
+            objectName: "mcpApiKeyError"
+            Layout.fillWidth: true
+            visible: screen.apiKeyError.length > 0
+            symbol: "exclamationmark.triangle"
+            text: screen.apiKeyError
+            color: Theme.alert
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+
+            SecondaryButton {
+                objectName: "mcpCancelKey"
+                text: McpServerTexts.cancelTitle
+                onClicked: screen.cancelKey()
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Spinner {
+                visible: screen.isSavingApiKey
+                size: Theme.spinnerSmall
+            }
+
+            PrimaryButton {
+                objectName: "mcpSaveKey"
+                enabled: screen.canSaveKey
+                text: McpServerTexts.saveKeyTitle
+                onClicked: screen.saveKey()
+            }
+        }
+    }
+
+    FormSection {
+        objectName: "mcpDirectoryUnavailable"
+        Layout.fillWidth: true
+        visible: screen.showsDirectoryUnavailable
+        header: McpServerTexts.quickAddHeader
+
+        CaptionText {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            text: McpServerTexts.directoryUnavailableText
+            font.pointSize: Theme.calloutSize
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    FormSection {
+        objectName: "mcpQuickAdd"
+        Layout.fillWidth: true
+        visible: screen.featured.count > 0
+        header: McpServerTexts.quickAddHeader
+        footer: McpServerTexts.quickAddFooter
+
+        GridLayout {
+            id: grid
+
+            Layout.fillWidth: true
+            columns: Math.max(1, Math.floor((width + columnSpacing) / (150 + columnSpacing)))
+            columnSpacing: Theme.cardRowSpacing
+            rowSpacing: Theme.cardRowSpacing
+
+            // qmllint disable unqualified
+            Repeater {
+                model: screen.featured
+
+                QuickAddCard {
+                    objectName: "mcpQuickAddCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 150
+                    Layout.alignment: Qt.AlignTop
+                    disabled: screen.isConnecting
+                    snapshotMode: root.snapshotMode
+                    onConnectClicked: serverId => screen.connectServer(serverId)
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    FormSection {
+        objectName: "mcpMore"
+        Layout.fillWidth: true
+        visible: screen.more.count > 0
+        header: McpServerTexts.moreHeader
+
+        // qmllint disable unqualified
+        Repeater {
+            model: screen.more
+
+            ColumnLayout {
+                id: entry
+
+                required property int index
+                required property string heading
+                required property bool separatorAfter
+                required property string serverId
+                required property string name
+                required property string description
+                required property string remoteIcon
+                required property string letter
+                required property int paletteIndex
+                required property int entryState
+                required property bool busy
+                required property string connectedText
+                required property string connectHint
+
+                Layout.fillWidth: true
+                spacing: Theme.spacingSmall
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    Layout.topMargin: entry.index > 0 ? Theme.spacingSmall : 0
+                    visible: entry.heading.length > 0
+                    text: entry.heading
+                    font.family: Theme.monoFamily
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+
+                DirectoryListRow {
+                    objectName: "mcpDirectoryRow"
+                    Layout.fillWidth: true
+                    serverId: entry.serverId
+                    name: entry.name
+                    description: entry.description
+                    remoteIcon: entry.remoteIcon
+                    letter: entry.letter
+                    paletteIndex: entry.paletteIndex
+                    entryState: entry.entryState
+                    busy: entry.busy
+                    connectedText: entry.connectedText
+                    connectHint: entry.connectHint
+                    disabled: screen.isConnecting
+                    snapshotMode: root.snapshotMode
+                    onConnectClicked: serverId => screen.connectServer(serverId)
+                }
+
+                Hairline {
+                    Layout.fillWidth: true
+                    Layout.topMargin: Theme.spacingSmall
+                    visible: entry.separatorAfter
+                }
+            }
+        }
+        // qmllint enable unqualified
+    }
+
+    FormSection {
+        objectName: "mcpAddByUrl"
+        Layout.fillWidth: true
+        visible: screen.showsAddByUrl
+        header: McpServerTexts.addByUrlHeader
+        footer: McpServerTexts.addByUrlFooter
+
+        WorkbenchField {
+            objectName: "mcpUrlField"
+            Layout.fillWidth: true
+            text: screen.urlText
+            placeholderText: McpServerTexts.urlPlaceholder
+            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            Accessible.name: McpServerTexts.urlFieldName
+            onTextEdited: screen.urlText = text
+        }
+
+        WorkbenchField {
+            objectName: "mcpNameField"
+            Layout.fillWidth: true
+            text: screen.nameText
+            placeholderText: McpServerTexts.namePlaceholder
+            Accessible.name: McpServerTexts.nameFieldName
+            onTextEdited: screen.nameText = text
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingSmall
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Spinner {
+                visible: screen.isConnectingUrl
+                size: Theme.spinnerSmall
+            }
+
+            PrimaryButton {
+                objectName: "mcpConnectUrl"
+                enabled: screen.canConnectUrl
+                text: McpServerTexts.connectTitle
+                onClicked: screen.connectAddress()
+            }
+        }
+    }
+
+    // Takes no room in the column: its popup shows over the window.
+    ConfirmationDialog {
+        objectName: "mcpDisconnectDialog"
+        visible: false
+        shown: screen.confirmsDisconnect
+        title: McpServerTexts.disconnectQuestion
+        message: screen.disconnectMessage
+        confirmText: McpServerTexts.disconnectTitle
+        destructive: true
+        onConfirmed: screen.confirmDisconnect()
+        onDismissed: screen.dismissDisconnect()
+    }
+}

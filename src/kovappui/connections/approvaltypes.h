@@ -1,0 +1,22 @@
+#pragma once
+
+// The pinned approvals' rows, made known to QML under their own name (the approvals store itself is in the
+// theme's apptypes.h: the conversation, delegation and activity name it too).
+
+#include "connections/approvalsmodel.h"
+#include "pinnedapprovalspresentation.h"
+
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov::qml {
+
+struct PinnedApprovalListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::PinnedApprovalListModel)
+    QML_NAMED_ELEMENT(PinnedApprovalListModel)
+    QML_UNCREATABLE("The rows of the pinned approvals.")
+};
+
+} // namespace kov::qml

@@ -1,0 +1,228 @@
+#include "kovmcppresentation.h"
+
+#include "app/appmodel.h"
+#include "core/taskscope.h"
+#include "mcp/mcptexts.h"
+#include "theme/panelrouter.h"
+
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+// Awaits an operation the panel started; touches nothing of the panel afterwards.
+QCoro::Task<> awaitKovMcpWork(QCoro::Task<bool> operation)
+{
+    co_await std::move(operation);
+}
+
+} // namespace
+
+KovMcpSectionListModel::KovMcpSectionListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const KovMcpSectionItem &row) { return row.connectionId; }, parent)
+{}
+
+void KovMcpSectionListModel::setModel(const KovMcpGrantsModel *grants)
+{
+    QList<KovMcpSectionItem> rows;
+    if (grants)
+        for (const McpConnection &connection : grants->connections())
+            rows.append(section(*grants, connection));
+    store().replaceAll(std::move(rows));
+}
+
+KovMcpSectionItem KovMcpSectionListModel::section(const KovMcpGrantsModel &grants, const McpConnection &connection)
+{
+    KovMcpSectionItem item;
+    item.connectionId = connection.id;
+    item.heading = u"MCP \u00b7 "_s + connection.displayName;
+    item.title = connection.displayName;
+    item.statusLine = label(connection.status) + u" \u00b7 "_s + toolCountText(connection);
+    item.enabled = grants.draft(connection.id).enabled;
+    item.hasGrant = grants.grants().contains(connection.id);
+    // A server that is not connected can still be switched off, so that its grant can be removed.
+    item.toggleLocked = !connection.isConnected() && !item.hasGrant;
+    for (const KovMcpGrantsModel::ToolRow &row : grants.rows(connection.id))
+        item.tools.append(KovMcpScreen::toolRow(row));
+    item.validation = grants.validationMessage(connection.id).value_or(QString());
+    item.error = grants.errors().value(connection.id);
+    item.saving = grants.saving().contains(connection.id);
+    item.canSave = grants.canSave(connection.id);
+    return item;
+}
+
+QVariant KovMcpSectionListModel::roleData(const KovMcpSectionItem &row, int role) const
+{
+    switch (Role(role)) {
+    case ConnectionIdRole: return row.connectionId;
+    case HeadingRole: return row.heading;
+    case TitleRole: return row.title;
+    case StatusLineRole: return row.statusLine;
+    case ServerEnabledRole: return row.enabled;
+    case ToggleLockedRole: return row.toggleLocked;
+    case ToolsRole: return row.tools;
+    case ValidationRole: return row.validation;
+    case ErrorRole: return row.error;
+    case HasGrantRole: return row.hasGrant;
+    case SavingRole: return row.saving;
+    case CanSaveRole: return row.canSave;
+    }
+    return {};
+}
+
+KovMcpScreen::KovMcpScreen(QObject *parent)
+    : QObject(parent)
+    , m_sections(new KovMcpSectionListModel(this))
+{}
+
+KovMcpScreen::~KovMcpScreen()
+{
+    if (!m_ownsModel)
+        return;
+    // A save or removal started from the panel finishes even when the panel closes: the model goes once idle.
+    if (KovMcpGrantsModel *grants = m_grants) {
+        if (grants->saving().isEmpty())
+            grants->deleteLater();
+        else
+            QObject::connect(grants, &KovMcpGrantsModel::contentChanged, grants, [grants] {
+                if (grants->saving().isEmpty())
+                    grants->deleteLater();
+            });
+    }
+}
+
+void KovMcpScreen::open(AppModel *app, PanelRouter *panels)
+{
+    const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
+    if (!app || !shown || !shown->kov())
+        return;
+    const Kov kov = *shown->kov();
+    KovMcpGrantsModel *grants = app->makeKovMcpGrantsModel(kov);
+    if (!grants)
+        return;
+    show(grants, kov.name);
+    m_ownsModel = true;
+    load();
+}
+
+void KovMcpScreen::show(KovMcpGrantsModel *grants, const QString &kovName)
+{
+    if (m_grants)
+        QObject::disconnect(m_grants, nullptr, this, nullptr);
+    m_grants = grants;
+    m_kovName = kovName;
+    if (m_grants) {
+        for (const auto signal : {&KovMcpGrantsModel::contentChanged, &KovMcpGrantsModel::hasLoadedChanged,
+                                  &KovMcpGrantsModel::loadErrorChanged, &KovMcpGrantsModel::limitMessageChanged})
+            QObject::connect(m_grants, signal, this, &KovMcpScreen::refresh);
+    }
+    Q_EMIT modelsChanged();
+    refresh();
+}
+
+void KovMcpScreen::refresh()
+{
+    m_sections->setModel(m_grants);
+    Q_EMIT stateChanged();
+}
+
+QVariantMap KovMcpScreen::toolRow(const KovMcpGrantsModel::ToolRow &row)
+{
+    return {{u"name"_s, row.name},
+            {u"title"_s, row.title},
+            {u"showsName"_s, row.title != row.name},
+            {u"description"_s, row.description.value_or(QString())},
+            {u"chosen"_s, row.isSelected},
+            {u"runs"_s, row.mode == McpToolMode::runWithoutAsking},
+            {u"modeLabel"_s, label(row.mode)},
+            {u"accessibleValue"_s, accessibleValue(row)},
+            {u"modePickerName"_s, row.title + tr(": when the Kov uses this tool")},
+            {u"readOnlyNote"_s, row.readOnlyNote().value_or(QString())},
+            {u"destructiveWarning"_s, row.destructiveWarning().value_or(QString())},
+            {u"pausedNote"_s, row.pausedNote().value_or(QString())}};
+}
+
+QString KovMcpScreen::accessibleValue(const KovMcpGrantsModel::ToolRow &row)
+{
+    if (!row.isSelected)
+        return tr("Not chosen");
+    // A mode this app does not know reads as the careful one.
+    return tr("Chosen, ") + label(row.mode == McpToolMode::runWithoutAsking ? row.mode : McpToolMode::ask);
+}
+
+QString KovMcpScreen::emptyText(const QString &kovName)
+{
+    return tr("No MCP server is connected. Add one to give ") + kovName + tr(" tools from other services.");
+}
+
+QString KovMcpScreen::sectionFooter(const QString &kovName)
+{
+    return kovName + tr(" can use only the tools you choose. A tool set to Ask every time shows you its exact "
+                        "arguments and waits for your approval.");
+}
+
+QString KovMcpScreen::serverHint(const QString &kovName)
+{
+    return tr("Lets ") + kovName + tr(" use tools of this server");
+}
+
+QString KovMcpScreen::askTitle()
+{
+    return label(McpToolMode::ask);
+}
+
+QString KovMcpScreen::runTitle()
+{
+    return label(McpToolMode::runWithoutAsking);
+}
+
+void KovMcpScreen::load()
+{
+    if (m_grants)
+        runDetached(m_grants->load());
+}
+
+void KovMcpScreen::setEnabled(const QString &connectionId, bool enabled)
+{
+    if (m_grants)
+        m_grants->setEnabled(connectionId, enabled);
+}
+
+void KovMcpScreen::toggleTool(const QString &connectionId, const QString &toolName)
+{
+    // A refusal at the limit shows as the model's limit sentence.
+    if (m_grants)
+        m_grants->toggleTool(connectionId, toolName);
+}
+
+void KovMcpScreen::setMode(const QString &connectionId, const QString &toolName, bool runWithoutAsking)
+{
+    if (m_grants)
+        m_grants->setMode(connectionId, toolName, runWithoutAsking ? McpToolMode::runWithoutAsking : McpToolMode::ask);
+}
+
+void KovMcpScreen::save(const QString &connectionId)
+{
+    if (m_grants && m_grants->canSave(connectionId))
+        runDetached(awaitKovMcpWork(m_grants->save(connectionId)));
+}
+
+void KovMcpScreen::removeAccess(const QString &connectionId)
+{
+    if (m_grants && m_grants->grants().contains(connectionId) && !m_grants->saving().contains(connectionId))
+        runDetached(awaitKovMcpWork(m_grants->removeGrant(connectionId)));
+}
+
+void KovMcpScreen::addServer(PanelRouter *panels)
+{
+    if (panels)
+        panels->push(InspectorPanel::mcpConnections());
+}
+
+} // namespace kov
+
+#include "moc_kovmcppresentation.cpp"

@@ -1,0 +1,520 @@
+#include "mcpserverspresentation.h"
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "connectionspresentation.h"
+#include "core/taskscope.h"
+#include "mcp/mcptexts.h"
+#include "theme/panelrouter.h"
+
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+// Awaits an operation the panel started; touches nothing of the panel afterwards.
+QCoro::Task<> awaitMcpWork(QCoro::Task<bool> operation)
+{
+    co_await std::move(operation);
+}
+
+StatusTone::Tone toneOf(McpConnectionStatus status)
+{
+    switch (status) {
+    case McpConnectionStatus::connected: return StatusTone::Pass;
+    case McpConnectionStatus::expired:
+    case McpConnectionStatus::disabled:
+    case McpConnectionStatus::needsAuth: return StatusTone::Warning;
+    case McpConnectionStatus::error:
+    case McpConnectionStatus::unknown: return StatusTone::Alert;
+    }
+    return StatusTone::Alert;
+}
+
+DirectoryEntry::State qmlState(DirectoryEntryState state)
+{
+    switch (state) {
+    case DirectoryEntryState::connectable: return DirectoryEntry::Connectable;
+    case DirectoryEntryState::connected: return DirectoryEntry::Connected;
+    case DirectoryEntryState::unavailable: return DirectoryEntry::Unavailable;
+    }
+    return DirectoryEntry::Unavailable;
+}
+
+bool isBlank(const QString &text)
+{
+    for (const QChar c : text)
+        if (c != u' ' && c != u'\t')
+            return false;
+    return true;
+}
+
+DirectoryEntryItem entry(const McpConnectionsModel &model, const DirectoryServer &server)
+{
+    return {server, model.state(server), model.connecting().contains(u"directory:"_s + server.id), {}, false};
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------------------------------
+// Server rows
+
+McpServerRowListModel::McpServerRowListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const McpServerRowItem &row) { return row.connection.id; }, parent)
+{}
+
+void McpServerRowListModel::setModel(const McpConnectionsModel *model)
+{
+    QList<McpServerRowItem> rows;
+    if (model) {
+        for (const McpConnection &c : model->connections())
+            rows.append({c, model->connecting().contains(u"reconnect:"_s + c.id), model->refreshing().contains(c.id),
+                         model->refreshing().contains(u"review:"_s + c.id), model->disconnecting().contains(c.id)});
+    }
+    store().replaceAll(std::move(rows));
+}
+
+QString McpServerRowListModel::detailLine(const McpConnection &connection)
+{
+    const QString host = connection.host();
+    QStringList parts{host.isEmpty() ? connection.url : host, toolCountText(connection)};
+    if (connection.serverInfo) {
+        const McpServerInfo &info = *connection.serverInfo;
+        parts.append(info.version ? info.name + u' ' + *info.version : info.name);
+    }
+    return parts.join(u" \u00b7 "_s);
+}
+
+QString McpServerRowListModel::signInTitle(const McpConnection &connection)
+{
+    if (!canReconnect(connection.status))
+        return {};
+    return connection.authType == McpAuthType::apiKey ? tr("Enter key") : tr("Sign in again");
+}
+
+QVariant McpServerRowListModel::roleData(const McpServerRowItem &row, int role) const
+{
+    const McpConnection &c = row.connection;
+    switch (Role(role)) {
+    case ConnectionIdRole: return c.id;
+    case TitleRole: return c.displayName;
+    case StatusTextRole: return label(c.status);
+    case StatusToneRole: return int(toneOf(c.status));
+    case DetailLineRole: return detailLine(c);
+    case ExplanationRole: return explanation(c.status).value_or(QString());
+    case ShowsChangedToolsRole: return c.hasChangedTools();
+    case SignInTitleRole: return signInTitle(c);
+    case ReconnectingRole: return row.reconnecting;
+    case RefreshingRole: return row.refreshing;
+    case ReviewingRole: return row.reviewing;
+    case DisconnectingRole: return row.disconnecting;
+    }
+    return {};
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Directory entries
+
+DirectoryEntryListModel::DirectoryEntryListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const DirectoryEntryItem &row) { return row.server.id; }, parent)
+{}
+
+void DirectoryEntryListModel::setEntries(QList<DirectoryEntryItem> entries)
+{
+    store().replaceAll(std::move(entries));
+}
+
+QVariant DirectoryEntryListModel::roleData(const DirectoryEntryItem &row, int role) const
+{
+    const DirectoryServer &s = row.server;
+    switch (Role(role)) {
+    case ServerIdRole: return s.id;
+    case NameRole: return s.displayName;
+    case DescriptionRole: return s.description;
+    case RemoteIconRole: {
+        const DirectoryIconChoice icon = s.iconChoice();
+        return icon.isRemote() ? icon.url.toString() : QString();
+    }
+    case LetterRole: return s.letterTile().letter;
+    case PaletteIndexRole: return s.letterTile().paletteIndex;
+    case EntryStateRole: return int(qmlState(row.state));
+    case BusyRole: return row.busy;
+    case HeadingRole: return row.heading;
+    case SeparatorAfterRole: return row.separatorAfter;
+    case ConnectedTextRole: return tr("%1 is connected").arg(s.displayName);
+    case ConnectHintRole: return tr("Connect %1").arg(s.displayName);
+    }
+    return {};
+}
+
+// ----------------------------------------------------------------------------------------------------
+// The section
+
+McpServersScreen::McpServersScreen(QObject *parent)
+    : QObject(parent)
+    , m_rows(new McpServerRowListModel(this))
+    , m_featured(new DirectoryEntryListModel(this))
+    , m_more(new DirectoryEntryListModel(this))
+{}
+
+McpServersScreen::~McpServersScreen() = default;
+
+void McpServersScreen::setModel(McpConnectionsModel *model)
+{
+    if (m_model == model)
+        return;
+    if (m_model)
+        QObject::disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        for (const auto signal :
+             {&McpConnectionsModel::connectionsChanged, &McpConnectionsModel::directoryChanged,
+              &McpConnectionsModel::hasLoadedChanged, &McpConnectionsModel::errorMessageChanged,
+              &McpConnectionsModel::noticeChanged, &McpConnectionsModel::directoryUnavailableChanged,
+              &McpConnectionsModel::apiKeyRequestChanged, &McpConnectionsModel::isSavingApiKeyChanged,
+              &McpConnectionsModel::apiKeyErrorChanged, &McpConnectionsModel::justConnectedChanged,
+              &McpConnectionsModel::busyChanged, &McpConnectionsModel::waitingForBrowserChanged})
+            QObject::connect(m_model, signal, this, &McpServersScreen::refreshRows);
+        QObject::connect(m_model, &McpConnectionsModel::apiKeyTextChanged, this, &McpServersScreen::fieldsChanged);
+    }
+    Q_EMIT modelChanged();
+    refreshRows();
+}
+
+AppModel *McpServersScreen::app() const
+{
+    return m_app;
+}
+
+PanelRouter *McpServersScreen::panels() const
+{
+    return m_panels;
+}
+
+void McpServersScreen::setApp(AppModel *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT kovsChanged();
+}
+
+void McpServersScreen::setPanels(PanelRouter *panels)
+{
+    if (m_panels == panels)
+        return;
+    if (m_panels)
+        QObject::disconnect(m_panels, nullptr, this, nullptr);
+    m_panels = panels;
+    if (m_panels)
+        QObject::connect(m_panels, &PanelRouter::currentKovIdChanged, this, &McpServersScreen::kovsChanged);
+    Q_EMIT kovsChanged();
+}
+
+void McpServersScreen::refreshRows()
+{
+    m_rows->setModel(m_model);
+    m_featured->setEntries(m_model ? featuredEntries(*m_model) : QList<DirectoryEntryItem>());
+    m_more->setEntries(m_model ? moreEntries(*m_model) : QList<DirectoryEntryItem>());
+    // A pending disconnect whose server went away has nothing left to confirm.
+    if (m_pendingDisconnect && (!m_model || !m_model->connection(m_pendingDisconnect->id)))
+        dismissDisconnect();
+    Q_EMIT stateChanged();
+    Q_EMIT fieldsChanged();
+}
+
+QList<DirectoryEntryItem> McpServersScreen::featuredEntries(const McpConnectionsModel &model)
+{
+    QList<DirectoryEntryItem> out;
+    for (const DirectoryServer &server : model.quickAdd().featured)
+        out.append(entry(model, server));
+    return out;
+}
+
+QList<DirectoryEntryItem> McpServersScreen::moreEntries(const McpConnectionsModel &model)
+{
+    const QuickAddLayout layout = model.quickAdd();
+    QList<DirectoryEntryItem> out;
+    for (qsizetype g = 0; g < layout.groups.size(); ++g) {
+        const QuickAddLayout::Group &group = layout.groups.at(g);
+        for (qsizetype i = 0; i < group.servers.size(); ++i) {
+            DirectoryEntryItem item = entry(model, group.servers.at(i));
+            if (i == 0)
+                item.heading = label(group.category);
+            item.separatorAfter = i == group.servers.size() - 1 && g < layout.groups.size() - 1;
+            out.append(std::move(item));
+        }
+    }
+    return out;
+}
+
+QString McpServersScreen::justConnectedText() const
+{
+    const std::optional<McpConnection> connection = m_model ? m_model->justConnected() : std::nullopt;
+    if (!connection)
+        return {};
+    return connection->displayName + tr(" is connected. Choose which of its tools a Kov may use.");
+}
+
+bool McpServersScreen::showsDirectoryUnavailable() const
+{
+    return m_model && m_model->directoryUnavailable() && m_model->quickAdd().isEmpty();
+}
+
+void McpServersScreen::setUrlText(const QString &text)
+{
+    if (m_urlText == text)
+        return;
+    m_urlText = text;
+    Q_EMIT fieldsChanged();
+}
+
+void McpServersScreen::setNameText(const QString &text)
+{
+    if (m_nameText == text)
+        return;
+    m_nameText = text;
+    Q_EMIT fieldsChanged();
+}
+
+bool McpServersScreen::canConnectUrl() const
+{
+    return m_model && !m_model->isConnecting() && !isBlank(m_urlText);
+}
+
+QString McpServersScreen::apiKeyHeader() const
+{
+    return tr("API key for %1").arg(m_model ? m_model->apiKeyServerName() : QString());
+}
+
+QString McpServersScreen::apiKeyInstruction() const
+{
+    return (m_model ? m_model->apiKeyServerName() : QString()) +
+           tr(" wants an API key. Enter the header name it expects and the key.");
+}
+
+void McpServersScreen::setHeaderName(const QString &text)
+{
+    if (m_headerName == text)
+        return;
+    m_headerName = text;
+    Q_EMIT fieldsChanged();
+}
+
+bool McpServersScreen::canSaveKey(const QString &headerName, const QString &key, bool saving)
+{
+    return !saving && !isBlank(headerName) && !key.isEmpty();
+}
+
+bool McpServersScreen::canSaveKey() const
+{
+    return m_model && canSaveKey(m_headerName, m_model->apiKeyText(), m_model->isSavingApiKey());
+}
+
+QString McpServersScreen::disconnectMessage() const
+{
+    if (!m_pendingDisconnect)
+        return {};
+    return tr("Every Kov loses the tools of ") + m_pendingDisconnect->displayName +
+           tr(" at once. A call already sent can still finish. Pending approvals for it cannot run.");
+}
+
+QList<Kov> McpServersScreen::kovs() const
+{
+    KovListModel *list = m_app ? m_app->kovList() : nullptr;
+    return list ? list->activeKovs() : QList<Kov>();
+}
+
+std::optional<Kov> McpServersScreen::directKov() const
+{
+    const QString current = m_panels ? m_panels->currentKovId() : QString();
+    if (current.isEmpty())
+        return std::nullopt;
+    for (const Kov &kov : kovs())
+        if (kov.id == current)
+            return kov;
+    return std::nullopt;
+}
+
+QString McpServersScreen::directKovName() const
+{
+    const std::optional<Kov> kov = directKov();
+    return kov ? kov->name : QString();
+}
+
+QVariantList McpServersScreen::kovChoices() const
+{
+    QVariantList out;
+    for (const Kov &kov : kovs())
+        out.append(QVariantMap{{u"kovId"_s, kov.id}, {u"name"_s, kov.name}});
+    return out;
+}
+
+QString McpServersScreen::chooseToolsHint() const
+{
+    return tr("Opens the Connected apps of ") + directKovName();
+}
+
+void McpServersScreen::load()
+{
+    if (m_model)
+        runDetached(m_model->load());
+}
+
+void McpServersScreen::dismissJustConnected()
+{
+    if (m_model)
+        m_model->dismissJustConnected();
+}
+
+void McpServersScreen::connectServer(const QString &serverId)
+{
+    if (!m_model || !m_model->directory())
+        return;
+    for (const DirectoryServer &server : m_model->directory()->servers)
+        if (server.id == serverId)
+            return runDetached(m_model->connect(server));
+}
+
+void McpServersScreen::connectAddress()
+{
+    if (!canConnectUrl())
+        return;
+    // The fields empty only once the server is added; a refused address stays to be corrected.
+    runDetached([](QCoro::Task<bool> adding, QPointer<McpServersScreen> screen) -> QCoro::Task<> {
+        const bool added = co_await std::move(adding);
+        if (added && screen) {
+            screen->setUrlText({});
+            screen->setNameText({});
+        }
+    }(m_model->connectAddress(m_urlText, m_nameText), this));
+}
+
+void McpServersScreen::reconnect(const QString &connectionId)
+{
+    if (const McpConnection *connection = m_model ? m_model->connection(connectionId) : nullptr)
+        runDetached(m_model->reconnect(*connection));
+}
+
+void McpServersScreen::refresh(const QString &connectionId)
+{
+    if (const McpConnection *connection = m_model ? m_model->connection(connectionId) : nullptr)
+        runDetached(m_model->refresh(*connection));
+}
+
+void McpServersScreen::review(const QString &connectionId)
+{
+    if (const McpConnection *connection = m_model ? m_model->connection(connectionId) : nullptr)
+        runDetached(m_model->review(*connection));
+}
+
+void McpServersScreen::requestDisconnect(const QString &connectionId)
+{
+    const McpConnection *connection = m_model ? m_model->connection(connectionId) : nullptr;
+    if (!connection)
+        return;
+    m_pendingDisconnect = *connection;
+    Q_EMIT pendingChanged();
+}
+
+void McpServersScreen::confirmDisconnect()
+{
+    if (!m_pendingDisconnect || !m_model)
+        return;
+    const McpConnection connection = *m_pendingDisconnect;
+    dismissDisconnect();
+    runDetached(awaitMcpWork(m_model->disconnect(connection)));
+}
+
+void McpServersScreen::dismissDisconnect()
+{
+    if (!m_pendingDisconnect)
+        return;
+    m_pendingDisconnect.reset();
+    Q_EMIT pendingChanged();
+}
+
+void McpServersScreen::saveKey()
+{
+    if (!canSaveKey())
+        return;
+    // The key leaves the field as it is sent, also when the model's own check refuses it: it is typed anew
+    // after any problem. The header name stays.
+    const QString key = m_model->apiKeyText();
+    m_model->setApiKeyText({});
+    runDetached(awaitMcpWork(m_model->submitApiKey(m_headerName, key)));
+}
+
+void McpServersScreen::cancelKey()
+{
+    if (!m_model)
+        return;
+    m_model->setApiKeyText({});
+    m_model->cancelApiKey();
+}
+
+void McpServersScreen::cancelSignIn()
+{
+    if (m_model)
+        m_model->cancelSignIn();
+}
+
+void McpServersScreen::openKov(const QString &kovId)
+{
+    if (!m_panels)
+        return;
+    for (const Kov &kov : kovs())
+        if (kov.id == kovId)
+            return m_panels->push(InspectorPanel::kovConnections(kov));
+}
+
+QString McpServerTexts::serversFooter()
+{
+    return tr("A server's tools reach a Kov only after you choose them in the Kov's settings. Tools that change data "
+              "ask you first, unless you say otherwise for that Kov.");
+}
+
+QString McpServerTexts::emptyText()
+{
+    return tr("No MCP server is connected. Pick one from the directory below to give Kovs more tools.");
+}
+
+QString McpServerTexts::changedToolsText()
+{
+    return tr("The server changed some tools since you listed them. They ask every time until you review them.");
+}
+
+QString McpServerTexts::apiKeyFooter()
+{
+    return tr("The key is stored encrypted on the server. This app never shows it again.");
+}
+
+QString McpServerTexts::quickAddFooter()
+{
+    return tr("One click connects. These servers are approved by the operator of this service.");
+}
+
+QString McpServerTexts::directoryUnavailableText()
+{
+    return tr("The server directory is not available right now.");
+}
+
+QString McpServerTexts::addByUrlFooter()
+{
+    return tr("Only public addresses over HTTPS work. Private, local and plain http addresses are refused. Connect "
+              "only to servers you trust: a server decides what its tools do.");
+}
+
+QString McpServerTexts::waitingText()
+{
+    return tr("Finish the sign-in in your browser, or cancel it here.");
+}
+
+} // namespace kov
+
+#include "moc_mcpserverspresentation.cpp"

@@ -1,0 +1,80 @@
+#pragma once
+
+// The approvals pinned above a Kov's conversation: those that wait for the user on the Kov's behalf but did
+// not come from its own chat (a routine's run, a helper Kov's delegated task), soonest expiry first, each
+// with the line that says where it came from. Re-read whenever the store or the Kov's routines change.
+
+#include "core/listmodel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("app/appmodel.h")
+
+namespace kov {
+
+class AppModel;
+
+struct PinnedApprovalRow
+{
+    QString approvalId;
+    QString sourceLine; // "From routine Morning digest", "From helper Kov Ada"
+    QString symbol;     // "person.2" for a helper Kov, "clock" for a routine
+    friend bool operator==(const PinnedApprovalRow &, const PinnedApprovalRow &) = default;
+};
+
+class PinnedApprovalListModel : public ListModel<PinnedApprovalRow>
+{
+    Q_OBJECT
+
+public:
+    enum Role { ApprovalIdRole = Qt::UserRole + 1, SourceLineRole, SymbolRole };
+    Q_ENUM(Role)
+
+    explicit PinnedApprovalListModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const PinnedApprovalRow &row, int role) const override;
+};
+
+class PinnedApprovalsPresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY sourceChanged)
+    Q_PROPERTY(QString kovId READ kovId WRITE setKovId NOTIFY sourceChanged)
+    Q_PROPERTY(kov::PinnedApprovalListModel *items READ items CONSTANT)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+
+public:
+    explicit PinnedApprovalsPresentation(QObject *parent = nullptr);
+
+    AppModel *app() const;
+    void setApp(AppModel *app);
+    QString kovId() const { return m_kovId; }
+    void setKovId(const QString &kovId);
+    PinnedApprovalListModel *items() const { return m_items; }
+    bool isEmpty() const { return m_items->rowCount() == 0; }
+    QString accessibleName() const;
+
+    // Reads the store again: an expiry that passes changes nothing in it.
+    Q_INVOKABLE void reread();
+
+Q_SIGNALS:
+    void sourceChanged();
+    void changed();
+
+private:
+    void watch();
+
+    QPointer<AppModel> m_app;
+    QString m_kovId;
+    PinnedApprovalListModel *m_items;
+    QList<QMetaObject::Connection> m_watches;
+};
+
+} // namespace kov

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Kovs.Theme
+import Kovs.Conversation
+
+// Who wrote a reply in a group conversation: avatar, name and, for the lead, a "lead" badge. Hidden from
+// assistive technologies: the row's own label names the sender.
+RowLayout {
+    id: root
+
+    // The author Kov's id: the avatar's seed.
+    property string authorId
+    property string name
+    property bool isLead: false
+
+    spacing: Theme.spacingCompact
+    Accessible.ignored: true
+
+    KovAvatarView {
+        implicitWidth: 20
+        implicitHeight: 20
+        seed: root.authorId
+    }
+
+    Text {
+        text: root.name
+        color: Theme.text
+        font.family: Theme.monoFamily
+        font.pointSize: Theme.captionSize
+        font.weight: Font.DemiBold
+        elide: Text.ElideRight
+        Layout.fillWidth: !root.isLead
+        textFormat: Text.PlainText
+    }
+
+    Rectangle {
+        visible: root.isLead
+        implicitWidth: badge.implicitWidth + 10
+        implicitHeight: badge.implicitHeight + 2
+        radius: height / 2
+        color: "transparent"
+        border.width: Theme.lineWidth
+        border.color: Theme.hairline
+
+        Text {
+            id: badge
+
+            anchors.centerIn: parent
+            text: TranscriptFurniture.leadBadge
+            color: Theme.muted
+            font.family: Theme.monoFamily
+            font.pointSize: Theme.captionSize * 0.92
+            textFormat: Text.PlainText
+        }
+    }
+}

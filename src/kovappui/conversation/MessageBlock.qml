@@ -1,0 +1,195 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Qt.labs.qmlmodels
+import Kovs.Theme
+import Kovs.Connections
+import Kovs.Delegation
+import Kovs.Conversation
+
+// One message of the transcript with everything placed around it, top to bottom: the "New messages" divider
+// when the reading position stands above it, the message row, a card per proposal, a card per connection
+// suggestion, the approval card of each tool call that asks for one, and the tasks the reply handed to
+// other Kovs. Panels are not opened here: the signals go to whoever routes them.
+//
+//   MessageBlock {
+//       conversation: model                // the conversation model
+//       messageId: id                      // the transcript row's id
+//       blocks: blocks                     // the transcript row's blocks; found by the id when left out
+//       app: appModel                      // for the model caption; may be null
+//       viewStates: states                 // MessageViewStates; null: folds and editors do not survive scrolling
+//       snapshotMode: false
+//       onScheduleRequested: text => …
+//       onSaveAsSkillRequested: messageId => …     // also a skill proposal's "Review and save"
+//       onShowContextRequested: runId => …
+//       onOpenFileRequested: (fileId, name, mediaType) => …
+//       onOpenConnectionsRequested: …
+//       onOpenTaskRequested: taskId => …
+//       onOpenTreeRequested: runId => …
+//   }
+ColumnLayout {
+    id: root
+
+    required property ConversationModel conversation
+    required property string messageId
+    property AppModel app: null
+    // The row's blocks; a transcript hands in its row's, a block on its own finds them by the id.
+    property MessageBlockListModel blocks: root.conversation ? root.conversation.transcript.blocks(root.messageId) : null
+    property MessageViewStates viewStates: null
+    property bool snapshotMode: false
+    // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
+    // its own offers every action as its signal.
+    property bool inWindow: false
+    // False: no schedule, save-as-skill or context action is offered (a still likeness).
+    property bool offersActions: true
+
+    signal scheduleRequested(string text)
+    signal saveAsSkillRequested(string messageId)
+    signal showContextRequested(string runId)
+    signal openFileRequested(string fileId, string name, string mediaType)
+    signal openConnectionsRequested
+    signal openTaskRequested(string taskId)
+    signal openTreeRequested(string runId)
+    signal menuChoiceMade
+
+    // A view state of this message, re-read whenever any state changes.
+    function stateOf(name: string, fallback: var): var {
+        if (!root.viewStates || root.viewStates.revision < 0)
+            return fallback;
+        const stored = root.viewStates.value(root.messageId, name);
+        return stored === undefined ? fallback : stored;
+    }
+
+    function keep(name: string, value: var) {
+        if (root.viewStates)
+            root.viewStates.setValue(root.messageId, name, value);
+    }
+
+    objectName: "messageBlock"
+    spacing: Theme.spacingSmall
+
+    MessageRowPresentation {
+        id: presentation
+
+        conversation: root.conversation
+        messageId: root.messageId
+        app: root.app
+    }
+
+    NewMessagesDivider {
+        visible: presentation.showsDivider
+        Layout.fillWidth: true
+    }
+
+    MessageRow {
+        Layout.fillWidth: true
+        row: presentation
+        blocks: root.blocks
+        snapshotMode: root.snapshotMode
+        inWindow: root.inWindow
+        offersActions: root.offersActions
+        workLogChoice: root.stateOf("workLogCollapsed", undefined)
+        sourcesOpen: root.stateOf("sourcesOpen", false)
+        onWorkLogToggled: collapsed => root.keep("workLogCollapsed", collapsed)
+        onSourcesToggled: open => root.keep("sourcesOpen", open)
+        onScheduleRequested: root.scheduleRequested(presentation.content)
+        onSaveAsSkillRequested: root.saveAsSkillRequested(root.messageId)
+        onShowContextRequested: root.showContextRequested(presentation.runId)
+        onOpenFileRequested: (fileId, name, mediaType) => root.openFileRequested(fileId, name, mediaType)
+        onMenuChoiceMade: root.menuChoiceMade()
+    }
+
+    // The cards under the row, one per block that is drawn as a card, in the blocks' order; the row's own
+    // blocks are drawn by the row above.
+    Repeater {
+        model: root.blocks
+
+        delegate: DelegateChooser {
+            role: "kind"
+
+            DelegateChoice {
+                roleValue: MessageBlockKind.Proposal
+
+                ProposalCard {
+                    id: proposalCard
+
+                    required property int kind
+                    required property string itemId
+
+                    Layout.fillWidth: true
+                    conversation: root.conversation
+                    messageId: root.messageId
+                    proposalId: proposalCard.itemId
+                    snapshotMode: root.snapshotMode
+                    inWindow: root.inWindow
+                    editing: root.stateOf("editing:" + proposalCard.proposalId, false)
+                    onEditingToggled: value => root.keep("editing:" + proposalCard.proposalId, value)
+                    onReviewSkillRequested: root.saveAsSkillRequested(root.messageId)
+                    onOpenConnectionsRequested: root.openConnectionsRequested()
+                }
+            }
+
+            // The approval a tool call of the reply waits for, beside the call.
+            DelegateChoice {
+                roleValue: MessageBlockKind.Approval
+
+                ApprovalCard {
+                    id: approvalCard
+
+                    required property int kind
+                    required property string itemId
+
+                    objectName: "toolApprovalBlock"
+                    Layout.fillWidth: true
+                    approvals: root.app ? root.app.approvals : null
+                    approvalId: approvalCard.itemId
+                    app: root.app
+                    snapshotMode: root.snapshotMode
+                }
+            }
+
+            DelegateChoice {
+                roleValue: MessageBlockKind.Suggestion
+
+                ConnectionSuggestionCard {
+                    id: suggestionCard
+
+                    required property int kind
+                    required property string itemId
+
+                    Layout.fillWidth: true
+                    visible: presentation.suggestionCards[suggestionCard.itemId] !== undefined
+                    card: presentation.suggestionCards[suggestionCard.itemId] ?? {}
+                    snapshotMode: root.snapshotMode
+                    onConnectRequested: presentation.connectSuggestion(suggestionCard.itemId)
+                }
+            }
+
+            DelegateChoice {
+                roleValue: MessageBlockKind.Delegation
+
+                DelegationBlock {
+                    required property int kind
+
+                    Layout.fillWidth: true
+                    conversation: root.conversation
+                    messageId: root.messageId
+                    snapshotMode: root.snapshotMode
+                    inWindow: root.inWindow
+                    onOpenTaskRequested: taskId => root.openTaskRequested(taskId)
+                    onOpenTreeRequested: runId => root.openTreeRequested(runId)
+                }
+            }
+
+            // The row's own blocks take no room here.
+            DelegateChoice {
+                Item {
+                    required property int kind
+
+                    visible: false
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs.Theme
+import Kovs.Conversation
+
+// A reply's prose: its inline Markdown drawn as escaped rich text with safe links only, selectable.
+// "Copy" in the context menu puts the stored source on the clipboard, not the drawn text.
+// While the reply streams it is drawn in parts, so a delta lays out only the part it extends. The parts
+// stand in a layout, not a positioner: a layout's size is there as soon as the row's layout asks, where a
+// positioner's comes a polish later, after the row's layout has left it out.
+ColumnLayout {
+    id: root
+
+    // The reply's Markdown source as stored.
+    property alias source: parts.source
+    // The reply is still streaming in.
+    property alias streaming: parts.streaming
+    // A transcript row whose prose this draws, followed without copying its text through a binding.
+    property alias row: parts.row
+
+    spacing: 0
+    Accessible.role: Accessible.StaticText
+    // Named once the reply is whole: its row says that it is being written meanwhile.
+    Accessible.name: root.streaming ? "" : root.source
+
+    ReplyParts {
+        id: parts
+    }
+
+    Repeater {
+        model: parts
+
+        delegate: TextEdit {
+            id: part
+
+            required property string markdown
+
+            Layout.fillWidth: true
+            readOnly: true
+            selectByMouse: true
+            persistentSelection: false
+            activeFocusOnPress: true
+            textFormat: TextEdit.RichText
+            text: ReplyText.proseHtml(part.markdown, Theme.emberText)
+            wrapMode: TextEdit.Wrap
+            color: Theme.text
+            selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
+            selectedTextColor: Theme.text
+            font.pointSize: Theme.title3Size
+            Accessible.ignored: true
+            onLinkActivated: link => ReplyText.openLink(link)
+
+            HoverHandler {
+                cursorShape: part.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
+            }
+
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: menu.popup()
+            }
+        }
+    }
+
+    Menu {
+        id: menu
+
+        MenuItem {
+            text: ReplyText.copyLabel
+            onTriggered: ReplyText.copy(root.source)
+        }
+    }
+}

@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kovs.Theme
+import Kovs.Conversation
+
+// The scrolling column of a conversation: "Load earlier messages" while older messages remain, one block
+// per message (made as it scrolls into view), the work log of tool calls that came without a message and
+// an anchor at the very end. The column is at most one column wide and centred. It opens at the newest
+// end, follows a new or growing last message unless the "New messages" divider is placed, and brings the
+// divider's message to the top when one is placed. Rows on screen in the active window count as read.
+ListView {
+    id: root
+
+    required property ConversationScreen screen
+    property AppModel app
+    // A group's conversation: each member's reply carries its author, and the lead's notes take a row of
+    // their own instead of a message block.
+    property TranscriptVoices voices: null
+    // Survives the rows' delegates: what the user folded or opened in a row comes back with it.
+    property MessageViewStates viewStates: MessageViewStates {}
+    readonly property ConversationModel conversation: screen.conversation
+    readonly property real columnWidth: Math.min(width - 2 * Theme.spacingLarge, screen.columnWidth)
+    // The view was put at the end and the user has not scrolled since: it stays there as rows settle.
+    property bool pinnedToEnd: false
+    property bool positioning: false
+    // A message's menu choice was made: the keyboard goes back where the user writes.
+    signal menuChoiceMade
+
+    // How far the arrow keys scroll.
+    readonly property real lineStep: 2 * Theme.spacingXLarge
+
+    function showEnd() {
+        root.positioning = true;
+        root.positionViewAtEnd();
+        root.positioning = false;
+        root.pinnedToEnd = true;
+    }
+
+    function showRow(row: int) {
+        root.pinnedToEnd = false;
+        root.positioning = true;
+        root.positionViewAtIndex(row, ListView.Beginning);
+        root.positioning = false;
+    }
+
+    // Brings a focused item of a row (Tab reached one of its buttons) fully into view.
+    function reveal(item: Item) {
+        // Only what Tab stops at: the list hands its own focus to a row, which must not move the view.
+        if (!item.activeFocusOnTab)
+            return;
+        let inside = false;
+        for (let parent = item; parent && !inside; parent = parent.parent)
+            inside = parent === root.contentItem;
+        if (!inside)
+            return;
+        const top = item.mapToItem(root.contentItem, 0, 0).y;
+        const bottom = top + item.height;
+        if (top < root.contentY)
+            root.contentY = top;
+        else if (bottom > root.contentY + root.height)
+            root.contentY = bottom - root.height;
+    }
+
+    objectName: "transcript"
+    Window.onActiveFocusItemChanged: {
+        if (root.Window.activeFocusItem)
+            root.reveal(root.Window.activeFocusItem);
+    }
+    model: conversation ? conversation.transcript : null
+    spacing: Theme.spacingLarge + Theme.spacingHair
+    clip: true
+    focus: true
+    activeFocusOnTab: true
+    boundsBehavior: Flickable.StopAtBounds
+    keyNavigationEnabled: false
+    Accessible.role: Accessible.List
+    onContentYChanged: {
+        if (!root.positioning && !root.atYEnd)
+            root.pinnedToEnd = false;
+    }
+    onContentHeightChanged: {
+        if (root.pinnedToEnd)
+            root.showEnd();
+    }
+    onHeightChanged: {
+        if (root.pinnedToEnd)
+            root.showEnd();
+    }
+    function scrollBy(distance: real) {
+        const end = root.originY + Math.max(0, root.contentHeight - root.height);
+        root.contentY = Math.max(root.originY, Math.min(end, root.contentY + distance));
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Up)
+            root.scrollBy(-root.lineStep);
+        else if (event.key === Qt.Key_Down)
+            root.scrollBy(root.lineStep);
+        else if (event.key === Qt.Key_PageUp)
+            root.scrollBy(-root.height);
+        else if (event.key === Qt.Key_PageDown)
+            root.scrollBy(root.height);
+        else if (event.key === Qt.Key_Home)
+            root.positionViewAtBeginning();
+        else if (event.key === Qt.Key_End)
+            root.showEnd();
+        else
+            return;
+        event.accepted = true;
+    }
+
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+    }
+
+    // qmllint disable unqualified
+    header: Item {
+        width: root.width
+        height: root.conversation && root.conversation.hasMore ? loadEarlier.implicitHeight + 2 * Theme.spacingLarge : Theme.spacingLarge
+
+        SecondaryButton {
+            id: loadEarlier
+
+            objectName: "loadEarlierButton"
+            anchors.centerIn: parent
+            visible: root.conversation !== null && root.conversation.hasMore
+            enabled: root.conversation !== null && !root.conversation.isLoadingOlder
+            text: root.screen.loadEarlierTitle(root.conversation !== null && root.conversation.isLoadingOlder)
+            onClicked: root.screen.loadOlder()
+        }
+    }
+
+    delegate: Item {
+        id: row
+
+        // "id" cannot name a property: the row's id is read through the model.
+        required property var model
+        required property MessageBlockListModel blocks
+        readonly property string messageId: row.model.id
+        // Read again when the row's author or note kind changes.
+        readonly property var author: root.voices && row.model.authorKovId !== null ? root.voices.author(row.messageId) : null
+        readonly property var note: root.voices && row.model.isGroupNote !== null ? root.voices.note(row.messageId) : null
+        readonly property bool showsNote: row.note !== null && row.note.shown
+        readonly property bool showsAuthor: row.author !== null && row.author.shown && !row.showsNote
+
+        width: root.width
+        height: row.showsNote ? noteRow.implicitHeight : (row.showsAuthor ? authorLabel.implicitHeight + Theme.spacingTight : 0) + block.implicitHeight
+
+        AuthorLabel {
+            id: authorLabel
+
+            objectName: row.showsAuthor ? "authorLabel" : ""
+            visible: row.showsAuthor
+            x: (root.width - root.columnWidth) / 2
+            width: root.columnWidth
+            authorId: row.showsAuthor ? row.author.id : ""
+            name: row.showsAuthor ? row.author.name : ""
+            isLead: row.showsAuthor && row.author.isLead
+        }
+
+        GroupNoteRow {
+            id: noteRow
+
+            objectName: row.showsNote ? "groupNoteRow" : ""
+            visible: row.showsNote
+            x: (root.width - width) / 2
+            width: root.columnWidth
+            note: row.showsNote ? row.note : ({})
+        }
+
+        MessageBlock {
+            id: block
+
+            visible: !row.showsNote
+            x: (root.width - width) / 2
+            y: row.showsAuthor ? authorLabel.implicitHeight + Theme.spacingTight : 0
+            width: root.columnWidth
+            conversation: root.conversation
+            messageId: row.messageId
+            blocks: row.blocks
+            app: root.app
+            viewStates: root.viewStates
+            inWindow: true
+            onScheduleRequested: text => root.screen.schedule(text)
+            onSaveAsSkillRequested: messageId => root.screen.saveAsSkill(messageId)
+            onShowContextRequested: runId => root.screen.showContext(runId)
+            onOpenFileRequested: (fileId, name, mediaType) => root.screen.openFile(fileId, name, mediaType)
+            onOpenConnectionsRequested: root.screen.openConnections()
+            onOpenTaskRequested: taskId => root.screen.openTask(taskId)
+            onOpenTreeRequested: runId => root.screen.openTree(runId)
+            onMenuChoiceMade: root.menuChoiceMade()
+        }
+    }
+
+    footer: Column {
+        width: root.width
+        topPadding: Theme.spacingLarge
+
+        // The tool calls that came without a message.
+        WorkLogCard {
+            id: looseLog
+
+            x: (root.width - width) / 2
+            width: root.columnWidth
+            visible: looseLog.workLog.hasLog
+            startsCollapsed: false
+            onCollapseToggled: collapsed => looseLog.collapseChoice = collapsed
+
+            workLog: WorkLogPresentation {
+                conversation: root.conversation
+                loose: true
+            }
+        }
+
+        // The end of the transcript: what "follow" brings into view.
+        Item {
+            objectName: "bottomAnchor"
+            width: root.width
+            height: 1
+        }
+    }
+
+    // qmllint enable unqualified
+
+    TranscriptReadTracker {
+        view: root
+        conversation: root.conversation
+    }
+
+    TranscriptScroller {
+        conversation: root.conversation
+        onToEnd: root.showEnd()
+        onToRow: row => root.showRow(row)
+    }
+}

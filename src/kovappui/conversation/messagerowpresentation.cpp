@@ -1,0 +1,462 @@
+#include "messagerowpresentation.h"
+#include "theme/transcriptrowwatch.h"
+
+#include "app/appmodel.h"
+#include "conversation/conversationmodel.h"
+#include "core/taskscope.h"
+#include "filecardspresentation.h"
+#include "modelchoice/displaypreferences.h"
+#include "modelchoice/modelcatalogmodel.h"
+#include "skills/skilltexts.h"
+#include "suggestioncardpresentation.h"
+#include "theme/replytext.h"
+#include "worklogpresentation.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+bool sameButText(const ChatMessage &a, const ChatMessage &b)
+{
+    ChatMessage other = b;
+    other.content = a.content;
+    return a == other;
+}
+
+} // namespace
+
+// ---- Lists ----
+
+AttachmentChipListModel::AttachmentChipListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const FileRef &file) { return file.fileId; }, parent)
+{}
+
+QVariant AttachmentChipListModel::roleData(const FileRef &row, int role) const
+{
+    const AttachmentChipData chip = AttachmentChipData::from(row);
+    switch (Role(role)) {
+    case FileIdRole: return chip.fileId;
+    case NameRole: return chip.name;
+    case MediaTypeRole: return chip.mediaType;
+    case SymbolRole: return chip.symbol;
+    case DetailRole: return chip.detail;
+    case AccessibilityTextRole: return tr("Attachment %1, %2").arg(chip.name, chip.detail);
+    }
+    return {};
+}
+
+ArtifactCardListModel::ArtifactCardListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const ArtifactCardRow &row) { return row.card.fileId; }, parent)
+{}
+
+QVariant ArtifactCardListModel::roleData(const ArtifactCardRow &row, int role) const
+{
+    switch (Role(role)) {
+    case FileIdRole: return row.card.fileId;
+    case CardRole: return FileCardsPresentation::artifact(row.card);
+    case HasFileRole: return row.file.has_value();
+    case FileNameRole: return row.file ? row.file->name : QString();
+    case MediaTypeRole: return row.file ? row.file->mediaType : QString();
+    }
+    return {};
+}
+
+ProposalListModel::ProposalListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const Proposal &proposal) { return proposal.id; }, parent)
+{}
+
+bool ProposalListModel::hasCard(const Proposal &proposal)
+{
+    const bool knownKind = proposal.kind == ProposalKind::memory || proposal.kind == ProposalKind::skill;
+    const bool knownStatus = proposal.status == ProposalStatus::pending || proposal.status == ProposalStatus::saved ||
+                             proposal.status == ProposalStatus::dismissed;
+    return knownKind && knownStatus;
+}
+
+QVariant ProposalListModel::roleData(const Proposal &row, int role) const
+{
+    switch (Role(role)) {
+    case ProposalIdRole: return row.id;
+    case KindRole: return row.kind == ProposalKind::memory ? u"memory"_s : u"skill"_s;
+    }
+    return {};
+}
+
+SuggestionCardListModel::SuggestionCardListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const SuggestionCardRow &row) { return row.suggestion.id(); }, parent)
+{}
+
+QVariant SuggestionCardListModel::roleData(const SuggestionCardRow &row, int role) const
+{
+    switch (Role(role)) {
+    case SuggestionIdRole: return row.suggestion.id();
+    case CardRole: return SuggestionCardPresentation::card(row.suggestion, row.state);
+    }
+    return {};
+}
+
+// ---- Rules ----
+
+MessageRowPresentation::Actions MessageRowPresentation::actions(const ChatMessage &message, bool readOnly,
+                                                                bool archived, bool group)
+{
+    if (message.role == MessageRole::user) {
+        const bool schedule = !message.isPending && !message.content.isEmpty() && !readOnly && !archived && !group;
+        return {schedule, false, false};
+    }
+    if (message.role != MessageRole::assistant || !message.runId)
+        return {};
+    switch (message.status) {
+    case MessageStatus::complete: return {false, true, true};
+    case MessageStatus::streaming: return {};
+    case MessageStatus::partial:
+    case MessageStatus::unknown: return {false, false, true};
+    }
+    return {};
+}
+
+std::optional<QString> MessageRowPresentation::modelCaption(bool showModels, const ChatMessage &message,
+                                                            const QStringList &modelIds,
+                                                            const std::function<QString(const QString &)> &name)
+{
+    if (!showModels || message.role != MessageRole::assistant || message.status == MessageStatus::streaming ||
+        !message.runId)
+        return std::nullopt;
+    QStringList names;
+    for (const QString &id : modelIds)
+        names.append(name(id));
+    if (names.isEmpty())
+        return std::nullopt;
+    return names.join(u", "_s);
+}
+
+std::optional<QString> MessageRowPresentation::statusText(const ChatMessage &message, const std::optional<Run> &run)
+{
+    if (message.isPending)
+        return tr("Sending");
+    if (message.status != MessageStatus::partial)
+        return std::nullopt;
+    if (run && run->status == RunStatus::failed)
+        return tr("Failed. Partial response.");
+    if (run && run->status == RunStatus::cancelled)
+        return tr("Stopped. Partial response.");
+    return tr("Interrupted. Partial response.");
+}
+
+QString MessageRowPresentation::sender(const ChatMessage &message, const QString &kovName)
+{
+    return message.role == MessageRole::user ? tr("You") : kovName;
+}
+
+QString MessageRowPresentation::accessibilityText(const ChatMessage &message, const QString &sender,
+                                                  const std::optional<QString> &statusText)
+{
+    if (message.status == MessageStatus::streaming)
+        return tr("%1 is replying").arg(sender);
+    QStringList parts{tr("%1 said").arg(sender), message.content};
+    if (statusText)
+        parts.append(*statusText);
+    return parts.join(u". "_s);
+}
+
+// ---- The row ----
+
+MessageRowPresentation::MessageRowPresentation(QObject *parent)
+    : QObject(parent)
+    , m_rowWatch(new TranscriptRowWatch([this] { reload(); }, this))
+    , m_workLog(new WorkLogPresentation(this))
+    , m_attachments(new AttachmentChipListModel(this))
+    , m_artifacts(new ArtifactCardListModel(this))
+    , m_proposals(new ProposalListModel(this))
+    , m_suggestions(new SuggestionCardListModel(this))
+    , m_citations(new CitationListModel(this))
+{}
+
+void MessageRowPresentation::setConversation(ConversationModel *conversation)
+{
+    if (conversation == m_conversation)
+        return;
+    m_conversation = conversation;
+    Q_EMIT sourceChanged();
+    rewire();
+}
+
+void MessageRowPresentation::setMessageId(const QString &messageId)
+{
+    if (messageId == m_messageId)
+        return;
+    m_messageId = messageId;
+    Q_EMIT sourceChanged();
+    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
+    reload();
+    refreshDivider();
+}
+
+void MessageRowPresentation::setApp(AppModel *app)
+{
+    if (app == m_app)
+        return;
+    for (const auto &connection : std::as_const(m_appConnections))
+        QObject::disconnect(connection);
+    m_appConnections.clear();
+    m_app = app;
+    Q_EMIT sourceChanged();
+    if (m_app) {
+        const auto caption = [this] { refreshCaption(); };
+        m_appConnections.append(connect(m_app, &AppModel::accountModelsChanged, this, caption));
+        if (DisplayPreferences *display = m_app->display())
+            m_appConnections.append(connect(display, &DisplayPreferences::showModelOnRepliesChanged, this, caption));
+        if (ModelCatalogModel *catalog = m_app->modelCatalog())
+            m_appConnections.append(connect(catalog, &ModelCatalogModel::catalogChanged, this, caption));
+    }
+    refreshCaption();
+}
+
+void MessageRowPresentation::rewire()
+{
+    for (const auto &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
+    m_rowWatch->watch(nullptr, m_messageId);
+    if (m_conversation) {
+        ConversationModel *model = m_conversation;
+        TranscriptModel *transcript = model->transcript();
+        m_rowWatch->watch(transcript, m_messageId);
+        const auto ofRun = [this] {
+            if (m_message && m_message->runId)
+                refresh(false);
+        };
+        m_connections.append(connect(model, &ConversationModel::runsChanged, this, ofRun));
+        m_connections.append(connect(model->store(), &TranscriptStore::stepUsageChanged, this, ofRun));
+        const auto whole = [this] { refresh(false); };
+        m_connections.append(connect(model, &ConversationModel::kovNameChanged, this, whole));
+        // The work log shows the statuses of the tasks the reply delegated.
+        if (DelegationsModel *tasks = model->delegations())
+            m_connections.append(connect(tasks, &DelegationsModel::tasksChanged, this, [this] {
+                if (m_message && !m_message->delegations.isEmpty())
+                    refresh(false);
+            }));
+        m_connections.append(connect(model, &ConversationModel::isReadOnlyChanged, this, whole));
+        m_connections.append(connect(model, &ConversationModel::isArchivedChanged, this, whole));
+        m_connections.append(connect(model->suggestions(), &SuggestionCards::changed, this, [this] {
+            if (m_message && !m_message->connectionSuggestions.isEmpty())
+                refreshSuggestions();
+        }));
+        m_connections.append(
+            connect(model, &ConversationModel::unreadDividerIdChanged, this, &MessageRowPresentation::refreshDivider));
+        const auto ifPending = [this] {
+            if (m_message && m_message->isPending)
+                Q_EMIT rowChanged();
+        };
+        m_connections.append(connect(model, &ConversationModel::hasUnsentMessageChanged, this, ifPending));
+        m_connections.append(connect(model, &ConversationModel::isSendingChanged, this, ifPending));
+    }
+    m_message.reset();
+    reload();
+    refreshDivider();
+}
+
+void MessageRowPresentation::reload()
+{
+    const ChatMessage *found = m_conversation ? m_conversation->transcript()->message(m_messageId) : nullptr;
+    if (!found) {
+        if (!m_message)
+            return;
+        m_message.reset();
+        refresh(false);
+        return;
+    }
+    if (m_message && *found == *m_message)
+        return;
+    const bool textOnly = m_message && sameButText(*m_message, *found);
+    m_message = *found;
+    refresh(textOnly);
+}
+
+std::optional<Run> MessageRowPresentation::run() const
+{
+    if (!m_conversation || !m_message || !m_message->runId)
+        return std::nullopt;
+    const auto found = m_conversation->store()->runs().constFind(*m_message->runId);
+    return found == m_conversation->store()->runs().cend() ? std::nullopt : std::optional<Run>(*found);
+}
+
+void MessageRowPresentation::refresh(bool textOnly)
+{
+    const bool readOnly = m_conversation && m_conversation->isReadOnly();
+    const bool archived = m_conversation && m_conversation->isArchived();
+    const bool group = m_conversation && m_conversation->isGroup();
+    m_actions = m_message ? actions(*m_message, readOnly, archived, group) : Actions{};
+    m_statusText = m_message ? statusText(*m_message, run()) : std::nullopt;
+    if (!textOnly) {
+        if (m_message && m_conversation) {
+            const ChatMessage &message = *m_message;
+            m_workLog->setLog(m_conversation->cards()->workLog(message));
+            m_attachments->store().replaceAll(message.attachments);
+            QList<ArtifactCardRow> cards;
+            for (const ArtifactCard &card : m_conversation->cards()->artifactCards(message)) {
+                std::optional<FileRef> file;
+                for (const FileRef &ref : message.artifacts)
+                    if (ref.fileId == card.fileId) {
+                        file = ref;
+                        break;
+                    }
+                cards.append({card, file});
+            }
+            m_artifacts->store().replaceAll(cards);
+            m_citations->setItems(m_conversation->store()->citationItems(message));
+            QList<Proposal> proposals;
+            for (const Proposal &proposal : message.proposals)
+                if (ProposalListModel::hasCard(proposal))
+                    proposals.append(proposal);
+            m_proposals->store().replaceAll(proposals);
+        } else {
+            m_workLog->setLog(std::nullopt);
+            m_attachments->store().replaceAll({});
+            m_artifacts->store().replaceAll({});
+            m_citations->setItems({});
+            m_proposals->store().replaceAll({});
+        }
+        refreshSuggestions();
+        refreshCaption(); // emits rowChanged
+        return;
+    }
+    Q_EMIT rowChanged();
+}
+
+void MessageRowPresentation::refreshCaption()
+{
+    std::optional<QString> caption;
+    if (m_message && m_conversation && m_app) {
+        const DisplayPreferences *display = m_app->display();
+        const ModelCatalogModel *catalog = m_app->modelCatalog();
+        caption = modelCaption(
+            display && display->showModelOnReplies(), *m_message,
+            m_message->runId ? m_conversation->store()->modelIds(*m_message->runId) : QStringList(),
+            [catalog](const QString &id) { return catalog ? catalog->displayName(id) : ModelNames::shortName(id); });
+    }
+    m_modelCaption = caption;
+    Q_EMIT rowChanged();
+}
+
+void MessageRowPresentation::refreshSuggestions()
+{
+    QList<SuggestionCardRow> rows;
+    if (m_message && m_conversation)
+        for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
+            rows.append({suggestion, m_conversation->suggestions()->state(suggestion)});
+    m_suggestions->store().replaceAll(rows);
+    QVariantMap cards;
+    for (const SuggestionCardRow &row : std::as_const(rows))
+        cards.insert(row.suggestion.id(), SuggestionCardPresentation::card(row.suggestion, row.state));
+    if (cards == m_suggestionCards)
+        return;
+    m_suggestionCards = cards;
+    Q_EMIT suggestionCardsChanged();
+}
+
+void MessageRowPresentation::refreshDivider()
+{
+    const bool shows =
+        m_conversation && !m_messageId.isEmpty() && m_conversation->reading()->dividerId() == m_messageId;
+    if (shows == m_showsDivider)
+        return;
+    m_showsDivider = shows;
+    Q_EMIT showsDividerChanged();
+}
+
+bool MessageRowPresentation::isUser() const
+{
+    return m_message && m_message->role == MessageRole::user;
+}
+
+bool MessageRowPresentation::showProse() const
+{
+    return m_message && !isUser() && !m_message->content.isEmpty();
+}
+
+bool MessageRowPresentation::showPlaceholder() const
+{
+    return m_message && !isUser() && m_message->content.isEmpty() && m_message->status == MessageStatus::streaming;
+}
+
+bool MessageRowPresentation::showReplying() const
+{
+    return m_message && m_message->status == MessageStatus::streaming && !m_workLog->hasLog();
+}
+
+bool MessageRowPresentation::showCopy() const
+{
+    return m_message && m_message->status != MessageStatus::streaming && !m_message->content.isEmpty();
+}
+
+QString MessageRowPresentation::skillMarker() const
+{
+    if (!m_message || !m_message->skillRef || m_workLog->hasLog())
+        return QString();
+    return SkillTexts::usedText(*m_message->skillRef);
+}
+
+QString MessageRowPresentation::accessibilityText() const
+{
+    if (!m_message)
+        return QString();
+    return accessibilityText(*m_message, sender(*m_message, m_conversation ? m_conversation->kovName() : QString()),
+                             m_statusText);
+}
+
+bool MessageRowPresentation::hasMeta() const
+{
+    return m_statusText || showReplying() || m_modelCaption || showCopy() || m_actions.schedule ||
+           m_actions.saveAsSkill || m_actions.showContext || canSendAgain();
+}
+
+bool MessageRowPresentation::canSendAgain() const
+{
+    return m_conversation && m_message && m_message->isPending && !m_conversation->isSending() &&
+           m_conversation->unsentMessageId() == m_message->id;
+}
+
+void MessageRowPresentation::sendAgain()
+{
+    if (canSendAgain())
+        m_conversation->sendAgain();
+}
+
+void MessageRowPresentation::copy() const
+{
+    ReplyText::copy(content());
+}
+
+void MessageRowPresentation::connectSuggestion(const QString &suggestionId)
+{
+    if (!m_conversation || !m_message)
+        return;
+    for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
+        if (suggestion.id() == suggestionId) {
+            runDetached(m_conversation->connectSuggested(suggestion));
+            return;
+        }
+}
+
+ConversationModel *MessageRowPresentation::conversation() const
+{
+    return m_conversation;
+}
+
+AppModel *MessageRowPresentation::app() const
+{
+    return m_app;
+}
+
+} // namespace kov
+
+#include "moc_messagerowpresentation.cpp"

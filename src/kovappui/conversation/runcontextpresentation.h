@@ -1,0 +1,247 @@
+#pragma once
+
+// The "Why this reply?" panel: what one run used, section by section, from the run's context snapshot
+// and the memory records it was given or had to leave out.
+
+#include "core/listmodel.h"
+#include "core/taskscope.h"
+#include "modelchoice/routingtext.h"
+#include "records/runcontext.h"
+#include "theme/textlist.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+Q_MOC_INCLUDE("skills/runcontextmodel.h")
+
+namespace kov {
+
+class RunContextModel;
+
+// One memory record of the run as the panel lists it.
+struct RunContextMemoryItem
+{
+    QString id;
+    QString title;
+    QString detail;
+    bool isDeleted = false;
+
+    friend bool operator==(const RunContextMemoryItem &, const RunContextMemoryItem &) = default;
+};
+
+// What the panel draws from.
+struct RunContextState
+{
+    std::optional<RunContextSnapshot> context; // empty until loaded
+    bool isLoading = false;
+    QString errorMessage;
+    QList<RunContextMemoryItem> injected;
+    QList<RunContextMemoryItem> omitted;
+    std::optional<QString> omittedReasonText;
+};
+
+// The panel's sections; an empty header means the section is not drawn.
+struct RunContextSections
+{
+    QString error;
+    bool showsProgress = false;
+    bool hasContext = false;
+    QString configVersion;
+    QString modelTitle; // "Model" or "Models"
+    QString models;
+    QString skill;
+    QList<StepRow> steps;
+    QString stepsFooter;
+    QString memorySummary;
+    QString omittedReason;
+    QString usedHeader;
+    QString leftOutHeader;
+    QStringList tools;
+    QString toolsEmpty;
+    QStringList attachments;
+    QString attachmentsEmpty;
+};
+
+// The run's steps, one row each; a step listed twice is two rows.
+class RunStepListModel : public ListModel<KeyedRow<StepRow>>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a panel.")
+
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        ModelNameRole,
+        TierLabelRole,
+        ReasonRole,
+        EscalationRole, // the escalation and the first attempt's model joined by " · "; empty when not retried
+        AccessibilityLabelRole,
+    };
+    Q_ENUM(Role)
+
+    explicit RunStepListModel(QObject *parent = nullptr);
+
+    void setSteps(const QList<StepRow> &steps);
+
+protected:
+    QVariant roleData(const KeyedRow<StepRow> &row, int role) const override;
+};
+
+// Memory records the run was given or had to leave out.
+class RunMemoryListModel : public ListModel<KeyedRow<RunContextMemoryItem>>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a panel.")
+
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        DetailRole,
+        IsDeletedRole,
+    };
+    Q_ENUM(Role)
+
+    explicit RunMemoryListModel(QObject *parent = nullptr);
+
+    void setItems(const QList<RunContextMemoryItem> &items);
+
+protected:
+    QVariant roleData(const KeyedRow<RunContextMemoryItem> &row, int role) const override;
+};
+
+class RunContextPresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The run's model; the panel shows its state and load() asks it to load.
+    Q_PROPERTY(kov::RunContextModel *model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
+    Q_PROPERTY(bool hasContext READ hasContext NOTIFY changed)
+    Q_PROPERTY(QString configVersion READ configVersion NOTIFY changed)
+    Q_PROPERTY(QString modelTitle READ modelTitle NOTIFY changed)
+    Q_PROPERTY(QString models READ models NOTIFY changed)
+    Q_PROPERTY(QString skill READ skill NOTIFY changed)
+    Q_PROPERTY(kov::RunStepListModel *steps READ steps CONSTANT)
+    Q_PROPERTY(QString stepsFooter READ stepsFooter NOTIFY changed)
+    Q_PROPERTY(QString memorySummary READ memorySummary NOTIFY changed)
+    Q_PROPERTY(QString omittedReason READ omittedReason NOTIFY changed)
+    Q_PROPERTY(QString usedHeader READ usedHeader NOTIFY changed)
+    Q_PROPERTY(kov::RunMemoryListModel *used READ used CONSTANT)
+    Q_PROPERTY(QString leftOutHeader READ leftOutHeader NOTIFY changed)
+    Q_PROPERTY(kov::RunMemoryListModel *leftOut READ leftOut CONSTANT)
+    Q_PROPERTY(kov::TextListModel *tools READ tools CONSTANT)
+    Q_PROPERTY(QString toolsEmpty READ toolsEmpty NOTIFY changed)
+    Q_PROPERTY(kov::TextListModel *attachments READ attachments CONSTANT)
+    Q_PROPERTY(QString attachmentsEmpty READ attachmentsEmpty NOTIFY changed)
+
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString thisReply READ thisReply CONSTANT)
+    Q_PROPERTY(QString configVersionTitle READ configVersionTitle CONSTANT)
+    Q_PROPERTY(QString skillTitle READ skillTitle CONSTANT)
+    Q_PROPERTY(QString stepsHeader READ stepsHeader CONSTANT)
+    Q_PROPERTY(QString memoryHeader READ memoryHeader CONSTANT)
+    Q_PROPERTY(QString toolsHeader READ toolsHeader CONSTANT)
+    Q_PROPERTY(QString attachmentsHeader READ attachmentsHeader CONSTANT)
+    Q_PROPERTY(QString currentRecordsNote READ currentRecordsNote CONSTANT)
+
+public:
+    using ModelName = std::function<QString(const QString &modelId)>;
+
+    explicit RunContextPresentation(QObject *parent = nullptr);
+
+    static QString title() { return tr("Why this reply?"); }
+    static QString thisReply() { return tr("This reply"); }
+    static QString configVersionTitle() { return tr("Kov configuration version"); }
+    static QString skillTitle() { return tr("Skill"); }
+    static QString stepsHeader() { return tr("Steps"); }
+    static QString memoryHeader() { return tr("Memory"); }
+    static QString toolsHeader() { return tr("Tools"); }
+    static QString attachmentsHeader() { return tr("Attachments"); }
+    static QString currentRecordsNote()
+    {
+        return tr("Records show their current text. If you edited one after this run, the run used the older "
+                  "text.");
+    }
+
+    // The rules of the run's context, each from the snapshot alone.
+    static QList<StepRow> stepRows(const RunContextSnapshot &snapshot, const ModelName &modelName);
+    static QString modelsText(const RunContextSnapshot &snapshot, const ModelName &modelName);
+    static std::optional<QString> skillText(const RunContextSnapshot &snapshot);
+    static bool hasEscalation(const RunContextSnapshot &snapshot);
+    static QString memorySummary(const RunContextSnapshot &snapshot);
+
+    static RunContextSections sections(const RunContextState &state, const ModelName &modelName);
+
+    // The state a run context model holds now.
+    static RunContextState state(const RunContextModel &model);
+
+    RunContextModel *model() const;
+    // Shows the model's state from now on, model ids named as the model names them.
+    void setModel(RunContextModel *model);
+    // Starts the model's load; the panel calls it when it comes on screen.
+    Q_INVOKABLE void load();
+
+    // How a model id is shown; the id's short name until set.
+    void setModelName(ModelName modelName);
+    void setState(const RunContextState &state);
+    const RunContextState &state() const { return m_state; }
+
+    QString error() const { return m_sections.error; }
+    bool showsProgress() const { return m_sections.showsProgress; }
+    bool hasContext() const { return m_sections.hasContext; }
+    QString configVersion() const { return m_sections.configVersion; }
+    QString modelTitle() const { return m_sections.modelTitle; }
+    QString models() const { return m_sections.models; }
+    QString skill() const { return m_sections.skill; }
+    RunStepListModel *steps() const { return m_steps; }
+    QString stepsFooter() const { return m_sections.stepsFooter; }
+    QString memorySummary() const { return m_sections.memorySummary; }
+    QString omittedReason() const { return m_sections.omittedReason; }
+    QString usedHeader() const { return m_sections.usedHeader; }
+    RunMemoryListModel *used() const { return m_used; }
+    QString leftOutHeader() const { return m_sections.leftOutHeader; }
+    RunMemoryListModel *leftOut() const { return m_leftOut; }
+    TextListModel *tools() const { return m_tools; }
+    QString toolsEmpty() const { return m_sections.toolsEmpty; }
+    TextListModel *attachments() const { return m_attachments; }
+    QString attachmentsEmpty() const { return m_sections.attachmentsEmpty; }
+
+Q_SIGNALS:
+    void modelChanged();
+    void changed();
+
+private:
+    void update();
+    void refreshFromModel();
+
+    QPointer<RunContextModel> m_model;
+    QList<QMetaObject::Connection> m_connections;
+    // The model's load runs under the model's own cancellation; this only holds it while it runs.
+    TaskScope m_tasks;
+
+    ModelName m_modelName;
+    RunContextState m_state;
+    RunContextSections m_sections;
+    RunStepListModel *m_steps;
+    RunMemoryListModel *m_used;
+    RunMemoryListModel *m_leftOut;
+    TextListModel *m_tools;
+    TextListModel *m_attachments;
+};
+
+} // namespace kov

@@ -1,0 +1,172 @@
+#include "tasktreescreen.h"
+
+#include "app/appmodel.h"
+#include "delegation/delegationsmodel.h"
+#include "delegation/tasktreemodel.h"
+#include "delegationblockpresentation.h"
+#include "files/filespresentation.h"
+#include "theme/panelrouter.h"
+
+#include <QCoreApplication>
+
+namespace kov {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int indentPerLevel = 18;
+
+QString orAKov(const std::optional<QString> &name)
+{
+    return name ? *name : QCoreApplication::translate("kov::TaskTreeScreen", "A Kov");
+}
+
+} // namespace
+
+TaskTreeRow TaskTreeRow::make(const TaskTreeNode &node, const std::optional<QString> &recipientName,
+                              const std::optional<QString> &senderName)
+{
+    const Delegation &task = node.task;
+    const QString recipient = orAKov(recipientName);
+    const DelegationRef ref{task.id, task.recipientKovId, recipient, task.brief.objective, task.status};
+    return {DelegationCard::make(ref, task, recipient, orAKov(senderName)), node.level};
+}
+
+QString TaskTreeRow::accessibilityText() const
+{
+    return QStringList{QCoreApplication::translate("kov::TaskTreeScreen", "Level %1").arg(level + 1),
+                       card.recipientName, card.statusText, card.objective}
+        .join(u". "_s);
+}
+
+TaskTreeRowListModel::TaskTreeRowListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const TaskTreeRow &row) { return row.card.taskId; }, parent)
+{}
+
+QVariant TaskTreeRowListModel::roleData(const TaskTreeRow &row, int role) const
+{
+    switch (Role(role)) {
+    case AccessibilityTextRole: return row.accessibilityText();
+    case IndentRole: return row.level * indentPerLevel;
+    default: break;
+    }
+    // The card's roles have a delegation block's numbers.
+    return DelegationCardListModel::cardData(row.card, role);
+}
+
+TaskTreeScreen::TaskTreeScreen(QObject *parent)
+    : QObject(parent)
+    , m_rows(new TaskTreeRowListModel(this))
+{}
+
+TaskTreeScreen::~TaskTreeScreen() = default;
+
+TaskTreeModel *TaskTreeScreen::model() const
+{
+    return m_model;
+}
+
+void TaskTreeScreen::open(AppModel *app, PanelRouter *panels)
+{
+    const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
+    if (!app || !shown || shown->kind() != InspectorPanel::Kind::TaskTree)
+        return;
+    TaskTreeModel *tree = app->taskTree(shown->key());
+    if (!tree)
+        return;
+    show(tree, panels, shown->kovId());
+    // Loads the tree and keeps its tasks for the account's cards too.
+    if (DelegationsModel *tasks = app->delegations())
+        tasks->openTree(shown->key());
+}
+
+void TaskTreeScreen::show(TaskTreeModel *model, PanelRouter *panels, const QString &kovId)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
+    m_model = model;
+    m_panels = panels;
+    m_kovId = kovId;
+    if (m_model) {
+        const auto update = [this] { refresh(); };
+        m_connections.append(connect(m_model, &TaskTreeModel::treeChanged, this, update));
+        m_connections.append(connect(m_model, &TaskTreeModel::tasksChanged, this, update));
+        m_connections.append(connect(m_model, &TaskTreeModel::hasLoadedChanged, this, update));
+        m_connections.append(connect(m_model, &TaskTreeModel::isCancellingChanged, this, update));
+    }
+    Q_EMIT modelChanged();
+    refresh();
+}
+
+void TaskTreeScreen::refresh()
+{
+    QList<TaskTreeRow> rows;
+    if (m_model) {
+        const QList<TaskTreeNode> nodes = m_model->rows();
+        rows.reserve(nodes.size());
+        for (const TaskTreeNode &node : nodes)
+            rows.append(TaskTreeRow::make(node, m_model->kovName(node.task.recipientKovId),
+                                          m_model->kovName(node.task.senderKovId)));
+    }
+    m_rows->store().replaceAll(std::move(rows));
+    Q_EMIT changed();
+}
+
+bool TaskTreeScreen::showsEmpty() const
+{
+    return m_model && m_model->hasLoaded() && m_model->tasks().isEmpty();
+}
+
+int TaskTreeScreen::barStyle() const
+{
+    return m_model && m_model->hasActiveTasks() ? BarStyle::Running : BarStyle::Done;
+}
+
+QString TaskTreeScreen::stopTitle() const
+{
+    return m_model && m_model->isCancelling() ? tr("Stopping…") : tr("Stop all");
+}
+
+QString TaskTreeScreen::openHint()
+{
+    return DelegationBlockPresentation::openHint();
+}
+
+void TaskTreeScreen::openTask(const QString &taskId)
+{
+    if (m_panels && !taskId.isEmpty())
+        m_panels->push(InspectorPanel::task(m_kovId, taskId));
+}
+
+void TaskTreeScreen::askToStop()
+{
+    if (m_model && m_model->canStopAll())
+        setConfirmsStop(true);
+}
+
+void TaskTreeScreen::confirmStop()
+{
+    setConfirmsStop(false);
+    if (m_model && m_model->canStopAll())
+        m_model->requestStopAll();
+}
+
+void TaskTreeScreen::keepRunning()
+{
+    setConfirmsStop(false);
+}
+
+void TaskTreeScreen::setConfirmsStop(bool value)
+{
+    if (m_confirmsStop == value)
+        return;
+    m_confirmsStop = value;
+    Q_EMIT confirmsStopChanged();
+}
+
+} // namespace kov
+
+#include "moc_tasktreescreen.cpp"

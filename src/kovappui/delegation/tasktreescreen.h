@@ -1,0 +1,156 @@
+#pragma once
+
+// The task tree panel of one reply's run: every task its Kovs handed out, indented by level, the budget they
+// share, the count by state, and "Stop all", which asks once before it stops the run and every task under it.
+
+#include "core/listmodel.h"
+#include "delegation/delegationcard.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("delegation/tasktreemodel.h")
+Q_MOC_INCLUDE("theme/panelrouter.h")
+
+namespace kov {
+
+class AppModel;
+class PanelRouter;
+class TaskTreeModel;
+struct TaskTreeNode;
+
+// One row of the tree: the task's card and its depth.
+struct TaskTreeRow
+{
+    DelegationCard card;
+    int level = 0;
+
+    const QString &id() const { return card.taskId; }
+    // "Level <level + 1>. <recipient>. <status>. <objective>".
+    QString accessibilityText() const;
+    // The card of a task as the tree shows it; a Kov not in the list is "A Kov".
+    static TaskTreeRow make(const TaskTreeNode &node, const std::optional<QString> &recipientName,
+                            const std::optional<QString> &senderName);
+
+    friend bool operator==(const TaskTreeRow &, const TaskTreeRow &) = default;
+};
+
+class TaskTreeRowListModel : public ListModel<TaskTreeRow>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The rows of a task tree panel.")
+
+public:
+    // The card's roles, as a delegation block's cards have them, then the row's own.
+    enum Role {
+        TaskIdRole = Qt::UserRole + 1,
+        RecipientNameRole,
+        StatusTextRole,
+        ObjectiveRole,
+        HasDetailRole,
+        DetailRole,
+        SymbolRole,
+        ToneRole,
+        BarFractionRole,
+        BarStyleRole,
+        IsFailureRole,
+        AccessibilityTextRole, // the row's, which names its level
+        IndentRole,            // 18 points a level
+    };
+    Q_ENUM(Role)
+
+    explicit TaskTreeRowListModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const TaskTreeRow &row, int role) const override;
+};
+
+class TaskTreeScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(kov::TaskTreeModel *model READ model NOTIFY modelChanged)
+    Q_PROPERTY(kov::TaskTreeRowListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY changed)
+    Q_PROPERTY(int barStyle READ barStyle NOTIFY changed)
+    Q_PROPERTY(QString stopTitle READ stopTitle NOTIFY changed)
+    Q_PROPERTY(bool confirmsStop READ confirmsStop NOTIFY confirmsStopChanged)
+    Q_PROPERTY(QString budgetHeader READ budgetHeader CONSTANT)
+    Q_PROPERTY(QString budgetBarLabel READ budgetBarLabel CONSTANT)
+    Q_PROPERTY(QString exhaustedText READ exhaustedText CONSTANT)
+    Q_PROPERTY(QString tasksHeader READ tasksHeader CONSTANT)
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    Q_PROPERTY(QString stopHint READ stopHint CONSTANT)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle CONSTANT)
+    Q_PROPERTY(QString confirmMessage READ confirmMessage CONSTANT)
+    Q_PROPERTY(QString confirmStopText READ confirmStopText CONSTANT)
+    Q_PROPERTY(QString keepRunningText READ keepRunningText CONSTANT)
+    Q_PROPERTY(QString openHint READ openHint CONSTANT)
+
+public:
+    explicit TaskTreeScreen(QObject *parent = nullptr);
+    ~TaskTreeScreen() override;
+
+    // The tree of the shown task-tree panel's run, loaded and merged into the account's delegated tasks.
+    Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
+    // A tree made elsewhere (scenes, tests), shown as it is; `panels` opens its tasks.
+    Q_INVOKABLE void show(kov::TaskTreeModel *model, kov::PanelRouter *panels = nullptr, const QString &kovId = {});
+
+    TaskTreeModel *model() const;
+    TaskTreeRowListModel *rows() const { return m_rows; }
+    bool showsEmpty() const;
+    int barStyle() const; // a BarStyle::Style: running while a task is active
+    QString stopTitle() const;
+    bool confirmsStop() const { return m_confirmsStop; }
+
+    static QString budgetHeader() { return tr("Budget for the whole run"); }
+    static QString budgetBarLabel() { return tr("Budget used"); }
+    static QString exhaustedText() { return tr("The budget is used up. No new task starts."); }
+    static QString tasksHeader() { return tr("Tasks"); }
+    static QString emptyText() { return tr("No task was handed to another Kov in this run."); }
+    static QString stopHint() { return tr("Stops this run and every task under it"); }
+    static QString confirmTitle() { return tr("Stop all tasks?"); }
+    static QString confirmMessage()
+    {
+        return tr("This stops the run and every task under it. Tasks that are running stop at their next safe "
+                  "point. Work that was already done stays visible.");
+    }
+    static QString confirmStopText() { return tr("Stop all"); }
+    static QString keepRunningText() { return tr("Keep running"); }
+    static QString openHint();
+
+    // A row pressed: the task's panel on top of the tree.
+    Q_INVOKABLE void openTask(const QString &taskId);
+    // "Stop all" asks first; nothing while the tree cannot be stopped.
+    Q_INVOKABLE void askToStop();
+    // The confirmation's "Stop all": one stop request, and none while one runs or nothing is active.
+    Q_INVOKABLE void confirmStop();
+    // "Keep running" or the confirmation dismissed.
+    Q_INVOKABLE void keepRunning();
+
+Q_SIGNALS:
+    void modelChanged();
+    void changed();
+    void confirmsStopChanged();
+
+private:
+    void refresh();
+    void setConfirmsStop(bool value);
+
+    QPointer<TaskTreeModel> m_model;
+    QPointer<PanelRouter> m_panels;
+    QString m_kovId;
+    QList<QMetaObject::Connection> m_connections;
+    TaskTreeRowListModel *m_rows;
+    bool m_confirmsStop = false;
+};
+
+} // namespace kov

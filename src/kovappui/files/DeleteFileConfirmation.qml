@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Layouts
+import Kovs.Theme
+
+// The box that asks before a file is deleted: what deleting means, the destructive button named after the
+// file, and Cancel. Either button closes it.
+Rectangle {
+    id: root
+
+    required property string title
+    required property string message
+    required property string deleteText
+    required property string cancelText
+
+    signal confirmed
+    signal cancelled
+
+    implicitWidth: column.implicitWidth + 2 * Theme.cardPadding
+    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
+    radius: Theme.cardRadius
+    color: Theme.inset
+    border.width: Theme.lineWidth
+    border.color: Theme.hairline
+
+    // Shown, it takes the keyboard (Cancel first); Escape then closes it, not the panel around it.
+    onVisibleChanged: {
+        if (root.visible)
+            cancelButton.forceActiveFocus(Qt.OtherFocusReason);
+    }
+    Component.onCompleted: {
+        if (root.visible)
+            cancelButton.forceActiveFocus(Qt.OtherFocusReason);
+    }
+    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
+    Keys.onEscapePressed: root.cancelled()
+
+    ColumnLayout {
+        id: column
+
+        anchors.fill: parent
+        anchors.margins: Theme.cardPadding
+        spacing: Theme.spacingSmall
+
+        HeadingText {
+            Layout.fillWidth: true
+            text: root.title
+            font.pointSize: Theme.calloutSize
+            wrapMode: Text.Wrap
+        }
+
+        CaptionText {
+            Layout.fillWidth: true
+            text: root.message
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.spacingHair
+            spacing: Theme.spacingSmall
+
+            DestructiveButton {
+                objectName: "confirmDelete"
+                text: root.deleteText
+                width: Math.min(implicitWidth, column.width)
+                onClicked: root.confirmed()
+            }
+
+            SecondaryButton {
+                id: cancelButton
+
+                objectName: "cancelDelete"
+                text: root.cancelText
+                onClicked: root.cancelled()
+            }
+        }
+    }
+}

@@ -1,0 +1,250 @@
+#include "groupscreen.h"
+
+#include "app/appmodel.h"
+#include "conversation/conversationmodel.h"
+#include "conversation/conversationscreen.h"
+#include "conversation/transcriptmodel.h"
+#include "grouppresentation.h"
+#include "groups/groupeditormodel.h"
+#include "groups/groupsmodel.h"
+#include "theme/panelrouter.h"
+
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+GroupScreen::GroupScreen(QObject *parent)
+    : QObject(parent)
+    , m_screen(new ConversationScreen(this))
+    , m_voices(new TranscriptVoices([this](const QString &id) { return author(id); },
+                                    [this](const QString &id) { return note(id); }, this))
+{}
+
+GroupScreen::~GroupScreen() = default;
+
+AppModel *GroupScreen::app() const
+{
+    return m_app;
+}
+
+void GroupScreen::setApp(AppModel *app)
+{
+    if (app == m_app)
+        return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    m_screen->setApp(app);
+    if (m_app)
+        connect(m_app, &AppModel::accountModelsChanged, this, &GroupScreen::follow);
+    Q_EMIT appChanged();
+    follow();
+}
+
+PanelRouter *GroupScreen::panels() const
+{
+    return m_panels;
+}
+
+void GroupScreen::setPanels(PanelRouter *panels)
+{
+    if (panels == m_panels)
+        return;
+    m_panels = panels;
+    m_screen->setPanels(panels);
+    Q_EMIT panelsChanged();
+}
+
+void GroupScreen::setGroupId(const QString &groupId)
+{
+    if (groupId == m_groupId)
+        return;
+    m_groupId = groupId;
+    Q_EMIT groupIdChanged();
+    follow();
+}
+
+ConversationModel *GroupScreen::conversation() const
+{
+    return m_conversation;
+}
+
+void GroupScreen::follow()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_groupsConnections))
+        disconnect(connection);
+    m_groupsConnections.clear();
+    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    if (groups) {
+        // A group that left the list keeps its last record: the window closes the screen.
+        const auto lookUp = [this, groups] {
+            if (const std::optional<KovGroup> now = groups->group(m_groupId))
+                takeGroup(now);
+        };
+        m_groupsConnections << connect(groups, &GroupsModel::groupsChanged, this, lookUp)
+                            << connect(groups, &GroupsModel::errorMessageChanged, this,
+                                       &GroupScreen::groupsErrorChanged);
+        lookUp();
+    }
+    Q_EMIT groupsErrorChanged();
+}
+
+void GroupScreen::takeGroup(const std::optional<KovGroup> &group)
+{
+    if (group == m_group)
+        return;
+    const bool first = !m_group;
+    m_group = group;
+    Q_EMIT groupChanged();
+    if (first)
+        attach();
+    else if (m_group && m_app)
+        m_screen->setKov(AppModel::groupKov(*m_group)); // the model follows the record
+}
+
+void GroupScreen::attach()
+{
+    if (m_conversation || !m_app || !m_group)
+        return;
+    m_conversation = m_app->conversationModel(*m_group);
+    if (!m_conversation)
+        return;
+    m_screen->setConversation(m_conversation);
+    m_screen->setKov(AppModel::groupKov(*m_group));
+    for (auto signal : {&ConversationModel::isLoadingChanged, &ConversationModel::queueChanged})
+        m_modelConnections << connect(m_conversation, signal, this, &GroupScreen::contentChanged);
+    m_modelConnections << connect(m_conversation->transcript(), &ListModelBase::countChanged, this,
+                                  &GroupScreen::contentChanged)
+                       << connect(m_conversation->announcer(), &PhaseAnnouncer::announcementChanged, this, [this] {
+                              if (const std::optional<Announcement> now = m_conversation->announcer()->announcement())
+                                  Q_EMIT announce(now->text);
+                          });
+    Q_EMIT conversationChanged();
+    Q_EMIT contentChanged();
+    if (m_shown)
+        appear();
+}
+
+QString GroupScreen::statusText() const
+{
+    const std::optional<GroupStatusLine> line =
+        m_group && m_app && m_app->groups() ? m_app->groups()->statusLine(*m_group) : std::nullopt;
+    return line ? line->text : QString();
+}
+
+int GroupScreen::statusTone() const
+{
+    const std::optional<GroupStatusLine> line =
+        m_group && m_app && m_app->groups() ? m_app->groups()->statusLine(*m_group) : std::nullopt;
+    return int(line ? line->tone : GroupStatusTone::working);
+}
+
+QString GroupScreen::emptyStateText() const
+{
+    const std::optional<QString> lead =
+        m_group && m_app ? m_app->authorName(m_group->leadKovId) : std::optional<QString>();
+    return GroupPresentation::emptyStateText(lead);
+}
+
+bool GroupScreen::showsEmptyState() const
+{
+    // Even with older messages on the service: the button for them belongs to the transcript.
+    return m_conversation && m_conversation->transcript()->rowCount() == 0 && !m_conversation->isLoading();
+}
+
+QString GroupScreen::queueLine() const
+{
+    return m_conversation ? GroupPresentation::queueLine(int(m_conversation->runControls()->queue().size()))
+                          : QString();
+}
+
+QString GroupScreen::groupsError() const
+{
+    return m_app && m_app->groups() ? m_app->groups()->errorMessage() : QString();
+}
+
+QVariantMap GroupScreen::author(const QString &messageId) const
+{
+    const ChatMessage *message = m_conversation ? m_conversation->transcript()->message(messageId) : nullptr;
+    if (!message || !m_group || message->role != MessageRole::assistant || message->isGroupNote() ||
+        !message->authorKovId || message->authorKovId->isEmpty())
+        return {{u"shown"_s, false}};
+    const QString id = *message->authorKovId;
+    return {{u"shown"_s, true},
+            {u"id"_s, id},
+            {u"name"_s, GroupPresentation::authorName(m_app ? m_app->authorName(id) : std::nullopt)},
+            {u"isLead"_s, id == m_group->leadKovId}};
+}
+
+QVariantMap GroupScreen::note(const QString &messageId) const
+{
+    const ChatMessage *message = m_conversation ? m_conversation->transcript()->message(messageId) : nullptr;
+    // A note kind without its note shows as a message.
+    if (!message || !message->groupNote)
+        return {{u"shown"_s, false}};
+    QPointer<AppModel> app = m_app;
+    const KovNameLookup lookup = [app](const QString &kovId) { return app ? app->authorName(kovId) : std::nullopt; };
+    QVariantMap map = GroupPresentation::noteMap(GroupNotePresentation::make(
+        *message->groupNote, m_app ? m_app->authorName(message->authorKovId) : std::nullopt, lookup));
+    map.insert(u"shown"_s, true);
+    return map;
+}
+
+void GroupScreen::appear()
+{
+    m_shown = true;
+    if (m_appeared || !m_conversation || !m_group)
+        return;
+    m_appeared = true;
+    m_tasks.spawn(appearTask(m_conversation, m_tasks.token()));
+}
+
+QCoro::Task<> GroupScreen::appearTask(QPointer<ConversationModel> model, CancelToken cancel)
+{
+    model->update(AppModel::groupKov(*m_group));
+    co_await model->sync()->load();
+    if (!model || cancel.isCancelled())
+        co_return;
+    // The model keeps listening after the screen goes.
+    if (!model->isListening())
+        model->startListening(false);
+}
+
+void GroupScreen::disappear()
+{
+    m_shown = false;
+}
+
+void GroupScreen::stop()
+{
+    if (!m_conversation)
+        return;
+    m_tasks.spawn([](QPointer<ConversationModel> model) -> QCoro::Task<> {
+        if (model)
+            co_await model->cancelRun();
+    }(m_conversation));
+}
+
+void GroupScreen::clearGroupsError()
+{
+    if (m_app && m_app->groups())
+        m_app->groups()->clearError();
+}
+
+void GroupScreen::openSettings()
+{
+    if (!m_app || !m_panels || !m_group)
+        return;
+    GroupEditorModel *editor = m_app->makeGroupEditor(GroupEditorModel::Mode::edit(*m_group));
+    if (!editor)
+        return;
+    m_panels->show(
+        InspectorPanel::groupSettings(m_group->id, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                      std::shared_ptr<QObject>(editor, [](QObject *o) { o->deleteLater(); })));
+}
+
+} // namespace kov
+
+#include "moc_groupscreen.cpp"

@@ -1,0 +1,137 @@
+#pragma once
+
+// The screen of one group's conversation, as its QML lays it out: the group (followed in the groups list),
+// its conversation model and the transcript screen over it, the status bar, the empty state, the errors of
+// the conversation and of the group operations, the queue line, and each transcript row's author label or
+// lead's note. When it appears it gives the model the group's Kov record, loads and starts listening; the
+// listening goes on after the screen goes (the model keeps it). Panels it opens replace the whole stack.
+
+#include "conversation/transcriptvoices.h"
+#include "core/taskscope.h"
+#include "records/group.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("conversation/conversationmodel.h")
+Q_MOC_INCLUDE("conversation/conversationscreen.h")
+Q_MOC_INCLUDE("theme/panelrouter.h")
+
+namespace kov {
+
+class AppModel;
+class ConversationModel;
+class ConversationScreen;
+class PanelRouter;
+
+class GroupScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged)
+    Q_PROPERTY(QString groupId READ groupId WRITE setGroupId NOTIFY groupIdChanged)
+    // The transcript's screen over the group's conversation (files, tasks and older messages).
+    Q_PROPERTY(kov::ConversationScreen *screen READ screen CONSTANT)
+    // The authors and notes of the transcript's rows, for the transcript view.
+    Q_PROPERTY(kov::TranscriptVoices *voices READ voices CONSTANT)
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY conversationChanged)
+    Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY groupChanged)
+    Q_PROPERTY(QString name READ name NOTIFY groupChanged)
+    Q_PROPERTY(bool isArchived READ isArchived NOTIFY groupChanged)
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY groupChanged)
+    Q_PROPERTY(QStringList memberIds READ memberIds NOTIFY groupChanged)
+    // The status bar: nothing at all while there is no status and the group is not working.
+    Q_PROPERTY(bool showsStatusBar READ showsStatusBar NOTIFY groupChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY groupChanged)
+    Q_PROPERTY(int statusTone READ statusTone NOTIFY groupChanged)
+    Q_PROPERTY(QString emptyStateText READ emptyStateText NOTIFY groupChanged)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY contentChanged)
+    Q_PROPERTY(QString queueLine READ queueLine NOTIFY contentChanged)
+    Q_PROPERTY(QString groupsError READ groupsError NOTIFY groupsErrorChanged)
+
+public:
+    explicit GroupScreen(QObject *parent = nullptr);
+    ~GroupScreen() override;
+
+    AppModel *app() const;
+    void setApp(AppModel *app);
+    PanelRouter *panels() const;
+    void setPanels(PanelRouter *panels);
+    QString groupId() const { return m_groupId; }
+    void setGroupId(const QString &groupId);
+    ConversationScreen *screen() const { return m_screen; }
+    TranscriptVoices *voices() const { return m_voices; }
+    ConversationModel *conversation() const;
+
+    std::optional<KovGroup> group() const { return m_group; }
+    bool hasGroup() const { return m_group.has_value(); }
+    QString name() const { return m_group ? m_group->name : QString(); }
+    bool isArchived() const { return m_group && m_group->isArchived(); }
+    bool isWorking() const { return m_group && kov::isWorking(*m_group); }
+    QStringList memberIds() const { return m_group ? m_group->memberKovIds : QStringList(); }
+    bool showsStatusBar() const { return !statusText().isEmpty() || isWorking(); }
+    QString statusText() const;
+    int statusTone() const;
+    QString emptyStateText() const;
+    bool showsEmptyState() const;
+    QString queueLine() const;
+    QString groupsError() const;
+
+    // The author label of a transcript row: {shown, id, name, isLead}; shown only for a member's reply.
+    Q_INVOKABLE QVariantMap author(const QString &messageId) const;
+    // The lead's note a row carries: {shown, style, title, text, symbol, plain}.
+    Q_INVOKABLE QVariantMap note(const QString &messageId) const;
+
+    // Life on screen.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void disappear();
+
+    // Actions.
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void clearGroupsError();
+    // The group's settings as the only panel.
+    Q_INVOKABLE void openSettings();
+
+Q_SIGNALS:
+    void appChanged();
+    void panelsChanged();
+    void groupIdChanged();
+    void groupChanged();
+    void conversationChanged();
+    void contentChanged();
+    void groupsErrorChanged();
+    // The model has something new to tell assistive technologies.
+    void announce(const QString &text);
+
+private:
+    void follow();
+    void takeGroup(const std::optional<KovGroup> &group);
+    void attach();
+    QCoro::Task<> appearTask(QPointer<ConversationModel> model, CancelToken cancel);
+
+    QPointer<AppModel> m_app;
+    QPointer<PanelRouter> m_panels;
+    QString m_groupId;
+    std::optional<KovGroup> m_group;
+    QPointer<ConversationModel> m_conversation;
+    ConversationScreen *m_screen; // a child
+    TranscriptVoices *m_voices;   // a child
+    QList<QMetaObject::Connection> m_groupsConnections;
+    QList<QMetaObject::Connection> m_modelConnections;
+    bool m_shown = false;
+    bool m_appeared = false;
+
+    // Last: destroyed first, so no task outlives what it touches.
+    TaskScope m_tasks;
+};
+
+} // namespace kov

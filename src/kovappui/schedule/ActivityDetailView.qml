@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs.Theme
+import Kovs.Connections
+import Kovs.Schedule
+
+// Where one activity item leads: the approval a scheduled run waits for, with its card to decide on the spot;
+// the routine the item is about, with links to it and to its conversation (a sheet over the window); the
+// item alone; or why nothing can be shown. The panel carries what it shows; it fetches nothing itself.
+Item {
+    id: root
+
+    // Null once the panel has gone, while the view waits to be deleted.
+    required property ActivityDetailScreen detail
+    property AppModel app
+    property PanelRouter panels
+
+    ScrollView {
+        id: scroll
+
+        anchors.fill: parent
+        visible: root.detail?.shows !== ActivityDetailScreen.Unavailable
+        contentWidth: availableWidth
+        contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
+
+        ColumnLayout {
+            id: column
+
+            x: Theme.spacingLarge
+            y: Theme.spacingLarge
+            width: scroll.availableWidth - 2 * Theme.spacingLarge
+            spacing: Theme.spacing
+
+            HeadingText {
+                objectName: "activityDetailTitle"
+                Layout.fillWidth: true
+                text: root.detail?.title ?? ""
+                wrapMode: Text.Wrap
+                elide: Text.ElideNone
+                textFormat: Text.PlainText
+            }
+
+            CaptionText {
+                Layout.fillWidth: true
+                visible: root.detail?.shows === ActivityDetailScreen.Routine
+                text: root.detail?.kindLabel ?? ""
+            }
+
+            CaptionText {
+                Layout.fillWidth: true
+                visible: root.detail?.shows === ActivityDetailScreen.Approval
+                text: root.detail?.approvalNote ?? ""
+                font.pointSize: Theme.calloutSize
+            }
+
+            // The card is made only for an approval: a card asks its store for the approval it names.
+            Loader {
+                Layout.fillWidth: true
+                active: root.detail?.shows === ActivityDetailScreen.Approval && root.app !== null && root.app.approvals !== null
+
+                // The card is made by the loader, outside this file's scope of ids.
+                // qmllint disable unqualified
+                sourceComponent: ApprovalCard {
+                    objectName: "activityApprovalCard"
+                    approvals: root.app.approvals
+                    approvalId: root.detail?.approvalId ?? ""
+                    app: root.app
+                }
+                // qmllint enable unqualified
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                visible: root.detail?.shows === ActivityDetailScreen.Routine
+
+                TapRow {
+                    objectName: "openRoutineRow"
+                    Layout.fillWidth: true
+                    text: root.detail?.openRoutineTitle ?? ""
+                    Accessible.name: text
+                    onClicked: root.detail.openRoutine(root.app, root.panels)
+
+                    contentItem: RowLayout {
+                        spacing: Theme.spacingSmall
+
+                        BodyText {
+                            Layout.fillWidth: true
+                            text: root.detail?.openRoutineTitle ?? ""
+                        }
+
+                        Icon {
+                            name: "chevron.right"
+                            size: Theme.iconSmall
+                            color: Theme.muted
+                        }
+                    }
+                }
+
+                LinkButton {
+                    objectName: "openRoutineConversationButton"
+                    pointSize: Theme.calloutSize
+                    text: root.detail?.openConversationTitle ?? ""
+                    onClicked: root.detail.openConversation()
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "activityUnavailable"
+        visible: root.detail?.shows === ActivityDetailScreen.Unavailable
+        anchors.centerIn: parent
+        width: parent.width - 2 * Theme.spacingXLarge
+        spacing: Theme.spacingSmall
+
+        Icon {
+            Layout.alignment: Qt.AlignHCenter
+            name: "questionmark.circle"
+            size: Theme.iconEmblem
+            color: Theme.muted
+        }
+
+        HeadingText {
+            Layout.fillWidth: true
+            text: root.detail?.unavailableTitle ?? ""
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        CaptionText {
+            Layout.fillWidth: true
+            text: root.detail?.sentence ?? ""
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    // The routine's conversation: a sheet for each opening.
+    RoutineConversationView {
+        app: root.app
+        request: root.detail?.conversationRequest ?? null
+        onClosed: root.detail?.closeConversation()
+    }
+}

@@ -1,0 +1,424 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs.Theme
+import Kovs.Conversation
+import Kovs.Schedule
+
+// The routine form: name, the work (instructions or a skill), when it runs, the budget per run and the
+// notifications, the form's problems once a review was asked for, and Review; then the review step. Cancel
+// stays pinned under either step. A save closes this panel only.
+Item {
+    id: root
+
+    property RoutineFormModel form
+    property PanelRouter panels
+    property string panelId
+    readonly property RoutineFormScreen screen: formScreen
+
+    RoutineFormScreen {
+        id: formScreen
+
+        form: root.form
+        panels: root.panels
+        panelId: root.panelId
+    }
+
+    // Each time the form shows: the Kov's skills for the picker, and a skill routine's own revision.
+    Component.onCompleted: formScreen.prepare()
+
+    RoutineConfirmationView {
+        objectName: "routineReview"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: footer.top
+        visible: formScreen.isConfirming
+        screen: formScreen
+    }
+
+    ScrollView {
+        id: scroll
+
+        objectName: "routineFields"
+        visible: !formScreen.isConfirming
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: footer.top
+        contentWidth: availableWidth
+        contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
+        // Back from the review step: the keyboard returns to the first field.
+        onVisibleChanged: {
+            if (visible)
+                nameField.forceActiveFocus(Qt.OtherFocusReason);
+        }
+
+        ColumnLayout {
+            id: column
+
+            x: Theme.spacingLarge
+            y: Theme.spacingLarge
+            width: scroll.availableWidth - 2 * Theme.spacingLarge
+            spacing: 20
+
+            Notice {
+                objectName: "routineNotice"
+                Layout.fillWidth: true
+                visible: root.form !== null && root.form.notice.length > 0
+                symbol: "info.circle"
+                color: Theme.text
+                text: root.form ? root.form.notice : ""
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                header: formScreen.text("nameHeader")
+
+                WorkbenchField {
+                    id: nameField
+
+                    objectName: "routineNameField"
+                    Layout.fillWidth: true
+                    focus: true
+                    placeholderText: formScreen.text("namePlaceholder")
+                    Accessible.name: formScreen.text("nameAccessible")
+                    text: root.form ? root.form.name : ""
+                    onTextEdited: root.form.name = text
+                }
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                header: formScreen.workHeader
+                footer: formScreen.text("workFooter")
+
+                RowLayout {
+                    spacing: Theme.spacingSmall
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: formScreen.text("work")
+
+                    RadioButton {
+                        objectName: "instructionsChoice"
+                        text: formScreen.text("instructionsChoice")
+                        checked: !formScreen.runsSkill
+                        onToggled: formScreen.setRunsSkill(false)
+                    }
+
+                    RadioButton {
+                        objectName: "skillChoice"
+                        text: formScreen.text("skillChoice")
+                        checked: formScreen.runsSkill
+                        onToggled: formScreen.setRunsSkill(true)
+                    }
+                }
+
+                ComboBox {
+                    objectName: "skillPicker"
+                    visible: formScreen.runsSkill
+                    Layout.fillWidth: true
+                    Accessible.name: formScreen.text("skillChoice")
+                    model: formScreen.skills
+                    textRole: "title"
+                    currentIndex: formScreen.skillIndex
+                    displayText: formScreen.skillIndex >= 0 ? currentText : formScreen.skillPlaceholder
+                    onActivated: index => formScreen.selectSkill(index)
+                }
+
+                SkillPickerBar {
+                    Layout.fillWidth: true
+                    presentation: formScreen.skillPicker
+                    visible: formScreen.runsSkill && formScreen.skillPicker.hasSkill
+                }
+
+                CaptionText {
+                    Layout.fillWidth: true
+                    visible: formScreen.runsSkill
+                    wrapMode: Text.Wrap
+                    text: formScreen.text("skillPin")
+                }
+
+                WorkbenchEditor {
+                    objectName: "instructionsEditor"
+                    visible: !formScreen.runsSkill
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Theme.instructionsHeight
+                    // Wrapped text takes the form's width, never the other way round.
+                    contentWidth: availableWidth
+                    minimumHeight: 100
+                    accessibleName: formScreen.text("instructionsAccessible")
+                    text: root.form ? root.form.instructions : ""
+                    onEdited: text => {
+                        if (root.form && root.form.instructions !== text)
+                            root.form.instructions = text;
+                    }
+                }
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                header: formScreen.text("whenHeader")
+
+                CaptionText {
+                    text: formScreen.text("repeat")
+                }
+
+                ComboBox {
+                    objectName: "repeatPicker"
+                    Layout.fillWidth: true
+                    Accessible.name: formScreen.text("repeat")
+                    model: formScreen.frequencyChoices
+                    textRole: "label"
+                    currentIndex: formScreen.frequencyIndex
+                    onActivated: index => formScreen.setFrequencyIndex(index)
+                }
+
+                // The one-time day, as a wall-clock day of the routine's zone.
+                CaptionText {
+                    visible: formScreen.showsDate
+                    text: formScreen.text("date")
+                }
+
+                // Wraps in a narrow panel rather than widening the form.
+                Flow {
+                    objectName: "datePicker"
+                    visible: formScreen.showsDate
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    spacing: Theme.spacingSmall
+
+                    SpinBox {
+                        objectName: "daySpin"
+                        Accessible.name: formScreen.text("day")
+                        from: 1
+                        to: 31
+                        editable: true
+                        value: formScreen.onceDay
+                        onValueModified: formScreen.setDate(yearSpin.value, monthPicker.currentIndex + 1, value)
+                    }
+
+                    ComboBox {
+                        id: monthPicker
+
+                        objectName: "monthPicker"
+                        Accessible.name: formScreen.text("month")
+                        model: formScreen.monthNames
+                        currentIndex: formScreen.onceMonth - 1
+                        onActivated: index => formScreen.setDate(yearSpin.value, index + 1, formScreen.onceDay)
+                    }
+
+                    SpinBox {
+                        id: yearSpin
+
+                        objectName: "yearSpin"
+                        Accessible.name: formScreen.text("year")
+                        from: 2000
+                        to: 2200
+                        editable: true
+                        value: formScreen.onceYear
+                        textFromValue: (value, locale) => String(value)
+                        valueFromText: (text, locale) => parseInt(text)
+                        onValueModified: formScreen.setDate(value, monthPicker.currentIndex + 1, formScreen.onceDay)
+                    }
+                }
+
+                CaptionText {
+                    objectName: "dateText"
+                    visible: formScreen.showsDate
+                    text: formScreen.dateText
+                }
+
+                Flow {
+                    objectName: "weekdayToggles"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    visible: formScreen.showsWeekdays
+                    spacing: Theme.spacingTight
+
+                    Repeater {
+                        model: formScreen.weekdayToggles
+
+                        Button {
+                            id: dayToggle
+
+                            required property var modelData
+
+                            objectName: "weekday" + modelData.day
+                            checkable: true
+                            checked: modelData.checked
+                            text: modelData.name
+                            Accessible.name: modelData.name
+                            onToggled: formScreen.setWeekday(modelData.day, dayToggle.checked)
+                        }
+                    }
+                }
+
+                CaptionText {
+                    text: formScreen.text("time")
+                }
+
+                RowLayout {
+                    spacing: Theme.spacingSmall
+
+                    SpinBox {
+                        id: hourSpin
+
+                        objectName: "hourSpin"
+                        Accessible.name: formScreen.text("hour")
+                        from: 0
+                        to: 23
+                        editable: true
+                        value: root.form ? root.form.hour : 0
+                        textFromValue: (value, locale) => String(value).padStart(2, "0")
+                        valueFromText: (text, locale) => parseInt(text)
+                        onValueModified: formScreen.setTime(value, minuteSpin.value)
+                    }
+
+                    BodyText {
+                        text: ":"
+                    }
+
+                    SpinBox {
+                        id: minuteSpin
+
+                        objectName: "minuteSpin"
+                        Accessible.name: formScreen.text("minute")
+                        from: 0
+                        to: 59
+                        editable: true
+                        value: root.form ? root.form.minute : 0
+                        textFromValue: (value, locale) => String(value).padStart(2, "0")
+                        valueFromText: (text, locale) => parseInt(text)
+                        onValueModified: formScreen.setTime(hourSpin.value, value)
+                    }
+                }
+
+                CaptionText {
+                    text: formScreen.text("timezone")
+                }
+
+                ComboBox {
+                    objectName: "zonePicker"
+                    Layout.fillWidth: true
+                    Accessible.name: formScreen.text("timezone")
+                    model: formScreen.zoneChoices
+                    currentIndex: formScreen.zoneIndex
+                    onActivated: index => formScreen.setZoneIndex(index)
+                }
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                header: formScreen.text("budgetHeader")
+                footer: formScreen.text("budgetFooter")
+
+                WorkbenchField {
+                    objectName: "budgetField"
+                    Layout.fillWidth: true
+                    placeholderText: formScreen.text("budgetPlaceholder")
+                    Accessible.name: formScreen.text("budgetAccessible")
+                    text: root.form ? root.form.maxTokensText : ""
+                    onTextEdited: root.form.maxTokensText = text
+                }
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                header: formScreen.text("notifyHeader")
+                footer: formScreen.text("notifyFooter")
+
+                SettingsCheckBox {
+                    text: formScreen.text("onComplete")
+                    checked: root.form ? root.form.notifyOnComplete : false
+                    onToggled: root.form.notifyOnComplete = checked
+                }
+
+                SettingsCheckBox {
+                    text: formScreen.text("onFailure")
+                    checked: root.form ? root.form.notifyOnFailure : false
+                    onToggled: root.form.notifyOnFailure = checked
+                }
+
+                SettingsCheckBox {
+                    text: formScreen.text("onApproval")
+                    checked: root.form ? root.form.notifyOnApproval : false
+                    onToggled: root.form.notifyOnApproval = checked
+                }
+            }
+
+            FormSection {
+                objectName: "routineIssues"
+                Layout.fillWidth: true
+                visible: formScreen.shownIssues.length > 0
+
+                Repeater {
+                    model: formScreen.shownIssues
+
+                    Notice {
+                        required property string modelData
+
+                        Layout.fillWidth: true
+                        symbol: "exclamationmark.circle"
+                        color: Theme.emberText
+                        text: modelData
+                    }
+                }
+            }
+
+            Notice {
+                objectName: "routineError"
+                Layout.fillWidth: true
+                visible: root.form !== null && root.form.errorMessage.length > 0
+                symbol: "exclamationmark.triangle"
+                color: Theme.alert
+                text: root.form ? root.form.errorMessage : ""
+            }
+
+            // Stays enabled with problems in the form: pressing it shows them.
+            PrimaryButton {
+                objectName: "reviewButton"
+                text: formScreen.text("review")
+                enabled: root.form !== null && !root.form.isLoadingPreview
+                onClicked: formScreen.review()
+
+                Spinner {
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.left: parent.right
+                    anchors.leftMargin: Theme.spacingSmall
+                    visible: root.form !== null && root.form.isLoadingPreview
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: footer
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 0
+
+        Hairline {
+            Layout.fillWidth: true
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Theme.spacing
+            spacing: Theme.spacing
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            SecondaryButton {
+                objectName: "cancelRoutineButton"
+                text: formScreen.text("cancel")
+                onClicked: formScreen.cancel()
+            }
+        }
+    }
+}

@@ -1,0 +1,391 @@
+#include "activitypresentation.h"
+
+#include "app/appmodel.h"
+#include "connections/approvalsmodel.h"
+#include "core/plural.h"
+#include "push/pushmodel.h"
+#include "schedule/activitymodel.h"
+#include "schedule/routineconversationscreen.h"
+#include "schedule/routinedetailscreen.h"
+#include "theme/panelrouter.h"
+
+#include <QUuid>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+ActivityRowListModel::ActivityRowListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const ActivityRowItem &item) { return item.row.id; }, parent)
+{}
+
+void ActivityRowListModel::setRows(const QList<ActivityRowItem> &rows)
+{
+    store().replaceAll(rows);
+}
+
+QVariant ActivityRowListModel::roleData(const ActivityRowItem &item, int role) const
+{
+    switch (role) {
+    case RowIdRole: return item.row.id;
+    case KindLabelRole: return item.row.kindLabel;
+    case TitleRole: return item.row.title;
+    case KovNameRole: return item.row.kovName.value_or(QString());
+    case IsUnreadRole: return item.row.isUnread;
+    case WhenRole: return item.whenText;
+    case ExplanationRole: return item.row.explanation;
+    case SpokenRole: return ActivityScreen::accessibleText(item.row);
+    case IsBusyRole: return item.isBusy;
+    }
+    return {};
+}
+
+ActivityScreen::ActivityScreen(QObject *parent)
+    : QObject(parent)
+    , m_rows(new ActivityRowListModel(this))
+{}
+
+ActivityScreen::~ActivityScreen() = default;
+
+QString ActivityScreen::relativeTime(const QDateTime &then, const QDateTime &now)
+{
+    static constexpr const char *context = "kov::ActivityScreen";
+    const qint64 seconds = then.secsTo(now);
+    // A time a little ahead of this device's clock is "now" too.
+    if (seconds < 60)
+        return tr("now");
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60)
+        return plural(context, QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n minute ago"),
+                      QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n minutes ago"), minutes);
+    const qint64 hours = minutes / 60;
+    if (hours < 24)
+        return plural(context, QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n hour ago"),
+                      QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n hours ago"), hours);
+    const qint64 days = hours / 24;
+    if (days < 2)
+        return tr("yesterday");
+    if (days < 7)
+        return plural(context, QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n days ago"), days);
+    if (days < 30)
+        return plural(context, QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n week ago"),
+                      QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n weeks ago"), days / 7);
+    if (days < 365)
+        return plural(context, QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n month ago"),
+                      QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n months ago"), days / 30);
+    return plural(context, QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n year ago"),
+                  QT_TRANSLATE_N_NOOP("kov::ActivityScreen", "%n years ago"), days / 365);
+}
+
+QString ActivityScreen::accessibleText(const ActivityRow &row)
+{
+    const QString unread = row.isUnread ? tr("Unread. ") : QString();
+    return unread + row.kindLabel + u". "_s + row.title + u". "_s + row.explanation;
+}
+
+AppModel *ActivityScreen::app() const
+{
+    return m_app;
+}
+
+void ActivityScreen::setApp(AppModel *app)
+{
+    if (app == m_app)
+        return;
+    if (m_app)
+        m_app->disconnect(this);
+    m_app = app;
+    if (m_app) {
+        connect(m_app, &AppModel::accountModelsChanged, this, &ActivityScreen::watchFeed);
+        // A link opened while the panel shows: its detail goes on top at once, once.
+        connect(m_app, &AppModel::deepLinkTargetChanged, this, [this] {
+            if (m_active)
+                takeDeepLinkTarget();
+        });
+        if (PushModel *push = m_app->push()) {
+            connect(push, &PushModel::explanationChanged, this, &ActivityScreen::stateChanged);
+            connect(push, &PushModel::authorizationChanged, this, &ActivityScreen::stateChanged);
+        }
+    }
+    if (!watchFeed())
+        restartPanelTask();
+    Q_EMIT appChanged();
+}
+
+void ActivityScreen::setPanels(PanelRouter *panels)
+{
+    if (panels == m_panels)
+        return;
+    m_panels = panels;
+    Q_EMIT panelsChanged();
+}
+
+void ActivityScreen::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    restartPanelTask();
+    Q_EMIT activeChanged();
+}
+
+void ActivityScreen::setDrawn(bool drawn)
+{
+    if (drawn == m_drawn)
+        return;
+    m_drawn = drawn;
+    Q_EMIT drawnChanged();
+    if (m_drawn && m_active)
+        takeDeepLinkTarget();
+}
+
+void ActivityScreen::setClock(Now now, Sleep sleep)
+{
+    m_now = std::move(now);
+    m_sleep = std::move(sleep);
+    restartPanelTask();
+    refreshRows();
+}
+
+ActivityModel *ActivityScreen::feed() const
+{
+    return m_app ? m_app->activity() : nullptr;
+}
+
+bool ActivityScreen::watchFeed()
+{
+    ActivityModel *model = feed();
+    if (model == m_watched)
+        return false;
+    if (m_watched)
+        m_watched->disconnect(this);
+    m_watched = model;
+    m_busy.clear();
+    if (model) {
+        connect(model, &ActivityModel::itemsChanged, this, &ActivityScreen::refreshRows);
+        connect(model, &ActivityModel::unreadCountChanged, this, &ActivityScreen::refreshRows);
+        connect(model, &ActivityModel::errorMessageChanged, this, &ActivityScreen::stateChanged);
+        connect(model, &ActivityModel::hasMoreChanged, this, &ActivityScreen::stateChanged);
+        connect(model, &ActivityModel::isLoadingChanged, this, &ActivityScreen::stateChanged);
+        connect(model, &ActivityModel::hasLoadedChanged, this, &ActivityScreen::stateChanged);
+    }
+    refreshRows();
+    // A feed that comes while the panel shows (the account's models are made after the window) loads at once.
+    if (!model || !m_active)
+        return false;
+    restartPanelTask();
+    return true;
+}
+
+void ActivityScreen::refreshRows()
+{
+    QList<ActivityRowItem> rows;
+    if (const ActivityModel *model = feed()) {
+        const QDateTime now = m_now();
+        const QList<ActivityRow> texts = model->rows();
+        rows.reserve(texts.size());
+        for (const ActivityRow &row : texts)
+            rows.append(ActivityRowItem{row, relativeTime(row.createdAt, now), m_busy.contains(row.id)});
+    }
+    m_rows->setRows(rows);
+    Q_EMIT stateChanged();
+}
+
+bool ActivityScreen::canMarkAllRead() const
+{
+    const ActivityModel *model = feed();
+    return model && model->unreadCount() > 0;
+}
+
+bool ActivityScreen::showsSpinner() const
+{
+    const ActivityModel *model = feed();
+    return model && model->isLoading() && model->items().isEmpty();
+}
+
+bool ActivityScreen::showsEmptyState() const
+{
+    const ActivityModel *model = feed();
+    return model && model->hasLoaded() && model->items().isEmpty();
+}
+
+bool ActivityScreen::showsLoadEarlier() const
+{
+    const ActivityModel *model = feed();
+    return model && model->hasMore();
+}
+
+QString ActivityScreen::errorMessage() const
+{
+    const ActivityModel *model = feed();
+    return model ? model->errorMessage() : QString();
+}
+
+QString ActivityScreen::notificationsNotice() const
+{
+    const PushModel *push = m_app ? m_app->push() : nullptr;
+    if (!push || push->authorization() != Push::Authorization::denied)
+        return {};
+    return push->explanation();
+}
+
+void ActivityScreen::open(const QString &rowId)
+{
+    // Each click looks its own row up; the row stays clickable meanwhile.
+    m_tasks.spawn(lookUp(rowId, m_tasks.token()));
+}
+
+QCoro::Task<> ActivityScreen::lookUp(QString rowId, CancelToken cancel)
+{
+    ActivityModel *model = feed();
+    if (!model)
+        co_return;
+    const QList<ActivityItem> items = model->items();
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&](const ActivityItem &i) { return i.id == rowId; });
+    if (found == items.cend())
+        co_return;
+    m_busy.insert(rowId);
+    refreshRows();
+    const ActivityTarget target = co_await model->target(*found, QPointer<ApprovalsModel>(m_app->approvals()));
+    // The wait took the feed's token, not this screen's: the screen may have gone meanwhile.
+    if (cancel.isCancelled())
+        co_return;
+    m_busy.remove(rowId);
+    refreshRows();
+    openTarget(target);
+}
+
+void ActivityScreen::markAllRead()
+{
+    if (ActivityModel *model = feed())
+        model->markAllRead();
+}
+
+void ActivityScreen::loadEarlier()
+{
+    if (ActivityModel *model = feed())
+        m_tasks.spawn(model->loadMore());
+}
+
+void ActivityScreen::reload()
+{
+    if (ActivityModel *model = feed())
+        m_tasks.spawn(model->load());
+}
+
+void ActivityScreen::openTarget(const ActivityTarget &target)
+{
+    // A lookup that was cancelled has nothing to say.
+    if (target.kind() == ActivityTarget::Kind::unavailable && target.sentence().isEmpty())
+        return;
+    if (!m_panels)
+        return;
+    const QString boxId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_panels->push(InspectorPanel::activityDetail(boxId, std::make_shared<ActivityDetailScreen>(target)));
+}
+
+void ActivityScreen::takeDeepLinkTarget()
+{
+    if (!m_app || !m_drawn)
+        return;
+    const std::optional<ActivityTarget> target = m_app->deepLinkTarget();
+    if (!target)
+        return;
+    // Cleared before the push, so the change it signals finds nothing to open again.
+    m_app->clearDeepLinkTarget();
+    openTarget(*target);
+}
+
+void ActivityScreen::restartPanelTask()
+{
+    if (!m_active || !m_app) {
+        m_panelTask.cancel();
+        return;
+    }
+    m_panelTask.start([this](CancelToken cancel) { return runPanel(cancel); });
+}
+
+QCoro::Task<> ActivityScreen::runPanel(CancelToken cancel)
+{
+    takeDeepLinkTarget();
+    while (!cancel.isCancelled()) {
+        // Without the account's feed yet, the next turn loads it once it exists.
+        if (ActivityModel *model = feed()) {
+            co_await model->load();
+            if (cancel.isCancelled())
+                co_return;
+        }
+        co_await m_sleep(std::chrono::duration_cast<std::chrono::milliseconds>(reloadInterval), cancel);
+    }
+}
+
+ActivityDetailScreen::ActivityDetailScreen(ActivityTarget target, QObject *parent)
+    : QObject(parent)
+    , m_target(std::move(target))
+{}
+
+ActivityDetailScreen::Shows ActivityDetailScreen::shows() const
+{
+    switch (m_target.kind()) {
+    case ActivityTarget::Kind::approval: return Shows::Approval;
+    case ActivityTarget::Kind::routine: return Shows::Routine;
+    case ActivityTarget::Kind::item: return Shows::Item;
+    case ActivityTarget::Kind::unavailable: return Shows::Unavailable;
+    }
+    return Shows::Unavailable;
+}
+
+QString ActivityDetailScreen::title() const
+{
+    const std::optional<ActivityItem> &item = m_target.activityItem();
+    return item ? ActivityRow::make(*item, std::nullopt, false).title : QString();
+}
+
+QString ActivityDetailScreen::kindLabel() const
+{
+    const std::optional<ActivityItem> &item = m_target.activityItem();
+    return item ? label(item->kind) : QString();
+}
+
+QString ActivityDetailScreen::approvalId() const
+{
+    const std::optional<Approval> &approval = m_target.approvalRecord();
+    return approval ? approval->id : QString();
+}
+
+void ActivityDetailScreen::openRoutine(AppModel *app, PanelRouter *panels) const
+{
+    const std::optional<Routine> &routine = m_target.routineRecord();
+    if (routine)
+        RoutineDetailScreen::open(app, panels, *routine);
+}
+
+void ActivityDetailScreen::openConversation()
+{
+    const std::optional<Routine> &routine = m_target.routineRecord();
+    if (routine)
+        setRequest(new RoutineConversationRequest(*routine, this));
+}
+
+void ActivityDetailScreen::closeConversation()
+{
+    setRequest(nullptr);
+}
+
+void ActivityDetailScreen::setRequest(RoutineConversationRequest *request)
+{
+    if (m_request == request)
+        return;
+    // The sheet may still hold the old request for this turn.
+    if (m_request)
+        m_request->deleteLater();
+    m_request = request;
+    Q_EMIT conversationRequestChanged();
+}
+
+} // namespace kov
+
+#include "moc_activitypresentation.cpp"

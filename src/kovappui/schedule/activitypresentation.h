@@ -1,0 +1,240 @@
+#pragma once
+
+// The words and rules of the activity screens: the Activity panel (the feed with its unread dots, "Mark all
+// read", "Load earlier", a reload every 30 seconds while it shows, and the detail of a clicked item or of an
+// opened activity link) and the detail panel of one item. The account's activity model does the work.
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/listmodel.h"
+#include "core/taskscope.h"
+#include "schedule/activitytarget.h"
+#include "schedule/activitytexts.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <optional>
+
+namespace kov {
+
+class ActivityModel;
+class AppModel;
+class PanelRouter;
+class RoutineConversationRequest;
+
+// One item of the feed as the panel draws it.
+struct ActivityRowItem
+{
+    ActivityRow row;
+    QString whenText; // the item's time, said relative to when the rows were last drawn
+    bool isBusy = false;
+    friend bool operator==(const ActivityRowItem &, const ActivityRowItem &) = default;
+};
+
+class ActivityRowListModel : public ListModel<ActivityRowItem>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The rows of the Activity panel.")
+
+public:
+    enum Role {
+        RowIdRole = Qt::UserRole + 1,
+        KindLabelRole,
+        TitleRole,
+        KovNameRole, // empty when the Kov is not known
+        IsUnreadRole,
+        WhenRole,
+        ExplanationRole,
+        SpokenRole, // the row as one spoken element
+        IsBusyRole, // its target is being looked up
+    };
+    Q_ENUM(Role)
+
+    explicit ActivityRowListModel(QObject *parent = nullptr);
+    void setRows(const QList<ActivityRowItem> &rows);
+
+protected:
+    QVariant roleData(const ActivityRowItem &row, int role) const override;
+};
+
+class ActivityScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged)
+    // The panel is on screen: the feed loads at once and every 30 seconds after, and an activity link
+    // that was opened shows its detail. Off again, the reloads stop.
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    // The panel has been drawn once. An opened link's detail goes on top only then: a panel host that opens
+    // straight onto a panel with another beneath, before its first frame, lays its header out without Back.
+    Q_PROPERTY(bool drawn READ isDrawn WRITE setDrawn NOTIFY drawnChanged)
+    Q_PROPERTY(kov::ActivityRowListModel *rows READ rows CONSTANT)
+    // The account's feed exists; without it the panel shows only a spinner.
+    Q_PROPERTY(bool hasModel READ hasModel NOTIFY stateChanged)
+    Q_PROPERTY(bool canMarkAllRead READ canMarkAllRead NOTIFY stateChanged)
+    Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY stateChanged)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
+    Q_PROPERTY(bool showsLoadEarlier READ showsLoadEarlier NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    // Why notifications cannot arrive; empty unless they were refused.
+    Q_PROPERTY(QString notificationsNotice READ notificationsNotice NOTIFY stateChanged)
+    Q_PROPERTY(QString markAllReadTitle READ markAllReadTitle CONSTANT)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
+    Q_PROPERTY(QString loadEarlierTitle READ loadEarlierTitle CONSTANT)
+
+public:
+    static constexpr std::chrono::seconds reloadInterval{30};
+
+    explicit ActivityScreen(QObject *parent = nullptr);
+    ~ActivityScreen() override;
+
+    // How long ago `then` was, in words: "now", "5 minutes ago", "yesterday", "3 weeks ago".
+    static QString relativeTime(const QDateTime &then, const QDateTime &now);
+    // The row read aloud: "Unread. " while unread, the kind, the title and the explanation.
+    static QString accessibleText(const ActivityRow &row);
+
+    AppModel *app() const;
+    void setApp(AppModel *app);
+    PanelRouter *panels() const { return m_panels; }
+    void setPanels(PanelRouter *panels);
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    bool isDrawn() const { return m_drawn; }
+    void setDrawn(bool drawn);
+    ActivityRowListModel *rows() const { return m_rows; }
+
+    // The clock of the relative times and the wait between reloads; the system's by default.
+    void setClock(Now now, Sleep sleep);
+
+    bool hasModel() const { return feed() != nullptr; }
+    bool canMarkAllRead() const;
+    bool showsSpinner() const;
+    bool showsEmptyState() const;
+    bool showsLoadEarlier() const;
+    QString errorMessage() const;
+    QString notificationsNotice() const;
+    static QString markAllReadTitle() { return tr("Mark all read"); }
+    static QString emptyTitle() { return tr("Nothing yet"); }
+    static QString emptyDescription()
+    {
+        return tr("Results of routines, approvals that wait for you, skips and pauses show here.");
+    }
+    static QString loadEarlierTitle() { return tr("Load earlier"); }
+
+    // A click on a row: looks its target up (the row turns busy meanwhile) and opens the detail panel.
+    Q_INVOKABLE void open(const QString &rowId);
+    Q_INVOKABLE void markAllRead();
+    Q_INVOKABLE void loadEarlier();
+    // F5: loads the newest page again.
+    Q_INVOKABLE void reload();
+
+    // Pushes the detail panel of `target` on the panels. A lookup that was cancelled (unavailable without a
+    // sentence) opens nothing.
+    void openTarget(const ActivityTarget &target);
+
+Q_SIGNALS:
+    void appChanged();
+    void panelsChanged();
+    void activeChanged();
+    void drawnChanged();
+    void stateChanged();
+
+private:
+    ActivityModel *feed() const;
+    // Follows the account's feed; true when that restarted the panel task.
+    bool watchFeed();
+    void refreshRows();
+    void restartPanelTask();
+    void takeDeepLinkTarget();
+    QCoro::Task<> runPanel(CancelToken cancel);
+    QCoro::Task<> lookUp(QString rowId, CancelToken cancel);
+
+    QPointer<AppModel> m_app;
+    QPointer<PanelRouter> m_panels;
+    QPointer<ActivityModel> m_watched;
+    bool m_active = false;
+    bool m_drawn = true;
+    ActivityRowListModel *m_rows;
+    QSet<QString> m_busy;
+    Now m_now = systemNow;
+    Sleep m_sleep = realSleep();
+
+    // Last: cancelled first.
+    TaskScope m_tasks;
+    TaskScope::Slot m_panelTask{m_tasks};
+};
+
+// What the detail panel of one activity item shows: the approval a scheduled run waits for (with its card),
+// the routine the item is about (with links to it and to its conversation), the item alone, or why nothing
+// can be shown. The panel carries it as its model.
+class ActivityDetailScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made for a panel by the Activity panel.")
+    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("schedule/routineconversationscreen.h")
+    Q_PROPERTY(kov::ActivityDetailScreen::Shows shows READ shows CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString kindLabel READ kindLabel CONSTANT)
+    Q_PROPERTY(QString approvalId READ approvalId CONSTANT)
+    Q_PROPERTY(QString sentence READ sentence CONSTANT)
+    Q_PROPERTY(QString approvalNote READ approvalNote CONSTANT)
+    Q_PROPERTY(QString openRoutineTitle READ openRoutineTitle CONSTANT)
+    Q_PROPERTY(QString openConversationTitle READ openConversationTitle CONSTANT)
+    // The routine's conversation sheet's request while it shows; null otherwise.
+    Q_PROPERTY(
+        kov::RoutineConversationRequest *conversationRequest READ conversationRequest NOTIFY conversationRequestChanged)
+    Q_PROPERTY(QString unavailableTitle READ unavailableTitle CONSTANT)
+
+public:
+    // Upper case: QML reads no lower-case enumerator.
+    enum class Shows { Approval, Routine, Item, Unavailable };
+    Q_ENUM(Shows)
+
+    explicit ActivityDetailScreen(ActivityTarget target, QObject *parent = nullptr);
+
+    const ActivityTarget &target() const { return m_target; }
+    Shows shows() const;
+    QString title() const;
+    QString kindLabel() const;
+    QString approvalId() const;
+    QString sentence() const { return m_target.sentence(); }
+    static QString approvalNote() { return tr("A scheduled run asked for this. Nothing is sent until you decide."); }
+    static QString openRoutineTitle() { return tr("Open routine"); }
+    static QString openConversationTitle() { return tr("Open routine conversation"); }
+    static QString unavailableTitle() { return tr("Not available"); }
+
+    RoutineConversationRequest *conversationRequest() const { return m_request; }
+
+    // "Open routine": the routine's detail panel on top of this one, over the account's model of it.
+    Q_INVOKABLE void openRoutine(kov::AppModel *app, kov::PanelRouter *panels) const;
+    // "Open routine conversation": a new request each time, for the sheet over the window.
+    Q_INVOKABLE void openConversation();
+    Q_INVOKABLE void closeConversation();
+
+Q_SIGNALS:
+    void conversationRequestChanged();
+
+private:
+    void setRequest(RoutineConversationRequest *request);
+
+    ActivityTarget m_target;
+    RoutineConversationRequest *m_request = nullptr;
+};
+
+} // namespace kov

@@ -1,0 +1,87 @@
+#pragma once
+
+// A routine's own conversation, read-only, in a sheet over the window. Each opening is a new request (its
+// own id, the routine as it was when opened); the conversation model is the account's one for the
+// routine's conversation, so reopening shows the same transcript. The conversation screen's own views
+// show it: this object hands them the record that names the conversation and the read-only model.
+
+#include "records/routine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("conversation/conversationmodel.h")
+Q_MOC_INCLUDE("conversation/conversationscreen.h")
+
+namespace kov {
+
+class AppModel;
+class ConversationModel;
+class ConversationScreen;
+
+class RoutineConversationRequest : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the screen that opens a routine's conversation.")
+    Q_PROPERTY(QString id READ id CONSTANT)
+
+public:
+    explicit RoutineConversationRequest(Routine routine, QObject *parent = nullptr);
+
+    QString id() const { return m_id.toString(QUuid::WithoutBraces); }
+    Routine routine() const { return m_routine; }
+
+private:
+    QUuid m_id;
+    Routine m_routine;
+};
+
+class RoutineConversationScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY changed)
+    Q_PROPERTY(kov::RoutineConversationRequest *request READ request WRITE setRequest NOTIFY changed)
+    // The app model gave a conversation model for the routine; "Not available" otherwise.
+    Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
+    // The owning Kov's name, ": " and the routine's name.
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY changed)
+    Q_PROPERTY(QString closeText READ closeText CONSTANT)
+    Q_PROPERTY(QString unavailableText READ unavailableText CONSTANT)
+
+public:
+    explicit RoutineConversationScreen(QObject *parent = nullptr);
+
+    AppModel *app() const;
+    void setApp(AppModel *app);
+    RoutineConversationRequest *request() const { return m_request; }
+    void setRequest(RoutineConversationRequest *request);
+
+    bool isAvailable() const;
+    QString title() const;
+    ConversationModel *conversation() const;
+
+    static QString closeText() { return tr("Close"); }
+    static QString unavailableText() { return tr("Not available"); }
+
+    // Gives the conversation screen the routine's record and the read-only model.
+    Q_INVOKABLE void show(kov::ConversationScreen *screen) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void resolve();
+
+    QPointer<AppModel> m_app;
+    QPointer<RoutineConversationRequest> m_request;
+    QPointer<ConversationModel> m_conversation;
+};
+
+} // namespace kov

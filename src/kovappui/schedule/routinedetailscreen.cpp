@@ -1,0 +1,446 @@
+#include "routinedetailscreen.h"
+
+#include "app/kovlistmodel.h"
+#include "core/taskscope.h"
+#include "files/filespresentation.h"
+#include "routineconversationscreen.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinespresentation.h"
+
+#include <QHash>
+#include <QTimeZone>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+// What a button starts runs to its end even when its panel goes first: the account keeps the model,
+// whose own scope ends the work with the account, and its result shows through the model.
+void runRoutineActionToEnd(QCoro::Task<bool> task)
+{
+    runDetached([](QCoro::Task<bool> inner) -> QCoro::Task<> { co_await std::move(inner); }(std::move(task)));
+}
+
+// The panel the routine's detail shows in: the account keeps the model, so the panel only points at it.
+std::shared_ptr<QObject> keptByTheAccount(RoutineDetailModel *model)
+{
+    return std::shared_ptr<QObject>(model, [](QObject *) {});
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------------------------------
+// Runs
+
+RoutineRunListModel::RoutineRunListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const OccurrenceRow &row) { return row.id; }, parent)
+{}
+
+void RoutineRunListModel::setRows(const QList<OccurrenceRow> &rows)
+{
+    store().replaceAll(rows);
+}
+
+double RoutineRunListModel::fraction(OccurrenceStatus status)
+{
+    switch (status) {
+    case OccurrenceStatus::dispatched:
+    case OccurrenceStatus::running:
+    case OccurrenceStatus::awaitingApproval: return 0.5;
+    case OccurrenceStatus::completed:
+    case OccurrenceStatus::failed: return 1.0;
+    case OccurrenceStatus::scheduled:
+    case OccurrenceStatus::skipped:
+    case OccurrenceStatus::cancelled:
+    case OccurrenceStatus::unknown: return 0.08;
+    }
+    return 0.08;
+}
+
+int RoutineRunListModel::barStyle(OccurrenceStatus status)
+{
+    switch (status) {
+    case OccurrenceStatus::completed: return BarStyle::Done;
+    case OccurrenceStatus::failed: return BarStyle::Failed;
+    default: return BarStyle::Running;
+    }
+}
+
+RunTone::Tone RoutineRunListModel::tone(OccurrenceStatus status)
+{
+    switch (status) {
+    case OccurrenceStatus::completed: return RunTone::Pass;
+    case OccurrenceStatus::failed: return RunTone::Alert;
+    case OccurrenceStatus::skipped:
+    case OccurrenceStatus::awaitingApproval: return RunTone::Accent;
+    default: return RunTone::Muted;
+    }
+}
+
+QVariant RoutineRunListModel::roleData(const OccurrenceRow &row, int role) const
+{
+    switch (role) {
+    case RunIdRole: return row.id;
+    case WhenRole: return row.whenText;
+    case StatusTextRole: return row.statusText;
+    case DetailRole: return row.detail.value_or(QString());
+    case HasRunRole: return row.runId.has_value();
+    case FractionRole: return fraction(row.status);
+    case BarStyleRole: return barStyle(row.status);
+    case ToneRole: return int(tone(row.status));
+    case AccessibleRole: {
+        QStringList parts{row.whenText, row.statusText};
+        if (row.detail)
+            parts.append(*row.detail);
+        return parts.join(u", "_s);
+    }
+    default: return {};
+    }
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Screen
+
+RoutineDetailScreen::RoutineDetailScreen(QObject *parent)
+    : QObject(parent)
+    , m_timeZone(QString::fromUtf8(QTimeZone::systemTimeZoneId()))
+    , m_runs(new RoutineRunListModel(this))
+{}
+
+RoutineDetailScreen::~RoutineDetailScreen() = default;
+
+std::optional<InspectorPanel> RoutineDetailScreen::panelFor(AppModel *app, const Routine &routine)
+{
+    RoutineDetailModel *model = app ? app->makeRoutineDetail(routine) : nullptr;
+    if (!model)
+        return std::nullopt;
+    return InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name, keptByTheAccount(model));
+}
+
+void RoutineDetailScreen::open(AppModel *app, PanelRouter *panels, const Routine &routine)
+{
+    const std::optional<InspectorPanel> panel = panelFor(app, routine);
+    if (panel && panels)
+        panels->push(*panel);
+}
+
+void RoutineDetailScreen::setApp(AppModel *app)
+{
+    if (m_app == app)
+        return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    // The Kov's name in the summary follows the list.
+    if (m_app)
+        connect(m_app, &AppModel::accountModelsChanged, this, &RoutineDetailScreen::stateChanged);
+    Q_EMIT appChanged();
+    Q_EMIT stateChanged();
+    takeModelOfPanel();
+}
+
+void RoutineDetailScreen::setPanels(PanelRouter *panels)
+{
+    if (m_panels == panels)
+        return;
+    m_panels = panels;
+    Q_EMIT appChanged();
+    Q_EMIT stateChanged();
+    takeModelOfPanel();
+}
+
+void RoutineDetailScreen::setPanelId(const QString &panelId)
+{
+    if (m_panelId == panelId)
+        return;
+    m_panelId = panelId;
+    Q_EMIT appChanged();
+    takeModelOfPanel();
+    retitlePanel();
+}
+
+void RoutineDetailScreen::takeModelOfPanel()
+{
+    if (m_model || !m_app || !m_panels || m_panelId.isEmpty())
+        return;
+    for (const InspectorPanel &panel : m_panels->stack()) {
+        if (panel.kind() != InspectorPanel::Kind::RoutineDetail || panel.id() != m_panelId)
+            continue;
+        // What the panel knows of the routine; its load fetches the rest, and a model the account already
+        // keeps ignores this older copy.
+        const InspectorPanel bare = InspectorPanel::routineDetail({}, {}, {});
+        Routine routine;
+        routine.id = m_panelId.mid(bare.id().size());
+        routine.kovId = panel.kovId();
+        routine.definition.name = panel.title();
+        routine.revision = 0;
+        if (RoutineDetailModel *model = m_app->makeRoutineDetail(routine))
+            setModel(model);
+        return;
+    }
+}
+
+void RoutineDetailScreen::setTimeZone(const QString &zone)
+{
+    if (m_timeZone == zone)
+        return;
+    m_timeZone = zone;
+    refresh();
+}
+
+void RoutineDetailScreen::setModel(RoutineDetailModel *model)
+{
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        for (const auto signal : {&RoutineDetailModel::routineChanged, &RoutineDetailModel::occurrencesChanged,
+                                  &RoutineDetailModel::isLoadingChanged, &RoutineDetailModel::isWorkingChanged,
+                                  &RoutineDetailModel::skillChanged, &RoutineDetailModel::budgetResetsAtChanged,
+                                  &RoutineDetailModel::canStopCurrentRunChanged})
+            connect(m_model, signal, this, &RoutineDetailScreen::refresh);
+    }
+    Q_EMIT modelChanged();
+    refresh();
+    if (m_model)
+        load();
+    else
+        takeModelOfPanel();
+}
+
+void RoutineDetailScreen::refresh()
+{
+    QList<OccurrenceRow> rows;
+    if (m_model) {
+        for (const Occurrence &occurrence : m_model->shownOccurrences())
+            rows.append(OccurrenceRow::make(occurrence, m_timeZone, m_model->budgetResetsAt()));
+    }
+    m_runs->setRows(rows);
+    Q_EMIT stateChanged();
+    retitlePanel();
+}
+
+void RoutineDetailScreen::retitlePanel()
+{
+    // A routine renamed (by its form, or on another device) renames its panel too.
+    const QString name = m_model ? m_model->routine().definition.name : QString();
+    if (m_panels && !m_panelId.isEmpty() && !name.isEmpty())
+        m_panels->retitle(m_panelId, name);
+}
+
+QString RoutineDetailScreen::statusTitle() const
+{
+    return m_model ? RoutineStatus::make(m_model->routine(), m_timeZone).title : QString();
+}
+
+QString RoutineDetailScreen::statusDetail() const
+{
+    return m_model ? RoutineStatus::make(m_model->routine(), m_timeZone).detail : QString();
+}
+
+bool RoutineDetailScreen::isPaused() const
+{
+    return m_model && m_model->routine().isPaused();
+}
+
+QString RoutineDetailScreen::failureText() const
+{
+    const qint64 failures = m_model ? m_model->routine().consecutiveFailures : 0;
+    return failures > 0 ? tr("%1 failed in a row").arg(failures) : QString();
+}
+
+bool RoutineDetailScreen::showsUpgrade() const
+{
+    return m_model && m_model->upgradeRevision() && m_model->routine().definition.skill;
+}
+
+QString RoutineDetailScreen::upgradeText() const
+{
+    if (!showsUpgrade())
+        return {};
+    // One pass over the places: a skill's name may itself hold "%3".
+    return tr("This routine uses revision %1 of %2. Revision %3 exists. Nothing changes until you upgrade.")
+        .arg(QString::number(m_model->routine().definition.skill->revision),
+             m_model->skillName().value_or(tr("its skill")), QString::number(*m_model->upgradeRevision()));
+}
+
+QString RoutineDetailScreen::upgradeButtonText() const
+{
+    return showsUpgrade() ? tr("Upgrade to skill revision %1").arg(*m_model->upgradeRevision()) : QString();
+}
+
+QString RoutineDetailScreen::kovName() const
+{
+    if (!m_model || !m_app)
+        return tr("Kov");
+    const QString kovId = m_model->routine().kovId;
+    if (const KovListModel *list = m_app->kovList())
+        if (const std::optional<Kov> kov = list->kov(kovId))
+            return kov->name;
+    return m_app->kovName(kovId).value_or(tr("Kov"));
+}
+
+QVariantMap RoutineDetailScreen::summary() const
+{
+    if (!m_model)
+        return {};
+    return RoutinePresentation::summaryValues(m_model->summary(kovName()));
+}
+
+bool RoutineDetailScreen::showsPause() const
+{
+    return !m_model || m_model->routine().enabled;
+}
+
+bool RoutineDetailScreen::showsStop() const
+{
+    return m_model && m_model->activeOccurrence().has_value();
+}
+
+bool RoutineDetailScreen::showsNoRuns() const
+{
+    return m_model && m_runs->count() == 0 && !m_model->isLoading();
+}
+
+QString RoutineDetailScreen::text(const QString &key)
+{
+    static const QHash<QString, const char *> texts{
+        {u"status"_s, QT_TR_NOOP("Status")},
+        {u"details"_s, QT_TR_NOOP("Details")},
+        {u"controls"_s, QT_TR_NOOP("Controls")},
+        {u"history"_s, QT_TR_NOOP("History")},
+        {u"testNow"_s, QT_TR_NOOP("Test now")},
+        {u"testNowHint"_s, QT_TR_NOOP("Starts a real run now, labelled as a test, with the Kov's normal permissions")},
+        {u"pause"_s, QT_TR_NOOP("Pause")},
+        {u"resume"_s, QT_TR_NOOP("Resume")},
+        {u"stop"_s, QT_TR_NOOP("Stop current run")},
+        {u"edit"_s, QT_TR_NOOP("Edit")},
+        {u"openConversation"_s, QT_TR_NOOP("Open routine conversation")},
+        {u"delete"_s, QT_TR_NOOP("Delete")},
+        {u"noRuns"_s, QT_TR_NOOP("No runs yet.")},
+        {u"openRun"_s, QT_TR_NOOP("Open run")},
+        {u"openRunHint"_s, QT_TR_NOOP("Opens the routine conversation, where the run is shown")},
+        {u"loadEarlier"_s, QT_TR_NOOP("Load earlier runs")},
+        {u"deleteTitle"_s, QT_TR_NOOP("Delete this routine?")},
+        {u"deleteMessage"_s, QT_TR_NOOP("No future runs will start. Approvals that wait for this routine are no "
+                                        "longer valid. Past results stay in Activity.")},
+        {u"deleteConfirm"_s, QT_TR_NOOP("Delete routine")},
+    };
+    const char *source = texts.value(key);
+    return source ? tr(source) : QString();
+}
+
+void RoutineDetailScreen::load()
+{
+    if (m_model)
+        runDetached(m_model->load());
+}
+
+void RoutineDetailScreen::loadMore()
+{
+    if (m_model)
+        runDetached(m_model->loadMore());
+}
+
+void RoutineDetailScreen::testNow()
+{
+    if (m_model)
+        runRoutineActionToEnd(m_model->testNow());
+}
+
+void RoutineDetailScreen::pause()
+{
+    if (m_model)
+        runRoutineActionToEnd(m_model->pause());
+}
+
+void RoutineDetailScreen::resume()
+{
+    if (m_model)
+        runRoutineActionToEnd(m_model->resume());
+}
+
+void RoutineDetailScreen::stopCurrentRun()
+{
+    if (m_model)
+        runRoutineActionToEnd(m_model->stopCurrentRun());
+}
+
+void RoutineDetailScreen::upgradeSkill()
+{
+    if (m_model)
+        runRoutineActionToEnd(m_model->upgradeSkill());
+}
+
+void RoutineDetailScreen::edit()
+{
+    if (!m_model || !m_app || !m_panels)
+        return;
+    const Routine routine = m_model->routine();
+    std::shared_ptr<QObject> form(m_app->makeRoutineForm(routine));
+    if (form)
+        m_panels->push(InspectorPanel::routineForm(routine.kovId, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                   true, std::move(form)));
+}
+
+void RoutineDetailScreen::openConversation()
+{
+    if (m_model)
+        setRequest(new RoutineConversationRequest(m_model->routine(), this));
+}
+
+void RoutineDetailScreen::closeConversation()
+{
+    setRequest(nullptr);
+}
+
+void RoutineDetailScreen::setRequest(RoutineConversationRequest *request)
+{
+    if (m_request == request)
+        return;
+    // The sheet may still hold the old request for this turn.
+    if (m_request)
+        m_request->deleteLater();
+    m_request = request;
+    Q_EMIT conversationRequestChanged();
+}
+
+void RoutineDetailScreen::askToDelete()
+{
+    if (m_confirmsDelete || !m_model || m_model->isWorking())
+        return;
+    m_confirmsDelete = true;
+    Q_EMIT confirmsDeleteChanged();
+}
+
+void RoutineDetailScreen::cancelDelete()
+{
+    if (!m_confirmsDelete)
+        return;
+    m_confirmsDelete = false;
+    Q_EMIT confirmsDeleteChanged();
+}
+
+void RoutineDetailScreen::confirmDelete()
+{
+    cancelDelete();
+    if (!m_model)
+        return;
+    // Only this panel closes, and only once the routine is gone: a refusal or a failure leaves it open
+    // with the model's error.
+    runDetached([](QCoro::Task<bool> deleting, QPointer<PanelRouter> panels, QString panelId) -> QCoro::Task<> {
+        const bool deleted = co_await std::move(deleting);
+        if (deleted && panels)
+            panels->closePanel(panelId);
+    }(m_model->deleteRoutine(), m_panels, m_panelId));
+}
+
+} // namespace kov
+
+#include "moc_routinedetailscreen.cpp"

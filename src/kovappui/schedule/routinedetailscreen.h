@@ -1,0 +1,196 @@
+#pragma once
+
+// The words and rules of one routine's panel: its status, the skill upgrade offer, the summary, the
+// controls and the history of its runs, over the routine's detail model (kept by the account, so that
+// live updates reach it). Opening the routine's conversation makes a new request each time; the sheet
+// that shows it follows `conversationRequest`.
+
+#include "app/appmodel.h"
+#include "core/listmodel.h"
+#include "records/routine.h"
+#include "schedule/routinedetailmodel.h"
+#include "schedule/scheduletexts.h"
+#include "theme/panelrouter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace kov {
+
+class RoutineConversationRequest;
+
+namespace qml {
+// The routine's detail model, made known to QML under its own name.
+struct RoutineDetailModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::RoutineDetailModel)
+    QML_NAMED_ELEMENT(RoutineDetailModel)
+    QML_UNCREATABLE("Kept by the account for a routine's panel.")
+};
+} // namespace qml
+
+// The colour a run's status is written in. Upper case: QML reads no lower-case enumerator.
+namespace RunTone {
+Q_NAMESPACE
+QML_ELEMENT
+enum Tone { Muted, Pass, Alert, Accent };
+Q_ENUM_NS(Tone)
+} // namespace RunTone
+
+// One run of the history, as its row shows it.
+class RoutineRunListModel : public ListModel<OccurrenceRow>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The runs of a routine's panel.")
+
+public:
+    enum Role {
+        RunIdRole = Qt::UserRole + 1, // the occurrence's id
+        WhenRole,                     // the scheduled time in the routine's zone
+        StatusTextRole,               // "Test: " first for a test run
+        DetailRole,                   // the failure, approval or skip sentence; empty without one
+        HasRunRole,                   // the run has a conversation run to open
+        FractionRole,                 // how far the bar is filled
+        BarStyleRole,                 // BarStyle
+        ToneRole,                     // RunTone of the status text
+        AccessibleRole,               // the row's texts read as one
+    };
+    Q_ENUM(Role)
+
+    explicit RoutineRunListModel(QObject *parent = nullptr);
+    void setRows(const QList<OccurrenceRow> &rows);
+
+    // How a status shows: the bar's fill and look, and the colour of its words.
+    static double fraction(OccurrenceStatus status);
+    static int barStyle(OccurrenceStatus status);
+    static RunTone::Tone tone(OccurrenceStatus status);
+
+protected:
+    QVariant roleData(const OccurrenceRow &row, int role) const override;
+};
+
+class RoutineDetailScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("routineconversationscreen.h")
+    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY appChanged)
+    Q_PROPERTY(kov::RoutineDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
+    // The id of this panel: a deleted routine closes it, wherever it is on the stack. A panel opened without
+    // its model (by the routine's ids alone) takes the account's model for that routine.
+    Q_PROPERTY(QString panelId READ panelId WRITE setPanelId NOTIFY appChanged)
+    // The zone the status and the runs' times are shown in: the user's own unless told otherwise.
+    Q_PROPERTY(QString timeZone READ timeZone WRITE setTimeZone NOTIFY stateChanged)
+    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY stateChanged)
+    Q_PROPERTY(QString statusDetail READ statusDetail NOTIFY stateChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY stateChanged)
+    // "2 failed in a row"; empty without a failure.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged)
+    Q_PROPERTY(bool showsUpgrade READ showsUpgrade NOTIFY stateChanged)
+    Q_PROPERTY(QString upgradeText READ upgradeText NOTIFY stateChanged)
+    Q_PROPERTY(QString upgradeButtonText READ upgradeButtonText NOTIFY stateChanged)
+    // The summary's texts: routineName, kovName, workLabel, workText, timezone, frequencyText, nextRuns,
+    // dstNotes, budgetText, notifyText.
+    Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
+    Q_PROPERTY(bool showsPause READ showsPause NOTIFY stateChanged)
+    Q_PROPERTY(bool showsStop READ showsStop NOTIFY stateChanged)
+    Q_PROPERTY(bool showsNoRuns READ showsNoRuns NOTIFY stateChanged)
+    Q_PROPERTY(kov::RoutineRunListModel *runs READ runs CONSTANT)
+    // The conversation sheet's request while it shows; null otherwise.
+    Q_PROPERTY(
+        kov::RoutineConversationRequest *conversationRequest READ conversationRequest NOTIFY conversationRequestChanged)
+    // Asking the user before a delete.
+    Q_PROPERTY(bool confirmsDelete READ confirmsDelete NOTIFY confirmsDeleteChanged)
+
+public:
+    explicit RoutineDetailScreen(QObject *parent = nullptr);
+    ~RoutineDetailScreen() override;
+
+    // The routine's panel, pointing at the account's detail model for it; nothing while signed out.
+    static std::optional<InspectorPanel> panelFor(AppModel *app, const Routine &routine);
+    // Opens that panel on top of `panels`.
+    static void open(AppModel *app, PanelRouter *panels, const Routine &routine);
+
+    AppModel *app() const { return m_app; }
+    void setApp(AppModel *app);
+    PanelRouter *panels() const { return m_panels; }
+    void setPanels(PanelRouter *panels);
+    QString panelId() const { return m_panelId; }
+    void setPanelId(const QString &panelId);
+    RoutineDetailModel *model() const { return m_model; }
+    void setModel(RoutineDetailModel *model);
+    QString timeZone() const { return m_timeZone; }
+    void setTimeZone(const QString &zone);
+
+    QString statusTitle() const;
+    QString statusDetail() const;
+    bool isPaused() const;
+    QString failureText() const;
+    bool showsUpgrade() const;
+    QString upgradeText() const;
+    QString upgradeButtonText() const;
+    QVariantMap summary() const;
+    // The name the summary gives the Kov: the list's, else the app's, else "Kov".
+    QString kovName() const;
+    bool showsPause() const;
+    bool showsStop() const;
+    bool showsNoRuns() const;
+    RoutineRunListModel *runs() const { return m_runs; }
+    RoutineConversationRequest *conversationRequest() const { return m_request; }
+    bool confirmsDelete() const { return m_confirmsDelete; }
+
+    Q_INVOKABLE static QString text(const QString &key);
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void loadMore();
+    Q_INVOKABLE void testNow();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void resume();
+    Q_INVOKABLE void stopCurrentRun();
+    Q_INVOKABLE void upgradeSkill();
+    // Opens the routine form on the routine as it is now.
+    Q_INVOKABLE void edit();
+    // The whole conversation, from the controls or from a run's row: a new request each time.
+    Q_INVOKABLE void openConversation();
+    Q_INVOKABLE void closeConversation();
+    Q_INVOKABLE void askToDelete();
+    Q_INVOKABLE void cancelDelete();
+    // Deletes; a routine deleted closes this panel, a failure leaves it open with the model's error.
+    Q_INVOKABLE void confirmDelete();
+
+Q_SIGNALS:
+    void appChanged();
+    void modelChanged();
+    void stateChanged();
+    void conversationRequestChanged();
+    void confirmsDeleteChanged();
+
+private:
+    void refresh();
+    void retitlePanel();
+    // Without a model, the account's one for the routine of this panel.
+    void takeModelOfPanel();
+    void setRequest(RoutineConversationRequest *request);
+
+    QPointer<AppModel> m_app;
+    QPointer<PanelRouter> m_panels;
+    QPointer<RoutineDetailModel> m_model;
+    QString m_panelId;
+    QString m_timeZone;
+    RoutineRunListModel *m_runs;
+    RoutineConversationRequest *m_request = nullptr;
+    bool m_confirmsDelete = false;
+};
+
+} // namespace kov

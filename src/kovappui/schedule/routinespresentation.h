@@ -1,0 +1,277 @@
+#pragma once
+
+// The words and rules of the routine panels: a Kov's routine list, the routine form with its review step,
+// and the summary card the review step and a routine's detail show. The models do the work; these objects
+// say what is shown and pass each action on.
+
+#include "app/appmodel.h"
+#include "conversation/composerpresentation.h"
+#include "conversation/skillpickerpresentation.h"
+#include "core/listmodel.h"
+#include "core/taskscope.h"
+#include "records/routine.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
+#include "schedule/scheduletexts.h"
+#include "theme/panelrouter.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace kov {
+
+// One routine of the list, its texts worked out once for the locale it is shown in.
+struct RoutineRowItem
+{
+    QString routineId;
+    QString name;
+    QString statusTitle; // "Active" or "Paused"
+    bool isPaused = false;
+    QString scheduleLine; // the frequency, " · ", the zone
+    QString detail;       // the status sentence; empty when there is none
+
+    static RoutineRowItem make(const Routine &routine, const QLocale &locale = QLocale());
+    friend bool operator==(const RoutineRowItem &, const RoutineRowItem &) = default;
+};
+
+class RoutineRowListModel : public ListModel<RoutineRowItem>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The rows of a routine list.")
+
+public:
+    enum Role {
+        RoutineIdRole = Qt::UserRole + 1,
+        NameRole,         // the definition's name
+        StatusTitleRole,  // "Active" or "Paused"
+        IsPausedRole,     // paused: the title in the accent text colour, else in the pass colour
+        ScheduleLineRole, // "Every day at 09:00 · Europe/Berlin"
+        DetailRole,       // the status sentence, or empty
+        AccessibleRole,   // the row's texts read as one
+    };
+    Q_ENUM(Role)
+
+    explicit RoutineRowListModel(QObject *parent = nullptr);
+    void setRoutines(const QList<Routine> &sorted);
+
+protected:
+    QVariant roleData(const RoutineRowItem &row, int role) const override;
+};
+
+// The words of the summary card, and a summary as the card reads it.
+class RoutinePresentation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString kovLabel READ kovLabel CONSTANT)
+    Q_PROPERTY(QString timezoneLabel READ timezoneLabel CONSTANT)
+    Q_PROPERTY(QString frequencyLabel READ frequencyLabel CONSTANT)
+    Q_PROPERTY(QString nextRunsLabel READ nextRunsLabel CONSTANT)
+    Q_PROPERTY(QString noUpcomingRun READ noUpcomingRun CONSTANT)
+    Q_PROPERTY(QString dstLabel READ dstLabel CONSTANT)
+    Q_PROPERTY(QString budgetLabel READ budgetLabel CONSTANT)
+    Q_PROPERTY(QString notificationsLabel READ notificationsLabel CONSTANT)
+
+public:
+    explicit RoutinePresentation(QObject *parent = nullptr);
+
+    static QString kovLabel() { return tr("Kov"); }
+    static QString timezoneLabel() { return tr("Time zone"); }
+    static QString frequencyLabel() { return tr("Frequency"); }
+    static QString nextRunsLabel() { return tr("Next runs"); }
+    static QString noUpcomingRun() { return tr("No upcoming run."); }
+    static QString dstLabel() { return tr("Daylight saving time"); }
+    static QString budgetLabel() { return tr("Budget"); }
+    static QString notificationsLabel() { return tr("Notifications"); }
+
+    // What RoutineSummaryCard.qml reads: routineName, kovName, workLabel, workText, timezone,
+    // frequencyText, nextRuns, dstNotes, budgetText, notifyText. Empty without a summary (no card).
+    static QVariantMap summaryValues(const std::optional<RoutineSummary> &summary);
+};
+
+// The routine list of one Kov, over the list the app keeps for the Kov (the panel carries it).
+class RoutinesScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY modelChanged)
+    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
+    Q_PROPERTY(kov::RoutinesModel *model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(kov::RoutineRowListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY stateChanged)
+    Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY stateChanged)
+    Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY stateChanged)
+    Q_PROPERTY(QString footerText READ footerText NOTIFY stateChanged)
+    Q_PROPERTY(QString newRoutineText READ newRoutineText CONSTANT)
+
+public:
+    explicit RoutinesScreen(QObject *parent = nullptr);
+
+    AppModel *app() const { return m_app; }
+    void setApp(AppModel *app);
+    RoutinesModel *model() const { return m_model; }
+    void setModel(RoutinesModel *model);
+    RoutineRowListModel *rows() const { return m_rows; }
+
+    // Below the limit of active routines, and the Kov is not archived.
+    bool canCreate() const;
+    bool showsEmpty() const;
+    // Only while a load runs over an empty list: the rows already shown stay in view otherwise.
+    bool showsSpinner() const;
+    QString errorMessage() const;
+    QString emptyText() const;
+    QString footerText() const;
+
+    static QString newRoutineText() { return tr("New routine"); }
+    static QString emptyText(const QString &kovName);
+    // The limit sentence at or over the limit of active routines, else the approval sentence.
+    static QString footerText(int activeCount);
+
+    // Fetches the list again (each time the panel comes on screen, and for Refresh).
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void newRoutine();
+    Q_INVOKABLE void openRoutine(const QString &routineId);
+
+Q_SIGNALS:
+    void modelChanged();
+    void stateChanged();
+
+private:
+    void refresh();
+    std::optional<Kov> kov() const;
+
+    QPointer<AppModel> m_app;
+    QPointer<PanelRouter> m_panels;
+    QPointer<RoutinesModel> m_model;
+    RoutineRowListModel *m_rows;
+    TaskScope m_tasks;
+};
+
+// The routine form panel over the form model the panel carries: the fields, then the review step.
+class RoutineFormScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(kov::RoutineFormModel *form READ form WRITE setForm NOTIFY formChanged)
+    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY formChanged)
+    // The id of the form's own panel: a save and Cancel close that panel only.
+    Q_PROPERTY(QString panelId MEMBER m_panelId NOTIFY formChanged)
+    Q_PROPERTY(bool isConfirming READ isConfirming NOTIFY stateChanged)
+    Q_PROPERTY(bool isEdit READ isEdit NOTIFY formChanged)
+    Q_PROPERTY(QString workHeader READ workHeader NOTIFY formChanged)
+    Q_PROPERTY(QStringList zoneChoices READ zoneChoices NOTIFY stateChanged)
+    Q_PROPERTY(int zoneIndex READ zoneIndex NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList frequencyChoices READ frequencyChoices CONSTANT)
+    Q_PROPERTY(int frequencyIndex READ frequencyIndex NOTIFY stateChanged)
+    Q_PROPERTY(bool showsDate READ showsDate NOTIFY stateChanged)
+    Q_PROPERTY(bool showsWeekdays READ showsWeekdays NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList weekdayToggles READ weekdayToggles NOTIFY stateChanged)
+    Q_PROPERTY(QStringList monthNames READ monthNames CONSTANT)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY stateChanged)
+    Q_PROPERTY(int onceYear READ onceYear NOTIFY stateChanged)
+    Q_PROPERTY(int onceMonth READ onceMonth NOTIFY stateChanged)
+    Q_PROPERTY(int onceDay READ onceDay NOTIFY stateChanged)
+    Q_PROPERTY(bool runsSkill READ runsSkill NOTIFY stateChanged)
+    Q_PROPERTY(QStringList shownIssues READ shownIssues NOTIFY stateChanged)
+    Q_PROPERTY(kov::SkillMenuListModel *skills READ skills CONSTANT)
+    Q_PROPERTY(int skillIndex READ skillIndex NOTIFY stateChanged)
+    Q_PROPERTY(QString skillPlaceholder READ skillPlaceholder NOTIFY stateChanged)
+    Q_PROPERTY(kov::SkillPickerPresentation *skillPicker READ skillPicker CONSTANT)
+    Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
+    Q_PROPERTY(QString saveText READ saveText NOTIFY formChanged)
+    Q_PROPERTY(QString saveHint READ saveHint NOTIFY formChanged)
+
+public:
+    explicit RoutineFormScreen(QObject *parent = nullptr);
+    ~RoutineFormScreen() override;
+
+    RoutineFormModel *form() const { return m_form; }
+    void setForm(RoutineFormModel *form);
+    SkillMenuListModel *skills() const { return m_skills; }
+    SkillPickerPresentation *skillPicker() const { return m_skillPicker; }
+
+    bool isConfirming() const;
+    bool isEdit() const;
+    QString workHeader() const;
+    QStringList zoneChoices() const;
+    int zoneIndex() const;
+    int frequencyIndex() const;
+    bool showsDate() const;
+    bool showsWeekdays() const;
+    // {name, day, checked} for Monday to Sunday.
+    QVariantList weekdayToggles() const;
+    // The one-time day in the user's locale, and its parts for the pickers.
+    QString dateText() const;
+    int onceYear() const { return m_form ? m_form->onceDate().year() : 0; }
+    int onceMonth() const { return m_form ? m_form->onceDate().month() : 0; }
+    int onceDay() const { return m_form ? m_form->onceDate().day() : 0; }
+    // The work is a skill rather than instructions.
+    bool runsSkill() const;
+    // The form's problems once the user asked for a review; empty before.
+    QStringList shownIssues() const;
+    int skillIndex() const;
+    // What the skill picker says while no skill is chosen.
+    QString skillPlaceholder() const;
+    QVariantMap summary() const;
+    QString saveText() const;
+    QString saveHint() const;
+
+    // The saved zone first when the platform does not know it, then every known zone.
+    static QStringList zoneChoices(const QString &timezone, const QStringList &known);
+    // {label, value} per frequency, in the picker's order.
+    static QVariantList frequencyChoices();
+    // January … December in the user's locale.
+    static QStringList monthNames();
+    // The day as the user's locale writes it in full.
+    static QString dateText(const QDate &day, const QLocale &locale = QLocale());
+    // The days in ascending order, with `day` in or out.
+    static QList<int> toggled(const QList<int> &days, int day, bool on);
+
+    Q_INVOKABLE static QString text(const QString &key);
+
+    Q_INVOKABLE void prepare();
+    Q_INVOKABLE void setRunsSkill(bool skill);
+    Q_INVOKABLE void setFrequencyIndex(int index);
+    Q_INVOKABLE void setZoneIndex(int index);
+    Q_INVOKABLE void setWeekday(int day, bool on);
+    // A day part changed; a day the month does not have becomes its last.
+    Q_INVOKABLE void setDate(int year, int month, int day);
+    Q_INVOKABLE void setTime(int hour, int minute);
+    Q_INVOKABLE void selectSkill(int index);
+    Q_INVOKABLE void review();
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void cancel();
+
+Q_SIGNALS:
+    void formChanged();
+    void stateChanged();
+
+private:
+    void refreshSkills();
+    void closeWhenSaved();
+
+    QPointer<RoutineFormModel> m_form;
+    QPointer<PanelRouter> m_panels;
+    QString m_panelId;
+    SkillMenuListModel *m_skills;
+    SkillPickerPresentation *m_skillPicker;
+    TaskScope m_tasks;
+};
+
+} // namespace kov

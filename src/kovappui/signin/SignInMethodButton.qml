@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Kovs.Theme
+
+// The look of the sign-in method buttons, on the sign-in screen and in the sign-in methods settings: as
+// wide as the space allows, 44 tall, the label semibold on the surface fill with a hairline edge, inset
+// while pressed.
+Button {
+    id: control
+
+    Layout.fillWidth: true
+    implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
+    leftPadding: Theme.primaryPaddingH
+    rightPadding: Theme.primaryPaddingH
+    font.pointSize: Theme.bodySize
+    font.weight: Font.DemiBold
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: Theme.text
+        opacity: control.enabled ? 1 : Theme.disabledOpacity
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+    }
+
+    background: Rectangle {
+        implicitWidth: 220
+        implicitHeight: 44
+        radius: Theme.controlRadius
+        color: control.down ? Theme.inset : Theme.surface
+        border.width: Theme.lineWidth
+        border.color: Theme.hairline
+
+        FocusRing {
+            visible: control.visualFocus
+        }
+    }
+}

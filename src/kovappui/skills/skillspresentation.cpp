@@ -1,0 +1,480 @@
+#include "skillspresentation.h"
+
+#include "app/appmodel.h"
+#include "skills/kovskillsmodel.h"
+#include "skills/skilldetailmodel.h"
+#include "skills/skilleditormodel.h"
+#include "skills/skillsmodel.h"
+#include "skills/skilltexts.h"
+#include "theme/panelrouter.h"
+
+#include <QLocale>
+#include <QUuid>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+namespace {
+
+QString skillPanelRequestId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString skillDateText(const QDateTime &when)
+{
+    return QLocale().toString(when.toLocalTime(), QLocale::ShortFormat);
+}
+
+// A change a button starts runs to its end even when its panel goes first.
+template <class T>
+void runSkillChangeToEnd(QCoro::Task<T> task)
+{
+    runDetached([](QCoro::Task<T> inner) -> QCoro::Task<> { co_await std::move(inner); }(std::move(task)));
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------------------------------
+// Rows
+
+SkillRowListModel::SkillRowListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const SkillRowItem &row) { return row.skill.id; }, parent)
+{}
+
+void SkillRowListModel::setSkills(const QList<Skill> &skills, const QSet<QString> &busy)
+{
+    QList<SkillRowItem> rows;
+    for (const Skill &skill : skills)
+        rows.append({skill, busy.contains(skill.id)});
+    store().replaceAll(std::move(rows));
+}
+
+QVariant SkillRowListModel::roleData(const SkillRowItem &row, int role) const
+{
+    switch (Role(role)) {
+    case SkillIdRole: return row.skill.id;
+    case NameRole: return row.skill.definition.name;
+    case DetailRole: return row.skill.isArchived() ? SkillsScreen::tr("Archived") : row.skill.definition.description;
+    case IsArchivedRole: return row.skill.isArchived();
+    case BusyRole: return row.busy;
+    case StatusRole:
+        return row.skill.isArchived() ? SkillsScreen::tr("Archived. It cannot be used.")
+                                      : SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
+    case DescriptionRole: return row.skill.definition.description;
+    case RevisionRole: return SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
+    case BadgeRole: return row.skill.isArchived() ? SkillsScreen::tr("Archived") : QString();
+    case AccessibleRole: {
+        QStringList parts{row.skill.definition.name};
+        if (row.skill.isArchived())
+            parts.append(SkillsScreen::tr("Archived"));
+        if (!row.skill.definition.description.isEmpty())
+            parts.append(row.skill.definition.description);
+        parts.append(SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision));
+        return parts.join(u", "_s);
+    }
+    }
+    return {};
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Library
+
+SkillsScreen::SkillsScreen(QObject *parent)
+    : QObject(parent)
+    , m_rows(new SkillRowListModel(this))
+{}
+
+void SkillsScreen::setApp(AppModel *app)
+{
+    if (m_app == app)
+        return;
+    if (SkillsModel *old = model())
+        disconnect(old, nullptr, this, nullptr);
+    m_app = app;
+    if (SkillsModel *library = model()) {
+        connect(library, &SkillsModel::skillsChanged, this, &SkillsScreen::refresh);
+        connect(library, &SkillsModel::isLoadingChanged, this, &SkillsScreen::stateChanged);
+    }
+    refresh();
+    Q_EMIT modelChanged();
+    // The panel shows: the library is listed again.
+    load();
+}
+
+SkillsModel *SkillsScreen::model() const
+{
+    return m_app ? m_app->skills() : nullptr;
+}
+
+bool SkillsScreen::showsEmptyState() const
+{
+    const SkillsModel *library = model();
+    return library && !library->isLoading() && library->visibleSkills().isEmpty() && !library->errorMessage();
+}
+
+bool SkillsScreen::showsFirstLoad() const
+{
+    const SkillsModel *library = model();
+    return library && library->isLoading() && library->skills().isEmpty();
+}
+
+void SkillsScreen::refresh()
+{
+    const SkillsModel *library = model();
+    m_rows->setSkills(library ? library->visibleSkills() : QList<Skill>{});
+    Q_EMIT stateChanged();
+}
+
+void SkillsScreen::load()
+{
+    if (SkillsModel *library = model())
+        library->reload();
+}
+
+void SkillsScreen::setIncludeArchived(bool value)
+{
+    if (SkillsModel *library = model())
+        library->setIncludeArchived(value);
+}
+
+void SkillsScreen::openSkill(const QString &skillId)
+{
+    const SkillsModel *library = model();
+    if (!library || !m_panels || !m_app)
+        return;
+    for (const Skill &skill : library->skills()) {
+        if (skill.id != skillId)
+            continue;
+        std::shared_ptr<QObject> detail(m_app->makeSkillDetail(skill));
+        if (detail)
+            m_panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name, std::move(detail)));
+        return;
+    }
+}
+
+void SkillsScreen::newSkill()
+{
+    if (!m_panels || !m_app)
+        return;
+    std::shared_ptr<QObject> editor(m_app->makeSkillEditor(SkillEditorModel::Mode::create(), std::nullopt));
+    if (editor)
+        m_panels->push(InspectorPanel::skillEditor(skillPanelRequestId(), false, std::move(editor)));
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Detail
+
+SkillDetailScreen::SkillDetailScreen(QObject *parent)
+    : QObject(parent)
+{}
+
+void SkillDetailScreen::setModel(SkillDetailModel *model)
+{
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        connect(m_model, &SkillDetailModel::skillChanged, this, &SkillDetailScreen::stateChanged);
+        connect(m_model, &SkillDetailModel::historyChanged, this, &SkillDetailScreen::stateChanged);
+    }
+    Q_EMIT modelChanged();
+    Q_EMIT stateChanged();
+    load();
+}
+
+QString SkillDetailScreen::name() const
+{
+    return m_model ? m_model->skill().definition.name : QString();
+}
+
+bool SkillDetailScreen::isArchived() const
+{
+    return m_model && m_model->skill().isArchived();
+}
+
+QString SkillDetailScreen::currentRevisionHeader() const
+{
+    return m_model ? tr("Current revision %1").arg(m_model->skill().currentRevision) : QString();
+}
+
+QVariantList SkillDetailScreen::definitionRows(const SkillDefinition &definition)
+{
+    QVariantList rows;
+    const auto add = [&rows](const QString &title, const QString &text) {
+        if (!text.isEmpty())
+            rows.append(QVariantMap{{u"title"_s, title}, {u"text"_s, text}});
+    };
+    add(tr("Purpose"), definition.description);
+    add(tr("When to use"), definition.whenToUse);
+    QStringList inputs;
+    for (const SkillInput &input : definition.inputs) {
+        QString line = u"%1 (%2) · %3"_s.arg(input.label, input.name, SkillTexts::label(input.kind));
+        if (input.required)
+            line += tr(" · required");
+        inputs.append(line);
+    }
+    add(tr("Inputs"), inputs.join(u'\n'));
+    add(tr("Instructions"), definition.instructions);
+    QStringList steps;
+    for (qsizetype i = 0; i < definition.validationSteps.size(); ++i)
+        steps.append(QString::number(i + 1) + u". "_s + definition.validationSteps.at(i));
+    add(tr("Validation steps"), steps.join(u'\n'));
+    add(tr("Expected output"), definition.expectedOutput);
+    QStringList needs;
+    for (const SkillCapability &capability : definition.requiredCapabilities)
+        needs.append(SkillTexts::label(capability));
+    // The needs read as one line.
+    add(tr("Needs"), needs.join(u", "_s));
+    return rows;
+}
+
+QVariantList SkillDetailScreen::definitionRows() const
+{
+    return m_model ? definitionRows(m_model->skill().definition) : QVariantList{};
+}
+
+QVariantList SkillDetailScreen::historyRows() const
+{
+    if (!m_model)
+        return {};
+    QVariantList rows;
+    for (const SkillRevision &revision : m_model->revisions()) {
+        QString caption = skillDateText(revision.createdAt);
+        if (revision.sourceRunId)
+            caption += tr(" · saved from a conversation");
+        rows.append(QVariantMap{{u"title"_s, tr("Revision %1").arg(revision.revision)},
+                                {u"missing"_s, false},
+                                {u"definition"_s, definitionRows(revision.definition)},
+                                {u"caption"_s, caption}});
+    }
+    for (const qint64 missing : m_model->missingRevisions())
+        rows.append(QVariantMap{{u"title"_s, tr("Revision %1 could not be loaded.").arg(missing)},
+                                {u"missing"_s, true},
+                                {u"definition"_s, QVariantList{}},
+                                {u"caption"_s, QString()}});
+    return rows;
+}
+
+void SkillDetailScreen::load()
+{
+    if (m_model)
+        m_model->reload();
+}
+
+void SkillDetailScreen::edit()
+{
+    if (!m_model || !m_app || !m_panels)
+        return;
+    std::shared_ptr<QObject> editor(
+        m_app->makeSkillEditor(SkillEditorModel::Mode::edit(m_model->skill()), std::nullopt));
+    if (editor)
+        m_panels->push(InspectorPanel::skillEditor(skillPanelRequestId(), true, std::move(editor)));
+}
+
+void SkillDetailScreen::archive()
+{
+    if (m_model)
+        runSkillChangeToEnd(m_model->archive());
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Editor
+
+SkillEditorScreen::SkillEditorScreen(QObject *parent)
+    : QObject(parent)
+{}
+
+void SkillEditorScreen::setEditor(SkillEditorModel *editor)
+{
+    if (m_editor == editor)
+        return;
+    if (m_editor)
+        disconnect(m_editor, nullptr, this, nullptr);
+    m_editor = editor;
+    if (m_editor)
+        connect(m_editor, &SkillEditorModel::stateChanged, this, &SkillEditorScreen::conflictChanged);
+    Q_EMIT editorChanged();
+    Q_EMIT conflictChanged();
+}
+
+QString SkillEditorScreen::sourceNote() const
+{
+    if (!m_editor || !m_editor->hasSource())
+        return {};
+    if (m_editor->proposalId())
+        return tr("The Kov suggested this skill. Nothing is saved until you review it and save.");
+    return tr("Start from this conversation. Write what the Kov should do next time. Nothing is saved until you save.");
+}
+
+QString SkillEditorScreen::saveText() const
+{
+    return m_editor && m_editor->isEditing() ? tr("Save revision") : tr("Save skill");
+}
+
+QString SkillEditorScreen::conflictText() const
+{
+    if (!m_editor || !m_editor->conflict())
+        return {};
+    return tr("Revision %1 was saved by someone else while you edited. Your edit is still in this form.")
+        .arg(m_editor->conflict()->server.currentRevision);
+}
+
+QString SkillEditorScreen::useServerText() const
+{
+    if (!m_editor || !m_editor->conflict())
+        return {};
+    return tr("Use revision %1 (drops my edit)").arg(m_editor->conflict()->server.currentRevision);
+}
+
+QString SkillEditorScreen::seeServerText() const
+{
+    if (!m_editor || !m_editor->conflict())
+        return {};
+    return tr("See revision %1").arg(m_editor->conflict()->server.currentRevision);
+}
+
+QVariantList SkillEditorScreen::conflictRows() const
+{
+    if (!m_editor || !m_editor->conflict())
+        return {};
+    return SkillDetailScreen::definitionRows(m_editor->conflict()->server.definition);
+}
+
+QVariantList SkillEditorScreen::capabilityRows()
+{
+    QVariantList rows;
+    for (const SkillCapability &capability : knownSkillCapabilities())
+        rows.append(QVariantMap{{u"value"_s, capability.rawValue()}, {u"title"_s, SkillTexts::label(capability)}});
+    return rows;
+}
+
+QVariantList SkillEditorScreen::kindRows()
+{
+    QVariantList rows;
+    for (const SkillInputKindCase kind :
+         {SkillInputKindCase::text, SkillInputKindCase::file, SkillInputKindCase::repository}) {
+        const SkillInputKind value(kind);
+        rows.append(QVariantMap{{u"value"_s, value.rawValue()}, {u"title"_s, SkillTexts::label(value)}});
+    }
+    return rows;
+}
+
+QString SkillEditorScreen::text(const QString &key)
+{
+    static const QHash<QString, const char *> texts{
+        {u"name"_s, QT_TR_NOOP("Name")},
+        {u"skillName"_s, QT_TR_NOOP("Skill name")},
+        {u"purpose"_s, QT_TR_NOOP("Purpose")},
+        {u"whenToUse"_s, QT_TR_NOOP("When to use")},
+        {u"inputs"_s, QT_TR_NOOP("Inputs")},
+        {u"inputsFooter"_s,
+         QT_TR_NOOP("Inputs are asked for each time the skill runs. A file input offers your ready files. A repository "
+                    "input offers repositories the Kov may use.")},
+        {u"inputName"_s, QT_TR_NOOP("Name (for example repo)")},
+        {u"inputLabel"_s, QT_TR_NOOP("Label shown to you")},
+        {u"required"_s, QT_TR_NOOP("Required")},
+        {u"kind"_s, QT_TR_NOOP("Kind")},
+        {u"addInput"_s, QT_TR_NOOP("Add input")},
+        {u"removeInput"_s, QT_TR_NOOP("Remove input")},
+        {u"instructions"_s, QT_TR_NOOP("Instructions")},
+        {u"validationSteps"_s, QT_TR_NOOP("Validation steps")},
+        {u"validationFooter"_s, QT_TR_NOOP("One step on each line. The Kov checks these before it answers.")},
+        {u"expectedOutput"_s, QT_TR_NOOP("Expected output")},
+        {u"needs"_s, QT_TR_NOOP("Needs")},
+        {u"needsFooter"_s,
+         QT_TR_NOOP("This lists what the skill needs. It does not grant access. Connections and approvals stay in the "
+                    "Kov's settings.")},
+        {u"reviewed"_s, QT_TR_NOOP("I reviewed every field above")},
+        {u"reviewFooter"_s, QT_TR_NOOP("Review is required before a new skill is saved.")},
+        {u"conflictHeader"_s, QT_TR_NOOP("Newer revision found")},
+        {u"keepMine"_s, QT_TR_NOOP("Keep my edit and save it as the next revision")},
+        {u"cancel"_s, QT_TR_NOOP("Cancel")},
+    };
+    const char *source = texts.value(key);
+    return source ? tr(source) : QString();
+}
+
+void SkillEditorScreen::save()
+{
+    if (!m_editor || !m_editor->canSave())
+        return;
+    // Only the editor's own panel closes after a save, and only while it is still open: whatever the
+    // user opened on top meanwhile stays.
+    runDetached(
+        [](QCoro::Task<std::optional<Skill>> saving, QPointer<PanelRouter> panels, QString panelId) -> QCoro::Task<> {
+            const std::optional<Skill> saved = co_await std::move(saving);
+            if (saved && panels)
+                panels->closePanel(panelId);
+        }(m_editor->save(), m_panels, m_panelId));
+}
+
+void SkillEditorScreen::cancel()
+{
+    if (m_panels)
+        m_panels->closePanel(m_panelId);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// A Kov's skills
+
+KovSkillsScreen::KovSkillsScreen(QObject *parent)
+    : QObject(parent)
+    , m_assigned(new SkillRowListModel(this))
+    , m_available(new SkillRowListModel(this))
+{}
+
+void KovSkillsScreen::setModel(KovSkillsModel *model)
+{
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        connect(m_model, &KovSkillsModel::skillsChanged, this, &KovSkillsScreen::refresh);
+        connect(m_model, &KovSkillsModel::busyChanged, this, &KovSkillsScreen::refresh);
+    }
+    refresh();
+    Q_EMIT modelChanged();
+    load();
+}
+
+QString KovSkillsScreen::assignedHeader() const
+{
+    return tr("Assigned to %1").arg(m_model ? m_model->kovName : QString());
+}
+
+void KovSkillsScreen::refresh()
+{
+    const QSet<QString> busy = m_model ? m_model->busy() : QSet<QString>{};
+    m_assigned->setSkills(m_model ? m_model->assigned() : QList<Skill>{}, busy);
+    m_available->setSkills(m_model ? m_model->available() : QList<Skill>{}, busy);
+}
+
+void KovSkillsScreen::load()
+{
+    if (m_model)
+        m_model->reload();
+}
+
+void KovSkillsScreen::assign(const QString &skillId)
+{
+    if (m_model)
+        m_model->assignSkill(skillId);
+}
+
+void KovSkillsScreen::unassign(const QString &skillId)
+{
+    if (m_model)
+        m_model->unassignSkill(skillId);
+}
+
+} // namespace kov
+
+#include "moc_skillspresentation.cpp"

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kovs.Theme
+
+// A check box of the settings: a small rounded box that fills with the accent when checked, the label in
+// the callout font beside it.
+CheckBox {
+    id: control
+
+    padding: 0
+    spacing: Theme.spacingSmall
+    font.pointSize: Theme.calloutSize
+
+    indicator: Rectangle {
+        x: control.leftPadding
+        y: control.topPadding + (control.availableHeight - height) / 2
+        implicitWidth: Theme.iconMedium
+        implicitHeight: Theme.iconMedium
+        radius: Theme.spacingTight
+        color: control.checked ? Theme.ember : Theme.surface
+        border.width: control.checked ? 0 : Theme.lineWidth
+        border.color: Theme.muted
+        opacity: control.enabled ? (control.down ? Theme.pressedOpacity : 1) : Theme.disabledOpacity
+
+        Icon {
+            anchors.centerIn: parent
+            visible: control.checked
+            name: "checkmark"
+            size: 11
+            color: Theme.onEmber
+        }
+
+        FocusRing {
+            baseRadius: Theme.spacingTight
+            visible: control.visualFocus
+        }
+    }
+
+    contentItem: Text {
+        leftPadding: control.indicator.width + control.spacing
+        text: control.text
+        font: control.font
+        color: Theme.text
+        opacity: control.enabled ? 1 : Theme.disabledOpacity
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+    }
+}

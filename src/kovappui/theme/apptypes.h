@@ -1,0 +1,98 @@
+#pragma once
+
+// The app model of KovKit, made known to QML under its own name: the window hands it to the root view,
+// and every screen receives it (or one of its models) from there. With it, the conversation model, its
+// transcript and the approvals store, which the views of several modules name.
+
+#include "app/appmodel.h"
+#include "connections/approvalsmodel.h"
+#include "conversation/conversationmodel.h"
+
+// QML_FOREIGN needs the full QML header in Qt 6.4 (qqmlregistration.h alone does not declare QmlResolved).
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov::qml {
+
+struct AppModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::AppModel)
+    QML_NAMED_ELEMENT(AppModel)
+    QML_UNCREATABLE("Made once by the app at launch.")
+};
+
+struct ConversationModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ConversationModel)
+    QML_NAMED_ELEMENT(ConversationModel)
+    QML_UNCREATABLE("Made by the app model, one per conversation.")
+};
+
+struct TranscriptModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::TranscriptModel)
+    QML_NAMED_ELEMENT(TranscriptModel)
+    QML_UNCREATABLE("The transcript of a conversation model.")
+};
+
+struct ApprovalsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ApprovalsModel)
+    QML_NAMED_ELEMENT(ApprovalsModel)
+    QML_UNCREATABLE("Made by the account session, one per account.")
+};
+
+} // namespace kov::qml
+
+#include "app/koveditormodel.h"
+#include "app/kovlistmodel.h"
+#include "modelchoice/displaypreferences.h"
+#include "push/pushmodel.h"
+
+namespace kov::qml {
+
+struct KovEditorModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::KovEditorModel)
+    QML_NAMED_ELEMENT(KovEditorModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct KovListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::KovListModel)
+    QML_NAMED_ELEMENT(KovListModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct KovRowsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::KovRowsModel)
+    QML_NAMED_ELEMENT(KovRowsModel)
+    QML_UNCREATABLE("A list of the Kov list.")
+};
+
+struct PushModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::PushModel)
+    QML_NAMED_ELEMENT(PushModel)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+struct DisplayPreferencesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::DisplayPreferences)
+    QML_NAMED_ELEMENT(DisplayPreferences)
+    QML_UNCREATABLE("Made by the app model.")
+};
+
+} // namespace kov::qml

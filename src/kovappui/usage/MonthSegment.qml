@@ -1,0 +1,39 @@
+import QtQuick
+import Kovs.Theme
+
+// One half of the month switch: its word centred, on the surface colour with a hairline edge while it is
+// the month on show.
+TapRow {
+    id: root
+
+    property bool selected: false
+
+    topPadding: 5
+    bottomPadding: 5
+    Accessible.role: Accessible.PageTab
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.name: text
+
+    background: Rectangle {
+        radius: Theme.smallRadius
+        color: root.selected ? Theme.surface : "transparent"
+        border.width: Theme.lineWidth
+        border.color: root.selected ? Theme.hairline : "transparent"
+
+        FocusRing {
+            baseRadius: Theme.smallRadius
+            visible: root.visualFocus
+        }
+    }
+
+    contentItem: Text {
+        text: root.text
+        color: Theme.text
+        font.pointSize: Theme.calloutSize
+        font.weight: root.selected ? Font.DemiBold : Font.Normal
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
+    }
+}
