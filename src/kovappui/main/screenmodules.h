@@ -1,21 +1,40 @@
 #pragma once
 
-// The screens' QML modules are linked in statically: their plugins register when the program starts. One
-// source file of each program that shows screens includes this (with KovsScreens linked), once: an import
-// is a definition.
+// The screens' QML modules are static libraries without plugins: each module registers its types when the
+// program starts, from its generated registration file, which the linker keeps only if something names it.
+// One source file of each program that shows screens includes this, once (with KovsScreens linked); the
+// engine finds each module's qmldir and files in the resources (qrc:/Kovs/...).
 
-#include <QtQml/qqmlextensionplugin.h>
+void qml_register_types_Kovs();
+void qml_register_types_Kovs_Theme();
+void qml_register_types_Kovs_SignIn();
+void qml_register_types_Kovs_Settings();
+void qml_register_types_Kovs_Files();
+void qml_register_types_Kovs_ModelChoice();
+void qml_register_types_Kovs_Usage();
+void qml_register_types_Kovs_Skills();
+void qml_register_types_Kovs_Connections();
+void qml_register_types_Kovs_Delegation();
+void qml_register_types_Kovs_Conversation();
+void qml_register_types_Kovs_Groups();
+void qml_register_types_Kovs_Schedule();
 
-Q_IMPORT_QML_PLUGIN(Kovs_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_SignInPlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_FilesPlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_ModelChoicePlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_UsagePlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_SkillsPlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_ConnectionsPlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_DelegationPlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_ConversationPlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_GroupsPlugin)
-Q_IMPORT_QML_PLUGIN(Kovs_SchedulePlugin)
-Q_IMPORT_QML_PLUGIN(KovsPlugin)
+namespace {
+
+[[gnu::used]] void (*const screenModuleRegistrations[])() = {
+    &qml_register_types_Kovs,
+    &qml_register_types_Kovs_Theme,
+    &qml_register_types_Kovs_SignIn,
+    &qml_register_types_Kovs_Settings,
+    &qml_register_types_Kovs_Files,
+    &qml_register_types_Kovs_ModelChoice,
+    &qml_register_types_Kovs_Usage,
+    &qml_register_types_Kovs_Skills,
+    &qml_register_types_Kovs_Connections,
+    &qml_register_types_Kovs_Delegation,
+    &qml_register_types_Kovs_Conversation,
+    &qml_register_types_Kovs_Groups,
+    &qml_register_types_Kovs_Schedule,
+};
+
+} // namespace
