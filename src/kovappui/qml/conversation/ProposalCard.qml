@@ -177,11 +177,10 @@ Rectangle {
                         Accessible.name: text
                         onClicked: card.setWorkspaceScope(segment.modelData.workspace)
 
-                        contentItem: Text {
+                        contentItem: CaptionText {
                             text: segment.text
                             color: segment.checked ? Theme.onEmber : Theme.text
-                            font.pointSize: Theme.footnoteSize
-                            textFormat: Text.PlainText
+                            wrapMode: Text.NoWrap
                         }
 
                         background: Rectangle {
