@@ -43,14 +43,13 @@ ColumnLayout {
                 color: Theme.text
             }
 
-            Text {
+            BodyText {
                 Layout.fillWidth: true
                 text: root.presentation.skillName
-                color: Theme.text
                 font.pointSize: Theme.calloutSize
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
 
             AbstractButton {
@@ -95,13 +94,10 @@ ColumnLayout {
             anchors.margins: Theme.spacingSmall
             spacing: Theme.spacingCompact
 
-            Text {
+            CaptionText {
                 Layout.fillWidth: true
                 text: root.presentation.description
-                color: Theme.muted
                 font.pointSize: Theme.captionSize
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
 
             Repeater {
@@ -122,13 +118,11 @@ ColumnLayout {
                         color: Theme.emberText
                     }
 
-                    Text {
+                    CaptionText {
                         Layout.fillWidth: true
                         text: problem.text
                         color: Theme.emberText
                         font.pointSize: Theme.captionSize
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
                     }
                 }
             }

@@ -37,13 +37,11 @@ AbstractButton {
             }
         }
 
-        Text {
+        BodyText {
             Layout.fillWidth: true
             text: root.title
-            color: Theme.text
-            font.pointSize: Theme.bodySize
             elide: Text.ElideRight
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
     }
 
