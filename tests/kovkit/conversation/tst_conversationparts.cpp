@@ -142,6 +142,12 @@ QCoro::Task<> awaitSaving(QCoro::Task<std::optional<MemoryRecord>> saving)
     co_await std::move(saving);
 }
 
+// How the fake service answers a send (and what the send leads to).
+using Answer = std::function<void(ConversationServiceFake &)>;
+
+// Work a collaborator starts and leaves waiting; the task, if any, is the caller's to await.
+using Work = std::function<QCoro::Task<>(Rig &)>;
+
 // Where the conversation stands when a read is seen.
 enum class Standing { notListening, connected, reconnecting, outOfAttempts, offline, ended };
 
@@ -355,7 +361,7 @@ private slots:
     // the sync, and a failure reaches the one error sink.
     void theOutboxReachesTheConversation_data()
     {
-        QTest::addColumn<std::function<void(ConversationServiceFake &)>>("answer");
+        QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("offline");
         QTest::addColumn<bool>("ended");
         QTest::addColumn<std::optional<QString>>("error");
@@ -394,31 +400,27 @@ private slots:
             service.fail(u"submit"_s, APIError::network(u"down"_s));
         };
         const std::optional<QString> none;
-        QTest::newRow("queued, with its message") << std::function<void(ConversationServiceFake &)>(queuedWithMessage)
-                                                  << false << false << none << 0 << false << false << true;
+        QTest::newRow("queued, with its message")
+            << Answer(queuedWithMessage) << false << false << none << 0 << false << false << true;
         QTest::newRow("running a run not known yet")
-            << std::function<void(ConversationServiceFake &)>(runningUnknownRun) << false << false << none << 0 << true
-            << false << false;
+            << Answer(runningUnknownRun) << false << false << none << 0 << true << false << false;
         QTest::newRow("in a state the answer does not tell")
-            << std::function<void(ConversationServiceFake &)>(unknownState) << false << false << none << 0 << false
-            << true << false;
+            << Answer(unknownState) << false << false << none << 0 << false << true << false;
         QTest::newRow("an unreadable answer, settled by a snapshot")
-            << std::function<void(ConversationServiceFake &)>(unreadable) << false << false << none << 1 << false
-            << false << false;
+            << Answer(unreadable) << false << false << none << 1 << false << false << false;
         QTest::newRow("the queue is full")
-            << std::function<void(ConversationServiceFake &)>(queueFull) << false << false
-            << std::optional(RunControls::queueFullText()) << 1 << false << false << false;
-        QTest::newRow("refused") << std::function<void(ConversationServiceFake &)>(refused) << false << false
+            << Answer(queueFull) << false << false << std::optional(RunControls::queueFullText()) << 1 << false << false
+            << false;
+        QTest::newRow("refused") << Answer(refused) << false << false
                                  << std::optional(serverError(APIErrorCode::conflict, 409).userMessage()) << 0 << false
                                  << false << false;
-        QTest::newRow("the session is over") << std::function<void(ConversationServiceFake &)>(sessionOver) << false
-                                             << true << none << 0 << false << false << false;
-        QTest::newRow("no network") << std::function<void(ConversationServiceFake &)>(noNetwork) << true << false
-                                    << none << 0 << false << false << false;
+        QTest::newRow("the session is over")
+            << Answer(sessionOver) << false << true << none << 0 << false << false << false;
+        QTest::newRow("no network") << Answer(noNetwork) << true << false << none << 0 << false << false << false;
     }
     void theOutboxReachesTheConversation()
     {
-        QFETCH(std::function<void(ConversationServiceFake &)>, answer);
+        QFETCH(Answer, answer);
         QFETCH(bool, offline);
         QFETCH(bool, ended);
         QFETCH(std::optional<QString>, error);
@@ -456,7 +458,6 @@ private slots:
     // the session: each started some work that waits, and is released or resumed after the end.
     void theEndStopsEveryCollaborator_data()
     {
-        using Work = std::function<QCoro::Task<>(Rig &)>;
         QTest::addColumn<Work>("work");
         QTest::newRow("a message on its way") << Work([](Rig &r) {
             r.service->answer(u"submit"_s, receipt(ReceiptStatus::queued));
@@ -506,7 +507,6 @@ private slots:
     }
     void theEndStopsEveryCollaborator()
     {
-        using Work = std::function<QCoro::Task<>(Rig &)>;
         QFETCH(Work, work);
         Rig r;
         r.make({message(u"a3"_s, 3)});
