@@ -53,6 +53,11 @@ struct Rig
     std::optional<int> maxReconnectAttempts;
     int operations = 0;
     int sessionEnds = 0;
+    // The account's collaborators, shared by its conversations; none: each conversation makes its own.
+    QPointer<UploadManager> sharedUploads;
+    QPointer<ApprovalsModel> sharedApprovals;
+    QPointer<DelegationsModel> sharedDelegations;
+    QPointer<SkillComposerModel> sharedSkillComposer;
     std::unique_ptr<QObject> owner; // the conversation model's place
     ConversationParts *parts = nullptr;
 
@@ -66,6 +71,10 @@ struct Rig
         services.events = events;
         services.maxReconnectAttempts = maxReconnectAttempts;
         services.backoff = Backoff{0.5, 5.0, [] { return 1.0; }};
+        services.uploads = sharedUploads;
+        services.approvals = sharedApprovals;
+        services.delegations = sharedDelegations;
+        services.skillComposer = sharedSkillComposer;
         AccountContext context;
         context.session = std::make_shared<SessionWatch>([this] { ++sessionEnds; });
         context.cache = cache;
@@ -452,6 +461,50 @@ private slots:
         QCOMPARE(parts.sync->needsSnapshot(), snapshotNeeded);
         QCOMPARE(parts.store->message(u"m3"_s) != nullptr, confirmed);
         QCOMPARE(r.cachedText(u"m3"_s).has_value(), confirmed);
+    }
+
+    // The account's collaborators are used as given and stay with the account when the conversation goes; a
+    // conversation without them makes its own, which go with it. What the stream says of a task reaches the
+    // delegations model in use.
+    void sharedCollaboratorsStayWithTheAccount_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("the account's") << true;
+        QTest::newRow("the conversation's own") << false;
+    }
+    void sharedCollaboratorsStayWithTheAccount()
+    {
+        QFETCH(bool, shared);
+        Rig r;
+        QObject account;
+        if (shared) {
+            AccountContext context;
+            context.session = std::make_shared<SessionWatch>();
+            context.events = &r.workspace;
+            r.sharedUploads = new UploadManager(context, {r.service}, &account);
+            r.sharedApprovals = new ApprovalsModel(context, {r.service, false}, &account);
+            r.sharedDelegations = new DelegationsModel(context, {r.service, r.service, {}, {}}, &account);
+            r.sharedSkillComposer =
+                new SkillComposerModel(context, {r.service, r.service, r.service}, u"kov_1"_s, &account);
+        }
+        ConversationParts &parts = r.make();
+        const QList<QPointer<QObject>> used{parts.uploads.data(), parts.approvals.data(), parts.delegations.data(),
+                                            parts.skillComposer.data()};
+        const QList<QPointer<QObject>> given{r.sharedUploads.data(), r.sharedApprovals.data(),
+                                             r.sharedDelegations.data(), r.sharedSkillComposer.data()};
+        for (qsizetype i = 0; i < used.size(); ++i) {
+            QVERIFY(used.at(i));
+            QCOMPARE(used.at(i) == given.at(i), shared);
+        }
+
+        Delegation task = Coding::decodeBytes<Delegation>(fixtureBytes(u"records/delegation-minimal.json"_s));
+        task.id = u"task_1"_s;
+        parts.sync->apply(envelope(0, EventPayload(EventType::taskUpdated, task)));
+        QVERIFY(parts.delegations->tasks().contains(u"task_1"_s));
+
+        r.end();
+        for (const QPointer<QObject> &collaborator : used)
+            QCOMPARE(!collaborator.isNull(), shared);
     }
 
     // Once the conversation is gone, nothing any collaborator had under way reaches the service, the cache or
