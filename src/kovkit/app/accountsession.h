@@ -36,8 +36,8 @@ class TempFileStore;
 class WebAuthenticator;
 
 // One account feature as C++ and QML reach it: the constant property `app.session.<name>` (moc includes the
-// feature's header, so qmllint knows its type), its accessor and its member, which the constructor's add<>()
-// line fills. `class Type` names the feature in this namespace, as a forward declaration would.
+// feature's header for its type), its accessor and its member, which the constructor's add<>() line fills.
+// `class Type` names the feature in this namespace, as a forward declaration would; the class goes on private.
 // clang-format off
 #define KOVS_ACCOUNT_FEATURE(Type, name, header)             \
     Q_MOC_INCLUDE(header)                                   \
