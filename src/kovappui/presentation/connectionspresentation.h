@@ -4,6 +4,7 @@
 // Reconnect, Disconnect with its confirmation) and a Kov's "Connected apps" panel (its access mode, what it
 // can use under All, and one grant section per connection under Selected).
 
+#include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
 #include "connections/kovaccessmodel.h"
 #include "connections/kovgrantsmodel.h"
@@ -23,6 +24,15 @@
 #include <optional>
 
 namespace kov::qml {
+
+// The feature object, as QML reaches it through `app.session`.
+struct ConnectionsFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ConnectionsFeature)
+    QML_NAMED_ELEMENT(ConnectionsFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
 
 struct ConnectionsModelForeign
 {

@@ -6,6 +6,7 @@
 
 #include "core/listmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "mcp/mcpfeature.h"
 #include "records/account.h"
 
 #include <QObject>
@@ -18,6 +19,15 @@
 #include <optional>
 
 namespace kov::qml {
+
+// The feature object, as QML reaches it through `app.session`.
+struct McpFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::McpFeature)
+    QML_NAMED_ELEMENT(McpFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
 
 struct McpConnectionsModelForeign
 {
