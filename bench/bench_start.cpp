@@ -73,17 +73,20 @@ double residentMegabytesOf(qint64 pid)
 }
 
 // Starts the program with a home of its own and waits for its first frame; the process is ended after.
-std::optional<Sample> startOnce(const QString &program, const QStringList &arguments)
+// The cache folder is kept from one start to the next (`cache`): the graphics driver and Qt keep compiled
+// shaders there, warm on every start but the first after installing.
+std::optional<Sample> startOnce(const QString &program, const QStringList &arguments, const QString &cache)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = home.filePath(QString::fromLatin1(variable));
         QDir().mkpath(path);
         // A runtime folder others may read is refused (with a warning) for a shared one.
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QString::fromLatin1(variable), path);
     }
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
     // Offscreen has no GPU: both sides then draw in software.
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -144,15 +147,19 @@ int main(int argc, char **argv)
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> appTimes, bareTimes, ratios, appMemory, bareMemory, extraMemory;
     std::vector<double> appProcessor, bareProcessor, processorRatios;
+    // One start of each side, not counted, fills the shader caches both sides then start with.
+    QTemporaryDir cache;
+    if (!startOnce(kovs, {}, cache.path()) || !startOnce(self, {QStringLiteral("--bare")}, cache.path()))
+        return 1;
     for (int round = 0; round < rounds; ++round) {
         std::optional<Sample> appSample, bareSample;
         // Which side goes first alternates, so a drift in the machine's speed falls on both.
         if (round % 2 == 0) {
-            appSample = startOnce(kovs, {});
-            bareSample = startOnce(self, {QStringLiteral("--bare")});
+            appSample = startOnce(kovs, {}, cache.path());
+            bareSample = startOnce(self, {QStringLiteral("--bare")}, cache.path());
         } else {
-            bareSample = startOnce(self, {QStringLiteral("--bare")});
-            appSample = startOnce(kovs, {});
+            bareSample = startOnce(self, {QStringLiteral("--bare")}, cache.path());
+            appSample = startOnce(kovs, {}, cache.path());
         }
         if (!appSample || !bareSample)
             return 1;

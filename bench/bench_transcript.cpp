@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -24,8 +26,10 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,8 +79,9 @@ EventEnvelope envelope(qint64 sequence, EventPayload payload)
     e.eventId = QStringLiteral("evt_%1").arg(sequence);
     e.conversationId = QStringLiteral("conv_1");
     e.sequence = sequence;
-    e.type =
-        payload.type() == EventType::messageDelta ? QStringLiteral("message.delta") : QStringLiteral("message.created");
+    e.type = payload.type() == EventType::messageDelta       ? QStringLiteral("message.delta")
+             : payload.type() == EventType::messageCompleted ? QStringLiteral("message.completed")
+                                                             : QStringLiteral("message.created");
     e.payload = std::move(payload);
     e.createdAt = at(sequence);
     return e;
@@ -143,6 +148,14 @@ struct Shown
         QCoreApplication::processEvents();
         const QImage image = window.grabWindow();
         benchmark::DoNotOptimize(image.constBits());
+    }
+
+    // The reply ends: the message as stored, whole.
+    void complete()
+    {
+        Message whole = message(QStringLiteral("streaming"), ++sequence, MessageStatus::complete);
+        whole.content = model->store()->message(QStringLiteral("streaming"))->content;
+        model->sync()->apply(envelope(sequence, EventPayload(EventType::messageCompleted, whole)));
     }
 
     // A word, and now and then the end of a paragraph.
@@ -242,6 +255,36 @@ double transcriptFootprint()
     return residentMegabytes() - before;
 }
 
+// The share of a core the process takes while nothing moves: a reply streamed, ended and left on screen
+// (after a moment for what the end starts to settle), over two seconds. An animation or a timer left running
+// where nothing shows shows up here.
+double idleCoreShareAfterReply()
+{
+    Shown shown(engine(), 10, 2000);
+    for (int i = 0; i < 20; ++i) {
+        shown.delta();
+        shown.frame();
+    }
+    shown.complete();
+    shown.frame();
+    const auto processorSeconds = [] {
+        timespec used{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+    };
+    const auto idle = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idle(500);
+    QElapsedTimer clock;
+    clock.start();
+    const double before = processorSeconds();
+    idle(2000);
+    return (processorSeconds() - before) / (double(clock.nsecsElapsed()) / 1e9) * 100;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -254,6 +297,7 @@ int main(int argc, char **argv)
     Theme::provideInstance(&theme);
     benchmark::Initialize(&argc, argv);
     const double footprint = transcriptFootprint();
+    const double idleShare = idleCoreShareAfterReply();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -270,6 +314,9 @@ int main(int argc, char **argv)
                     median / 200 <= 10 ? "met" : "NOT MET");
     std::printf("%-58s %6.1f MB over a bare window of the same engine\n",
                 "resident memory, a transcript of 10,000 messages shown", footprint);
+    // Nothing at all is the goal; a tenth of a percent leaves room for the clock's own reading.
+    std::printf("%-58s %6.2f%% of a core, goal 0%%: %s\n", "idle after a reply ended, on screen", idleShare,
+                idleShare < 0.1 ? "met" : "NOT MET");
     // The engine and its windows end with the process: Qt Quick objects outliving the application object
     // would be torn down in the wrong order.
     std::fflush(stdout);

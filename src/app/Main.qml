@@ -1,8 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import Kovs
 
-ApplicationWindow {
+// A plain window: the controls are read with the first screen that has any, after the first frame (the
+// screens need nothing of an application window; the tests and scenes host them in plain windows too).
+Window {
     id: window
 
     // The one app model of the run, made by main.cpp.

@@ -6,6 +6,8 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
@@ -16,6 +18,7 @@
 
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +39,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(u"kovs"_s);
     QQuickStyle::setStyle(u"Basic"_s);
     qCDebug(logStart, "application made %lld ms after start", qint64(sinceStart.elapsed()));
+    // Reading fontconfig's configuration and matching the first font take about a third of the time to the
+    // first frame; the font database is thread-safe, so that is done here while the window's QML loads.
+    std::jthread fontWarmUp([] { QFontMetricsF(QGuiApplication::font()).height(); });
     // The same drawing the desktop entry installs, built into the executable (src/app/CMakeLists.txt).
     QGuiApplication::setWindowIcon(QIcon(u":/icons/kovs.svg"_s));
     // A redaction pattern that does not compile would let a secret through: a debug build stops at start

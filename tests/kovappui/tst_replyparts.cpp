@@ -35,6 +35,17 @@ QStringList drawnParts(const ReplyParts &parts)
     return drawn;
 }
 
+// The parts as drawn on screen: the finished ones from their list, then the last one.
+QStringList finishedThenTail(const ReplyParts &parts)
+{
+    QStringList drawn;
+    const QAbstractItemModel *finished = parts.finished();
+    for (int row = 0; row < finished->rowCount(); ++row)
+        drawn.append(finished->data(finished->index(row, 0), ReplyParts::MarkdownRole).toString());
+    drawn.append(parts.tail());
+    return drawn;
+}
+
 // The visible reply text of a message block.
 QQuickItem *replyText(QQuickItem *root)
 {
@@ -225,12 +236,25 @@ private slots:
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        // The finished parts' list only ever gains a row at its end: a delta that extends the last part
+        // leaves it alone.
+        QAbstractItemModelTester finishedTester(model.finished(),
+                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy finishedRemoved(model.finished(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy finishedInserted(model.finished(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy finishedChanged(model.finished(), &QAbstractItemModel::dataChanged);
         QStringList before = drawnParts(model);
         for (qsizetype end = chunk; end - chunk < source.size(); end += chunk) {
             inserted.clear();
             changed.clear();
+            finishedInserted.clear();
             model.setSource(source.first(std::min(end, source.size())));
             const QStringList now = drawnParts(model);
+            QCOMPARE(finishedThenTail(model), now);
+            if (now.size() == before.size())
+                QCOMPARE(finishedInserted.size(), 0);
+            for (const QList<QVariant> &args : std::as_const(finishedInserted))
+                QCOMPARE(args.at(1).toInt(), int(before.size()) - 1);
             for (const QList<QVariant> &args : std::as_const(inserted))
                 QCOMPARE(args.at(1).toInt(), int(before.size()));
             for (const QList<QVariant> &args : std::as_const(changed)) {
@@ -244,6 +268,8 @@ private slots:
             before = now;
         }
         QCOMPARE(removed.size(), 0);
+        QCOMPARE(finishedRemoved.size(), 0);
+        QCOMPARE(finishedChanged.size(), 0);
 
         ReplyParts whole;
         whole.setMinimumLength(minimum);
@@ -262,11 +288,22 @@ private slots:
         model.setStreaming(true);
         model.setSource(u"a\n\nb\n\nc"_s);
         QCOMPARE(model.rowCount(), 3);
+        QAbstractItemModelTester finishedTester(model.finished(),
+                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setSource(u"x\n\ny"_s);
         QCOMPARE(drawnParts(model), (QStringList{u"x\n"_s, u"y"_s}));
+        QCOMPARE(finishedThenTail(model), drawnParts(model));
+        // Cut at the same places, other words are still other words.
+        model.setSource(u"z\n\ny"_s);
+        QCOMPARE(finishedThenTail(model), (QStringList{u"z\n"_s, u"y"_s}));
         // Empty, it is still one part: an empty line, as an empty text item draws.
         model.setSource(QString());
         QCOMPARE(drawnParts(model), QStringList{QString()});
+        QCOMPARE(finishedThenTail(model), QStringList{QString()});
+        // Finished, the whole reply is the last part.
+        model.setSource(u"a\n\nb"_s);
+        model.setStreaming(false);
+        QCOMPARE(finishedThenTail(model), QStringList{u"a\n\nb"_s});
     }
 
     // On screen, in a layout as a transcript row holds it: a delta leaves the finished parts' items as they

@@ -20,23 +20,36 @@ QString appearanceName(Appearance appearance)
     return appearance == Appearance::dark ? u"dark"_s : u"light"_s;
 }
 
-// Texts of the shared parts may carry words from the service: none of them may read markup.
-QStringList markupReadingTexts(QQuickItem *root)
+// The texts that the module's files declare (a Text or a text style of the theme; the controls' own labels
+// and placeholders are Qt's) below `root`, whose format `reads` says reads markup.
+QStringList textsReading(QQuickItem *root, const std::function<bool(int)> &reads)
 {
     QStringList found;
     QList<QQuickItem *> items{root};
     while (!items.isEmpty()) {
         QQuickItem *item = items.takeLast();
         items.append(item->childItems());
-        if (qstrcmp(item->metaObject()->className(), "QQuickText") != 0)
+        const QQmlContext *context = qmlContext(item);
+        if (!item->inherits("QQuickText") || !context || !context->baseUrl().toString().startsWith(u"qrc:/Kovs/"_s))
             continue;
-        if (item->property("textFormat").toInt() != 0) { // Text.PlainText
-            const QQmlContext *context = qmlContext(item);
-            found.append(u"a Text of %1 showing \"%2\""_s.arg(context ? context->baseUrl().fileName() : u"?"_s,
-                                                              item->property("text").toString()));
-        }
+        if (reads(item->property("textFormat").toInt()))
+            found.append(
+                u"a Text of %1 showing \"%2\""_s.arg(context->baseUrl().fileName(), item->property("text").toString()));
     }
     return found;
+}
+
+// Texts of the shared parts may carry words from the service: none of them may read markup.
+QStringList markupReadingTexts(QQuickItem *root)
+{
+    return textsReading(root, [](int format) { return format != 0; }); // Text.PlainText
+}
+
+// A screen's text reads markup only where it says so (escaped rich text): one left in Qt's default format
+// guesses from the words it shows, a user's or the service's among them.
+QStringList guessingTexts(QQuickItem *root)
+{
+    return textsReading(root, [](int format) { return format == 2; }); // Text.AutoText
 }
 
 } // namespace
@@ -104,10 +117,13 @@ void TestScreens::scenesRender()
     QFETCH(Scene, scene);
     QFETCH(Appearance, appearance);
 
-    const RenderResult result = m_renderer.render(scene.source, scene.size, appearance);
+    QStringList guessing;
+    const RenderResult result = m_renderer.render(scene.source, scene.size, appearance, {},
+                                                  [&](QQuickItem *root) { guessing = guessingTexts(root); });
     QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));
     QCOMPARE(result.image.size(), scene.size);
     QVERIFY2(SceneRenderer::hasContent(result.image), "the scene drew a single colour");
+    QVERIFY2(guessing.isEmpty(), qPrintable(u"texts that guess their format: "_s + guessing.join(u", "_s)));
 }
 
 void TestScreens::appearanceReachesTheScreen()

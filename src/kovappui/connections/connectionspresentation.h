@@ -4,6 +4,7 @@
 // Reconnect, Disconnect with its confirmation) and a Kov's "Connected apps" panel (its access mode, what it
 // can use under All, and one grant section per connection under Selected).
 
+#include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
 #include "connections/kovaccessmodel.h"
 #include "connections/kovgrantsmodel.h"
@@ -16,39 +17,9 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
-// QML_FOREIGN needs the full QML header in Qt 6.4.
-#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-namespace kov::qml {
-
-struct ConnectionsModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::ConnectionsModel)
-    QML_NAMED_ELEMENT(ConnectionsModel)
-    QML_UNCREATABLE("Made by the account session.")
-};
-
-struct KovAccessModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::KovAccessModel)
-    QML_NAMED_ELEMENT(KovAccessModel)
-    QML_UNCREATABLE("Made by the app model for a Kov's access screens.")
-};
-
-struct KovGrantsModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::KovGrantsModel)
-    QML_NAMED_ELEMENT(KovGrantsModel)
-    QML_UNCREATABLE("Made by the app model for a Kov's connections panel.")
-};
-
-} // namespace kov::qml
 
 namespace kov {
 

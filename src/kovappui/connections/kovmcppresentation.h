@@ -14,18 +14,6 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
-namespace kov::qml {
-
-struct KovMcpGrantsModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::KovMcpGrantsModel)
-    QML_NAMED_ELEMENT(KovMcpGrantsModel)
-    QML_UNCREATABLE("Made by the app model for a Kov's connections panel.")
-};
-
-} // namespace kov::qml
-
 namespace kov {
 
 class AppModel;

@@ -6,6 +6,7 @@
 
 #include "core/listmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
+#include "mcp/mcpfeature.h"
 #include "records/account.h"
 
 #include <QObject>
@@ -16,18 +17,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-namespace kov::qml {
-
-struct McpConnectionsModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::McpConnectionsModel)
-    QML_NAMED_ELEMENT(McpConnectionsModel)
-    QML_UNCREATABLE("Made by the account session.")
-};
-
-} // namespace kov::qml
 
 namespace kov {
 

@@ -41,39 +41,33 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             spacing: Theme.spacingHair
 
-            Text {
+            BodyText {
                 Layout.fillWidth: true
                 text: root.card.name
-                color: Theme.text
                 font.family: Theme.monoFamily
                 font.pointSize: Theme.calloutSize
                 font.weight: Font.DemiBold
                 wrapMode: Text.WrapAnywhere
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                textFormat: Text.PlainText
                 Accessible.ignored: true
             }
 
-            Text {
+            CaptionText {
                 Layout.fillWidth: true
                 text: root.card.detail
-                color: Theme.muted
                 font.family: Theme.monoFamily
                 font.pointSize: Theme.captionSize
                 elide: Text.ElideRight
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
                 Accessible.ignored: true
             }
 
-            Text {
+            CaptionText {
                 Layout.fillWidth: true
                 text: root.card.provenance
-                color: Theme.muted
                 font.family: Theme.monoFamily
                 font.pointSize: Theme.captionSize * 0.92
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
                 Accessible.ignored: true
             }
         }
@@ -99,14 +93,13 @@ Rectangle {
             border.width: Theme.lineWidth
             border.color: Theme.hairline
 
-            Text {
+            BodyText {
                 id: stillOpen
 
                 anchors.centerIn: parent
                 text: FileCardsPresentation.open
-                color: Theme.text
                 font.pointSize: Theme.calloutSize
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
         }
     }

@@ -22,7 +22,7 @@ RowLayout {
         seed: root.authorId
     }
 
-    Text {
+    CaptionText {
         text: root.name
         color: Theme.text
         font.family: Theme.monoFamily
@@ -30,7 +30,7 @@ RowLayout {
         font.weight: Font.DemiBold
         elide: Text.ElideRight
         Layout.fillWidth: !root.isLead
-        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
     }
 
     Rectangle {
@@ -42,15 +42,14 @@ RowLayout {
         border.width: Theme.lineWidth
         border.color: Theme.hairline
 
-        Text {
+        CaptionText {
             id: badge
 
             anchors.centerIn: parent
             text: TranscriptFurniture.leadBadge
-            color: Theme.muted
             font.family: Theme.monoFamily
             font.pointSize: Theme.captionSize * 0.92
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
     }
 }

@@ -5,7 +5,7 @@ import Kovs.Conversation
 // The running indicator of a work log's header: a braille frame that moves on every 80 ms, every spinner on
 // screen at the same frame; in fixed scenes a still tricolon. Hidden from assistive technologies: the header
 // text beside it says what runs.
-Text {
+BodyText {
     id: root
 
     property bool snapshotMode: false
@@ -16,9 +16,8 @@ Text {
     text: WorkLogRules.spinnerGlyph(root.frameOverride, root.snapshotMode, root.now)
     color: Theme.emberText
     font.family: Theme.monoFamily
-    font.pointSize: Theme.bodySize
     font.weight: Font.DemiBold
-    textFormat: Text.PlainText
+    wrapMode: Text.NoWrap
     Accessible.ignored: true
 
     Timer {

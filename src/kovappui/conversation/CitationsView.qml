@@ -53,13 +53,12 @@ Rectangle {
                     color: Theme.muted
                 }
 
-                Text {
+                CaptionText {
                     Layout.fillWidth: true
                     text: disclosure.text
-                    color: Theme.muted
                     font.family: Theme.monoFamily
                     font.pointSize: Theme.captionSize
-                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                 }
             }
 
@@ -91,15 +90,13 @@ Rectangle {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: entry.label + ". " + entry.quote
 
-                    Text {
+                    CaptionText {
                         Layout.fillWidth: true
                         text: entry.label
                         color: Theme.emberText
                         font.family: Theme.monoFamily
                         font.pointSize: Theme.captionSize
                         font.weight: Font.DemiBold
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
                     }
 
                     TextEdit {

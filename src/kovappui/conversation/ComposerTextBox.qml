@@ -165,28 +165,23 @@ FocusScope {
         height: root.lineHeight * ComposerTextRules.stillLines(root.text)
         clip: true
 
-        Text {
+        BodyText {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             text: root.text
-            color: Theme.text
-            font.pointSize: Theme.bodySize
-            wrapMode: Text.Wrap
             maximumLineCount: ComposerTextRules.maxLines
-            textFormat: Text.PlainText
         }
     }
 
-    Text {
+    BodyText {
         y: root.padding
         width: root.width
         visible: root.text.length === 0 && (root.snapshotMode || (edit.length === 0 && edit.preeditText.length === 0))
         text: root.placeholder
         color: Theme.muted
-        font.pointSize: Theme.bodySize
         elide: Text.ElideRight
-        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
         Accessible.ignored: true
     }
 }

@@ -44,37 +44,25 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             spacing: Theme.spacingHair
 
-            Text {
+            HeadingText {
                 Layout.fillWidth: true
                 text: root.card.displayName
-                color: Theme.text
-                font.pointSize: Theme.bodySize
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
                 maximumLineCount: 1
-                textFormat: Text.PlainText
                 Accessible.ignored: true
             }
 
-            Text {
+            CaptionText {
                 visible: root.card.reason.length > 0
                 Layout.fillWidth: true
                 text: root.card.reason
-                color: Theme.muted
-                font.pointSize: Theme.footnoteSize
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
                 Accessible.ignored: true
             }
 
-            Text {
+            CaptionText {
                 visible: root.card.failure.length > 0
                 Layout.fillWidth: true
                 text: root.card.failure
                 color: Theme.emberText
-                font.pointSize: Theme.footnoteSize
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
         }
 
@@ -91,12 +79,12 @@ Rectangle {
                 color: Theme.pass
             }
 
-            Text {
+            BodyText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: SuggestionCardPresentation.connected
                 color: Theme.pass
                 font.pointSize: Theme.calloutSize
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
         }
 
@@ -112,12 +100,11 @@ Rectangle {
                 size: Theme.spinnerSmall
             }
 
-            Text {
+            CaptionText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: SuggestionCardPresentation.connecting
-                color: Theme.muted
                 font.pointSize: Theme.calloutSize
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
         }
 
@@ -143,14 +130,13 @@ Rectangle {
             border.width: Theme.lineWidth
             border.color: Theme.hairline
 
-            Text {
+            BodyText {
                 id: stillConnect
 
                 anchors.centerIn: parent
                 text: SuggestionCardPresentation.connect
-                color: Theme.text
                 font.pointSize: Theme.calloutSize
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
         }
     }

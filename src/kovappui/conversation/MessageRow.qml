@@ -107,14 +107,13 @@ Item {
                                 anchors.bottomMargin: 12
                                 spacing: 10
 
-                                Text {
+                                BodyText {
                                     Layout.alignment: Qt.AlignTop
                                     text: ">"
                                     color: Theme.signal
                                     font.family: Theme.monoFamily
-                                    font.pointSize: Theme.bodySize
                                     font.weight: Font.Bold
-                                    textFormat: Text.PlainText
+                                    wrapMode: Text.NoWrap
                                     Accessible.ignored: true
                                 }
 
@@ -149,13 +148,13 @@ Item {
                             row: root.row
                         }
 
-                        Text {
+                        BodyText {
                             visible: root.row.showPlaceholder
                             Layout.fillWidth: true
                             text: ReplyText.placeholder
                             color: Theme.muted
                             font.pointSize: Theme.title3Size
-                            textFormat: Text.PlainText
+                            wrapMode: Text.NoWrap
                         }
                     }
                 }
@@ -205,13 +204,13 @@ Item {
                                         color: Theme.text
                                     }
 
-                                    Text {
+                                    CaptionText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: chip.name
                                         color: Theme.text
                                         font.family: Theme.monoFamily
                                         font.pointSize: Theme.captionSize
-                                        textFormat: Text.PlainText
+                                        wrapMode: Text.NoWrap
                                     }
                                 }
 
@@ -304,12 +303,11 @@ Item {
                             color: Theme.muted
                         }
 
-                        Text {
+                        CaptionText {
                             text: root.row.skillMarker
-                            color: Theme.muted
                             font.family: Theme.monoFamily
                             font.pointSize: Theme.captionSize
-                            textFormat: Text.PlainText
+                            wrapMode: Text.NoWrap
                         }
                     }
                 }

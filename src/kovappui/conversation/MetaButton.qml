@@ -32,14 +32,14 @@ Button {
             color: control.tint
         }
 
-        Text {
+        BodyText {
             visible: control.symbol.length === 0
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font.family: control.monospaced ? Theme.monoFamily : control.font.family
             font.pointSize: control.font.pointSize
             color: control.tint
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
     }
 

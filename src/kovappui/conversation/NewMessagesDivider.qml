@@ -20,13 +20,13 @@ RowLayout {
         color: Theme.hairline
     }
 
-    Text {
+    CaptionText {
         text: TranscriptFurniture.newWord
         color: Theme.emberText
         font.family: Theme.monoFamily
         font.pointSize: Theme.captionSize
         font.weight: Font.DemiBold
-        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
         Accessible.ignored: true
     }
 

@@ -24,7 +24,7 @@ Item {
     implicitHeight: Math.max(label.implicitHeight, trailingRow.implicitHeight, Theme.iconSmall)
 
     // The family of ordinary text, for text that is not monospaced.
-    Text {
+    BodyText {
         id: plain
 
         visible: false

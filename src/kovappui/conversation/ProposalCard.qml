@@ -72,35 +72,27 @@ Rectangle {
                 color: Theme.text
             }
 
-            Text {
+            BodyText {
                 text: card.title
-                color: Theme.text
-                font.pointSize: Theme.bodySize
                 font.weight: Font.DemiBold
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
         }
 
         // Skill: what would be saved.
-        Text {
+        BodyText {
             visible: !column.isMemory && card.skillName.length > 0
             Layout.fillWidth: true
             text: card.skillName
-            color: Theme.text
             font.pointSize: Theme.calloutSize
             font.weight: Font.Bold
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
 
-        Text {
+        CaptionText {
             visible: !column.isMemory && card.skillDescription.length > 0
             Layout.fillWidth: true
             text: card.skillDescription
-            color: Theme.muted
             font.pointSize: Theme.calloutSize
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
 
         // Memory: the text, read-only unless it is being edited.
@@ -149,11 +141,9 @@ Rectangle {
             Accessible.role: Accessible.Grouping
             Accessible.name: card.memoryScopeLabel
 
-            Text {
+            CaptionText {
                 text: card.scopeLabel
-                color: Theme.muted
-                font.pointSize: Theme.footnoteSize
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
 
             Row {
@@ -188,11 +178,10 @@ Rectangle {
                         Accessible.name: text
                         onClicked: card.setWorkspaceScope(segment.modelData.workspace)
 
-                        contentItem: Text {
+                        contentItem: CaptionText {
                             text: segment.text
                             color: segment.checked ? Theme.onEmber : Theme.text
-                            font.pointSize: Theme.footnoteSize
-                            textFormat: Text.PlainText
+                            wrapMode: Text.NoWrap
                         }
 
                         background: Rectangle {
@@ -320,7 +309,7 @@ Rectangle {
                     border.width: still.index === 0 ? 0 : Theme.lineWidth
                     border.color: Theme.hairline
 
-                    Text {
+                    BodyText {
                         id: stillText
 
                         anchors.centerIn: parent
@@ -328,7 +317,7 @@ Rectangle {
                         color: still.index === 0 ? Theme.onEmber : Theme.text
                         font.pointSize: Theme.calloutSize
                         font.weight: still.index === 0 ? Font.DemiBold : Font.Normal
-                        textFormat: Text.PlainText
+                        wrapMode: Text.NoWrap
                     }
                 }
             }
@@ -357,13 +346,11 @@ Rectangle {
                     color: Theme.alert
                 }
 
-                Text {
+                BodyText {
                     Layout.fillWidth: true
                     text: card.issue
                     color: Theme.alert
                     font.pointSize: Theme.calloutSize
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
                 }
             }
 

@@ -10,7 +10,9 @@ import Kovs.Conversation
 // "Copy" in the context menu puts the stored source on the clipboard, not the drawn text.
 // While the reply streams it is drawn in parts, so a delta lays out only the part it extends. The parts
 // stand in a layout, not a positioner: a layout's size is there as soon as the row's layout asks, where a
-// positioner's comes a polish later, after the row's layout has left it out.
+// positioner's comes a polish later, after the row's layout has left it out. The parts before the last
+// stand in a layout of their own, which a delta leaves alone: a delta then lays out two items here, not
+// one per part.
 ColumnLayout {
     id: root
 
@@ -26,42 +28,61 @@ ColumnLayout {
     // Named once the reply is whole: its row says that it is being written meanwhile.
     Accessible.name: root.streaming ? "" : root.source
 
+    component ReplyPart: TextEdit {
+        id: part
+
+        required property string markdown
+
+        signal menuAsked
+
+        Layout.fillWidth: true
+        readOnly: true
+        selectByMouse: true
+        persistentSelection: false
+        activeFocusOnPress: true
+        textFormat: TextEdit.RichText
+        text: ReplyText.proseHtml(part.markdown, Theme.emberText)
+        wrapMode: TextEdit.Wrap
+        color: Theme.text
+        selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
+        selectedTextColor: Theme.text
+        font.pointSize: Theme.title3Size
+        Accessible.ignored: true
+        onLinkActivated: link => ReplyText.openLink(link)
+
+        HoverHandler {
+            cursorShape: part.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
+        }
+
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: part.menuAsked()
+        }
+    }
+
     ReplyParts {
         id: parts
     }
 
-    Repeater {
-        model: parts
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 0
+        visible: finishedParts.count > 0
 
-        delegate: TextEdit {
-            id: part
+        Repeater {
+            id: finishedParts
 
-            required property string markdown
+            model: parts.finished
 
-            Layout.fillWidth: true
-            readOnly: true
-            selectByMouse: true
-            persistentSelection: false
-            activeFocusOnPress: true
-            textFormat: TextEdit.RichText
-            text: ReplyText.proseHtml(part.markdown, Theme.emberText)
-            wrapMode: TextEdit.Wrap
-            color: Theme.text
-            selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
-            selectedTextColor: Theme.text
-            font.pointSize: Theme.title3Size
-            Accessible.ignored: true
-            onLinkActivated: link => ReplyText.openLink(link)
-
-            HoverHandler {
-                cursorShape: part.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
-            }
-
-            TapHandler {
-                acceptedButtons: Qt.RightButton
-                onTapped: menu.popup()
+            delegate: ReplyPart {
+                onMenuAsked: menu.popup()
             }
         }
+    }
+
+    ReplyPart {
+        markdown: parts.tail
+        onMenuAsked: menu.popup()
     }
 
     Menu {

@@ -29,11 +29,9 @@ ScrollView {
         Accessible.role: Accessible.StaticText
         Accessible.name: title + ", " + value
 
-        Text {
+        BodyText {
             text: valueRow.title
-            color: Theme.text
-            font.pointSize: Theme.bodySize
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
 
         TextEdit {
@@ -61,22 +59,17 @@ ScrollView {
         Accessible.role: Accessible.StaticText
         Accessible.name: title + ", " + detail
 
-        Text {
+        BodyText {
             Layout.fillWidth: true
             text: memoryRow.title
             color: memoryRow.isDeleted ? Theme.muted : Theme.text
             font.pointSize: Theme.calloutSize
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
 
-        Text {
+        CaptionText {
             Layout.fillWidth: true
             text: memoryRow.detail
-            color: Theme.muted
             font.pointSize: Theme.captionSize
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
         }
     }
 
@@ -107,13 +100,10 @@ ScrollView {
                     color: Theme.alert
                 }
 
-                Text {
+                BodyText {
                     Layout.fillWidth: true
                     text: root.presentation.error
                     color: Theme.alert
-                    font.pointSize: Theme.bodySize
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
                 }
             }
         }
@@ -174,23 +164,18 @@ ScrollView {
                 Layout.fillWidth: true
                 header: root.presentation.memoryHeader
 
-                Text {
+                BodyText {
                     Layout.fillWidth: true
                     text: root.presentation.memorySummary
-                    color: Theme.text
                     font.pointSize: Theme.calloutSize
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
                 }
 
-                Text {
+                BodyText {
                     visible: root.presentation.omittedReason.length > 0
                     Layout.fillWidth: true
                     text: root.presentation.omittedReason
                     color: Theme.emberText
                     font.pointSize: Theme.calloutSize
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
                 }
             }
 
@@ -225,12 +210,11 @@ ScrollView {
                 Layout.fillWidth: true
                 header: root.presentation.toolsHeader
 
-                Text {
+                BodyText {
                     visible: root.presentation.toolsEmpty.length > 0
                     text: root.presentation.toolsEmpty
                     color: Theme.muted
-                    font.pointSize: Theme.bodySize
-                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                 }
 
                 Repeater {
@@ -254,12 +238,11 @@ ScrollView {
                 Layout.bottomMargin: Theme.spacingLarge
                 header: root.presentation.attachmentsHeader
 
-                Text {
+                BodyText {
                     visible: root.presentation.attachmentsEmpty.length > 0
                     text: root.presentation.attachmentsEmpty
                     color: Theme.muted
-                    font.pointSize: Theme.bodySize
-                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                 }
 
                 Repeater {

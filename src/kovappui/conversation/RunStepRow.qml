@@ -23,48 +23,38 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: Theme.spacingSmall
 
-        Text {
+        BodyText {
             text: root.title
-            color: Theme.text
             font.pointSize: Theme.calloutSize
             font.weight: Font.DemiBold
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
 
-        Text {
+        BodyText {
             Layout.fillWidth: true
             text: root.modelName
-            color: Theme.text
             font.family: Theme.monoFamily
             font.pointSize: Theme.calloutSize
             elide: Text.ElideRight
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
 
-        Text {
+        CaptionText {
             text: root.tierLabel
-            color: Theme.muted
             font.pointSize: Theme.captionSize
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
     }
 
-    Text {
+    CaptionText {
         Layout.fillWidth: true
         text: root.reason
-        color: Theme.muted
-        font.pointSize: Theme.footnoteSize
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
     }
 
-    Text {
+    CaptionText {
         visible: root.escalation.length > 0
         Layout.fillWidth: true
         text: root.escalation
         color: Theme.emberText
-        font.pointSize: Theme.footnoteSize
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
     }
 }

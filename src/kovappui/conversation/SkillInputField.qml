@@ -16,14 +16,12 @@ ColumnLayout {
 
     spacing: Theme.spacingHair
 
-    Text {
+    CaptionText {
         Layout.fillWidth: true
         text: root.input.title || ""
         color: Theme.text
         font.pointSize: Theme.captionSize
         font.weight: Font.Bold
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
     }
 
     WorkbenchField {
@@ -60,13 +58,11 @@ ColumnLayout {
         onActivated: index => root.presentation.setValue(root.input.name, root.input.options[index].value)
     }
 
-    Text {
+    CaptionText {
         visible: text.length > 0
         Layout.fillWidth: true
         text: root.input.issue || ""
         color: Theme.alert
         font.pointSize: Theme.captionSize
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
     }
 }

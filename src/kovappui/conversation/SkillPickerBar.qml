@@ -44,14 +44,13 @@ ColumnLayout {
                 color: Theme.text
             }
 
-            Text {
+            BodyText {
                 Layout.fillWidth: true
                 text: root.presentation.skillName
-                color: Theme.text
                 font.pointSize: Theme.calloutSize
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
             }
 
             AbstractButton {
@@ -96,13 +95,10 @@ ColumnLayout {
             anchors.margins: Theme.spacingSmall
             spacing: Theme.spacingCompact
 
-            Text {
+            CaptionText {
                 Layout.fillWidth: true
                 text: root.presentation.description
-                color: Theme.muted
                 font.pointSize: Theme.captionSize
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
 
             Repeater {
@@ -123,13 +119,11 @@ ColumnLayout {
                         color: Theme.emberText
                     }
 
-                    Text {
+                    CaptionText {
                         Layout.fillWidth: true
                         text: problem.text
                         color: Theme.emberText
                         font.pointSize: Theme.captionSize
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
                     }
                 }
             }

@@ -19,7 +19,7 @@ RowLayout {
     Accessible.role: Accessible.StaticText
     Accessible.name: root.accessibilityText
 
-    Text {
+    BodyText {
         Layout.preferredWidth: 12
         Layout.alignment: Qt.AlignTop
         horizontalAlignment: Text.AlignHCenter
@@ -28,7 +28,7 @@ RowLayout {
         font.family: Theme.monoFamily
         font.pointSize: Theme.calloutSize
         font.weight: Font.Bold
-        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
         Accessible.ignored: true
     }
 
@@ -52,17 +52,14 @@ RowLayout {
             Accessible.ignored: true
         }
 
-        Text {
+        CaptionText {
             visible: root.hasDetail
             Layout.fillWidth: true
             text: root.detail
-            color: Theme.muted
             font.family: Theme.monoFamily
             font.pointSize: Theme.captionSize
-            wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
-            textFormat: Text.PlainText
             Accessible.ignored: true
         }
     }

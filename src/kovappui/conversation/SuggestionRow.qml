@@ -38,13 +38,11 @@ AbstractButton {
             }
         }
 
-        Text {
+        BodyText {
             Layout.fillWidth: true
             text: root.title
-            color: Theme.text
-            font.pointSize: Theme.bodySize
             elide: Text.ElideRight
-            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
         }
     }
 

@@ -71,16 +71,12 @@ ScrollView {
                 }
             }
 
-            Text {
+            CaptionText {
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.spacingSmall
                 Layout.leftMargin: Theme.spacingLarge
                 Layout.rightMargin: Theme.spacingLarge
                 text: WelcomePresentation.closingLine(root.kovName)
-                color: Theme.muted
-                font.pointSize: Theme.footnoteSize
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
         }
     }

@@ -78,15 +78,14 @@ Rectangle {
                     color: Theme[root.workLog.leadingTone]
                 }
 
-                Text {
+                BodyText {
                     Layout.fillWidth: true
                     text: root.workLog.headerText
                     color: Theme[root.workLog.headerTone]
                     font.family: Theme.monoFamily
-                    font.pointSize: Theme.bodySize
                     font.weight: root.workLog.headerBold ? Font.DemiBold : Font.Normal
                     elide: Text.ElideRight
-                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
                     Accessible.ignored: true
                 }
 
@@ -122,17 +121,13 @@ Rectangle {
             }
         }
 
-        Text {
+        CaptionText {
             visible: !root.collapsed && root.workLog.footerText.length > 0
             Layout.fillWidth: true
             Layout.topMargin: 2
             text: root.workLog.footerText
-            color: Theme.muted
             font.family: Theme.monoFamily
             font.pointSize: Theme.captionSize
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            Accessible.role: Accessible.StaticText
             Accessible.name: root.workLog.footerAccessibilityText
         }
     }

@@ -5,9 +5,65 @@
 
 namespace kov {
 
+// Every part but the last, each as the range of the source it draws. A row stays while its range does, so
+// a streamed delta, which moves only the last part's end, changes nothing here.
+class ReplyParts::Finished : public QAbstractListModel
+{
+public:
+    using Range = std::pair<qsizetype, qsizetype>;
+
+    explicit Finished(ReplyParts *parts)
+        : QAbstractListModel(parts)
+        , m_parts(parts)
+    {}
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_ranges.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+            role != MarkdownRole)
+            return {};
+        const Range range = m_ranges.at(index.row());
+        return m_parts->m_source.sliced(range.first, range.second - range.first);
+    }
+
+    QHash<int, QByteArray> roleNames() const override { return m_parts->roleNames(); }
+
+    // Called once the parts hold the new source; `before` is the source they held until then. With
+    // `appended`, the new source only adds to the old one, so an unchanged range draws unchanged text.
+    void update(const QString &before, bool appended)
+    {
+        QList<Range> next;
+        for (int row = 0; row + 1 < m_parts->m_starts.size(); ++row)
+            next.append(m_parts->range(row));
+        qsizetype kept = 0;
+        while (kept < m_ranges.size() && kept < next.size() && m_ranges[kept] == next[kept] &&
+               (appended ||
+                QStringView(before).sliced(next[kept].first, next[kept].second - next[kept].first) ==
+                    QStringView(m_parts->m_source).sliced(next[kept].first, next[kept].second - next[kept].first)))
+            ++kept;
+        if (kept < m_ranges.size()) {
+            beginRemoveRows({}, int(kept), int(m_ranges.size() - 1));
+            m_ranges.resize(kept);
+            endRemoveRows();
+        }
+        if (kept < next.size()) {
+            beginInsertRows({}, int(kept), int(next.size() - 1));
+            m_ranges = std::move(next);
+            endInsertRows();
+        }
+    }
+
+private:
+    ReplyParts *m_parts;
+    QList<Range> m_ranges;
+};
+
 ReplyParts::ReplyParts(QObject *parent)
     : QAbstractListModel(parent)
     , m_starts(starts({}, false))
+    , m_finished(new Finished(this))
 {}
 
 void ReplyParts::setSource(const QString &source)
@@ -72,6 +128,16 @@ QList<QString> ReplyParts::parts() const
     return list;
 }
 
+QAbstractItemModel *ReplyParts::finished() const
+{
+    return m_finished;
+}
+
+QString ReplyParts::tail() const
+{
+    return m_tail;
+}
+
 int ReplyParts::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_starts.size());
@@ -109,22 +175,29 @@ void ReplyParts::extend(QList<qsizetype> &starts, const QString &source) const
     }
 }
 
-QString ReplyParts::drawn(int row) const
+std::pair<qsizetype, qsizetype> ReplyParts::range(int row) const
 {
     if (row + 1 == m_starts.size())
-        return m_source.sliced(m_starts[row]);
+        return {m_starts[row], m_source.size()};
     // A part followed by another ends with a line break (after its blank line); the next part's own line
     // stands for it. A CR LF is one break.
     qsizetype end = m_starts[row + 1] - 1;
     if (end > m_starts[row] && m_source[end - 1] == u'\r')
         --end;
-    return m_source.sliced(m_starts[row], end - m_starts[row]);
+    return {m_starts[row], end};
+}
+
+QString ReplyParts::drawn(int row) const
+{
+    const auto [start, end] = range(row);
+    return m_source.sliced(start, end - start);
 }
 
 void ReplyParts::update(const QString &source, QList<qsizetype> next, bool appended)
 {
     // Rows whose start is unchanged keep their delegate; the rest are replaced. Of the kept rows only those
     // whose drawn text changed are reported: after an appended delta that can only be the last kept one.
+    const QString before = m_source;
     qsizetype kept = 0;
     while (kept < m_starts.size() && kept < next.size() && m_starts[kept] == next[kept])
         ++kept;
@@ -149,6 +222,11 @@ void ReplyParts::update(const QString &source, QList<qsizetype> next, bool appen
     for (qsizetype row = firstCompared; row < kept; ++row) {
         if (drawn(int(row)) != keptBefore[row - firstCompared])
             Q_EMIT dataChanged(index(int(row)), index(int(row)), {MarkdownRole});
+    }
+    m_finished->update(before, appended);
+    if (QString tail = drawn(int(m_starts.size() - 1)); tail != m_tail) {
+        m_tail = std::move(tail);
+        Q_EMIT tailChanged();
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <utility>
+
 namespace kov {
 
 class MessageRowPresentation;
@@ -26,6 +28,10 @@ class ReplyParts : public QAbstractListModel
     // text goes from the row to the parts in C++, never through a binding: a binding would copy the whole
     // reply into the script heap on every delta.
     Q_PROPERTY(kov::MessageRowPresentation *row READ row WRITE setRow NOTIFY rowChanged)
+    // The same parts split for drawing: every part but the last as a list, which a streamed delta leaves
+    // alone, and the last part's Markdown as drawn, which the delta extends.
+    Q_PROPERTY(QAbstractItemModel *finished READ finished CONSTANT)
+    Q_PROPERTY(QString tail READ tail NOTIFY tailChanged)
 
 public:
     enum Role {
@@ -51,6 +57,8 @@ public:
 
     // The source's parts, end to end (their concatenation is the source).
     QList<QString> parts() const;
+    QAbstractItemModel *finished() const;
+    QString tail() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -60,13 +68,18 @@ Q_SIGNALS:
     void sourceChanged();
     void streamingChanged();
     void rowChanged();
+    void tailChanged();
 
 private:
     // Where each part starts in the source; the first at 0, even for an empty source.
     QList<qsizetype> starts(const QString &source, bool streaming) const;
     void extend(QList<qsizetype> &starts, const QString &source) const;
+    // The range of the source a part draws, and its text.
+    std::pair<qsizetype, qsizetype> range(int row) const;
     QString drawn(int row) const;
     void update(const QString &source, QList<qsizetype> next, bool appended);
+
+    class Finished;
 
     QString m_source;
     bool m_streaming = false;
@@ -74,6 +87,8 @@ private:
     QList<qsizetype> m_starts;
     QPointer<MessageRowPresentation> m_row;
     QMetaObject::Connection m_rowConnection;
+    Finished *m_finished = nullptr;
+    QString m_tail;
 };
 
 } // namespace kov

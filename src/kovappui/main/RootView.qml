@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Kovs
 
 // The window's content, chosen by the session state: "Loading" while the stored session is checked, the
@@ -43,17 +42,20 @@ Rectangle {
         auth: root.app ? root.app.auth : null
     }
 
-    RowLayout {
+    // A plain row: the layouts module is read only when a later screen needs it, after the first frame.
+    Row {
         objectName: "loadingView"
         anchors.centerIn: parent
         visible: screen.showsLoading
         spacing: Theme.spacingSmall
 
         Spinner {
+            anchors.verticalCenter: parent.verticalCenter
             size: Theme.spinnerSmall
         }
 
         CaptionText {
+            anchors.verticalCenter: parent.verticalCenter
             text: WindowPresentation.loading
             font.pointSize: Theme.calloutSize
         }

@@ -16,12 +16,12 @@ AbstractButton {
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 
-    contentItem: Text {
+    contentItem: CaptionText {
         text: control.text
         color: Theme.emberText
         opacity: control.enabled ? (control.down ? Theme.pressedOpacity : 1) : Theme.disabledOpacity
         font.pointSize: control.pointSize
-        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
     }
 
     background: Item {

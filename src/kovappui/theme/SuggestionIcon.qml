@@ -33,6 +33,7 @@ Item {
             }
         }
 
+        // A plain Text: the letter is sized in pixels to the tile, which no point size of the type scale follows.
         Text {
             anchors.centerIn: parent
             text: root.letter

@@ -4,11 +4,21 @@
 
 #include "schedule/activitymodel.h"
 #include "schedule/budgetmodel.h"
+#include "schedule/schedulefeature.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov::qml {
+
+// The feature object, as QML reaches it through `app.session`.
+struct ScheduleFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ScheduleFeature)
+    QML_NAMED_ELEMENT(ScheduleFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
 
 struct ActivityModelForeign
 {

@@ -48,12 +48,22 @@ struct ApprovalsModelForeign
 
 } // namespace kov::qml
 
+#include "app/accountsession.h"
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "push/pushmodel.h"
 
 namespace kov::qml {
+
+// Known to QML so that qmllint types `app.session` and what is reached through it (`app.session.skills`).
+struct AccountSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::AccountSession)
+    QML_NAMED_ELEMENT(AccountSession)
+    QML_UNCREATABLE("Made by the app model on sign-in.")
+};
 
 struct KovEditorModelForeign
 {

@@ -3,16 +3,46 @@
 // The file, model-choice and usage models of KovKit, made known to QML under their own names.
 
 #include "files/filepreviewmodel.h"
+#include "files/filesfeature.h"
 #include "files/filesmodel.h"
 #include "files/kovfilesmodel.h"
 #include "modelchoice/modelcatalogmodel.h"
+#include "modelchoice/modelchoicefeature.h"
 #include "modelchoice/modelchoicemodel.h"
 #include "usage/usagemodel.h"
+#include "usage/usagereportsfeature.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov::qml {
+
+// The feature object, as QML reaches it through `app.session`.
+struct FilesFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::FilesFeature)
+    QML_NAMED_ELEMENT(FilesFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
+
+// The feature object, as QML reaches it through `app.session`.
+struct ModelChoiceFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ModelChoiceFeature)
+    QML_NAMED_ELEMENT(ModelChoiceFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
+
+// The feature object, as QML reaches it through `app.session`.
+struct UsageReportsFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::UsageReportsFeature)
+    QML_NAMED_ELEMENT(UsageReportsFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
 
 struct FilesModelForeign
 {

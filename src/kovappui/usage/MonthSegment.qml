@@ -27,13 +27,12 @@ TapRow {
         }
     }
 
-    contentItem: Text {
+    contentItem: BodyText {
         text: root.text
-        color: Theme.text
         font.pointSize: Theme.calloutSize
         font.weight: root.selected ? Font.DemiBold : Font.Normal
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
     }
 }

@@ -3,10 +3,10 @@
 // One signed-in account's workspace: made on sign-in, ended on sign-out, expiry or a change of account, and
 // destroyed by its owner on a later turn of the event loop (never inside a model's own call). It builds the
 // account's context (watch, cache, clock, queries) and, over it, the Kov list and one feature object per
-// feature folder in a fixed order (a feature is one add<>() line and its property); it holds the
-// conversation models made for the account, and reports a session-ending answer once. Once
-// ended, nothing it started reaches the session state or the cache: its watch reports nothing more, its
-// models' tasks are cancelled and its cache handle is closed.
+// feature folder in a fixed order (a feature is one KOVS_ACCOUNT_FEATURE line below and its add<>() line in
+// the constructor); it holds the conversation models made for the account, and reports a session-ending
+// answer once. Once ended, nothing it started reaches the session state or the cache: its watch reports
+// nothing more, its models' tasks are cancelled and its cache handle is closed.
 
 #include "account/accountcontext.h"
 #include "account/authmodel.h"
@@ -27,48 +27,30 @@
 namespace kov {
 
 class CacheStore;
-class ConnectionsFeature;
 class ConversationModel;
-class DelegationFeature;
-class FilesFeature;
-class GroupsFeature;
 class HTTPTransport;
 class KovAPI;
 class KovListModel;
-class McpFeature;
-class MemoryFeature;
-class ModelChoiceFeature;
-class ScheduleFeature;
 class SignInMethodsModel;
-class SkillsFeature;
 class TempFileStore;
-class UsageReportsFeature;
 class WebAuthenticator;
+
+// One account feature as C++ and QML reach it: the constant property `app.session.<name>` (moc includes the
+// feature's header for its type), its accessor and its member, which the constructor's add<>() line fills.
+// `class Type` names the feature in this namespace, as a forward declaration would; the class goes on private.
+// clang-format off
+#define KOVS_ACCOUNT_FEATURE(Type, name, header)             \
+    Q_MOC_INCLUDE(header)                                   \
+    Q_PROPERTY(kov::Type *name READ name CONSTANT)          \
+public:                                                     \
+    class Type *name() const { return m_##name; }           \
+private:                                                    \
+    class Type *m_##name = nullptr;
+// clang-format on
 
 class AccountSession : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("connections/connectionsfeature.h")
-    Q_MOC_INCLUDE("delegation/delegationfeature.h")
-    Q_MOC_INCLUDE("files/filesfeature.h")
-    Q_MOC_INCLUDE("groups/groupsfeature.h")
-    Q_MOC_INCLUDE("mcp/mcpfeature.h")
-    Q_MOC_INCLUDE("memory/memoryfeature.h")
-    Q_MOC_INCLUDE("modelchoice/modelchoicefeature.h")
-    Q_MOC_INCLUDE("schedule/schedulefeature.h")
-    Q_MOC_INCLUDE("skills/skillsfeature.h")
-    Q_MOC_INCLUDE("usage/usagereportsfeature.h")
-    // One property per feature.
-    Q_PROPERTY(kov::GroupsFeature *groups READ groups CONSTANT)
-    Q_PROPERTY(kov::FilesFeature *files READ files CONSTANT)
-    Q_PROPERTY(kov::ConnectionsFeature *connections READ connections CONSTANT)
-    Q_PROPERTY(kov::McpFeature *mcp READ mcp CONSTANT)
-    Q_PROPERTY(kov::SkillsFeature *skills READ skills CONSTANT)
-    Q_PROPERTY(kov::MemoryFeature *memory READ memory CONSTANT)
-    Q_PROPERTY(kov::ScheduleFeature *schedule READ schedule CONSTANT)
-    Q_PROPERTY(kov::ModelChoiceFeature *modelChoice READ modelChoice CONSTANT)
-    Q_PROPERTY(kov::UsageReportsFeature *usage READ usage CONSTANT)
-    Q_PROPERTY(kov::DelegationFeature *delegation READ delegation CONSTANT)
 
 public:
     struct Services
@@ -102,17 +84,6 @@ public:
 
     KovListModel *kovList() const { return m_kovList; }
     SignInMethodsModel *signInMethods() const { return m_signInMethods; }
-    // The account's features.
-    GroupsFeature *groups() const { return m_groups; }
-    FilesFeature *files() const { return m_files; }
-    ConnectionsFeature *connections() const { return m_connections; }
-    McpFeature *mcp() const { return m_mcp; }
-    SkillsFeature *skills() const { return m_skills; }
-    MemoryFeature *memory() const { return m_memory; }
-    ScheduleFeature *schedule() const { return m_schedule; }
-    ModelChoiceFeature *modelChoice() const { return m_modelChoice; }
-    UsageReportsFeature *usage() const { return m_usage; }
-    DelegationFeature *delegation() const { return m_delegation; }
 
     // The conversation models made for this account, by conversation id.
     QHash<QString, QPointer<ConversationModel>> conversations;
@@ -141,17 +112,19 @@ private:
     QList<std::function<void()>> m_stopFeatures;
     // Children, built in this order.
     KovListModel *m_kovList = nullptr;
-    GroupsFeature *m_groups = nullptr;
-    FilesFeature *m_files = nullptr;
-    ConnectionsFeature *m_connections = nullptr;
-    McpFeature *m_mcp = nullptr;
-    SkillsFeature *m_skills = nullptr;
-    MemoryFeature *m_memory = nullptr;
-    ScheduleFeature *m_schedule = nullptr;
-    ModelChoiceFeature *m_modelChoice = nullptr;
-    UsageReportsFeature *m_usage = nullptr;
-    DelegationFeature *m_delegation = nullptr;
     SignInMethodsModel *m_signInMethods = nullptr;
+
+    // The account's features, one line each, in the order the constructor adds them.
+    KOVS_ACCOUNT_FEATURE(GroupsFeature, groups, "groups/groupsfeature.h")
+    KOVS_ACCOUNT_FEATURE(FilesFeature, files, "files/filesfeature.h")
+    KOVS_ACCOUNT_FEATURE(ConnectionsFeature, connections, "connections/connectionsfeature.h")
+    KOVS_ACCOUNT_FEATURE(McpFeature, mcp, "mcp/mcpfeature.h")
+    KOVS_ACCOUNT_FEATURE(SkillsFeature, skills, "skills/skillsfeature.h")
+    KOVS_ACCOUNT_FEATURE(MemoryFeature, memory, "memory/memoryfeature.h")
+    KOVS_ACCOUNT_FEATURE(ScheduleFeature, schedule, "schedule/schedulefeature.h")
+    KOVS_ACCOUNT_FEATURE(ModelChoiceFeature, modelChoice, "modelchoice/modelchoicefeature.h")
+    KOVS_ACCOUNT_FEATURE(UsageReportsFeature, usage, "usage/usagereportsfeature.h")
+    KOVS_ACCOUNT_FEATURE(DelegationFeature, delegation, "delegation/delegationfeature.h")
 };
 
 } // namespace kov

@@ -2,6 +2,7 @@
 
 // The delegation models of KovKit, made known to QML under their own names.
 
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationmodel.h"
 #include "delegation/taskdetailmodel.h"
@@ -11,6 +12,15 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace kov::qml {
+
+// The feature object, as QML reaches it through `app.session`.
+struct DelegationFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::DelegationFeature)
+    QML_NAMED_ELEMENT(DelegationFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
 
 struct DelegationsModelForeign
 {

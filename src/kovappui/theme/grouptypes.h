@@ -3,12 +3,22 @@
 // The group models of KovKit, made known to QML under their own names.
 
 #include "groups/groupeditormodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov::qml {
+
+// The feature object, as QML reaches it through `app.session`.
+struct GroupsFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::GroupsFeature)
+    QML_NAMED_ELEMENT(GroupsFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
 
 struct GroupsModelForeign
 {

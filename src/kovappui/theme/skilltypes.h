@@ -3,15 +3,35 @@
 // The skill and memory models of KovKit, made known to QML under their own names.
 
 #include "memory/kovmemorymodel.h"
+#include "memory/memoryfeature.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov::qml {
+
+// The feature object, as QML reaches it through `app.session`.
+struct SkillsFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SkillsFeature)
+    QML_NAMED_ELEMENT(SkillsFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
+
+// The feature object, as QML reaches it through `app.session`.
+struct MemoryFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::MemoryFeature)
+    QML_NAMED_ELEMENT(MemoryFeature)
+    QML_UNCREATABLE("Made by the account session.")
+};
 
 struct SkillsModelForeign
 {

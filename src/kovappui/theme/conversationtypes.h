@@ -1,7 +1,7 @@
 #pragma once
 
 // The conversation engine's models that the conversation screens are handed, made known to QML under their
-// own names (the conversation model itself is in the theme's apptypes.h: delegation's views name it too).
+// own names.
 
 #include "conversation/conversationmodel.h"
 #include "files/uploadmanager.h"
