@@ -206,11 +206,17 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QVERIFY(read.has(u"/Kovs/RootView.qml"_s));
     QVERIFY(!read.has(signInFile));
     QVERIFY(!read.has(mainFile));
+    // Nor the controls or the layouts: reading their modules took a quarter of the load, so they come with
+    // the first screen that uses them.
+    QCOMPARE(qmlTypeId("QtQuick.Templates", 2, 0, "Control"), -1);
+    QCOMPARE(qmlTypeId("QtQuick.Layouts", 1, 0, "ColumnLayout"), -1);
     launchCheck.open();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     QTRY_COMPARE(shown(), u"signInView"_s);
     QVERIFY(read.has(signInFile));
     QVERIFY(!read.has(mainFile));
+    QVERIFY(qmlTypeId("QtQuick.Templates", 2, 0, "Control") >= 0);
+    QVERIFY(qmlTypeId("QtQuick.Layouts", 1, 0, "ColumnLayout") >= 0);
 
     // The sign-in screen loads the configuration when it appears.
     SignInModel *signIn = app->signIn();
