@@ -10,6 +10,7 @@
 #include "main/mainwindowmodel.h"
 #include "quicktest.h"
 #include "theme/panelrouter.h"
+#include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "../kovkit/conversation/conversationfixture.h"
@@ -87,32 +88,17 @@ private Q_SLOTS:
     void theTaskPanelLoadsTheTaskThenTheApprovals();
 
 private:
-    struct Window
+    struct Window : kov::test::SignedInWindow
     {
-        AppFixture app;
-        std::unique_ptr<kov::test::RootWindow> view;
-        MainWindowModel *window = nullptr;
-        PanelRouter *panels = nullptr;
         Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
         Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s);
-
-        QQuickItem *content() const { return view->content(); }
     };
     static void open(Window &w);
 };
 
 void TestDelegationWindow::open(Window &w)
 {
-    w.app.api->answer(u"listKovs"_s, QList<Kov>{w.scout, w.atlas});
-    w.app.startSignedIn();
-    w.view = std::make_unique<kov::test::RootWindow>(w.app.app.get());
-    QVERIFY2(w.view->root, qPrintable(w.view->error));
-    QTRY_VERIFY(named(w.content(), u"mainView"_s));
-    QQuickItem *main = named(w.content(), u"mainView"_s);
-    w.window = main->property("window").value<MainWindowModel *>();
-    w.panels = main->property("panels").value<PanelRouter *>();
-    QVERIFY(w.window && w.panels);
-    QTRY_COMPARE(w.app.app->kovList()->kovs().size(), 2);
+    w.open({w.scout, w.atlas});
 }
 
 void TestDelegationWindow::theEditorRowShowsTheSettingAndOpensItsPanel()

@@ -14,6 +14,7 @@
 #include "records/mcpgrant.h"
 #include "records/tasktree.h"
 #include "theme/panelrouter.h"
+#include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
@@ -107,17 +108,14 @@ private Q_SLOTS:
 
     void mcpServersInTheWindow()
     {
-        AppFixture app;
         const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
-        app.api->answer(u"listKovs"_s, QList<Kov>{scout});
-        app.startSignedIn();
-        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
-        QVERIFY2(view->root, qPrintable(view->error));
-        QTRY_VERIFY(named(view->content(), u"mainView"_s));
-        QQuickItem *main = named(view->content(), u"mainView"_s);
-        auto *panels = main->property("panels").value<PanelRouter *>();
-        QVERIFY(panels);
-        QTRY_COMPARE(app.app->kovList()->kovs().size(), 1);
+        kov::test::SignedInWindow w;
+        w.open({scout});
+        if (QTest::currentTestFailed())
+            return;
+        AppFixture &app = w.app;
+        kov::test::RootWindow *view = w.view.get();
+        PanelRouter *panels = w.panels;
         panels->setCurrentKovId(scout.id);
         QQuickWindow *window = view->content()->window();
 
@@ -196,15 +194,14 @@ private Q_SLOTS:
     // read as markup, and choosing it opens that Kov's Connected apps.
     void chooseToolsThroughTheKovMenu()
     {
-        AppFixture app;
         const Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"<b>Atlas</b>"_s);
-        app.api->answer(u"listKovs"_s, QList<Kov>{kov::test::kovRecord(u"kov_1"_s, u"Scout"_s), atlas});
-        app.startSignedIn();
-        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
-        QVERIFY2(view->root, qPrintable(view->error));
-        QTRY_VERIFY(named(view->content(), u"mainView"_s));
-        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
-        QTRY_COMPARE(app.app->kovList()->kovs().size(), 2);
+        kov::test::SignedInWindow w;
+        w.open({kov::test::kovRecord(u"kov_1"_s, u"Scout"_s), atlas});
+        if (QTest::currentTestFailed())
+            return;
+        AppFixture &app = w.app;
+        kov::test::RootWindow *view = w.view.get();
+        PanelRouter *panels = w.panels;
         QQuickWindow *window = view->content()->window();
 
         app.api->answer(u"connections"_s, QList<Connection>());
@@ -242,15 +239,14 @@ private Q_SLOTS:
     // set, saved; with no server at all, "Add MCP server" leads to the account's servers.
     void kovToolsInTheWindow()
     {
-        AppFixture app;
         const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
-        app.api->answer(u"listKovs"_s, QList<Kov>{scout});
-        app.startSignedIn();
-        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
-        QVERIFY2(view->root, qPrintable(view->error));
-        QTRY_VERIFY(named(view->content(), u"mainView"_s));
-        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
-        QTRY_COMPARE(app.app->kovList()->kovs().size(), 1);
+        kov::test::SignedInWindow w;
+        w.open({scout});
+        if (QTest::currentTestFailed())
+            return;
+        AppFixture &app = w.app;
+        kov::test::RootWindow *view = w.view.get();
+        PanelRouter *panels = w.panels;
         QQuickWindow *window = view->content()->window();
 
         McpConnection notes = server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::connected, McpAuthType::oauth);
@@ -317,15 +313,14 @@ private Q_SLOTS:
     // per-server MCP sections.
     void serversUnderAllAccessInTheWindow()
     {
-        AppFixture app;
         const Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
-        app.api->answer(u"listKovs"_s, QList<Kov>{scout});
-        app.startSignedIn();
-        auto view = std::make_unique<kov::test::RootWindow>(app.app.get());
-        QVERIFY2(view->root, qPrintable(view->error));
-        QTRY_VERIFY(named(view->content(), u"mainView"_s));
-        auto *panels = named(view->content(), u"mainView"_s)->property("panels").value<PanelRouter *>();
-        QTRY_COMPARE(app.app->kovList()->kovs().size(), 1);
+        kov::test::SignedInWindow w;
+        w.open({scout});
+        if (QTest::currentTestFailed())
+            return;
+        AppFixture &app = w.app;
+        kov::test::RootWindow *view = w.view.get();
+        PanelRouter *panels = w.panels;
 
         McpConnection notes = server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::connected, McpAuthType::oauth);
         notes.toolCount = 3;

@@ -15,6 +15,7 @@
 #include "schedule/routinespresentation.h"
 #include "theme/mainwindowpresentation.h"
 #include "theme/panelrouter.h"
+#include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
@@ -105,15 +106,10 @@ private Q_SLOTS:
     void editFromTheDetailSavesAndComesBackToTheNewVersion();
 
 private:
-    struct Window
+    struct Window : kov::test::SignedInWindow
     {
-        AppFixture app;
-        std::unique_ptr<kov::test::RootWindow> view;
-        MainWindowModel *window = nullptr;
-        PanelRouter *panels = nullptr;
         Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
 
-        QQuickItem *content() const { return view->content(); }
         QQuickItem *panel(const QString &name) const { return named(content(), name); }
         Message sent() const
         {
@@ -137,23 +133,15 @@ private:
 
 void TestRoutineWindow::open(Window &w)
 {
-    w.app.api->answer(u"listKovs"_s, QList<Kov>{w.scout});
     // The Kov's conversation holds one message the user sent.
     Snapshot snapshot;
     snapshot.conversation = {w.scout.conversationId, w.scout.id};
     snapshot.lastSequence = 1;
     snapshot.recentMessages = {w.sent()};
     w.app.api->answer(u"snapshot"_s, snapshot);
-    w.app.startSignedIn();
-    w.view = std::make_unique<kov::test::RootWindow>(w.app.app.get());
-    QVERIFY2(w.view->root, qPrintable(w.view->error));
-    QVERIFY(QTest::qWaitForWindowActive(&w.view->window));
-    QTRY_VERIFY(named(w.content(), u"mainView"_s));
-    QQuickItem *main = named(w.content(), u"mainView"_s);
-    w.window = main->property("window").value<MainWindowModel *>();
-    w.panels = main->property("panels").value<PanelRouter *>();
-    QVERIFY(w.window && w.panels);
-    QTRY_COMPARE(w.app.app->kovList()->kovs().size(), 1);
+    w.open({w.scout});
+    if (QTest::currentTestFailed())
+        return;
     w.window->select(w.scout.id);
     QTRY_VERIFY(isShown(w.content(), u"kovMenuButton"_s));
 }

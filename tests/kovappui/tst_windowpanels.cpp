@@ -31,6 +31,7 @@
 #include "skills/skilleditormodel.h"
 #include "theme/mainwindowpresentation.h"
 #include "theme/panelrouter.h"
+#include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
@@ -185,18 +186,12 @@ private Q_SLOTS:
 
 private:
     // The app signed in with two Kovs and two files, in its window.
-    struct Window
+    struct Window : kov::test::SignedInWindow
     {
-        AppFixture app;
-        std::unique_ptr<kov::test::RootWindow> view;
-        MainWindowModel *window = nullptr;
-        PanelRouter *panels = nullptr;
         Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
         Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s);
         File notes = fileRecord(u"file_1"_s, u"notes.txt"_s, 3000);
         File plan = fileRecord(u"file_2"_s, u"plan.txt"_s, 7000);
-
-        QQuickItem *content() const { return view->content(); }
     };
     static void open(Window &w);
     // Opens a panel of `kind`, through the router or the window's own entry, carrying the first payload,
@@ -208,16 +203,7 @@ private:
 
 void TestWindowPanels::open(Window &w)
 {
-    w.app.api->answer(u"listKovs"_s, QList<Kov>{w.scout, w.atlas});
-    w.app.startSignedIn();
-    w.view = std::make_unique<kov::test::RootWindow>(w.app.app.get());
-    QVERIFY2(w.view->root, qPrintable(w.view->error));
-    QTRY_VERIFY(named(w.content(), u"mainView"_s));
-    QQuickItem *main = named(w.content(), u"mainView"_s);
-    w.window = main->property("window").value<MainWindowModel *>();
-    w.panels = main->property("panels").value<PanelRouter *>();
-    QVERIFY(w.window && w.panels);
-    QTRY_COMPARE(w.app.app->kovList()->kovs().size(), 2);
+    w.open({w.scout, w.atlas});
 }
 
 void TestWindowPanels::show(Window &w, K kind, bool second)

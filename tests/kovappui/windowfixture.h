@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "main/mainwindowmodel.h"
+#include "quicktest.h"
+#include "theme/panelrouter.h"
+
+#include "../kovkit/app/appfixture.h"
+
+#include <QList>
+#include <QQuickItem>
+#include <QTest>
+
+#include <memory>
+
+namespace kov::test {
+
+// The app signed in, in its root window with the main view up, and the window's model and panel router as
+// the main view holds them. A test scripts what the account loads on `app.api` before open().
+struct SignedInWindow
+{
+    AppFixture app;
+    std::unique_ptr<RootWindow> view;
+    MainWindowModel *window = nullptr;
+    PanelRouter *panels = nullptr;
+
+    QQuickItem *content() const { return view->content(); }
+
+    // Signs in with `kovs` as the account's Kovs and waits until the window lists them. A failure is the
+    // running test's (check QTest::currentTestFailed() after).
+    void open(const QList<Kov> &kovs)
+    {
+        app.api->answer(QStringLiteral("listKovs"), kovs);
+        app.startSignedIn();
+        view = std::make_unique<RootWindow>(app.app.get());
+        QVERIFY2(view->root, qPrintable(view->error));
+        QVERIFY(QTest::qWaitForWindowActive(&view->window));
+        QTRY_VERIFY(named(content(), QStringLiteral("mainView")));
+        QQuickItem *main = named(content(), QStringLiteral("mainView"));
+        window = main->property("window").value<MainWindowModel *>();
+        panels = main->property("panels").value<PanelRouter *>();
+        QVERIFY(window && panels);
+        QTRY_COMPARE(app.app->kovList()->kovs().size(), kovs.size());
+    }
+};
+
+} // namespace kov::test
