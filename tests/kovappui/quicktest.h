@@ -3,6 +3,7 @@
 // Helpers for tests that drive the window's QML.
 
 #include <QList>
+#include <QPointF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,6 +12,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
 
 #include <memory>
@@ -28,6 +30,32 @@ inline QQuickItem *named(QQuickItem *root, const QString &name)
         items.append(item->childItems());
     }
     return nullptr;
+}
+
+// Every visible item below `root` (and `root` itself) with that object name, nearest first.
+inline QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->objectName() == name)
+            found.append(item);
+        items.append(item->childItems());
+    }
+    return found;
+}
+
+// A click at the middle of `item`, which must be shown and enabled; a frame is drawn first, so every layout
+// has been polished. A failure is the running test's.
+inline void click(QQuickWindow *window, QQuickItem *item)
+{
+    window->grabWindow();
+    QVERIFY(item);
+    QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
+    QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 // The first visible item, below `root` and nearest to it, that shows `text`.

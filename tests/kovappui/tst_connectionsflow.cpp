@@ -37,6 +37,7 @@ namespace tst_connectionsflow {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
+using kov::test::click;
 using kov::test::LoopbackPeer;
 using kov::test::named;
 using Answer = kov::test::LoopbackPeer::Answer;
@@ -180,18 +181,6 @@ bool showing(QQuickItem *root, const QString &text)
         items.append(item->childItems());
     }
     return false;
-}
-
-// A click in the middle of the item, as the mouse gives it, once the window has laid out what just changed
-// (drawing a frame polishes every layout first).
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    window->grabWindow();
-    QVERIFY(item);
-    QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
-    QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 QStringList strings(const QJsonValue &value)

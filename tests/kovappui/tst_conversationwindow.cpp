@@ -51,6 +51,7 @@ using namespace kov;
 using kov::test::LoopbackPeer;
 using kov::test::named;
 using kov::test::storedToken;
+using kov::test::visibleNamed;
 using kov::test::WebSocketPeer;
 
 namespace {
@@ -111,25 +112,11 @@ bool isShown(QQuickItem *root, const QString &name)
     return item && item->isVisible();
 }
 
-// Every visible item of that name.
-QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->objectName() == name && item->isVisible())
-            found.append(item);
-        items.append(item->childItems());
-    }
-    return found;
-}
-
 // The texts the visible items of that name show, as written (a message text's source), in no order.
 QSet<QString> texts(QQuickItem *root, const QString &name)
 {
     QSet<QString> shown;
-    for (QQuickItem *item : allNamed(root, name))
+    for (QQuickItem *item : visibleNamed(root, name))
         shown.insert(item->property("source").toString());
     return shown;
 }

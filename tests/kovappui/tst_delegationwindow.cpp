@@ -26,23 +26,10 @@ namespace kov::tst_delegationwindow {
 using namespace Qt::StringLiterals;
 using kov::test::AppFixture;
 using kov::test::named;
+using kov::test::visibleNamed;
 using K = InspectorPanel::Kind;
 
 namespace {
-
-// Visible items below `root` with that object name.
-QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->isVisible() && item->objectName() == name)
-            found.append(item);
-        items.append(item->childItems());
-    }
-    return found;
-}
 
 bool isShown(QQuickItem *root, const QString &name)
 {
@@ -115,7 +102,7 @@ void TestDelegationWindow::theEditorRowShowsTheSettingAndOpensItsPanel()
 
     QQuickItem *row = nullptr;
     QTRY_VERIFY([&] {
-        const QList<QQuickItem *> rows = allNamed(w.content(), u"settingsRow"_s);
+        const QList<QQuickItem *> rows = visibleNamed(w.content(), u"settingsRow"_s);
         for (QQuickItem *candidate : rows)
             if (candidate->property("text").toString() == KovDelegationScreen::switchTitle())
                 row = candidate;

@@ -22,7 +22,9 @@ namespace tst_mcpapprovaledit {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
+using kov::test::click;
 using kov::test::named;
+using kov::test::visibleNamed;
 
 namespace {
 
@@ -43,29 +45,6 @@ Approval call()
     a.status = ApprovalStatus::pending;
     a.expiresAt = start.addSecs(600);
     return a;
-}
-
-QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->objectName() == name && item->isVisible())
-            found.append(item);
-        items.append(item->childItems());
-    }
-    return found;
-}
-
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    window->grabWindow();
-    QVERIFY(item);
-    QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
-    QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 } // namespace
@@ -109,7 +88,7 @@ private Q_SLOTS:
 
         click(&window, named(card, u"approvalEditButton"_s));
         QTRY_VERIFY(named(card, u"approvalMcpEditForm"_s)->isVisible());
-        const QList<QQuickItem *> editors = allNamed(card, u"approvalArgumentEditor"_s);
+        const QList<QQuickItem *> editors = visibleNamed(card, u"approvalArgumentEditor"_s);
         QCOMPARE(editors.size(), 2); // body, then title: keys ascending
         // The read-only rows give way to the fields.
         QCOMPARE(named(card, u"approvalArguments"_s)->property("count").toInt(), 0);

@@ -30,7 +30,9 @@ namespace kov::tst_mcpwindow {
 
 using namespace Qt::StringLiterals;
 using kov::test::AppFixture;
+using kov::test::click;
 using kov::test::named;
+using kov::test::visibleNamed;
 
 namespace {
 
@@ -59,29 +61,6 @@ DirectoryServer entry(const QString &id, const QString &name)
     s.featured = true;
     s.iconUrl = u"http://"_s + id + u".example/icon.png"_s; // plain http: a letter tile, nothing loaded
     return s;
-}
-
-QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->objectName() == name && item->isVisible())
-            found.append(item);
-        items.append(item->childItems());
-    }
-    return found;
-}
-
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    window->grabWindow();
-    QVERIFY(item);
-    QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
-    QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 // Types as the keyboard does, one key at a time, into the item that has the focus.
@@ -177,13 +156,13 @@ private Q_SLOTS:
         // A featured server connects with one click; its card then leads to the current Kov's tools.
         app.api->answer(u"createMcpConnection"_s,
                         server(u"wiki"_s, u"Wiki"_s, McpConnectionStatus::connected, McpAuthType::none));
-        const QList<QQuickItem *> cards = allNamed(view->content(), u"mcpQuickAddCard"_s);
+        const QList<QQuickItem *> cards = visibleNamed(view->content(), u"mcpQuickAddCard"_s);
         QCOMPARE(cards.size(), 1);
-        click(window, allNamed(cards.first(), u"directoryConnectButton"_s).value(0));
+        click(window, visibleNamed(cards.first(), u"directoryConnectButton"_s).value(0));
         QTRY_COMPARE(app.api->callCount(u"createMcpConnection"_s), 1);
         QCOMPARE(app.api->callsOf(u"createMcpConnection"_s).first().arguments.value(u"directoryId"_s).toString(),
                  u"wiki"_s);
-        QTRY_VERIFY(allNamed(cards.first(), u"connectedLabel"_s).size() == 1);
+        QTRY_VERIFY(visibleNamed(cards.first(), u"connectedLabel"_s).size() == 1);
         QTRY_VERIFY(named(view->content(), u"mcpJustConnected"_s)->isVisible());
         click(window, named(view->content(), u"mcpChooseTools"_s));
         QTRY_COMPARE(panels->currentKind(), InspectorPanel::Kind::KovConnections);
@@ -208,16 +187,17 @@ private Q_SLOTS:
         app.api->answer(u"mcpDirectory"_s, McpDirectory{{entry(u"wiki"_s, u"Wiki"_s)}, true});
         app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
         panels->push(InspectorPanel::mcpConnections());
-        QTRY_COMPARE(allNamed(view->content(), u"mcpQuickAddCard"_s).size(), 1);
+        QTRY_COMPARE(visibleNamed(view->content(), u"mcpQuickAddCard"_s).size(), 1);
         app.api->answer(u"createMcpConnection"_s,
                         server(u"wiki"_s, u"Wiki"_s, McpConnectionStatus::connected, McpAuthType::none));
         click(window,
-              allNamed(allNamed(view->content(), u"mcpQuickAddCard"_s).first(), u"directoryConnectButton"_s).value(0));
+              visibleNamed(visibleNamed(view->content(), u"mcpQuickAddCard"_s).first(), u"directoryConnectButton"_s)
+                  .value(0));
         QTRY_VERIFY(named(view->content(), u"mcpJustConnected"_s)->isVisible());
         QVERIFY(panels->currentKovId().isEmpty());
         click(window, named(view->content(), u"mcpChooseTools"_s));
-        QTRY_COMPARE(allNamed(window->contentItem(), u"mcpKovChoice"_s).size(), 2);
-        QQuickItem *choice = allNamed(window->contentItem(), u"mcpKovChoice"_s).at(1);
+        QTRY_COMPARE(visibleNamed(window->contentItem(), u"mcpKovChoice"_s).size(), 2);
+        QQuickItem *choice = visibleNamed(window->contentItem(), u"mcpKovChoice"_s).at(1);
         QList<QQuickItem *> texts;
         QList<QQuickItem *> items{choice};
         while (!items.isEmpty()) {
@@ -270,12 +250,12 @@ private Q_SLOTS:
         QQuickItem *section = named(view->content(), u"mcpGrantSection"_s);
         QVERIFY(!named(section, u"mcpToolRow"_s)->isVisible()); // the server is off
         click(window, named(section, u"mcpServerToggle"_s));
-        QTRY_COMPARE(allNamed(section, u"mcpToolRow"_s).size(), 2);
-        QVERIFY(allNamed(section, u"mcpModePicker"_s).isEmpty()); // nothing chosen yet
-        click(window, allNamed(allNamed(section, u"mcpToolRow"_s).at(1), u"mcpToolToggle"_s).value(0));
-        QTRY_COMPARE(allNamed(section, u"mcpModePicker"_s).size(), 1);
+        QTRY_COMPARE(visibleNamed(section, u"mcpToolRow"_s).size(), 2);
+        QVERIFY(visibleNamed(section, u"mcpModePicker"_s).isEmpty()); // nothing chosen yet
+        click(window, visibleNamed(visibleNamed(section, u"mcpToolRow"_s).at(1), u"mcpToolToggle"_s).value(0));
+        QTRY_COMPARE(visibleNamed(section, u"mcpModePicker"_s).size(), 1);
         QTRY_COMPARE(named(section, u"mcpToolCounter"_s)->property("text").toString(), u"1 of 40 tools chosen"_s);
-        click(window, allNamed(section, u"mcpRunMode"_s).value(0));
+        click(window, visibleNamed(section, u"mcpRunMode"_s).value(0));
         KovMcpGrant saved;
         saved.kovId = scout.id;
         saved.connectionId = notes.id;
@@ -335,8 +315,8 @@ private Q_SLOTS:
         QTRY_VERIFY(named(view->content(), u"implicitSection"_s) &&
                     named(view->content(), u"implicitSection"_s)->isVisible());
         QQuickItem *implicit = named(view->content(), u"implicitSection"_s);
-        QTRY_COMPARE(allNamed(implicit, u"implicitLine"_s).size(), 1);
-        QQuickItem *line = allNamed(implicit, u"implicitLine"_s).first();
+        QTRY_COMPARE(visibleNamed(implicit, u"implicitLine"_s).size(), 1);
+        QQuickItem *line = visibleNamed(implicit, u"implicitLine"_s).first();
         QCOMPARE(line->property("title").toString(), u"Team notes"_s);
         QCOMPARE(line->property("detail").toString(), u"3 tools \u00b7 tools that change data ask you first"_s);
         QVERIFY(line->property("note").toString().isEmpty());
