@@ -1,11 +1,12 @@
 // How long the app takes from being started to its first frame, and what it holds in memory then, against a
 // bare Qt Quick window of the same size in the same style. Both are started in turns, each a fresh process
 // with an empty home (so the app opens at its sign-in screen), and timed from the start of the process to
-// the "window shown" line each writes after its first frame; resident memory is read a second after that.
-// Goals: within 1.25x in time, and at most 25 MB more resident memory.
+// the "window shown" line each writes the moment its first frame is on screen; resident memory is read a
+// second after that. Goals: within 1.25x in time, and at most 25 MB more resident memory. A third side, the
+// bare window with one line of text, is measured beside them and not judged.
 //
 //     bench_start <path to kovs> [rounds]     the measure
-//     bench_start --bare                      the bare window (started by the measure)
+//     bench_start --bare | --bare-text        the bare window, without or with text (started by the measure)
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -29,27 +32,35 @@
 
 namespace {
 
-int runBareWindow(int argc, char **argv)
+int runBareWindow(int argc, char **argv, bool withText)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nimport QtQuick.Controls\n"
-                    "ApplicationWindow { width: 1240; height: 720; visible: true; title: \"Bare\" }");
+    // One line of text, when asked for: the least any screen draws.
+    engine.loadData(withText ? "import QtQuick\nimport QtQuick.Controls\n"
+                               "ApplicationWindow { width: 1240; height: 720; visible: true; title: \"Bare\"\n"
+                               "    Text { anchors.centerIn: parent; text: \"Sign in to Kovs\" } }"
+                             : "import QtQuick\nimport QtQuick.Controls\n"
+                               "ApplicationWindow { width: 1240; height: 720; visible: true; title: \"Bare\" }");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
-    auto marked = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [marked, &sinceStart] {
-        if (std::exchange(*marked, true))
-            return;
-        timespec used{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-        std::fprintf(stderr, "window shown %lld ms after start, %lld ms of processor time\n",
-                     qint64(sinceStart.elapsed()), qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
-    });
+    // Marked where the frame was drawn, as the app marks it (see src/app/main.cpp).
+    auto marked = std::make_shared<std::atomic_flag>();
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [marked, &sinceStart] {
+            if (marked->test_and_set())
+                return;
+            timespec used{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            std::fprintf(stderr, "window shown %lld ms after start, %lld ms of processor time\n",
+                         qint64(sinceStart.elapsed()), qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
+        },
+        Qt::DirectConnection);
     return QGuiApplication::exec();
 }
 
@@ -136,7 +147,9 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--bare") == 0)
-        return runBareWindow(argc, argv);
+        return runBareWindow(argc, argv, false);
+    if (argc > 1 && qstrcmp(argv[1], "--bare-text") == 0)
+        return runBareWindow(argc, argv, true);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_start <path to kovs> [rounds]\n");
         return 2;
@@ -145,46 +158,69 @@ int main(int argc, char **argv)
     const QString kovs = QString::fromLocal8Bit(argv[1]);
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> appTimes, bareTimes, ratios, appMemory, bareMemory, extraMemory;
-    std::vector<double> appProcessor, bareProcessor, processorRatios;
-    // One start of each side, not counted, fills the shader caches both sides then start with.
+    // The bare window with a line of text is not judged: it shows what any window that draws text pays
+    // and the empty one does not (the fonts are found and read; a software OpenGL driver also compiles a
+    // shader for it and keeps its compiler's pages), all of which the app's figures include.
+    struct Side
+    {
+        QString program;
+        QStringList arguments;
+        std::vector<Sample> samples;
+    };
+    std::array<Side, 3> sides{Side{kovs, {}, {}}, Side{self, {QStringLiteral("--bare")}, {}},
+                              Side{self, {QStringLiteral("--bare-text")}, {}}};
+    auto &[appSide, bareSide, textSide] = sides;
+    // One start of each side, not counted, fills the shader caches every side then starts with.
     QTemporaryDir cache;
-    if (!startOnce(kovs, {}, cache.path()) || !startOnce(self, {QStringLiteral("--bare")}, cache.path()))
-        return 1;
-    for (int round = 0; round < rounds; ++round) {
-        std::optional<Sample> appSample, bareSample;
-        // Which side goes first alternates, so a drift in the machine's speed falls on both.
-        if (round % 2 == 0) {
-            appSample = startOnce(kovs, {}, cache.path());
-            bareSample = startOnce(self, {QStringLiteral("--bare")}, cache.path());
-        } else {
-            bareSample = startOnce(self, {QStringLiteral("--bare")}, cache.path());
-            appSample = startOnce(kovs, {}, cache.path());
-        }
-        if (!appSample || !bareSample)
+    for (const Side &side : sides)
+        if (!startOnce(side.program, side.arguments, cache.path()))
             return 1;
-        appTimes.push_back(appSample->milliseconds);
-        bareTimes.push_back(bareSample->milliseconds);
-        ratios.push_back(appSample->milliseconds / bareSample->milliseconds);
-        appProcessor.push_back(appSample->processorMilliseconds);
-        bareProcessor.push_back(bareSample->processorMilliseconds);
-        processorRatios.push_back(appSample->processorMilliseconds / std::max(1.0, bareSample->processorMilliseconds));
-        appMemory.push_back(appSample->residentMegabytes);
-        bareMemory.push_back(bareSample->residentMegabytes);
-        extraMemory.push_back(appSample->residentMegabytes - bareSample->residentMegabytes);
+    for (int round = 0; round < rounds; ++round) {
+        // Which side goes first turns each round, so a drift in the machine's speed falls on all.
+        for (std::size_t turn = 0; turn < sides.size(); ++turn) {
+            Side &side = sides[(std::size_t(round) + turn) % sides.size()];
+            const std::optional<Sample> sample = startOnce(side.program, side.arguments, cache.path());
+            if (!sample)
+                return 1;
+            side.samples.push_back(*sample);
+        }
     }
-    const auto [lowRatio, highRatio] = std::minmax_element(ratios.begin(), ratios.end());
-    const auto [lowExtra, highExtra] = std::minmax_element(extraMemory.begin(), extraMemory.end());
+    // The median, lowest and highest of a figure over the rounds, of one side against another.
+    const auto figure = [rounds](const Side &over, const Side &under, auto &&compare) {
+        std::vector<double> values;
+        for (int round = 0; round < rounds; ++round)
+            values.push_back(compare(over.samples[std::size_t(round)], under.samples[std::size_t(round)]));
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return std::array<double, 3>{median(values), *low, *high};
+    };
+    const auto of = [](const Side &side, double Sample::*field) {
+        std::vector<double> values;
+        for (const Sample &sample : side.samples)
+            values.push_back(sample.*field);
+        return median(values);
+    };
+    const auto slower = [](const Sample &a, const Sample &b) { return a.milliseconds / b.milliseconds; };
+    const auto time = figure(appSide, bareSide, slower);
     std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms, %d rounds; goal <= 1.25x: %s\n",
-                "start to first frame, app at sign-in / bare window", median(ratios), *lowRatio, *highRatio,
-                median(appTimes), median(bareTimes), rounds, median(ratios) <= 1.25 ? "met" : "NOT MET");
+                "start to first frame, app at sign-in / bare window", time[0], time[1], time[2],
+                of(appSide, &Sample::milliseconds), of(bareSide, &Sample::milliseconds), rounds,
+                time[0] <= 1.25 ? "met" : "NOT MET");
     // The same start in processor time (all threads), which a machine busy with other work disturbs less.
-    const auto [lowProcessor, highProcessor] = std::minmax_element(processorRatios.begin(), processorRatios.end());
+    const auto processor = figure(appSide, bareSide, [](const Sample &a, const Sample &b) {
+        return a.processorMilliseconds / std::max(1.0, b.processorMilliseconds);
+    });
     std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock figure)\n",
-                "  the same in processor time", median(processorRatios), *lowProcessor, *highProcessor,
-                median(appProcessor), median(bareProcessor));
+                "  the same in processor time", processor[0], processor[1], processor[2],
+                of(appSide, &Sample::processorMilliseconds), of(bareSide, &Sample::processorMilliseconds));
+    const auto extra = [](const Sample &a, const Sample &b) { return a.residentMegabytes - b.residentMegabytes; };
+    const auto memory = figure(appSide, bareSide, extra);
     std::printf("%-58s +%.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB; goal <= +25 MB: %s\n",
-                "resident memory, app at sign-in - bare window", median(extraMemory), *lowExtra, *highExtra,
-                median(appMemory), median(bareMemory), median(extraMemory) <= 25 ? "met" : "NOT MET");
+                "resident memory, app at sign-in - bare window", memory[0], memory[1], memory[2],
+                of(appSide, &Sample::residentMegabytes), of(bareSide, &Sample::residentMegabytes),
+                memory[0] <= 25 ? "met" : "NOT MET");
+    const auto text = figure(textSide, bareSide, extra);
+    const auto textTime = figure(textSide, bareSide, slower);
+    std::printf("%-58s %+.1f MB (%.1f-%.1f), %.2fx in time (not judged: what any text costs)\n",
+                "  bare window with one line of text - bare window", text[0], text[1], text[2], textTime[0]);
     return 0;
 }

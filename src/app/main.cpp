@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QWindow>
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -83,16 +84,21 @@ int main(int argc, char *argv[])
     if (auto *quickWindow =
             engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         quickWindow && logStart().isDebugEnabled()) {
-        auto marked = std::make_shared<bool>(false);
-        QObject::connect(quickWindow, &QQuickWindow::frameSwapped, quickWindow, [marked, &sinceStart] {
-            if (std::exchange(*marked, true))
-                return;
-            // Processor time too: on a busy machine it moves far less than the time on the clock.
-            timespec used{};
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-            qCDebug(logStart, "window shown %lld ms after start, %lld ms of processor time",
-                    qint64(sinceStart.elapsed()), qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
-        });
+        // Marked on the thread that drew the frame, the moment it is on screen: a queued mark would wait for
+        // whatever the window's thread does next (building the sign-in screen) and count that too.
+        auto marked = std::make_shared<std::atomic_flag>();
+        QObject::connect(
+            quickWindow, &QQuickWindow::frameSwapped, quickWindow,
+            [marked, &sinceStart] {
+                if (marked->test_and_set())
+                    return;
+                // Processor time too: on a busy machine it moves far less than the time on the clock.
+                timespec used{};
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+                qCDebug(logStart, "window shown %lld ms after start, %lld ms of processor time",
+                        qint64(sinceStart.elapsed()), qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
+            },
+            Qt::DirectConnection);
     }
     // A later launch or a browser sign-in coming back brings the window to the front.
     if (auto *window =

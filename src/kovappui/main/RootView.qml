@@ -9,13 +9,14 @@ import Kovs
 // The two screens are named by their files, not by their types, so that their files (the main view's
 // are nearly all of the module's) are read when a screen is first shown, not before the window's first
 // frame: naming MainView here made the window take three times as long to appear.
-Rectangle {
+//
+// It paints no background: the window (and each scene's window) is already cleared to the canvas colour,
+// and a fill of its own would cover the whole window once more on every frame.
+Item {
     id: root
 
     // Null only while the file is made without one (the screen check of every module file).
     required property AppModel app
-
-    color: Theme.canvas
 
     Component.onCompleted: {
         if (root.app)
