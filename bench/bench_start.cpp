@@ -156,7 +156,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     const QString kovs = QString::fromLocal8Bit(argv[1]);
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const QString self = QCoreApplication::applicationFilePath();
     // The bare window with a line of text is not judged: it shows what any window that draws text pays
     // and the empty one does not (the fonts are found and read; a software OpenGL driver also compiles a
