@@ -188,8 +188,15 @@ struct Stream
                     shown->frame();
                 },
                 [this] {
-                    if (!shown || shown->deltas >= deltasPerReply)
+                    if (!shown || shown->deltas >= deltasPerReply) {
+                        shown.reset();
                         shown = std::make_unique<Shown>(engine, rows, replyLength);
+                        // What the fixtures left to delete and the script heap they filled are not a
+                        // delta's cost: left for later, they fell on the timed deltas, more of them the
+                        // longer the reply.
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                        engine.collectGarbage();
+                    }
                 }};
     }
 };
