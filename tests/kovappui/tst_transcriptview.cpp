@@ -125,10 +125,15 @@ private slots:
         QTRY_VERIFY(shown.atEnd());
         QTRY_VERIFY(shown.rows().contains(u"m50"_s));
 
-        // Rows made ahead of scrolling exist, and do not count.
+        // What is on screen counts.
         QTRY_COMPARE(shown.tracker()->seen(), shown.onScreen());
         QVERIFY(shown.tracker()->seen().contains(u"m50"_s));
-        QVERIFY(shown.rows().size() > shown.onScreen().size());
+
+        // Scrolled up a little, the newest rows stay made under the view, and do not count.
+        shown.list->setProperty("contentY", shown.contentY() - 200);
+        QTRY_COMPARE(shown.tracker()->seen(), shown.onScreen());
+        QVERIFY(shown.rows().contains(u"m50"_s));
+        QVERIFY(!shown.tracker()->seen().contains(u"m50"_s));
 
         // Scrolled to the top, the rows there count and the newest no longer do.
         shown.list->setProperty("contentY", shown.list->property("originY"));

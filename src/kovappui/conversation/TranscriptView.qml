@@ -8,6 +8,13 @@ import Kovs.Conversation
 // an anchor at the very end. The column is at most one column wide and centred. It opens at the newest
 // end, follows a new or growing last message unless the "New messages" divider is placed, and brings the
 // divider's message to the top when one is placed. Rows on screen in the active window count as read.
+//
+// The rows are laid out from the bottom up, newest first: a row's height is known only once its text is
+// laid out, a polish or a lazy layout step after the row is made, and rows that grow then push the rows
+// made after them away from the list's start. From the bottom, that start is the newest end, so a view
+// that stands at the end stays there by itself while a reply streams or older rows settle, and nothing
+// chases the list's content height, an estimate that swings as rows a hundred times taller than others
+// are made and dropped.
 ListView {
     id: root
 
@@ -29,17 +36,19 @@ ListView {
     // How far the arrow keys scroll.
     readonly property real lineStep: 2 * Theme.spacingXLarge
 
+    // The list's start is the newest end, at the bottom; its end is the top.
     function showEnd() {
         root.positioning = true;
-        root.positionViewAtEnd();
+        root.positionViewAtBeginning();
         root.positioning = false;
         root.pinnedToEnd = true;
     }
 
+    // Puts the transcript's row `row` at the top of the view.
     function showRow(row: int) {
         root.pinnedToEnd = false;
         root.positioning = true;
-        root.positionViewAtIndex(row, ListView.Beginning);
+        root.positionViewAtIndex(rows.fromSource(row), ListView.End);
         root.positioning = false;
     }
 
@@ -66,7 +75,12 @@ ListView {
         if (root.Window.activeFocusItem)
             root.reveal(root.Window.activeFocusItem);
     }
-    model: conversation ? conversation.transcript : null
+    model: ReversedRows {
+        id: rows
+
+        conversation: root.conversation
+    }
+    verticalLayoutDirection: ListView.BottomToTop
     spacing: Theme.spacingLarge + Theme.spacingHair
     clip: true
     focus: true
@@ -78,6 +92,9 @@ ListView {
         if (!root.positioning && !root.atYEnd)
             root.pinnedToEnd = false;
     }
+    // The newest row's place is known exactly, so putting it back at the bottom settles at once: when it
+    // grows the list keeps its top where it was, and a taller or shorter view or a work log that grows under
+    // the rows moves the bottom too.
     onContentHeightChanged: {
         if (root.pinnedToEnd)
             root.showEnd();
@@ -101,7 +118,7 @@ ListView {
         else if (event.key === Qt.Key_PageDown)
             root.scrollBy(root.height);
         else if (event.key === Qt.Key_Home)
-            root.positionViewAtBeginning();
+            root.positionViewAtEnd();
         else if (event.key === Qt.Key_End)
             root.showEnd();
         else
@@ -114,19 +131,32 @@ ListView {
     }
 
     // qmllint disable unqualified
-    header: Item {
+    // The bottom, under the newest row.
+    header: Column {
         width: root.width
-        height: root.conversation && root.conversation.hasMore ? loadEarlier.implicitHeight + 2 * Theme.spacingLarge : Theme.spacingLarge
+        topPadding: Theme.spacingLarge
 
-        SecondaryButton {
-            id: loadEarlier
+        // The tool calls that came without a message.
+        WorkLogCard {
+            id: looseLog
 
-            objectName: "loadEarlierButton"
-            anchors.centerIn: parent
-            visible: root.conversation !== null && root.conversation.hasMore
-            enabled: root.conversation !== null && !root.conversation.isLoadingOlder
-            text: root.screen.loadEarlierTitle(root.conversation !== null && root.conversation.isLoadingOlder)
-            onClicked: root.screen.loadOlder()
+            x: (root.width - width) / 2
+            width: root.columnWidth
+            visible: looseLog.workLog.hasLog
+            startsCollapsed: false
+            onCollapseToggled: collapsed => looseLog.collapseChoice = collapsed
+
+            workLog: WorkLogPresentation {
+                conversation: root.conversation
+                loose: true
+            }
+        }
+
+        // The end of the transcript: what "follow" brings into view.
+        Item {
+            objectName: "bottomAnchor"
+            width: root.width
+            height: 1
         }
     }
 
@@ -192,31 +222,20 @@ ListView {
         }
     }
 
-    footer: Column {
+    // The top: older messages on request.
+    footer: Item {
         width: root.width
-        topPadding: Theme.spacingLarge
+        height: root.conversation && root.conversation.hasMore ? loadEarlier.implicitHeight + 2 * Theme.spacingLarge : Theme.spacingLarge
 
-        // The tool calls that came without a message.
-        WorkLogCard {
-            id: looseLog
+        SecondaryButton {
+            id: loadEarlier
 
-            x: (root.width - width) / 2
-            width: root.columnWidth
-            visible: looseLog.workLog.hasLog
-            startsCollapsed: false
-            onCollapseToggled: collapsed => looseLog.collapseChoice = collapsed
-
-            workLog: WorkLogPresentation {
-                conversation: root.conversation
-                loose: true
-            }
-        }
-
-        // The end of the transcript: what "follow" brings into view.
-        Item {
-            objectName: "bottomAnchor"
-            width: root.width
-            height: 1
+            objectName: "loadEarlierButton"
+            anchors.centerIn: parent
+            visible: root.conversation !== null && root.conversation.hasMore
+            enabled: root.conversation !== null && !root.conversation.isLoadingOlder
+            text: root.screen.loadEarlierTitle(root.conversation !== null && root.conversation.isLoadingOlder)
+            onClicked: root.screen.loadOlder()
         }
     }
 
@@ -225,6 +244,10 @@ ListView {
     TranscriptReadTracker {
         view: root
         conversation: root.conversation
+    }
+
+    TranscriptTabOrder {
+        view: root
     }
 
     TranscriptScroller {

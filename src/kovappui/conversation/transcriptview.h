@@ -73,6 +73,39 @@ private:
     bool m_queued = false;
 };
 
+// Keeps the keyboard's Tab order through the transcript the order on screen, top to bottom. Tab follows
+// the order of the list's content children, and the list adds a row as it makes it: at the end, wherever the
+// row is shown. Rows, the header and the footer are put in the order of their places once the list has laid
+// them out.
+class TranscriptTabOrder : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The transcript's list view (any Flickable).
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+
+public:
+    explicit TranscriptTabOrder(QObject *parent = nullptr);
+
+    QQuickItem *view() const { return m_view; }
+    void setView(QQuickItem *view);
+
+    // Puts the children of `content` in the order of their places, top to bottom; returns whether any moved.
+    static bool order(QQuickItem *content);
+
+Q_SIGNALS:
+    void viewChanged();
+
+private:
+    void scheduleOrder();
+
+    QPointer<QQuickItem> m_view;
+    QPointer<QQuickItem> m_content;
+    QMetaObject::Connection m_connection;
+    bool m_queued = false;
+};
+
 // Where the transcript jumps. It opens at the newest end; a new last message or a growing last message
 // brings the end back into view, unless the "New messages" divider is placed; a divider that is placed
 // (at the first look too) brings its message to the top. Older messages put on top move nothing.

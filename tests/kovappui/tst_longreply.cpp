@@ -1,0 +1,341 @@
+// Long content in the shown conversation, in the signed-in window at the sizes a user can give it: a long
+// message arrives while the view stands at the end and a long reply streams after it, in one paragraph, as a
+// code block, as a table and as short paragraphs; and a conversation opens whose newest replies are each
+// tens of kilobytes. Whatever the shape, the window keeps drawing, the view ends at the end of the reply and
+// stays there once the stream is over, and the list makes a bounded number of rows rather than making and
+// dropping them on every pass.
+
+#include "app/appmodel.h"
+#include "conversation/conversationmodel.h"
+#include "main/mainwindowmodel.h"
+#include "quicktest.h"
+#include "windowfixture.h"
+
+#include "../kovkit/app/appfixture.h"
+#include "../kovkit/conversation/conversationfixture.h"
+#include "asynctest.h"
+#include "testmain.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+namespace kov::tst_longreply {
+
+using namespace Qt::StringLiterals;
+using kov::test::named;
+using kov::test::visibleNamed;
+
+namespace {
+
+enum class Shape { paragraph, codeBlock, table, shortParagraphs };
+
+// Text of about `size` characters in the given shape, ending with `last`, which no other part repeats.
+QString longText(Shape shape, qsizetype size, const QString &last)
+{
+    static const QStringList words{u"the"_s,    u"river"_s, u"carries"_s, u"stones"_s, u"past"_s,    u"old"_s,
+                                   u"mills"_s,  u"while"_s, u"herons"_s,  u"wait"_s,   u"in"_s,      u"reeds"_s,
+                                   u"and"_s,    u"every"_s, u"bridge"_s,  u"counts"_s, u"its"_s,     u"arches"_s,
+                                   u"slowly"_s, u"under"_s, u"a"_s,       u"pale"_s,   u"morning"_s, u"sky"_s};
+    QString text;
+    int word = 0;
+    int line = 0;
+    switch (shape) {
+    case Shape::paragraph:
+        while (text.size() < size) {
+            text += words[word++ % words.size()];
+            text += word % 13 == 0 ? u". "_s : u" "_s;
+        }
+        break;
+    case Shape::codeBlock:
+        text = u"```cpp\n"_s;
+        while (text.size() < size)
+            text += u"    value_%1 = compute(value_%2, %3); // %4\n"_s.arg(line, 0).arg(line - 1).arg(line * 7).arg(
+                words[line % words.size()]),
+                ++line;
+        break;
+    case Shape::table:
+        text = u"| step | name | note |\n|---|---|---|\n"_s;
+        while (text.size() < size)
+            text += u"| %1 | %2 | %3 %4 %5 |\n"_s.arg(line)
+                        .arg(words[line % words.size()])
+                        .arg(words[(line + 3) % words.size()], words[(line + 5) % words.size()],
+                             words[(line + 7) % words.size()]),
+                ++line;
+        break;
+    case Shape::shortParagraphs:
+        while (text.size() < size) {
+            text += words[word++ % words.size()];
+            text += word % 29 == 0 ? u".\n\n"_s : u" "_s;
+        }
+        break;
+    }
+    return text + u' ' + last;
+}
+
+EventEnvelope liveEvent(const QString &conversationId, qint64 sequence, EventPayload payload)
+{
+    EventEnvelope e = kov::test::envelope(sequence, std::move(payload), QString(), u"run_1"_s);
+    e.conversationId = conversationId;
+    return e;
+}
+
+Message messageOf(const QString &conversationId, const QString &id, qint64 sequence, MessageRole role,
+                  const QString &content, MessageStatus status = MessageStatus::complete)
+{
+    Message m = kov::test::message(id, sequence, role, content, status,
+                                   role == MessageRole::assistant ? std::optional(u"run_1"_s) : std::nullopt);
+    m.conversationId = conversationId;
+    return m;
+}
+
+// Counts the rows the list makes: each delegate is a new child of its content item. A list that settles
+// makes each row once and again only as it scrolls; one that does not makes them on every pass.
+class RowsMade : public QObject
+{
+public:
+    explicit RowsMade(QQuickItem *list)
+        : m_content(list->property("contentItem").value<QQuickItem *>())
+    {
+        look();
+        connect(m_content, &QQuickItem::childrenChanged, this, &RowsMade::look);
+    }
+
+    int count() const { return m_count; }
+
+private:
+    void look()
+    {
+        for (QQuickItem *child : m_content->childItems()) {
+            if (m_known.contains(child))
+                continue;
+            m_known.insert(child);
+            ++m_count;
+            // An address can come back for a new row once the old one is gone.
+            connect(child, &QObject::destroyed, this, [this, child] { m_known.remove(child); });
+        }
+    }
+
+    QQuickItem *m_content;
+    QSet<QQuickItem *> m_known;
+    int m_count = 0;
+};
+
+// The list's rectangle in the window and an item's, to tell whether the item's end is on screen.
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+class TestLongReply : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::test::prepareWindowTests(); }
+
+private Q_SLOTS:
+    void initTestCase() { kov::test::startWindowTests(); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+    void init() { kov::test::QmlProblems::list().clear(); }
+    void cleanup() { kov::test::drainEventLoop(); }
+
+    void aLongMessageAndReplyStreamWhileAtTheEnd_data();
+    void aLongMessageAndReplyStreamWhileAtTheEnd();
+    void aConversationWithLongRepliesOpensAtItsEnd_data();
+    void aConversationWithLongRepliesOpensAtItsEnd();
+
+private:
+    struct Window : kov::test::SignedInWindow
+    {
+        Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+    };
+
+    // Opens Scout's conversation over `history` in a window of `size` and waits until it is drawn at its end.
+    static QQuickItem *openConversation(Window &w, QSize size, const QList<Message> &history);
+    // A frame drawn: every pending polish done, as the window does before it paints.
+    static void drawFrame(Window &w) { w.view->window.grabWindow(); }
+    // Checks that the view stays put over frames and stands at its end with `last` on screen.
+    static void checkSettledAtEnd(Window &w, QQuickItem *list, const QString &last);
+};
+
+QQuickItem *TestLongReply::openConversation(Window &w, QSize size, const QList<Message> &history)
+{
+    w.view = nullptr;
+    w.app.api->answer(u"listKovs"_s, QList<Kov>{w.scout});
+    w.app.startSignedIn();
+    w.view = std::make_unique<kov::test::RootWindow>(w.app.app.get(), size);
+    if (!w.view->root)
+        qWarning("%s", qPrintable(w.view->error));
+    if (!w.view->root || !QTest::qWaitForWindowExposed(&w.view->window))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return named(w.content(), u"mainView"_s) != nullptr; }))
+        return nullptr;
+    QQuickItem *main = named(w.content(), u"mainView"_s);
+    w.window = main->property("window").value<MainWindowModel *>();
+    w.panels = main->property("panels").value<PanelRouter *>();
+    if (!QTest::qWaitFor([&] { return w.window->activeCount() == 1; }))
+        return nullptr;
+
+    Snapshot snapshot = kov::test::snapshot(history.isEmpty() ? 0 : history.constLast().sequence, history);
+    snapshot.conversation.id = w.scout.conversationId;
+    snapshot.conversation.kovId = w.scout.id;
+    w.app.api->answer(u"snapshot"_s, snapshot);
+    w.window->select(w.scout.id);
+    QQuickItem *list = nullptr;
+    if (!QTest::qWaitFor([&] {
+            list = named(w.content(), u"transcript"_s);
+            return list && list->isVisible() && list->property("count").toInt() == history.size();
+        }))
+        return nullptr;
+    return list;
+}
+
+void TestLongReply::checkSettledAtEnd(Window &w, QQuickItem *list, const QString &last)
+{
+    // Settled: the same place over several frames in a row, soon after the last change. What is around the
+    // list may still settle meanwhile (the composer, the status area), which moves it a little, once.
+    qreal place = list->property("contentY").toReal();
+    int still = 0;
+    for (int frame = 0; frame < 60 && still < 5; ++frame) {
+        QTest::qWait(20);
+        drawFrame(w);
+        const qreal now = list->property("contentY").toReal();
+        still = now == place ? still + 1 : 0;
+        place = now;
+    }
+    QVERIFY2(still >= 5, "the view keeps moving");
+    QVERIFY(list->property("atYEnd").toBool());
+
+    // The reply whose text ends with `last` is drawn, and its end is inside the list's rectangle.
+    QQuickItem *reply = nullptr;
+    for (QQuickItem *item : visibleNamed(list, u"messageText"_s))
+        if (item->property("source").toString().endsWith(last))
+            reply = item;
+    QVERIFY2(reply, "the reply is not drawn");
+    const QRectF shown = sceneRect(list);
+    const QRectF drawn = sceneRect(reply);
+    QVERIFY2(drawn.bottom() <= shown.bottom() + 1 && drawn.bottom() > shown.top(),
+             qPrintable(u"the reply ends at %1, the list shows %2 to %3"_s.arg(drawn.bottom())
+                            .arg(shown.top())
+                            .arg(shown.bottom())));
+}
+
+void TestLongReply::aLongMessageAndReplyStreamWhileAtTheEnd_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<QSize>("size");
+    const QSize shipped(1240, 720);
+    const QSize smallest(640, 480);
+    QTest::newRow("one paragraph") << Shape::paragraph << shipped;
+    QTest::newRow("one paragraph, smallest window") << Shape::paragraph << smallest;
+    QTest::newRow("code block") << Shape::codeBlock << shipped;
+    QTest::newRow("code block, smallest window") << Shape::codeBlock << smallest;
+    QTest::newRow("table") << Shape::table << shipped;
+    QTest::newRow("short paragraphs") << Shape::shortParagraphs << shipped;
+}
+
+void TestLongReply::aLongMessageAndReplyStreamWhileAtTheEnd()
+{
+    QFETCH(Shape, shape);
+    QFETCH(QSize, size);
+
+    Window w;
+    const QString cv = w.scout.conversationId;
+    // Earlier messages, two of the replies long ones.
+    QList<Message> history;
+    for (int i = 1; i <= 12; ++i) {
+        const qsizetype size = i == 8 ? 9000 : i == 10 ? 20000 : 300;
+        history.append(
+            messageOf(cv, u"h%1"_s.arg(i), i, i % 2 ? MessageRole::user : MessageRole::assistant,
+                      longText(size > 300 ? Shape::paragraph : Shape::shortParagraphs, size, u"(%1)"_s.arg(i))));
+    }
+    QQuickItem *list = openConversation(w, size, history);
+    QVERIFY(list);
+    drawFrame(w);
+    QTRY_VERIFY(list->property("atYEnd").toBool());
+    RowsMade made(list);
+    EventChannel::Producer stream = w.app.events->producer(cv);
+
+    // A long message posted from elsewhere: it is the end of the conversation, and it is drawn there.
+    const QString asked = longText(Shape::paragraph, 6000, u"What do you make of it?"_s);
+    qint64 sequence = history.size() + 1;
+    stream.yield(
+        liveEvent(cv, sequence,
+                  EventPayload(EventType::messageCreated, messageOf(cv, u"u1"_s, sequence, MessageRole::user, asked))));
+    QTRY_COMPARE(list->property("count").toInt(), history.size() + 1);
+    checkSettledAtEnd(w, list, u"What do you make of it?"_s);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The reply streams in as small pieces do, a frame drawn between them.
+    const QString reply = longText(shape, 12000, u"That is all I know."_s);
+    const qint64 replySequence = ++sequence;
+    stream.yield(
+        liveEvent(cv, replySequence,
+                  EventPayload(EventType::messageCreated, messageOf(cv, u"a1"_s, replySequence, MessageRole::assistant,
+                                                                    u""_s, MessageStatus::streaming))));
+    QTRY_COMPARE(list->property("count").toInt(), history.size() + 2);
+    constexpr qsizetype piece = 240;
+    for (qsizetype at = 0; at < reply.size(); at += piece) {
+        stream.yield(liveEvent(cv, ++sequence,
+                               EventPayload(EventType::messageDelta, MessageDelta{u"a1"_s, reply.mid(at, piece)})));
+        QCoreApplication::processEvents();
+        drawFrame(w);
+    }
+    stream.yield(liveEvent(cv, ++sequence,
+                           EventPayload(EventType::messageCompleted,
+                                        messageOf(cv, u"a1"_s, replySequence, MessageRole::assistant, reply))));
+    ConversationModel *conversation = w.app.app->conversationModel(w.scout);
+    QTRY_COMPARE(conversation->store()->messages().constLast().status, MessageStatus::complete);
+    QTRY_COMPARE(conversation->store()->messages().constLast().content, reply);
+
+    checkSettledAtEnd(w, list, u"That is all I know."_s);
+    // Each row made about once: the ones on screen, the ones scrolled past, a few made again.
+    QVERIFY2(made.count() <= 2 * (history.size() + 2) + 8, qPrintable(QString::number(made.count())));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestLongReply::aConversationWithLongRepliesOpensAtItsEnd_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("shipped window") << QSize(1240, 720);
+    QTest::newRow("smallest window") << QSize(640, 480);
+}
+
+void TestLongReply::aConversationWithLongRepliesOpensAtItsEnd()
+{
+    QFETCH(QSize, size);
+
+    Window w;
+    const QString cv = w.scout.conversationId;
+    // The newest fifty messages; six of the replies among them are over 70 KB each, the last one too.
+    QList<Message> history;
+    const Shape shapes[] = {Shape::paragraph, Shape::codeBlock, Shape::shortParagraphs, Shape::table};
+    int longOnes = 0;
+    for (int i = 1; i <= 50; ++i) {
+        const bool user = i % 2 == 1;
+        const bool isLong = !user && (i == 50 || i % 8 == 0) && longOnes < 6;
+        longOnes += isLong ? 1 : 0;
+        const QString last = u"(end of %1)"_s.arg(i);
+        const QString text =
+            isLong ? longText(shapes[longOnes % 4], 72 * 1024, last) : longText(Shape::shortParagraphs, 200, last);
+        history.append(messageOf(cv, u"m%1"_s.arg(i), i, user ? MessageRole::user : MessageRole::assistant, text));
+    }
+    QCOMPARE(longOnes, 6);
+    QQuickItem *list = openConversation(w, size, history);
+    QVERIFY(list);
+    RowsMade made(list);
+    checkSettledAtEnd(w, list, u"(end of 50)"_s);
+    QVERIFY2(made.count() <= 16, qPrintable(QString::number(made.count())));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+} // namespace kov::tst_longreply
+
+KOVS_TEST_MAIN(kov::tst_longreply::TestLongReply);
+#include "tst_longreply.moc"
