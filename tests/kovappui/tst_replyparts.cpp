@@ -151,61 +151,103 @@ private slots:
         }
     }
 
-    // Where a streaming reply is cut: after a blank line outside a code fence, before a line with more than
-    // blanks. Each part drawn on its own renders exactly as its stretch of the whole.
+    // Where a streaming reply is cut, once a part holds the minimum: after a blank line outside a code fence,
+    // before a line with more than blanks; at a line inside a fence, the part carrying the fence it continues;
+    // at another line, unless a mark before it could still pair with one after it; and in a line that runs
+    // on, after a sentence once the part holds the run-on length, else after a word from twice it. Each part
+    // drawn on its own renders exactly as its stretch of the whole.
     void cuts_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QStringList>("fences");
         QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("runOn");
 
-        QTest::newRow("one paragraph") << u"One line\nand another"_s << QStringList{u"One line\nand another"_s} << 0;
+        const QStringList none{QString(), QString(), QString()};
+        QTest::newRow("lines") << u"One line\nand another"_s << QStringList{u"One line\n"_s, u"and another"_s}
+                               << none.first(2) << 0 << 1000;
         QTest::newRow("paragraphs") << u"First.\n\nSecond.\n\nThird."_s
-                                    << QStringList{u"First.\n\n"_s, u"Second.\n\n"_s, u"Third."_s} << 0;
+                                    << QStringList{u"First.\n\n"_s, u"Second.\n\n"_s, u"Third."_s} << none << 0 << 1000;
         QTest::newRow("emphasis never pairs across a blank line")
-            << u"*open\n\nclose*"_s << QStringList{u"*open\n\n"_s, u"close*"_s} << 0;
+            << u"*open\n\nclose*"_s << QStringList{u"*open\n\n"_s, u"close*"_s} << none.first(2) << 0 << 1000;
+        QTest::newRow("emphasis across lines holds them together")
+            << u"a *b\nc* d"_s << QStringList{u"a *b\nc* d"_s} << none.first(1) << 0 << 1000;
+        QTest::newRow("a link's text across lines holds them together")
+            << u"See [the\nnotes](https://a.test)"_s << QStringList{u"See [the\nnotes](https://a.test)"_s}
+            << none.first(1) << 0 << 1000;
+        QTest::newRow("closed brackets, a lone star and words with underscores do not")
+            << u"See [1] and 2 * 3 in read_file\nthen stop"_s
+            << QStringList{u"See [1] and 2 * 3 in read_file\n"_s, u"then stop"_s} << none.first(2) << 0 << 1000;
         QTest::newRow("several blank lines, one with spaces")
-            << u"a\n\n  \n\nb"_s << QStringList{u"a\n\n  \n\n"_s, u"b"_s} << 0;
+            << u"a\n\n  \n\nb"_s << QStringList{u"a\n\n  \n\n"_s, u"b"_s} << none.first(2) << 0 << 1000;
         QTest::newRow("a line of blanks then text")
-            << u"a\n\n   b **c**"_s << QStringList{u"a\n\n"_s, u"   b **c**"_s} << 0;
-        QTest::newRow("CR LF breaks") << u"a\r\n\r\n**b**\r\n"_s << QStringList{u"a\r\n\r\n"_s, u"**b**\r\n"_s} << 0;
-        QTest::newRow("a blank line inside a fence does not cut")
+            << u"a\n\n   b **c**"_s << QStringList{u"a\n\n"_s, u"   b **c**"_s} << none.first(2) << 0 << 1000;
+        QTest::newRow("CR LF breaks") << u"a\r\n\r\n**b**\r\n"_s << QStringList{u"a\r\n\r\n"_s, u"**b**\r\n"_s}
+                                      << none.first(2) << 0 << 1000;
+        QTest::newRow("a fence is cut at its lines, never at a blank one")
             << u"Code:\n\n```\n**x**\n\n__y__\n```\n\nAfter"_s
-            << QStringList{u"Code:\n\n"_s, u"```\n**x**\n\n__y__\n```\n\n"_s, u"After"_s} << 0;
-        QTest::newRow("an open fence holds the rest")
-            << u"```py\ndef f(**kwargs):\n\n    pass"_s << QStringList{u"```py\ndef f(**kwargs):\n\n    pass"_s} << 0;
-        QTest::newRow("trailing blank line: nothing to cut yet") << u"Done.\n\n"_s << QStringList{u"Done.\n\n"_s} << 0;
+            << QStringList{u"Code:\n\n"_s, u"```\n"_s, u"**x**\n\n"_s, u"__y__\n"_s, u"```\n\n"_s, u"After"_s}
+            << QStringList{QString(), QString(), u"```"_s, u"```"_s, u"```"_s, QString()} << 0 << 1000;
+        QTest::newRow("an open fence, with its info string")
+            << u"```py\ndef f(**kwargs):\n\n    pass"_s
+            << QStringList{u"```py\n"_s, u"def f(**kwargs):\n\n"_s, u"    pass"_s}
+            << QStringList{QString(), u"```py"_s, u"```py"_s} << 0 << 1000;
+        QTest::newRow("a long line in a fence is not cut inside")
+            << u"~~~\nlet value = compute(first, second, third);"_s
+            << QStringList{u"~~~\n"_s, u"let value = compute(first, second, third);"_s}
+            << QStringList{QString(), u"~~~"_s} << 2 << 1000;
+        QTest::newRow("trailing blank line: nothing to cut yet")
+            << u"Done.\n\n"_s << QStringList{u"Done.\n\n"_s} << none.first(1) << 0 << 1000;
         QTest::newRow("a part holds at least the minimum")
-            << u"a\n\nbb\n\ncccccccc\n\nd\n\ne"_s << QStringList{u"a\n\nbb\n\ncccccccc\n\n"_s, u"d\n\ne"_s} << 8;
+            << u"a\n\nbb\n\ncccccccc\n\nd\n\ne"_s << QStringList{u"a\n\nbb\n\ncccccccc\n\n"_s, u"d\n\ne"_s}
+            << none.first(2) << 8 << 1000;
         QTest::newRow("links and code in both parts")
             << u"See [a](https://a.test) and `x`.\n\n<b>not a tag</b> [b](javascript:alert(1))"_s
             << QStringList{u"See [a](https://a.test) and `x`.\n\n"_s, u"<b>not a tag</b> [b](javascript:alert(1))"_s}
-            << 0;
+            << none.first(2) << 0 << 1000;
+        QTest::newRow("a line that runs on is cut after a sentence")
+            << u"Aa bb. Cc dd. Ee ff. Gg hh."_s << QStringList{u"Aa bb. Cc dd. "_s, u"Ee ff. Gg hh."_s} << none.first(2)
+            << 4 << 8;
+        QTest::newRow("and after a word when no sentence ends")
+            << u"one two three four five six"_s << QStringList{u"one two three "_s, u"four five "_s, u"six"_s} << none
+            << 2 << 4;
+        QTest::newRow("but not where a mark could still pair")
+            << u"one *two three four five six"_s << QStringList{u"one *two three four five six"_s} << none.first(1) << 2
+            << 4;
     }
     void cuts()
     {
         QFETCH(QString, source);
         QFETCH(QStringList, parts);
+        QFETCH(QStringList, fences);
         QFETCH(int, minimum);
+        QFETCH(int, runOn);
 
         ReplyParts model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setMinimumLength(minimum);
+        model.setRunOnLength(runOn);
         model.setStreaming(true);
         model.setSource(source);
         QCOMPARE(model.parts(), parts);
+        QCOMPARE(model.fences(), fences);
 
-        // Drawn apart, the parts give the whole's rich text: each part's own last break is drawn by the line
-        // the next part starts on.
+        // Drawn apart, the parts give the whole's rich text: a part cut at a line leaves its last break to the
+        // line the next part starts on; one cut inside a line ends as it is.
         const QStringList drawn = drawnParts(model);
-        QStringList html;
-        for (const QString &part : drawn)
-            html.append(ReplyText::html(part));
-        QCOMPARE(html.join(u"<br/>"_s), ReplyText::html(source));
+        QString html;
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            html += ReplyText::html(drawn[i], fences[i]);
+            if (i + 1 < drawn.size() && parts[i].endsWith(u'\n'))
+                html += u"<br/>"_s;
+        }
+        QCOMPARE(html, ReplyText::html(source));
 
         // Finished, the reply is one part again, so a selection runs across its paragraphs.
         model.setStreaming(false);
         QCOMPARE(drawnParts(model), QStringList{source});
+        QCOMPARE(model.fences(), QStringList{QString()});
     }
 
     // Streamed a chunk at a time, a reply only ever changes its last part or adds parts after it; it ends cut
@@ -215,23 +257,36 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("chunk");
         QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("runOn");
         const QString reply = u"Here is **a plan**.\n\n1. Read `notes.md`\n2. Write *the summary*\n\n"
                               "```\nlet a = 1;\n\nlet b = 2;\n```\n\nSee [the docs](https://docs.test).\r\n\r\nDone."_s;
-        QTest::newRow("a character at a time") << reply << 1 << 0;
-        QTest::newRow("three at a time") << reply << 3 << 0;
-        QTest::newRow("seven at a time") << reply << 7 << 0;
-        QTest::newRow("a character at a time, parts of 30 or more") << reply << 1 << 30;
-        QTest::newRow("five at a time, parts of 30 or more") << reply << 5 << 30;
+        QTest::newRow("a character at a time") << reply << 1 << 0 << 1000;
+        QTest::newRow("three at a time") << reply << 3 << 0 << 1000;
+        QTest::newRow("seven at a time") << reply << 7 << 0 << 1000;
+        QTest::newRow("a character at a time, parts of 30 or more") << reply << 1 << 30 << 1000;
+        QTest::newRow("five at a time, parts of 30 or more") << reply << 5 << 30 << 1000;
+        QString paragraph;
+        for (int i = 0; i < 40; ++i)
+            paragraph += i % 7 == 6 ? u"and *so* on. "_s : i % 5 == 4 ? u"read_file [2] "_s : u"words run on "_s;
+        QTest::newRow("one paragraph, a character at a time") << paragraph << 1 << 20 << 60;
+        QTest::newRow("one paragraph, seven at a time") << paragraph << 7 << 20 << 60;
+        QString code = u"```cpp\n"_s;
+        for (int i = 0; i < 30; ++i)
+            code += u"    value_%1 = compute(*value_%2);\n"_s.arg(i).arg(i + 1);
+        QTest::newRow("an open code block, a character at a time") << code << 1 << 40 << 1000;
+        QTest::newRow("an open code block, eleven at a time") << code << 11 << 40 << 1000;
     }
     void streamedChunksTouchOnlyTheEnd()
     {
         QFETCH(QString, source);
         QFETCH(int, chunk);
         QFETCH(int, minimum);
+        QFETCH(int, runOn);
 
         ReplyParts model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setMinimumLength(minimum);
+        model.setRunOnLength(runOn);
         model.setStreaming(true);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -273,6 +328,7 @@ private slots:
 
         ReplyParts whole;
         whole.setMinimumLength(minimum);
+        whole.setRunOnLength(runOn);
         whole.setStreaming(true);
         whole.setSource(source);
         QCOMPARE(model.parts(), whole.parts());

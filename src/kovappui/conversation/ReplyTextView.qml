@@ -8,7 +8,8 @@ import Kovs.Conversation
 
 // A reply's prose: its inline Markdown drawn as escaped rich text with safe links only, selectable.
 // "Copy" in the context menu puts the stored source on the clipboard, not the drawn text.
-// While the reply streams it is drawn in parts, so a delta lays out only the part it extends. The parts
+// While the reply streams it is drawn in parts, so a delta lays out only the part it extends, however long
+// its paragraph or code block. The parts
 // stand in a layout, not a positioner: a layout's size is there as soon as the row's layout asks, where a
 // positioner's comes a polish later, after the row's layout has left it out. The parts before the last
 // stand in a layout of their own, which a delta leaves alone: a delta then lays out two items here, not
@@ -32,6 +33,8 @@ ColumnLayout {
         id: part
 
         required property string markdown
+        // The code fence this part continues, or empty.
+        required property string fence
 
         signal menuAsked
 
@@ -41,7 +44,7 @@ ColumnLayout {
         persistentSelection: false
         activeFocusOnPress: true
         textFormat: TextEdit.RichText
-        text: ReplyText.proseHtml(part.markdown, Theme.emberText)
+        text: ReplyText.proseHtml(part.markdown, Theme.emberText, part.fence)
         wrapMode: TextEdit.Wrap
         color: Theme.text
         selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
@@ -82,6 +85,7 @@ ColumnLayout {
 
     ReplyPart {
         markdown: parts.tail
+        fence: parts.tailFence
         onMenuAsked: menu.popup()
     }
 

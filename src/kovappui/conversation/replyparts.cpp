@@ -21,8 +21,11 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
-            role != MarkdownRole)
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        if (role == FenceRole)
+            return m_fences.at(index.row());
+        if (role != MarkdownRole)
             return {};
         const Range range = m_ranges.at(index.row());
         return m_parts->m_source.sliced(range.first, range.second - range.first);
@@ -37,8 +40,10 @@ public:
         QList<Range> next;
         for (int row = 0; row + 1 < m_parts->m_starts.size(); ++row)
             next.append(m_parts->range(row));
+        QList<QString> nextFences = m_parts->m_fences.first(next.size());
         qsizetype kept = 0;
         while (kept < m_ranges.size() && kept < next.size() && m_ranges[kept] == next[kept] &&
+               m_fences[kept] == nextFences[kept] &&
                (appended ||
                 QStringView(before).sliced(next[kept].first, next[kept].second - next[kept].first) ==
                     QStringView(m_parts->m_source).sliced(next[kept].first, next[kept].second - next[kept].first)))
@@ -46,11 +51,13 @@ public:
         if (kept < m_ranges.size()) {
             beginRemoveRows({}, int(kept), int(m_ranges.size() - 1));
             m_ranges.resize(kept);
+            m_fences.resize(kept);
             endRemoveRows();
         }
         if (kept < next.size()) {
             beginInsertRows({}, int(kept), int(next.size() - 1));
             m_ranges = std::move(next);
+            m_fences = std::move(nextFences);
             endInsertRows();
         }
     }
@@ -58,11 +65,14 @@ public:
 private:
     ReplyParts *m_parts;
     QList<Range> m_ranges;
+    // The fence each finished part continues.
+    QList<QString> m_fences;
 };
 
 ReplyParts::ReplyParts(QObject *parent)
     : QAbstractListModel(parent)
-    , m_starts(starts({}, false))
+    , m_starts{0}
+    , m_fences{QString()}
     , m_finished(new Finished(this))
 {}
 
@@ -72,11 +82,11 @@ void ReplyParts::setSource(const QString &source)
         return;
     if (m_streaming && !m_starts.isEmpty() && source.startsWith(m_source)) {
         // A streamed delta: every part but the last stays as it is, so the search starts at the last one.
-        QList<qsizetype> next = m_starts;
+        Cuts next{m_starts, m_fences, m_judged};
         extend(next, source);
         update(source, std::move(next), true);
     } else {
-        update(source, starts(source, m_streaming), false);
+        update(source, cuts(source, m_streaming), false);
     }
     Q_EMIT sourceChanged();
 }
@@ -84,7 +94,13 @@ void ReplyParts::setSource(const QString &source)
 void ReplyParts::setMinimumLength(qsizetype length)
 {
     m_minimumLength = length;
-    update(m_source, starts(m_source, m_streaming), false);
+    update(m_source, cuts(m_source, m_streaming), false);
+}
+
+void ReplyParts::setRunOnLength(qsizetype length)
+{
+    m_runOnLength = length;
+    update(m_source, cuts(m_source, m_streaming), false);
 }
 
 void ReplyParts::setStreaming(bool streaming)
@@ -92,7 +108,7 @@ void ReplyParts::setStreaming(bool streaming)
     if (streaming == m_streaming)
         return;
     m_streaming = streaming;
-    update(m_source, starts(m_source, m_streaming), false);
+    update(m_source, cuts(m_source, m_streaming), false);
     Q_EMIT streamingChanged();
 }
 
@@ -145,45 +161,141 @@ int ReplyParts::rowCount(const QModelIndex &parent) const
 
 QVariant ReplyParts::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != MarkdownRole)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == FenceRole)
+        return m_fences.at(index.row());
+    if (role != MarkdownRole)
         return {};
     return drawn(index.row());
 }
 
 QHash<int, QByteArray> ReplyParts::roleNames() const
 {
-    return {{MarkdownRole, "markdown"}};
+    return {{MarkdownRole, "markdown"}, {FenceRole, "fence"}};
 }
 
-QList<qsizetype> ReplyParts::starts(const QString &source, bool streaming) const
+ReplyParts::Cuts ReplyParts::cuts(const QString &source, bool streaming) const
 {
     // Even an empty reply is one (empty) part: drawn as one empty line, as a text item is, never as
     // nothing, which a layout would leave out for good.
-    QList<qsizetype> list{0};
+    Cuts list{{0}, {QString()}, 0};
     if (streaming && !source.isEmpty())
         extend(list, source);
     return list;
 }
 
-void ReplyParts::extend(QList<qsizetype> &starts, const QString &source) const
+void ReplyParts::extend(Cuts &cuts, const QString &source) const
 {
-    // A part ends only once it holds enough text: whether it does depends on its own start and end alone, so
-    // a growing reply keeps the cuts it had.
-    for (const qsizetype start : Markdown::paragraphStarts(source, starts.last())) {
-        if (start - starts.last() >= m_minimumLength)
-            starts.append(start);
+    // A part ends only once it holds enough text, and only where the text before the cut says it may: whether
+    // it does depends on the part's own start and the text up to the cut, so a growing reply keeps the cuts
+    // it had and finds the ones it would have had whole. Lines are taken in order: the places inside a line
+    // that runs on, then the start of the next line.
+    using Kind = Markdown::LineStart::Kind;
+    qsizetype partStart = cuts.starts.last();
+    QString fence = cuts.fences.last();
+    const auto cutAt = [&](qsizetype at, const QString &open) {
+        cuts.starts.append(at);
+        cuts.fences.append(open);
+        partStart = at;
+        fence = open;
+        cuts.judged = at;
+    };
+    const auto cutInside = [&](qsizetype lineStart, qsizetype lineEnd, const QString &open) {
+        // Never inside a line of a code fence.
+        while (open.isEmpty()) {
+            const qsizetype at = cutInLine(source, partStart, lineStart, lineEnd, cuts.judged);
+            if (at < 0)
+                return;
+            if (closedBefore(source, partStart, fence, at))
+                cutAt(at, QString());
+            else
+                cuts.judged = at;
+        }
+    };
+    qsizetype lineStart = partStart;
+    QString lineFence = fence;
+    for (const Markdown::LineStart &line : Markdown::lineStarts(source, partStart, fence)) {
+        cutInside(lineStart, line.at, lineFence);
+        lineStart = line.at;
+        lineFence = line.openFence;
+        // A line is judged once it shows more than blanks, when what it is no longer changes; a blank line is
+        // never the start of a part.
+        if (line.blank || line.at - partStart < m_minimumLength || line.at <= cuts.judged)
+            continue;
+        if (line.kind != Kind::line || closedBefore(source, partStart, fence, line.at))
+            cutAt(line.at, line.openFence);
+        else
+            cuts.judged = line.at;
     }
+    cutInside(lineStart, source.size(), lineFence);
+}
+
+qsizetype ReplyParts::cutInLine(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
+                                qsizetype after) const
+{
+    const auto isSpace = [](QChar c) { return c.isSpace(); };
+    // A cut at i + 1 (the next part starts there) comes after `after` and before the line's end.
+    const qsizetype from = std::max({lineStart, after, qsizetype(1)});
+    const qsizetype sentences = std::max(partStart + m_runOnLength, from);
+    const qsizetype words = std::max(partStart + 2 * m_runOnLength, from);
+    for (qsizetype i = sentences; i + 1 < lineEnd && i < words; ++i) {
+        const QChar before = source[i - 1];
+        if (isSpace(source[i]) && !isSpace(source[i + 1]) &&
+            (before == u'.' || before == u'!' || before == u'?' || before == u':' || before == u';'))
+            return i + 1;
+    }
+    for (qsizetype i = words; i + 1 < lineEnd; ++i) {
+        if (isSpace(source[i]) && !isSpace(source[i + 1]))
+            return i + 1;
+    }
+    return -1;
+}
+
+bool ReplyParts::closedBefore(const QString &source, qsizetype partStart, const QString &fence, qsizetype cut)
+{
+    // Judged from what the text before the cut draws: a mark it leaves as text might open a span that a mark
+    // after the cut closes. Marks that cannot open are left out: a star or underscore before a blank, an
+    // underscore inside a word, a bracket closed before the cut (a link's "](" never straddles a cut, which
+    // follows a break or a blank), a single tilde; code is never restyled.
+    const StyledText read = Markdown::attributed(source.sliced(partStart, cut - partStart), fence);
+    int brackets = 0;
+    int backticks = 0;
+    for (const StyledRun &run : read.runs) {
+        if (run.code)
+            continue;
+        const QString &text = run.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+            if (c == u'[')
+                ++brackets;
+            else if (c == u']' && brackets > 0)
+                --brackets;
+            else if (c == u'`')
+                ++backticks;
+            else if (c == u'~' && next == u'~')
+                return false;
+            else if ((c == u'*' || c == u'_') && !next.isSpace() &&
+                     !(c == u'_' && i > 0 && text[i - 1].isLetterOrNumber()))
+                return false;
+        }
+    }
+    return brackets == 0 && backticks % 2 == 0;
 }
 
 std::pair<qsizetype, qsizetype> ReplyParts::range(int row) const
 {
     if (row + 1 == m_starts.size())
         return {m_starts[row], m_source.size()};
-    // A part followed by another ends with a line break (after its blank line); the next part's own line
-    // stands for it. A CR LF is one break.
-    qsizetype end = m_starts[row + 1] - 1;
-    if (end > m_starts[row] && m_source[end - 1] == u'\r')
+    // A part cut at a line ends with its line break; the next part's own line stands for it. A CR LF is one
+    // break. A part cut inside a line ends as it is.
+    qsizetype end = m_starts[row + 1];
+    if (end > m_starts[row] && m_source[end - 1] == u'\n') {
         --end;
+        if (end > m_starts[row] && m_source[end - 1] == u'\r')
+            --end;
+    }
     return {m_starts[row], end};
 }
 
@@ -193,13 +305,14 @@ QString ReplyParts::drawn(int row) const
     return m_source.sliced(start, end - start);
 }
 
-void ReplyParts::update(const QString &source, QList<qsizetype> next, bool appended)
+void ReplyParts::update(const QString &source, Cuts next, bool appended)
 {
     // Rows whose start is unchanged keep their delegate; the rest are replaced. Of the kept rows only those
     // whose drawn text changed are reported: after an appended delta that can only be the last kept one.
     const QString before = m_source;
     qsizetype kept = 0;
-    while (kept < m_starts.size() && kept < next.size() && m_starts[kept] == next[kept])
+    while (kept < m_starts.size() && kept < next.starts.size() && m_starts[kept] == next.starts[kept] &&
+           m_fences[kept] == next.fences[kept])
         ++kept;
     const qsizetype firstCompared = appended ? std::max<qsizetype>(kept - 1, 0) : 0;
     QList<QString> keptBefore;
@@ -209,15 +322,19 @@ void ReplyParts::update(const QString &source, QList<qsizetype> next, bool appen
     if (kept < m_starts.size()) {
         beginRemoveRows({}, int(kept), int(m_starts.size() - 1));
         m_starts.resize(kept);
+        m_fences.resize(kept);
         endRemoveRows();
     }
     m_source = source;
-    if (kept < next.size()) {
-        beginInsertRows({}, int(kept), int(next.size() - 1));
-        m_starts = std::move(next);
+    m_judged = next.judged;
+    if (kept < next.starts.size()) {
+        beginInsertRows({}, int(kept), int(next.starts.size() - 1));
+        m_starts = std::move(next.starts);
+        m_fences = std::move(next.fences);
         endInsertRows();
     } else {
-        m_starts = std::move(next);
+        m_starts = std::move(next.starts);
+        m_fences = std::move(next.fences);
     }
     for (qsizetype row = firstCompared; row < kept; ++row) {
         if (drawn(int(row)) != keptBefore[row - firstCompared])

@@ -1,9 +1,13 @@
 #pragma once
 
 // A reply's text cut into the parts the transcript lays out one by one. While the reply streams, its text
-// is cut after a blank line outside a code fence, once a part holds a few paragraphs, so a delta changes
-// only the last part and the parts before keep their layout; each part read on its own gives the same
-// Markdown runs as the whole. A finished reply is one part, so a selection can run across its paragraphs.
+// is cut once a part holds a few hundred characters, so a delta changes only the last part and the parts
+// before keep their layout, whatever the reply's shape: after a blank line outside a code fence; at a line
+// inside a code fence (the part then carries the fence it continues); at another line; and, in a line that
+// runs on, after a sentence or a word. A cut is made only where each part read on its own gives the same
+// Markdown runs as the whole, judged from the text before the cut alone, so a reply streamed in any chunks is
+// cut where it would be cut whole. A finished reply is one part, so a selection can run across its
+// paragraphs.
 
 #include <QAbstractListModel>
 #include <QList>
@@ -32,12 +36,16 @@ class ReplyParts : public QAbstractListModel
     // alone, and the last part's Markdown as drawn, which the delta extends.
     Q_PROPERTY(QAbstractItemModel *finished READ finished CONSTANT)
     Q_PROPERTY(QString tail READ tail NOTIFY tailChanged)
+    // The code fence the last part continues: the line that opened it, or empty.
+    Q_PROPERTY(QString tailFence READ tailFence NOTIFY tailChanged)
 
 public:
     enum Role {
         // The part's Markdown as drawn: without the line break that ends a part followed by another, since
         // the next part starts on a line of its own.
         MarkdownRole = Qt::UserRole + 1,
+        // The code fence the part continues: the line that opened it, or empty.
+        FenceRole,
     };
     Q_ENUM(Role)
 
@@ -50,15 +58,23 @@ public:
     MessageRowPresentation *row() const;
     void setRow(MessageRowPresentation *row);
 
-    // The fewest characters a part holds before the next one starts: a few paragraphs make one part, so a
-    // long reply is not a long list of items to lay out, while a delta still lays out only a few lines.
+    // The fewest characters a part holds before the next one starts at a line: a few paragraphs make one
+    // part, so a long reply is not a long list of items to lay out, while a delta still lays out only a few
+    // lines.
     qsizetype minimumLength() const { return m_minimumLength; }
     void setMinimumLength(qsizetype length);
+    // A cut inside a line shows as a break until the reply is finished, so it waits for more: after a
+    // sentence once the part holds this many characters, after any word once it holds twice as many.
+    qsizetype runOnLength() const { return m_runOnLength; }
+    void setRunOnLength(qsizetype length);
 
     // The source's parts, end to end (their concatenation is the source).
     QList<QString> parts() const;
+    // The fence each part continues, in the parts' order.
+    QList<QString> fences() const { return m_fences; }
     QAbstractItemModel *finished() const;
     QString tail() const;
+    QString tailFence() const { return m_fences.constLast(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -71,20 +87,40 @@ Q_SIGNALS:
     void tailChanged();
 
 private:
-    // Where each part starts in the source; the first at 0, even for an empty source.
-    QList<qsizetype> starts(const QString &source, bool streaming) const;
-    void extend(QList<qsizetype> &starts, const QString &source) const;
+    // Where each part starts in the source, and the fence open there; the first at 0, even for an empty
+    // source.
+    struct Cuts
+    {
+        QList<qsizetype> starts;
+        QList<QString> fences;
+        // In the last part, every place up to here has been judged: it is not cut before, since a place's
+        // judgement depends on the text before it alone.
+        qsizetype judged = 0;
+    };
+    Cuts cuts(const QString &source, bool streaming) const;
+    void extend(Cuts &cuts, const QString &source) const;
+    // Where the line from `lineStart` to `lineEnd` may be cut after `after`, inside it: the first break after
+    // a sentence from the run-on length on, else the first after a word from twice it; -1 where the line
+    // does not tell (yet).
+    qsizetype cutInLine(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
+                        qsizetype after) const;
+    // Whether the source from `partStart` (where `fence` is open) may end at `cut`: nothing before the cut
+    // could still pair with a mark after it.
+    static bool closedBefore(const QString &source, qsizetype partStart, const QString &fence, qsizetype cut);
     // The range of the source a part draws, and its text.
     std::pair<qsizetype, qsizetype> range(int row) const;
     QString drawn(int row) const;
-    void update(const QString &source, QList<qsizetype> next, bool appended);
+    void update(const QString &source, Cuts next, bool appended);
 
     class Finished;
 
     QString m_source;
     bool m_streaming = false;
     qsizetype m_minimumLength = 600;
+    qsizetype m_runOnLength = 1200;
     QList<qsizetype> m_starts;
+    QList<QString> m_fences;
+    qsizetype m_judged = 0;
     QPointer<MessageRowPresentation> m_row;
     QMetaObject::Connection m_rowConnection;
     Finished *m_finished = nullptr;

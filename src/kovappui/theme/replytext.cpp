@@ -20,9 +20,19 @@ QString ReplyText::html(const QString &source)
     return Markdown::toHtml(Markdown::attributed(source));
 }
 
+QString ReplyText::html(const QString &source, const QString &openFence)
+{
+    return Markdown::toHtml(Markdown::attributed(source, openFence));
+}
+
 QString ReplyText::proseHtml(const QString &source, const QColor &linkColor)
 {
-    QString body = html(source);
+    return proseHtml(source, linkColor, QString());
+}
+
+QString ReplyText::proseHtml(const QString &source, const QColor &linkColor, const QString &openFence)
+{
+    QString body = html(source, openFence);
     // Every "<a " here is one written by the renderer: text that looked like a tag is escaped by now.
     if (linkColor.isValid())
         body.replace(u"<a href="_s, u"<a style=\"color:%1\" href="_s.arg(linkColor.name(QColor::HexRgb)));

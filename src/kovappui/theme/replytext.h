@@ -32,9 +32,13 @@ public:
     // emphasis, strong, code and strikethrough kept, links only to https, http and mailto addresses, and
     // nothing that could load a picture or run anything.
     Q_INVOKABLE static QString html(const QString &source);
+    // The same for a part of a reply that continues a code fence opened by the line `openFence`.
+    static QString html(const QString &source, const QString &openFence);
     // The same as one block of prose: its lines spaced by a quarter of the font size, and links drawn in
     // `linkColor` (an invalid colour leaves the desktop's link colour).
     Q_INVOKABLE static QString proseHtml(const QString &source, const QColor &linkColor);
+    // The same for a part of a reply that continues a code fence opened by the line `openFence` (empty: none).
+    Q_INVOKABLE static QString proseHtml(const QString &source, const QColor &linkColor, const QString &openFence);
     // Opens a link of the rendered text in the desktop's handler; anything but an openable address is
     // refused (false).
     Q_INVOKABLE static bool openLink(const QString &address);

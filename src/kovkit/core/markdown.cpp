@@ -787,6 +787,74 @@ StyledText attributed(const QString &text)
     }
 }
 
+StyledText attributed(const QString &text, QStringView openFence)
+{
+    if (openFence.isEmpty())
+        return attributed(text);
+    // The opening line and its break come first and are literal, so they are the front of the first run.
+    const qsizetype skip = openFence.size() + 1;
+    StyledText read = attributed(openFence.toString() + u'\n' + text);
+    StyledText result;
+    qsizetype skipped = 0;
+    for (StyledRun &run : read.runs) {
+        if (skipped < skip) {
+            const qsizetype drop = std::min(skip - skipped, run.text.size());
+            skipped += drop;
+            run.text.remove(0, drop);
+        }
+        result.append(run);
+    }
+    return result;
+}
+
+QList<LineStart> lineStarts(QStringView text, qsizetype from, QStringView openFence)
+{
+    QList<LineStart> starts;
+    std::optional<Fence> fence;
+    QString fenceLine;
+    if (!openFence.isEmpty()) {
+        fence = openingFence(openFence);
+        fenceLine = openFence.toString();
+    }
+    bool afterBlank = false;
+    qsizetype pos = from;
+    while (pos < text.size()) {
+        const qsizetype newline = text.indexOf(u'\n', pos);
+        if (newline < 0)
+            break;
+        const QStringView line = text.sliced(pos, newline - pos);
+        if (fence) {
+            if (closesFence(line, *fence)) {
+                fence.reset();
+                fenceLine.clear();
+            }
+            afterBlank = false;
+        } else {
+            fence = openingFence(line);
+            if (fence)
+                fenceLine = line.toString();
+            afterBlank = !fence && isBlank(line);
+        }
+        const qsizetype next = newline + 1;
+        if (next >= text.size())
+            break;
+        const qsizetype nextEnd = text.indexOf(u'\n', next);
+        const QStringView nextLine = text.sliced(next, (nextEnd < 0 ? text.size() : nextEnd) - next);
+        LineStart start;
+        start.at = next;
+        start.blank = isBlank(nextLine);
+        if (fence) {
+            start.kind = LineStart::Kind::inFence;
+            start.openFence = fenceLine;
+        } else {
+            start.kind = afterBlank && !start.blank ? LineStart::Kind::paragraph : LineStart::Kind::line;
+        }
+        starts.append(std::move(start));
+        pos = next;
+    }
+    return starts;
+}
+
 QList<qsizetype> paragraphStarts(QStringView text, qsizetype from)
 {
     QList<qsizetype> starts;

@@ -45,11 +45,39 @@ namespace Markdown {
 // kept exactly. Never fails: on any trouble the input comes back as plain text.
 StyledText attributed(const QString &text);
 
+// The same for text that continues a code fence opened earlier by the line `openFence` (as typed; empty:
+// no fence is open): read as if that line came first, without it.
+StyledText attributed(const QString &text, QStringView openFence);
+
 // Where the text may be cut into parts that, each read on its own, give the same runs as the whole: the
 // start of every line that follows a blank line outside a code fence and holds more than blanks. Looks from
 // `from` on, which must be 0 or such a start. A text that only grows keeps every start found before, so a
 // streamed reply changes only its last part.
 QList<qsizetype> paragraphStarts(QStringView text, qsizetype from = 0);
+
+// The start of a line that has a line before it, and what is open there.
+struct LineStart
+{
+    enum class Kind {
+        paragraph, // after a blank line, outside a fence, and holding more than blanks
+        line,      // any other line outside a fence
+        inFence,   // a line inside a code fence
+    };
+    qsizetype at = 0;
+    Kind kind = Kind::line;
+    // The line holds nothing but blanks (so far, for the last line).
+    bool blank = false;
+    // The line that opened the fence open at `at`, as typed; empty outside a fence.
+    QString openFence;
+
+    friend bool operator==(const LineStart &, const LineStart &) = default;
+};
+
+// Every line start after `from` whose line has begun, read from `from` with `openFence` open there (empty:
+// none). `from` must be 0 or a line start. A text that only grows keeps every start found before, each with
+// what it said, except that the last start's kind may turn from line to paragraph once its line shows more
+// than blanks.
+QList<LineStart> lineStarts(QStringView text, qsizetype from = 0, QStringView openFence = {});
 
 // True for the schemes a link may open: https, http and mailto.
 bool isOpenableAddress(const QString &address);
