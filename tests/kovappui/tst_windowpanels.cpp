@@ -29,6 +29,8 @@
 #include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
+#include "skills/skillsfeature.h"
+#include "skills/skillsmodel.h"
 #include "theme/mainwindowpresentation.h"
 #include "theme/panelrouter.h"
 #include "windowfixture.h"
@@ -166,6 +168,8 @@ private Q_SLOTS:
     void filesBringANewErrorIntoView();
     void usageRowsNameTheirModels();
     void theSkillEditorClosesItsOwnPanel();
+    void aSkillSaveRunsOnWhenItsEditorCloses_data();
+    void aSkillSaveRunsOnWhenItsEditorCloses();
     void textTypedWhileANewKovLoadsReachesItsComposer();
     void theMemorySheetIsModalAndEscapeClosesIt();
     void skillActionsSitInTheActionBarMenu_data();
@@ -655,6 +659,62 @@ void TestWindowPanels::theSkillEditorClosesItsOwnPanel()
     QVERIFY(!named(w.content(), u"skillEditorPanel"_s)->property("panelId").toString().isEmpty());
     QMetaObject::invokeMethod(named(w.content(), u"cancelSkillButton"_s), "clicked");
     QTRY_COMPARE(w.panels->currentKind(), K::Skills);
+}
+
+// Closing the editor while its save runs lets the save end: the library and the proposal the skill came from
+// learn of the saved skill (the service stored it; saving again would make a second one), and the editor,
+// gone already, closes no other panel when the save ends.
+void TestWindowPanels::aSkillSaveRunsOnWhenItsEditorCloses_data()
+{
+    QTest::addColumn<bool>("openSettings"); // the user opens another panel before the save ends
+    QTest::addColumn<QList<K>>("after");
+    QTest::newRow("the library shows again") << false << QList<K>{K::Skills};
+    QTest::newRow("another panel opened meanwhile stays") << true << QList<K>{K::Skills, K::Settings};
+}
+
+void TestWindowPanels::aSkillSaveRunsOnWhenItsEditorCloses()
+{
+    QFETCH(bool, openSettings);
+    QFETCH(QList<K>, after);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::Skills, false);
+    QTRY_VERIFY(named(w.content(), u"skillsPanel"_s));
+    Skill stored = skillRecord(u"skl_9"_s, u"Trip plan"_s, u"Plans a trip"_s);
+    stored.definition.whenToUse = u"Before a trip"_s;
+    stored.definition.instructions = u"List the days and what each costs."_s;
+    stored.definition.expectedOutput = u"A plan by day"_s;
+    w.app.api->answer(u"createSkill"_s, stored);
+    w.app.api->hold(u"createSkill"_s);
+    std::shared_ptr<QObject> editor(
+        w.app.app->makeSkillEditor(SkillEditorModel::Mode::create(u"run_1"_s, u"prop_1"_s), stored.definition));
+    qobject_cast<SkillEditorModel *>(editor.get())->setReviewed(true);
+    w.panels->push(InspectorPanel::skillEditor(u"u1"_s, false, std::move(editor)));
+    QTRY_VERIFY(named(w.content(), u"saveSkillButton"_s) && named(w.content(), u"saveSkillButton"_s)->isEnabled());
+    QSignalSpy saved(w.app.app->session()->skills(), &SkillsFeature::skillSaved);
+
+    QMetaObject::invokeMethod(named(w.content(), u"saveSkillButton"_s), "clicked");
+    QTRY_COMPARE(w.app.api->callCount(u"createSkill"_s), 1);
+    QMetaObject::invokeMethod(named(w.content(), u"cancelSkillButton"_s), "clicked");
+    QTRY_COMPARE(w.panels->currentKind(), K::Skills);
+    if (openSettings)
+        w.panels->push(InspectorPanel::settings());
+    w.app.api->release(u"createSkill"_s);
+
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.at(0).at(0).value<Skill>().id, stored.id);
+    QCOMPARE(saved.at(0).at(1).value<std::optional<QString>>(), std::optional(u"prop_1"_s));
+    const QList<Skill> library = w.app.app->session()->skills()->library()->skills();
+    QVERIFY(std::any_of(library.cbegin(), library.cend(), [&](const Skill &skill) { return skill.id == stored.id; }));
+    kov::test::drainEventLoop();
+    QList<K> kinds;
+    for (const InspectorPanel &panel : w.panels->stack())
+        kinds.append(panel.kind());
+    QCOMPARE(kinds, after);
+    QCOMPARE(w.app.api->callCount(u"createSkill"_s), 1);
 }
 
 // A new Kov's screen shows before its empty conversation has loaded; once loaded, the welcome state takes

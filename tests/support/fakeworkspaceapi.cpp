@@ -319,6 +319,16 @@ QCoro::Task<Skill> FakeWorkspaceAPI::skill(QString id, CancelToken cancel)
     return reply<Skill>(QStringLiteral("skill"), {{QStringLiteral("id"), id}}, cancel);
 }
 
+QCoro::Task<Skill> FakeWorkspaceAPI::createSkill(QString operationId, SkillDefinition definition,
+                                                 std::optional<QString> sourceRunId, CancelToken cancel)
+{
+    return reply<Skill>(QStringLiteral("createSkill"),
+                        {{QStringLiteral("operationId"), operationId},
+                         {QStringLiteral("definition"), arg(definition)},
+                         {QStringLiteral("sourceRunId"), optionalArg(sourceRunId)}},
+                        cancel);
+}
+
 QCoro::Task<SkillRevision> FakeWorkspaceAPI::skillRevision(QString skillId, qint64 revision, CancelToken cancel)
 {
     return reply<SkillRevision>(QStringLiteral("skillRevision"),

@@ -79,6 +79,8 @@ public:
     // What the window's skill and memory panels load.
     QCoro::Task<QList<Skill>> skills(bool includeArchived, CancelToken cancel = {}) override;
     QCoro::Task<Skill> skill(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<Skill> createSkill(QString operationId, SkillDefinition definition, std::optional<QString> sourceRunId,
+                                   CancelToken cancel = {}) override;
     QCoro::Task<SkillRevision> skillRevision(QString skillId, qint64 revision, CancelToken cancel = {}) override;
     QCoro::Task<QList<KovSkillAssignment>> kovSkills(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<KovMemory> kovMemory(QString kovId, CancelToken cancel = {}) override;
