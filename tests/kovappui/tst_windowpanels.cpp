@@ -172,6 +172,7 @@ private Q_SLOTS:
     void aSkillSaveRunsOnWhenItsEditorCloses();
     void textTypedWhileANewKovLoadsReachesItsComposer();
     void theMemorySheetIsModalAndEscapeClosesIt();
+    void aFailedMemorySaveSaysWhyInTheSheet();
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
     void activityOpensFromTheAccountMenuWithItsCount();
@@ -771,6 +772,34 @@ void TestWindowPanels::filesBringANewErrorIntoView()
     QVERIFY(!sentence.isEmpty());
     QTRY_VERIFY(files->property("atYBeginning").toBool());
     QVERIFY(showing(files, sentence));
+}
+
+// A save that fails keeps the sheet open with the text, and the sheet itself says why: the panel's own
+// error line is behind the modal sheet.
+void TestWindowPanels::aFailedMemorySaveSaysWhyInTheSheet()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::KovMemory, false);
+    QTRY_VERIFY(named(w.content(), u"editMemoryButton"_s) && named(w.content(), u"editMemoryButton"_s)->isVisible());
+    auto *screen = named(w.content(), u"kovMemoryPanel"_s)->findChild<KovMemoryScreen *>();
+    auto *sheet = named(w.content(), u"kovMemoryPanel"_s)->findChild<QObject *>(u"memoryEditSheet"_s);
+    QVERIFY(screen && sheet);
+    screen->edit(u"mem_1"_s);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    screen->setDraft(u"Likes green tea"_s);
+    w.app.api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
+    auto *sheetItem = sheet->property("contentItem").value<QQuickItem *>();
+    QVERIFY(sheetItem && named(sheetItem, u"saveMemoryButton"_s));
+    QMetaObject::invokeMethod(named(sheetItem, u"saveMemoryButton"_s), "clicked");
+    const QString sentence = APIError::network({}).userMessage();
+    QTRY_COMPARE(screen->sheetError(), sentence);
+    QTRY_VERIFY2(showing(sheetItem, sentence), qPrintable(sentence));
+    QVERIFY(sheet->property("visible").toBool());
+    QCOMPARE(screen->draft(), u"Likes green tea"_s);
+    kov::test::drainEventLoop();
 }
 
 // A record's Edit opens the sheet over the window with the record's text; Escape closes the sheet, and

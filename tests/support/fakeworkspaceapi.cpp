@@ -345,6 +345,18 @@ QCoro::Task<KovMemory> FakeWorkspaceAPI::kovMemory(QString kovId, CancelToken ca
     return reply<KovMemory>(QStringLiteral("kovMemory"), {{QStringLiteral("kovId"), kovId}}, cancel);
 }
 
+QCoro::Task<MemoryRecord> FakeWorkspaceAPI::updateMemory(QString id, qint64 expectedVersion,
+                                                         std::optional<QString> content,
+                                                         std::optional<QDateTime> expiresAt, CancelToken cancel)
+{
+    return reply<MemoryRecord>(QStringLiteral("updateMemory"),
+                               {{QStringLiteral("id"), id},
+                                {QStringLiteral("expectedVersion"), expectedVersion},
+                                {QStringLiteral("content"), optionalArg(content)},
+                                {QStringLiteral("expiresAt"), optionalArg(expiresAt)}},
+                               cancel);
+}
+
 QCoro::Task<QList<MemoryConflict>> FakeWorkspaceAPI::memoryConflicts(std::optional<QString> kovId, CancelToken cancel)
 {
     return reply<QList<MemoryConflict>>(QStringLiteral("memoryConflicts"),

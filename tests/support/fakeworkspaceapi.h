@@ -85,6 +85,8 @@ public:
     QCoro::Task<QList<KovSkillAssignment>> kovSkills(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<KovMemory> kovMemory(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<QList<MemoryConflict>> memoryConflicts(std::optional<QString> kovId, CancelToken cancel = {}) override;
+    QCoro::Task<MemoryRecord> updateMemory(QString id, qint64 expectedVersion, std::optional<QString> content,
+                                           std::optional<QDateTime> expiresAt, CancelToken cancel = {}) override;
     // What a routine's panel loads and tests.
     QCoro::Task<Routine> routine(QString id, CancelToken cancel = {}) override;
     QCoro::Task<OccurrencePage> occurrences(QString routineId, std::optional<QString> before,
