@@ -10,6 +10,7 @@
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
 #include "delegation/kovdelegationscreen.h"
+#include "delegation/taskdetailmodel.h"
 #include "files/filesmodel.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
@@ -186,6 +187,9 @@ private Q_SLOTS:
     void aTestRunShowsInTheHistoryAndItsRunOpensTheConversation();
     void aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine();
     void refreshFetchesTheRoutineAndItsRunsAgain();
+    void refreshFetchesTheTaskOrItsTreeAgain_data();
+    void refreshFetchesTheTaskOrItsTreeAgain();
+    void closingATaskPanelEndsItsLoad();
     void whileARoutineWorksEditAndItsConversationStayOpen_data();
     void whileARoutineWorksEditAndItsConversationStayOpen();
 
@@ -1292,6 +1296,76 @@ void TestWindowPanels::refreshFetchesTheRoutineAndItsRunsAgain()
     QTRY_VERIFY(showing(panel, u"Completed"_s));
     QVERIFY(!showing(panel, u"No runs yet."_s));
     kov::test::drainEventLoop();
+}
+
+// The refresh key on a task's panel, or on a task tree's, fetches what it shows again.
+void TestWindowPanels::refreshFetchesTheTaskOrItsTreeAgain_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("a task") << K::Task << u"taskPanel"_s << u"task"_s;
+    QTest::newRow("a task tree") << K::TaskTree << u"taskTreePanel"_s << u"taskTree"_s;
+}
+
+void TestWindowPanels::refreshFetchesTheTaskOrItsTreeAgain()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, operation);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, kind, false);
+    QTRY_VERIFY(named(w.content(), panel));
+    QTRY_VERIFY(showing(named(w.content(), panel), u"Sum up the week"_s));
+    kov::test::drainEventLoop();
+    const int fetches = w.app.api->callCount(operation);
+    QVERIFY(fetches > 0);
+
+    // The task changed on the service since: what comes back shows.
+    Delegation changed = delegatedTask(u"task_1"_s, u"run_1"_s, w.scout, u"Sum up the day"_s);
+    changed.updatedAt = changed.updatedAt.addSecs(60);
+    if (kind == K::Task) {
+        w.app.api->answer(u"task"_s, changed);
+        w.app.api->answer(u"taskMessages"_s, MessagesPage{});
+    } else {
+        w.app.api->answer(u"taskTree"_s, TaskTree{changed.rootRunId, {}, {changed}});
+    }
+    QQuickWindow *window = &w.view->window;
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, QKeySequence::Refresh);
+    QTRY_COMPARE(w.app.api->callCount(operation), fetches + 1);
+    QTRY_VERIFY(showing(named(w.content(), panel), u"Sum up the day"_s));
+    kov::test::drainEventLoop();
+}
+
+// The load a task's panel starts as it opens is the panel's: closing the panel ends it, and the task's
+// model, which the account keeps, is left idle for the next panel.
+void TestWindowPanels::closingATaskPanelEndsItsLoad()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->hold(u"task"_s);
+    show(w, K::Task, false);
+    QTRY_VERIFY(named(w.content(), u"taskPanel"_s));
+    QTRY_COMPARE(w.app.api->callCount(u"task"_s), 1);
+    TaskDetailModel *task = w.app.app->taskDetail(u"task_1"_s);
+    QVERIFY(task && task->isLoading());
+
+    w.panels->closeAll();
+    QTRY_VERIFY(!named(w.content(), u"taskPanel"_s));
+    w.app.api->release(u"task"_s);
+    kov::test::drainEventLoop();
+    QVERIFY(!task->hasTask());
+    QCOMPARE(w.app.api->callCount(u"taskMessages"_s), 0);
+    QVERIFY(!task->isLoading());
+    QVERIFY(!task->isLoadingMessages());
 }
 
 // While a test run starts, the controls that change the routine wait for it; editing and reading the
