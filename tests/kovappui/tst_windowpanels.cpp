@@ -186,6 +186,7 @@ private Q_SLOTS:
     void theSettingsSaveTheDailyCeiling();
     void aTestRunShowsInTheHistoryAndItsRunOpensTheConversation();
     void aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine();
+    void aRoutinePanelOpenedByItsIdsAloneCanStopItsRun();
     void refreshFetchesTheRoutineAndItsRunsAgain();
     void refreshFetchesTheTaskOrItsTreeAgain_data();
     void refreshFetchesTheTaskOrItsTreeAgain();
@@ -1262,6 +1263,31 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
     QVERIFY(screen && screen->model());
     QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
     QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
+}
+
+// The controls of such a panel follow the routine the panel loaded: a running run can be stopped.
+void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneCanStopItsRun()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const Routine routine = routineOf(w, false);
+    Occurrence running;
+    running.id = u"occ_1"_s;
+    running.routineId = routine.id;
+    running.runId = u"run_9"_s;
+    running.scheduledAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    running.status = OccurrenceStatus::running;
+    OccurrencePage page;
+    page.occurrences = {running};
+    w.app.api->answer(u"routine"_s, routine);
+    w.app.api->answer(u"occurrences"_s, page);
+    w.panels->push(InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name));
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(named(panel, u"stopRunButton"_s) && named(panel, u"stopRunButton"_s)->isVisible());
+    QTRY_VERIFY(named(panel, u"stopRunButton"_s)->isEnabled());
 }
 
 // The refresh key on a routine's panel fetches the routine and its runs again, and shows what came.
