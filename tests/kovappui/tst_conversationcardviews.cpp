@@ -148,6 +148,32 @@ private slots:
         QVERIFY(!showing(root, u"Connect"_s));
     }
 
+    // A reply's author label keeps the name and the lead's badge together at the row's start, however wide the
+    // row; a name too long for the row gives way and the badge stays in it.
+    void theLeadBadgeFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("a short name") << u"Ada"_s << false;
+        QTest::newRow("a name longer than the row") << QString(200, u'W') << true;
+    }
+    void theLeadBadgeFollowsTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        QQuickItem *root =
+            make(u"AuthorLabel"_s, {{u"authorId"_s, u"kov_1"_s}, {u"name"_s, name}, {u"isLead"_s, true}});
+        QVERIFY(root);
+        const QQuickItem *label =
+            findItem(root, [](QQuickItem *item) { return item->objectName() == u"authorName"_s; });
+        const QQuickItem *badge = findItem(root, [](QQuickItem *item) { return item->objectName() == u"leadBadge"_s; });
+        QVERIFY(label && badge && badge->isVisible());
+        const qreal gap = badge->x() - (label->x() + label->width());
+        QVERIFY2(gap >= 0 && gap <= m_theme->spacingCompact() + 1, qPrintable(QString::number(gap)));
+        QVERIFY(badge->x() + badge->width() <= root->width());
+        QCOMPARE(label->property("truncated").toBool(), elided);
+    }
+
 private:
     QQuickItem *make(const QString &file, const QVariantMap &properties)
     {

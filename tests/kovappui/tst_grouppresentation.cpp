@@ -1,6 +1,8 @@
 #include "groups/grouppresentation.h"
 #include "groups/grouprowsmodel.h"
+#include "groups/grouptexts.h"
 #include "testmain.h"
+#include "theme/icons.h"
 #include "theme/mainwindowpresentation.h"
 
 #include <QAbstractItemModelTester>
@@ -203,6 +205,23 @@ private slots:
     }
 
     // The create menu once the group screens are part of the window.
+    // Every kind of the lead's note shows a drawing of its own symbol, never the placeholder of a symbol the
+    // icon table lacks.
+    void everyNoteHasItsDrawing_data()
+    {
+        QTest::addColumn<GroupNoteType>("type");
+        for (const auto &wire : EnumTraits<GroupNoteType>::cases)
+            QTest::newRow(std::string(wire.text).c_str()) << wire.value;
+    }
+    void everyNoteHasItsDrawing()
+    {
+        QFETCH(GroupNoteType, type);
+        const GroupNotePresentation note =
+            GroupNotePresentation::make(GroupNote{type, std::nullopt, u"Which date?"_s}, u"Ada"_s, {});
+        QVERIFY(!note.symbol.isEmpty());
+        QVERIFY2(iconFileName(note.symbol) != u"placeholder"_s, qPrintable(note.symbol));
+    }
+
     void createMenu_data()
     {
         QTest::addColumn<int>("kovs");

@@ -7,10 +7,13 @@
 
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
+#include "conversation/messagerowpresentation.h"
+#include "conversation/transcriptstore.h"
 #include "groups/grouprowsmodel.h"
 #include "groups/groupscreen.h"
 #include "groups/groupsmodel.h"
 #include "main/mainwindowmodel.h"
+#include "modelchoice/displaypreferences.h"
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
@@ -310,6 +313,42 @@ private slots:
         // The model keeps listening once the screen has gone.
         screen.disappear();
         QVERIFY(screen.conversation()->isListening());
+    }
+
+    // A member's finished reply offers neither "Save as skill" nor "Why this reply?" and names no model, even
+    // with the models shown on replies: in a group it is one member's turn of a round.
+    void aMemberReplyOffersNoActionAndNamesNoModel()
+    {
+        AppFixture f;
+        const KovGroup group = team(u"grp_1"_s);
+        auto window = openWindow(f, {group});
+        GroupScreen screen;
+        screen.setApp(f.app.get());
+        screen.setPanels(window->panels());
+        screen.setGroupId(group.id);
+        Message reply = message(u"m1"_s, 1, MessageRole::assistant, u"Done"_s, MessageStatus::complete, u"run_1"_s);
+        reply.authorKovId = u"kov_2"_s;
+        reply.conversationId = group.conversationId;
+        Snapshot answer = snapshot(1, {reply});
+        answer.conversation.id = group.conversationId;
+        f.api->answer(u"snapshot"_s, answer);
+        screen.appear();
+        QTRY_COMPARE(screen.conversation()->transcript()->rowCount(), 1);
+        Run finished = run(u"run_1"_s, RunStatus::completed);
+        finished.conversationId = group.conversationId;
+        finished.model = u"vendor/model-a"_s;
+        screen.conversation()->store()->takeRun(finished, true);
+        f.app->display()->setShowModelOnReplies(true);
+
+        MessageRowPresentation row;
+        row.setApp(f.app.get());
+        row.setConversation(screen.conversation());
+        row.setMessageId(u"m1"_s);
+        QVERIFY(row.exists());
+        QVERIFY(!row.canSaveAsSkill());
+        QVERIFY(!row.canShowContext());
+        QCOMPARE(row.modelCaption(), QString());
+        screen.disappear();
     }
 
     // The status bar: running by status, or by an active round while the status says otherwise; nothing

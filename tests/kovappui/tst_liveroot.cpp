@@ -2,16 +2,20 @@
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
 #include "core/asyncqueue.h"
+#include "delegation/tasktreemodel.h"
 #include "live/livelaunch.h"
+#include "live/livescenecontent.h"
 #include "live/livesceneroot.h"
 #include "live/liveservices.h"
 #include "live/livestubapi.h"
 #include "main/launcherentry.h"
 #include "main/mainwindowmodel.h"
+#include "schedule/routinesmodel.h"
 #include "storage/tempfilestore.h"
 #include "testmain.h"
 #include "theme/panelrouter.h"
 
+#include <QQuickItem>
 #include <QTest>
 
 #include <chrono>
@@ -94,6 +98,12 @@ private Q_SLOTS:
     void missingTargetsChangeNothing_data();
     void missingTargetsChangeNothing();
     void rootKeepsToItsOwnState();
+    void launchedPanelsHoldTheirRows_data();
+    void launchedPanelsHoldTheirRows();
+    void marksReadTheDrawing_data();
+    void marksReadTheDrawing();
+    void anEmptyDrawingLacksEveryScenesMarks_data();
+    void anEmptyDrawingLacksEveryScenesMarks();
     void cleanup() { test::drainEventLoop(); }
 };
 
@@ -238,6 +248,99 @@ void TestLiveRoot::rootKeepsToItsOwnState()
     QTest::ignoreMessage(QtWarningMsg, "No live scene is named \"live-nothing\".");
     unknown.setScene(u"live-nothing"_s);
     QCOMPARE(unknown.app(), nullptr);
+}
+
+// The lists a launch opens are the app's own, loaded from the sample data: the routines panel points at
+// the Kov's routines, and the task tree of the run it opens holds the sample tasks.
+void TestLiveRoot::launchedPanelsHoldTheirRows_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("routines") << u"live-routines-list"_s << 2;
+    QTest::newRow("task tree") << u"live-task-tree"_s << 3;
+}
+
+void TestLiveRoot::launchedPanelsHoldTheirRows()
+{
+    QFETCH(QString, scene);
+    QFETCH(int, rows);
+
+    const LiveScene live = *LiveScenes::fromName(scene);
+    LiveApp app(live);
+    QVERIFY(app.window);
+    app.runOnMainWindow(*LiveScenes::launch(live));
+    const std::optional<InspectorPanel> panel = app.window->panels()->current();
+    QVERIFY(panel);
+    if (panel->kind() == InspectorPanel::Kind::Routines) {
+        auto *list = qobject_cast<RoutinesModel *>(panel->model());
+        QVERIFY(list);
+        QCOMPARE(list, app.app.routinesModel(*app.app.kovList()->kov(u"k1"_s)));
+        runTask(list->load());
+        QCOMPARE(list->sorted().size(), rows);
+    } else {
+        TaskTreeModel *tree = app.app.taskTree(panel->key());
+        QVERIFY(tree);
+        runTask(tree->load());
+        QCOMPARE(tree->rows().size(), rows);
+    }
+}
+
+// Each kind of mark, read off a small drawing: what it looks for, and what it says when that is not there.
+void TestLiveRoot::marksReadTheDrawing_data()
+{
+    QTest::addColumn<LiveSceneMark>("mark");
+    QTest::addColumn<QString>("missing"); // empty: the drawing has it
+
+    using M = LiveSceneMark;
+    QTest::newRow("a shown item") << M::shown(u"routinesPanel"_s) << QString();
+    QTest::newRow("an item not drawn") << M::shown(u"taskTreePanel"_s) << u"shows no taskTreePanel"_s;
+    QTest::newRow("a hidden item") << M::shown(u"hiddenNote"_s) << u"shows no hiddenNote"_s;
+    QTest::newRow("a text") << M::text(u"Daily digest"_s) << QString();
+    QTest::newRow("a text in part") << M::text(u"Daily"_s) << u"shows no text \"Daily\""_s;
+    QTest::newRow("the rows") << M::count(u"routinesList"_s, 2) << QString();
+    QTest::newRow("too few rows") << M::count(u"routinesList"_s, 3) << u"routinesList holds 2 rows, not 3"_s;
+    QTest::newRow("an enabled control") << M::enabled(u"newRoutineButton"_s) << QString();
+    QTest::newRow("a disabled control") << M::enabled(u"stopRunButton"_s) << u"stopRunButton is disabled"_s;
+}
+
+void TestLiveRoot::marksReadTheDrawing()
+{
+    QFETCH(LiveSceneMark, mark);
+    QFETCH(QString, missing);
+
+    QQuickItem drawn;
+    const auto add = [&drawn](const QString &name, const QVariantMap &properties = {}) {
+        auto *item = new QQuickItem(&drawn);
+        item->setParentItem(&drawn);
+        item->setObjectName(name);
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            item->setProperty(it.key().toUtf8().constData(), it.value());
+        return item;
+    };
+    add(u"routinesPanel"_s);
+    add(u"hiddenNote"_s)->setVisible(false);
+    add(u"title"_s, {{u"text"_s, u"Daily digest"_s}});
+    add(u"routinesList"_s, {{u"count"_s, 2}});
+    add(u"newRoutineButton"_s);
+    add(u"stopRunButton"_s)->setEnabled(false);
+    QCOMPARE(mark.missingFrom(&drawn), missing);
+}
+
+// Every scene names what makes it that scene, so an empty screen fails each one.
+void TestLiveRoot::anEmptyDrawingLacksEveryScenesMarks_data()
+{
+    QTest::addColumn<LiveScene>("scene");
+    for (LiveScene scene : LiveScenes::all())
+        QTest::newRow(qPrintable(LiveScenes::name(scene))) << scene;
+}
+
+void TestLiveRoot::anEmptyDrawingLacksEveryScenesMarks()
+{
+    QFETCH(LiveScene, scene);
+    const QQuickItem empty;
+    const QList<LiveSceneMark> marks = LiveSceneContent::marks(scene);
+    QVERIFY(!marks.isEmpty());
+    QCOMPARE(LiveSceneContent::missing(scene, &empty).size(), marks.size());
 }
 
 } // namespace kov::fixtures::tst_liveroot

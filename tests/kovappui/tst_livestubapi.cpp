@@ -1,4 +1,5 @@
 #include "asynctest.h"
+#include "delegation/tasktreemodel.h"
 #include "live/liveservices.h"
 #include "live/livestubapi.h"
 #include "networking/apierror.h"
@@ -179,7 +180,13 @@ void TestLiveStubAPI::sceneDependentAnswers()
     QCOMPARE(runTask(main.api().occurrences(u"rt2"_s, u"oc3"_s)).occurrences.size(), 5);
     QCOMPARE(runTask(main.api().kovSkills(u"k5"_s)).size(), 2);
     QCOMPARE(runTask(main.api().kovSkills(u"k1"_s)).size(), 0);
-    QCOMPARE(runTask(main.api().taskTree(u"r9"_s)).rootRunId, u"r1"_s);
+    // The sample tree stands for the run asked, so that a panel of that run shows it.
+    const TaskTree tree = runTask(main.api().taskTree(u"r9"_s));
+    QCOMPARE(tree.rootRunId, u"r9"_s);
+    QCOMPARE(tree.tasks.size(), 3);
+    for (const Delegation &task : tree.tasks)
+        QCOMPARE(task.rootRunId, u"r9"_s);
+    QCOMPARE(TaskTreeBuilder::build(tree.rootRunId, tree.tasks).size(), 2); // two at the top, one below
     QCOMPARE(runTask(main.api().repositories(u"any"_s)).at(0).fullName, u"acme/app"_s);
     QCOMPARE(runTask(main.api().usage(UsagePeriodChoice::previous)),
              runTask(main.api().usage(UsagePeriodChoice::current)));

@@ -136,6 +136,25 @@ private slots:
                  (MessageRowPresentation::Actions{schedule, saveAsSkill, showContext}));
     }
 
+    // In a group's conversation no row offers any of the three, nor names its models, whatever its state:
+    // a routine belongs to one Kov, and a reply is one member's turn of a round.
+    void aGroupRowOffersNoActionAndNoCaption_data()
+    {
+        QTest::addColumn<ChatMessage>("message");
+        QTest::newRow("user") << chat(Role::user, u"Summarise"_s, Status::complete, false);
+        QTest::newRow("reply, complete") << chat(Role::assistant, u"Done"_s, Status::complete);
+        QTest::newRow("reply, partial") << chat(Role::assistant, u"Do"_s, Status::partial);
+        QTest::newRow("reply, unknown status") << chat(Role::assistant, u"Do"_s, Status::unknown);
+    }
+    void aGroupRowOffersNoActionAndNoCaption()
+    {
+        QFETCH(ChatMessage, message);
+        QCOMPARE(MessageRowPresentation::actions(message, false, false, true), MessageRowPresentation::Actions{});
+        const QStringList models{u"vendor/model-a"_s};
+        QCOMPARE(MessageRowPresentation::modelCaption(true, message, models, &ModelNames::shortName, true),
+                 std::optional<QString>());
+    }
+
     // A user's message in a group's conversation offers no "Schedule this": a routine belongs to one Kov.
     void aGroupConversationSchedulesNothing()
     {

@@ -11,6 +11,7 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -132,6 +133,29 @@ private Q_SLOTS:
         QFETCH(int, active);
         QFETCH(QString, footer);
         QCOMPARE(RoutinesScreen::footerText(active), footer);
+    }
+
+    // "Notify me" sends no one to Settings for a switch this build cannot turn on.
+    void notifyFooter_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("notifications can be shown")
+            << true
+            << u"Notifications are best effort and need to be turned on in Settings. Activity always shows every "
+               "result."_s;
+        QTest::newRow("this build shows none")
+            << false << u"This version of Kovs cannot show notifications of routines. Activity shows every result."_s;
+    }
+    void notifyFooter()
+    {
+        QFETCH(bool, available);
+        QFETCH(QString, footer);
+        RoutineFormScreen screen;
+        QSignalSpy changed(&screen, &RoutineFormScreen::notificationsChanged);
+        screen.setNotificationsAvailable(available);
+        QCOMPARE(screen.notifyFooter(), footer);
+        QCOMPARE(changed.count(), available ? 1 : 0); // a screen starts with none to show
     }
 
     // A zone this installation does not know is offered first, selected; a known one once, in its place.

@@ -281,6 +281,9 @@ void TestRoutineWindow::newRoutineOpensAnEmptyForm()
     QVERIFY(form);
     QVERIFY(form->instructions().isEmpty());
     QTRY_VERIFY(named(w.content(), u"routineNameField"_s)->hasActiveFocus());
+    // This build shows no notifications: "Notify me" says so rather than send the user to a switch in Settings.
+    QVERIFY(showing(w.panel(u"routineFormPanel"_s),
+                    u"This version of Kovs cannot show notifications of routines. Activity shows every result."_s));
 
     // Cancel closes the form; the list is back.
     click(named(w.content(), u"cancelRoutineButton"_s));

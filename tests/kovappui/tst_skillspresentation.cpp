@@ -225,6 +225,13 @@ private slots:
         if (sheetOpen)
             QCOMPARE(screen.draft(), u"Likes green tea"_s);
         QCOMPARE(model.errorMessage().value_or(QString()), message);
+        // A sheet that stays open says why itself: the panel's error is behind it.
+        QCOMPARE(screen.sheetError(), sheetOpen ? message : QString());
+        if (sheetOpen) {
+            screen.cancelEdit();
+            screen.edit(u"m1"_s);
+            QCOMPARE(screen.sheetError(), QString()); // a new edit starts without the old reason
+        }
         if (answer == u"conflict") {
             QVERIFY(screen.showsConflict());
             QCOMPARE(screen.mineContent(), u"Likes green tea"_s);

@@ -10,6 +10,7 @@
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
 #include "delegation/kovdelegationscreen.h"
+#include "delegation/taskdetailmodel.h"
 #include "files/filesmodel.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
@@ -29,6 +30,8 @@
 #include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
+#include "skills/skillsfeature.h"
+#include "skills/skillsmodel.h"
 #include "theme/mainwindowpresentation.h"
 #include "theme/panelrouter.h"
 #include "windowfixture.h"
@@ -166,8 +169,11 @@ private Q_SLOTS:
     void filesBringANewErrorIntoView();
     void usageRowsNameTheirModels();
     void theSkillEditorClosesItsOwnPanel();
+    void aSkillSaveRunsOnWhenItsEditorCloses_data();
+    void aSkillSaveRunsOnWhenItsEditorCloses();
     void textTypedWhileANewKovLoadsReachesItsComposer();
     void theMemorySheetIsModalAndEscapeClosesIt();
+    void aFailedMemorySaveSaysWhyInTheSheet();
     void skillActionsSitInTheActionBarMenu_data();
     void skillActionsSitInTheActionBarMenu();
     void activityOpensFromTheAccountMenuWithItsCount();
@@ -180,7 +186,11 @@ private Q_SLOTS:
     void theSettingsSaveTheDailyCeiling();
     void aTestRunShowsInTheHistoryAndItsRunOpensTheConversation();
     void aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine();
+    void aRoutinePanelOpenedByItsIdsAloneCanStopItsRun();
     void refreshFetchesTheRoutineAndItsRunsAgain();
+    void refreshFetchesTheTaskOrItsTreeAgain_data();
+    void refreshFetchesTheTaskOrItsTreeAgain();
+    void closingATaskPanelEndsItsLoad();
     void whileARoutineWorksEditAndItsConversationStayOpen_data();
     void whileARoutineWorksEditAndItsConversationStayOpen();
 
@@ -657,6 +667,62 @@ void TestWindowPanels::theSkillEditorClosesItsOwnPanel()
     QTRY_COMPARE(w.panels->currentKind(), K::Skills);
 }
 
+// Closing the editor while its save runs lets the save end: the library and the proposal the skill came from
+// learn of the saved skill (the service stored it; saving again would make a second one), and the editor,
+// gone already, closes no other panel when the save ends.
+void TestWindowPanels::aSkillSaveRunsOnWhenItsEditorCloses_data()
+{
+    QTest::addColumn<bool>("openSettings"); // the user opens another panel before the save ends
+    QTest::addColumn<QList<K>>("after");
+    QTest::newRow("the library shows again") << false << QList<K>{K::Skills};
+    QTest::newRow("another panel opened meanwhile stays") << true << QList<K>{K::Skills, K::Settings};
+}
+
+void TestWindowPanels::aSkillSaveRunsOnWhenItsEditorCloses()
+{
+    QFETCH(bool, openSettings);
+    QFETCH(QList<K>, after);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::Skills, false);
+    QTRY_VERIFY(named(w.content(), u"skillsPanel"_s));
+    Skill stored = skillRecord(u"skl_9"_s, u"Trip plan"_s, u"Plans a trip"_s);
+    stored.definition.whenToUse = u"Before a trip"_s;
+    stored.definition.instructions = u"List the days and what each costs."_s;
+    stored.definition.expectedOutput = u"A plan by day"_s;
+    w.app.api->answer(u"createSkill"_s, stored);
+    w.app.api->hold(u"createSkill"_s);
+    std::shared_ptr<QObject> editor(
+        w.app.app->makeSkillEditor(SkillEditorModel::Mode::create(u"run_1"_s, u"prop_1"_s), stored.definition));
+    qobject_cast<SkillEditorModel *>(editor.get())->setReviewed(true);
+    w.panels->push(InspectorPanel::skillEditor(u"u1"_s, false, std::move(editor)));
+    QTRY_VERIFY(named(w.content(), u"saveSkillButton"_s) && named(w.content(), u"saveSkillButton"_s)->isEnabled());
+    QSignalSpy saved(w.app.app->session()->skills(), &SkillsFeature::skillSaved);
+
+    QMetaObject::invokeMethod(named(w.content(), u"saveSkillButton"_s), "clicked");
+    QTRY_COMPARE(w.app.api->callCount(u"createSkill"_s), 1);
+    QMetaObject::invokeMethod(named(w.content(), u"cancelSkillButton"_s), "clicked");
+    QTRY_COMPARE(w.panels->currentKind(), K::Skills);
+    if (openSettings)
+        w.panels->push(InspectorPanel::settings());
+    w.app.api->release(u"createSkill"_s);
+
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.at(0).at(0).value<Skill>().id, stored.id);
+    QCOMPARE(saved.at(0).at(1).value<std::optional<QString>>(), std::optional(u"prop_1"_s));
+    const QList<Skill> library = w.app.app->session()->skills()->library()->skills();
+    QVERIFY(std::any_of(library.cbegin(), library.cend(), [&](const Skill &skill) { return skill.id == stored.id; }));
+    kov::test::drainEventLoop();
+    QList<K> kinds;
+    for (const InspectorPanel &panel : w.panels->stack())
+        kinds.append(panel.kind());
+    QCOMPARE(kinds, after);
+    QCOMPARE(w.app.api->callCount(u"createSkill"_s), 1);
+}
+
 // A new Kov's screen shows before its empty conversation has loaded; once loaded, the welcome state takes
 // the place of the transcript, and the keyboard follows to its composer: nothing typed is lost.
 void TestWindowPanels::textTypedWhileANewKovLoadsReachesItsComposer()
@@ -711,6 +777,34 @@ void TestWindowPanels::filesBringANewErrorIntoView()
     QVERIFY(!sentence.isEmpty());
     QTRY_VERIFY(files->property("atYBeginning").toBool());
     QVERIFY(showing(files, sentence));
+}
+
+// A save that fails keeps the sheet open with the text, and the sheet itself says why: the panel's own
+// error line is behind the modal sheet.
+void TestWindowPanels::aFailedMemorySaveSaysWhyInTheSheet()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::KovMemory, false);
+    QTRY_VERIFY(named(w.content(), u"editMemoryButton"_s) && named(w.content(), u"editMemoryButton"_s)->isVisible());
+    auto *screen = named(w.content(), u"kovMemoryPanel"_s)->findChild<KovMemoryScreen *>();
+    auto *sheet = named(w.content(), u"kovMemoryPanel"_s)->findChild<QObject *>(u"memoryEditSheet"_s);
+    QVERIFY(screen && sheet);
+    screen->edit(u"mem_1"_s);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    screen->setDraft(u"Likes green tea"_s);
+    w.app.api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
+    auto *sheetItem = sheet->property("contentItem").value<QQuickItem *>();
+    QVERIFY(sheetItem && named(sheetItem, u"saveMemoryButton"_s));
+    QMetaObject::invokeMethod(named(sheetItem, u"saveMemoryButton"_s), "clicked");
+    const QString sentence = APIError::network({}).userMessage();
+    QTRY_COMPARE(screen->sheetError(), sentence);
+    QTRY_VERIFY2(showing(sheetItem, sentence), qPrintable(sentence));
+    QVERIFY(sheet->property("visible").toBool());
+    QCOMPARE(screen->draft(), u"Likes green tea"_s);
+    kov::test::drainEventLoop();
 }
 
 // A record's Edit opens the sheet over the window with the record's text; Escape closes the sheet, and
@@ -1171,6 +1265,31 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
     QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
 }
 
+// The controls of such a panel follow the routine the panel loaded: a running run can be stopped.
+void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneCanStopItsRun()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const Routine routine = routineOf(w, false);
+    Occurrence running;
+    running.id = u"occ_1"_s;
+    running.routineId = routine.id;
+    running.runId = u"run_9"_s;
+    running.scheduledAt = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    running.status = OccurrenceStatus::running;
+    OccurrencePage page;
+    page.occurrences = {running};
+    w.app.api->answer(u"routine"_s, routine);
+    w.app.api->answer(u"occurrences"_s, page);
+    w.panels->push(InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name));
+    QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
+    QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
+    QTRY_VERIFY(named(panel, u"stopRunButton"_s) && named(panel, u"stopRunButton"_s)->isVisible());
+    QTRY_VERIFY(named(panel, u"stopRunButton"_s)->isEnabled());
+}
+
 // The refresh key on a routine's panel fetches the routine and its runs again, and shows what came.
 void TestWindowPanels::refreshFetchesTheRoutineAndItsRunsAgain()
 {
@@ -1203,6 +1322,76 @@ void TestWindowPanels::refreshFetchesTheRoutineAndItsRunsAgain()
     QTRY_VERIFY(showing(panel, u"Completed"_s));
     QVERIFY(!showing(panel, u"No runs yet."_s));
     kov::test::drainEventLoop();
+}
+
+// The refresh key on a task's panel, or on a task tree's, fetches what it shows again.
+void TestWindowPanels::refreshFetchesTheTaskOrItsTreeAgain_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("a task") << K::Task << u"taskPanel"_s << u"task"_s;
+    QTest::newRow("a task tree") << K::TaskTree << u"taskTreePanel"_s << u"taskTree"_s;
+}
+
+void TestWindowPanels::refreshFetchesTheTaskOrItsTreeAgain()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, operation);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, kind, false);
+    QTRY_VERIFY(named(w.content(), panel));
+    QTRY_VERIFY(showing(named(w.content(), panel), u"Sum up the week"_s));
+    kov::test::drainEventLoop();
+    const int fetches = w.app.api->callCount(operation);
+    QVERIFY(fetches > 0);
+
+    // The task changed on the service since: what comes back shows.
+    Delegation changed = delegatedTask(u"task_1"_s, u"run_1"_s, w.scout, u"Sum up the day"_s);
+    changed.updatedAt = changed.updatedAt.addSecs(60);
+    if (kind == K::Task) {
+        w.app.api->answer(u"task"_s, changed);
+        w.app.api->answer(u"taskMessages"_s, MessagesPage{});
+    } else {
+        w.app.api->answer(u"taskTree"_s, TaskTree{changed.rootRunId, {}, {changed}});
+    }
+    QQuickWindow *window = &w.view->window;
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, QKeySequence::Refresh);
+    QTRY_COMPARE(w.app.api->callCount(operation), fetches + 1);
+    QTRY_VERIFY(showing(named(w.content(), panel), u"Sum up the day"_s));
+    kov::test::drainEventLoop();
+}
+
+// The load a task's panel starts as it opens is the panel's: closing the panel ends it, and the task's
+// model, which the account keeps, is left idle for the next panel.
+void TestWindowPanels::closingATaskPanelEndsItsLoad()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->hold(u"task"_s);
+    show(w, K::Task, false);
+    QTRY_VERIFY(named(w.content(), u"taskPanel"_s));
+    QTRY_COMPARE(w.app.api->callCount(u"task"_s), 1);
+    TaskDetailModel *task = w.app.app->taskDetail(u"task_1"_s);
+    QVERIFY(task && task->isLoading());
+
+    w.panels->closeAll();
+    QTRY_VERIFY(!named(w.content(), u"taskPanel"_s));
+    w.app.api->release(u"task"_s);
+    kov::test::drainEventLoop();
+    QVERIFY(!task->hasTask());
+    QCOMPARE(w.app.api->callCount(u"taskMessages"_s), 0);
+    QVERIFY(!task->isLoading());
+    QVERIFY(!task->isLoadingMessages());
 }
 
 // While a test run starts, the controls that change the routine wait for it; editing and reading the

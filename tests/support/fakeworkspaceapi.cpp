@@ -319,6 +319,16 @@ QCoro::Task<Skill> FakeWorkspaceAPI::skill(QString id, CancelToken cancel)
     return reply<Skill>(QStringLiteral("skill"), {{QStringLiteral("id"), id}}, cancel);
 }
 
+QCoro::Task<Skill> FakeWorkspaceAPI::createSkill(QString operationId, SkillDefinition definition,
+                                                 std::optional<QString> sourceRunId, CancelToken cancel)
+{
+    return reply<Skill>(QStringLiteral("createSkill"),
+                        {{QStringLiteral("operationId"), operationId},
+                         {QStringLiteral("definition"), arg(definition)},
+                         {QStringLiteral("sourceRunId"), optionalArg(sourceRunId)}},
+                        cancel);
+}
+
 QCoro::Task<SkillRevision> FakeWorkspaceAPI::skillRevision(QString skillId, qint64 revision, CancelToken cancel)
 {
     return reply<SkillRevision>(QStringLiteral("skillRevision"),
@@ -333,6 +343,18 @@ QCoro::Task<QList<KovSkillAssignment>> FakeWorkspaceAPI::kovSkills(QString kovId
 QCoro::Task<KovMemory> FakeWorkspaceAPI::kovMemory(QString kovId, CancelToken cancel)
 {
     return reply<KovMemory>(QStringLiteral("kovMemory"), {{QStringLiteral("kovId"), kovId}}, cancel);
+}
+
+QCoro::Task<MemoryRecord> FakeWorkspaceAPI::updateMemory(QString id, qint64 expectedVersion,
+                                                         std::optional<QString> content,
+                                                         std::optional<QDateTime> expiresAt, CancelToken cancel)
+{
+    return reply<MemoryRecord>(QStringLiteral("updateMemory"),
+                               {{QStringLiteral("id"), id},
+                                {QStringLiteral("expectedVersion"), expectedVersion},
+                                {QStringLiteral("content"), optionalArg(content)},
+                                {QStringLiteral("expiresAt"), optionalArg(expiresAt)}},
+                               cancel);
 }
 
 QCoro::Task<QList<MemoryConflict>> FakeWorkspaceAPI::memoryConflicts(std::optional<QString> kovId, CancelToken cancel)

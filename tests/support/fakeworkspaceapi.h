@@ -79,10 +79,14 @@ public:
     // What the window's skill and memory panels load.
     QCoro::Task<QList<Skill>> skills(bool includeArchived, CancelToken cancel = {}) override;
     QCoro::Task<Skill> skill(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<Skill> createSkill(QString operationId, SkillDefinition definition, std::optional<QString> sourceRunId,
+                                   CancelToken cancel = {}) override;
     QCoro::Task<SkillRevision> skillRevision(QString skillId, qint64 revision, CancelToken cancel = {}) override;
     QCoro::Task<QList<KovSkillAssignment>> kovSkills(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<KovMemory> kovMemory(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<QList<MemoryConflict>> memoryConflicts(std::optional<QString> kovId, CancelToken cancel = {}) override;
+    QCoro::Task<MemoryRecord> updateMemory(QString id, qint64 expectedVersion, std::optional<QString> content,
+                                           std::optional<QDateTime> expiresAt, CancelToken cancel = {}) override;
     // What a routine's panel loads and tests.
     QCoro::Task<Routine> routine(QString id, CancelToken cancel = {}) override;
     QCoro::Task<OccurrencePage> occurrences(QString routineId, std::optional<QString> before,

@@ -22,18 +22,22 @@ RowLayout {
         seed: root.authorId
     }
 
+    // Its own width at most, so the badge follows it; a long name gives way and elides.
     CaptionText {
+        objectName: "authorName"
         text: root.name
         color: Theme.text
         font.family: Theme.monoFamily
         font.pointSize: Theme.captionSize
         font.weight: Font.DemiBold
         elide: Text.ElideRight
-        Layout.fillWidth: !root.isLead
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth
         wrapMode: Text.NoWrap
     }
 
     Rectangle {
+        objectName: "leadBadge"
         visible: root.isLead
         implicitWidth: badge.implicitWidth + 10
         implicitHeight: badge.implicitHeight + 2
@@ -51,5 +55,10 @@ RowLayout {
             font.pointSize: Theme.captionSize * 0.92
             wrapMode: Text.NoWrap
         }
+    }
+
+    // The rest of the row stays empty: name and badge keep together at its start.
+    Item {
+        Layout.fillWidth: true
     }
 }

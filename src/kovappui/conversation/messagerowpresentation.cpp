@@ -112,7 +112,8 @@ MessageRowPresentation::Actions MessageRowPresentation::actions(const ChatMessag
         const bool schedule = !message.isPending && !message.content.isEmpty() && !readOnly && !archived && !group;
         return {schedule, false, false};
     }
-    if (message.role != MessageRole::assistant || !message.runId)
+    // A group's reply is one member's turn in a round: it is saved as no skill and explains no run.
+    if (message.role != MessageRole::assistant || !message.runId || group)
         return {};
     switch (message.status) {
     case MessageStatus::complete: return {false, true, true};
@@ -125,9 +126,10 @@ MessageRowPresentation::Actions MessageRowPresentation::actions(const ChatMessag
 
 std::optional<QString> MessageRowPresentation::modelCaption(bool showModels, const ChatMessage &message,
                                                             const QStringList &modelIds,
-                                                            const std::function<QString(const QString &)> &name)
+                                                            const std::function<QString(const QString &)> &name,
+                                                            bool group)
 {
-    if (!showModels || message.role != MessageRole::assistant || message.status == MessageStatus::streaming ||
+    if (!showModels || group || message.role != MessageRole::assistant || message.status == MessageStatus::streaming ||
         !message.runId)
         return std::nullopt;
     QStringList names;
@@ -341,7 +343,8 @@ void MessageRowPresentation::refreshCaption()
         caption = modelCaption(
             display && display->showModelOnReplies(), *m_message,
             m_message->runId ? m_conversation->store()->modelIds(*m_message->runId) : QStringList(),
-            [catalog](const QString &id) { return catalog ? catalog->displayName(id) : ModelNames::shortName(id); });
+            [catalog](const QString &id) { return catalog ? catalog->displayName(id) : ModelNames::shortName(id); },
+            m_conversation->isGroup());
     }
     m_modelCaption = caption;
     Q_EMIT rowChanged();

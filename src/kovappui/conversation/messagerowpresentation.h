@@ -212,12 +212,13 @@ public:
 
     explicit MessageRowPresentation(QObject *parent = nullptr);
 
-    // A group's conversation schedules nothing: a routine belongs to one Kov.
+    // A group's conversation offers none of them: a routine belongs to one Kov, and a group's reply is one
+    // member's turn.
     static Actions actions(const ChatMessage &message, bool readOnly, bool archived, bool group = false);
     // Names the models of a finished reply's run, when the user asked to see them; `name` turns an id into
-    // its display name.
+    // its display name. A group's replies name none.
     static std::optional<QString> modelCaption(bool showModels, const ChatMessage &message, const QStringList &modelIds,
-                                               const std::function<QString(const QString &)> &name);
+                                               const std::function<QString(const QString &)> &name, bool group = false);
     static std::optional<QString> statusText(const ChatMessage &message, const std::optional<Run> &run);
     // "You" for the user's own message, else the Kov's name.
     static QString sender(const ChatMessage &message, const QString &kovName);

@@ -31,6 +31,15 @@ Item {
             panelScreen.show(root.model);
     }
 
+    // F5 loads the task again (its approvals stay as they are), as the other panels do.
+    // qmllint disable unqualified
+    Shortcut {
+        sequence: StandardKey.Refresh
+        enabled: root.visible
+        onActivated: panelScreen.reload()
+    }
+    // qmllint enable unqualified
+
     // A label over a value that can be selected.
     component Labeled: ColumnLayout {
         id: labeled

@@ -29,6 +29,15 @@ Item {
             panelScreen.show(root.model);
     }
 
+    // F5 loads the tree again, as the other panels do.
+    // qmllint disable unqualified
+    Shortcut {
+        sequence: StandardKey.Refresh
+        enabled: root.visible
+        onActivated: panelScreen.reload()
+    }
+    // qmllint enable unqualified
+
     ScrollView {
         id: scroll
 

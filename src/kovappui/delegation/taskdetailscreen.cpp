@@ -86,13 +86,23 @@ void TaskDetailScreen::open(AppModel *app, PanelRouter *panels)
     if (!detail)
         return;
     show(detail);
-    // The task first, then the account's approvals, so the cards show what the task waits for now.
-    runDetached([](QPointer<TaskDetailModel> task, QPointer<ApprovalsModel> approvals) -> QCoro::Task<> {
-        if (task)
-            co_await task->load();
-        if (approvals)
-            co_await approvals->load();
-    }(detail, app->approvals()));
+    // The task first, then the account's approvals, so the cards show what the task waits for now. The
+    // load is this panel's: closing the panel ends it.
+    m_tasks.spawn(
+        [](QPointer<TaskDetailModel> task, QPointer<ApprovalsModel> approvals, CancelToken cancel) -> QCoro::Task<> {
+            if (task)
+                co_await task->load(cancel);
+            if (cancel.isCancelled())
+                co_return;
+            if (approvals)
+                co_await approvals->load();
+        }(detail, app->approvals(), m_tasks.token()));
+}
+
+void TaskDetailScreen::reload()
+{
+    if (m_model)
+        m_tasks.spawn(m_model->load(m_tasks.token()));
 }
 
 void TaskDetailScreen::show(TaskDetailModel *model)

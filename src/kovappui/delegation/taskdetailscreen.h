@@ -5,6 +5,7 @@
 // paging back. Every text and condition it shows is here; the view only lays them out.
 
 #include "core/listmodel.h"
+#include "core/taskscope.h"
 #include "delegation/delegationcard.h"
 #include "records/message.h"
 
@@ -171,6 +172,8 @@ public:
     Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
     // A model made elsewhere (scenes, tests), shown as it is.
     Q_INVOKABLE void show(kov::TaskDetailModel *model);
+    // The refresh key: the task again, with its files' names and newest messages (not the approvals).
+    Q_INVOKABLE void reload();
 
     TaskDetailModel *model() const;
     EvidenceListModel *sources() const { return m_sources; }
@@ -235,6 +238,8 @@ private:
     TaskGrantListModel *m_grants;
     TaskMessageListModel *m_messages;
     TextListModel *m_approvalIds;
+    // Last: its end cancels the loads this panel started.
+    TaskScope m_tasks;
 };
 
 } // namespace kov

@@ -135,6 +135,12 @@ QString TaskTreeScreen::openHint()
     return DelegationBlockPresentation::openHint();
 }
 
+void TaskTreeScreen::reload()
+{
+    if (m_model)
+        m_model->reload();
+}
+
 void TaskTreeScreen::openTask(const QString &taskId)
 {
     if (m_panels && !taskId.isEmpty())

@@ -127,6 +127,8 @@ public:
     static QString keepRunningText() { return tr("Keep running"); }
     static QString openHint();
 
+    // The refresh key: the tree again.
+    Q_INVOKABLE void reload();
     // A row pressed: the task's panel on top of the tree.
     Q_INVOKABLE void openTask(const QString &taskId);
     // "Stop all" asks first; nothing while the tree cannot be stopped.

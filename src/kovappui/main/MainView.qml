@@ -648,6 +648,7 @@ Rectangle {
                             anchors.fill: parent
                             form: panelModel as RoutineFormModel
                             panels: windowModel.panels
+                            push: root.app.push
                         }
                     }
 

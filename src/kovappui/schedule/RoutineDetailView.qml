@@ -18,7 +18,9 @@ Item {
     // This panel's id: a deleted routine closes it.
     property string panelId
     readonly property RoutineDetailScreen screen: detailScreen
-    readonly property bool working: root.model !== null && root.model.isWorking
+    // The routine shown: the panel's model, or the one the screen takes for a panel opened by its ids alone.
+    readonly property RoutineDetailModel shown: detailScreen.model
+    readonly property bool working: root.shown !== null && root.shown.isWorking
 
     RoutineDetailScreen {
         id: detailScreen
@@ -88,19 +90,19 @@ Item {
             Notice {
                 objectName: "routineError"
                 Layout.fillWidth: true
-                visible: root.model !== null && root.model.errorMessage.length > 0
+                visible: root.shown !== null && root.shown.errorMessage.length > 0
                 symbol: "exclamationmark.triangle"
                 color: Theme.alert
-                text: root.model ? root.model.errorMessage : ""
+                text: root.shown ? root.shown.errorMessage : ""
             }
 
             Notice {
                 objectName: "routineNotice"
                 Layout.fillWidth: true
-                visible: root.model !== null && root.model.notice.length > 0
+                visible: root.shown !== null && root.shown.notice.length > 0
                 symbol: "info.circle"
                 color: Theme.text
-                text: root.model ? root.model.notice : ""
+                text: root.shown ? root.shown.notice : ""
             }
 
             FormSection {
@@ -170,7 +172,7 @@ Item {
                     text: detailScreen.text("stop")
                     symbol: "stop.circle"
                     destructive: true
-                    enabled: root.model !== null && root.model.canStopCurrentRun
+                    enabled: root.shown !== null && root.shown.canStopCurrentRun
                     onClicked: detailScreen.stopCurrentRun()
                 }
 
@@ -222,7 +224,7 @@ Item {
 
                 SecondaryButton {
                     objectName: "loadEarlierRuns"
-                    visible: root.model !== null && root.model.hasMore
+                    visible: root.shown !== null && root.shown.hasMore
                     text: detailScreen.text("loadEarlier")
                     onClicked: detailScreen.loadMore()
                 }

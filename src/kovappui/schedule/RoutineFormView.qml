@@ -16,6 +16,8 @@ Item {
     property RoutineFormModel form
     property PanelRouter panels
     property string panelId
+    // The app's notifications, to word the footer of "Notify me"; none means none can be shown.
+    property PushModel push
     readonly property RoutineFormScreen screen: formScreen
 
     RoutineFormScreen {
@@ -24,6 +26,7 @@ Item {
         form: root.form
         panels: root.panels
         panelId: root.panelId
+        notificationsAvailable: root.push !== null && root.push.isAvailable
     }
 
     // Each time the form shows: the Kov's skills for the picker, and a skill routine's own revision.
@@ -327,7 +330,7 @@ Item {
             FormSection {
                 Layout.fillWidth: true
                 header: formScreen.text("notifyHeader")
-                footer: formScreen.text("notifyFooter")
+                footer: formScreen.notifyFooter
 
                 SettingsCheckBox {
                     text: formScreen.text("onComplete")

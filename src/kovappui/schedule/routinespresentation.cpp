@@ -4,6 +4,7 @@
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinedetailscreen.h"
 #include "skills/skillcomposermodel.h"
+#include "theme/mainwindowpresentation.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -247,9 +248,6 @@ const QHash<QString, const char *> &formTexts()
         {u"budgetPlaceholder"_s, QT_TRANSLATE_NOOP("kov::RoutineFormScreen", "Optional. For example 20000")},
         {u"budgetAccessible"_s, QT_TRANSLATE_NOOP("kov::RoutineFormScreen", "Token cap per run")},
         {u"notifyHeader"_s, QT_TRANSLATE_NOOP("kov::RoutineFormScreen", "Notify me")},
-        {u"notifyFooter"_s, QT_TRANSLATE_NOOP("kov::RoutineFormScreen",
-                                              "Notifications are best effort and need to be turned on in Settings. "
-                                              "Activity always shows every result.")},
         {u"onComplete"_s, QT_TRANSLATE_NOOP("kov::RoutineFormScreen", "When it completes")},
         {u"onFailure"_s, QT_TRANSLATE_NOOP("kov::RoutineFormScreen", "When it fails")},
         {u"onApproval"_s, QT_TRANSLATE_NOOP("kov::RoutineFormScreen", "When it needs my approval")},
@@ -274,6 +272,22 @@ QString RoutineFormScreen::text(const QString &key)
 {
     const char *source = formTexts().value(key);
     return source ? QCoreApplication::translate("kov::RoutineFormScreen", source) : QString();
+}
+
+void RoutineFormScreen::setNotificationsAvailable(bool available)
+{
+    if (m_notificationsAvailable == available)
+        return;
+    m_notificationsAvailable = available;
+    Q_EMIT notificationsChanged();
+}
+
+QString RoutineFormScreen::notifyFooter(bool notificationsAvailable)
+{
+    if (!notificationsAvailable)
+        return MainWindowPresentation::notificationsNote(false, {});
+    return tr("Notifications are best effort and need to be turned on in Settings. Activity always shows every "
+              "result.");
 }
 
 void RoutineFormScreen::setForm(RoutineFormModel *form)

@@ -195,6 +195,11 @@ class RoutineFormScreen : public QObject
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
     Q_PROPERTY(QString saveText READ saveText NOTIFY formChanged)
     Q_PROPERTY(QString saveHint READ saveHint NOTIFY formChanged)
+    // Whether this build can show notifications of routines at all (the window's push model says); the
+    // footer of "Notify me" follows it.
+    Q_PROPERTY(bool notificationsAvailable READ notificationsAvailable WRITE setNotificationsAvailable NOTIFY
+                   notificationsChanged)
+    Q_PROPERTY(QString notifyFooter READ notifyFooter NOTIFY notificationsChanged)
 
 public:
     explicit RoutineFormScreen(QObject *parent = nullptr);
@@ -230,6 +235,11 @@ public:
     QVariantMap summary() const;
     QString saveText() const;
     QString saveHint() const;
+    bool notificationsAvailable() const { return m_notificationsAvailable; }
+    void setNotificationsAvailable(bool available);
+    QString notifyFooter() const { return notifyFooter(m_notificationsAvailable); }
+    // Where notifications cannot be shown, the footer sends no one to a switch that cannot be turned on.
+    static QString notifyFooter(bool notificationsAvailable);
 
     // The saved zone first when the platform does not know it, then every known zone.
     static QStringList zoneChoices(const QString &timezone, const QStringList &known);
@@ -261,6 +271,7 @@ public:
 Q_SIGNALS:
     void formChanged();
     void stateChanged();
+    void notificationsChanged();
 
 private:
     void refreshSkills();
@@ -269,6 +280,7 @@ private:
     QPointer<RoutineFormModel> m_form;
     QPointer<PanelRouter> m_panels;
     QString m_panelId;
+    bool m_notificationsAvailable = false;
     SkillMenuListModel *m_skills;
     SkillPickerPresentation *m_skillPicker;
     TaskScope m_tasks;

@@ -394,6 +394,15 @@ Item {
                 color: Theme.emberText
                 text: screen.problemText
             }
+
+            Notice {
+                objectName: "memorySheetError"
+                Layout.fillWidth: true
+                visible: screen.sheetError.length > 0
+                symbol: "exclamationmark.triangle"
+                color: Theme.alert
+                text: screen.sheetError
+            }
         }
     }
 

@@ -276,6 +276,7 @@ void KovMemoryScreen::edit(const QString &recordId)
     m_editingId = recordId;
     m_editing = record;
     m_draft = record->content;
+    m_sheetError.clear();
     Q_EMIT sheetChanged();
 }
 
@@ -284,6 +285,7 @@ void KovMemoryScreen::cancelEdit()
     m_editingId.clear();
     m_editing.reset();
     m_draft.clear();
+    m_sheetError.clear();
     Q_EMIT sheetChanged();
 }
 
@@ -295,6 +297,10 @@ void KovMemoryScreen::saveDraft()
     if (!record)
         return;
     const QString recordId = m_editingId;
+    if (!m_sheetError.isEmpty()) {
+        m_sheetError.clear();
+        Q_EMIT sheetChanged();
+    }
     // The save outlives the sheet; the screen hears of its end only while it is here, through a wait in its
     // own scope.
     const auto ended = std::make_shared<Ended>();
@@ -308,8 +314,15 @@ void KovMemoryScreen::saveDraft()
         // A conflict of this record keeps the text in its section; anything else keeps the sheet open.
         const KovMemoryModel *model = screen->m_model;
         const bool conflicted = model && model->editConflict() && model->editConflict()->recordId == recordId;
-        if (screen->m_editingId == recordId && (ended->ok || conflicted))
+        if (screen->m_editingId != recordId)
+            co_return;
+        if (ended->ok || conflicted) {
             screen->cancelEdit();
+            co_return;
+        }
+        // The sheet stays open with the text; it says why, over the panel that says it too.
+        screen->m_sheetError = model ? model->errorMessageText() : QString();
+        Q_EMIT screen->sheetChanged();
     }(ended, m_tasks.token(), this, recordId));
 }
 

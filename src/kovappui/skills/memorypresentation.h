@@ -65,6 +65,7 @@ class KovMemoryScreen : public QObject
     Q_PROPERTY(QString counterText READ counterText NOTIFY sheetChanged)
     Q_PROPERTY(QString problemText READ problemText NOTIFY sheetChanged)
     Q_PROPERTY(bool canSaveDraft READ canSaveDraft NOTIFY sheetChanged)
+    Q_PROPERTY(QString sheetError READ sheetError NOTIFY sheetChanged)
     // The conflict section.
     Q_PROPERTY(bool showsConflict READ showsConflict NOTIFY stateChanged)
     Q_PROPERTY(bool conflictIsDeleted READ conflictIsDeleted NOTIFY stateChanged)
@@ -104,6 +105,9 @@ public:
     // Why the sheet's text cannot be saved; empty when it can.
     QString problemText() const;
     bool canSaveDraft() const;
+    // Why the sheet's last save failed, shown in the sheet itself (the panel's own error is behind it);
+    // empty while none did.
+    QString sheetError() const { return m_sheetError; }
 
     bool showsConflict() const;
     bool conflictIsDeleted() const;
@@ -147,6 +151,7 @@ private:
     // The record as it was when the sheet opened.
     std::optional<MemoryRecord> m_editing;
     QString m_draft;
+    QString m_sheetError;
     QString m_merged;
     // The conflict the merged text was started from.
     std::optional<KovMemoryModel::EditConflict> m_mergedFrom;

@@ -404,14 +404,25 @@ void SkillEditorScreen::save()
 {
     if (!m_editor || !m_editor->canSave())
         return;
+    // The save runs to its end even when the editor closes first: the service may have stored the skill
+    // already, and the library and the proposal it came from must learn of it (saving again would make a
+    // second skill). A copy of the editor's panel keeps its model alive until then.
+    std::optional<InspectorPanel> kept;
+    if (m_panels) {
+        for (const InspectorPanel &panel : m_panels->stack()) {
+            if (panel.id() == m_panelId)
+                kept = panel;
+        }
+    }
     // Only the editor's own panel closes after a save, and only while it is still open: whatever the
-    // user opened on top meanwhile stays.
-    runDetached(
-        [](QCoro::Task<std::optional<Skill>> saving, QPointer<PanelRouter> panels, QString panelId) -> QCoro::Task<> {
-            const std::optional<Skill> saved = co_await std::move(saving);
-            if (saved && panels)
-                panels->closePanel(panelId);
-        }(m_editor->save(), m_panels, m_panelId));
+    // user opened on top meanwhile stays, and an editor closed meanwhile closes nothing else.
+    runDetached([](QCoro::Task<std::optional<Skill>> saving, QPointer<PanelRouter> panels, QString panelId,
+                   std::optional<InspectorPanel> kept) -> QCoro::Task<> {
+        const std::optional<Skill> saved = co_await std::move(saving);
+        if (saved && panels)
+            panels->closePanel(panelId);
+        kept.reset(); // the editor goes now, unless its panel is still open
+    }(m_editor->save(), m_panels, m_panelId, std::move(kept)));
 }
 
 void SkillEditorScreen::cancel()

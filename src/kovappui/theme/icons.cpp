@@ -72,6 +72,7 @@ constexpr std::array icons{
     IconEntry{u"play.circle.fill", u"play-circle-fill"},
     IconEntry{u"plus", u"plus"},
     IconEntry{u"plus.circle", u"plus-circle"},
+    IconEntry{u"questionmark.bubble", u"questionmark-bubble"},
     IconEntry{u"questionmark.circle", u"questionmark-circle"},
     IconEntry{u"scissors", u"scissors"},
     IconEntry{u"server.rack", u"server-rack"},

@@ -50,6 +50,20 @@ QCoro::Task<> TaskDetailModel::load()
     return doLoad(m_scope.token());
 }
 
+QCoro::Task<> TaskDetailModel::load(CancelToken caller)
+{
+    const CancelToken owner = m_scope.token();
+    CancelSource either;
+    const CancelRegistration ownerEnds = owner.onCancel([either]() mutable { either.cancel(); });
+    const CancelRegistration callerEnds = caller.onCancel([either]() mutable { either.cancel(); });
+    co_await doLoad(either.token());
+    // Ended by the caller alone: the model lives on, and must not stay loading.
+    if (either.isCancelled() && !owner.isCancelled()) {
+        setIsLoading(false);
+        setIsLoadingMessages(false);
+    }
+}
+
 void TaskDetailModel::reload()
 {
     m_scope.spawn(doLoad(m_scope.token()));

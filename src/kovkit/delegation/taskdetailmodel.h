@@ -90,6 +90,9 @@ public:
     // Fetches the task, then the names of its files and the newest page of messages, whatever the task
     // fetch gave.
     QCoro::Task<> load();
+    // The same load, which `caller` ends as well (a panel's load, ended when the panel closes); what it
+    // had started showing comes down again, so the next panel finds the model idle.
+    QCoro::Task<> load(CancelToken caller);
     Q_INVOKABLE void reload();
     // The newest page, merged into the messages held.
     QCoro::Task<> refreshMessages();
