@@ -337,7 +337,13 @@ Rectangle {
                     padding: Theme.spacingHair
                     font.pointSize: Theme.footnoteSize
                     font.weight: Font.DemiBold
-                    onClicked: root.model.notYou()
+                    Keys.onReturnPressed: notYou.clicked()
+                    Keys.onEnterPressed: notYou.clicked()
+                    onClicked: {
+                        root.model.notYou();
+                        // The line goes with the hint: the keys go on at the first method.
+                        Qt.callLater(root.focusFirstControl);
+                    }
 
                     contentItem: Text {
                         text: notYou.text
