@@ -5,6 +5,8 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "conversation/composerdraft.h"
+#include "conversation/conversationmodel.h"
 #include "delegation/kovdelegationscreen.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
@@ -28,6 +30,8 @@
 #include "testmain.h"
 
 #include <QDesktopServices>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -159,6 +163,20 @@ QStringList shownPopups(QQuickWindow *window)
     return shown;
 }
 
+QList<QObject *> shownPopupObjects(QQuickWindow *window)
+{
+    QList<QObject *> shown;
+    for (QQuickItem *child : window->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *popupItem : child->childItems()) {
+            if (popupItem->isVisible() && popupItem->parent())
+                shown.append(popupItem->parent());
+        }
+    }
+    return shown;
+}
+
 // The window after a key: what the stop emitted, the router's panels, the popups and where the keys are.
 struct Outcome
 {
@@ -201,6 +219,11 @@ private Q_SLOTS:
     void eachPanelTakesReturnAsSpace_data();
     void eachPanelTakesReturnAsSpace();
     void theMainViewTakesReturnAsSpace();
+    void aMenuEntryThatGoesTakesNoKey();
+    void theComposerKeepsTheKeysAfterAChoice_data();
+    void theComposerKeepsTheKeysAfterAChoice();
+    void escapeOnANewKovLeavesItsRowToOpenAgain();
+    void aDoubleClickOnTheAccountButtonQuitsNothing();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -535,9 +558,256 @@ void TestKeyboardWalk::eachPanelTakesReturnAsSpace()
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
-// The controls of the sidebar, the title bar and the conversation, as Tab reaches them from the sidebar.
+// The controls of the sidebar, the title bar and the conversation, as Tab reaches them from the sidebar: Return
+// does what Space does, and a menu that one of them opens passes over its hidden entries with the arrow keys.
 void TestKeyboardWalk::theMainViewTakesReturnAsSpace()
 {
+    auto w = std::make_unique<Window>();
+    open(*w);
+    if (QTest::currentTestFailed())
+        return;
+    // The window as open() left it, the keys on `stop` as Tab reaches it from the sidebar's list; false when
+    // an earlier key took it away (a dismissed error).
+    const auto reach = [](Window &w, const QString &stop) {
+        reset(w);
+        w.window->select(w.scout.id);
+        w.app.app->conversationModel(w.scout)->setDraft(QString());
+        settle();
+        QQuickItem *list = named(w.content(), u"sidebarList"_s);
+        list->forceActiveFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 60 && signature(w.focused()) != stop; ++step) {
+            QTest::keyClick(w.quick(), Qt::Key_Tab);
+            if (isInside(w.focused(), list))
+                return false;
+        }
+        return signature(w.focused()) == stop;
+    };
+    QStringList stops;
+    {
+        QQuickItem *list = named(w->content(), u"sidebarList"_s);
+        QQuickItem *host = named(w->content(), u"panelHost"_s);
+        list->forceActiveFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 60; ++step) {
+            QQuickItem *item = w->focused();
+            if (step > 0 && isInside(item, list))
+                break;
+            if (isPressable(item) && !isInside(item, host))
+                stops.append(signature(item));
+            QTest::keyClick(w->quick(), Qt::Key_Tab);
+        }
+    }
+    QVERIFY(stops.size() >= 5);
+
+    QStringList faults;
+    for (const QString &stop : std::as_const(stops)) {
+        Outcome outcomes[2];
+        QString drafts[2];
+        for (int pressed = 0; pressed < 2; ++pressed) {
+            if (!reach(*w, stop)) {
+                w = std::make_unique<Window>();
+                open(*w);
+                if (QTest::currentTestFailed())
+                    return;
+                QVERIFY2(reach(*w, stop), qPrintable(stop));
+            }
+            outcomes[pressed] = press(*w, pressed == 0 ? Qt::Key_Space : Qt::Key_Return);
+            drafts[pressed] = w->app.app->conversationModel(w->scout)->draft();
+            // A menu it opened: the arrow keys go through its entries that can be chosen, and only those.
+            for (QObject *menu : shownPopupObjects(w->quick())) {
+                if (!menu->inherits("QQuickMenu"))
+                    continue;
+                const int count = menu->property("count").toInt();
+                for (int step = 0; step <= count; ++step) {
+                    QTest::keyClick(w->quick(), Qt::Key_Down);
+                    QQuickItem *entry = nullptr;
+                    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
+                                              Q_ARG(int, menu->property("currentIndex").toInt()));
+                    if (!entry || !entry->isVisible() || !entry->isEnabled())
+                        faults.append(u"%1: Down %2 times in %3 highlights %4"_s.arg(stop).arg(step + 1).arg(
+                            menu->objectName(), signature(entry)));
+                }
+            }
+        }
+        const Outcome &space = outcomes[0];
+        const Outcome &enter = outcomes[1];
+        if (!(space == enter) || drafts[0] != drafts[1])
+            faults.append(u"%1: Space gives %2, draft \"%3\"; Return gives %4, draft \"%5\""_s.arg(
+                stop, space.toString(), drafts[0], enter.toString(), drafts[1]));
+        // A starter fills the composer, and the keys follow it there.
+        else if (!drafts[0].isEmpty() && space.focus != u"the composer"_s)
+            faults.append(u"%1 filled the composer and the keys went to %2"_s.arg(stop, space.focus));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// An open menu whose highlighted entry goes (the reply it would steer ended): Return takes nothing, neither
+// the entry that went nor a neighbour.
+void TestKeyboardWalk::aMenuEntryThatGoesTakesNoKey()
+{
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "import QtQuick.Controls.Basic\n"
+                      "import Kovs.Theme\n"
+                      "Item {\n"
+                      "    id: host\n"
+                      "    property bool steers: true\n"
+                      "    width: 400; height: 400\n"
+                      "    KeyboardMenu {\n"
+                      "        objectName: \"menu\"\n"
+                      "        MenuItem { objectName: \"schedule\"; text: \"Schedule\" }\n"
+                      "        MenuItem { objectName: \"steer\"; text: \"Steer\"; visible: host.steers }\n"
+                      "        MenuItem { objectName: \"stop\"; text: \"Stop\" }\n"
+                      "    }\n"
+                      "}\n",
+                      QUrl(u"qrc:/keyboardwalk/menu.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    QQuickWindow window;
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    item->setParentItem(window.contentItem());
+    window.resize(400, 400);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *menu = root->findChild<QObject *>(u"menu"_s);
+    QVERIFY(menu);
+    QList<QQuickItem *> entries;
+    for (int index = 0; index < 3; ++index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        entries.append(entry);
+    }
+    QSignalSpy schedule(entries.at(0), SIGNAL(triggered()));
+    QSignalSpy stop(entries.at(2), SIGNAL(triggered()));
+    menu->setProperty("openedFromKeyboard", true);
+    QMetaObject::invokeMethod(menu, "open");
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QCOMPARE(menu->property("currentIndex").toInt(), 0);
+    QTest::keyClick(&window, Qt::Key_Down);
+    QTRY_COMPARE(menu->property("currentIndex").toInt(), 1);
+
+    root->setProperty("steers", false);
+    settle();
+    QTest::keyClick(&window, Qt::Key_Return);
+    settle();
+    QCOMPARE(schedule.size(), 0);
+    QCOMPARE(stop.size(), 0);
+    // With nothing highlighted, Down starts again at the first entry.
+    QTest::keyClick(&window, Qt::Key_Down);
+    settle();
+    QVERIFY(menu->property("opened").toBool());
+    QCOMPARE(menu->property("currentIndex").toInt(), 0);
+    QMetaObject::invokeMethod(menu, "close");
+    QTRY_VERIFY(!menu->property("visible").toBool());
+}
+
+// A choice in the composer's add menu, or a starter, leaves the keys in the text box, so that what the user
+// types next is not lost.
+void TestKeyboardWalk::theComposerKeepsTheKeysAfterAChoice_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("a file picked") << u"accepted"_s;
+    QTest::newRow("the file dialog cancelled") << u"rejected"_s;
+    QTest::newRow("a skill chosen") << u"noSkillEntry"_s;
+}
+
+void TestKeyboardWalk::theComposerKeepsTheKeysAfterAChoice()
+{
+    QFETCH(QString, choice);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *plus = named(w.content(), u"addButton"_s);
+    QVERIFY(plus);
+    plus->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    auto *addMenu = plus->window()->contentItem()->findChild<QObject *>(u"addMenu"_s);
+    if (!addMenu) {
+        for (QObject *menu : shownPopupObjects(w.quick()))
+            addMenu = menu->objectName() == u"addMenu"_s ? menu : addMenu;
+    }
+    QVERIFY(addMenu);
+    QTRY_VERIFY(addMenu->property("opened").toBool());
+    if (choice == u"noSkillEntry"_s) {
+        QObject *entry = named(w.content(), choice);
+        for (QQuickItem *item = plus; item && !entry; item = item->parentItem())
+            entry = item->findChild<QObject *>(choice);
+        QVERIFY(entry);
+        QMetaObject::invokeMethod(entry, "triggered");
+    } else {
+        // The attach entry: its dialog opens, and the user picks a file or cancels.
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QObject *dialog = nullptr;
+        for (QQuickItem *item = plus; item && !dialog; item = item->parentItem())
+            dialog = item->findChild<QObject *>(u"attachDialog"_s);
+        QVERIFY(dialog);
+        QTRY_VERIFY(!addMenu->property("visible").toBool());
+        QMetaObject::invokeMethod(dialog, "close");
+        QMetaObject::invokeMethod(dialog, qPrintable(choice));
+    }
+    settle();
+    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+    QTest::keyClick(w.quick(), Qt::Key_H);
+    QTest::keyClick(w.quick(), Qt::Key_I);
+    QTRY_COMPARE(w.app.app->conversationModel(w.scout)->draft(), u"hi"_s);
+}
+
+// Escape on a new Kov with a name typed: its row stays, the main area shows what it shows with nothing
+// selected, and Return on the row opens the form again with the name.
+void TestKeyboardWalk::escapeOnANewKovLeavesItsRowToOpenAgain()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(w.quick(), Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(w.window->currentEditor());
+    QQuickItem *name = named(w.content(), u"nameField"_s);
+    QTRY_VERIFY(name && name->hasActiveFocus());
+    for (const char key : {'N', 'o', 'v', 'a'})
+        QTest::keyClick(w.quick(), key);
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!w.panels->isOpen());
+    QVERIFY(w.window->hasDraft());
+    QQuickItem *empty = named(w.content(), u"emptyState"_s);
+    QVERIFY(empty && empty->isVisible());
+    QQuickItem *list = named(w.content(), u"sidebarList"_s);
+    QTRY_VERIFY(isInside(w.focused(), list));
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_VERIFY(w.window->currentEditor());
+    QCOMPARE(w.window->currentEditor()->name(), u"Nova"_s);
+}
+
+// The account menu opens above its button, never over it: the second click of a double-click on the button
+// lands on the button, not on the menu's nearest entry, Quit.
+void TestKeyboardWalk::aDoubleClickOnTheAccountButtonQuitsNothing()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *button = named(w.content(), u"accountButton"_s);
+    QVERIFY(button);
+    w.quick()->grabWindow();
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseClick(w.quick(), Qt::LeftButton, {}, centre);
+    QObject *menu = nullptr;
+    for (QQuickItem *item = button; item && !menu; item = item->parentItem())
+        menu = item->findChild<QObject *>(u"accountMenu"_s);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    w.quick()->grabWindow();
+    auto *panel = menu->property("contentItem").value<QQuickItem *>()->parentItem();
+    const QRectF shown(panel->mapToScene(QPointF(0, 0)), QSizeF(panel->width(), panel->height()));
+    QVERIFY2(!shown.contains(centre), qPrintable(u"the menu at %1,%2 %3×%4 covers the button"_s.arg(shown.x())
+                                                     .arg(shown.y())
+                                                     .arg(shown.width())
+                                                     .arg(shown.height())));
+    QVERIFY(shown.bottom() <= button->mapToScene(QPointF(0, 0)).y());
 }
 
 } // namespace kov::tst_keyboardwalk

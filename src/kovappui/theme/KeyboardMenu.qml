@@ -10,8 +10,6 @@ Menu {
     id: root
 
     property bool openedFromKeyboard: false
-    // The highlighted entry, watched for going (hidden or disabled) while the menu is open.
-    property Item watchedEntry: null
 
     function canChoose(entry: Item): bool {
         return entry instanceof MenuItem && entry.visible && entry.enabled;
@@ -38,18 +36,6 @@ Menu {
             root.highlightFirstChoice();
     }
     onClosed: root.openedFromKeyboard = false
-    onCurrentIndexChanged: {
-        if (root.watchedEntry) {
-            root.watchedEntry.visibleChanged.disconnect(root.dropLostHighlight);
-            root.watchedEntry.enabledChanged.disconnect(root.dropLostHighlight);
-        }
-        root.watchedEntry = root.currentIndex >= 0 ? root.itemAt(root.currentIndex) : null;
-        if (root.watchedEntry) {
-            root.watchedEntry.visibleChanged.connect(root.dropLostHighlight);
-            root.watchedEntry.enabledChanged.connect(root.dropLostHighlight);
-        }
-    }
-
     // Basic's list, with the arrow keys of our own: Qt's pass over disabled entries but not hidden ones.
     contentItem: ListView {
         implicitHeight: contentHeight
@@ -60,15 +46,33 @@ Menu {
         focus: true
         Keys.onUpPressed: root.highlightNext(root.currentIndex < 0 ? root.count : root.currentIndex, -1)
         Keys.onDownPressed: root.highlightNext(root.currentIndex, 1)
+        Keys.onReturnPressed: event => root.takeHighlighted(event)
+        Keys.onEnterPressed: event => root.takeHighlighted(event)
+        Keys.onSpacePressed: event => root.takeHighlighted(event)
 
         ScrollIndicator.vertical: ScrollIndicator {}
     }
 
-    // Nothing stays highlighted, and the list keeps the keys.
-    function dropLostHighlight() {
-        if (root.currentIndex < 0 || root.canChoose(root.itemAt(root.currentIndex)))
-            return;
-        root.currentIndex = -1;
-        root.contentItem.forceActiveFocus();
+    // The highlighted entry goes while the menu is open (hidden; a hidden entry keeps the keys in Qt 6.4):
+    // nothing stays highlighted, and the list takes the keys, so Return takes nothing.
+    Connections {
+        target: root.currentIndex >= 0 ? root.itemAt(root.currentIndex) : null
+
+        function onVisibleChanged() {
+            if (!root.opened || root.currentIndex < 0 || root.canChoose(root.itemAt(root.currentIndex)))
+                return;
+            root.currentIndex = -1;
+            root.contentItem.forceActiveFocus();
+        }
+    }
+
+    // A key that takes the highlighted entry, reaching the list: the entry that had the keys went (hidden or
+    // disabled while the menu was open), so nothing is taken and nothing stays highlighted.
+    function takeHighlighted(event) {
+        if (root.currentIndex >= 0 && root.canChoose(root.itemAt(root.currentIndex))) {
+            (root.itemAt(root.currentIndex) as MenuItem).triggered();
+        } else {
+            root.currentIndex = -1;
+        }
     }
 }
