@@ -157,7 +157,7 @@ QStringList shownPopups(QQuickWindow *window)
                 continue;
             QObject *popup = popupItem->parent();
             shown.append(popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className())
-                                                        : popup->objectName());
+                                                       : popup->objectName());
         }
     }
     return shown;
@@ -192,8 +192,8 @@ struct Outcome
         QStringList kinds;
         for (const K kind : panels)
             kinds.append(QString::fromLatin1(QMetaEnum::fromType<K>().valueToKey(int(kind))));
-        return u"clicks %1, panels [%2], popups [%3], keys on %4"_s.arg(clicks)
-            .arg(kinds.join(u", "_s), popups.join(u", "_s), focus);
+        return u"clicks %1, panels [%2], popups [%3], keys on %4"_s.arg(clicks).arg(kinds.join(u", "_s),
+                                                                                    popups.join(u", "_s), focus);
     }
 };
 
@@ -305,8 +305,8 @@ void TestKeyboardWalk::show(Window &w, K kind)
         preview.mediaType = w.notes.mediaType;
         preview.text = u"The text of notes.txt"_s;
         w.app.api->answer(u"preview"_s, preview);
-        w.panels->push(InspectorPanel::filePreview(
-            FilePreviewRequest::make(w.notes.id, w.notes.originalName, w.notes.mediaType)));
+        w.panels->push(
+            InspectorPanel::filePreview(FilePreviewRequest::make(w.notes.id, w.notes.originalName, w.notes.mediaType)));
         break;
     }
     case K::KovFiles:
@@ -358,7 +358,8 @@ void TestKeyboardWalk::show(Window &w, K kind)
         break;
     case K::SkillDetail:
         w.app.api->answer(u"skill"_s, skill);
-        w.app.api->answer(u"skillRevision"_s, SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
+        w.app.api->answer(u"skillRevision"_s,
+                          SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
         w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name,
                                                    std::shared_ptr<QObject>(w.app.app->makeSkillDetail(skill))));
         break;

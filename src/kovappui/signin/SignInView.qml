@@ -33,6 +33,9 @@ Rectangle {
     // Gives the keyboard back to the screen when what had it went away (hidden or disabled).
     function keepFocus() {
         let item = root.Window.activeFocusItem;
+        // A control that was hidden keeps the keys in Qt 6.4, though no key reaches it usefully.
+        if (item && !item.visible)
+            item = null;
         while (item && item !== root)
             item = item.parent;
         if (!item)
@@ -342,7 +345,7 @@ Rectangle {
                     onClicked: {
                         root.model.notYou();
                         // The line goes with the hint: the keys go on at the first method.
-                        Qt.callLater(root.focusFirstControl);
+                        focusCheck.restart();
                     }
 
                     contentItem: Text {
