@@ -5,6 +5,7 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
 #include "conversation/composerdraft.h"
 #include "conversation/conversationmodel.h"
 #include "delegation/kovdelegationscreen.h"
@@ -27,6 +28,8 @@
 
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
+#include "fakeapprovalsapi.h"
+#include "fakeclock.h"
 #include "testmain.h"
 
 #include <QDesktopServices>
@@ -224,6 +227,7 @@ private Q_SLOTS:
     void theComposerKeepsTheKeysAfterAChoice();
     void escapeOnANewKovLeavesItsRowToOpenAgain();
     void aDoubleClickOnTheAccountButtonQuitsNothing();
+    void itWasCreatedTakesTheKeysToTheLinkField();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -809,6 +813,61 @@ void TestKeyboardWalk::aDoubleClickOnTheAccountButtonQuitsNothing()
                                                      .arg(shown.width())
                                                      .arg(shown.height())));
     QVERIFY(shown.bottom() <= button->mapToScene(QPointF(0, 0)).y());
+}
+
+// An issue whose creation the app could not confirm: "It was created" opens the form that asks for its link,
+// and the keys go to the link field, so that the user types or pastes the link at once.
+void TestKeyboardWalk::itWasCreatedTakesTheKeysToTheLinkField()
+{
+    const QDateTime start(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+    kov::test::FakeClock clock{start};
+    AccountContext context;
+    context.now = clock.nowFunction();
+    context.sleep = clock.sleepFunction();
+    ApprovalsModel approvals(std::move(context),
+                             ApprovalsModel::Services{std::make_shared<kov::test::FakeApprovalsAPI>(), false});
+    Approval issue;
+    issue.id = u"apr_1"_s;
+    issue.actionId = u"act_1"_s;
+    issue.kovId = u"kov_1"_s;
+    issue.conversationId = u"cnv_1"_s;
+    issue.tool = u"create_issue"_s;
+    issue.inputs = {{u"repository"_s, JSONValue::string(u"acme/site"_s)},
+                    {u"title"_s, JSONValue::string(u"Crash"_s)},
+                    {u"body"_s, JSONValue::string(u"Steps"_s)}};
+    issue.version = 1;
+    issue.status = ApprovalStatus::approved;
+    issue.expiresAt = start.addSecs(600);
+    Action uncertain;
+    uncertain.id = u"act_1"_s;
+    uncertain.status = ActionStatus::uncertain;
+    uncertain.updatedAt = start;
+    approvals.apply(issue, false);
+    approvals.apply(uncertain);
+
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Connections/ApprovalCard.qml"_s));
+    std::unique_ptr<QObject> created(component.createWithInitialProperties(
+        {{u"approvals"_s, QVariant::fromValue(&approvals)}, {u"approvalId"_s, u"apr_1"_s}}));
+    QVERIFY2(created, qPrintable(component.errorString()));
+    QQuickWindow window;
+    auto *card = qobject_cast<QQuickItem *>(created.get());
+    card->setParentItem(window.contentItem());
+    card->setWidth(560);
+    window.resize(600, 700);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QQuickItem *createdButton = named(card, u"approvalCreatedButton"_s);
+    QTRY_VERIFY(createdButton && createdButton->isVisible());
+    createdButton->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Space);
+    QQuickItem *field = named(card, u"approvalLinkField"_s);
+    QTRY_VERIFY(field && field->isVisible());
+    QTRY_VERIFY(field->hasActiveFocus());
+    created.reset();
+    kov::test::drainEventLoop();
 }
 
 } // namespace kov::tst_keyboardwalk
