@@ -228,6 +228,7 @@ private Q_SLOTS:
     void escapeOnANewKovLeavesItsRowToOpenAgain();
     void aDoubleClickOnTheAccountButtonQuitsNothing();
     void itWasCreatedTakesTheKeysToTheLinkField();
+    void aRoutinesWorkIsChosenAsTheEditorsChoices();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -868,6 +869,24 @@ void TestKeyboardWalk::itWasCreatedTakesTheKeysToTheLinkField()
     QTRY_VERIFY(field->hasActiveFocus());
     created.reset();
     kov::test::drainEventLoop();
+}
+
+// A new routine's "Instructions" and "Skill" are radio rows as the Kov editor's choices are: Return on one
+// chooses it, as on the editor's.
+void TestKeyboardWalk::aRoutinesWorkIsChosenAsTheEditorsChoices()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::RoutineForm);
+    QQuickItem *skill = nullptr;
+    QTRY_VERIFY((skill = named(w.content(), u"skillChoice"_s)) && skill->isVisible());
+    QQuickItem *picker = named(w.content(), u"skillPicker"_s);
+    QVERIFY(picker && !picker->isVisible());
+    skill->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_VERIFY(picker->isVisible());
 }
 
 } // namespace kov::tst_keyboardwalk
