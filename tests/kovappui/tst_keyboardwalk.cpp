@@ -7,6 +7,7 @@
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
 #include "conversation/composerdraft.h"
+#include "conversation/composerpresentation.h"
 #include "conversation/conversationmodel.h"
 #include "delegation/kovdelegationscreen.h"
 #include "files/filespresentation.h"
@@ -21,6 +22,7 @@
 #include "skills/kovskillsmodel.h"
 #include "skills/memorypresentation.h"
 #include "skills/runcontextmodel.h"
+#include "skills/skillcomposermodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
 #include "theme/panelrouter.h"
@@ -37,6 +39,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +47,7 @@ namespace kov::tst_keyboardwalk {
 
 using namespace Qt::StringLiterals;
 using kov::test::named;
+using kov::test::showing;
 using K = InspectorPanel::Kind;
 
 namespace {
@@ -229,6 +233,7 @@ private Q_SLOTS:
     void aDoubleClickOnTheAccountButtonQuitsNothing();
     void itWasCreatedTakesTheKeysToTheLinkField();
     void aRoutinesWorkIsChosenAsTheEditorsChoices();
+    void useSkillListsTheSkillsInTheMenusColumn();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -887,6 +892,86 @@ void TestKeyboardWalk::aRoutinesWorkIsChosenAsTheEditorsChoices()
     skill->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(w.quick(), Qt::Key_Return);
     QTRY_VERIFY(picker->isVisible());
+}
+
+namespace {
+
+QStringList &sceneWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void keepSceneWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(u"graphics scene"_s))
+        sceneWarnings().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// Where an entry of a menu starts its text, in the window.
+std::optional<qreal> textStart(QQuickItem *entry)
+{
+    auto *content = entry ? entry->property("contentItem").value<QQuickItem *>() : nullptr;
+    QList<QQuickItem *> items = content ? QList<QQuickItem *>{content} : QList<QQuickItem *>{};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item != content && item->property("text").toString() == entry->property("text").toString())
+            return item->mapToScene(QPointF(0, 0)).x();
+        items.append(item->childItems());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// "Use skill…" in the composer's add menu starts its text where the other entries start theirs, and the skills
+// it lists are made inside the menu, without QML's complaint about an item placed nowhere.
+void TestKeyboardWalk::useSkillListsTheSkillsInTheMenusColumn()
+{
+    Window w;
+    const Skill skill = skillRecord();
+    w.app.api->answer(u"skills"_s, QList<Skill>{skill});
+    w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{{w.scout.id, skill.id, skill.createdAt}});
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(w.app.app->conversationModel(w.scout)->skillComposer()->skills().size(), 1);
+    sceneWarnings().clear();
+    previousHandler = qInstallMessageHandler(&keepSceneWarnings);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+
+    QQuickItem *plus = named(w.content(), u"addButton"_s);
+    plus->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    QObject *addMenu = nullptr;
+    for (QQuickItem *item = plus; item && !addMenu; item = item->parentItem())
+        addMenu = item->findChild<QObject *>(u"addMenu"_s);
+    QVERIFY(addMenu);
+    QTRY_VERIFY(addMenu->property("opened").toBool());
+    QQuickItem *attach = nullptr;
+    QQuickItem *useSkill = nullptr;
+    for (int index = 0; index < addMenu->property("count").toInt(); ++index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(addMenu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        if (entry && entry->objectName() == u"attachEntry"_s)
+            attach = entry;
+        if (entry && entry->property("text").toString() == ComposerPresentation::useSkillTitle())
+            useSkill = entry;
+    }
+    QVERIFY(attach && useSkill);
+    w.quick()->grabWindow();
+    QVERIFY(textStart(attach) && textStart(useSkill));
+    QCOMPARE(*textStart(useSkill), *textStart(attach));
+
+    QTest::keyClick(w.quick(), Qt::Key_Down);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    QTRY_VERIFY(showing(w.content(), skill.definition.name));
+    QVERIFY2(sceneWarnings().isEmpty(), qPrintable(sceneWarnings().join(u'\n')));
 }
 
 } // namespace kov::tst_keyboardwalk
