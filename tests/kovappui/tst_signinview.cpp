@@ -100,6 +100,7 @@ private Q_SLOTS:
     void googleButtonStartsTheSignIn();
     void aRevealedFieldTakesTheKeyboard_data();
     void aRevealedFieldTakesTheKeyboard();
+    void returnPressesTheFocusedControl();
     void tabFollowsTheOrderShown_data();
     void tabFollowsTheOrderShown();
     void browserSignInCanBeCancelled();
@@ -237,6 +238,36 @@ void TestSignInView::aRevealedFieldTakesTheKeyboard()
         QQuickItem *active = view->window()->activeFocusItem();
         QVERIFY(active);
         QCOMPARE(label(active), focused);
+    });
+}
+
+// The screen has no default button, but Return presses the control that has the keys, as Space does; when that
+// control goes with what it did ("Not you?"), the keys stay on the screen.
+void TestSignInView::returnPressesTheFocusedControl()
+{
+    inScene(u"signin-last-used-google"_s, [&](QQuickItem *view, SignInModel *model) {
+        QQuickWindow *window = view->window();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        settle(view);
+        QQuickItem *email = withText(view, u"Continue with email"_s);
+        QVERIFY(email && email->isVisible());
+        email->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        settle(view);
+        QVERIFY(model->showsEmailField());
+        QCOMPARE(label(window->activeFocusItem()), u"Email address"_s);
+
+        QQuickItem *notYou = withText(view, u"Not you?"_s);
+        QVERIFY(notYou && notYou->isVisible());
+        notYou->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        settle(view);
+        QVERIFY(!shows(view, u"Not you?"_s));
+        QQuickItem *active = window->activeFocusItem();
+        QVERIFY(active && active->isVisible());
+        QVERIFY2(findItem(view, [&](QQuickItem *item) { return item == active; }), qPrintable(label(active)));
+        QVERIFY(active->inherits("QQuickAbstractButton") || active->inherits("QQuickTextInput"));
     });
 }
 

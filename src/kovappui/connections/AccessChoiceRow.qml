@@ -14,7 +14,7 @@ TapRow {
     Accessible.role: Accessible.RadioButton
     Accessible.checkable: true
     Accessible.checked: selected
-    Accessible.name: title + ". " + detail
+    Accessible.name: detail.length > 0 ? title + ". " + detail : title
 
     contentItem: RowLayout {
         spacing: Theme.cardRowSpacing
@@ -42,6 +42,7 @@ TapRow {
 
             CaptionText {
                 Layout.fillWidth: true
+                visible: root.detail.length > 0
                 text: root.detail
                 wrapMode: Text.WordWrap
                 Accessible.ignored: true

@@ -518,7 +518,12 @@ Rectangle {
                 SecondaryButton {
                     objectName: "approvalCreatedButton"
                     text: card.createdText
-                    onClicked: card.toggleLinkForm()
+                    onClicked: {
+                        card.toggleLinkForm();
+                        // The form it opens asks for the link: the keys go there.
+                        if (card.showsLinkForm)
+                            linkField.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
 
                 Spinner {
@@ -528,6 +533,8 @@ Rectangle {
             }
 
             WorkbenchField {
+                id: linkField
+
                 objectName: "approvalLinkField"
                 visible: card.showsLinkForm
                 Layout.fillWidth: true

@@ -24,6 +24,12 @@ ColumnLayout {
     // "Schedule this…" with the draft as it stands.
     signal scheduleRequested(string text)
 
+    // The text box takes the keys, typing going on at the end of the draft.
+    function focusTextBox() {
+        card.textBox.forceActiveFocus();
+        card.textBox.editor.cursorPosition = card.textBox.editor.length;
+    }
+
     // Files dropped on the screen go to the upload manager.
     function addFiles(urls) {
         root.presentation.addFiles(urls);
@@ -38,7 +44,12 @@ ColumnLayout {
         fileMode: FileDialog.OpenFiles
         currentFolder: root.presentation.attachFolder
         nameFilters: root.presentation.fileFilters
-        onAccepted: root.presentation.addFiles(importer.selectedFiles)
+        // Picked or not, the keys go back to the text box, where the user was writing.
+        onAccepted: {
+            root.presentation.addFiles(importer.selectedFiles);
+            root.focusTextBox();
+        }
+        onRejected: root.focusTextBox()
     }
 
     Component {
@@ -47,7 +58,10 @@ ColumnLayout {
         AccountMenuItem {
             property string skillId
 
-            onTriggered: root.presentation.selectSkill(skillId)
+            onTriggered: {
+                root.presentation.selectSkill(skillId);
+                root.focusTextBox();
+            }
         }
     }
 
@@ -56,6 +70,17 @@ ColumnLayout {
 
         objectName: "addMenu"
         padding: Theme.menuPadding
+        // The "Use skill…" row is an entry like the others, with its symbol in their column.
+        delegate: AccountMenuItem {
+            objectName: "useSkillEntry"
+            symbol: "wand.and.stars"
+        }
+        // A choice that opens nothing else leaves the keys in the text box.
+        onClosed: {
+            const focused = card.Window.activeFocusItem;
+            if (!focused || focused === card.Window.contentItem)
+                root.focusTextBox();
+        }
 
         background: Rectangle {
             implicitWidth: Theme.menuWidth + Theme.spacingXLarge * 2
@@ -85,7 +110,9 @@ ColumnLayout {
                 const skills = root.presentation.skills;
                 for (let row = 0; row < skills.count; ++row) {
                     const entry = skills.entry(row);
-                    skillMenu.addItem(skillEntry.createObject(skillMenu, {
+                    // Made inside the menu's list, which the entry joins: an entry made outside any item is
+                    // "not placed in the graphics scene".
+                    skillMenu.addItem(skillEntry.createObject(skillMenu.contentItem, {
                         "skillId": entry.skillId,
                         "text": entry.title,
                         "symbol": entry.isSelected ? "checkmark" : "wand.and.stars"
@@ -108,7 +135,10 @@ ColumnLayout {
             AccountMenuItem {
                 objectName: "noSkillEntry"
                 text: root.presentation.noSkillTitle
-                onTriggered: root.presentation.selectSkill("")
+                onTriggered: {
+                    root.presentation.selectSkill("");
+                    root.focusTextBox();
+                }
             }
 
             AccountMenuItem {

@@ -56,6 +56,8 @@ FocusScope {
             if (item.objectName === "composerTextBox" && item.visible && item.enabled) {
                 root.composerWanted = false;
                 item.forceActiveFocus(Qt.OtherFocusReason);
+                // Typing goes on at the end of the draft.
+                item.editor.cursorPosition = item.editor.length;
                 return;
             }
             for (let i = 0; i < item.children.length; ++i)
@@ -163,7 +165,11 @@ FocusScope {
                 Layout.fillHeight: true
                 kovName: conversationScreen.conversation.kovName
                 suggestions: conversationScreen.welcomeSuggestions
-                onPicked: prompt => conversationScreen.pickSuggestion(prompt)
+                // The starter fills the composer, where the user goes on writing.
+                onPicked: prompt => {
+                    conversationScreen.pickSuggestion(prompt);
+                    root.focusComposer();
+                }
 
                 Composer {
                     width: parent.width

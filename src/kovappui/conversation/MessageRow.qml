@@ -192,6 +192,8 @@ Item {
                                 ToolTip.visible: chip.hovered
                                 ToolTip.delay: Theme.tooltipDelay
                                 ToolTip.text: chip.detail
+                                Keys.onReturnPressed: chip.clicked()
+                                Keys.onEnterPressed: chip.clicked()
                                 onClicked: root.openFileRequested(chip.fileId, chip.name, chip.mediaType)
 
                                 contentItem: Row {

@@ -60,6 +60,8 @@ ColumnLayout {
                 implicitHeight: Theme.iconMedium
                 Accessible.role: Accessible.Button
                 Accessible.name: root.presentation.removeSkill
+                Keys.onReturnPressed: remove.clicked()
+                Keys.onEnterPressed: remove.clicked()
                 onClicked: root.presentation.clear()
 
                 contentItem: Icon {

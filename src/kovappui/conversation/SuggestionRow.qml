@@ -22,6 +22,8 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: snapshotMode ? "" : title
     Accessible.description: snapshotMode ? "" : WelcomePresentation.suggestionHint
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     contentItem: RowLayout {
         spacing: Theme.spacing

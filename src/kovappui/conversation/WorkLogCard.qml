@@ -57,6 +57,8 @@ Rectangle {
             Accessible.role: enabled ? Accessible.Button : Accessible.StaticText
             Accessible.name: root.workLog.headerText
             Accessible.description: enabled ? WorkLogRules.toggleHint(root.collapsed) : ""
+            Keys.onReturnPressed: header.clicked()
+            Keys.onEnterPressed: header.clicked()
             onClicked: {
                 const folded = !root.collapsed;
                 root.collapseChoice = folded;

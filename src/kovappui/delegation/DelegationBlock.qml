@@ -97,6 +97,8 @@ ColumnLayout {
         bottomPadding: Theme.secondaryPaddingV
         text: block.treeText
         Accessible.name: text
+        Keys.onReturnPressed: tree.clicked()
+        Keys.onEnterPressed: tree.clicked()
         onClicked: root.openTreeRequested(block.runId)
 
         contentItem: Row {

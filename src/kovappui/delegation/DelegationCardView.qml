@@ -26,6 +26,8 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibilityText
     Accessible.description: root.hint
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     contentItem: RowLayout {
         spacing: Theme.spacingSmall

@@ -18,6 +18,9 @@ Button {
     hoverEnabled: true
     Accessible.name: text
     Accessible.description: help
+    // Return and Enter press a focused button, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: RowLayout {
         spacing: Theme.spacingTight

@@ -39,8 +39,6 @@ ColumnLayout {
                 Accessible.name: GroupPresentation.candidateName(candidate.name, candidate.isArchived)
                 Accessible.description: GroupPresentation.memberValue(candidate.isMember)
                 Accessible.selected: candidate.isMember
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 onClicked: root.editor.toggleMember(candidate.kovId)
 
                 contentItem: RowLayout {
@@ -77,8 +75,6 @@ ColumnLayout {
                 objectName: "leadChoice_" + candidate.kovId
                 visible: candidate.isMember
                 Accessible.name: GroupPresentation.leadAccessibleName(candidate.name, candidate.isLead)
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 onClicked: root.editor.setLead(candidate.kovId)
 
                 contentItem: Rectangle {

@@ -16,7 +16,7 @@ Item {
     // Opened by a shortcut or a key on the button, the menu highlights its first entry.
     function openMenu(fromKeyboard) {
         menu.openedFromKeyboard = fromKeyboard;
-        menu.popup(button, 0, -menu.height - Theme.spacingTight);
+        menu.open();
     }
 
     implicitHeight: button.implicitHeight + 2 * Theme.spacingCompact
@@ -86,6 +86,10 @@ Item {
         id: menu
 
         objectName: "accountMenu"
+        // Above the button, never over it, whatever height the menu has when it first opens: over it, the
+        // entry nearest the pointer (Quit) took the second click of a double-click on the footer.
+        x: button.x
+        y: button.y - height - Theme.spacingTight
         padding: Theme.menuPadding
         // A choice that opens nothing gives the keyboard back to the footer button.
         onClosed: {

@@ -26,6 +26,16 @@ Rectangle {
     // The user closed the keyring notice; it stays closed for the rest of this session's window.
     property bool keyringNoticeDismissed: false
 
+    // The keys go where the user works: the shown conversation's composer, else the sidebar.
+    function focusMainArea() {
+        if (conversation.count > 0)
+            (conversation.itemAt(0) as ConversationView).focusComposer();
+        else if (groupConversation.count > 0)
+            (groupConversation.itemAt(0) as GroupConversationView).focusComposer();
+        else
+            sidebar.focusList();
+    }
+
     // Opens the account menu above its footer button.
     function openAccountMenu() {
         sidebar.openAccountMenu();
@@ -56,13 +66,13 @@ Rectangle {
         }
     }
 
-    // A panel that closes gives the keyboard back to the sidebar.
+    // A panel that closes gives the keyboard back to the conversation it stood beside.
     Connections {
         target: windowModel.panels
 
         function onStackChanged() {
             if (!windowModel.panels.isOpen)
-                sidebar.focusList();
+                root.focusMainArea();
         }
     }
 
@@ -112,10 +122,8 @@ Rectangle {
             window: windowModel
             app: root.app
             onKovOpened: {
-                if (conversation.count > 0)
-                    (conversation.itemAt(0) as ConversationView).focusComposer();
-                else if (groupConversation.count > 0)
-                    (groupConversation.itemAt(0) as GroupConversationView).focusComposer();
+                if (conversation.count > 0 || groupConversation.count > 0)
+                    root.focusMainArea();
             }
         }
 

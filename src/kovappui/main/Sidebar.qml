@@ -7,7 +7,8 @@ import Kovs
 
 // The sidebar: "Kovs" with the create menu, the rows (the new Kov's draft, the active Kovs, then the
 // archived ones while shown), and the account footer at the bottom. The list takes the arrow keys: up and
-// down move the selection, Enter opens the selected Kov's editor.
+// down move the selection; Return or Space opens the row under the focus ring when nothing is selected, else
+// the selected Kov's editor (the draft's form).
 Rectangle {
     id: root
 
@@ -29,10 +30,19 @@ Rectangle {
             createButton.forceActiveFocus(Qt.TabFocusReason);
     }
 
-    // Enter on the selected Kov opens its editor.
-    function editSelected() {
-        if (root.window.selectedKovId.length > 0 && !root.window.selectedIsDraft)
+    // Return or Space on the list. With nothing selected the ring is on the first row, which opens as a
+    // click opens it; the selected Kov opens its editor, and the new Kov's draft its form again.
+    function openFocusedRow() {
+        if (root.window.selectedKovId.length === 0) {
+            if (list.count > 0) {
+                root.window.selectRow(0);
+                root.kovOpened();
+            }
+        } else if (root.window.selectedIsDraft) {
+            root.window.selectRow(root.window.selectedRow);
+        } else {
             root.window.editKov(root.window.selectedKovId);
+        }
     }
 
     function openAccountMenu() {
@@ -116,8 +126,9 @@ Rectangle {
 
             Keys.onUpPressed: root.window.moveSelection(-1)
             Keys.onDownPressed: root.window.moveSelection(1)
-            Keys.onReturnPressed: root.editSelected()
-            Keys.onEnterPressed: root.editSelected()
+            Keys.onReturnPressed: root.openFocusedRow()
+            Keys.onEnterPressed: root.openFocusedRow()
+            Keys.onSpacePressed: root.openFocusedRow()
             onCountChanged: {
                 if (count > 0 && root.listWanted && createButton.activeFocus) {
                     root.listWanted = false;
@@ -151,6 +162,10 @@ Rectangle {
                 // With nothing selected, the first row shows where the arrow keys start.
                 showsFocus: list.activeFocus && (kovRow.selected || (root.window.selectedKovId.length === 0 && index === 0))
                 showsArchivedHeading: index === root.window.archivedHeadingRow
+                // The row has the keys while the list has them: the keys act on the list, not on the row.
+                Keys.onReturnPressed: root.openFocusedRow()
+                Keys.onEnterPressed: root.openFocusedRow()
+                Keys.onSpacePressed: root.openFocusedRow()
                 onClicked: {
                     list.forceActiveFocus(Qt.MouseFocusReason);
                     root.window.selectRow(index);

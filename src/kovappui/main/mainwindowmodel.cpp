@@ -84,6 +84,12 @@ MainWindowModel::MainWindowModel(QObject *parent)
         connect(m_rows, signal, this, &MainWindowModel::archivedHeadingRowChanged);
     }
     connect(m_rows, &QAbstractItemModel::modelReset, this, &MainWindowModel::archivedHeadingRowChanged);
+    // The new Kov's draft shows only in its form: once the panels close (Escape, Close), the draft stays as
+    // its row and the main area goes back to the empty state rather than standing blank under its title.
+    connect(m_panels, &PanelRouter::stackChanged, this, [this] {
+        if (!m_panels->isOpen() && selectedIsDraft())
+            select({});
+    });
 }
 
 MainWindowModel::~MainWindowModel() = default;

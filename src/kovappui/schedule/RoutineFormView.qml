@@ -5,6 +5,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Conversation
+import Kovs.Connections
 import Kovs.Schedule
 
 // The routine form: name, the work (instructions or a skill), when it runs, the budget per run and the
@@ -98,23 +99,24 @@ Item {
                 header: formScreen.workHeader
                 footer: formScreen.text("workFooter")
 
+                // Radio rows as the Kov editor draws its choices.
                 RowLayout {
-                    spacing: Theme.spacingSmall
+                    spacing: Theme.spacingLarge
                     Accessible.role: Accessible.Grouping
                     Accessible.name: formScreen.text("work")
 
-                    RadioButton {
+                    AccessChoiceRow {
                         objectName: "instructionsChoice"
-                        text: formScreen.text("instructionsChoice")
-                        checked: !formScreen.runsSkill
-                        onToggled: formScreen.setRunsSkill(false)
+                        title: formScreen.text("instructionsChoice")
+                        selected: !formScreen.runsSkill
+                        onClicked: formScreen.setRunsSkill(false)
                     }
 
-                    RadioButton {
+                    AccessChoiceRow {
                         objectName: "skillChoice"
-                        text: formScreen.text("skillChoice")
-                        checked: formScreen.runsSkill
-                        onToggled: formScreen.setRunsSkill(true)
+                        title: formScreen.text("skillChoice")
+                        selected: formScreen.runsSkill
+                        onClicked: formScreen.setRunsSkill(true)
                     }
                 }
 

@@ -15,6 +15,9 @@ Button {
     rightPadding: Theme.primaryPaddingH
     font.pointSize: Theme.bodySize
     font.weight: Font.DemiBold
+    // Return and Enter press a focused button, as Space does; the screen has no default button.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: Text {
         text: control.text

@@ -33,6 +33,9 @@ Rectangle {
     // Gives the keyboard back to the screen when what had it went away (hidden or disabled).
     function keepFocus() {
         let item = root.Window.activeFocusItem;
+        // A control that was hidden keeps the keys in Qt 6.4, though no key reaches it usefully.
+        if (item && !item.visible)
+            item = null;
         while (item && item !== root)
             item = item.parent;
         if (!item)
@@ -337,7 +340,13 @@ Rectangle {
                     padding: Theme.spacingHair
                     font.pointSize: Theme.footnoteSize
                     font.weight: Font.DemiBold
-                    onClicked: root.model.notYou()
+                    Keys.onReturnPressed: notYou.clicked()
+                    Keys.onEnterPressed: notYou.clicked()
+                    onClicked: {
+                        root.model.notYou();
+                        // The line goes with the hint: the keys go on at the first method.
+                        focusCheck.restart();
+                    }
 
                     contentItem: Text {
                         text: notYou.text

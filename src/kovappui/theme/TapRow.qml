@@ -9,6 +9,9 @@ Button {
 
     padding: 0
     hoverEnabled: true
+    // Return and Enter press a focused row, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     background: Rectangle {
         radius: Theme.smallRadius

@@ -1,0 +1,981 @@
+// The keyboard as a user meets it, through the whole window: every panel kind opened through the window's
+// panel router over the app model, and the main view around them. For every button and row that Tab
+// reaches, Return does what Space does; and where a key closes the panel, the keys go on in the composer
+// of the open conversation.
+
+#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "conversation/composerdraft.h"
+#include "conversation/composerpresentation.h"
+#include "conversation/conversationmodel.h"
+#include "delegation/kovdelegationscreen.h"
+#include "files/filespresentation.h"
+#include "groups/groupsmodel.h"
+#include "main/mainwindowmodel.h"
+#include "quicktest.h"
+#include "schedule/activitymodel.h"
+#include "schedule/activitypresentation.h"
+#include "schedule/routinedetailscreen.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
+#include "skills/kovskillsmodel.h"
+#include "skills/memorypresentation.h"
+#include "skills/runcontextmodel.h"
+#include "skills/skillcomposermodel.h"
+#include "skills/skilldetailmodel.h"
+#include "skills/skilleditormodel.h"
+#include "theme/panelrouter.h"
+#include "windowfixture.h"
+
+#include "../kovkit/app/appfixture.h"
+#include "asynctest.h"
+#include "fakeapprovalsapi.h"
+#include "fakeclock.h"
+#include "testmain.h"
+
+#include <QDesktopServices>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace kov::tst_keyboardwalk {
+
+using namespace Qt::StringLiterals;
+using kov::test::named;
+using kov::test::showing;
+using K = InspectorPanel::Kind;
+
+namespace {
+
+Connection githubAccount()
+{
+    Connection connection;
+    connection.id = u"conn_1"_s;
+    connection.provider = u"github"_s;
+    connection.accountLabel = u"octo-ada"_s;
+    connection.status = ConnectionStatus::connected;
+    connection.createdAt = QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+    connection.updatedAt = connection.createdAt;
+    return connection;
+}
+
+File fileRecord(const QString &id, const QString &name)
+{
+    File file = Coding::decodeBytes<File>(kov::test::fixtureBytes(u"records/file-minimal.json"_s));
+    file.id = id;
+    file.originalName = name;
+    file.byteSize = 3000;
+    file.status = FileStatus::ready;
+    file.extractionStatus = ExtractionStatus::ready;
+    file.mediaType = u"text/plain"_s;
+    return file;
+}
+
+Skill skillRecord()
+{
+    Skill skill;
+    skill.id = u"skl_1"_s;
+    skill.workspaceId = u"wsp_1"_s;
+    skill.currentRevision = 1;
+    skill.definition.name = u"Weekly report"_s;
+    skill.definition.description = u"Sums up the week"_s;
+    skill.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    skill.updatedAt = skill.createdAt;
+    return skill;
+}
+
+ActivityItem activityItem()
+{
+    ActivityItem item;
+    item.id = u"act_1"_s;
+    item.kind = ActivityKind::routineCompleted;
+    item.kovId = u"kov_1"_s;
+    item.title = u"Weekly digest finished"_s;
+    item.createdAt = QDateTime(QDate(2024, 12, 31), QTime(12, 0), Qt::UTC);
+    return item;
+}
+
+Delegation delegatedTask(const Kov &recipient)
+{
+    Delegation task;
+    task.id = u"task_1"_s;
+    task.rootRunId = u"run_1"_s;
+    task.parentRunId = u"run_1"_s;
+    task.senderKovId = u"kov_1"_s;
+    task.recipientKovId = recipient.id;
+    task.status = DelegationStatus(DelegationStatusCase::running);
+    task.brief.objective = u"Sum up the week"_s;
+    task.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    task.updatedAt = task.createdAt;
+    return task;
+}
+
+// Lets what a key started finish: replies of the fakes, deferred deletes, later turns. No real time.
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        kov::test::drainEventLoop();
+}
+
+bool isInside(const QQuickItem *item, const QQuickItem *root)
+{
+    while (item && item != root)
+        item = item->parentItem();
+    return item && item == root;
+}
+
+// What names a control across a panel opened again: its type, name and text.
+QString signature(const QQuickItem *item)
+{
+    if (!item)
+        return u"(nothing)"_s;
+    QString type = QString::fromLatin1(item->metaObject()->className());
+    type = type.section(u"_QML"_s, 0, 0);
+    QString name = item->property("text").toString();
+    // A control that shows a symbol only (Close) has its name for assistive technologies.
+    for (const QObject *child : item->children()) {
+        if (name.isEmpty() && child->inherits("QQuickAccessibleAttached"))
+            name = child->property("name").toString();
+    }
+    return u"%1 \"%2\" %3"_s.arg(type, name, item->objectName());
+}
+
+// A control that a key presses: a button or a row. Check boxes, switches and radio buttons toggle with
+// Space alone, as on every desktop.
+bool isPressable(const QQuickItem *item)
+{
+    return item && item->inherits("QQuickAbstractButton") && !item->property("checkable").toBool();
+}
+
+// The popups shown over the window (menus, dialogs, confirmations), by what they are.
+QStringList shownPopups(QQuickWindow *window)
+{
+    QStringList shown;
+    for (QQuickItem *child : window->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *popupItem : child->childItems()) {
+            if (!popupItem->isVisible() || !popupItem->parent())
+                continue;
+            QObject *popup = popupItem->parent();
+            shown.append(popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className())
+                                                       : popup->objectName());
+        }
+    }
+    return shown;
+}
+
+QList<QObject *> shownPopupObjects(QQuickWindow *window)
+{
+    QList<QObject *> shown;
+    for (QQuickItem *child : window->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *popupItem : child->childItems()) {
+            if (popupItem->isVisible() && popupItem->parent())
+                shown.append(popupItem->parent());
+        }
+    }
+    return shown;
+}
+
+// The window after a key: what the stop emitted, the router's panels, the popups and where the keys are.
+struct Outcome
+{
+    int clicks = 0;
+    QList<K> panels;
+    QStringList popups;
+    QString focus;
+
+    friend bool operator==(const Outcome &, const Outcome &) = default;
+
+    QString toString() const
+    {
+        QStringList kinds;
+        for (const K kind : panels)
+            kinds.append(QString::fromLatin1(QMetaEnum::fromType<K>().valueToKey(int(kind))));
+        return u"clicks %1, panels [%2], popups [%3], keys on %4"_s.arg(clicks).arg(kinds.join(u", "_s),
+                                                                                    popups.join(u", "_s), focus);
+    }
+};
+
+} // namespace
+
+class TestKeyboardWalk : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::test::prepareWindowTests(); }
+
+public Q_SLOTS:
+    // Links and folders the walk opens go nowhere outside the test.
+    void openUrl(const QUrl &url) { m_opened.append(url); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { kov::test::QmlProblems::list().clear(); }
+    void cleanup() { kov::test::drainEventLoop(); }
+
+    void eachPanelTakesReturnAsSpace_data();
+    void eachPanelTakesReturnAsSpace();
+    void theMainViewTakesReturnAsSpace();
+    void aMenuEntryThatGoesTakesNoKey();
+    void theComposerKeepsTheKeysAfterAChoice_data();
+    void theComposerKeepsTheKeysAfterAChoice();
+    void escapeOnANewKovLeavesItsRowToOpenAgain();
+    void aDoubleClickOnTheAccountButtonQuitsNothing();
+    void itWasCreatedTakesTheKeysToTheLinkField();
+    void aRoutinesWorkIsChosenAsTheEditorsChoices();
+    void useSkillListsTheSkillsInTheMenusColumn();
+
+private:
+    // The app signed in with two Kovs, the first one's empty conversation open.
+    struct Window : kov::test::SignedInWindow
+    {
+        Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
+        Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s);
+        File notes = fileRecord(u"file_1"_s, u"notes.txt"_s);
+
+        QQuickWindow *quick() const { return &view->window; }
+        QQuickItem *focused() const { return view->window.activeFocusItem(); }
+    };
+    static void open(Window &w);
+    // Opens a panel of `kind` through the router, or the window's own entry, over what its load answers.
+    static void show(Window &w, K kind);
+    // No popup, no panel, no pending question: the window as open() left it.
+    static void reset(Window &w);
+    // The panel shown afresh, its content loaded and the keys on `stop` (a signature); false when the panel no
+    // longer has it (an earlier key took it away: "Mark all read" once all is read).
+    static bool showAt(Window &w, K kind, const QString &stop);
+    // The controls Tab and Shift+Tab reach inside the panel host, from its first control.
+    static QStringList panelStops(Window &w);
+    static Outcome press(Window &w, Qt::Key key);
+    static bool isComposer(const QQuickItem *item);
+
+    QList<QUrl> m_opened;
+};
+
+void TestKeyboardWalk::initTestCase()
+{
+    kov::test::startWindowTests();
+    for (const char *scheme : {"http", "https", "file", "mailto"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
+}
+
+void TestKeyboardWalk::cleanupTestCase()
+{
+    for (const char *scheme : {"http", "https", "file", "mailto"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    kov::test::QmlProblems::uninstall();
+}
+
+void TestKeyboardWalk::open(Window &w)
+{
+    w.app.api->answer(u"snapshot"_s, Snapshot{});
+    w.open({w.scout, w.atlas});
+    if (QTest::currentTestFailed())
+        return;
+    w.window->select(w.scout.id);
+    QTRY_VERIFY(named(w.content(), u"welcomeView"_s));
+    QTRY_VERIFY(isComposer(w.focused()) || named(w.content(), u"sidebarList"_s)->hasActiveFocus());
+}
+
+bool TestKeyboardWalk::isComposer(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->objectName() == u"composerTextBox"_s)
+            return true;
+    }
+    return false;
+}
+
+void TestKeyboardWalk::show(Window &w, K kind)
+{
+    const Kov &kov = w.scout;
+    FileList list;
+    list.files = {w.notes};
+    const Skill skill = skillRecord();
+    switch (kind) {
+    case K::Settings: w.panels->showSettings(); break;
+    case K::EditKov: w.window->editKov(kov.id); break;
+    case K::Files:
+        w.app.api->answer(u"listFiles"_s, list);
+        w.panels->showAccountPanel(K::Files);
+        break;
+    case K::FileDetail: w.panels->push(InspectorPanel::fileDetail(w.notes)); break;
+    case K::FilePreview: {
+        FilePreview preview;
+        preview.mediaType = w.notes.mediaType;
+        preview.text = u"The text of notes.txt"_s;
+        w.app.api->answer(u"preview"_s, preview);
+        w.panels->push(
+            InspectorPanel::filePreview(FilePreviewRequest::make(w.notes.id, w.notes.originalName, w.notes.mediaType)));
+        break;
+    }
+    case K::KovFiles:
+        w.app.api->answer(u"listFiles"_s, list);
+        w.app.api->answer(u"kovFiles"_s, QList<File>{w.notes});
+        w.panels->push(InspectorPanel::kovFiles(kov));
+        break;
+    case K::Usage: w.panels->showAccountPanel(K::Usage); break;
+    case K::Connections:
+        w.app.api->answer(u"connections"_s, QList{githubAccount()});
+        w.panels->showAccountPanel(K::Connections);
+        break;
+    case K::McpConnections: {
+        McpConnection notes;
+        notes.id = u"mcp_1"_s;
+        notes.displayName = u"Team notes"_s;
+        notes.url = u"https://notes.example/mcp"_s;
+        notes.authType = McpAuthType::apiKey;
+        notes.status = McpConnectionStatus::needsAuth;
+        w.app.api->answer(u"connections"_s, QList{githubAccount()});
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{});
+        w.app.api->answer(u"mcpConnections"_s, QList{notes});
+        w.panels->push(InspectorPanel::mcpConnections());
+        break;
+    }
+    case K::KovConnections:
+        w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
+        w.app.api->answer(u"connections"_s, QList{githubAccount()});
+        w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        w.panels->push(InspectorPanel::kovConnections(kov));
+        break;
+    case K::Context:
+        w.panels->show(InspectorPanel::context(
+            kov.id, u"run_1"_s, std::shared_ptr<QObject>(w.app.app->makeRunContextModel(u"run_1"_s, kov))));
+        break;
+    case K::GroupSettings: {
+        KovGroup group = kov::test::groupRecord(u"grp_1"_s);
+        group.memberKovIds = {w.scout.id, w.atlas.id};
+        group.leadKovId = w.scout.id;
+        w.app.app->groups()->apply(group);
+        std::shared_ptr<QObject> editor(w.app.app->makeGroupEditor(GroupEditorModel::Mode::edit(group)));
+        w.panels->show(InspectorPanel::groupSettings(group.id, u"u1"_s, std::move(editor)));
+        break;
+    }
+    case K::Skills:
+        w.app.api->answer(u"skills"_s, QList<Skill>{skill});
+        w.panels->showAccountPanel(K::Skills);
+        break;
+    case K::SkillDetail:
+        w.app.api->answer(u"skill"_s, skill);
+        w.app.api->answer(u"skillRevision"_s,
+                          SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
+        w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name,
+                                                   std::shared_ptr<QObject>(w.app.app->makeSkillDetail(skill))));
+        break;
+    case K::SkillEditor:
+        w.panels->push(InspectorPanel::skillEditor(
+            skill.id, true,
+            std::shared_ptr<QObject>(w.app.app->makeSkillEditor(SkillEditorModel::Mode::edit(skill), std::nullopt))));
+        break;
+    case K::KovSkills:
+        w.app.api->answer(u"skills"_s, QList<Skill>{skill});
+        w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{{kov.id, skill.id, skill.createdAt}});
+        w.panels->push(InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(w.app.app->makeKovSkillsModel(kov))));
+        break;
+    case K::KovMemory:
+        w.app.api->answer(u"kovMemory"_s, KovMemory{true, {}, MemoryBudget::standard});
+        w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        w.panels->push(InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(w.app.app->makeKovMemoryModel(kov))));
+        break;
+    case K::RoutineDetail: {
+        Routine routine = kov::test::routineRecord(u"rtn_1"_s, kov.id);
+        routine.definition.schedule.timezone = u"UTC"_s;
+        w.app.api->answer(u"routine"_s, routine);
+        w.app.api->answer(u"occurrences"_s, OccurrencePage{});
+        RoutineDetailScreen::open(w.app.app.get(), w.panels, routine);
+        break;
+    }
+    case K::Task: {
+        const Delegation task = delegatedTask(w.atlas);
+        w.app.api->answer(u"task"_s, task);
+        w.app.api->answer(u"taskMessages"_s, MessagesPage{});
+        w.panels->push(InspectorPanel::task(kov.id, task.id));
+        break;
+    }
+    case K::TaskTree: {
+        const Delegation task = delegatedTask(w.atlas);
+        w.app.api->answer(u"taskTree"_s, TaskTree{task.rootRunId, {}, {task}});
+        w.panels->push(InspectorPanel::taskTree(kov.id, task.rootRunId));
+        break;
+    }
+    case K::KovDelegation:
+        w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::all, {}});
+        w.panels->push(InspectorPanel::kovDelegation(kov));
+        break;
+    case K::Routines: {
+        Routine routine = kov::test::routineRecord(u"rtn_1"_s, kov.id, u"Weekly review"_s);
+        w.app.api->answer(u"routines"_s, QList<Routine>{routine});
+        w.window->openKovPanel(K::Routines);
+        break;
+    }
+    case K::RoutineForm:
+        w.panels->push(InspectorPanel::routineForm(
+            kov.id, u"u1"_s, false, std::shared_ptr<QObject>(w.app.app->makeRoutineForm(kov, u"Sum up the week"_s))));
+        break;
+    case K::Activity:
+        w.app.api->answer(u"activity"_s, ActivityPage{{activityItem()}, false});
+        w.panels->showAccountPanel(K::Activity);
+        break;
+    case K::ActivityDetail:
+        w.panels->push(InspectorPanel::activityDetail(
+            u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(activityItem()))));
+        break;
+    default: QFAIL("a kind the window has no screen for");
+    }
+}
+
+void TestKeyboardWalk::reset(Window &w)
+{
+    for (int round = 0; round < 3 && !shownPopups(w.quick()).isEmpty(); ++round) {
+        QTest::keyClick(w.quick(), Qt::Key_Escape);
+        settle();
+    }
+    w.window->keepEditing();
+    w.window->dismissAction();
+    w.panels->closeAll();
+    settle();
+}
+
+bool TestKeyboardWalk::showAt(Window &w, K kind, const QString &stop)
+{
+    reset(w);
+    show(w, kind);
+    if (QTest::currentTestFailed())
+        return false;
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    [&] {
+        QTRY_COMPARE(w.panels->currentKind(), kind);
+        QTRY_VERIFY(isInside(w.focused(), host));
+    }();
+    if (QTest::currentTestFailed())
+        return false;
+    settle();
+    // A panel whose content came after its first look hands the keys to its first control again.
+    QMetaObject::invokeMethod(host, "focusContent");
+    if (stop.isEmpty())
+        return true;
+    // Forward through the content, then back into the header.
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QMetaObject::invokeMethod(host, "focusContent");
+        for (int step = 0; step < 60 && isInside(w.focused(), host); ++step) {
+            if (signature(w.focused()) == stop)
+                return true;
+            QTest::keyClick(w.quick(), key);
+        }
+    }
+    return false;
+}
+
+QStringList TestKeyboardWalk::panelStops(Window &w)
+{
+    QStringList stops;
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QMetaObject::invokeMethod(host, "focusContent");
+        for (int step = 0; step < 60 && isInside(w.focused(), host); ++step) {
+            const QString name = signature(w.focused());
+            if (isPressable(w.focused()) && !stops.contains(name))
+                stops.append(name);
+            QTest::keyClick(w.quick(), key);
+        }
+    }
+    return stops;
+}
+
+Outcome TestKeyboardWalk::press(Window &w, Qt::Key key)
+{
+    QQuickItem *stop = w.focused();
+    QSignalSpy clicked(stop, SIGNAL(clicked()));
+    QTest::keyClick(w.quick(), key);
+    settle();
+    Outcome outcome;
+    outcome.clicks = int(clicked.size());
+    for (const InspectorPanel &panel : w.panels->stack())
+        outcome.panels.append(panel.kind());
+    outcome.popups = shownPopups(w.quick());
+    outcome.focus = isComposer(w.focused()) ? u"the composer"_s : signature(w.focused());
+    return outcome;
+}
+
+void TestKeyboardWalk::eachPanelTakesReturnAsSpace_data()
+{
+    QTest::addColumn<K>("kind");
+    const QMetaEnum kinds = QMetaEnum::fromType<K>();
+    for (int i = 0; i < kinds.keyCount(); ++i) {
+        const K kind = K(kinds.value(i));
+        if (InspectorPanel::hasScreen(kind))
+            QTest::newRow(kinds.key(i)) << kind;
+    }
+}
+
+// Each control in the panel is pressed with Space, then with Return from the same place: both do the same.
+// A key that closes the panel leaves the keys in the open conversation's composer.
+void TestKeyboardWalk::eachPanelTakesReturnAsSpace()
+{
+    QFETCH(K, kind);
+    auto w = std::make_unique<Window>();
+    open(*w);
+    if (QTest::currentTestFailed() || !showAt(*w, kind, {}))
+        return;
+    const QStringList stops = panelStops(*w);
+    QVERIFY2(!stops.isEmpty(), "no control that Tab reaches");
+
+    QStringList faults;
+    for (const QString &stop : stops) {
+        Outcome outcomes[2];
+        int pressed = 0;
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            // Where Space left the panel as it was, Return goes next; else from a panel shown afresh, or,
+            // when what Space did took the control away, in a window of its own.
+            const bool inPlace = pressed == 1 && outcomes[0].panels == QList<K>{kind} && outcomes[0].popups.isEmpty() &&
+                                 signature(w->focused()) == stop;
+            if (!inPlace && !showAt(*w, kind, stop)) {
+                w = std::make_unique<Window>();
+                open(*w);
+                if (QTest::currentTestFailed())
+                    return;
+                QVERIFY2(showAt(*w, kind, stop), qPrintable(stop));
+            }
+            outcomes[pressed++] = press(*w, key);
+        }
+        const Outcome &space = outcomes[0];
+        const Outcome &enter = outcomes[1];
+        if (space.clicks != enter.clicks || space.panels != enter.panels || space.popups != enter.popups)
+            faults.append(u"%1: Space gives %2; Return gives %3"_s.arg(stop, space.toString(), enter.toString()));
+        else if (space.panels.isEmpty() && space.popups.isEmpty() && space.focus != u"the composer"_s)
+            faults.append(u"%1: the panel closed and the keys went to %2"_s.arg(stop, space.focus));
+    }
+
+    // Escape closes the panel: the keys go back to the conversation.
+    showAt(*w, kind, {});
+    QTest::keyClick(w->quick(), Qt::Key_Escape);
+    settle();
+    if (w->panels->isOpen())
+        faults.append(u"Escape left the panel open"_s);
+    else if (!isComposer(w->focused()))
+        faults.append(u"Escape closed the panel and the keys went to %1"_s.arg(signature(w->focused())));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The controls of the sidebar, the title bar and the conversation, as Tab reaches them from the sidebar: Return
+// does what Space does, and a menu that one of them opens passes over its hidden entries with the arrow keys.
+void TestKeyboardWalk::theMainViewTakesReturnAsSpace()
+{
+    auto w = std::make_unique<Window>();
+    open(*w);
+    if (QTest::currentTestFailed())
+        return;
+    // The window as open() left it, the keys on `stop` as Tab reaches it from the sidebar's list; false when
+    // an earlier key took it away (a dismissed error).
+    const auto reach = [](Window &w, const QString &stop) {
+        reset(w);
+        w.window->select(w.scout.id);
+        w.app.app->conversationModel(w.scout)->setDraft(QString());
+        settle();
+        QQuickItem *list = named(w.content(), u"sidebarList"_s);
+        list->forceActiveFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 60 && signature(w.focused()) != stop; ++step) {
+            QTest::keyClick(w.quick(), Qt::Key_Tab);
+            if (isInside(w.focused(), list))
+                return false;
+        }
+        return signature(w.focused()) == stop;
+    };
+    QStringList stops;
+    {
+        QQuickItem *list = named(w->content(), u"sidebarList"_s);
+        QQuickItem *host = named(w->content(), u"panelHost"_s);
+        list->forceActiveFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 60; ++step) {
+            QQuickItem *item = w->focused();
+            if (step > 0 && isInside(item, list))
+                break;
+            if (isPressable(item) && !isInside(item, host))
+                stops.append(signature(item));
+            QTest::keyClick(w->quick(), Qt::Key_Tab);
+        }
+    }
+    QVERIFY(stops.size() >= 5);
+
+    QStringList faults;
+    for (const QString &stop : std::as_const(stops)) {
+        Outcome outcomes[2];
+        QString drafts[2];
+        for (int pressed = 0; pressed < 2; ++pressed) {
+            if (!reach(*w, stop)) {
+                w = std::make_unique<Window>();
+                open(*w);
+                if (QTest::currentTestFailed())
+                    return;
+                QVERIFY2(reach(*w, stop), qPrintable(stop));
+            }
+            outcomes[pressed] = press(*w, pressed == 0 ? Qt::Key_Space : Qt::Key_Return);
+            drafts[pressed] = w->app.app->conversationModel(w->scout)->draft();
+            // A menu it opened: the arrow keys go through its entries that can be chosen, and only those.
+            for (QObject *menu : shownPopupObjects(w->quick())) {
+                if (!menu->inherits("QQuickMenu"))
+                    continue;
+                const int count = menu->property("count").toInt();
+                for (int step = 0; step <= count; ++step) {
+                    QTest::keyClick(w->quick(), Qt::Key_Down);
+                    QQuickItem *entry = nullptr;
+                    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
+                                              Q_ARG(int, menu->property("currentIndex").toInt()));
+                    if (!entry || !entry->isVisible() || !entry->isEnabled())
+                        faults.append(u"%1: Down %2 times in %3 highlights %4"_s.arg(stop).arg(step + 1).arg(
+                            menu->objectName(), signature(entry)));
+                }
+            }
+        }
+        const Outcome &space = outcomes[0];
+        const Outcome &enter = outcomes[1];
+        if (!(space == enter) || drafts[0] != drafts[1])
+            faults.append(u"%1: Space gives %2, draft \"%3\"; Return gives %4, draft \"%5\""_s.arg(
+                stop, space.toString(), drafts[0], enter.toString(), drafts[1]));
+        // A starter fills the composer, and the keys follow it there.
+        else if (!drafts[0].isEmpty() && space.focus != u"the composer"_s)
+            faults.append(u"%1 filled the composer and the keys went to %2"_s.arg(stop, space.focus));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// An open menu whose highlighted entry goes (the reply it would steer ended): Return takes nothing, neither
+// the entry that went nor a neighbour.
+void TestKeyboardWalk::aMenuEntryThatGoesTakesNoKey()
+{
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "import QtQuick.Controls.Basic\n"
+                      "import Kovs.Theme\n"
+                      "Item {\n"
+                      "    id: host\n"
+                      "    property bool steers: true\n"
+                      "    width: 400; height: 400\n"
+                      "    KeyboardMenu {\n"
+                      "        objectName: \"menu\"\n"
+                      "        MenuItem { objectName: \"schedule\"; text: \"Schedule\" }\n"
+                      "        MenuItem { objectName: \"steer\"; text: \"Steer\"; visible: host.steers }\n"
+                      "        MenuItem { objectName: \"stop\"; text: \"Stop\" }\n"
+                      "    }\n"
+                      "}\n",
+                      QUrl(u"qrc:/keyboardwalk/menu.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    QQuickWindow window;
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    item->setParentItem(window.contentItem());
+    window.resize(400, 400);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *menu = root->findChild<QObject *>(u"menu"_s);
+    QVERIFY(menu);
+    QList<QQuickItem *> entries;
+    for (int index = 0; index < 3; ++index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        entries.append(entry);
+    }
+    QSignalSpy schedule(entries.at(0), SIGNAL(triggered()));
+    QSignalSpy stop(entries.at(2), SIGNAL(triggered()));
+    menu->setProperty("openedFromKeyboard", true);
+    QMetaObject::invokeMethod(menu, "open");
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QCOMPARE(menu->property("currentIndex").toInt(), 0);
+    QTest::keyClick(&window, Qt::Key_Down);
+    QTRY_COMPARE(menu->property("currentIndex").toInt(), 1);
+
+    root->setProperty("steers", false);
+    settle();
+    QTest::keyClick(&window, Qt::Key_Return);
+    settle();
+    QCOMPARE(schedule.size(), 0);
+    QCOMPARE(stop.size(), 0);
+    // With nothing highlighted, Down starts again at the first entry.
+    QTest::keyClick(&window, Qt::Key_Down);
+    settle();
+    QVERIFY(menu->property("opened").toBool());
+    QCOMPARE(menu->property("currentIndex").toInt(), 0);
+    QMetaObject::invokeMethod(menu, "close");
+    QTRY_VERIFY(!menu->property("visible").toBool());
+}
+
+// A choice in the composer's add menu, or a starter, leaves the keys in the text box, so that what the user
+// types next is not lost.
+void TestKeyboardWalk::theComposerKeepsTheKeysAfterAChoice_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("a file picked") << u"accepted"_s;
+    QTest::newRow("the file dialog cancelled") << u"rejected"_s;
+    QTest::newRow("a skill chosen") << u"noSkillEntry"_s;
+}
+
+void TestKeyboardWalk::theComposerKeepsTheKeysAfterAChoice()
+{
+    QFETCH(QString, choice);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *plus = named(w.content(), u"addButton"_s);
+    QVERIFY(plus);
+    plus->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    auto *addMenu = plus->window()->contentItem()->findChild<QObject *>(u"addMenu"_s);
+    if (!addMenu) {
+        for (QObject *menu : shownPopupObjects(w.quick()))
+            addMenu = menu->objectName() == u"addMenu"_s ? menu : addMenu;
+    }
+    QVERIFY(addMenu);
+    QTRY_VERIFY(addMenu->property("opened").toBool());
+    if (choice == u"noSkillEntry"_s) {
+        QObject *entry = named(w.content(), choice);
+        for (QQuickItem *item = plus; item && !entry; item = item->parentItem())
+            entry = item->findChild<QObject *>(choice);
+        QVERIFY(entry);
+        QMetaObject::invokeMethod(entry, "triggered");
+    } else {
+        // The attach entry: its dialog opens, and the user picks a file or cancels.
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QObject *dialog = nullptr;
+        for (QQuickItem *item = plus; item && !dialog; item = item->parentItem())
+            dialog = item->findChild<QObject *>(u"attachDialog"_s);
+        QVERIFY(dialog);
+        QTRY_VERIFY(!addMenu->property("visible").toBool());
+        QMetaObject::invokeMethod(dialog, "close");
+        QMetaObject::invokeMethod(dialog, qPrintable(choice));
+    }
+    settle();
+    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+    QTest::keyClick(w.quick(), Qt::Key_H);
+    QTest::keyClick(w.quick(), Qt::Key_I);
+    QTRY_COMPARE(w.app.app->conversationModel(w.scout)->draft(), u"hi"_s);
+}
+
+// Escape on a new Kov with a name typed: its row stays, the main area shows what it shows with nothing
+// selected, and Return on the row opens the form again with the name.
+void TestKeyboardWalk::escapeOnANewKovLeavesItsRowToOpenAgain()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(w.quick(), Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(w.window->currentEditor());
+    QQuickItem *name = named(w.content(), u"nameField"_s);
+    QTRY_VERIFY(name && name->hasActiveFocus());
+    for (const char key : {'N', 'o', 'v', 'a'})
+        QTest::keyClick(w.quick(), key);
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!w.panels->isOpen());
+    QVERIFY(w.window->hasDraft());
+    QQuickItem *empty = named(w.content(), u"emptyState"_s);
+    QVERIFY(empty && empty->isVisible());
+    QQuickItem *list = named(w.content(), u"sidebarList"_s);
+    QTRY_VERIFY(isInside(w.focused(), list));
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_VERIFY(w.window->currentEditor());
+    QCOMPARE(w.window->currentEditor()->name(), u"Nova"_s);
+}
+
+// The account menu opens above its button, never over it: the second click of a double-click on the button
+// lands on the button, not on the menu's nearest entry, Quit.
+void TestKeyboardWalk::aDoubleClickOnTheAccountButtonQuitsNothing()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *button = named(w.content(), u"accountButton"_s);
+    QVERIFY(button);
+    w.quick()->grabWindow();
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseClick(w.quick(), Qt::LeftButton, {}, centre);
+    QObject *menu = nullptr;
+    for (QQuickItem *item = button; item && !menu; item = item->parentItem())
+        menu = item->findChild<QObject *>(u"accountMenu"_s);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    w.quick()->grabWindow();
+    auto *panel = menu->property("contentItem").value<QQuickItem *>()->parentItem();
+    const QRectF shown(panel->mapToScene(QPointF(0, 0)), QSizeF(panel->width(), panel->height()));
+    QVERIFY2(!shown.contains(centre), qPrintable(u"the menu at %1,%2 %3×%4 covers the button"_s.arg(shown.x())
+                                                     .arg(shown.y())
+                                                     .arg(shown.width())
+                                                     .arg(shown.height())));
+    QVERIFY(shown.bottom() <= button->mapToScene(QPointF(0, 0)).y());
+}
+
+// An issue whose creation the app could not confirm: "It was created" opens the form that asks for its link,
+// and the keys go to the link field, so that the user types or pastes the link at once.
+void TestKeyboardWalk::itWasCreatedTakesTheKeysToTheLinkField()
+{
+    const QDateTime start(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+    kov::test::FakeClock clock{start};
+    AccountContext context;
+    context.now = clock.nowFunction();
+    context.sleep = clock.sleepFunction();
+    ApprovalsModel approvals(std::move(context),
+                             ApprovalsModel::Services{std::make_shared<kov::test::FakeApprovalsAPI>(), false});
+    Approval issue;
+    issue.id = u"apr_1"_s;
+    issue.actionId = u"act_1"_s;
+    issue.kovId = u"kov_1"_s;
+    issue.conversationId = u"cnv_1"_s;
+    issue.tool = u"create_issue"_s;
+    issue.inputs = {{u"repository"_s, JSONValue::string(u"acme/site"_s)},
+                    {u"title"_s, JSONValue::string(u"Crash"_s)},
+                    {u"body"_s, JSONValue::string(u"Steps"_s)}};
+    issue.version = 1;
+    issue.status = ApprovalStatus::approved;
+    issue.expiresAt = start.addSecs(600);
+    Action uncertain;
+    uncertain.id = u"act_1"_s;
+    uncertain.status = ActionStatus::uncertain;
+    uncertain.updatedAt = start;
+    approvals.apply(issue, false);
+    approvals.apply(uncertain);
+
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Connections/ApprovalCard.qml"_s));
+    std::unique_ptr<QObject> created(component.createWithInitialProperties(
+        {{u"approvals"_s, QVariant::fromValue(&approvals)}, {u"approvalId"_s, u"apr_1"_s}}));
+    QVERIFY2(created, qPrintable(component.errorString()));
+    QQuickWindow window;
+    auto *card = qobject_cast<QQuickItem *>(created.get());
+    card->setParentItem(window.contentItem());
+    card->setWidth(560);
+    window.resize(600, 700);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QQuickItem *createdButton = named(card, u"approvalCreatedButton"_s);
+    QTRY_VERIFY(createdButton && createdButton->isVisible());
+    createdButton->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Space);
+    QQuickItem *field = named(card, u"approvalLinkField"_s);
+    QTRY_VERIFY(field && field->isVisible());
+    QTRY_VERIFY(field->hasActiveFocus());
+    created.reset();
+    kov::test::drainEventLoop();
+}
+
+// A new routine's "Instructions" and "Skill" are radio rows as the Kov editor's choices are: Return on one
+// chooses it, as on the editor's.
+void TestKeyboardWalk::aRoutinesWorkIsChosenAsTheEditorsChoices()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, K::RoutineForm);
+    QQuickItem *skill = nullptr;
+    QTRY_VERIFY((skill = named(w.content(), u"skillChoice"_s)) && skill->isVisible());
+    QQuickItem *picker = named(w.content(), u"skillPicker"_s);
+    QVERIFY(picker && !picker->isVisible());
+    skill->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_VERIFY(picker->isVisible());
+}
+
+namespace {
+
+QStringList &sceneWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void keepSceneWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(u"graphics scene"_s))
+        sceneWarnings().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// Where an entry of a menu starts its text, in the window.
+std::optional<qreal> textStart(QQuickItem *entry)
+{
+    auto *content = entry ? entry->property("contentItem").value<QQuickItem *>() : nullptr;
+    QList<QQuickItem *> items = content ? QList<QQuickItem *>{content} : QList<QQuickItem *>{};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item != content && item->property("text").toString() == entry->property("text").toString())
+            return item->mapToScene(QPointF(0, 0)).x();
+        items.append(item->childItems());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// "Use skill…" in the composer's add menu starts its text where the other entries start theirs, and the skills
+// it lists are made inside the menu, without QML's complaint about an item placed nowhere.
+void TestKeyboardWalk::useSkillListsTheSkillsInTheMenusColumn()
+{
+    Window w;
+    const Skill skill = skillRecord();
+    w.app.api->answer(u"skills"_s, QList<Skill>{skill});
+    w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{{w.scout.id, skill.id, skill.createdAt}});
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(w.app.app->conversationModel(w.scout)->skillComposer()->skills().size(), 1);
+    sceneWarnings().clear();
+    previousHandler = qInstallMessageHandler(&keepSceneWarnings);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+
+    QQuickItem *plus = named(w.content(), u"addButton"_s);
+    plus->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    QObject *addMenu = nullptr;
+    for (QQuickItem *item = plus; item && !addMenu; item = item->parentItem())
+        addMenu = item->findChild<QObject *>(u"addMenu"_s);
+    QVERIFY(addMenu);
+    QTRY_VERIFY(addMenu->property("opened").toBool());
+    QQuickItem *attach = nullptr;
+    QQuickItem *useSkill = nullptr;
+    for (int index = 0; index < addMenu->property("count").toInt(); ++index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(addMenu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        if (entry && entry->objectName() == u"attachEntry"_s)
+            attach = entry;
+        if (entry && entry->property("text").toString() == ComposerPresentation::useSkillTitle())
+            useSkill = entry;
+    }
+    QVERIFY(attach && useSkill);
+    w.quick()->grabWindow();
+    QVERIFY(textStart(attach) && textStart(useSkill));
+    QCOMPARE(*textStart(useSkill), *textStart(attach));
+
+    QTest::keyClick(w.quick(), Qt::Key_Down);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    QTRY_VERIFY(showing(w.content(), skill.definition.name));
+    QVERIFY2(sceneWarnings().isEmpty(), qPrintable(sceneWarnings().join(u'\n')));
+}
+
+} // namespace kov::tst_keyboardwalk
+
+KOVS_TEST_MAIN(kov::tst_keyboardwalk::TestKeyboardWalk);
+
+#include "tst_keyboardwalk.moc"
