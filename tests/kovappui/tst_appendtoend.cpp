@@ -659,6 +659,9 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QMetaObject::invokeMethod(editButton, "clicked");
     QQuickItem *titleField = inside(card, u"approvalTitleField"_s);
     QTRY_VERIFY(titleField->hasActiveFocus());
+    // The fields keep the labels of the rows they replace.
+    QVERIFY(withText(inside(card, u"approvalEditForm"_s), u"Title"_s));
+    QVERIFY(withText(inside(card, u"approvalEditForm"_s), u"Body"_s));
     QTest::keyClick(&window, Qt::Key_Tab);
     QTRY_VERIFY(inside(card, u"approvalBodyEditor"_s)->property("textArea").value<QQuickItem *>()->hasActiveFocus());
     QTest::keyClick(&window, Qt::Key_Tab);

@@ -239,6 +239,32 @@ private slots:
         QCOMPARE(cancelled.card.notice(), QString());
     }
 
+    // A change made elsewhere is told once: the notice of an approval that expired or is no longer valid is
+    // left to the state's own sentence; other notices stay.
+    void changesElsewhereAreToldOnce_data()
+    {
+        QTest::addColumn<ApprovalStatus>("status");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no longer valid")
+            << ApprovalStatus::invalidated << QString()
+            << u"The draft changed or the run stopped. Nothing was created. Ask the Kov to propose it again."_s;
+        QTest::newRow("expired") << ApprovalStatus::expired << QString()
+                                 << u"This approval expired. Ask the Kov to propose it again."_s;
+        QTest::newRow("rejected") << ApprovalStatus::rejected << u"Rejected on another device."_s
+                                  << u"Nothing was created."_s;
+    }
+    void changesElsewhereAreToldOnce()
+    {
+        QFETCH(ApprovalStatus, status);
+        QFETCH(QString, notice);
+        QFETCH(QString, detail);
+        Card c(issue());
+        c.approvals->apply(issue(1, status), true);
+        QCOMPARE(c.card.notice(), notice);
+        QCOMPARE(c.card.detail(), detail);
+    }
+
     void busyStopsEveryControl()
     {
         Card c(issue());
@@ -460,6 +486,23 @@ private slots:
         c.approvals->apply(decided, true);
         QVERIFY(!c.card.showsEditForm());
         QCOMPARE(c.card.mcpArguments().first().toMap().value(u"text"_s).toString(), u"Crash"_s);
+    }
+
+    // The link of an issue in doubt is checked before it is sent; the sentence about it goes once the link
+    // is typed again.
+    void aRefusedLinkIsSaidUntilItChanges()
+    {
+        Card c(issue(1, ApprovalStatus::approved), action(ActionStatus::uncertain));
+        QCOMPARE(c.card.state(), ApprovalCardPresentation::State::Review);
+        c.card.toggleLinkForm();
+        c.card.setIssueLinkText(u"http://github.com/acme/site/issues/7"_s);
+        c.card.confirmCreated();
+        QTRY_COMPARE(c.card.actionError(), u"Enter the full issue link, starting with https://."_s);
+        QCOMPARE(c.api->callCount(u"reconcile"_s), 0);
+        QSignalSpy changed(&c.card, &ApprovalCardPresentation::changed);
+        c.card.setIssueLinkText(u"https://github.com/acme/site/issues/7"_s);
+        QCOMPARE(c.card.actionError(), QString());
+        QVERIFY(!changed.isEmpty());
     }
 
     // An MCP call in doubt is settled by the user's answer, sent without a link; an issue's card has no

@@ -40,8 +40,14 @@ File file(const QString &id, const QString &name, const QString &mediaType, qint
 class FakeReveal : public FileReveal
 {
 public:
-    void showInFolder(const QString &path) override { shown.append(path); }
+    void showInFolder(const QString &path) override
+    {
+        shown.append(path);
+        if (fails)
+            Q_EMIT failed(path);
+    }
     QStringList shown;
+    bool fails = false;
 };
 
 } // namespace
@@ -381,17 +387,55 @@ private Q_SLOTS:
         QVERIFY(!KovFilesScreen::canSave(false, false));
     }
 
-    // With no file manager on the bus (or no bus), the folder opens instead; the file itself never does.
+    // With no file manager on the bus (or no bus), the folder opens instead; the file itself never does. A
+    // folder that does not open either is told.
+    void revealFallsBackToTheFolder_data()
+    {
+        QTest::addColumn<bool>("folderOpens");
+        QTest::newRow("the folder opens") << true;
+        QTest::newRow("nothing opens it") << false;
+    }
     void revealFallsBackToTheFolder()
     {
+        QFETCH(bool, folderOpens);
         QList<QUrl> opened;
-        DesktopFileReveal reveal(u"org.example.NoFileManagerHere"_s, [&opened](const QUrl &url) {
+        DesktopFileReveal reveal(u"org.example.NoFileManagerHere"_s, [&opened, folderOpens](const QUrl &url) {
             opened.append(url);
-            return true;
+            return folderOpens;
         });
+        QSignalSpy failed(&reveal, &FileReveal::failed);
         reveal.showInFolder(u"/tmp/downloads/X/a.csv"_s);
         QVERIFY(QTest::qWaitFor([&] { return !opened.isEmpty(); }));
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(u"/tmp/downloads/X"_s)});
+        QCOMPARE(failed.size(), folderOpens ? 0 : 1);
+        if (!folderOpens)
+            QCOMPARE(failed.at(0).at(0).toString(), u"/tmp/downloads/X/a.csv"_s);
+    }
+
+    // "Show in Folder" that opens nothing says so, with where the file is; the next try starts without it.
+    void aFolderThatDoesNotOpenIsSaid()
+    {
+        QTemporaryDir dir;
+        auto api = std::make_shared<test::FakeFilesAPI>();
+        api->answer(u"file"_s, file(u"f1"_s, u"a.csv"_s, u"text/csv"_s, 1, FileStatus::ready));
+        api->answer(u"downloadLink"_s, DownloadLink{u"https://files.example/s"_s, {}});
+        api->answerBytes(u"streamSigned"_s, "x");
+        FilePreviewModel model({}, {api, std::make_shared<TempFileStore>(dir.filePath(u"d"_s))}, u"f1"_s, u"a.csv"_s,
+                               u"text/csv"_s);
+        FilePreviewScreen screen;
+        auto reveal = std::make_shared<FakeReveal>();
+        reveal->fails = true;
+        screen.setReveal(reveal);
+        screen.setModel(&model);
+        QVERIFY(test::runTask(model.download()));
+        screen.showInFolder();
+        const QString folder = QFileInfo(model.downloadedPath()).absolutePath();
+        QCOMPARE(screen.saveError(),
+                 u"The folder could not be opened. The file is in %1."_s.arg(QDir::toNativeSeparators(folder)));
+
+        reveal->fails = false;
+        screen.showInFolder();
+        QCOMPARE(screen.saveError(), QString());
     }
 };
 

@@ -317,6 +317,27 @@ private slots:
                  offline ? u"You are offline. These are the Kovs saved on this computer."_s : QString());
     }
 
+    // With nothing selected, the main area points at the sidebar only while the sidebar lists a Kov.
+    void emptyMainArea()
+    {
+        AppFixture f;
+        f.api->answer(u"listKovs"_s, QList<Kov>{});
+        f.api->answer(u"pendingApprovals"_s, QList<Approval>{});
+        f.startSignedIn();
+        MainWindowModel window;
+        window.setApp(f.app.get());
+        QTRY_VERIFY(f.app->kovList()->hasLoaded());
+        QCOMPARE(window.emptyListText(), u"No Kovs yet"_s);
+        QCOMPARE(window.emptyTitle(), u"Create your first Kov"_s);
+        QCOMPARE(window.emptyMessage(), u"Press Ctrl+N, or choose New Kov from + at the top of the sidebar."_s);
+
+        QSignalSpy changed(&window, &MainWindowModel::kovsChanged);
+        f.app->kovList()->didSave(kovRecord(u"a"_s));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(window.emptyTitle(), u"Choose a Kov"_s);
+        QCOMPARE(window.emptyMessage(), u"Pick a Kov in the sidebar, or create a new one with Ctrl+N."_s);
+    }
+
     // Escape (or Back) leaves the shown panel only, Close every panel; unsaved changes of an edited Kov are
     // asked about first, wherever they lie on the stack.
     void leavingUnsavedChanges_data()

@@ -124,6 +124,15 @@ private slots:
             << QList<SignInMethod>{} << std::optional(unnamed) << u"Account"_s;
         QTest::newRow("the methods, once known, win")
             << QList<SignInMethod>{google, apple} << std::optional(byEmail) << u"Apple ID"_s;
+        // The service's label of an e-mail sign-in is masked.
+        const SignInMethod maskedEmail{u"m5"_s, u"email"_s, u"a•••@example.com"_s, day, day};
+        const SignInHint byOtherEmail{u"email"_s, day, u"bob@example.com"_s, u"b•••@example.com"_s};
+        QTest::newRow("the masked e-mail sign-in of this device's address")
+            << QList<SignInMethod>{google, maskedEmail} << std::optional(byEmail) << u"ada@example.com"_s;
+        QTest::newRow("the masked e-mail sign-in of another address")
+            << QList<SignInMethod>{google, maskedEmail} << std::optional(byOtherEmail) << u"a•••@example.com"_s;
+        QTest::newRow("the masked e-mail sign-in, signed in here another way")
+            << QList<SignInMethod>{google, maskedEmail} << std::optional(byGoogle) << u"a•••@example.com"_s;
     }
     void accountLabel()
     {

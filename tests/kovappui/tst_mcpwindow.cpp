@@ -169,6 +169,73 @@ private Q_SLOTS:
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
 
+    // The MCP part's messages are its own and are seen: a failed load says so inside the MCP servers card,
+    // not under "Connect GitHub"; a refused address, sent from the form at the bottom, brings its sentence
+    // into view; a directory row's description takes the row's width.
+    void messagesSitInTheirSectionAndComeIntoView()
+    {
+        kov::test::SignedInWindow w;
+        w.open({kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)});
+        if (QTest::currentTestFailed())
+            return;
+        AppFixture &app = w.app;
+        QQuickItem *content = w.view->content();
+        QQuickWindow *window = content->window();
+
+        DirectoryServer listed = entry(u"ledger"_s, u"Ledger"_s);
+        listed.featured = false;
+        listed.category = DirectoryCategory::work;
+        listed.description = u"Reads and files the entries of your team's books"_s;
+        app.api->answer(u"connections"_s, QList<Connection>{});
+        // Enough servers in the lists that the address form is far below the servers card.
+        QList<DirectoryServer> servers{entry(u"wiki"_s, u"Wiki"_s), listed};
+        for (int i = 0; i < 10; ++i) {
+            DirectoryServer more = listed;
+            more.id = u"more%1"_s.arg(i);
+            more.displayName = u"More %1"_s.arg(i);
+            servers.append(more);
+        }
+        app.api->answer(u"mcpDirectory"_s, McpDirectory{servers, true});
+        app.api->fail(u"mcpConnections"_s, APIError::server(APIErrorCode::notFound, u"Not found"_s, std::nullopt,
+                                                            std::nullopt, 404, std::nullopt));
+        w.panels->push(InspectorPanel::connections());
+        QQuickItem *error = nullptr;
+        QTRY_VERIFY((error = named(content, u"mcpError"_s)) && error->isVisible());
+        QCOMPARE(error->property("text").toString(), u"This item is not available."_s);
+        QQuickItem *serversCard = named(content, u"mcpServersSection"_s);
+        QVERIFY(serversCard->isAncestorOf(error));
+        QVERIFY(!named(content, u"githubSection"_s)->isAncestorOf(error));
+
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = visibleNamed(content, u"mcpDirectoryRow"_s).value(0)));
+        QQuickItem *description = named(row, u"directoryDescription"_s);
+        QTRY_VERIFY2(description->width() > row->width() / 2,
+                     qPrintable(u"%1 of %2"_s.arg(description->width()).arg(row->width())));
+
+        // The address form is at the bottom of the panel; the refusal comes into view from there.
+        QQuickItem *panel = named(content, u"connectionsPanel"_s);
+        QQuickItem *urlField = named(content, u"mcpUrlField"_s);
+        QQuickItem *flick = urlField;
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        QVERIFY(flick);
+        flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+        QTRY_VERIFY(urlField->mapToItem(panel, QPointF(0, 0)).y() < panel->height());
+        QVERIFY(error->mapToItem(panel, QPointF(0, error->height())).y() < 0);
+        app.api->fail(u"createMcpConnection"_s,
+                      APIError::server(APIErrorCode::validationFailed, u"mcp_url_refused: private address"_s,
+                                       std::nullopt, std::nullopt, 422, std::nullopt));
+        urlField->forceActiveFocus(Qt::TabFocusReason);
+        type(window, u"https://10.0.0.1/mcp"_s);
+        click(window, named(content, u"mcpConnectUrl"_s));
+        QTRY_COMPARE(app.api->callCount(u"createMcpConnection"_s), 1);
+        QTRY_VERIFY(error->property("text").toString().startsWith(u"This address is not allowed."_s));
+        QTRY_VERIFY2(error->mapToItem(panel, QPointF(0, 0)).y() >= 0 &&
+                         error->mapToItem(panel, QPointF(0, error->height())).y() <= panel->height(),
+                     qPrintable(QString::number(error->mapToItem(panel, QPointF(0, 0)).y())));
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
     // With no Kov open, "Choose tools for a Kov" offers the Kovs in a menu; a name is shown as typed, never
     // read as markup, and choosing it opens that Kov's Connected apps.
     void chooseToolsThroughTheKovMenu()

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void theKovMenuOpensTheListInItsState();
     void aFailedFirstLoadSaysWhyAboveTheEmptySentence();
     void newRoutineOpensAnEmptyForm();
+    void aBadBudgetIsMarkedAndItsProblemComesIntoView();
     void scheduleThisOpensTheFormPrefilledAndASaveBringsTheRoutineIn();
     void scheduleThisFromTheComposerTakesTheDraft();
     void aRowOpensTheRoutinesDetailWithItsSummary();
@@ -288,6 +289,56 @@ void TestRoutineWindow::newRoutineOpensAnEmptyForm()
     // Cancel closes the form; the list is back.
     click(named(w.content(), u"cancelRoutineButton"_s));
     QTRY_COMPARE(w.panels->currentKind(), K::Routines);
+}
+
+// A review that finds the budget wrong marks its field and brings the problems, with Review, into view
+// above the pinned footer; a budget put right is no longer marked.
+void TestRoutineWindow::aBadBudgetIsMarkedAndItsProblemComesIntoView()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"routines"_s, QList<Routine>{});
+    chooseRoutinesFromTheKovMenu(w);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(isShown(w.content(), u"newRoutineButton"_s) && named(w.content(), u"newRoutineButton"_s)->isEnabled());
+    click(named(w.content(), u"newRoutineButton"_s));
+    QTRY_VERIFY(isShown(w.content(), u"routineFormPanel"_s));
+    QQuickItem *panel = w.panel(u"routineFormPanel"_s);
+    auto *form = qobject_cast<RoutineFormModel *>(w.panels->currentModel());
+    QVERIFY(form);
+    form->setName(u"Digest"_s);
+    form->setInstructions(u"Sum up the day"_s);
+    QQuickItem *budget = named(panel, u"budgetField"_s);
+    budget->forceActiveFocus(Qt::TabFocusReason);
+    for (const QChar c : u"12abc"_s)
+        QTest::keyClick(&w.view->window, c.toLatin1());
+    QCOMPARE(form->maxTokensText(), u"12abc"_s);
+    QVERIFY(!budget->property("invalid").toBool());
+
+    press(named(panel, u"reviewButton"_s));
+    QTRY_VERIFY(isShown(panel, u"routineIssues"_s));
+    QVERIFY(showing(panel, u"The token budget must be a positive whole number, or empty."_s));
+    QVERIFY(budget->property("invalid").toBool());
+    QQuickItem *fields = named(panel, u"routineFields"_s);
+    QQuickItem *issues = named(panel, u"routineIssues"_s);
+    QQuickItem *review = named(panel, u"reviewButton"_s);
+    const auto within = [fields](QQuickItem *item) {
+        const QRectF shown = item->mapRectToItem(fields, QRectF(0, 0, item->width(), item->height()));
+        return shown.top() >= 0 && shown.bottom() <= fields->height();
+    };
+    QTRY_VERIFY(within(issues));
+    QVERIFY(within(review));
+
+    budget->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&w.view->window, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : u"1200"_s)
+        QTest::keyClick(&w.view->window, c.toLatin1());
+    QTRY_VERIFY(!budget->property("invalid").toBool());
+    QVERIFY(!isShown(panel, u"routineIssues"_s));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
 // "Schedule this" on a sent message: the form, prefilled from the message, replaces what was open. Review

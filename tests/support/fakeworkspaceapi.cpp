@@ -12,6 +12,13 @@ QCoro::Task<QList<KovGroup>> FakeWorkspaceAPI::groups(bool includeArchived, Canc
                                   cancel);
 }
 
+QCoro::Task<ReadState> FakeWorkspaceAPI::markRead(QString conversationId, qint64 sequence, CancelToken cancel)
+{
+    return reply<ReadState>(
+        QStringLiteral("markRead"),
+        {{QStringLiteral("conversationId"), conversationId}, {QStringLiteral("sequence"), sequence}}, cancel);
+}
+
 QCoro::Task<> FakeWorkspaceAPI::deleteGroup(QString id, bool permanent, CancelToken cancel)
 {
     return replyNothing(QStringLiteral("deleteGroup"),

@@ -13,6 +13,8 @@ public:
     ~FakeWorkspaceAPI() override;
 
     QCoro::Task<QList<KovGroup>> groups(bool includeArchived, CancelToken cancel = {}) override;
+    // What an open conversation reports as read.
+    QCoro::Task<ReadState> markRead(QString conversationId, qint64 sequence, CancelToken cancel = {}) override;
     QCoro::Task<> deleteGroup(QString id, bool permanent, CancelToken cancel = {}) override;
     QCoro::Task<KovGroup> stopGroup(QString id, CancelToken cancel = {}) override;
     QCoro::Task<KovGroup> createGroup(QString operationId, QString name, QList<QString> memberKovIds, QString leadKovId,

@@ -152,6 +152,12 @@ Rectangle {
                 event.accepted = true;
             }
 
+            // Labelled as the rows it replaces: a placeholder goes once the field holds text.
+            CaptionText {
+                text: card.titleLabel
+                font.pointSize: Theme.captionSize
+            }
+
             WorkbenchField {
                 id: titleField
 
@@ -161,6 +167,11 @@ Rectangle {
                 text: card.editTitle
                 Accessible.name: card.titleAccessibleName
                 onTextEdited: card.editTitle = text
+            }
+
+            CaptionText {
+                text: card.bodyLabel
+                font.pointSize: Theme.captionSize
             }
 
             WorkbenchEditor {

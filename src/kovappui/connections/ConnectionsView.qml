@@ -69,6 +69,15 @@ Item {
             flick.contentY = Math.max(0, top - Theme.spacingLarge);
     }
 
+    // A message that appears is brought into view, wherever the user acted; opened for MCP, the panel stays
+    // at the MCP servers until the user moves it.
+    function revealMessage(notice) {
+        if (notice.text.length === 0 || root.holdsMcpInView)
+            return;
+        revealLater.item = notice;
+        revealLater.restart();
+    }
+
     function showMcp() {
         if (!root.holdsMcpInView || !mcpSection.visible)
             return;
@@ -135,6 +144,7 @@ Item {
                 text: screen.errorText
                 color: Theme.alert
                 Accessible.name: screen.errorAccessibleName
+                onTextChanged: root.revealMessage(this)
             }
 
             Notice {
@@ -143,6 +153,7 @@ Item {
                 visible: screen.noticeText.length > 0
                 symbol: "info.circle"
                 text: screen.noticeText
+                onTextChanged: root.revealMessage(this)
             }
 
             FormSection {

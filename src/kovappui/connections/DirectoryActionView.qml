@@ -26,10 +26,9 @@ RowLayout {
         size: Theme.spinnerSmall
     }
 
+    // Beside Connect only in a list row, where the action takes its own width: the note's whole line.
     CaptionText {
         objectName: "unavailableNote"
-        Layout.fillWidth: true
-        Layout.preferredWidth: 0
         visible: root.notesBeside && root.entryState === DirectoryEntry.Unavailable
         text: McpServerTexts.unavailableText
         font.pointSize: Theme.footnoteSize

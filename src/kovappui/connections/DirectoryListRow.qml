@@ -50,6 +50,7 @@ RowLayout {
         }
 
         CaptionText {
+            objectName: "directoryDescription"
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             visible: root.description.length > 0
@@ -60,7 +61,9 @@ RowLayout {
         }
     }
 
+    // At its own size: a layout fills by default, which would split the row with the description.
     DirectoryActionView {
+        Layout.fillWidth: false
         Layout.leftMargin: Theme.spacingSmall
         name: root.name
         entryState: root.entryState

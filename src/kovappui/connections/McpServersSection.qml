@@ -5,10 +5,11 @@ import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Connections
 
-// The MCP part of the account's Connections panel: the model's messages, the card that follows a new
-// connection, the connected servers with their state and actions, the API-key form while a server waits
-// for its key, the directory (featured cards, then the other servers by category) and adding a server by
-// its address. Disconnect asks first. Every text and condition comes from the section's screen.
+// The MCP part of the account's Connections panel: the card that follows a new connection, the connected
+// servers (under their header, the model's messages and a browser sign-in that waits) with their state and
+// actions, the API-key form while a server waits for its key, the directory (featured cards, then the other
+// servers by category) and adding a server by its address. Disconnect asks first. Every text and condition
+// comes from the section's screen.
 ColumnLayout {
     id: root
 
@@ -19,7 +20,7 @@ ColumnLayout {
     // The card of the connected servers, which the panel scrolls to when it opens on MCP.
     readonly property Item serversCard: serversCard
 
-    // A part that just appeared and takes the keyboard, for the panel to scroll into view.
+    // A part that just appeared (a form that takes the keyboard, a message), for the panel to scroll into view.
     signal revealed(Item item)
 
     spacing: Theme.spacingXLarge - Theme.noteIndent
@@ -51,49 +52,6 @@ ColumnLayout {
             const field = screen.headerName.length > 0 ? keyField : headerField;
             field.forceActiveFocus(Qt.OtherFocusReason);
             root.revealed(keyCard);
-        }
-    }
-
-    Notice {
-        objectName: "mcpError"
-        Layout.fillWidth: true
-        visible: screen.errorText.length > 0
-        symbol: "exclamationmark.triangle"
-        text: screen.errorText
-        color: Theme.alert
-        Accessible.name: screen.errorAccessibleName
-    }
-
-    Notice {
-        objectName: "mcpNotice"
-        Layout.fillWidth: true
-        visible: screen.noticeText.length > 0
-        symbol: "info.circle"
-        text: screen.noticeText
-    }
-
-    // A browser sign-in of a server waits: it can be ended here.
-    FormSection {
-        objectName: "mcpSignInWait"
-        Layout.fillWidth: true
-        visible: screen.isWaitingForBrowser
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.spacingSmall
-
-            CaptionText {
-                Layout.fillWidth: true
-                Layout.preferredWidth: 0
-                text: McpServerTexts.waitingText
-                wrapMode: Text.WordWrap
-            }
-
-            SecondaryButton {
-                objectName: "mcpCancelSignIn"
-                text: McpServerTexts.cancelTitle
-                onClicked: screen.cancelSignIn()
-            }
         }
     }
 
@@ -175,6 +133,61 @@ ColumnLayout {
         Layout.fillWidth: true
         header: McpServerTexts.serversHeader
         footer: McpServerTexts.serversFooter
+
+        // The section's messages and its browser wait, under its own header: directly under "Connect GitHub"
+        // they read as GitHub's. Each scrolls into view when it appears, wherever the user acted.
+        Notice {
+            objectName: "mcpError"
+            Layout.fillWidth: true
+            visible: screen.errorText.length > 0
+            symbol: "exclamationmark.triangle"
+            text: screen.errorText
+            color: Theme.alert
+            Accessible.name: screen.errorAccessibleName
+            onTextChanged: {
+                if (text.length > 0)
+                    root.revealed(this);
+            }
+        }
+
+        Notice {
+            objectName: "mcpNotice"
+            Layout.fillWidth: true
+            visible: screen.noticeText.length > 0
+            symbol: "info.circle"
+            text: screen.noticeText
+            onTextChanged: {
+                if (text.length > 0)
+                    root.revealed(this);
+            }
+        }
+
+        // A browser sign-in of a server waits: it can be ended here.
+        RowLayout {
+            objectName: "mcpSignInWait"
+            Layout.fillWidth: true
+            readonly property bool waiting: screen.isWaitingForBrowser
+
+            visible: waiting
+            spacing: Theme.spacingSmall
+            onWaitingChanged: {
+                if (waiting)
+                    root.revealed(this);
+            }
+
+            CaptionText {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                text: McpServerTexts.waitingText
+                wrapMode: Text.WordWrap
+            }
+
+            SecondaryButton {
+                objectName: "mcpCancelSignIn"
+                text: McpServerTexts.cancelTitle
+                onClicked: screen.cancelSignIn()
+            }
+        }
 
         // qmllint disable unqualified
         Repeater {

@@ -267,7 +267,16 @@ QString ApprovalCardPresentation::versionText() const
 
 QString ApprovalCardPresentation::notice() const
 {
-    return m_approvals && m_approval ? m_approvals->notice(m_approvalId).value_or(QString()) : QString();
+    if (!m_approvals || !m_approval)
+        return {};
+    const QString text = m_approvals->notice(m_approvalId).value_or(QString());
+    // That it expired or is no longer valid, the state's own sentence below already says.
+    const std::optional<ApprovalPhase> phase = currentPhase();
+    const bool toldByTheState =
+        phase && (phase->kind == ApprovalPhase::expired || phase->kind == ApprovalPhase::invalidated);
+    if (toldByTheState && text == ApprovalsModel::changedElsewhere(m_approval->status))
+        return {};
+    return text;
 }
 
 QString ApprovalCardPresentation::error() const
@@ -409,6 +418,9 @@ void ApprovalCardPresentation::setIssueLinkText(const QString &text)
     if (m_issueLinkText == text)
         return;
     m_issueLinkText = text;
+    // A sentence about the link typed before is out of date once it changes.
+    if (m_approvals && m_approval)
+        m_approvals->clearActionError(m_approval->actionId);
     Q_EMIT changed();
 }
 

@@ -2,6 +2,7 @@
 #include "theme/transcriptrowwatch.h"
 
 #include "app/appmodel.h"
+#include "connections/approvalsmodel.h"
 #include "conversation/conversationmodel.h"
 #include "core/taskscope.h"
 #include "filecardspresentation.h"
@@ -13,6 +14,8 @@
 #include "worklogpresentation.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -244,6 +247,13 @@ void MessageRowPresentation::rewire()
         if (DelegationsModel *tasks = model->delegations())
             m_connections.append(connect(tasks, &DelegationsModel::tasksChanged, this, [this] {
                 if (m_message && !m_message->delegations.isEmpty())
+                    refresh(false);
+            }));
+        // And how the writes of the reply's calls ended, as the account's approvals know it.
+        if (ApprovalsModel *approvals = model->approvals())
+            m_connections.append(connect(approvals, &ApprovalsModel::changed, this, [this] {
+                if (m_message && std::any_of(m_message->toolCalls.cbegin(), m_message->toolCalls.cend(),
+                                             [](const ToolCallSummary &call) { return call.actionId.has_value(); }))
                     refresh(false);
             }));
         m_connections.append(connect(model, &ConversationModel::isReadOnlyChanged, this, whole));

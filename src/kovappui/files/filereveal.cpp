@@ -25,22 +25,30 @@ QUrl DesktopFileReveal::folderOf(const QString &path)
 
 void DesktopFileReveal::showInFolder(const QString &path)
 {
-    const QUrl folder = folderOf(path);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        m_openURL(folder);
+        openFolder(path);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, u"/org/freedesktop/FileManager1"_s,
                                                        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
     call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
-    // Asynchronous: a file manager that is slow to start must not hold the window.
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder, openURL = m_openURL] {
+    // Asynchronous: a file manager that is slow to start must not hold the window. The watcher is this
+    // object's child, so an answer after it went is not waited for.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, path] {
         if (watcher->isError())
-            openURL(folder);
+            openFolder(path);
         watcher->deleteLater();
     });
 }
 
+void DesktopFileReveal::openFolder(const QString &path)
+{
+    if (!m_openURL(folderOf(path)))
+        Q_EMIT failed(path);
+}
+
 } // namespace kov
+
+#include "moc_filereveal.cpp"

@@ -12,6 +12,7 @@
 #include "theme/panelrouter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QVariantMap>
@@ -368,8 +369,9 @@ void FileDetailScreen::confirmDelete()
 
 FilePreviewScreen::FilePreviewScreen(QObject *parent)
     : QObject(parent)
-    , m_reveal(std::make_shared<DesktopFileReveal>())
-{}
+{
+    setReveal(std::make_shared<DesktopFileReveal>());
+}
 
 FilePreviewScreen::~FilePreviewScreen()
 {
@@ -441,7 +443,18 @@ void FilePreviewScreen::open(AppModel *app, PanelRouter *panels)
 
 void FilePreviewScreen::setReveal(std::shared_ptr<FileReveal> reveal)
 {
+    if (m_reveal)
+        m_reveal->disconnect(this);
     m_reveal = std::move(reveal);
+    if (m_reveal)
+        connect(m_reveal.get(), &FileReveal::failed, this,
+                [this](const QString &path) { setSaveError(folderNotOpened(path)); });
+}
+
+QString FilePreviewScreen::folderNotOpened(const QString &path)
+{
+    return tr("The folder could not be opened. The file is in %1.")
+        .arg(QDir::toNativeSeparators(DesktopFileReveal::folderOf(path).toLocalFile()));
 }
 
 FilePreviewScreen::Bar FilePreviewScreen::bar() const
@@ -485,8 +498,10 @@ void FilePreviewScreen::download()
 
 void FilePreviewScreen::showInFolder()
 {
-    if (m_model && !m_model->downloadedPath().isEmpty() && m_reveal)
-        m_reveal->showInFolder(m_model->downloadedPath());
+    if (!m_model || m_model->downloadedPath().isEmpty() || !m_reveal)
+        return;
+    setSaveError({});
+    m_reveal->showInFolder(m_model->downloadedPath());
 }
 
 void FilePreviewScreen::saveCopy(const QUrl &chosen)

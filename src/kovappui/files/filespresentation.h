@@ -286,7 +286,10 @@ public:
     bool canSaveCopy() const;
     QString suggestedName() const;
     QUrl downloadedFolder() const;
+    // What the last file action could not do: save the copy, or open the file's folder.
     QString saveError() const { return m_saveError; }
+    // "The folder could not be opened. The file is in …" with the folder of `path`.
+    static QString folderNotOpened(const QString &path);
 
     static QString downloadTitle() { return tr("Download"); }
     // Where the save dialog starts: the user's documents.

@@ -267,7 +267,7 @@ Rectangle {
 
                     HeadingText {
                         Layout.fillWidth: true
-                        text: MainWindowPresentation.emptyTitle
+                        text: windowModel.emptyTitle
                         font.pointSize: Theme.title3Size
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideNone
@@ -276,7 +276,7 @@ Rectangle {
 
                     CaptionText {
                         Layout.fillWidth: true
-                        text: MainWindowPresentation.emptyMessage
+                        text: windowModel.emptyMessage
                         font.pointSize: Theme.calloutSize
                         horizontalAlignment: Text.AlignHCenter
                     }

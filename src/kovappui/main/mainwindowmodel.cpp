@@ -393,6 +393,16 @@ QString MainWindowModel::emptyListText() const
     return MainWindowPresentation::emptyListText(m_list && m_list->hasLoaded());
 }
 
+QString MainWindowModel::emptyTitle() const
+{
+    return MainWindowPresentation::emptyTitle(m_rows->rowCount() > 0);
+}
+
+QString MainWindowModel::emptyMessage() const
+{
+    return MainWindowPresentation::emptyMessage(m_rows->rowCount() > 0);
+}
+
 void MainWindowModel::dismissListNotice()
 {
     if (m_list)

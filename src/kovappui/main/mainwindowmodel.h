@@ -94,6 +94,9 @@ class MainWindowModel : public QObject
     Q_PROPERTY(bool listNoticeIsError READ listNoticeIsError NOTIFY listStateChanged)
     // What an empty list says: loading until the first load ends, then that there are none.
     Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY listStateChanged)
+    // What the main area says while nothing is selected.
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY kovsChanged)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY kovsChanged)
 
     // Leaving a panel would throw away unsaved edits of a Kov: the window asks first.
     Q_PROPERTY(bool confirmsDiscard READ confirmsDiscard NOTIFY discardChanged)
@@ -144,6 +147,8 @@ public:
     QString listNotice() const;
     bool listNoticeIsError() const;
     QString emptyListText() const;
+    QString emptyTitle() const;
+    QString emptyMessage() const;
     Q_INVOKABLE void dismissListNotice();
 
     QString selectedKovId() const { return m_selectedKovId; }

@@ -43,6 +43,23 @@ Item {
         screen: formScreen
     }
 
+    // A review that found problems brings them into view: they sit below the fields the user may have been
+    // looking at. Just enough that they and Review show whole, each time the layout places them anew, until
+    // the user scrolls.
+    property bool showsIssuesWanted: false
+
+    function revealIssues() {
+        if (!root.showsIssuesWanted || !issues.visible)
+            return;
+        const flick = scroll.contentItem as Flickable;
+        const bottom = reviewButton.mapToItem(column, 0, 0).y + column.y + reviewButton.height + Theme.spacingLarge;
+        const top = issues.mapToItem(column, 0, 0).y + column.y - Theme.spacingLarge;
+        if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(bottom - flick.height, top));
+        else if (top < flick.contentY)
+            flick.contentY = Math.max(0, top);
+    }
+
     ScrollView {
         id: scroll
 
@@ -58,6 +75,14 @@ Item {
         onVisibleChanged: {
             if (visible)
                 nameField.forceActiveFocus(Qt.OtherFocusReason);
+        }
+
+        Connections {
+            target: scroll.contentItem as Flickable
+
+            function onMovementStarted() {
+                root.showsIssuesWanted = false;
+            }
         }
 
         ColumnLayout {
@@ -322,6 +347,7 @@ Item {
                 WorkbenchField {
                     objectName: "budgetField"
                     Layout.fillWidth: true
+                    invalid: formScreen.marksBudget
                     placeholderText: formScreen.text("budgetPlaceholder")
                     Accessible.name: formScreen.text("budgetAccessible")
                     text: root.form ? root.form.maxTokensText : ""
@@ -354,9 +380,14 @@ Item {
             }
 
             FormSection {
+                id: issues
+
                 objectName: "routineIssues"
                 Layout.fillWidth: true
                 visible: formScreen.shownIssues.length > 0
+                onYChanged: root.revealIssues()
+                onHeightChanged: root.revealIssues()
+                onVisibleChanged: root.revealIssues()
 
                 Repeater {
                     model: formScreen.shownIssues
@@ -383,10 +414,16 @@ Item {
 
             // Stays enabled with problems in the form: pressing it shows them.
             PrimaryButton {
+                id: reviewButton
+
                 objectName: "reviewButton"
                 text: formScreen.text("review")
                 enabled: root.form !== null && !root.form.isLoadingPreview
-                onClicked: formScreen.review()
+                onClicked: {
+                    root.showsIssuesWanted = true;
+                    formScreen.review();
+                    root.revealIssues();
+                }
 
                 Spinner {
                     anchors.verticalCenter: parent.verticalCenter

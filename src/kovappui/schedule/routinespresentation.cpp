@@ -494,6 +494,11 @@ QStringList RoutineFormScreen::shownIssues() const
     return m_form && m_form->showsIssues() ? m_form->issues() : QStringList{};
 }
 
+bool RoutineFormScreen::marksBudget() const
+{
+    return m_form && m_form->showsIssues() && m_form->maxTokensInvalid();
+}
+
 int RoutineFormScreen::skillIndex() const
 {
     const QList<SkillMenuEntry> &rows = m_skills->rows();

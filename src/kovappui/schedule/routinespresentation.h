@@ -188,6 +188,7 @@ class RoutineFormScreen : public QObject
     Q_PROPERTY(int onceDay READ onceDay NOTIFY stateChanged)
     Q_PROPERTY(bool runsSkill READ runsSkill NOTIFY stateChanged)
     Q_PROPERTY(QStringList shownIssues READ shownIssues NOTIFY stateChanged)
+    Q_PROPERTY(bool marksBudget READ marksBudget NOTIFY stateChanged)
     Q_PROPERTY(kov::SkillMenuListModel *skills READ skills CONSTANT)
     Q_PROPERTY(int skillIndex READ skillIndex NOTIFY stateChanged)
     Q_PROPERTY(QString skillPlaceholder READ skillPlaceholder NOTIFY stateChanged)
@@ -229,6 +230,8 @@ public:
     bool runsSkill() const;
     // The form's problems once the user asked for a review; empty before.
     QStringList shownIssues() const;
+    // The budget field is marked as wrong while its problem is among them.
+    bool marksBudget() const;
     int skillIndex() const;
     // What the skill picker says while no skill is chosen.
     QString skillPlaceholder() const;

@@ -6,6 +6,9 @@ import Kovs.Theme
 TextField {
     id: control
 
+    // What was typed is wrong: the edge says so (the sentence that explains it is the form's).
+    property bool invalid: false
+
     leftPadding: Theme.fieldPaddingH
     rightPadding: Theme.fieldPaddingH
     topPadding: Theme.fieldPaddingV
@@ -24,7 +27,7 @@ TextField {
         radius: Theme.controlRadius
         color: Theme.inset
         border.width: Theme.lineWidth
-        border.color: Theme.hairline
+        border.color: control.invalid ? Theme.alert : Theme.hairline
 
         FocusRing {
             visible: control.activeFocus

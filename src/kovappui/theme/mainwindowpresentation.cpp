@@ -2,6 +2,7 @@
 
 #include "core/limits.h"
 #include "records/group.h"
+#include "records/signin.h"
 #include "records/signinmethod.h"
 #include "storage/signinhintstore.h"
 
@@ -149,8 +150,13 @@ QString MainWindowPresentation::accountLabel(const QList<SignInMethod> &methods,
     for (const SignInMethod &method : methods) {
         if (method.label.trimmed().isEmpty())
             continue;
-        if (method.provider == u"email"_s)
+        if (method.provider == u"email"_s) {
+            // The service shows the address masked; the address this device signed in with, when it is the
+            // one masked, stays shown rather than turning into its mask once the methods arrive.
+            if (lastSignIn && lastSignIn->email && EmailMask::mask(*lastSignIn->email) == method.label)
+                return *lastSignIn->email;
             return method.label;
+        }
         if (!best || method.lastUsedAt.value_or(QDateTime()) > best->lastUsedAt.value_or(QDateTime()))
             best = &method;
     }

@@ -49,8 +49,6 @@ class MainWindowPresentation : public QObject
     Q_PROPERTY(QString archiveKov READ archiveKov CONSTANT)
     Q_PROPERTY(QString deleteKov READ deleteKov CONSTANT)
     Q_PROPERTY(QString emptySidebar READ emptySidebar CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyMessage READ emptyMessage CONSTANT)
     Q_PROPERTY(QString archivedNote READ archivedNote CONSTANT)
     Q_PROPERTY(QString cancel READ cancel CONSTANT)
     Q_PROPERTY(QString discardTitle READ discardTitle CONSTANT)
@@ -106,9 +104,10 @@ public:
     // What the sidebar says without rows: loading until the first load of the list has ended.
     Q_INVOKABLE static QString emptyListText(bool hasLoaded);
 
-    // The account footer's name for the account: the address of its e-mail sign-in, else the label of the
-    // sign-in method used last. Until the methods are known, the sign-in on this device names it (its address,
-    // else its method's label); else "Account".
+    // The account footer's name for the account: the address of its e-mail sign-in (the full address this
+    // device signed in with when the service's masked label is its mask), else the label of the sign-in method
+    // used last. Until the methods are known, the sign-in on this device names it (its address, else its
+    // method's label); else "Account".
     static QString accountLabel(const QList<SignInMethod> &methods, const std::optional<SignInHint> &lastSignIn);
 
     // The settings' notification note: the push model's own explanation, else why this build has none.
@@ -131,8 +130,13 @@ public:
     static QString emptySidebar() { return tr("No Kovs yet"); }
     static QString loadingSidebar() { return tr("Loading Kovs\u2026"); }
     static QString offlineNotice() { return tr("You are offline. These are the Kovs saved on this computer."); }
-    static QString emptyTitle() { return tr("Choose a Kov"); }
-    static QString emptyMessage() { return tr("Pick a Kov in the sidebar, or create a new one with Ctrl+N."); }
+    // The main area while nothing is selected: a sidebar that lists no Kov is not pointed at.
+    static QString emptyTitle(bool listsKovs) { return listsKovs ? tr("Choose a Kov") : tr("Create your first Kov"); }
+    static QString emptyMessage(bool listsKovs)
+    {
+        return listsKovs ? tr("Pick a Kov in the sidebar, or create a new one with Ctrl+N.")
+                         : tr("Press Ctrl+N, or choose New Kov from + at the top of the sidebar.");
+    }
     static QString archivedNote() { return tr("This Kov is archived. Restore it to send it messages."); }
     static QString cancel() { return tr("Cancel"); }
     static QString discardTitle() { return tr("Discard changes?"); }

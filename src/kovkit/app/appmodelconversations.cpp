@@ -63,6 +63,13 @@ ConversationModel *AppModel::makeConversationModel(const Kov &kov)
     services.approvals = approvals();
     services.delegations = delegations();
     auto *model = new ConversationModel(m_session->context(), std::move(services), kov, m_session->cache(), m_session);
+    // A list of Kovs read from the cache while offline is read again once the service answers this
+    // conversation: the first load of the session is its only one otherwise.
+    QObject::connect(model, &ConversationModel::connectionChanged, model, [this, model] {
+        KovListModel *list = kovList();
+        if (list && model->connection() == ConnectionState::connected)
+            list->connectionBack();
+    });
     // The conversation is a child of the account session, itself a child of this model.
     model->connectSuggestion = [this](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
         co_return co_await connect(std::move(suggestion));

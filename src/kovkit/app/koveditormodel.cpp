@@ -77,6 +77,8 @@ KovEditorModel::KovEditorModel(AccountContext context, Services services, Mode m
         m_modelChoice =
             new ModelChoiceModel(m_mode.kov ? *m_mode.kov : placeholderKov(), m_services.catalog.data(), this);
         connect(m_modelChoice, &ModelChoiceModel::choiceChanged, this, &KovEditorModel::updateDerived);
+        connect(m_modelChoice, &ModelChoiceModel::isAutomaticChanged, this, &KovEditorModel::formEdited);
+        connect(m_modelChoice, &ModelChoiceModel::pinnedModelIdChanged, this, &KovEditorModel::formEdited);
         connect(m_modelChoice, &ModelChoiceModel::hasChangesChanged, this, &KovEditorModel::updateDerived);
     }
     m_derived = Derived{nameError(), instructionsError(), hasChanges(), canSave(), isUntouched()};
@@ -267,6 +269,7 @@ void KovEditorModel::setName(const QString &value)
         return;
     m_name = value;
     Q_EMIT nameChanged();
+    formEdited();
     updateDerived();
 }
 
@@ -276,6 +279,7 @@ void KovEditorModel::setInstructions(const QString &value)
         return;
     m_instructions = value;
     Q_EMIT instructionsChanged();
+    formEdited();
     updateDerived();
 }
 
@@ -286,6 +290,14 @@ void KovEditorModel::setIsSaving(bool value)
     m_isSaving = value;
     Q_EMIT isSavingChanged();
     updateDerived();
+}
+
+void KovEditorModel::formEdited()
+{
+    // The sentence of a failed save speaks of the form as it was then; a form the user has changed since is
+    // saved again, or not, on its own terms.
+    if (!m_isSaving)
+        setErrorMessage({});
 }
 
 void KovEditorModel::setErrorMessage(const QString &text)

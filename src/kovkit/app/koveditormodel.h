@@ -153,6 +153,7 @@ private:
 
     void setIsSaving(bool value);
     void setErrorMessage(const QString &text);
+    void formEdited();
     void setCreatedKov(const Kov &kov);
     void updateDerived();
 

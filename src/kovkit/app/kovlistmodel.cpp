@@ -123,6 +123,13 @@ QCoro::Task<> KovListModel::load()
     return doLoad(m_tasks.token());
 }
 
+void KovListModel::connectionBack()
+{
+    if (!m_isOffline || isLoading())
+        return;
+    m_tasks.spawn(doLoad(m_tasks.token()));
+}
+
 QCoro::Task<> KovListModel::doLoad(CancelToken cancel)
 {
     const auto session = m_account.session;

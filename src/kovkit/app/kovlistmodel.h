@@ -114,6 +114,9 @@ public:
     // Replaces the list with the service's, archived Kovs included. An answer older than one already
     // taken is dropped, whatever it says.
     QCoro::Task<> load();
+    // The service is reachable again (a conversation's live connection is back): a list that fell back to the
+    // saved Kovs is loaded again, in the model's own scope; otherwise nothing happens.
+    void connectionBack();
 
     // Each returns true once the service has done it and the list shows it; false after the failure was
     // handled (errorMessage, isOffline, or the session's end).

@@ -39,8 +39,9 @@ QString goneText()
     return QCoreApplication::translate("ApprovalsModel", "This approval is no longer available.");
 }
 
-// The sentence for a change made elsewhere to a held approval at the same version.
-std::optional<QString> statusSentence(ApprovalStatus status)
+} // namespace
+
+std::optional<QString> ApprovalsModel::changedElsewhere(ApprovalStatus status)
 {
     switch (status) {
     case ApprovalStatus::approved: return QCoreApplication::translate("ApprovalsModel", "Approved on another device.");
@@ -54,6 +55,8 @@ std::optional<QString> statusSentence(ApprovalStatus status)
     }
     return std::nullopt;
 }
+
+namespace {
 
 qsizetype characters(const QString &text)
 {
@@ -297,6 +300,12 @@ void ApprovalsModel::clearNotice(const QString &approvalId)
         Q_EMIT changed();
 }
 
+void ApprovalsModel::clearActionError(const QString &actionId)
+{
+    if (m_actionErrors.remove(actionId) > 0)
+        Q_EMIT changed();
+}
+
 void ApprovalsModel::setEntry(QHash<QString, QString> &map, const QString &key, const QString &text)
 {
     // Server sentences may quote what a tool said: they are drawn only once cleaned.
@@ -366,7 +375,7 @@ void ApprovalsModel::apply(const Approval &approval, bool external)
                      .arg(held->version)
                      .arg(approval.version));
     } else if (held->status == ApprovalStatus::pending && held->version == approval.version) {
-        if (const std::optional<QString> sentence = statusSentence(approval.status))
+        if (const std::optional<QString> sentence = changedElsewhere(approval.status))
             setEntry(m_notices, approval.id, *sentence);
     }
 }
@@ -671,7 +680,7 @@ QCoro::Task<> ApprovalsModel::resolveConflict(Approval held, CancelToken cancel)
 
 QString ApprovalsModel::changeDescription(const Approval &held, const Approval &latest)
 {
-    if (const std::optional<QString> sentence = statusSentence(latest.status))
+    if (const std::optional<QString> sentence = changedElsewhere(latest.status))
         return *sentence + u' ' + QCoreApplication::translate("ApprovalsModel", "Nothing was sent twice.");
     if (latest.version == held.version)
         return QCoreApplication::translate("ApprovalsModel", "This approval changed. Review it, then decide.");

@@ -66,6 +66,8 @@ public:
     // Queries; the held copies, never the service's.
     std::optional<Approval> approval(const QString &id) const;
     std::optional<Action> actionFor(const Approval &approval) const;
+    // Every held action, by id.
+    const QHash<QString, Action> &actions() const { return m_actions; }
     // Latest expiry first.
     QList<Approval> approvals(const QString &runId) const;
     // Pending approvals whose expiry is still ahead, soonest expiry first (equal expiries by id).
@@ -90,6 +92,8 @@ public:
     std::optional<QString> actionError(const QString &actionId) const;
     // Removes the card's notice and error (not the action's error).
     void clearNotice(const QString &approvalId);
+    // Removes the error of an action's review: what it was about (the typed link) changed.
+    void clearActionError(const QString &actionId);
 
     // The store's clock: every expiry is measured against it.
     QDateTime now() const { return m_context.now(); }
@@ -123,6 +127,8 @@ public:
     QCoro::Task<bool> saveEdit(QString approvalId, QHash<QString, QString> stringInputs);
     // What the notice says after a conflict: the held copy and the one the service has now.
     static QString changeDescription(const Approval &held, const Approval &latest);
+    // The notice of a held approval that reached `status` elsewhere at the same version; nothing for pending.
+    static std::optional<QString> changedElsewhere(ApprovalStatus status);
     // Settles an uncertain action: no resolution asks the service to check again.
     QCoro::Task<bool> reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
                                 std::optional<QString> url, bool needsURL);

@@ -57,7 +57,7 @@ ConversationParts::ConversationParts(QObject &owner, const AccountContext &conte
         static_cast<LiveFeed::Conversation &>(*this), *sync);
     links = new TranscriptLinks(*store, *sync, approvals, delegations, this);
     suggestions = new SuggestionCards(*store, this);
-    cards = std::make_unique<RowCards>(*store, delegations, [this] { return identity.kovName; });
+    cards = std::make_unique<RowCards>(*store, delegations, approvals, [this] { return identity.kovName; });
     makeReadTracking(context, services.readAPI, kov);
     wireSync();
     makeProposalActions(context, services.memoryAPI);
@@ -112,7 +112,7 @@ void ConversationParts::wireSync()
 
 void ConversationParts::clearErrorKeepingUnsent()
 {
-    status->setErrorMessage(outbox->hasUnsentMessage() ? std::optional(Outbox::unsentSentence()) : std::nullopt);
+    status->setErrorMessage(outbox->takeStandingError());
 }
 
 void ConversationParts::saveTranscript()

@@ -220,6 +220,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
     }
     const QString operationId = m_pendingOperation->operationId;
     setHasUnsentMessage(false);
+    m_notTaken.reset();
 
     const QString local = localId(operationId);
     m_store.removeRow(local);
@@ -317,6 +318,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         // id and is not given back to the composer, where it could go out a second time.
         m_pendingAwaitsSnapshot = true;
         m_restoreWhenRefused = fromDraft && !defaultContent;
+        m_awaitedFailure = failureSentence(failure);
         m_conversation.report(failure);
         m_conversation.requestSnapshot();
     } else if (error->code() == APIErrorCode::limitReached &&
@@ -394,6 +396,8 @@ void Outbox::takeSnapshot(const Snapshot &snapshot)
         clearPendingOperation();
         return;
     }
+    // The error line is cleared with the snapshot: the user is still told why the message came back.
+    m_notTaken = m_awaitedFailure;
     // Given back under its operation id: sending it again is recognised as the same message.
     if (std::exchange(m_restoreWhenRefused, false))
         m_draft.restore(m_pendingOperation->content);
@@ -402,6 +406,15 @@ void Outbox::takeSnapshot(const Snapshot &snapshot)
     if (!m_pendingOperation->retryOfRunId && (m_pendingOperation->attachments || m_pendingOperation->skill) &&
         !m_draft.matches(*m_pendingOperation))
         restoreUnsent(*m_pendingOperation);
+}
+
+std::optional<QString> Outbox::takeStandingError()
+{
+    if (m_hasUnsentMessage) {
+        m_notTaken.reset();
+        return unsentSentence();
+    }
+    return std::exchange(m_notTaken, std::nullopt);
 }
 
 void Outbox::setIsSending(bool sending)

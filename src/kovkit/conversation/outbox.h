@@ -72,6 +72,9 @@ public:
 
     // What the snapshot says of the operation whose answer could not be read.
     void takeSnapshot(const Snapshot &snapshot);
+    // What the error line still says once a snapshot has cleared it: the unsent message's sentence while there
+    // is one; else, once, why the message that the snapshot showed as not taken came back.
+    std::optional<QString> takeStandingError();
 
 Q_SIGNALS:
     void isSendingChanged();
@@ -102,6 +105,8 @@ private:
     // service took it, so it is not sent again before one did.
     bool m_pendingAwaitsSnapshot = false;
     bool m_restoreWhenRefused = false; // the composer takes the text back if the snapshot shows it was not taken
+    QString m_awaitedFailure;          // the sentence of the failure that left it waiting for the snapshot
+    std::optional<QString> m_notTaken; // that sentence, once the snapshot showed the message was not taken
     bool m_hasUnsentMessage = false;
     QHash<QString, SkillInvocation> m_skillByRunId; // the skill a run was started with
 };

@@ -5,9 +5,10 @@
 namespace kov {
 
 RowCards::RowCards(const TranscriptStore &store, QPointer<DelegationsModel> delegations,
-                   std::function<QString()> kovName)
+                   QPointer<ApprovalsModel> approvals, std::function<QString()> kovName)
     : m_store(store)
     , m_delegations(std::move(delegations))
+    , m_approvals(std::move(approvals))
     , m_kovName(std::move(kovName))
 {}
 
@@ -27,7 +28,7 @@ QList<ArtifactCard> RowCards::artifactCards(const ChatMessage &message) const
 
 std::optional<WorkLog> RowCards::workLog(const ChatMessage &message) const
 {
-    return m_store.workLog(message, tasks());
+    return m_store.workLog(message, tasks(), m_approvals ? m_approvals->actions() : QHash<QString, Action>());
 }
 
 QList<DelegationCard> RowCards::delegationCards(const ChatMessage &message) const

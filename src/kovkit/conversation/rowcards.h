@@ -1,8 +1,9 @@
 #pragma once
 
 // The cards and work log of one transcript row, joined from the transcript, the Kov's name and the newest
-// copy of each delegated task the account knows. Computed on each read.
+// copy of each delegated task and of each write the account knows. Computed on each read.
 
+#include "connections/approvalsmodel.h"
 #include "conversation/chatmessage.h"
 #include "conversation/worklog.h"
 #include "delegation/delegationcard.h"
@@ -23,7 +24,8 @@ class TranscriptStore;
 class RowCards
 {
 public:
-    RowCards(const TranscriptStore &store, QPointer<DelegationsModel> delegations, std::function<QString()> kovName);
+    RowCards(const TranscriptStore &store, QPointer<DelegationsModel> delegations, QPointer<ApprovalsModel> approvals,
+             std::function<QString()> kovName);
 
     QList<ArtifactCard> artifactCards(const ChatMessage &message) const;
     std::optional<WorkLog> workLog(const ChatMessage &message) const;
@@ -37,6 +39,7 @@ private:
 
     const TranscriptStore &m_store;
     QPointer<DelegationsModel> m_delegations;
+    QPointer<ApprovalsModel> m_approvals; // the newest copy of each write a reply's calls made
     std::function<QString()> m_kovName;
 };
 

@@ -98,10 +98,11 @@ QList<CitationItem> TranscriptStore::citationItems(const ChatMessage &message) c
     return items;
 }
 
-std::optional<WorkLog> TranscriptStore::workLog(const ChatMessage &message,
-                                                const QHash<QString, Delegation> &tasks) const
+std::optional<WorkLog> TranscriptStore::workLog(const ChatMessage &message, const QHash<QString, Delegation> &tasks,
+                                                const QHash<QString, Action> &actions) const
 {
     WorkLogSource source;
+    source.actions = actions;
     source.status = message.status;
     source.toolCalls = message.toolCalls;
     source.citations = citationItems(message);

@@ -73,7 +73,8 @@ public:
     }
     QList<CitationItem> citationItems(const ChatMessage &message) const;
     // The work log of a row; `tasks` are the newest copies of delegated tasks known.
-    std::optional<WorkLog> workLog(const ChatMessage &message, const QHash<QString, Delegation> &tasks) const;
+    std::optional<WorkLog> workLog(const ChatMessage &message, const QHash<QString, Delegation> &tasks,
+                                   const QHash<QString, Action> &actions = {}) const;
     std::optional<WorkLog> looseWorkLog() const;
     QStringList modelIds(const QString &runId) const;
 

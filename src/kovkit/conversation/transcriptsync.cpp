@@ -230,6 +230,11 @@ void TranscriptSync::apply(const EventEnvelope &envelope)
         if (!noteGap(envelope))
             return; // the snapshot brings it
         m_cursor = envelope.sequence;
+    } else if (envelope.sequence == m_cursor + 1 && envelope.sequence > 0 &&
+               envelope.conversationId == m_services.conversationId) {
+        // A workspace event numbered in this conversation (a group's own changes between its speakers) takes
+        // its place: the next event is no gap. Its other numbers say nothing of this transcript.
+        m_cursor = envelope.sequence;
     }
 
     const EventPayload &payload = envelope.payload;

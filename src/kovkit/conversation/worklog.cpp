@@ -317,13 +317,41 @@ WorkLog::Phase phase(const std::optional<Run> &run, MessageStatus status, const 
     return result;
 }
 
+ToolCallSummary settled(ToolCallSummary call, const QHash<QString, Action> &actions)
+{
+    const auto action = call.actionId ? actions.constFind(*call.actionId) : actions.cend();
+    if (action == actions.cend())
+        return call;
+    ToolCallStatus status = ToolCallStatus::unknown;
+    std::optional<QString> summary;
+    switch (action->status) {
+    case ActionStatus::succeeded:
+        status = ToolCallStatus::succeeded;
+        if (action->result)
+            summary = action->result->summary ? action->result->summary : action->result->url;
+        break;
+    case ActionStatus::failed:
+        status = ToolCallStatus::failed;
+        if (action->error)
+            summary = action->error->message;
+        break;
+    case ActionStatus::cancelled: status = ToolCallStatus::declined; break;
+    default: return call; // not ended, or in doubt: the call's own word stands
+    }
+    if (call.status == status)
+        return call;
+    call.status = status;
+    call.summary = summary;
+    return call;
+}
+
 std::optional<WorkLog> make(const WorkLogSource &source)
 {
     WorkLog log;
     log.phase = phase(source.run, source.status, source.toolCalls);
     StepIds ids;
     for (const ToolCallSummary &call : source.toolCalls)
-        log.steps.append(toolStep(call, log.phase, ids));
+        log.steps.append(toolStep(settled(call, source.actions), log.phase, ids));
     log.steps.append(fileSteps(source.citations, ids));
     for (const FileRef &ref : source.artifacts)
         log.steps.append(artifactStep(ref, ids));

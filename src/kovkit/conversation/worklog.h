@@ -5,6 +5,7 @@
 // phase of the reply's run. Built from the reply's records; the conversation model gathers them.
 
 #include "files/filepresentation.h"
+#include "records/action.h"
 #include "records/delegation.h"
 #include "records/files.h"
 #include "records/message.h"
@@ -14,6 +15,7 @@
 #include "records/toolcall.h"
 #include "records/usage.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -77,7 +79,8 @@ struct WorkLogSource
     QList<DelegationRef> delegations; // with the statuses their cards show
     QList<Proposal> proposals;
     std::optional<Run> run;
-    QList<StepUsage> usage; // the run's steps
+    QList<StepUsage> usage;         // the run's steps
+    QHash<QString, Action> actions; // the account's newest copy of the writes the calls made, by action id
 };
 
 namespace WorkLogs {
@@ -88,6 +91,11 @@ std::optional<WorkLog> make(const WorkLogSource &source);
 std::optional<WorkLog> loose(const QList<ToolCallSummary> &toolCalls);
 
 WorkLog::Phase phase(const std::optional<Run> &run, MessageStatus status, const QList<ToolCallSummary> &toolCalls);
+
+// A call whose write ended otherwise than the call last said (the user settled an uncertain outcome, the
+// action's news came first): it shows how the write ended, with the action's own words as its summary, so
+// that the line and the approval card never tell two stories. Any other call is returned as it is.
+ToolCallSummary settled(ToolCallSummary call, const QHash<QString, Action> &actions);
 
 } // namespace WorkLogs
 

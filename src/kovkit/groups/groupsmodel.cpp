@@ -99,6 +99,10 @@ std::optional<GroupStatusLine> GroupsModel::statusLine(const KovGroup &group) co
 void GroupsModel::apply(const KovGroup &group)
 {
     KovGroup stored = group;
+    // The service counts what it has not seen read yet; a conversation on screen now is read, as for an
+    // unread event of it, and its own report follows.
+    if (stored.unread && m_account.queries.viewing(stored.conversationId))
+        stored.unread->count = 0;
     QList<KovGroup> groups = m_groups;
     const auto held =
         std::find_if(groups.begin(), groups.end(), [&group](const KovGroup &listed) { return listed.id == group.id; });

@@ -763,6 +763,13 @@ void McpConnectionsModel::setConnections(QList<McpConnection> connections)
         return;
     m_connections = std::move(connections);
     Q_EMIT connectionsChanged();
+    // "… is connected. Choose which of its tools…" no longer holds once that server waits for a new sign-in:
+    // its tools reach no Kov until then.
+    if (m_justConnected) {
+        const McpConnection *now = find(m_justConnected->id);
+        if (now && canReconnect(now->status))
+            setJustConnected(std::nullopt);
+    }
 }
 
 void McpConnectionsModel::setHasLoaded(bool value)

@@ -330,6 +330,11 @@ std::optional<qint64> RoutineFormModel::maxTokens() const
     return BudgetModel::parseCeiling(m_maxTokensText);
 }
 
+bool RoutineFormModel::maxTokensInvalid() const
+{
+    return !m_maxTokensText.trimmed().isEmpty() && !maxTokens();
+}
+
 QStringList RoutineFormModel::issues() const
 {
     QStringList found;
@@ -365,7 +370,7 @@ QStringList RoutineFormModel::issues() const
         if (once && once->at && *once->at <= m_account.now())
             found.append(formText("Choose a time in the future."));
     }
-    if (!m_maxTokensText.trimmed().isEmpty() && !maxTokens())
+    if (maxTokensInvalid())
         found.append(formText("The token budget must be a positive whole number, or empty."));
     return found;
 }

@@ -169,6 +169,8 @@ public:
     QString effectiveName() const;
     // The token cap per run; nothing when empty or not a positive whole number.
     std::optional<qint64> maxTokens() const;
+    // Something is typed as the budget, and it is no positive whole number.
+    bool maxTokensInvalid() const;
     // What keeps the form from being saved, in a fixed order; empty when it can be.
     QStringList issues() const;
     bool isValid() const { return issues().isEmpty(); }

@@ -42,29 +42,77 @@ QCoro::Task<KeychainResult> run(std::unique_ptr<QKeychain::Job, DeleteLater> job
     co_return result;
 }
 
+QCoro::Task<KeychainResult> desktopKeychain(KeychainOperation operation, KeychainItem item, QByteArray data)
+{
+    switch (operation) {
+    case KeychainOperation::read: {
+        std::unique_ptr<QKeychain::Job, DeleteLater> job(new QKeychain::ReadPasswordJob(item.service));
+        job->setKey(item.account);
+        co_return co_await run(std::move(job), true);
+    }
+    case KeychainOperation::write: {
+        auto *write = new QKeychain::WritePasswordJob(item.service);
+        std::unique_ptr<QKeychain::Job, DeleteLater> job(write);
+        job->setKey(item.account);
+        write->setBinaryData(data);
+        co_return co_await run(std::move(job), false);
+    }
+    case KeychainOperation::remove: break;
+    }
+    std::unique_ptr<QKeychain::Job, DeleteLater> job(new QKeychain::DeletePasswordJob(item.service));
+    job->setKey(item.account);
+    co_return co_await run(std::move(job), false);
+}
+
+// The keyring is used from the GUI thread only.
+KeychainBackend &backend()
+{
+    static KeychainBackend current;
+    return current;
+}
+
+bool &foundUnreachable()
+{
+    static bool unreachable = false;
+    return unreachable;
+}
+
+QCoro::Task<KeychainResult> ask(KeychainOperation operation, KeychainItem item, QByteArray data)
+{
+    if (foundUnreachable()) {
+        KeychainResult result;
+        result.status = KeychainResult::Status::unreachable;
+        result.detail = QStringLiteral("The keyring was found unreachable earlier in this run.");
+        co_return result;
+    }
+    const KeychainBackend asked = backend() ? backend() : KeychainBackend(desktopKeychain);
+    KeychainResult result = co_await asked(operation, std::move(item), std::move(data));
+    if (result.status == KeychainResult::Status::unreachable)
+        foundUnreachable() = true;
+    co_return result;
+}
+
 } // namespace
 
 QCoro::Task<KeychainResult> readKeychainItem(KeychainItem item)
 {
-    std::unique_ptr<QKeychain::Job, DeleteLater> job(new QKeychain::ReadPasswordJob(item.service));
-    job->setKey(item.account);
-    co_return co_await run(std::move(job), true);
+    return ask(KeychainOperation::read, std::move(item), {});
 }
 
 QCoro::Task<KeychainResult> writeKeychainItem(KeychainItem item, QByteArray data)
 {
-    auto *write = new QKeychain::WritePasswordJob(item.service);
-    std::unique_ptr<QKeychain::Job, DeleteLater> job(write);
-    job->setKey(item.account);
-    write->setBinaryData(data);
-    co_return co_await run(std::move(job), false);
+    return ask(KeychainOperation::write, std::move(item), std::move(data));
 }
 
 QCoro::Task<KeychainResult> removeKeychainItem(KeychainItem item)
 {
-    std::unique_ptr<QKeychain::Job, DeleteLater> job(new QKeychain::DeletePasswordJob(item.service));
-    job->setKey(item.account);
-    co_return co_await run(std::move(job), false);
+    return ask(KeychainOperation::remove, std::move(item), {});
+}
+
+void setKeychainBackend(KeychainBackend asked)
+{
+    backend() = std::move(asked);
+    foundUnreachable() = false;
 }
 
 } // namespace kov

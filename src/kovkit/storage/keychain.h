@@ -7,6 +7,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
+
 namespace kov {
 
 struct KeychainItem
@@ -29,8 +31,17 @@ struct KeychainResult
     QByteArray data; // what a read found
 };
 
+// Once an operation found the keyring unreachable, every later one of the run answers unreachable at once
+// without asking it again: a keyring that is missing, or whose prompt the user declined, is not asked at each
+// step of a sign-in.
 QCoro::Task<KeychainResult> readKeychainItem(KeychainItem item);
 QCoro::Task<KeychainResult> writeKeychainItem(KeychainItem item, QByteArray data);
 QCoro::Task<KeychainResult> removeKeychainItem(KeychainItem item);
+
+// What asks the keyring: the desktop's (QtKeychain) unless a test puts its own. Putting one (or none, for the
+// desktop's again) also forgets that the keyring was found unreachable.
+enum class KeychainOperation { read, write, remove };
+using KeychainBackend = std::function<QCoro::Task<KeychainResult>(KeychainOperation, KeychainItem, QByteArray)>;
+void setKeychainBackend(KeychainBackend backend);
 
 } // namespace kov

@@ -28,12 +28,12 @@ using namespace kov::test;
 
 namespace {
 
-EventEnvelope envelope(const QString &conversationId, EventType type, EventPayload::Record record)
+EventEnvelope envelope(const QString &conversationId, EventType type, EventPayload::Record record, qint64 sequence = 1)
 {
     EventEnvelope event;
-    event.eventId = u"evt_1"_s;
+    event.eventId = u"evt_%1"_s.arg(sequence);
     event.conversationId = conversationId;
-    event.sequence = 1;
+    event.sequence = sequence;
     event.payload = EventPayload(type, std::move(record));
     return event;
 }
@@ -227,6 +227,29 @@ private slots:
         QTRY_COMPARE(f.app->files()->files().size(), 1);
     }
 
+    // A list shown from the cache while offline is read again once a conversation reaches the service.
+    void theListIsReadAgainWhenAConversationIsBack()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        const Kov kov = kovRecord(u"kov_1"_s);
+        f.api->fail(u"listKovs"_s, APIError::network(u"down"_s));
+        runTask(f.app->kovList()->load());
+        QVERIFY(f.app->kovList()->isOffline());
+
+        ConversationModel *model = f.app->conversationModel(kov);
+        Snapshot snapshot;
+        snapshot.conversation.id = kov.conversationId;
+        snapshot.conversation.kovId = kov.id;
+        f.api->answer(u"snapshot"_s, snapshot);
+        f.api->answer(u"listKovs"_s, QList<Kov>{kov});
+        model->startListening(false);
+        QTRY_VERIFY(!f.app->kovList()->isOffline());
+        QCOMPARE(model->connection(), ConnectionState::connected);
+        QCOMPARE(f.api->callCount(u"listKovs"_s), 2);
+        QVERIFY(f.app->kovList()->kov(kov.id));
+    }
+
     // A group change updates its open conversation: working state, name, archived state.
     void groupChangesReachTheirConversation()
     {
@@ -303,6 +326,59 @@ private slots:
         model->sync()->apply(envelope(kov.conversationId, EventType::conversationRead, read));
         QCOMPARE(f.app->kovList()->unreadTotal(), 0);
         QCOMPARE(f.app->dockBadgeCount(), 2);
+    }
+
+    // An open group conversation that the user looks at reads its round as it comes: the group's copies,
+    // which count what the service has not seen read yet, do not make its badge climb, and the read position
+    // of what was shown goes to the service, which answers it read.
+    void anOpenGroupConversationReadsItsRound()
+    {
+        AppFixture f;
+        f.startSignedIn();
+        const KovGroup group = groupRecord(u"grp_1"_s, GroupStatus::running, GroupRoundState::speaking);
+        f.app->groups()->apply(group);
+        ConversationModel *model = f.app->conversationModel(group);
+        Snapshot snapshot;
+        snapshot.conversation.id = group.conversationId;
+        snapshot.conversation.kovId = group.id;
+        f.api->answer(u"snapshot"_s, snapshot);
+        model->startListening(false);
+        QTRY_COMPARE(model->connection(), ConnectionState::connected);
+        model->viewDidAppear();
+        model->setWindowActive(true);
+        QVERIFY(f.app->isViewing(group.conversationId));
+
+        QStringList shown;
+        for (qint64 spoken = 1; spoken <= 7; ++spoken) {
+            Message said;
+            said.id = u"msg_%1"_s.arg(spoken);
+            said.conversationId = group.conversationId;
+            said.role = MessageRole::assistant;
+            said.content = u"Point %1"_s.arg(spoken);
+            said.sequence = 2 * spoken - 1;
+            said.status = MessageStatus::complete;
+            said.createdAt = group.updatedAt.addSecs(spoken);
+            said.authorKovId = group.leadKovId;
+            model->sync()->apply(envelope(group.conversationId, EventType::messageCreated, said, 2 * spoken - 1));
+            shown.append(said.id);
+            KovGroup copy = group;
+            copy.updatedAt = group.updatedAt.addSecs(spoken);
+            copy.unread = KovUnread(spoken, std::nullopt, 2 * spoken - 1);
+            model->sync()->apply(envelope(group.conversationId, EventType::groupUpdated, copy, 2 * spoken));
+            QCOMPARE(f.app->groups()->unreadTotal(), 0);
+        }
+
+        f.api->answer(u"markRead"_s, ReadState{group.conversationId, 13, 13, 0});
+        // The screen tells what it shows all at once; the newest first, so one report says it all.
+        for (auto id = shown.crbegin(); id != shown.crend(); ++id)
+            model->messageDidAppear(*id);
+        QTRY_COMPARE(f.api->callCount(u"markRead"_s), 1);
+        const QJsonObject reported = f.api->callsOf(u"markRead"_s).first().arguments;
+        QCOMPARE(reported.value(u"conversationId"_s).toString(), group.conversationId);
+        QCOMPARE(reported.value(u"sequence"_s).toInteger(), 13);
+        QTRY_COMPARE(model->reads()->serverPosition(), 13);
+        QCOMPARE(f.app->groups()->unreadTotal(), 0);
+        QCOMPARE(f.app->dockBadgeCount(), 0);
     }
 
     // The viewing test asks the conversation's read reporter; a conversation never opened is not viewed.

@@ -575,6 +575,34 @@ private Q_SLOTS:
         runTask(std::move(again));
     }
 
+    // The sentence of a failed save goes once the user changes the form: a field, or the model choice.
+    void aChangedFormDropsTheFailedSavesSentence_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("name") << u"name"_s;
+        QTest::newRow("instructions") << u"instructions"_s;
+        QTest::newRow("choose a model") << u"choose"_s;
+        QTest::newRow("automatic") << u"auto"_s;
+    }
+    void aChangedFormDropsTheFailedSavesSentence()
+    {
+        QFETCH(QString, change);
+        Fixture f(Mode::edit(edited), true);
+        f.editor->setName(u"Bea"_s);
+        if (change == u"auto"_s)
+            f.editor->modelChoice()->select(u"v/fast"_s);
+        f.api->fail(u"updateKov"_s, APIError::network(u"down"_s));
+        QCOMPARE(f.save(), std::nullopt);
+        QCOMPARE(f.editor->errorMessage(), u"You appear to be offline. Check your connection and try again."_s);
+        if (change == u"name"_s)
+            f.editor->setName(u"Bee"_s);
+        else if (change == u"instructions"_s)
+            f.editor->setInstructions(u"Be very brief."_s);
+        else
+            choose(f.editor->modelChoice(), {change});
+        QCOMPARE(f.editor->errorMessage(), QString());
+    }
+
     void saveWhileSavingDoesNothing()
     {
         Fixture f(Mode::create());

@@ -80,6 +80,44 @@ private slots:
         QCOMPARE(model.sync()->needsSnapshot(), needsSnapshot);
     }
 
+    // A workspace event numbered next in this conversation (a group's changes between its speakers) takes
+    // its place, so the event after it is no gap; a number of another conversation, or further on, leaves the
+    // cursor to the conversation's own events.
+    void numberedWorkspaceEvents_data()
+    {
+        QTest::addColumn<qint64>("groupSequence");
+        QTest::addColumn<QString>("groupConversation");
+        QTest::addColumn<qint64>("nextMessage");
+        QTest::addColumn<qint64>("cursor");
+        QTest::addColumn<bool>("needsSnapshot");
+        QTest::newRow("the next number") << qint64(12) << u"conv_1"_s << qint64(13) << qint64(13) << false;
+        QTest::newRow("another conversation's number")
+            << qint64(12) << u"conv_9"_s << qint64(12) << qint64(12) << false;
+        QTest::newRow("a number further on") << qint64(15) << u"conv_1"_s << qint64(12) << qint64(12) << false;
+        QTest::newRow("unnumbered") << qint64(0) << QString() << qint64(12) << qint64(12) << false;
+        QTest::newRow("a real gap is still one") << qint64(12) << u"conv_1"_s << qint64(14) << qint64(12) << true;
+    }
+    void numberedWorkspaceEvents()
+    {
+        QFETCH(qint64, groupSequence);
+        QFETCH(QString, groupConversation);
+        QFETCH(qint64, nextMessage);
+        QFETCH(qint64, cursor);
+        QFETCH(bool, needsSnapshot);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        f.install(snapshot(10, {}));
+        model.sync()->apply(envelope(11, EventPayload(EventType::messageCreated, message(u"m11"_s, 11))));
+        EventEnvelope group = envelope(groupSequence, EventPayload(EventType::groupUpdated, KovGroup{}));
+        group.conversationId = groupConversation;
+        model.sync()->apply(group);
+        model.sync()->apply(
+            envelope(nextMessage, EventPayload(EventType::messageCreated, message(u"next"_s, nextMessage))));
+        QCOMPARE(model.sync()->cursor(), cursor);
+        QCOMPARE(model.sync()->needsSnapshot(), needsSnapshot);
+        QCOMPARE(model.store()->messages().size(), needsSnapshot ? 1 : 2);
+    }
+
     // A delta changes one row's text and nothing else; the transcript's length does not matter.
     void aDeltaIsOneRowChange()
     {

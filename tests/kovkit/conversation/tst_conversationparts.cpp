@@ -415,8 +415,10 @@ private slots:
             << Answer(runningUnknownRun) << false << false << none << 0 << true << false << false;
         QTest::newRow("in a state the answer does not tell")
             << Answer(unknownState) << false << false << none << 0 << false << true << false;
+        // The snapshot does not show it taken: the text is back in the composer, and the line says why.
         QTest::newRow("an unreadable answer, settled by a snapshot")
-            << Answer(unreadable) << false << false << none << 1 << false << false << false;
+            << Answer(unreadable) << false << false << std::optional(APIError::invalidResponse().userMessage()) << 1
+            << false << false << false;
         QTest::newRow("the queue is full")
             << Answer(queueFull) << false << false << std::optional(RunControls::queueFullText()) << 1 << false << false
             << false;

@@ -182,7 +182,8 @@ private slots:
 
     // An answer that cannot be read, or a failure of the service after its retries, may follow the service
     // storing the message: a snapshot is asked for at once (waiting the reconnect backoff after a failed one)
-    // and settles it. Shown as taken, the text does not return; otherwise it returns under its operation id.
+    // and settles it. Shown as taken, the text does not return; otherwise it returns under its operation id,
+    // and the error line still says why.
     void aMessageTheServiceMayHaveTaken_data()
     {
         QTest::addColumn<APIError>("error");
@@ -222,7 +223,11 @@ private slots:
         QTRY_VERIFY(!model.sync()->needsSnapshot());
         QCOMPARE(model.outbox()->pendingOperation().has_value(), !taken);
         QCOMPARE(model.draft(), taken ? QString() : u"Find the facts"_s);
+        QCOMPARE(model.errorMessageText(), taken ? QString() : error.userMessage());
         if (!taken) {
+            // A later snapshot says it no more.
+            f.install(snapshot(4, {}));
+            QCOMPARE(model.errorMessageText(), QString());
             // Sent again, it is the same message to the service.
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
             runTask(model.outbox()->send());

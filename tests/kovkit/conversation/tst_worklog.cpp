@@ -293,6 +293,65 @@ private slots:
         QCOMPARE(log->steps.first().detail, detail);
     }
 
+    // A write that ended otherwise than its call last said (settled by the user after the service could not
+    // tell) shows how it ended, in the action's words; a write still in doubt, or one the call already tells
+    // right, leaves the call as it is.
+    void callsFollowHowTheirWriteEnded_data()
+    {
+        QTest::addColumn<ToolCallStatus>("callStatus");
+        QTest::addColumn<std::optional<Action>>("action");
+        QTest::addColumn<State>("state");
+        QTest::addColumn<std::optional<QString>>("detail");
+
+        const auto action = [](ActionStatus status) {
+            Action a;
+            a.id = u"act_1"_s;
+            a.status = status;
+            return a;
+        };
+        Action confirmed = action(ActionStatus::succeeded);
+        confirmed.result = ActionResult{u"https://github.com/acme/site/issues/7"_s, std::nullopt, std::nullopt};
+        Action created = action(ActionStatus::succeeded);
+        created.result = ActionResult{u"https://github.com/acme/site/issues/8"_s, 8, u"Issue #8: Crash"_s};
+        Action notCreated = action(ActionStatus::failed);
+        notCreated.error = ActionError{u"reconciled"_s, u"You marked this action as not done."_s};
+        const std::optional<QString> unconfirmed = u"GitHub did not confirm the issue."_s;
+
+        QTest::newRow("settled as created, with its link")
+            << ToolCallStatus::failed << std::optional(confirmed) << State::done
+            << std::optional(u"https://github.com/acme/site/issues/7"_s);
+        QTest::newRow("created, with its summary")
+            << ToolCallStatus::running << std::optional(created) << State::done << std::optional(u"Issue #8: Crash"_s);
+        QTest::newRow("cancelled while running")
+            << ToolCallStatus::running << std::optional(action(ActionStatus::cancelled)) << State::declined
+            << std::optional<QString>();
+        QTest::newRow("still in doubt") << ToolCallStatus::failed << std::optional(action(ActionStatus::uncertain))
+                                        << State::failed << unconfirmed;
+        QTest::newRow("the call already tells it")
+            << ToolCallStatus::failed << std::optional(notCreated) << State::failed << unconfirmed;
+        QTest::newRow("no write known") << ToolCallStatus::failed << std::optional<Action>() << State::failed
+                                        << unconfirmed;
+    }
+    void callsFollowHowTheirWriteEnded()
+    {
+        QFETCH(ToolCallStatus, callStatus);
+        QFETCH(std::optional<Action>, action);
+        QFETCH(State, state);
+        QFETCH(std::optional<QString>, detail);
+        ToolCallSummary c = call(u"t1"_s, callStatus, u"create_issue"_s);
+        c.summary = u"GitHub did not confirm the issue."_s;
+        c.actionId = u"act_1"_s;
+        WorkLogSource source;
+        source.toolCalls = {c};
+        source.run = run(RunStatus::completed);
+        if (action)
+            source.actions.insert(action->id, *action);
+        const auto log = WorkLogs::make(source);
+        QVERIFY(log);
+        QCOMPARE(log->steps.first().state, state);
+        QCOMPARE(log->steps.first().detail, detail);
+    }
+
     // Every kind of step, in the order tool calls, files read, files made, skill, tasks, proposals.
     void aWholeReply()
     {

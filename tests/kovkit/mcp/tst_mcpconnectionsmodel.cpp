@@ -882,6 +882,38 @@ private Q_SLOTS:
         QVERIFY(h.model->disconnecting().isEmpty());
     }
 
+    // The card that follows a new connection goes once that server needs a new sign-in, however the news
+    // comes (a live event, a load); a server that only failed its last contact keeps it.
+    void justConnectedGoesWithTheSignIn_data()
+    {
+        QTest::addColumn<McpConnectionStatus>("status");
+        QTest::addColumn<bool>("byLoad");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("expired, live") << McpConnectionStatus::expired << false << false;
+        QTest::newRow("needs sign-in, live") << McpConnectionStatus::needsAuth << false << false;
+        QTest::newRow("expired, loaded") << McpConnectionStatus::expired << true << false;
+        QTest::newRow("failed contact, live") << McpConnectionStatus::error << false << true;
+    }
+    void justConnectedGoesWithTheSignIn()
+    {
+        QFETCH(McpConnectionStatus, status);
+        QFETCH(bool, byLoad);
+        QFETCH(bool, kept);
+        Harness h;
+        h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
+        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QVERIFY(h.model->justConnected());
+        McpConnection changed = connection(u"m1"_s, status);
+        changed.updatedAt = changed.updatedAt.addSecs(60);
+        if (byLoad) {
+            h.load(McpDirectory{{server(u"linear"_s)}, true}, {changed});
+        } else {
+            h.model->apply(changed);
+        }
+        QCOMPARE(h.model->connections().first().status, status);
+        QCOMPARE(h.model->justConnected().has_value(), kept);
+    }
+
     void refreshAndReviewRunSideBySide()
     {
         Harness h;

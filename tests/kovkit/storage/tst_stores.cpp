@@ -253,6 +253,39 @@ private slots:
         QCOMPARE(filesUnder(m_configHome.path()), QStringList());
     }
 
+    // A keyring that is missing, or whose prompt the user declined, is asked once in a run: the rest of an
+    // e-mail sign-in (the waiting flow kept, then dropped, then the session saved) does not ask it again. One
+    // that answers is asked each time.
+    void anUnreachableKeyringIsAskedOnce_data()
+    {
+        QTest::addColumn<KeychainResult::Status>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<SessionPersistence>("persistence");
+        QTest::newRow("unreachable") << KeychainResult::Status::unreachable << 1 << SessionPersistence::thisRunOnly;
+        QTest::newRow("answering") << KeychainResult::Status::ok << 4 << SessionPersistence::remembered;
+    }
+    void anUnreachableKeyringIsAskedOnce()
+    {
+        QFETCH(KeychainResult::Status, answer);
+        QFETCH(int, asked);
+        QFETCH(SessionPersistence, persistence);
+        int asks = 0;
+        setKeychainBackend([&asks, answer](KeychainOperation, KeychainItem, QByteArray) {
+            ++asks;
+            KeychainResult result;
+            result.status = answer;
+            return [](KeychainResult value) -> QCoro::Task<KeychainResult> { co_return value; }(result);
+        });
+        KeychainPendingEmailFlowStore flows;
+        KeychainSessionStore sessions;
+        runTask(flows.save(flow()));
+        runTask(flows.clear());
+        QCOMPARE(runTask(sessions.save(session(u"a"_s))), persistence);
+        QCOMPARE(runTask(sessions.load()), session(u"a"_s));
+        QCOMPARE(asks, asked);
+        setKeychainBackend({});
+    }
+
     void pendingFlowWithoutKeyringIsNotKept()
     {
         KeychainPendingEmailFlowStore store;
