@@ -1,10 +1,10 @@
+#include "account/browserlauncher.h"
 #include "app/appconfiguration.h"
 #include "app/appmodel.h"
 #include "app/instancechannel.h"
 #include "connections/toolpresentation.h"
 #include "core/logging.h"
 
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -68,8 +69,18 @@ int main(int argc, char *argv[])
     for (const QUrl &url : startURLs)
         instances.deliver(url);
 
+    // Sign-in pages open through the desktop's opener, whose output goes nowhere (a sign-in's address carries
+    // its state); a page that did not open ends the sign-in that waits for it.
+    kov::BrowserLauncher browser;
     const std::unique_ptr<kov::AppModel> appModel = kov::AppModel::live(
-        configuration, [](const QUrl &url) { return QDesktopServices::openUrl(url); }, &instances);
+        configuration,
+        [&browser](const QUrl &url, std::function<void()> notOpened) {
+            return browser.open(url, [notOpened = std::move(notOpened)](bool opened) {
+                if (!opened)
+                    notOpened();
+            });
+        },
+        &instances);
     qCDebug(logStart, "app model made %lld ms after start", qint64(sinceStart.elapsed()));
 
     QQmlApplicationEngine engine;

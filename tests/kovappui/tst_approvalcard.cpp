@@ -140,6 +140,39 @@ private slots:
             QCOMPARE(c.card.expiryText(), u"Expires in 10 minutes"_s);
     }
 
+    // The sentence under a decided call: who confirmed it, or why it failed.
+    void outcome_data()
+    {
+        QTest::addColumn<Approval>("held");
+        QTest::addColumn<Action>("heldAction");
+        QTest::addColumn<QString>("outcome");
+
+        const Approval approved = issue(1, ApprovalStatus::approved);
+        const Approval mcpApproved = mcpCall(ApprovalStatus::approved);
+        Approval unnamed = mcpApproved;
+        unnamed.target.reset();
+        Action linked = action(ActionStatus::succeeded);
+        linked.result = ActionResult{u"https://linear.example/T-7"_s, std::nullopt, std::nullopt};
+        Action failed = action(ActionStatus::failed);
+        failed.error = ActionError{std::nullopt, u"Refused"_s};
+        QTest::newRow("an issue") << approved << action(ActionStatus::succeeded) << u"GitHub confirmed the issue."_s;
+        QTest::newRow("an MCP call") << mcpApproved << action(ActionStatus::succeeded) << u"Linear confirmed."_s;
+        QTest::newRow("an MCP call without a target")
+            << unnamed << action(ActionStatus::succeeded) << u"linear confirmed."_s;
+        QTest::newRow("an MCP call with a link") << mcpApproved << linked << QString();
+        QTest::newRow("a failed MCP call") << mcpApproved << failed << u"Refused"_s;
+    }
+
+    void outcome()
+    {
+        QFETCH(Approval, held);
+        QFETCH(Action, heldAction);
+        QFETCH(QString, outcome);
+
+        Card c(held, heldAction);
+        QCOMPARE(c.card.outcomeText(), outcome);
+    }
+
     void rows_data()
     {
         QTest::addColumn<Approval>("held");

@@ -221,10 +221,11 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
     services.events = std::make_shared<kov::test::FakeConversationEvents>();
     // The desktop's browser sign-in, with a browser that only records the page it opens.
     QList<QUrl> opened;
-    services.webAuthenticator = std::make_shared<SystemWebAuthenticator>([&opened](const QUrl &url) {
-        opened.append(url);
-        return true;
-    });
+    services.webAuthenticator =
+        std::make_shared<SystemWebAuthenticator>([&opened](const QUrl &url, const std::function<void()> &) {
+            opened.append(url);
+            return true;
+        });
     auto app = std::make_unique<AppModel>(std::move(services));
 
     logged().clear();

@@ -2,6 +2,7 @@
 
 #include "core/coding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -34,6 +35,20 @@ QJsonObject with(QJsonObject object, const QString &key, const QByteArray &value
     else
         object.insert(key, json(value));
     return object;
+}
+
+QString zoneIdOutsideTheZoneFolder(const QString &folder, const QString &zone)
+{
+    QString zones = qEnvironmentVariable("TZDIR");
+    if (zones.isEmpty())
+        zones = QStringLiteral("/usr/share/zoneinfo");
+    const QString copy = QDir(folder).absoluteFilePath(QStringLiteral("copied-zone"));
+    if (!QFile::exists(copy) && !QFile::copy(QDir(zones).filePath(zone), copy)) {
+        QTest::qFail(qPrintable(QStringLiteral("no zone file for ") + zone), __FILE__, __LINE__);
+        return {};
+    }
+    // Enough steps up to reach the root from the zone folder, then down to the copy.
+    return QStringLiteral("../../../../../../../..") + copy;
 }
 
 } // namespace kov::test

@@ -327,8 +327,12 @@ QString ApprovalCardPresentation::outcomeText() const
     const std::optional<ApprovalPhase> phase = currentPhase();
     if (!phase)
         return {};
-    if (phase->kind == ApprovalPhase::succeeded && !phase->url)
+    if (phase->kind == ApprovalPhase::succeeded && !phase->url) {
+        // An MCP call names the server that confirmed it; only a GitHub issue is an issue.
+        if (const std::optional<McpApprovalPresentation> view = mcp())
+            return tr("%1 confirmed.").arg(view->serverName);
         return tr("GitHub confirmed the issue.");
+    }
     if (phase->kind == ApprovalPhase::failed)
         return phase->message.value_or(QString());
     return {};

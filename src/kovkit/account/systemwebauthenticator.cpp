@@ -89,17 +89,22 @@ QCoro::Task<QUrl> SystemWebAuthenticator::authenticate(QUrl url, QString callbac
     wait->scheme = callbackScheme.toLower();
     wait->belongs = std::move(belongs);
     m_wait = wait;
-    if (!m_openURL || !m_openURL(url)) {
+    // A wait not yet settled is this authenticator's own: it settles its wait before it goes, and settling
+    // cancels the expiry. So the expiry's token is its only guard, and the opener's late report and the
+    // caller's cancel touch this authenticator only while the wait is open.
+    const std::weak_ptr<Wait> weak = wait;
+    const auto notOpened = [this, weak] {
+        const auto wait = weak.lock();
+        if (wait && !wait->settled)
+            settle(wait, WebAuthError::failed(notOpenedText()));
+    };
+    if (!m_openURL || !m_openURL(url, notOpened)) {
         if (m_wait == wait)
             m_wait.reset();
         throw WebAuthError::failed(notOpenedText());
     }
     Q_EMIT waitingChanged();
 
-    // A wait not yet settled is this authenticator's own: it settles its wait before it goes, and settling
-    // cancels the expiry. So the expiry's token is its only guard, and the caller's cancel touches this
-    // authenticator only while the wait is open.
-    const std::weak_ptr<Wait> weak = wait;
     wait->expiry.start([this, sleep = m_sleep, expiry = m_expiry, weak](CancelToken token) -> QCoro::Task<> {
         co_await sleep(expiry, token);
         const auto wait = weak.lock();

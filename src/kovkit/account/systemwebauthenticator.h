@@ -33,8 +33,10 @@ class SystemWebAuthenticator : public QObject, public WebAuthenticator
     Q_PROPERTY(bool waiting READ isWaiting NOTIFY waitingChanged)
 
 public:
-    // Opens a URL in the browser; false when it could not.
-    using OpenURL = std::function<bool(const QUrl &)>;
+    // Opens a URL in the browser; false when it could not. An opener that learns only later that the page
+    // did not open (the desktop had no browser to hand it to) calls `notOpened` then, never from inside
+    // the call.
+    using OpenURL = std::function<bool(const QUrl &url, std::function<void()> notOpened)>;
 
     // Long enough to type a password and pass a second factor; a sign-in page left open longer is
     // abandoned.
@@ -45,7 +47,8 @@ public:
     ~SystemWebAuthenticator() override; // a waiting sign-in ends as not finished
 
     // Fails with WebAuthError::failed("The browser could not be opened.") without waiting when the URL is
-    // not http or https, or the browser could not be opened.
+    // not http or https, or the browser could not be opened; and as soon as the opener reports that the
+    // page did not open after all.
     QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs = {},
                                    CancelToken cancel = {}) override;
 

@@ -14,21 +14,52 @@ namespace Redactor {
 
 namespace {
 
+// The characters inside quotes `q`: escaped quotes are among them, and so is a quote followed by a letter or
+// digit (the apostrophe of "it's").
+QString inside(QChar q)
+{
+    return uR"((?:[^%1\\\r\n]|\\.|%1(?=\w)))"_s.arg(q);
+}
+
+// A value in quotes `q`, the quotes taken with it, of at least `least` characters inside them. It ends at its
+// own closing quote; one whose closing quote is missing runs to the end of its line, so that in doubt more is
+// hidden rather than less.
+QString quotedValue(QChar q, int least)
+{
+    return uR"(%1(?=%2{%3})%2*(?:%1|(?=[\r\n])|$))"_s.arg(QString(q), inside(q), QString::number(least));
+}
+
 QList<QRegularExpression> compile()
 {
     // Unicode properties: a no-break space between "Bearer" and a token is white space too.
     const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+    // The key words whose value is a secret; bare words such as "key" or "auth" name too much else.
+    const QString keys =
+        u"(?:authorization|token|secret|password|client[_-]secret|x-api-key|api[_-]?key|private[_-]?key|passwd|"
+        u"passphrase)"_s;
     QList<QRegularExpression> list{
         // GitHub fine-grained personal access tokens.
         QRegularExpression(u"github_pat_[A-Za-z0-9_]{16,}"_s, unicode),
         // GitHub classic tokens: personal, OAuth, user-to-server, server-to-server and refresh.
         QRegularExpression(u"gh[pousr]_[A-Za-z0-9]{16,}"_s, unicode),
         QRegularExpression(uR"((?i)bearer\s+[A-Za-z0-9._~+/=-]{12,})"_s, unicode),
-        // A key word and its value, also in JSON (or single-quoted) form: a quote may close the key word, and
-        // the value's own quotes do not count toward its six characters.
-        QRegularExpression(
-            uR"re((?i)(authorization|token|secret|password|client_secret)["']?\s*[:=]\s*(?:["'][^"'\s]{6,}["']?|(?!["'])\S{6,}))re"_s,
-            unicode),
+        // A quoted key word and its value, as JSON or a script writes them: only what is inside the value's
+        // quotes goes, so the text keeps its shape. The quotes do not count toward the six characters.
+        QRegularExpression(uR"((?i)%1["']\s*[:=]\s*(?:"\K(?=%2{6})%2*|'\K(?=%3{6})%3*|\K[^\s"',;}\]]{6,}))"_s.arg(
+                               keys, inside(u'"'), inside(u'\'')),
+                           unicode),
+        // A key word, ":" or "=", and its value, replaced as a whole. The value of an authorization is a
+        // scheme and the credentials after it: Basic, token, or a Bearer token too short for the pattern
+        // above. A quote that closes the value's run (a header quoted on a command line) stays.
+        QRegularExpression(uR"((?i)authorization\s*[:=]\s*[A-Za-z][\w.-]*[ \t]+%4|%1\s*[:=]\s*(?:%2|%3|\S{5}%4))"_s.arg(
+                               keys, quotedValue(u'"', 6), quotedValue(u'\'', 6), uR"(\S+?(?=["']?(?:\s|$)))"_s),
+                           unicode),
+        // An option of a command line and the value after it ("--password VALUE"), of any length.
+        QRegularExpression(uR"((?i)--%1[ \t]+\K(?:%2|%3|\S+))"_s.arg(keys, quotedValue(u'"', 1), quotedValue(u'\'', 1)),
+                           unicode),
+        // The password in the user part of an address: scheme://user:password@host. A scheme is short, so a
+        // long run of such characters is not read from every place in it.
+        QRegularExpression(uR"((?i)\b[a-z][a-z0-9+.-]{0,31}://[^\s/?#@:]*:\K[^\s/?#@]+(?=@))"_s, unicode),
     };
     for (const QRegularExpression &pattern : std::as_const(list))
         Q_ASSERT_X(pattern.isValid(), "Redactor", "a pattern does not compile");
@@ -151,7 +182,8 @@ QString displayName(const ToolCallSummary &call)
     const std::optional<McpToolName::Parts> parts = McpToolName::split(call.tool);
     if (!parts)
         return ToolNames::displayName(call.tool);
-    QString server = call.target.value_or(call.accountLabel.value_or(QString()));
+    // The target is service text like any other: the label shows and speaks it redacted.
+    QString server = safeTarget(call).value_or(call.accountLabel.value_or(QString()));
     if (server.isEmpty())
         server = parts->server;
     return server + u" · "_s + parts->tool;

@@ -47,9 +47,11 @@ QCoro::Task<> expireMcpBrowserWait(Sleep sleep, std::chrono::milliseconds delay,
 // The browser step of one sign-in: one source ends the wait, for whichever reason comes first.
 struct McpConnectionsModel::BrowserWait
 {
+    QString connectionId;
     std::shared_ptr<CancelSource> source = std::make_shared<CancelSource>();
     std::shared_ptr<bool> expired = std::make_shared<bool>(false); // the sign-in's own deadline passed
     bool byUser = false;                                           // the user pressed Cancel
+    bool replaced = false; // a newer sign-in of the same connection took its place
 };
 
 McpConnectionsModel::McpConnectionsModel(AccountContext context, Services services, QObject *parent)
@@ -524,6 +526,7 @@ QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpCon
     };
 
     const auto wait = std::make_shared<BrowserWait>();
+    wait->connectionId = id;
     CancelRegistration forward = cancel.onCancel([source = wait->source] { source->cancel(); });
     // The service forgets the sign-in at its expiry: a later return could only fail.
     if (expiresAt.isValid()) {
@@ -531,10 +534,15 @@ QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpCon
         m_tasks.spawn(
             expireMcpBrowserWait(m_account.sleep, std::chrono::milliseconds(left), wait->source, wait->expired));
     }
-    m_browserWaits.insert(id, [wait] {
-        wait->byUser = true;
-        wait->source->cancel();
-    });
+    // A newer sign-in of the same connection ("Sign in again" while one waits) takes the older one's place:
+    // that one ends quietly, and its end leaves this one's entry alone.
+    for (const std::shared_ptr<BrowserWait> &older : std::as_const(m_browserWaits))
+        if (older->connectionId == id) {
+            older->replaced = true;
+            older->source->cancel();
+        }
+    m_browserWaits.removeIf([](const std::shared_ptr<BrowserWait> &older) { return older->replaced; });
+    m_browserWaits.append(wait);
     Q_EMIT waitingForBrowserChanged();
 
     const CancelToken ends = wait->source->token();
@@ -543,11 +551,13 @@ QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpCon
     forward.reset();
     if (cancel.isCancelled())
         co_return Outcome<QUrl>::Cancelled{};
-    if (m_browserWaits.remove(id))
+    if (m_browserWaits.removeOne(wait))
         Q_EMIT waitingForBrowserChanged();
     const bool byUser = wait->byUser;
     const bool expired = *wait->expired;
     wait->source->cancel(); // the expiry has nothing left to end
+    if (wait->replaced)
+        co_return Outcome<QUrl>::Cancelled{};
     if (byUser)
         co_return Failure{std::nullopt, QString(), Failure::Kind::browserCancelled};
     if (expired)
@@ -563,15 +573,17 @@ bool McpConnectionsModel::belongsToSignIn(const QUrl &address, const QString &st
         return false;
     // A failure that names no connection could be any sign-in's: it counts only when just one waits.
     if (callback->kind() == McpCallback::Kind::failed && !QUrlQuery(address).hasQueryItem(u"connection"_s))
-        return m_browserWaits.size() == 1 && m_browserWaits.contains(connectionId);
+        return m_browserWaits.size() == 1 && m_browserWaits.first()->connectionId == connectionId;
     return true;
 }
 
 void McpConnectionsModel::cancelSignIn()
 {
-    const QList<std::function<void()>> waits = m_browserWaits.values();
-    for (const std::function<void()> &cancel : waits)
-        cancel();
+    const QList<std::shared_ptr<BrowserWait>> waits = m_browserWaits;
+    for (const std::shared_ptr<BrowserWait> &wait : waits) {
+        wait->byUser = true;
+        wait->source->cancel();
+    }
 }
 
 QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection, QString expectedState,

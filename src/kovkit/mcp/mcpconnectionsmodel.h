@@ -245,8 +245,8 @@ private:
     QSet<QString> m_refreshing;    // busy keys of running refreshes and reviews
     QSet<QString> m_disconnecting; // connections being disconnected
     QSet<QString> m_toolLoads;     // connections whose tool list is being fetched
-    // The browser sign-ins that wait, by connection id: what ends each as cancelled by the user.
-    QHash<QString, std::function<void()>> m_browserWaits;
+    // The browser sign-ins that wait, oldest first, each its own entry; at most one per connection.
+    QList<std::shared_ptr<BrowserWait>> m_browserWaits;
 
     // Last: destroyed first, so no task of this model outlives what it touches.
     TaskScope m_tasks;

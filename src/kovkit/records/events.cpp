@@ -275,10 +275,14 @@ private:
             ++m_at;
         const char *digits = m_at;
         qint64 value = 0;
-        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9') {
+            // Past 15 digits it is not read here, before the value could outgrow 64 bits.
+            if (m_at - digits == 15)
+                return false;
             value = value * 10 + (*m_at++ - '0');
+        }
         const auto count = m_at - digits;
-        if (count == 0 || count > 15 || (count > 1 && *digits == '0'))
+        if (count == 0 || (count > 1 && *digits == '0'))
             return false;
         if (m_at != m_end && (*m_at == '.' || *m_at == 'e' || *m_at == 'E'))
             return false;

@@ -1,17 +1,18 @@
 #include "schedule/routineformmodel.h"
 
 #include "core/limits.h"
+#include "core/timezones.h"
 #include "networking/api/scheduleapi.h"
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/apierror.h"
 #include "networking/outcome.h"
-#include "schedule/budgetmodel.h"
 #include "skills/skillcomposermodel.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -67,11 +68,37 @@ QString formText(const char *text)
     return QCoreApplication::translate("RoutineFormModel", text);
 }
 
-// The zone of an identifier, or the system's when it names none.
+// The zone of an identifier, or the system's when it names none the system lists.
 QTimeZone workingZone(const QString &id)
 {
-    const QTimeZone zone(id.toUtf8());
-    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+    return TimeZones::known(id).value_or(QTimeZone::systemTimeZone());
+}
+
+// A decimal integer with an optional leading "+" or "-" and nothing else (no spaces, separators or units),
+// within 64 bits; nothing for any other text.
+std::optional<qint64> decimalInteger(const QString &text)
+{
+    qsizetype at = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-'))
+        at = 1;
+    if (at == text.size())
+        return std::nullopt;
+    // The magnitude, up to 2^63 for a negative number and 2^63 - 1 otherwise.
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    quint64 value = 0;
+    for (; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (unit < u'0' || unit > u'9')
+            return std::nullopt;
+        const quint64 digit = unit - u'0';
+        if (value > (limit - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (!negative)
+        return qint64(value);
+    return value == limit ? std::numeric_limits<qint64>::min() : -qint64(value);
 }
 
 } // namespace
@@ -179,11 +206,7 @@ void RoutineFormModel::load(const RoutineDefinition &definition)
 
 QStringList RoutineFormModel::timeZoneIdentifiers()
 {
-    QStringList ids;
-    for (const QByteArray &id : QTimeZone::availableTimeZoneIds())
-        ids.append(QString::fromUtf8(id));
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return TimeZones::identifiers();
 }
 
 QString RoutineFormModel::label(Frequency frequency)
@@ -209,9 +232,33 @@ std::optional<QDateTime> RoutineFormModel::instant(const QDate &day, int hour, i
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
     const QDateTime at(day, time, zone);
-    if (!at.isValid())
+    if (at.isValid())
+        return at;
+    // A local time the clock skips as it moves forward. Read with the offset in force before the change, it is
+    // the instant as far past the change as the time was past its start: 02:30 is 03:30 when 02:00 becomes
+    // 03:00.
+    const QDateTime asUtc(day, time, Qt::UTC);
+    const QDateTime forward = asUtc.addSecs(-zone.offsetFromUtc(asUtc.addDays(-1))).toTimeZone(zone);
+    if (!forward.isValid() || QDateTime(forward.date(), forward.time(), Qt::UTC) <= asUtc)
         return std::nullopt;
-    return at;
+    return forward;
+}
+
+std::optional<QDateTime> RoutineFormModel::storedInstant(const QTimeZone &zone) const
+{
+    // A local time the clock passes twice as it goes back names two instants: the one the routine was stored
+    // at stays its own while the fields still read as it.
+    for (const std::optional<Routine> &routine : {m_baseline, m_mode.editing}) {
+        if (!routine)
+            continue;
+        const Schedule &stored = routine->definition.schedule;
+        if (!stored.at || stored.timezone != m_timezone)
+            continue;
+        const QDateTime local = stored.at->toTimeZone(zone);
+        if (local.date() == m_onceDate && local.time() == QTime(m_hour, m_minute))
+            return *stored.at;
+    }
+    return std::nullopt;
 }
 
 void RoutineFormModel::setName(const QString &name)
@@ -289,13 +336,15 @@ void RoutineFormModel::revealIssues()
 
 std::optional<Schedule> RoutineFormModel::schedule() const
 {
-    const QTimeZone zone(m_timezone.toUtf8());
-    if (!zone.isValid())
+    const std::optional<QTimeZone> zone = TimeZones::known(m_timezone);
+    if (!zone)
         return std::nullopt;
     const QString time = Schedule::formatTime(m_hour, m_minute);
     switch (m_frequency) {
     case Frequency::once: {
-        const std::optional<QDateTime> at = instant(m_onceDate, m_hour, m_minute, zone);
+        std::optional<QDateTime> at = storedInstant(*zone);
+        if (!at)
+            at = instant(m_onceDate, m_hour, m_minute, *zone);
         if (!at)
             return std::nullopt;
         return Schedule::once(*at, m_timezone);
@@ -327,12 +376,16 @@ QString RoutineFormModel::effectiveName() const
 
 std::optional<qint64> RoutineFormModel::maxTokens() const
 {
-    return BudgetModel::parseCeiling(m_maxTokensText);
+    const QString text = m_maxTokensText.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return decimalInteger(text);
 }
 
 bool RoutineFormModel::maxTokensInvalid() const
 {
-    return !m_maxTokensText.trimmed().isEmpty() && !maxTokens();
+    const std::optional<qint64> budget = maxTokens();
+    return !m_maxTokensText.trimmed().isEmpty() && (!budget || *budget < 1);
 }
 
 QStringList RoutineFormModel::issues() const
@@ -361,7 +414,7 @@ QStringList RoutineFormModel::issues() const
             found.append(formText("The instructions are too long."));
     }
 
-    if (!QTimeZone(m_timezone.toUtf8()).isValid())
+    if (!TimeZones::known(m_timezone))
         found.append(formText("Choose a valid time zone."));
     if (m_frequency == Frequency::selectedWeekdays && m_weekdays.isEmpty())
         found.append(formText("Choose at least one weekday."));

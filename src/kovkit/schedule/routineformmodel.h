@@ -117,7 +117,8 @@ public:
     static QString label(Frequency frequency);
     // The calendar day of `date` in `zone`.
     static QDate localDate(const QDateTime &date, const QTimeZone &zone);
-    // The instant of a day at a local time in `zone`; nothing when the calendar forms none.
+    // The instant of a day at a local time in `zone`; a time the clock skips as it moves forward is taken
+    // as far past the change as it was past the change's start. Nothing when the calendar forms none.
     static std::optional<QDateTime> instant(const QDate &day, int hour, int minute, const QTimeZone &zone);
 
     const Mode &mode() const { return m_mode; }
@@ -167,7 +168,8 @@ public:
     std::optional<Schedule> schedule() const;
     // The trimmed name, or the chosen skill's name for a skill routine without one.
     QString effectiveName() const;
-    // The token cap per run; nothing when empty or not a positive whole number.
+    // The token cap per run as typed: a decimal integer with an optional sign, within 64 bits; nothing when
+    // empty or not such a number. Zero and below are read as they are, and refused by the issues.
     std::optional<qint64> maxTokens() const;
     // Something is typed as the budget, and it is no positive whole number.
     bool maxTokensInvalid() const;
@@ -257,6 +259,8 @@ private:
     void setNotice(const QString &text);
     void setSaving(bool saving);
     void load(const RoutineDefinition &definition);
+    // The instant the edited one-time routine is stored at, when the fields still read as it in `zone`.
+    std::optional<QDateTime> storedInstant(const QTimeZone &zone) const;
     template <class T>
     void assign(T &field, const T &value)
     {

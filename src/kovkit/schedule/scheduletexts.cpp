@@ -1,5 +1,6 @@
 #include "schedule/scheduletexts.h"
 
+#include "core/timezones.h"
 #include "schedule/activitytexts.h"
 
 #include <QCoreApplication>
@@ -28,9 +29,7 @@ QStringList ScheduleText::weekdayNames()
 
 QString ScheduleText::format(const QDateTime &date, const QString &timeZone, const QLocale &locale)
 {
-    QTimeZone zone(timeZone.toUtf8());
-    if (!zone.isValid())
-        zone = QTimeZone(QByteArrayLiteral("UTC"));
+    const QTimeZone zone = TimeZones::known(timeZone).value_or(QTimeZone(QByteArrayLiteral("UTC")));
     return locale.toString(date.toTimeZone(zone), u"ddd d MMM yyyy HH:mm t"_s);
 }
 

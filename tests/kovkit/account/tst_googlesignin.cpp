@@ -447,7 +447,7 @@ private slots:
         test::FakeClock clock;
         QList<QUrl> opened;
         const auto browser = std::make_shared<SystemWebAuthenticator>(
-            [&opened](const QUrl &url) {
+            [&opened](const QUrl &url, const std::function<void()> &) {
                 opened.append(url);
                 return true;
             },

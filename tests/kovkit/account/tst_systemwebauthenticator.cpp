@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,9 +47,12 @@ struct Browser
     test::FakeClock clock;
     QList<QUrl> opened;
     bool opens = true;
+    // What the opener calls should it learn later that the page did not open.
+    std::function<void()> notOpened;
     std::unique_ptr<SystemWebAuthenticator> authenticator = std::make_unique<SystemWebAuthenticator>(
-        [this](const QUrl &url) {
+        [this](const QUrl &url, std::function<void()> report) {
             opened.append(url);
+            notOpened = std::move(report);
             return opens;
         },
         clock.sleepFunction());
@@ -72,6 +76,14 @@ private slots:
 
         const QString notFinished = u"The browser sign-in did not finish."_s;
         QTest::newRow("callback") << u"callback"_s << u"kovapp://oauth?state=s1&code=c"_s << -1 << QString() << false;
+        QTest::newRow("the page did not open after all")
+            << u"not opened"_s << QString() << int(WebAuthError::Kind::failed) << u"The browser could not be opened."_s
+            << false;
+        // A late report of an opener changes nothing once the wait has ended.
+        QTest::newRow("callback, then the page did not open")
+            << u"callback, not opened"_s << u"kovapp://oauth?state=s1&code=c"_s << -1 << QString() << false;
+        QTest::newRow("authenticator gone, then the page did not open")
+            << u"gone, not opened"_s << QString() << int(WebAuthError::Kind::failed) << notFinished << false;
         QTest::newRow("callback, scheme in capitals")
             << u"capitals"_s << u"kovapp://oauth?state=s1&code=c"_s << -1 << QString() << false;
         QTest::newRow("Cancel") << u"cancel"_s << QString() << int(WebAuthError::Kind::cancelled) << QString() << false;
@@ -104,9 +116,14 @@ private slots:
         QCOMPARE(waiting.count(), 1);
 
         std::optional<QCoro::Task<QUrl>> newer;
-        if (ending == u"callback"_s)
+        if (ending.startsWith(u"callback"_s)) {
             QVERIFY(browser.authenticator->receive(QUrl(u"kovapp://oauth?state=s1&code=c"_s)));
-        else if (ending == u"capitals"_s)
+            if (ending.endsWith(u"not opened"_s))
+                browser.notOpened();
+        } else if (ending == u"not opened"_s) {
+            browser.notOpened();
+            QVERIFY(!browser.authenticator->isWaiting());
+        } else if (ending == u"capitals"_s)
             QVERIFY(browser.authenticator->receive(QUrl(u"KOVAPP://oauth?state=s1&code=c"_s)));
         else if (ending == u"cancel"_s)
             browser.authenticator->cancel();
@@ -125,6 +142,8 @@ private slots:
                 source.cancel();
             else if (ending.endsWith(u"expiry"_s))
                 browser.clock.advance(10min);
+            else if (ending.endsWith(u"not opened"_s))
+                browser.notOpened();
         }
 
         const Outcome outcome = finish(std::move(task));
@@ -247,7 +266,8 @@ private slots:
     void expiryIsConfigurable()
     {
         test::FakeClock clock;
-        SystemWebAuthenticator authenticator([](const QUrl &) { return true; }, clock.sleepFunction(), 30s);
+        SystemWebAuthenticator authenticator([](const QUrl &, const std::function<void()> &) { return true; },
+                                             clock.sleepFunction(), 30s);
         QCoro::Task<QUrl> task = authenticator.authenticate(page, u"kovapp"_s);
         clock.advance(30s);
         QCOMPARE(finish(std::move(task)).webError,

@@ -285,7 +285,7 @@ private slots:
         QList<QUrl> opened;
         kov::test::FakeClock clock;
         auto browser = std::make_shared<SystemWebAuthenticator>(
-            [&opened](const QUrl &url) {
+            [&opened](const QUrl &url, const std::function<void()> &) {
                 opened.append(url);
                 return true;
             },

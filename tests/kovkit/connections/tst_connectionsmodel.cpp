@@ -88,11 +88,17 @@ struct BrowserHarness
     std::shared_ptr<kov::test::FakeConnectionsAPI> api = std::make_shared<kov::test::FakeConnectionsAPI>();
     std::shared_ptr<SystemWebAuthenticator> browser;
     std::unique_ptr<ConnectionsModel> model;
+    // What the opener calls should it learn later that the page did not open.
+    std::function<void()> notOpened;
 
     BrowserHarness()
     {
-        browser = std::make_shared<SystemWebAuthenticator>([](const QUrl &) { return true; }, clock.sleepFunction(),
-                                                           std::chrono::minutes(10));
+        browser = std::make_shared<SystemWebAuthenticator>(
+            [this](const QUrl &, std::function<void()> report) {
+                notOpened = std::move(report);
+                return true;
+            },
+            clock.sleepFunction(), std::chrono::minutes(10));
         ConnectionsModel::Services services;
         services.api = api;
         services.authenticator = browser;
@@ -231,6 +237,12 @@ private Q_SLOTS:
         QTest::newRow("the browser's own limit first")
             << 60 << WhileWaiting([](BrowserHarness &h) { h.clock.advance(std::chrono::minutes(10)); }) << QString()
             << notFinished;
+        // The desktop had no browser to hand the page to: the flow ends at once, not at the expiry.
+        QTest::newRow("the page did not open after all") << 2 << WhileWaiting([](BrowserHarness &h) {
+            h.notOpened();
+            kov::test::drainEventLoop();
+            QVERIFY(!h.model->isConnecting());
+        }) << QString() << notFinished;
         QTest::newRow("already expired") << -1 << WhileWaiting([](BrowserHarness &) {}) << QString() << notFinished;
         QTest::newRow("the user cancels")
             << 2 << WhileWaiting([](BrowserHarness &h) { h.model->cancelConnect(); }) << cancelled << QString();
@@ -268,6 +280,8 @@ private Q_SLOTS:
             QVERIFY(h.model->isWaitingForBrowser());
             QVERIFY(h.model->isConnecting());
             whileWaiting(h);
+            if (QTest::currentTestFailed())
+                return;
         }
         kov::test::runTask(std::move(flow));
         kov::test::drainEventLoop();

@@ -15,7 +15,7 @@ class TestToolPresentation : public QObject
 private Q_SLOTS:
     void everyPatternCompiles()
     {
-        QCOMPARE(Redactor::patterns().size(), 4);
+        QCOMPARE(Redactor::patterns().size(), 7);
         QVERIFY(Redactor::isReady());
     }
 
@@ -49,12 +49,65 @@ private Q_SLOTS:
         QTest::newRow("password, five stays") << u"password = abcde"_s << u"password = abcde"_s;
         QTest::newRow("password after a no-break space") << u"password:"_s + nbsp + u"abcdef"_s << u"[hidden]"_s;
         QTest::newRow("client_secret from its first letter") << u"client_secret=abcdef12"_s << u"[hidden]"_s;
-        QTest::newRow("JSON password") << u"{\"password\": \"hunter2x\"}"_s << u"{\"[hidden]}"_s;
-        QTest::newRow("JSON token without spaces") << u"{\"token\":\"abcdef123\"}"_s << u"{\"[hidden]}"_s;
+        // A quoted key word keeps the text's shape: only the value goes.
+        QTest::newRow("JSON password") << u"{\"password\": \"hunter2x\"}"_s << u"{\"password\": \"[hidden]\"}"_s;
+        QTest::newRow("JSON token without spaces") << u"{\"token\":\"abcdef123\"}"_s << u"{\"token\":\"[hidden]\"}"_s;
         QTest::newRow("JSON value of five stays") << u"\"password\": \"abcde\""_s << u"\"password\": \"abcde\""_s;
-        QTest::newRow("single-quoted key and value") << u"{'password': 'hunter2x'}"_s << u"{'[hidden]}"_s;
+        QTest::newRow("single-quoted key and value") << u"{'password': 'hunter2x'}"_s << u"{'password': '[hidden]'}"_s;
         QTest::newRow("single-quoted value of five stays") << u"'secret': 'abcde'"_s << u"'secret': 'abcde'"_s;
-        QTest::newRow("JSON value of six") << u"\"password\": \"abcdef\""_s << u"\"[hidden]"_s;
+        QTest::newRow("JSON value of six") << u"\"password\": \"abcdef\""_s << u"\"password\": \"[hidden]\""_s;
+        QTest::newRow("JSON value with an apostrophe")
+            << u"{\"password\": \"it's-a-secret\"}"_s << u"{\"password\": \"[hidden]\"}"_s;
+        QTest::newRow("JSON value with spaces, and the next key")
+            << u"{\"passphrase\": \"correct horse battery\", \"user\": \"ada\"}"_s
+            << u"{\"passphrase\": \"[hidden]\", \"user\": \"ada\"}"_s;
+        QTest::newRow("JSON value with an escaped quote")
+            << u"{\"api_key\": \"ab\\\"cdefgh\"}"_s << u"{\"api_key\": \"[hidden]\"}"_s;
+        QTest::newRow("JSON value cut short") << u"{\"token\": \"abcdefgh"_s << u"{\"token\": \"[hidden]"_s;
+        QTest::newRow("JSON header map") << u"{\"headers\": {\"Authorization\": \"Bearer abcdefghi\"}}"_s
+                                         << u"{\"headers\": {\"Authorization\": \"[hidden]\"}}"_s;
+        QTest::newRow("JSON number") << u"{\"token\": 12345678}"_s << u"{\"token\": [hidden]}"_s;
+        // A quoted value ends at its own closing quote, whatever other quotes it holds.
+        QTest::newRow("double-quoted value with an apostrophe") << u"password=\"p'4ssw0rd!\""_s << u"[hidden]"_s;
+        QTest::newRow("single-quoted value with a quote") << u"password: 'ab\"cdefgh'"_s << u"[hidden]"_s;
+        QTest::newRow("escaped quote") << u"token=\"ab\\\"cdefghij\""_s << u"[hidden]"_s;
+        QTest::newRow("quoted value with spaces")
+            << u"password=\"correct horse battery\" user=ada"_s << u"[hidden] user=ada"_s;
+        QTest::newRow("quoted value cut short") << u"password=\"abcdefgh"_s << u"[hidden]"_s;
+        // An authorization's scheme and its credentials, whatever the scheme.
+        QTest::newRow("Basic") << u"Authorization: Basic dXNlcjpwYXNz"_s << u"[hidden]"_s;
+        QTest::newRow("token scheme") << u"Authorization: token abcdef123 sent"_s << u"[hidden] sent"_s;
+        QTest::newRow("short Bearer") << u"Authorization: Bearer abcdefgh"_s << u"[hidden]"_s;
+        QTest::newRow("Bearer outside the token set") << u"authorization=Bearer abc$defghijklmn"_s << u"[hidden]"_s;
+        QTest::newRow("curl header") << u"curl -H \"Authorization: token abcdef123\" https://api.example.com"_s
+                                     << u"curl -H \"[hidden]\" https://api.example.com"_s;
+        QTest::newRow("curl header, long Bearer")
+            << u"curl -H 'Authorization: Bearer abcdefghijklmnop' https://api.example.com"_s
+            << u"curl -H '[hidden]' https://api.example.com"_s;
+        QTest::newRow("curl API key") << u"curl -H \"X-Api-Key: abcdef12\" https://api.example.com"_s
+                                      << u"curl -H \"[hidden]\" https://api.example.com"_s;
+        // The other key words that name only secrets.
+        QTest::newRow("api_key") << u"api_key=abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("apikey") << u"apikey: abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("api-key") << u"api-key = abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("x-api-key") << u"x-api-key: abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("private_key") << u"private_key=abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("passwd") << u"passwd: abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("passphrase") << u"passphrase=abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("key alone stays") << u"key: abcdefgh"_s << u"key: abcdefgh"_s;
+        QTest::newRow("auth alone stays") << u"auth=abcdefgh"_s << u"auth=abcdefgh"_s;
+        // An option followed by its value, of any length.
+        QTest::newRow("option and value")
+            << u"login --password hunt2 --verbose"_s << u"login --password [hidden] --verbose"_s;
+        QTest::newRow("option and quoted value")
+            << u"login --password \"two words\" --verbose"_s << u"login --password [hidden] --verbose"_s;
+        // The password of an address's user part.
+        QTest::newRow("address with a password") << u"cloned https://ada:s3cr3t@example.com/repo.git"_s
+                                                 << u"cloned https://ada:[hidden]@example.com/repo.git"_s;
+        QTest::newRow("address with a password only")
+            << u"redis://:s3cr3t@cache:6379/0"_s << u"redis://:[hidden]@cache:6379/0"_s;
+        QTest::newRow("address with a port stays")
+            << u"https://example.com:8443/a?to=b@c"_s << u"https://example.com:8443/a?to=b@c"_s;
     }
 
     void redact()
@@ -130,6 +183,9 @@ private Q_SLOTS:
         QTest::newRow("MCP names its server once")
             << u"linear__search"_s << ToolCallStatus::awaitingApproval << none << std::optional(u"Linear"_s) << none
             << u"Linear · search. Waiting for your approval"_s;
+        QTest::newRow("MCP target redacted in the label")
+            << u"linear__search"_s << ToolCallStatus::succeeded << none << std::optional(u"Linear token=abcdef123"_s)
+            << none << u"Linear [hidden] · search. Done"_s;
         QTest::newRow("MCP without target uses the account")
             << u"linear__search"_s << ToolCallStatus::failed << std::optional(u"Work"_s) << none << none
             << u"Work · search. Failed. account Work"_s;

@@ -2,6 +2,7 @@
 // local row, the composer's text, and what each answer of the service leaves behind.
 
 #include "conversationfixture.h"
+#include "skills/skillcomposermodel.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -63,6 +64,42 @@ private slots:
         QCOMPARE(f.cache.draft(u"conv_1"_s), QString());
         QCOMPARE(model.runControls()->queue().size(), 1);
         QCOMPARE(model.runControls()->queue().at(0).content, u"Find the facts"_s);
+    }
+
+    // A message sent with a skill from the composer carries the skill, its revision and the values entered
+    // (trimmed); with no text typed, it says which skill it uses.
+    void aSkillGoesWithTheMessage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("with text") << u"Only this week"_s << u"Only this week"_s;
+        QTest::newRow("without text") << QString() << u"Use the skill \"Triage\"."_s;
+    }
+    void aSkillGoesWithTheMessage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, content);
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        Skill skill;
+        skill.id = u"skl_1"_s;
+        skill.currentRevision = 3;
+        skill.definition.name = u"Triage"_s;
+        SkillInput topic;
+        topic.name = u"topic"_s;
+        topic.label = u"Topic"_s;
+        skill.definition.inputs = {topic};
+        model.skillComposer()->setSelected(skill);
+        model.skillComposer()->setValues({{u"topic"_s, u" bugs "_s}});
+        model.setDraft(typed);
+        QVERIFY(model.outbox()->canSend());
+
+        f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
+        runTask(model.outbox()->send());
+        QCOMPARE(f.api->callCount(u"submit"_s), 1);
+        const QJsonObject sent = f.api->callsOf(u"submit"_s).first().arguments;
+        QCOMPARE(sent.value(u"content"_s).toString(), content);
+        QCOMPARE(sent.value(u"skill"_s), encode(SkillInvocation{u"skl_1"_s, 3, {{u"topic"_s, u"bugs"_s}}}));
     }
 
     // The same content after a failure that keeps the pending message goes out under the same id.

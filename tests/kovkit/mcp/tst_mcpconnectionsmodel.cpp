@@ -1,3 +1,4 @@
+#include "account/systemwebauthenticator.h"
 #include "account/webauthenticator.h"
 #include "asynctest.h"
 #include "fakeclock.h"
@@ -175,6 +176,41 @@ struct WaitingHarness
 };
 
 using WhileWaiting = std::function<void(WaitingHarness &)>;
+
+// The model over the desktop's browser sign-in, which shows one sign-in page at a time: a newer sign-in
+// ends the one that waits.
+struct DesktopBrowserHarness
+{
+    kov::test::FakeClock clock{start};
+    std::shared_ptr<kov::test::FakeMcpAPI> api = std::make_shared<kov::test::FakeMcpAPI>();
+    // What the opener calls should it learn later that the page did not open.
+    std::function<void()> notOpened;
+    std::shared_ptr<SystemWebAuthenticator> browser = std::make_shared<SystemWebAuthenticator>(
+        [this](const QUrl &, std::function<void()> report) {
+            notOpened = std::move(report);
+            return true;
+        },
+        clock.sleepFunction());
+    McpConnection waiting = connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::oauth);
+    std::unique_ptr<McpConnectionsModel> model;
+
+    DesktopBrowserHarness()
+    {
+        McpConnectionsModel::Services services;
+        services.api = api;
+        services.authenticator = browser;
+        services.callbackScheme = u"kovapp"_s;
+        AccountContext context;
+        context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
+        model = std::make_unique<McpConnectionsModel>(std::move(context), std::move(services));
+        api->answer(u"createMcpConnection"_s, waiting);
+        // A sign-in, then the one that signs in again.
+        for (const QString &state : {u"s-m1"_s, u"s-m1-again"_s})
+            api->answer(u"startMcpAuth"_s,
+                        ConnectionStart{u"https://linear.example/authorize"_s, state, clock.now().addSecs(600)});
+    }
+};
 
 } // namespace
 
@@ -1000,6 +1036,49 @@ private Q_SLOTS:
         QVERIFY(kov::test::runTask(std::move(second)));
         kov::test::drainEventLoop();
         QVERIFY(!h.model->isWaitingForBrowser());
+    }
+
+    // "Sign in again" on a server whose sign-in waits: the newer sign-in takes the older one's place, which
+    // ends quietly, and the newer one can still be cancelled.
+    void signingInAgainWhileASignInWaits()
+    {
+        DesktopBrowserHarness h;
+        QCoro::Task<bool> first = h.model->connect(u"linear"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(h.model->isWaitingForBrowser());
+        QCoro::Task<> again = h.model->reconnect(h.waiting);
+        QVERIFY(kov::test::runTask(std::move(first)));
+        kov::test::drainEventLoop();
+        QVERIFY(h.browser->isWaiting());
+        QVERIFY(h.model->isWaitingForBrowser());
+        QCOMPARE(h.model->connecting(), QSet<QString>{u"reconnect:m1"_s});
+        QCOMPARE(h.model->notice(), QString());
+        QCOMPARE(h.model->errorMessage(), QString());
+
+        h.model->cancelSignIn();
+        kov::test::runTask(std::move(again));
+        kov::test::drainEventLoop();
+        QVERIFY(!h.browser->isWaiting());
+        QVERIFY(!h.model->isWaitingForBrowser());
+        QVERIFY(!h.model->isConnecting());
+        QCOMPARE(h.model->notice(), u"Sign-in cancelled. Linear is not connected yet."_s);
+        QCOMPARE(h.clock.pendingSleeps(), 0);
+    }
+
+    // The desktop had no browser to hand the sign-in page to: the connect ends at once, not at the expiry.
+    void theSignInPageDidNotOpen()
+    {
+        DesktopBrowserHarness h;
+        QCoro::Task<bool> flow = h.model->connect(u"linear"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(h.model->isWaitingForBrowser());
+        h.notOpened();
+        kov::test::drainEventLoop();
+        QVERIFY(!h.model->isConnecting());
+        QVERIFY(!h.model->isWaitingForBrowser());
+        QCOMPARE(h.model->errorMessage(), u"The browser sign-in did not finish. Try again."_s);
+        QVERIFY(kov::test::runTask(std::move(flow)));
+        QCOMPARE(h.clock.pendingSleeps(), 0);
     }
 
     void connectAListedServer_data()

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace kov::tst_kovmemorymodel {
@@ -60,6 +61,24 @@ struct Fixture
 };
 
 const APIError notFound = APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {});
+
+// A request the memory panel makes of the model, on the record it shows.
+using Request = std::function<QCoro::Task<>(KovMemoryModel &, const MemoryRecord &)>;
+
+QCoro::Task<> edit(KovMemoryModel &model, MemoryRecord record)
+{
+    co_await model.update(std::move(record), u"Likes green tea"_s);
+}
+
+QCoro::Task<> erase(KovMemoryModel &model, MemoryRecord record)
+{
+    co_await model.remove(std::move(record));
+}
+
+QCoro::Task<> switchOff(KovMemoryModel &model, MemoryRecord)
+{
+    co_await model.setEnabled(false);
+}
 
 } // namespace
 
@@ -201,6 +220,46 @@ private slots:
         fixture.api->release(u"deleteMemory"_s);
         QVERIFY(!runTask(std::move(deleting)));
         QVERIFY(fixture.model->savingIds().isEmpty());
+    }
+
+    // One request at a time per record, and for the switch: a second press while the first is on its way
+    // sends nothing.
+    void oneRequestAtATime_data()
+    {
+        QTest::addColumn<Request>("first");
+        QTest::addColumn<QString>("firstSends");
+        QTest::addColumn<Request>("second");
+        QTest::addColumn<QString>("secondWouldSend");
+
+        QTest::newRow("an edit twice") << Request(edit) << u"updateMemory"_s << Request(edit) << u"updateMemory"_s;
+        QTest::newRow("a delete while the edit is sent")
+            << Request(edit) << u"updateMemory"_s << Request(erase) << u"deleteMemory"_s;
+        QTest::newRow("a delete twice") << Request(erase) << u"deleteMemory"_s << Request(erase) << u"deleteMemory"_s;
+        QTest::newRow("the switch twice")
+            << Request(switchOff) << u"setMemoryEnabled"_s << Request(switchOff) << u"setMemoryEnabled"_s;
+    }
+    void oneRequestAtATime()
+    {
+        QFETCH(Request, first);
+        QFETCH(QString, firstSends);
+        QFETCH(Request, second);
+        QFETCH(QString, secondWouldSend);
+
+        Fixture fixture;
+        fixture.api->hold(firstSends);
+        for (const QString &operation : {firstSends, secondWouldSend})
+            for (int i = 0; i < 2; ++i)
+                fixture.api->fail(operation, APIError::network(u"down"_s));
+        const MemoryRecord shown = fixture.model->records().first();
+        QCoro::Task<> sending = first(*fixture.model, shown);
+        QCoro::Task<> again = second(*fixture.model, shown);
+        QCOMPARE(fixture.api->callCount(firstSends), 1);
+        QCOMPARE(fixture.api->callCount(secondWouldSend), firstSends == secondWouldSend ? 1 : 0);
+        fixture.api->release(firstSends);
+        runTask(std::move(sending));
+        runTask(std::move(again));
+        QVERIFY(fixture.model->savingIds().isEmpty());
+        QVERIFY(!fixture.model->isTogglingEnabled());
     }
 
     void saveAsNewRecordKeepsOneOperationId_data()

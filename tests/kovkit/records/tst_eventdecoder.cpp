@@ -297,6 +297,13 @@ private slots:
             << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":9e0") << true;
         QTest::newRow("a long sequence")
             << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":9007199254740993") << true;
+        QTest::newRow("a sequence of 19 digits")
+            << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":9999999999999999999") << false;
+        QTest::newRow("a negative sequence of 20 digits")
+            << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":-99999999999999999999") << false;
+        QTest::newRow("a schema version of 25 digits")
+            << QByteArray(withText("x")).replace("\"schemaVersion\":1", "\"schemaVersion\":1000000000000000000000001")
+            << false;
         QTest::newRow("a negative sequence")
             << QByteArray(withText("x")).replace("\"sequence\":9", "\"sequence\":-3") << true;
         QTest::newRow("a sequence with a leading zero")

@@ -3,10 +3,12 @@
 #include "fakefilesapi.h"
 #include "fakescheduleapi.h"
 #include "fakeskillsmemoryapi.h"
+#include "fixtures.h"
 #include "schedule/routineformmodel.h"
 #include "skills/skillcomposermodel.h"
 #include "testmain.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -100,6 +102,8 @@ class TestRoutineForm : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_folder;
+
 private Q_SLOTS:
     void cleanup() { kov::test::drainEventLoop(); }
 
@@ -129,10 +133,20 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(ids.cbegin(), ids.cend()));
     }
 
+    void anUnknownZoneIsKeptAndFlagged_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::newRow("a zone no system knows") << u"Mars/Base"_s;
+        // The file is a zone's, but no id the system lists names it: it is never read.
+        QTest::newRow("a zone file outside the zone folder")
+            << kov::test::zoneIdOutsideTheZoneFolder(m_folder.path(), u"Asia/Tokyo"_s);
+    }
+
     void anUnknownZoneIsKeptAndFlagged()
     {
-        Harness h(RoutineFormModel::Mode::create(u"kov_1"_s), u"Mars/Base"_s);
-        QCOMPARE(h.form->timezone(), u"Mars/Base"_s);
+        QFETCH(QString, zone);
+        Harness h(RoutineFormModel::Mode::create(u"kov_1"_s), zone);
+        QCOMPARE(h.form->timezone(), zone);
         QVERIFY(h.form->onceDate().isValid());
         QVERIFY(!h.form->schedule());
         QVERIFY(h.form->issues().contains(u"Choose a valid time zone."_s));
@@ -323,6 +337,124 @@ private Q_SLOTS:
         QCOMPARE(h.form->issues(), issues);
         QCOMPARE(h.form->isValid(), issues.isEmpty());
         QCOMPARE(h.form->definition().has_value(), issues.isEmpty());
+    }
+
+    // The budget is read by a rule of its own: a decimal integer with an optional sign and nothing else,
+    // within 64 bits. What is not at least 1 is then refused by the issues.
+    void maxTokens_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<qint64>>("expected");
+
+        const std::optional<qint64> none;
+        QTest::newRow("empty") << QString() << none;
+        QTest::newRow("spaces around") << u" 1200 "_s << std::optional<qint64>(1200);
+        QTest::newRow("line breaks and tabs around") << u"\n42\t"_s << std::optional<qint64>(42);
+        QTest::newRow("a plus") << u"+7"_s << std::optional<qint64>(7);
+        QTest::newRow("zero") << u"0"_s << std::optional<qint64>(0);
+        QTest::newRow("a minus") << u"-5"_s << std::optional<qint64>(-5);
+        QTest::newRow("the largest") << u"9223372036854775807"_s
+                                     << std::optional<qint64>(std::numeric_limits<qint64>::max());
+        QTest::newRow("one more") << u"9223372036854775808"_s << none;
+        QTest::newRow("the smallest") << u"-9223372036854775808"_s
+                                      << std::optional<qint64>(std::numeric_limits<qint64>::min());
+        QTest::newRow("one less") << u"-9223372036854775809"_s << none;
+        QTest::newRow("a unit") << u"12k"_s << none;
+        QTest::newRow("a space inside") << u"1 000"_s << none;
+        QTest::newRow("a separator") << u"1,000"_s << none;
+        QTest::newRow("a fraction") << u"1.5"_s << none;
+        QTest::newRow("a sign alone") << u"+"_s << none;
+        QTest::newRow("two signs") << u"+-5"_s << none;
+        QTest::newRow("digits of another script") << u"\u0661\u0662"_s << none;
+    }
+
+    void maxTokens()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<qint64>, expected);
+        Harness h;
+        h.form->setMaxTokensText(text);
+        QCOMPARE(h.form->maxTokens(), expected);
+    }
+
+    // A one-time run at a local time the clock skips moves forward across the change, so that the form can
+    // be reviewed and saved.
+    void aSkippedLocalTimeMovesForward_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<QDateTime>("at");
+
+        QTest::newRow("Paris, 02:30 as 02:00 becomes 03:00") << u"Europe/Paris"_s << QDate(2027, 3, 28) << 2 << 30
+                                                             << QDateTime(QDate(2027, 3, 28), QTime(1, 30), Qt::UTC);
+        QTest::newRow("New York, 02:15 as 02:00 becomes 03:00")
+            << u"America/New_York"_s << QDate(2027, 3, 14) << 2 << 15
+            << QDateTime(QDate(2027, 3, 14), QTime(7, 15), Qt::UTC);
+        QTest::newRow("Lord Howe, 02:10 as 02:00 becomes 02:30")
+            << u"Australia/Lord_Howe"_s << QDate(2027, 10, 3) << 2 << 10
+            << QDateTime(QDate(2027, 10, 2), QTime(15, 40), Qt::UTC);
+    }
+
+    void aSkippedLocalTimeMovesForward()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QDate, day);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(QDateTime, at);
+
+        Harness h;
+        RoutineFormModel &f = *h.form;
+        f.setName(u"Digest"_s);
+        f.setInstructions(u"Sum up"_s);
+        f.setFrequency(RoutineFormModel::Frequency::once);
+        f.setTimezone(zone);
+        f.setOnceDate(day);
+        f.setHour(hour);
+        f.setMinute(minute);
+        const std::optional<Schedule> made = f.schedule();
+        QVERIFY(made && made->at);
+        QCOMPARE(made->at->toUTC(), at);
+        QVERIFY(f.isValid());
+        h.api->answer(u"previewSchedule"_s, SchedulePreview{});
+        kov::test::runTask(f.review());
+        QCOMPARE(f.step(), RoutineFormModel::Step::confirm);
+    }
+
+    // A one-time run in the hour the clock passes twice keeps the instant it is stored at through an edit of
+    // something else: the local time alone names two.
+    void aRepeatedHourKeepsItsStoredInstant_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<int>("hour");
+
+        QTest::newRow("Paris, the first 02:30")
+            << u"Europe/Paris"_s << QDateTime(QDate(2027, 10, 31), QTime(0, 30), Qt::UTC) << 2;
+        QTest::newRow("Paris, the second 02:30")
+            << u"Europe/Paris"_s << QDateTime(QDate(2027, 10, 31), QTime(1, 30), Qt::UTC) << 2;
+        QTest::newRow("New York, the first 01:30")
+            << u"America/New_York"_s << QDateTime(QDate(2027, 11, 7), QTime(5, 30), Qt::UTC) << 1;
+        QTest::newRow("New York, the second 01:30")
+            << u"America/New_York"_s << QDateTime(QDate(2027, 11, 7), QTime(6, 30), Qt::UTC) << 1;
+    }
+
+    void aRepeatedHourKeepsItsStoredInstant()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QDateTime, at);
+        QFETCH(int, hour);
+
+        Harness h(RoutineFormModel::Mode::edit(saved(Schedule::once(at, zone))));
+        RoutineFormModel &f = *h.form;
+        QCOMPARE(f.hour(), hour);
+        QCOMPARE(f.minute(), 30);
+        f.setName(u"Renamed"_s);
+        const std::optional<RoutineDefinition> made = f.definition();
+        QVERIFY(made && made->schedule.at);
+        QCOMPARE(made->schedule.at->toUTC(), at);
     }
 
     void instructionsDefinition()

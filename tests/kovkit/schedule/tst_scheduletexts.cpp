@@ -1,6 +1,8 @@
+#include "fixtures.h"
 #include "schedule/scheduletexts.h"
 #include "testmain.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -45,6 +47,8 @@ class TestScheduleTexts : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_folder;
+
 private Q_SLOTS:
     void format_data()
     {
@@ -53,6 +57,10 @@ private Q_SLOTS:
 
         QTest::newRow("UTC") << u"UTC"_s << u"Mon 14 Dec 2026 14:30 UTC"_s;
         QTest::newRow("a zone that names none is UTC") << u"Mars/Olympus"_s << u"Mon 14 Dec 2026 14:30 UTC"_s;
+        // A zone file outside the system's zone folder is never read, though it is a zone's.
+        QTest::newRow("a zone file outside the zone folder is UTC")
+            << kov::test::zoneIdOutsideTheZoneFolder(m_folder.path(), u"Pacific/Kiritimati"_s)
+            << u"Mon 14 Dec 2026 14:30 UTC"_s;
         QTest::newRow("already the next day") << u"Pacific/Kiritimati"_s << u"Tue 15 Dec 2026 04:30 "_s;
         QTest::newRow("the day before") << u"Pacific/Pago_Pago"_s << u"Mon 14 Dec 2026 03:30 "_s;
     }
