@@ -649,10 +649,10 @@ bool measureMemory(int rounds)
     }
     const Spread memory = spreadOf(over);
     const Spread atOpening = spreadOf(overAtOpening);
-    std::printf("%-58s +%.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB, %d rounds; goal <= +60 MB: %s\n",
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB, %d rounds; goal <= +60 MB: %s\n",
                 "resident memory, app with 10,000 messages - bare window", memory.median, memory.low, memory.high,
                 spreadOf(loaded).median, spreadOf(bare).median, rounds, memory.median <= 60 ? "met" : "NOT MET");
-    std::printf("%-58s +%.1f MB (%.1f-%.1f); loading the 10,000 took %.1f s, the list then held %.0f items\n",
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f); loading the 10,000 took %.1f s, the list then held %.0f items\n",
                 "  the same at its opening, 50 messages", atOpening.median, atOpening.low, atOpening.high,
                 spreadOf(seconds).median, spreadOf(held).median);
     return true;
@@ -792,12 +792,12 @@ bool measureStreaming(int rounds)
             const QString label =
                 u"streaming, %1, %2"_s.arg(software ? u"software"_s : u"OpenGL"_s, QString::fromLatin1(shape.name));
             if (software)
-                std::printf("%-58s %5.1f%% of a core (%.1f-%.1f), %.2f frames a delta, %.0f deltas/s; goal <= 10%%: "
+                std::printf("%-58s %6.1f%% of a core (%.1f-%.1f), %.2f frames a delta, %.0f deltas/s; goal <= 10%%: "
                             "%s\n",
                             qPrintable(label), share.median, share.low, share.high, frame.median,
                             spreadOf(rates).median, share.median <= 10 ? "met" : "NOT MET");
             else
-                std::printf("%-58s %5.1f%% of a core (%.1f-%.1f), %.2f frames a delta (%.2f-%.2f), %.0f deltas/s; "
+                std::printf("%-58s %6.1f%% of a core (%.1f-%.1f), %.2f frames a delta (%.2f-%.2f), %.0f deltas/s; "
                             "goal <= 1 frame a delta: %s\n",
                             qPrintable(label), share.median, share.low, share.high, frame.median, frame.low, frame.high,
                             spreadOf(rates).median, frame.median <= 1 ? "met" : "NOT MET");

@@ -231,7 +231,7 @@ int main(int argc, char **argv)
                 kov::bench::machineLoad().c_str());
     const auto drawnSlower = [](const Sample &a, const Sample &b) { return a.drawnMilliseconds / b.drawnMilliseconds; };
     const auto drawn = figure(appSide, textSide, drawnSlower);
-    std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.30x: %s\n",
+    std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.30x: %s\n",
                 "sign-in screen drawn, app / bare window with one text", drawn[0], drawn[1], drawn[2],
                 of(appSide, &Sample::drawnMilliseconds), of(textSide, &Sample::drawnMilliseconds),
                 drawn[0] <= 1.3 ? "met" : "NOT MET");
@@ -239,30 +239,30 @@ int main(int argc, char **argv)
     const auto drawnProcessor = figure(appSide, textSide, [](const Sample &a, const Sample &b) {
         return a.drawnProcessorMilliseconds / std::max(1.0, b.drawnProcessorMilliseconds);
     });
-    std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock's figure)\n",
+    std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock's figure)\n",
                 "  the same in processor time", drawnProcessor[0], drawnProcessor[1], drawnProcessor[2],
                 of(appSide, &Sample::drawnProcessorMilliseconds), of(textSide, &Sample::drawnProcessorMilliseconds));
     const auto slower = [](const Sample &a, const Sample &b) { return a.milliseconds / b.milliseconds; };
     const auto time = figure(appSide, bareSide, slower);
-    std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.25x: %s\n",
+    std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.25x: %s\n",
                 "start to first frame, app / bare window", time[0], time[1], time[2],
                 of(appSide, &Sample::milliseconds), of(bareSide, &Sample::milliseconds),
                 time[0] <= 1.25 ? "met" : "NOT MET");
     const auto processor = figure(appSide, bareSide, [](const Sample &a, const Sample &b) {
         return a.processorMilliseconds / std::max(1.0, b.processorMilliseconds);
     });
-    std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock's figure)\n",
+    std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock's figure)\n",
                 "  the same in processor time", processor[0], processor[1], processor[2],
                 of(appSide, &Sample::processorMilliseconds), of(bareSide, &Sample::processorMilliseconds));
     const auto extra = [](const Sample &a, const Sample &b) { return a.residentMegabytes - b.residentMegabytes; };
     const auto memory = figure(appSide, bareSide, extra);
-    std::printf("%-58s +%.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB; goal <= +25 MB: %s\n",
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB; goal <= +25 MB: %s\n",
                 "resident memory, app at sign-in - bare window", memory[0], memory[1], memory[2],
                 of(appSide, &Sample::residentMegabytes), of(bareSide, &Sample::residentMegabytes),
                 memory[0] <= 25 ? "met" : "NOT MET");
     const auto text = figure(textSide, bareSide, extra);
     const auto textTime = figure(textSide, bareSide, slower);
-    std::printf("%-58s %+.1f MB (%.1f-%.1f), %.2fx in time (not judged: what any text costs)\n",
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.2fx in time (not judged: what any text costs)\n",
                 "  bare window with one line of text - bare window", text[0], text[1], text[2], textTime[0]);
     return 0;
 }
