@@ -6,7 +6,8 @@
 // - decoding a `message.delta` event against parsing it alone (goal: within 1.5x);
 // - a delta applied to a transcript of 10,000 rows against one of 10 rows (goal: within 1.2x);
 // - encoding 1,000 messages against QJsonDocument::toJson of the same tree (goal: within 2x), and the time
-//   per message at 100,000 against at 1,000 (linear: within 1.2x).
+//   per message at 100,000 against at 1,000, printed beside the same for toJson, measured in the same loop
+//   (goal: the encoder grows within 1.2x of what toJson grows).
 
 #include "conversation/conversationmodel.h"
 
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -221,18 +223,37 @@ void encodeMessages(benchmark::State &state)
 }
 BENCHMARK(encodeMessages)->Iterations(100)->Repetitions(5);
 
-// Encoding 100,000 messages against 1,000, per message: a straight line keeps the two equal.
+// Encoding 100,000 messages against 1,000, per message: a straight line keeps the two equal. A hundred
+// thousand messages fill far more memory than the processor's caches, and a machine busy with other work
+// takes more of those caches from the larger side; so QJsonDocument::toJson of the same two trees runs in
+// the same loop, and the encoder is judged by how much more it grows than toJson does.
 void encodeLinearity(benchmark::State &state)
 {
     const QList<Message> many = conversationOf(100000);
     const QList<Message> few = conversationOf(1000);
+    const QJsonArray manyTree = encode(many).toArray();
+    const QJsonArray fewTree = encode(few).toArray();
     // Each side is one call per turn; the larger does a hundred times the work, so its time is divided.
-    bench::Side large{[&] { benchmark::DoNotOptimize(Coding::encodeBytes(many)); }};
-    bench::Side small{[&] {
-        for (int i = 0; i < 100; ++i)
-            benchmark::DoNotOptimize(Coding::encodeBytes(few));
-    }};
-    bench::alternate(state, large, small, 1);
+    const std::vector<double> ns = bench::inTurns(
+        state,
+        {bench::Side{[&] { benchmark::DoNotOptimize(Coding::encodeBytes(many)); }}, bench::Side{[&] {
+             for (int i = 0; i < 100; ++i)
+                 benchmark::DoNotOptimize(Coding::encodeBytes(few));
+         }},
+         bench::Side{[&] { benchmark::DoNotOptimize(QJsonDocument(manyTree).toJson(QJsonDocument::Compact)); }},
+         bench::Side{[&] {
+             for (int i = 0; i < 100; ++i)
+                 benchmark::DoNotOptimize(QJsonDocument(fewTree).toJson(QJsonDocument::Compact));
+         }}},
+        1);
+    // Times per 1,000 messages, in microseconds.
+    state.counters["over_us"] = ns[0] / 100 / 1000;
+    state.counters["under_us"] = ns[1] / 100 / 1000;
+    state.counters["ratio"] = ns[0] / ns[1];
+    state.counters["json_over_us"] = ns[2] / 100 / 1000;
+    state.counters["json_under_us"] = ns[3] / 100 / 1000;
+    state.counters["json_ratio"] = ns[2] / ns[3];
+    state.counters["growth"] = (ns[0] / ns[1]) / (ns[2] / ns[3]);
 }
 BENCHMARK(encodeLinearity)->Iterations(5)->Repetitions(5);
 
@@ -255,14 +276,37 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    const std::string loadBefore = bench::machineLoad();
     bench::RatioReporter reporter;
+    // Google Benchmark's own table on standard error: standard output holds only the judged rows.
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n");
+    std::printf("bench_conversation, %s at the start, %s at the end\n", loadBefore.c_str(),
+                bench::machineLoad().c_str());
     reporter.printRatio("deltaFromSocket", "a delta, socket message to row / QJsonDocument parse", 2.0);
     reporter.printRatio("decodeDelta", "message.delta decode / QJsonDocument parse", 1.5);
     reporter.printRatio("applyDelta", "a delta applied at 10,000 rows / at 10 rows", 1.2);
     reporter.printRatio("encodeMessages", "encode 1,000 messages / QJsonDocument::toJson", 2.0);
-    reporter.printRatio("encodeLinearity", "encode per message, at 100,000 / at 1,000", 1.2);
+    // The encoder's line beside toJson's, from the same loop: the judged figure is their quotient.
+    double encoding, encodingLow, encodingHigh, json, jsonLow, jsonHigh, growth, growthLow, growthHigh;
+    double encodingMany, encodingFew, jsonMany, jsonFew, low, high;
+    if (reporter.spread("encodeLinearity", "ratio", encoding, encodingLow, encodingHigh) &&
+        reporter.spread("encodeLinearity", "json_ratio", json, jsonLow, jsonHigh) &&
+        reporter.spread("encodeLinearity", "growth", growth, growthLow, growthHigh) &&
+        reporter.spread("encodeLinearity", "over_us", encodingMany, low, high) &&
+        reporter.spread("encodeLinearity", "under_us", encodingFew, low, high) &&
+        reporter.spread("encodeLinearity", "json_over_us", jsonMany, low, high) &&
+        reporter.spread("encodeLinearity", "json_under_us", jsonFew, low, high)) {
+        std::printf("%-58s %6.2fx (%.2f-%.2f; %.0f us / %.0f us per 1,000)\n",
+                    "encode per message, at 100,000 / at 1,000", encoding, encodingLow, encodingHigh, encodingMany,
+                    encodingFew);
+        std::printf("%-58s %6.2fx (%.2f-%.2f; %.0f us / %.0f us per 1,000)\n",
+                    "  its baseline, toJson at 100,000 / at 1,000, same loop", json, jsonLow, jsonHigh, jsonMany,
+                    jsonFew);
+        std::printf("%-58s %6.2fx (%.2f-%.2f) goal <= %.2fx: %s\n", "  encode's growth / toJson's growth", growth,
+                    growthLow, growthHigh, 1.2, growth <= 1.2 ? "met" : "NOT MET");
+    }
     return 0;
 }

@@ -1,9 +1,12 @@
-// How long the app takes from being started to its first frame, and what it holds in memory then, against a
-// bare Qt Quick window of the same size in the same style. Both are started in turns, each a fresh process
-// with an empty home (so the app opens at its sign-in screen), and timed from the start of the process to
-// the "window shown" line each writes the moment its first frame is on screen; resident memory is read a
-// second after that. Goals: within 1.25x in time, and at most 25 MB more resident memory. A third side, the
-// bare window with one line of text, is measured beside them and not judged.
+// How long the app takes from being started to drawing its sign-in screen, and to its first frame (which
+// may still say "Loading"), and what it holds in memory then, against bare Qt Quick windows of the same size
+// in the same style. All are started in turns, each a fresh process with an empty home (so the app opens at
+// its sign-in screen) and a service address nothing answers at, and timed from the start of the process to
+// the lines each writes the moment a frame is on screen: "window shown" for the first, "sign-in screen
+// drawn" for the first that shows the sign-in screen (a bare window draws all it has in its first).
+// Resident memory is read a second after the first frame. Goals, with software drawing: the sign-in
+// screen drawn within 1.3x of a bare window with one line of text; the first frame within 1.25x of an
+// empty bare window, as it was before the sign-in screen was timed; at most 25 MB more resident memory.
 //
 //     bench_start <path to kovs> [rounds]     the measure
 //     bench_start --bare | --bare-text        the bare window, without or with text (started by the measure)
@@ -20,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "machineload.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -27,6 +32,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,6 +76,9 @@ struct Sample
     double residentMegabytes = 0;
     // What the process itself reported: every thread's processor time up to its first frame.
     double processorMilliseconds = 0;
+    // The same to the first frame that shows the sign-in screen.
+    double drawnMilliseconds = 0;
+    double drawnProcessorMilliseconds = 0;
 };
 
 double residentMegabytesOf(qint64 pid)
@@ -104,25 +113,40 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     }
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kovs.start.debug=true"));
+    // No service answers (a development service on this machine would otherwise take part).
+    environment.insert(QStringLiteral("KOV_API_URL"), QStringLiteral("http://127.0.0.1:9"));
     QProcess process;
     process.setProcessEnvironment(environment);
-    // The line comes on stderr, from the log category or the bare window; both channels are read as one.
+    // The lines come on stderr, from the log category or the bare window; both channels are read as one.
     process.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
     QByteArray output;
-    std::optional<Sample> sample;
-    while (!sample && process.waitForReadyRead(30000)) {
+    // A mark's time on this clock and the processor time the process gave with it.
+    const auto mark = [&output, &clock](const char *text) -> std::optional<std::pair<double, double>> {
+        const qsizetype at = output.indexOf(text);
+        const qsizetype end = at < 0 ? -1 : output.indexOf('\n', at);
+        if (end < 0)
+            return std::nullopt;
+        const QByteArray line = output.mid(at, end - at);
+        const qsizetype used = line.indexOf(", ");
+        return std::pair(double(clock.nsecsElapsed()) / 1e6,
+                         used < 0 ? 0.0 : line.mid(used + 2).split(' ').first().toDouble());
+    };
+    std::optional<std::pair<double, double>> shown;
+    std::optional<std::pair<double, double>> drawn;
+    while ((!shown || !drawn) && process.waitForReadyRead(30000)) {
         output += process.readAll();
-        if (const qsizetype at = output.indexOf("window shown"); at >= 0 && output.indexOf('\n', at) > at) {
-            sample = Sample{double(clock.nsecsElapsed()) / 1e6, 0, 0};
-            const QByteArray line = output.mid(at, output.indexOf('\n', at) - at);
-            const qsizetype used = line.indexOf(", ");
-            if (used >= 0)
-                sample->processorMilliseconds = line.mid(used + 2).split(' ').first().toDouble();
-        }
+        if (!shown)
+            shown = mark("window shown");
+        // A bare window draws everything it has in its first frame.
+        if (!drawn)
+            drawn = program == QCoreApplication::applicationFilePath() ? shown : mark("sign-in screen drawn");
     }
+    std::optional<Sample> sample;
+    if (shown && drawn)
+        sample = Sample{shown->first, 0, shown->second, drawn->first, drawn->second};
     // The first frame may still show "Loading" while the (empty) stored session is checked: memory is read
     // a second later, with the sign-in screen up.
     if (sample) {
@@ -132,7 +156,8 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
     process.kill();
     process.waitForFinished();
     if (!sample)
-        std::fprintf(stderr, "%s showed no window:\n%s\n", qPrintable(program), output.constData());
+        std::fprintf(stderr, "%s showed no window or no sign-in screen:\n%s\n", qPrintable(program),
+                     output.constData());
     return sample;
 }
 
@@ -170,6 +195,7 @@ int main(int argc, char **argv)
     std::array<Side, 3> sides{Side{kovs, {}, {}}, Side{self, {QStringLiteral("--bare")}, {}},
                               Side{self, {QStringLiteral("--bare-text")}, {}}};
     auto &[appSide, bareSide, textSide] = sides;
+    const std::string loadBefore = kov::bench::machineLoad();
     // One start of each side, not counted, fills the shader caches every side then starts with.
     QTemporaryDir cache;
     for (const Side &side : sides)
@@ -199,28 +225,44 @@ int main(int argc, char **argv)
             values.push_back(sample.*field);
         return median(values);
     };
+    const bool software = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    std::printf("bench_start, %s drawing, %d rounds, %s at the start, %s at the end\n",
+                software ? "software" : "the platform's", rounds, loadBefore.c_str(),
+                kov::bench::machineLoad().c_str());
+    const auto drawnSlower = [](const Sample &a, const Sample &b) { return a.drawnMilliseconds / b.drawnMilliseconds; };
+    const auto drawn = figure(appSide, textSide, drawnSlower);
+    std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.30x: %s\n",
+                "sign-in screen drawn, app / bare window with one text", drawn[0], drawn[1], drawn[2],
+                of(appSide, &Sample::drawnMilliseconds), of(textSide, &Sample::drawnMilliseconds),
+                drawn[0] <= 1.3 ? "met" : "NOT MET");
+    // The same in processor time (all threads), which a machine busy with other work disturbs less.
+    const auto drawnProcessor = figure(appSide, textSide, [](const Sample &a, const Sample &b) {
+        return a.drawnProcessorMilliseconds / std::max(1.0, b.drawnProcessorMilliseconds);
+    });
+    std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock's figure)\n",
+                "  the same in processor time", drawnProcessor[0], drawnProcessor[1], drawnProcessor[2],
+                of(appSide, &Sample::drawnProcessorMilliseconds), of(textSide, &Sample::drawnProcessorMilliseconds));
     const auto slower = [](const Sample &a, const Sample &b) { return a.milliseconds / b.milliseconds; };
     const auto time = figure(appSide, bareSide, slower);
-    std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms, %d rounds; goal <= 1.25x: %s\n",
-                "start to first frame, app at sign-in / bare window", time[0], time[1], time[2],
-                of(appSide, &Sample::milliseconds), of(bareSide, &Sample::milliseconds), rounds,
+    std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms; goal <= 1.25x: %s\n",
+                "start to first frame, app / bare window", time[0], time[1], time[2],
+                of(appSide, &Sample::milliseconds), of(bareSide, &Sample::milliseconds),
                 time[0] <= 1.25 ? "met" : "NOT MET");
-    // The same start in processor time (all threads), which a machine busy with other work disturbs less.
     const auto processor = figure(appSide, bareSide, [](const Sample &a, const Sample &b) {
         return a.processorMilliseconds / std::max(1.0, b.processorMilliseconds);
     });
-    std::printf("%-58s %.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock figure)\n",
+    std::printf("%-58s %6.2fx (%.2f-%.2f), %.0f ms vs %.0f ms (for reading the clock's figure)\n",
                 "  the same in processor time", processor[0], processor[1], processor[2],
                 of(appSide, &Sample::processorMilliseconds), of(bareSide, &Sample::processorMilliseconds));
     const auto extra = [](const Sample &a, const Sample &b) { return a.residentMegabytes - b.residentMegabytes; };
     const auto memory = figure(appSide, bareSide, extra);
-    std::printf("%-58s +%.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB; goal <= +25 MB: %s\n",
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB; goal <= +25 MB: %s\n",
                 "resident memory, app at sign-in - bare window", memory[0], memory[1], memory[2],
                 of(appSide, &Sample::residentMegabytes), of(bareSide, &Sample::residentMegabytes),
                 memory[0] <= 25 ? "met" : "NOT MET");
     const auto text = figure(textSide, bareSide, extra);
     const auto textTime = figure(textSide, bareSide, slower);
-    std::printf("%-58s %+.1f MB (%.1f-%.1f), %.2fx in time (not judged: what any text costs)\n",
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.2fx in time (not judged: what any text costs)\n",
                 "  bare window with one line of text - bare window", text[0], text[1], text[2], textTime[0]);
     return 0;
 }

@@ -1,11 +1,14 @@
 // What one streamed chunk of a reply costs on screen: the delta applied to the conversation model, then the
 // transcript's list laid out and drawn for one frame (offscreen, software drawing), as when a reply streams
 // at 50 chunks a second and each one is shown. Each ratio's two sides run in turns in one loop:
-// - a delta extending a reply of 2, 8 or 20 KB against one extending a reply of 1 KB (goal: at 20 KB within
-//   1.2x): a delta lays out only the part of the reply it extends;
+// - a delta extending a reply of 20 KB and one of 50 KB, each against one extending a reply of 1 KB of the
+//   same shape (goal: within 1.2x), in three shapes: paragraphs of inline Markdown (the deltas now and then
+//   end one), one paragraph with no blank line, and an open code block: a delta lays out only the part of
+//   the reply it extends, whatever the reply's shape;
 // - a transcript of 5,000 rows against one of 10 (goal: within 1.2x): the list makes rows only for what is
 //   on screen.
-// Before the timings it prints what a shown transcript of 10,000 messages adds to resident memory.
+// Before the timings it measures what the process spends once a reply has ended and stays on screen.
+// The whole app's memory and its processor time while a reply streams are bench_app's.
 
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
@@ -19,7 +22,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -30,6 +32,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,10 +46,25 @@ namespace {
 // Deltas shown before the reply starts over, so its text stays near the length it is measured at.
 constexpr int deltasPerReply = 100;
 
-// A reply of `length` characters: paragraphs of inline Markdown, as a Kov writes them. Its last paragraph,
-// the one the deltas extend, is the same at every length (or the whole reply, when shorter), so replies of
-// different lengths differ only in what came before.
-QString reply(int length)
+// The shapes a reply streams in.
+enum class Shape { paragraphs, oneParagraph, codeBlock };
+
+const char *shapeName(Shape shape)
+{
+    switch (shape) {
+    case Shape::paragraphs: return "paragraphs";
+    case Shape::oneParagraph: return "one paragraph";
+    case Shape::codeBlock: return "open code block";
+    }
+    return "";
+}
+
+// A reply of `length` characters in the given shape. In paragraphs of inline Markdown, as a Kov writes them,
+// its last paragraph, the one the deltas extend, is the same at every length (or the whole reply, when
+// shorter), so replies of different lengths differ only in what came before. One paragraph is the same
+// sentences with no blank line between them; a code block is lines of code after its opening fence, never
+// closed.
+QString reply(Shape shape, int length)
 {
     static const QString sentence = QStringLiteral(
         "Here is **a point** worth making about `the code` and [the notes](https://example.com/notes). ");
@@ -62,10 +80,42 @@ QString reply(int length)
         }
         return text.first(size);
     };
-    constexpr int lastParagraph = 200;
-    if (length <= lastParagraph + 2)
-        return paragraphs(length);
-    return paragraphs(length - lastParagraph - 2) + QStringLiteral("\n\n") + paragraphs(lastParagraph);
+    switch (shape) {
+    case Shape::paragraphs: {
+        constexpr int lastParagraph = 200;
+        if (length <= lastParagraph + 2)
+            return paragraphs(length);
+        return paragraphs(length - lastParagraph - 2) + QStringLiteral("\n\n") + paragraphs(lastParagraph);
+    }
+    case Shape::oneParagraph: {
+        QString text;
+        while (text.size() < length)
+            text += sentence;
+        return text.first(length);
+    }
+    case Shape::codeBlock: {
+        QString text = QStringLiteral("```cpp\n");
+        for (int line = 0; text.size() < length; ++line)
+            text += QStringLiteral("    value_%1 = compute(value_%2, %3); // step %1\n")
+                        .arg(line)
+                        .arg(line - 1)
+                        .arg(line * 7);
+        return text.first(length);
+    }
+    }
+    return {};
+}
+
+// The `count`th delta of a reply of that shape: a word, and now and then the end of a sentence, a paragraph
+// or a line of code.
+QString deltaText(Shape shape, int count)
+{
+    switch (shape) {
+    case Shape::paragraphs: return count % 40 == 0 ? QStringLiteral(" word.\n\n") : QStringLiteral(" word");
+    case Shape::oneParagraph: return count % 13 == 0 ? QStringLiteral(" word.") : QStringLiteral(" word");
+    case Shape::codeBlock: return count % 8 == 0 ? QStringLiteral(";\n    value") : QStringLiteral(" + value");
+    }
+    return {};
 }
 
 QDateTime at(qint64 second)
@@ -87,7 +137,8 @@ EventEnvelope envelope(qint64 sequence, EventPayload payload)
     return e;
 }
 
-Message message(const QString &id, qint64 sequence, MessageStatus status, int replyLength = 0)
+Message message(const QString &id, qint64 sequence, MessageStatus status, Shape shape = Shape::paragraphs,
+                int replyLength = 0)
 {
     Message m;
     m.id = id;
@@ -95,7 +146,7 @@ Message message(const QString &id, qint64 sequence, MessageStatus status, int re
     m.role = sequence % 2 ? MessageRole::user : MessageRole::assistant;
     m.content = QStringLiteral("A message of a few words, as most of them are.");
     if (status == MessageStatus::streaming)
-        m.content = reply(replyLength);
+        m.content = reply(shape, replyLength);
     m.sequence = sequence;
     m.runId = QStringLiteral("run_1");
     m.status = status;
@@ -111,10 +162,11 @@ struct Shown
     QQuickWindow window;
     std::unique_ptr<QObject> list;
     qint64 sequence = 0;
-
+    Shape shape;
     int deltas = 0;
 
-    Shown(QQmlEngine &engine, int rows, int replyLength)
+    Shown(QQmlEngine &engine, int rows, Shape shape, int replyLength)
+        : shape(shape)
     {
         Kov kov;
         kov.id = QStringLiteral("kov_1");
@@ -129,7 +181,7 @@ struct Shown
                                                                           MessageStatus::complete))));
         model->sync()->apply(envelope(
             sequence, EventPayload(EventType::messageCreated, message(QStringLiteral("streaming"), sequence,
-                                                                      MessageStatus::streaming, replyLength))));
+                                                                      MessageStatus::streaming, shape, replyLength))));
         screen.setKov(kov);
         screen.setConversation(model.get());
         QQmlComponent component(&engine);
@@ -158,10 +210,9 @@ struct Shown
         model->sync()->apply(envelope(sequence, EventPayload(EventType::messageCompleted, whole)));
     }
 
-    // A word, and now and then the end of a paragraph.
     void delta()
     {
-        const QString text = ++deltas % 40 == 0 ? QStringLiteral(" word.\n\n") : QStringLiteral(" word");
+        const QString text = deltaText(shape, ++deltas);
         model->sync()->apply(envelope(
             ++sequence, EventPayload(EventType::messageDelta, MessageDelta{QStringLiteral("streaming"), text})));
     }
@@ -172,12 +223,14 @@ struct Stream
 {
     QQmlEngine &engine;
     int rows;
+    Shape shape;
     int replyLength;
     std::unique_ptr<Shown> shown;
 
-    Stream(QQmlEngine &engine, int rows, int replyLength)
+    Stream(QQmlEngine &engine, int rows, Shape shape, int replyLength)
         : engine(engine)
         , rows(rows)
+        , shape(shape)
         , replyLength(replyLength)
     {}
 
@@ -190,7 +243,7 @@ struct Stream
                 [this] {
                     if (!shown || shown->deltas >= deltasPerReply) {
                         shown.reset();
-                        shown = std::make_unique<Shown>(engine, rows, replyLength);
+                        shown = std::make_unique<Shown>(engine, rows, shape, replyLength);
                         // What the fixtures left to delete and the script heap they filled are not a
                         // delta's cost: left for later, they fell on the timed deltas, more of them the
                         // longer the reply.
@@ -211,63 +264,37 @@ QQmlEngine &engine()
     return *engine;
 }
 
-// A delta extending a reply of `range(0)` characters against one extending a reply of 1,000.
+// A delta extending a reply of `range(1)` characters in the shape `range(0)`, against one extending a reply of
+// 1,000 characters in the same shape.
 void deltaByReplyLength(benchmark::State &state)
 {
-    Stream longer(engine(), 10, int(state.range(0)));
-    Stream shorter(engine(), 10, 1000);
+    const auto shape = Shape(state.range(0));
+    Stream longer(engine(), 10, shape, int(state.range(1)));
+    Stream shorter(engine(), 10, shape, 1000);
     bench::alternate(state, longer.side(), shorter.side(), 1);
 }
-BENCHMARK(deltaByReplyLength)->Arg(44)->Arg(2000)->Arg(8000)->Arg(20000)->Iterations(300)->Repetitions(5);
+constexpr int replyLengths[] = {20000, 50000};
+constexpr Shape shapes[] = {Shape::paragraphs, Shape::oneParagraph, Shape::codeBlock};
+BENCHMARK(deltaByReplyLength)
+    ->ArgsProduct({{int(Shape::paragraphs), int(Shape::oneParagraph), int(Shape::codeBlock)}, {20000, 50000}})
+    ->Iterations(200)
+    ->Repetitions(5);
 
 // A delta at the end of a transcript of 5,000 rows against one of 10.
 void deltaByTranscriptRows(benchmark::State &state)
 {
-    Stream longer(engine(), 5000, 44);
-    Stream shorter(engine(), 10, 44);
+    Stream longer(engine(), 5000, Shape::paragraphs, 44);
+    Stream shorter(engine(), 10, Shape::paragraphs, 44);
     bench::alternate(state, longer.side(), shorter.side(), 1);
 }
 BENCHMARK(deltaByTranscriptRows)->Iterations(300)->Repetitions(5);
-
-// This process's resident memory, in megabytes.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
-// What a transcript of 10,000 messages adds to resident memory, shown at its end, over a bare window of the
-// same size drawn by the same engine: the conversation's rows, the list's delegates near the viewport and
-// what they hold. Measured once, before the timings, while the heap is still fresh.
-double transcriptFootprint()
-{
-    QQuickWindow bare;
-    bare.resize(820, 600);
-    QQmlComponent rectangle(&engine());
-    rectangle.setData("import QtQuick\nRectangle { width: 820; height: 600; color: \"white\" }",
-                      QUrl(QStringLiteral("qrc:/bench/Bare.qml")));
-    std::unique_ptr<QObject> filler(rectangle.create());
-    qobject_cast<QQuickItem *>(filler.get())->setParentItem(bare.contentItem());
-    bare.show();
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(bare.grabWindow().constBits());
-    const double before = residentMegabytes();
-    Shown shown(engine(), 10000, 2000);
-    shown.frame();
-    return residentMegabytes() - before;
-}
 
 // The share of a core the process takes while nothing moves: a reply streamed, ended and left on screen
 // (after a moment for what the end starts to settle), over two seconds. An animation or a timer left running
 // where nothing shows shows up here.
 double idleCoreShareAfterReply()
 {
-    Shown shown(engine(), 10, 2000);
+    Shown shown(engine(), 10, Shape::paragraphs, 2000);
     for (int i = 0; i < 20; ++i) {
         shown.delta();
         shown.frame();
@@ -303,24 +330,24 @@ int main(int argc, char **argv)
     Theme theme(nullptr);
     Theme::provideInstance(&theme);
     benchmark::Initialize(&argc, argv);
-    const double footprint = transcriptFootprint();
     const double idleShare = idleCoreShareAfterReply();
+    const std::string loadBefore = bench::machineLoad();
     bench::RatioReporter reporter;
+    // Google Benchmark's own table on standard error: standard output holds only the judged rows.
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n");
-    reporter.printRatio("deltaByReplyLength/44", "a delta on screen, reply of 44 chars / of 1 KB", 1.2);
-    reporter.printRatio("deltaByReplyLength/2000", "a delta on screen, reply of 2 KB / of 1 KB", 1.2);
-    reporter.printRatio("deltaByReplyLength/8000", "a delta on screen, reply of 8 KB / of 1 KB", 1.2);
-    reporter.printRatio("deltaByReplyLength/20000", "a delta on screen, reply of 20 KB / of 1 KB", 1.2);
+    std::printf("bench_transcript, %s at the start, %s at the end\n", loadBefore.c_str(), bench::machineLoad().c_str());
+    for (const Shape shape : shapes) {
+        for (const int length : replyLengths) {
+            const std::string name = "deltaByReplyLength/" + std::to_string(int(shape)) + "/" + std::to_string(length);
+            const std::string label = "a delta on screen, " + std::string(shapeName(shape)) + ", " +
+                                      std::to_string(length / 1000) + " KB / 1 KB";
+            reporter.printRatio(name, label.c_str(), 1.2);
+        }
+    }
     reporter.printRatio("deltaByTranscriptRows", "a delta on screen, 5,000 rows / 10 rows", 1.2);
-    double median, low, high;
-    if (reporter.spread("deltaByReplyLength/20000", "over_us", median, low, high))
-        std::printf("%-58s %6.0f us (%.0f-%.0f): %.1f%% of a core at 50 deltas a second, goal <= 10%%: %s\n",
-                    "one delta applied and drawn, reply of 20 KB", median, low, high, median / 200,
-                    median / 200 <= 10 ? "met" : "NOT MET");
-    std::printf("%-58s %6.1f MB over a bare window of the same engine\n",
-                "resident memory, a transcript of 10,000 messages shown", footprint);
     // Nothing at all is the goal; a tenth of a percent leaves room for the clock's own reading.
     std::printf("%-58s %6.2f%% of a core, goal 0%%: %s\n", "idle after a reply ended, on screen", idleShare,
                 idleShare < 0.1 ? "met" : "NOT MET");

@@ -5,6 +5,8 @@
 // the measuring thread; each repetition gives one ratio, and the report
 // prints the median with its spread and the goal it is judged by.
 
+#include "machineload.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,34 +36,36 @@ inline double threadCpuNs()
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
+// Runs every side in turns, `turn` calls each per iteration, the side that goes first moving on by one each
+// iteration so that none always runs on a warm cache; gives each side's time per call, in nanoseconds.
+inline std::vector<double> inTurns(benchmark::State &state, const std::vector<Side> &sides, int turn)
+{
+    std::vector<double> ns(sides.size(), 0.0);
+    std::size_t first = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            const std::size_t at = (first + i) % sides.size();
+            sides[at].prepare();
+            const double start = threadCpuNs();
+            for (int call = 0; call < turn; ++call)
+                sides[at].run();
+            ns[at] += threadCpuNs() - start;
+        }
+        first = (first + 1) % sides.size();
+    }
+    const double calls = double(state.iterations()) * turn;
+    for (double &side : ns)
+        side /= calls;
+    return ns;
+}
+
 // Runs `over` and `under` in turns of `turn` calls each; reports both times per call and their ratio.
 inline void alternate(benchmark::State &state, const Side &over, const Side &under, int turn)
 {
-    double overNs = 0;
-    double underNs = 0;
-    const auto timed = [turn](const Side &side) {
-        side.prepare();
-        const double start = threadCpuNs();
-        for (int i = 0; i < turn; ++i)
-            side.run();
-        return threadCpuNs() - start;
-    };
-    bool overFirst = true;
-    for (auto _ : state) {
-        // Which side goes first changes every turn, so neither always runs on a warm cache.
-        if (overFirst) {
-            overNs += timed(over);
-            underNs += timed(under);
-        } else {
-            underNs += timed(under);
-            overNs += timed(over);
-        }
-        overFirst = !overFirst;
-    }
-    const double calls = double(state.iterations()) * turn;
-    state.counters["over_us"] = overNs / calls / 1000;
-    state.counters["under_us"] = underNs / calls / 1000;
-    state.counters["ratio"] = underNs > 0 ? overNs / underNs : 0;
+    const std::vector<double> ns = inTurns(state, {over, under}, turn);
+    state.counters["over_us"] = ns[0] / 1000;
+    state.counters["under_us"] = ns[1] / 1000;
+    state.counters["ratio"] = ns[1] > 0 ? ns[0] / ns[1] : 0;
 }
 
 // Keeps every repetition's counters of each benchmark, and prints the ratios at the end.

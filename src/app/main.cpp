@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QWindow>
@@ -97,17 +98,56 @@ int main(int argc, char *argv[])
         quickWindow && logStart().isDebugEnabled()) {
         // Marked on the thread that drew the frame, the moment it is on screen: a queued mark would wait for
         // whatever the window's thread does next (building the sign-in screen) and count that too.
-        auto marked = std::make_shared<std::atomic_flag>();
+        struct Marks
+        {
+            std::atomic_flag windowShown;
+            // The first frame may still say "Loading": the sign-in screen is drawn in the first frame whose
+            // scene was synchronised with its view shown. It is looked for while the scene is synchronised
+            // (the window's thread waits meanwhile), until it or the main view is found.
+            std::atomic_bool signInSynchronised = false;
+            std::atomic_bool lookedFor = false;
+            std::atomic_flag signInDrawn;
+        };
+        auto marks = std::make_shared<Marks>();
+        QObject::connect(
+            quickWindow, &QQuickWindow::afterSynchronizing, quickWindow,
+            [marks, quickWindow] {
+                if (marks->lookedFor)
+                    return;
+                // The screens are loaded by the root view, two levels down.
+                QList<QQuickItem *> items = quickWindow->contentItem()->childItems();
+                for (int depth = 0; depth < 3 && !marks->lookedFor; ++depth) {
+                    QList<QQuickItem *> below;
+                    for (QQuickItem *item : std::as_const(items)) {
+                        const QString name = item->objectName();
+                        if ((name == u"signInView"_s || name == u"mainView"_s) && item->isVisible()) {
+                            marks->signInSynchronised = name == u"signInView"_s;
+                            marks->lookedFor = true;
+                        }
+                        below.append(item->childItems());
+                    }
+                    items = below;
+                }
+            },
+            Qt::DirectConnection);
         QObject::connect(
             quickWindow, &QQuickWindow::frameSwapped, quickWindow,
-            [marked, &sinceStart] {
-                if (marked->test_and_set())
+            [marks, &sinceStart] {
+                const bool first = !marks->windowShown.test_and_set();
+                const bool signIn = marks->signInSynchronised && !marks->signInDrawn.test_and_set();
+                if (!first && !signIn)
                     return;
                 // Processor time too: on a busy machine it moves far less than the time on the clock.
                 timespec used{};
                 clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-                qCDebug(logStart, "window shown %lld ms after start, %lld ms of processor time",
-                        qint64(sinceStart.elapsed()), qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
+                const qint64 elapsed = sinceStart.elapsed();
+                const qint64 processor = qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
+                if (first)
+                    qCDebug(logStart, "window shown %lld ms after start, %lld ms of processor time", elapsed,
+                            processor);
+                if (signIn)
+                    qCDebug(logStart, "sign-in screen drawn %lld ms after start, %lld ms of processor time", elapsed,
+                            processor);
             },
             Qt::DirectConnection);
     }
