@@ -445,7 +445,8 @@ int runApp(int argc, char **argv)
     services.cache = std::make_shared<FileCacheStore>(*cacheFolder);
     services.hintStore = std::make_shared<SettingsSignInHintStore>();
     services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
-    services.webAuthenticator = std::make_shared<SystemWebAuthenticator>([](const QUrl &) { return false; });
+    services.webAuthenticator =
+        std::make_shared<SystemWebAuthenticator>([](const QUrl &, std::function<void()>) { return false; });
     services.tempFiles = std::make_shared<TempFileStore>(TempFileStore::defaultDirectory());
     services.installationIds = std::make_shared<SettingsInstallationIDStore>();
     services.pushSettings = std::make_shared<SettingsPushSettings>();
@@ -518,7 +519,13 @@ public:
                 environment.insert(it.key(), it.value());
         }
         m_process.setProcessEnvironment(environment);
-        m_process.start(program, arguments);
+        // A heap profile of the app, for whoever looks for where its memory goes: KOVS_BENCH_HEAPTRACK names the
+        // file heaptrack writes (heaptrack_print reads it).
+        const QString profile = qEnvironmentVariable("KOVS_BENCH_HEAPTRACK");
+        if (!profile.isEmpty() && arguments.value(0) == u"--app")
+            m_process.start(u"heaptrack"_s, QStringList{u"-o"_s, profile, program} + arguments);
+        else
+            m_process.start(program, arguments);
     }
 
     ~Child()

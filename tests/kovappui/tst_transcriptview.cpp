@@ -172,6 +172,38 @@ private slots:
         QTRY_VERIFY(shown.atEnd());
     }
 
+    // Rows scrolled far out of view keep nothing made for their delegates: once the view settles, the
+    // transcript holds block lists only for the rows the view still has made.
+    void rowsOutOfViewLetGoOfTheirBlocks()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(1, 50));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        while (!shown.list->property("atYBeginning").toBool()) {
+            shown.list->setProperty("contentY", shown.contentY() - 150);
+            QTest::qWait(1);
+        }
+        QVERIFY(model.transcript()->madeBlockLists() > 40);
+        QMetaObject::invokeMethod(shown.list, "showEnd");
+        QTRY_VERIFY(shown.atEnd());
+        QTRY_VERIFY_WITH_TIMEOUT(model.transcript()->madeBlockLists() <= shown.rows().size(),
+                                 4 * TranscriptModel::sweepInterval);
+        // What the view shows still draws from its lists, and a row scrolled back in gets one anew.
+        QVERIFY(shown.onScreen().contains(u"m50"_s));
+        QTest::qWait(3 * TranscriptModel::sweepInterval);
+        const QHash<QString, QQuickItem *> made = shown.rows();
+        for (auto it = made.cbegin(); it != made.cend(); ++it)
+            QVERIFY2(it.value()->property("blocks").value<QObject *>() == model.transcript()->blocks(it.key()),
+                     qPrintable(it.key()));
+        QTest::keyClick(&shown.window, Qt::Key_Home);
+        QTRY_VERIFY(shown.onScreen().contains(u"m1"_s));
+        QVERIFY(model.transcript()->blocks(u"m1"_s));
+        QCOMPARE(shown.rows().value(u"m1"_s)->property("blocks").value<QObject *>(),
+                 model.transcript()->blocks(u"m1"_s));
+    }
+
     // Tab goes from the list to "Load earlier messages", then to each row's buttons in order, bringing each
     // into view; Return, Enter or Space works the focused button.
     void theKeyboardReachesTheRows_data()

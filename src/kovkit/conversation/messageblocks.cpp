@@ -2,6 +2,8 @@
 
 #include "core/coding.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -109,6 +111,17 @@ MessageBlockListModel::MessageBlockListModel(QObject *parent)
     : ListModel(
           QMetaEnum::fromType<Role>(), [](const MessageBlock &block) { return block.key; }, parent)
 {}
+
+bool MessageBlockListModel::isWatched() const
+{
+    static const QMetaMethod signalsHeard[] = {QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted),
+                                               QMetaMethod::fromSignal(&QAbstractItemModel::modelReset),
+                                               QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged),
+                                               QMetaMethod::fromSignal(&MessageBlockListModel::countChanged),
+                                               QMetaMethod::fromSignal(&MessageBlockListModel::relisted)};
+    return std::any_of(std::begin(signalsHeard), std::end(signalsHeard),
+                       [this](const QMetaMethod &method) { return isSignalConnected(method); });
+}
 
 QVariant MessageBlockListModel::roleData(const MessageBlock &row, int role) const
 {

@@ -98,6 +98,8 @@ public:
     void relist(const ChatMessage &message, bool textChanged);
     // The message's text changed and nothing else.
     void textChanged();
+    // Whether anything listens to the list: a view listing its blocks, a binding of its count, a watch.
+    bool isWatched() const;
 
 Q_SIGNALS:
     // After a relist that changed any block: one signal for one change of the row, however many blocks it

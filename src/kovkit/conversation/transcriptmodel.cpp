@@ -20,7 +20,10 @@ QStringList namesOf(const QList<FileRef> &files)
 TranscriptModel::TranscriptModel(QObject *parent)
     : ListModel<ChatMessage>(
           QMetaEnum::fromType<Role>(), [](const ChatMessage &row) { return row.id; }, parent)
-{}
+{
+    m_sweeper.setInterval(sweepInterval);
+    connect(&m_sweeper, &QTimer::timeout, this, &TranscriptModel::sweep);
+}
 
 QVariant TranscriptModel::roleData(const ChatMessage &row, int role) const
 {
@@ -60,6 +63,7 @@ QVariant TranscriptModel::data(const QModelIndex &index, int role) const
 
 MessageBlockListModel *TranscriptModel::blocks(const QString &id) const
 {
+    m_askedSinceSweep.insert(id);
     if (MessageBlockListModel *made = m_blocks.value(id))
         return made;
     const ChatMessage *row = message(id);
@@ -75,7 +79,37 @@ MessageBlockListModel *TranscriptModel::blocks(const QString &id) const
     });
     blocks->relist(*row, true);
     m_blocks.insert(id, blocks);
+    if (!m_sweeper.isActive())
+        m_sweeper.start();
     return blocks;
+}
+
+void TranscriptModel::sweep()
+{
+    // Only once the views have settled (nothing asked for a list since the last sweep), and only what nothing
+    // watched at two such sweeps in a row: a list asked for by a delegate still being made is never taken from
+    // it, and a view that moves makes and drops no list on the way.
+    if (!std::exchange(m_askedSinceSweep, {}).isEmpty())
+        return;
+    QSet<QString> unwatched;
+    QList<MessageBlockListModel *> leaving;
+    for (auto it = m_blocks.begin(); it != m_blocks.end();) {
+        if (it.value()->isWatched()) {
+            ++it;
+        } else if (m_unwatched.contains(it.key())) {
+            leaving.append(it.value());
+            it = m_blocks.erase(it);
+        } else {
+            unwatched.insert(it.key());
+            ++it;
+        }
+    }
+    m_unwatched = std::move(unwatched);
+    // A list stops being watched without a word (its view's delegate goes): the timer runs while any is held,
+    // and the next list made starts it again.
+    if (m_blocks.isEmpty())
+        m_sweeper.stop();
+    release(leaving);
 }
 
 void TranscriptModel::release(const QList<MessageBlockListModel *> &blocks)
@@ -97,8 +131,10 @@ void TranscriptModel::endRemove()
 {
     // Off the index before the views hear of it, so nothing finds a leaving row's blocks.
     QList<MessageBlockListModel *> leaving;
-    for (const QString &id : std::exchange(m_leaving, {}))
+    for (const QString &id : std::exchange(m_leaving, {})) {
         leaving.append(m_blocks.take(id));
+        m_unwatched.remove(id);
+    }
     ListModel::endRemove();
     release(leaving);
 }
@@ -122,6 +158,7 @@ void TranscriptModel::endReset()
 {
     // The old rows' lists go once the views let go of them; the new rows get lists of their own when asked.
     const QList<MessageBlockListModel *> old = std::exchange(m_blocks, {}).values();
+    m_unwatched.clear();
     ListModel::endReset();
     release(old);
 }

@@ -7,13 +7,17 @@
 // goes through the store's index, so a change costs the same whatever the transcript's length.
 //
 // Each row has its list of blocks (what the row draws, typed), made from the row when first asked for (a view
-// asks only for the rows it draws, so a long transcript holds lists only for those), listed anew from the row
-// at each of its changes from then on, and let go (deleted later, as a view may still hold it) when the row
-// leaves.
+// asks only for the rows it draws), listed anew from the row at each of its changes from then on, and let go
+// (deleted later, as a view may still hold it) when the row leaves, or once nothing has watched it for two
+// sweeps in a row: a row scrolled far out of view keeps nothing made for its delegate, so a long transcript
+// holds lists only for the rows its views draw. A row asked for again gets a new list, made from the row.
 
 #include "conversation/chatmessage.h"
 #include "conversation/messageblocks.h"
 #include "core/listmodel.h"
+
+#include <QSet>
+#include <QTimer>
 
 namespace kov {
 
@@ -55,6 +59,10 @@ public:
     Q_INVOKABLE kov::MessageBlockListModel *blocks(const QString &id) const;
     // How many rows' lists have been made (and not let go).
     qsizetype madeBlockLists() const { return m_blocks.size(); }
+    // Once the views have settled, lets go of the lists that nothing watched at the last sweep nor since; a
+    // timer runs it while lists are held, every `sweepInterval`.
+    void sweep();
+    static constexpr int sweepInterval = 1000;
     // As the base reads it, except that asking for a row's blocks makes them.
     QVariant data(const QModelIndex &index, int role) const override;
 
@@ -71,6 +79,9 @@ private:
 
     // Made from a const read, as a view asks for them; owned by this model.
     mutable QHash<QString, MessageBlockListModel *> m_blocks;
+    mutable QSet<QString> m_askedSinceSweep;
+    QSet<QString> m_unwatched; // at the last sweep
+    mutable QTimer m_sweeper;
     QStringList m_leaving;
 };
 
