@@ -1,5 +1,6 @@
 // "Attach file…" where the desktop offers no file chooser of its own: Qt Quick's own dialog opens in the
-// user's home folder (not the folder the app was started from), lists it, and shows its filter whole.
+// user's home folder (not the folder the app was started from), lists there only the files its filter names,
+// and shows its filter whole.
 
 #include "asynctest.h"
 #include "quicktest.h"
@@ -57,12 +58,15 @@ private slots:
 
 void TestAttachDialog::opensInTheHomeFolderWithItsFilterWhole()
 {
-    // A home folder with one file in it, and a working folder elsewhere.
+    // A home folder with a file the filter names and a text file it does not, and a working folder elsewhere.
     QTemporaryDir home;
     QTemporaryDir elsewhere;
-    QFile file(home.filePath(u"quarterly.csv"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    for (const QString &name : {u"quarterly.csv"_s, u"server.log"_s}) {
+        QFile file(home.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("2026-12-15 started\n");
+        file.close();
+    }
     const QByteArray oldHome = qgetenv("HOME");
     const QString oldWorking = QDir::currentPath();
     qputenv("HOME", home.path().toLocal8Bit());
@@ -100,13 +104,14 @@ void TestAttachDialog::opensInTheHomeFolderWithItsFilterWhole()
     QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
     QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.path()));
 
-    // The dialog lists the home folder.
-    const auto listing = [&] {
-        return itemsWhere(window.contentItem(), [](QQuickItem *item) {
-            return item->isVisible() && item->property("text").toString() == u"quarterly.csv"_s;
+    // The dialog lists the home folder, with the file its filter names and without the other.
+    const auto listing = [&](const QString &name) {
+        return itemsWhere(window.contentItem(), [&name](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == name;
         });
     };
-    QTRY_VERIFY2(!listing().isEmpty(), "the home folder's file is not listed");
+    QTRY_VERIFY2(!listing(u"quarterly.csv"_s).isEmpty(), "the home folder's file is not listed");
+    QVERIFY2(listing(u"server.log"_s).isEmpty(), "a file the filter does not name is listed");
 
     // The filter shows whole: its text fits its box.
     const QList<QQuickItem *> filters = itemsWhere(

@@ -7,6 +7,7 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void draftIsTheConversations();
     void sendKeepsTheTextWhenRefused();
     void stopAndSteerGoToTheRun();
+    void theFileFilterListsTheKindsItNames_data();
+    void theFileFilterListsTheKindsItNames();
 };
 
 void ComposerPresentationTest::hintLines_data()
@@ -368,6 +371,40 @@ void ComposerPresentationTest::stopAndSteerGoToTheRun()
     composer.stop();
     drainEventLoop();
     QCOMPARE(fixture.api->callCount(u"cancelRun"_s), 1);
+}
+
+// The dialog lists a file only when a pattern of the filter matches it, read as file dialogs read a filter:
+// the patterns between the brackets after its name. Each kind it names is listed; a text file of another
+// extension (a log) is not, though the filter does not name it.
+void ComposerPresentationTest::theFileFilterListsTheKindsItNames_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("text") << u"readme.txt"_s << true;
+    QTest::newRow("Markdown") << u"notes.md"_s << true;
+    QTest::newRow("CSV") << u"quarterly.csv"_s << true;
+    QTest::newRow("JSON") << u"data.json"_s << true;
+    QTest::newRow("PDF") << u"plan.pdf"_s << true;
+    QTest::newRow("a log") << u"server.log"_s << false;
+    QTest::newRow("an image") << u"photo.png"_s << false;
+}
+
+void ComposerPresentationTest::theFileFilterListsTheKindsItNames()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, listed);
+    const QStringList filters = ComposerPresentation::fileFilters();
+    QCOMPARE(filters.size(), 1);
+    const QRegularExpressionMatch read = QRegularExpression(u"^([^()]+) \\(([^()]+)\\)$"_s).match(filters.first());
+    QVERIFY2(read.hasMatch(), qPrintable(u"\"%1\" names no patterns in brackets"_s.arg(filters.first())));
+    QVERIFY(!read.captured(1).trimmed().isEmpty());
+    bool matched = false;
+    for (const QString &pattern : read.captured(2).split(u' ', Qt::SkipEmptyParts)) {
+        const QRegularExpression glob(QRegularExpression::wildcardToRegularExpression(pattern),
+                                      QRegularExpression::CaseInsensitiveOption);
+        matched = matched || glob.match(fileName).hasMatch();
+    }
+    QCOMPARE(matched, listed);
 }
 
 } // namespace tst_composerpresentation

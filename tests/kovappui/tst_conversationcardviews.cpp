@@ -1,6 +1,7 @@
 #include "conversation/filecardspresentation.h"
 #include "conversation/suggestioncardpresentation.h"
 #include "conversation/welcomepresentation.h"
+#include "conversation/worklogpresentation.h"
 #include "scenerenderer.h"
 #include "testmain.h"
 #include "theme/theme.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -172,6 +174,85 @@ private slots:
         QVERIFY2(gap >= 0 && gap <= m_theme->spacingCompact() + 1, qPrintable(QString::number(gap)));
         QVERIFY(badge->x() + badge->width() <= root->width());
         QCOMPARE(label->property("truncated").toBool(), elided);
+    }
+
+    // A step whose text wraps keeps its detail line below it, and the next step below both: in a window 640
+    // points wide, made there, and narrowed to it after it was drawn wide.
+    void aWrappedStepKeepsItsDetailBelow_data()
+    {
+        QTest::addColumn<int>("drawnAt"); // the window's width when the card is first drawn
+        QTest::newRow("made at 640") << 640;
+        QTest::newRow("narrowed to 640 after it was drawn wide") << 1040;
+    }
+    void aWrappedStepKeepsItsDetailBelow()
+    {
+        QFETCH(int, drawnAt);
+        const auto step = [](const QString &id, const QString &text, const QString &detail) {
+            WorkLogStep made;
+            made.id = id;
+            made.state = WorkLogStep::State::failed;
+            made.text = text;
+            made.detail = detail;
+            return made;
+        };
+        WorkLog log;
+        log.steps = {step(u"s1"_s,
+                          u"Searched the web for the quarterly churn figures of every region we sell in, "
+                          "the renewals of the last two years and what the analysts said about them"_s,
+                          u"The search service did not answer."_s),
+                     step(u"s2"_s, u"Read q4-draft.pdf"_s, u"The file is not available any more."_s)};
+        auto *presentation = new WorkLogPresentation;
+        presentation->setLog(log);
+        QQmlComponent component(m_engine.get(), QUrl(u"qrc:/Kovs/Conversation/WorkLogCard.qml"_s));
+        m_created.reset(component.createWithInitialProperties({{u"workLog"_s, QVariant::fromValue(presentation)}}));
+        QVERIFY2(m_created, qPrintable(component.errorString()));
+        presentation->setParent(m_created.get()); // goes after the card that reads it
+        m_window = std::make_unique<QQuickWindow>();
+        auto *card = qobject_cast<QQuickItem *>(m_created.get());
+        card->setParentItem(m_window->contentItem());
+        const auto fit = [&](int width) {
+            m_window->resize(width, 600);
+            card->setWidth(width);
+            m_window->grabWindow();
+        };
+        m_window->show();
+        fit(drawnAt);
+        fit(640);
+
+        // Each step's text, then its detail, top to bottom, none over another.
+        QList<QQuickItem *> parts;
+        QList<QQuickItem *> items{card};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            items.append(item->childItems());
+            if (!item->isVisible())
+                continue;
+            const QString text = item->property("text").toString();
+            if (item->inherits("QQuickTextEdit") || text.startsWith(u"The "_s))
+                parts.append(item);
+        }
+        QCOMPARE(parts.size(), 4);
+        std::sort(parts.begin(), parts.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        QVERIFY2(parts.first()->property("lineCount").toInt() > 1, "the first step's text does not wrap");
+        for (int i = 0; i < parts.size(); ++i) {
+            QQuickItem *part = parts.at(i);
+            // Its lines fit its own box,
+            QVERIFY2(part->property("contentHeight").toReal() <= part->height() + 0.5,
+                     qPrintable(u"part %1: %2 high in a box of %3"_s.arg(i)
+                                    .arg(part->property("contentHeight").toReal())
+                                    .arg(part->height())));
+            // and that box ends before the next part starts.
+            if (i + 1 < parts.size()) {
+                const qreal bottom = part->mapToScene(QPointF(0, part->height())).y();
+                const qreal next = parts.at(i + 1)->mapToScene(QPointF()).y();
+                QVERIFY2(
+                    bottom <= next + 0.5,
+                    qPrintable(u"part %1 ends at %2, over part %3 at %4"_s.arg(i).arg(bottom).arg(i + 1).arg(next)));
+            }
+        }
+        QVERIFY(card->height() >= parts.last()->mapToItem(card, QPointF(0, parts.last()->height())).y());
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -149,6 +150,61 @@ private slots:
         screen.setEditor(&editor);
         QCOMPARE(screen.sourceNote(), note);
         QCOMPARE(screen.saveText(), save);
+    }
+
+    // Beside Save: the first problem, else the review a new skill still needs, else the last save's failure (in
+    // the alert colour); nothing while Save can go ahead, while it runs, or for an edit that changed nothing.
+    void editorSaveNote_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("reviewed");
+        QTest::addColumn<bool>("failedSave");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("alert");
+        const QString review = u"Review is required before a new skill is saved."_s;
+        QTest::newRow("a new skill without a name")
+            << false << QString() << true << false << u"Give the skill a name."_s << false;
+        QTest::newRow("a new skill, not reviewed") << false << u"Weekly"_s << false << false << review << false;
+        QTest::newRow("a new skill ready to save") << false << u"Weekly"_s << true << false << QString() << false;
+        QTest::newRow("a save that failed")
+            << false << u"Weekly"_s << true << true << APIError::network({}).userMessage() << true;
+        QTest::newRow("an edit that changed nothing") << true << u"S"_s << false << false << QString() << false;
+        QTest::newRow("an edit that emptied the name")
+            << true << QString() << false << false << u"Give the skill a name."_s << false;
+    }
+    void editorSaveNote()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, name);
+        QFETCH(bool, reviewed);
+        QFETCH(bool, failedSave);
+        QFETCH(QString, note);
+        QFETCH(bool, alert);
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->fail(u"createSkill"_s, APIError::network(u"down"_s));
+        SkillEditorModel editor(
+            {}, {api}, editing ? SkillEditorModel::Mode::edit(skill(u"s"_s, u"S"_s)) : SkillEditorModel::Mode::create(),
+            editing ? std::nullopt : std::optional(skill(u"x"_s, u"S"_s).definition));
+        SkillEditorScreen screen;
+        screen.setEditor(&editor);
+        QSignalSpy changed(&screen, &SkillEditorScreen::saveNoteChanged);
+        editor.setName(name);
+        editor.setReviewed(reviewed);
+        if (failedSave) {
+            api->hold(u"createSkill"_s);
+            screen.save();
+            QVERIFY(editor.isSaving());
+            QCOMPARE(screen.saveNote(), QString());
+            api->release(u"createSkill"_s);
+            QTRY_VERIFY(!editor.isSaving());
+        }
+        QCOMPARE(screen.saveNote(), note);
+        QCOMPARE(screen.saveNoteIsAlert(), alert);
+        // The note follows the form: it says so each time it may have changed.
+        if (screen.saveNote() != QString())
+            QVERIFY(!changed.isEmpty());
+        kov::test::drainEventLoop();
     }
 
     // A newer revision on the service names it in all three texts of the conflict section.

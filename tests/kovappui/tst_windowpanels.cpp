@@ -9,8 +9,10 @@
 #include "connections/connectionspresentation.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
+#include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationscreen.h"
 #include "delegation/taskdetailmodel.h"
+#include "delegation/tasktreemodel.h"
 #include "files/filesmodel.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
@@ -171,6 +173,8 @@ private Q_SLOTS:
     void theSkillEditorClosesItsOwnPanel();
     void aSkillSaveRunsOnWhenItsEditorCloses_data();
     void aSkillSaveRunsOnWhenItsEditorCloses();
+    void theSkillEditorSaysWhySaveIsOffInView_data();
+    void theSkillEditorSaysWhySaveIsOffInView();
     void textTypedWhileANewKovLoadsReachesItsComposer();
     void theMemorySheetIsModalAndEscapeClosesIt();
     void aFailedMemorySaveSaysWhyInTheSheet();
@@ -190,6 +194,7 @@ private Q_SLOTS:
     void refreshFetchesTheRoutineAndItsRunsAgain();
     void refreshFetchesTheTaskOrItsTreeAgain_data();
     void refreshFetchesTheTaskOrItsTreeAgain();
+    void closingATaskPanelEndsItsLoad_data();
     void closingATaskPanelEndsItsLoad();
     void whileARoutineWorksEditAndItsConversationStayOpen_data();
     void whileARoutineWorksEditAndItsConversationStayOpen();
@@ -665,6 +670,79 @@ void TestWindowPanels::theSkillEditorClosesItsOwnPanel()
     QVERIFY(!named(w.content(), u"skillEditorPanel"_s)->property("panelId").toString().isEmpty());
     QMetaObject::invokeMethod(named(w.content(), u"cancelSkillButton"_s), "clicked");
     QTRY_COMPARE(w.panels->currentKind(), K::Skills);
+}
+
+// Why Save is off, or why the last save failed, shows where the user is: whole and in view with the form at
+// its top, though the problems, the review toggle and the error sit at the foot of a form taller than the
+// panel.
+void TestWindowPanels::theSkillEditorSaysWhySaveIsOffInView_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<bool>("reviewed");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("saveEnabled");
+    QTest::newRow("an empty new skill") << false << false << u"Give the skill a name."_s << false;
+    QTest::newRow("filled in, not reviewed")
+        << true << false << u"Review is required before a new skill is saved."_s << false;
+    QTest::newRow("a save that failed") << true << true << APIError::network({}).userMessage() << true;
+}
+
+void TestWindowPanels::theSkillEditorSaysWhySaveIsOffInView()
+{
+    QFETCH(bool, filled);
+    QFETCH(bool, reviewed);
+    QFETCH(QString, reason);
+    QFETCH(bool, saveEnabled);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    Skill skill = skillRecord(u"skl_9"_s, u"Trip plan"_s, u"Plans a trip"_s);
+    skill.definition.whenToUse = u"Before a trip"_s;
+    skill.definition.instructions = u"List the days and what each costs."_s;
+    skill.definition.expectedOutput = u"A plan by day"_s;
+    w.app.api->fail(u"createSkill"_s, APIError::network(u"down"_s));
+    std::shared_ptr<QObject> editor(w.app.app->makeSkillEditor(
+        SkillEditorModel::Mode::create(), filled ? std::optional(skill.definition) : std::nullopt));
+    qobject_cast<SkillEditorModel *>(editor.get())->setReviewed(reviewed);
+    w.panels->push(InspectorPanel::skillEditor(u"u1"_s, false, std::move(editor)));
+    QTRY_VERIFY(named(w.content(), u"saveSkillButton"_s));
+    QQuickItem *save = named(w.content(), u"saveSkillButton"_s);
+    if (reviewed) {
+        kov::test::click(&w.view->window, save);
+        QTRY_COMPARE(w.app.api->callCount(u"createSkill"_s), 1);
+    }
+
+    QTRY_COMPARE(save->isEnabled(), saveEnabled);
+    QQuickItem *panel = named(w.content(), u"skillEditorPanel"_s);
+    w.view->window.grabWindow(); // lays the panel out as it is drawn
+    QStringList shownWhere;
+    bool inView = false;
+    QList<QQuickItem *> items{panel};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        items.append(item->childItems());
+        if (!item->isVisible() || item->property("text").toString() != reason)
+            continue;
+        // Whole inside the window and inside every part above it that scrolls or cuts.
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QRectF seen(QPointF(0, 0), QSizeF(w.view->window.size()));
+        for (QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+            if (above->clip() || above->inherits("QQuickFlickable"))
+                seen &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+        }
+        shownWhere.append(u"%1,%2 %3x%4 in %5,%6 %7x%8"_s.arg(box.x())
+                              .arg(box.y())
+                              .arg(box.width())
+                              .arg(box.height())
+                              .arg(seen.x())
+                              .arg(seen.y())
+                              .arg(seen.width())
+                              .arg(seen.height()));
+        inView = inView || (!box.isEmpty() && seen.contains(box));
+    }
+    QVERIFY2(inView, qPrintable(u"\"%1\" shows out of view: %2"_s.arg(reason, shownWhere.join(u"; "_s))));
 }
 
 // Closing the editor while its save runs lets the save end: the library and the proposal the skill came from
@@ -1369,29 +1447,51 @@ void TestWindowPanels::refreshFetchesTheTaskOrItsTreeAgain()
     kov::test::drainEventLoop();
 }
 
-// The load a task's panel starts as it opens is the panel's: closing the panel ends it, and the task's
-// model, which the account keeps, is left idle for the next panel.
+// The load a task's panel, or a task tree's, starts as it opens is the panel's: closing the panel ends it,
+// and the model, which the account keeps, is left idle for the next panel and takes nothing from the answer.
+void TestWindowPanels::closingATaskPanelEndsItsLoad_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("a task") << K::Task << u"taskPanel"_s << u"task"_s;
+    QTest::newRow("a task tree") << K::TaskTree << u"taskTreePanel"_s << u"taskTree"_s;
+}
+
 void TestWindowPanels::closingATaskPanelEndsItsLoad()
 {
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, operation);
+
     Window w;
     open(w);
     if (QTest::currentTestFailed())
         return;
-    w.app.api->hold(u"task"_s);
-    show(w, K::Task, false);
-    QTRY_VERIFY(named(w.content(), u"taskPanel"_s));
-    QTRY_COMPARE(w.app.api->callCount(u"task"_s), 1);
-    TaskDetailModel *task = w.app.app->taskDetail(u"task_1"_s);
-    QVERIFY(task && task->isLoading());
+    w.app.api->hold(operation);
+    show(w, kind, false);
+    QTRY_VERIFY(named(w.content(), panel));
+    QTRY_COMPARE(w.app.api->callCount(operation), 1);
+    TaskDetailModel *task = kind == K::Task ? w.app.app->taskDetail(u"task_1"_s) : nullptr;
+    TaskTreeModel *tree = kind == K::TaskTree ? w.app.app->taskTree(u"run_1"_s) : nullptr;
+    QVERIFY(task ? task->isLoading() : tree && tree->isLoading());
 
     w.panels->closeAll();
-    QTRY_VERIFY(!named(w.content(), u"taskPanel"_s));
-    w.app.api->release(u"task"_s);
+    QTRY_VERIFY(!named(w.content(), panel));
+    w.app.api->release(operation);
     kov::test::drainEventLoop();
-    QVERIFY(!task->hasTask());
-    QCOMPARE(w.app.api->callCount(u"taskMessages"_s), 0);
-    QVERIFY(!task->isLoading());
-    QVERIFY(!task->isLoadingMessages());
+    if (task) {
+        QVERIFY(!task->hasTask());
+        QCOMPARE(w.app.api->callCount(u"taskMessages"_s), 0);
+        QVERIFY(!task->isLoading());
+        QVERIFY(!task->isLoadingMessages());
+    } else {
+        QVERIFY(tree->tasks().isEmpty());
+        QVERIFY(!tree->hasLoaded());
+        QVERIFY(!tree->isLoading());
+        // Nor does the account's list of delegated tasks take the tree's.
+        QVERIFY(w.app.app->delegations()->tasks().isEmpty());
+    }
 }
 
 // While a test run starts, the controls that change the routine wait for it; editing and reading the

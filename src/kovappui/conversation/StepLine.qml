@@ -32,13 +32,17 @@ RowLayout {
         Accessible.ignored: true
     }
 
-    ColumnLayout {
+    // The text and, below it, the detail, placed by hand: a layout keeps the height a line had before the
+    // width it gives wraps the line, and the detail was drawn over the second line.
+    Item {
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignTop
-        spacing: 1
+        implicitHeight: line.height + (detailLine.visible ? 1 + detailLine.height : 0)
 
         TextEdit {
-            Layout.fillWidth: true
+            id: line
+
+            width: parent.width
             readOnly: true
             selectByMouse: true
             textFormat: TextEdit.RichText
@@ -53,8 +57,11 @@ RowLayout {
         }
 
         CaptionText {
+            id: detailLine
+
             visible: root.hasDetail
-            Layout.fillWidth: true
+            y: line.height + 1
+            width: parent.width
             text: root.detail
             font.family: Theme.monoFamily
             font.pointSize: Theme.captionSize

@@ -76,9 +76,10 @@ ComposerPresentation::ComposerPresentation(QObject *parent)
 
 ComposerPresentation::~ComposerPresentation() = default;
 
-// One extension per kind, without a label: the fallback file dialog gives its filter a narrow box, and every
-// other extension the system knows for a kind would only be cut off there. Dropped files of the other
-// extensions are still taken.
+// One filter, its patterns in brackets after a short name: Qt Quick's own dialog and the desktop portal read
+// patterns only from between brackets, and without them listed every file. One extension per kind: the
+// fallback dialog gives its filter a narrow box, and every other extension the system knows for a kind would
+// only be cut off there. Dropped files of the other extensions are still taken.
 QStringList ComposerPresentation::fileFilters()
 {
     QStringList patterns;
@@ -87,7 +88,7 @@ QStringList ComposerPresentation::fileFilters()
         if (!patterns.contains(pattern))
             patterns.append(pattern);
     }
-    return {patterns.join(u' ')};
+    return {tr("Files") + QStringLiteral(" (") + patterns.join(u' ') + u')'};
 }
 
 QUrl ComposerPresentation::attachFolder()

@@ -77,9 +77,10 @@ void TaskTreeScreen::open(AppModel *app, PanelRouter *panels)
     if (!tree)
         return;
     show(tree, panels, shown->kovId());
-    // Loads the tree and keeps its tasks for the account's cards too.
+    // Loads the tree and keeps its tasks for the account's cards too. The load is this panel's: closing the
+    // panel ends it.
     if (DelegationsModel *tasks = app->delegations())
-        tasks->openTree(shown->key());
+        m_tasks.spawn(tasks->loadTree(shown->key(), m_tasks.token()));
 }
 
 void TaskTreeScreen::show(TaskTreeModel *model, PanelRouter *panels, const QString &kovId)
@@ -138,7 +139,7 @@ QString TaskTreeScreen::openHint()
 void TaskTreeScreen::reload()
 {
     if (m_model)
-        m_model->reload();
+        m_tasks.spawn(m_model->load(m_tasks.token()));
 }
 
 void TaskTreeScreen::openTask(const QString &taskId)

@@ -4,6 +4,7 @@
 // share, the count by state, and "Stop all", which asks once before it stops the run and every task under it.
 
 #include "core/listmodel.h"
+#include "core/taskscope.h"
 #include "delegation/delegationcard.h"
 
 #include <QList>
@@ -127,7 +128,7 @@ public:
     static QString keepRunningText() { return tr("Keep running"); }
     static QString openHint();
 
-    // The refresh key: the tree again.
+    // The refresh key: the tree again, as this panel's load.
     Q_INVOKABLE void reload();
     // A row pressed: the task's panel on top of the tree.
     Q_INVOKABLE void openTask(const QString &taskId);
@@ -153,6 +154,8 @@ private:
     QList<QMetaObject::Connection> m_connections;
     TaskTreeRowListModel *m_rows;
     bool m_confirmsStop = false;
+    // Last: its end cancels the loads this panel started (a stop request runs on in the tree's own scope).
+    TaskScope m_tasks;
 };
 
 } // namespace kov

@@ -339,6 +339,19 @@ Item {
             Layout.fillWidth: true
         }
 
+        // Why Save is off, or why the last save failed, right above it: the problems, the review toggle
+        // and the error sit at the foot of the form, often out of view.
+        CaptionText {
+            objectName: "saveNote"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacing
+            Layout.rightMargin: Theme.spacing
+            Layout.topMargin: Theme.spacing
+            visible: text.length > 0
+            text: screen.saveNote
+            color: screen.saveNoteIsAlert ? Theme.alert : Theme.emberText
+        }
+
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: Theme.spacing

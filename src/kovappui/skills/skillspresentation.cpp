@@ -297,10 +297,14 @@ void SkillEditorScreen::setEditor(SkillEditorModel *editor)
     if (m_editor)
         disconnect(m_editor, nullptr, this, nullptr);
     m_editor = editor;
-    if (m_editor)
+    if (m_editor) {
         connect(m_editor, &SkillEditorModel::stateChanged, this, &SkillEditorScreen::conflictChanged);
+        connect(m_editor, &SkillEditorModel::stateChanged, this, &SkillEditorScreen::saveNoteChanged);
+        connect(m_editor, &SkillEditorModel::fieldsChanged, this, &SkillEditorScreen::saveNoteChanged);
+    }
     Q_EMIT editorChanged();
     Q_EMIT conflictChanged();
+    Q_EMIT saveNoteChanged();
 }
 
 QString SkillEditorScreen::sourceNote() const
@@ -344,6 +348,29 @@ QVariantList SkillEditorScreen::conflictRows() const
     if (!m_editor || !m_editor->conflict())
         return {};
     return SkillDetailScreen::definitionRows(m_editor->conflict()->server.definition);
+}
+
+std::pair<QString, bool> SkillEditorScreen::note() const
+{
+    if (!m_editor || m_editor->isSaving())
+        return {};
+    const QStringList problems = m_editor->validationMessages();
+    if (!problems.isEmpty())
+        return {problems.first(), false};
+    if (m_editor->requiresReview() && !m_editor->reviewed())
+        return {text(u"reviewFooter"_s), false};
+    return {m_editor->errorMessageText(), true};
+}
+
+QString SkillEditorScreen::saveNote() const
+{
+    return note().first;
+}
+
+bool SkillEditorScreen::saveNoteIsAlert() const
+{
+    const auto [text, alert] = note();
+    return alert && !text.isEmpty();
 }
 
 QVariantList SkillEditorScreen::capabilityRows()

@@ -20,6 +20,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <utility>
 
 namespace kov {
 
@@ -204,6 +205,8 @@ class SkillEditorScreen : public QObject
     Q_PROPERTY(QVariantList conflictRows READ conflictRows NOTIFY conflictChanged)
     Q_PROPERTY(QVariantList capabilityRows READ capabilityRows CONSTANT)
     Q_PROPERTY(QVariantList kindRows READ kindRows CONSTANT)
+    Q_PROPERTY(QString saveNote READ saveNote NOTIFY saveNoteChanged)
+    Q_PROPERTY(bool saveNoteIsAlert READ saveNoteIsAlert NOTIFY saveNoteChanged)
 
 public:
     explicit SkillEditorScreen(QObject *parent = nullptr);
@@ -221,6 +224,12 @@ public:
     // {value, title} of each capability and input kind offered (the kinds in the order of a row's kindIndex).
     static QVariantList capabilityRows();
     static QVariantList kindRows();
+    // Beside Save, however far the form is scrolled: why Save is off or the last save failed. The first
+    // problem, else the review a new skill still needs, else the last save's sentence; empty while a save
+    // runs or when there is nothing to say.
+    QString saveNote() const;
+    // The last save's sentence, in the alert colour; the rest in the problems' colour.
+    bool saveNoteIsAlert() const;
 
     Q_INVOKABLE static QString text(const QString &key);
 
@@ -231,8 +240,12 @@ public:
 Q_SIGNALS:
     void editorChanged();
     void conflictChanged();
+    void saveNoteChanged();
 
 private:
+    // The save note and whether it is the last save's sentence.
+    std::pair<QString, bool> note() const;
+
     QPointer<SkillEditorModel> m_editor;
     QPointer<PanelRouter> m_panels;
     QString m_panelId;

@@ -76,21 +76,21 @@ void DelegationsModel::note(const TaskTree &tree)
 
 QCoro::Task<> DelegationsModel::loadTree(QString rootRunId)
 {
-    return doLoadTree(std::move(rootRunId), m_scope.token());
+    return doLoadTree(std::move(rootRunId), m_scope.token(), CancelToken());
 }
 
-void DelegationsModel::openTree(const QString &rootRunId)
+QCoro::Task<> DelegationsModel::loadTree(QString rootRunId, CancelToken caller)
 {
-    m_scope.spawn(doLoadTree(rootRunId, m_scope.token()));
+    return doLoadTree(std::move(rootRunId), m_scope.token(), std::move(caller));
 }
 
-QCoro::Task<> DelegationsModel::doLoadTree(QString rootRunId, CancelToken cancel)
+QCoro::Task<> DelegationsModel::doLoadTree(QString rootRunId, CancelToken cancel, CancelToken caller)
 {
     // The tree is this store's child and outlives clearAll(), so it is there after the wait unless the
     // store itself is going, which cancels first.
     TaskTreeModel *model = tree(rootRunId);
-    co_await model->load();
-    if (cancel.isCancelled())
+    co_await model->load(caller);
+    if (cancel.isCancelled() || caller.isCancelled())
         co_return;
     note(TaskTree{model->rootRunId(), model->budget(), model->tasks()});
 }

@@ -68,7 +68,9 @@ public:
     // Loads the tree of a run through its tree model (made if needed), then keeps what the tree holds,
     // whether or not the load succeeded.
     QCoro::Task<> loadTree(QString rootRunId);
-    Q_INVOKABLE void openTree(const QString &rootRunId);
+    // The same, which `caller` ends as well (the tree panel's opening load, ended when the panel closes);
+    // ended so, it keeps nothing.
+    QCoro::Task<> loadTree(QString rootRunId, CancelToken caller);
 
     // The account's pending approvals changed: the open details read theirs again.
     void noteApprovalsChanged();
@@ -85,7 +87,7 @@ Q_SIGNALS:
 
 private:
     bool keep(const Delegation &task);
-    QCoro::Task<> doLoadTree(QString rootRunId, CancelToken cancel);
+    QCoro::Task<> doLoadTree(QString rootRunId, CancelToken cancel, CancelToken caller);
 
     AccountContext m_context;
     Services m_services;

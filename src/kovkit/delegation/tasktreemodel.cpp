@@ -191,6 +191,18 @@ QCoro::Task<> TaskTreeModel::load()
     return doLoad(m_scope.token());
 }
 
+QCoro::Task<> TaskTreeModel::load(CancelToken caller)
+{
+    const CancelToken owner = m_scope.token();
+    CancelSource either;
+    const CancelRegistration ownerEnds = owner.onCancel([either]() mutable { either.cancel(); });
+    const CancelRegistration callerEnds = caller.onCancel([either]() mutable { either.cancel(); });
+    co_await doLoad(either.token());
+    // Ended by the caller alone: the model lives on, and must not stay loading.
+    if (either.isCancelled() && !owner.isCancelled())
+        setIsLoading(false);
+}
+
 void TaskTreeModel::reload()
 {
     m_scope.spawn(doLoad(m_scope.token()));
