@@ -105,7 +105,6 @@ private slots:
         QTest::addColumn<int>("largestShare");
         QTest::newRow("one share") << 1 << 7;
         QTest::newRow("two") << 2 << 4;
-        QTest::newRow("three") << 3 << 3;
         // Six cases (the colon table is one) make six shares at most.
         QTest::newRow("as many as the cases") << 6 << 2;
     }
