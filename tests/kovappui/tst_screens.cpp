@@ -80,7 +80,8 @@ void TestScreens::moduleFilesLoadCleanly_data()
     int count = 0;
     while (files.hasNext()) {
         const QString path = files.next();
-        QTest::newRow(qPrintable(path)) << QUrl(u"qrc"_s + path);
+        // Named without ":/": Qt Test cannot be told to run one row whose name starts with a colon.
+        QTest::newRow(qPrintable(path.mid(2))) << QUrl(u"qrc"_s + path);
         ++count;
     }
     QVERIFY2(count >= 8, "the module's QML files are not in the resources");
