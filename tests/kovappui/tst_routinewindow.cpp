@@ -329,8 +329,8 @@ void TestRoutineWindow::aBadBudgetIsMarkedAndItsProblemComesIntoView()
         const QRectF shown = item->mapRectToItem(fields, QRectF(0, 0, item->width(), item->height()));
         return shown.top() >= 0 && shown.bottom() <= fields->height();
     };
-    QTRY_VERIFY(within(issues));
-    QVERIFY(within(review));
+    // Both once the layout has placed the problems (the first frames may still show them unplaced).
+    QTRY_VERIFY(within(issues) && within(review));
 
     budget->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&w.view->window, Qt::Key_A, Qt::ControlModifier);

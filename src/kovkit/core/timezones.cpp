@@ -8,11 +8,16 @@ namespace kov::TimeZones {
 
 namespace {
 
-// Read once: the list takes a walk through the system's zone folder.
+// Read once: the list takes a walk through the system's zone folder. The system's table lists places, not
+// aliases: the machine's own zone ("Etc/UTC" on a machine set to UTC) and UTC's usual names are added, so
+// that a routine can be made and read where the clock runs on UTC.
 const QByteArrayList &listed()
 {
     static const QByteArrayList ids = [] {
         QByteArrayList sorted = QTimeZone::availableTimeZoneIds();
+        for (const QByteArray &alias : {QTimeZone::systemTimeZoneId(), QByteArray("UTC"), QByteArray("Etc/UTC")})
+            if (!alias.isEmpty() && !sorted.contains(alias))
+                sorted.append(alias);
         std::sort(sorted.begin(), sorted.end());
         return sorted;
     }();

@@ -152,6 +152,26 @@ private Q_SLOTS:
         QVERIFY(h.form->issues().contains(u"Choose a valid time zone."_s));
     }
 
+    // The machine's own zone is a valid choice, also where the system's zone table leaves it out (a machine
+    // set to UTC names its zone "Etc/UTC", which no table lists), and so is UTC by its usual names.
+    void theMachinesOwnZoneAndUtcAreValid_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::newRow("the machine's own") << QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        QTest::newRow("Etc/UTC") << u"Etc/UTC"_s;
+        QTest::newRow("UTC") << u"UTC"_s;
+    }
+
+    void theMachinesOwnZoneAndUtcAreValid()
+    {
+        QFETCH(QString, zone);
+        Harness h(RoutineFormModel::Mode::create(u"kov_1"_s), zone);
+        h.form->setName(u"Digest"_s);
+        h.form->setInstructions(u"Sum up the day"_s);
+        QVERIFY(h.form->schedule());
+        QCOMPARE(h.form->issues(), QStringList());
+    }
+
     void editing_data()
     {
         QTest::addColumn<Schedule>("schedule");
