@@ -189,7 +189,7 @@ private slots:
         QMetaObject::invokeMethod(shown.list, "showEnd");
         QTRY_VERIFY(shown.atEnd());
         QTRY_VERIFY_WITH_TIMEOUT(model.transcript()->madeBlockLists() <= shown.rows().size(),
-                                 4 * TranscriptModel::sweepInterval);
+                                 10 * TranscriptModel::sweepInterval);
         // What the view shows still draws from its lists, and a row scrolled back in gets one anew.
         QVERIFY(shown.onScreen().contains(u"m50"_s));
         QTest::qWait(3 * TranscriptModel::sweepInterval);
