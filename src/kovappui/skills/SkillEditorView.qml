@@ -72,14 +72,15 @@ Item {
                     }
 
                     Repeater {
-                        model: seeServer.open ? screen.conflictRows : []
+                        model: seeServer.open ? screen.conflictDefinition : null
 
                         SkillDefinitionBlock {
-                            required property var modelData
+                            required property string label
+                            required property string value
 
                             Layout.fillWidth: true
-                            title: modelData.title
-                            text: modelData.text
+                            title: label
+                            text: value
                         }
                     }
 
@@ -183,8 +184,8 @@ Item {
 
                             ComboBox {
                                 Accessible.name: screen.text("kind")
-                                model: screen.kindRows
-                                textRole: "title"
+                                model: screen.inputKinds
+                                textRole: "label"
                                 valueRole: "value"
                                 currentIndex: inputRow.modelData.kindIndex
                                 onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
@@ -273,14 +274,15 @@ Item {
                     footer: screen.text("needsFooter")
 
                     Repeater {
-                        model: screen.capabilityRows
+                        model: screen.capabilities
 
                         SettingsCheckBox {
-                            required property var modelData
+                            required property string label
+                            required property string value
 
-                            text: modelData.title
-                            checked: root.editor ? root.editor.validationMessages && root.editor.hasCapability(modelData.value) : false
-                            onToggled: root.editor.setCapabilityEnabled(modelData.value, checked)
+                            text: label
+                            checked: root.editor ? root.editor.validationMessages && root.editor.hasCapability(value) : false
+                            onToggled: root.editor.setCapabilityEnabled(value, checked)
                         }
                     }
                 }
