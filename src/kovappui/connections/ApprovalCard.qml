@@ -128,7 +128,7 @@ Rectangle {
             Layout.fillWidth: true
             symbol: "person.2"
             text: card.delegationNote
-            Accessible.name: qsTr("Delegated task. ") + card.delegationNote
+            Accessible.name: card.delegationNoteAccessibleName
         }
 
         // What will be sent.
@@ -352,7 +352,7 @@ Rectangle {
             symbol: "info.circle"
             color: Theme.text
             text: card.notice
-            Accessible.name: qsTr("Notice: ") + card.notice
+            Accessible.name: card.noticeAccessibleName
         }
 
         Notice {
@@ -362,7 +362,7 @@ Rectangle {
             symbol: "exclamationmark.triangle"
             color: Theme.alert
             text: card.error
-            Accessible.name: qsTr("Error: ") + card.error
+            Accessible.name: card.errorAccessibleName
         }
 
         CaptionText {
