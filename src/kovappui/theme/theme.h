@@ -136,7 +136,6 @@ public:
     void followDesktop();
 
     void setDesktopAppearance(std::optional<Appearance> appearance);
-    std::optional<Appearance> desktopAppearance() const { return m_desktop; }
 
     AppearanceSetting appearanceSetting() const { return m_setting; }
     void setAppearanceSetting(AppearanceSetting setting);
