@@ -15,7 +15,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width, 680)
+        width: Math.min(parent.width, Theme.wideFormWidth)
         editor: root.window.groupDraft
         window: root.window
     }

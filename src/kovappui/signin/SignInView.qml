@@ -162,7 +162,7 @@ Rectangle {
 
                     Icon {
                         Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 1
+                        Layout.topMargin: Theme.spacingLine
                         name: SignInPresentation.sessionExpiredSymbol
                         size: Theme.iconMedium
                         color: Theme.emberText

@@ -118,10 +118,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 60
+                        Layout.preferredHeight: Theme.textHeightShort
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: 60
+                        minimumHeight: Theme.textHeightShort
                         accessibleName: screen.text("purpose")
                         text: root.editor ? root.editor.descriptionText : ""
                         onEdited: text => {
@@ -137,10 +137,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 60
+                        Layout.preferredHeight: Theme.textHeightShort
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: 60
+                        minimumHeight: Theme.textHeightShort
                         accessibleName: screen.text("whenToUse")
                         text: root.editor ? root.editor.whenToUse : ""
                         onEdited: text => {
@@ -164,7 +164,7 @@ Item {
                             required property var modelData
 
                             Layout.fillWidth: true
-                            spacing: 6
+                            spacing: Theme.spacingCompact
 
                             WorkbenchField {
                                 Layout.fillWidth: true
@@ -236,10 +236,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 80
+                        Layout.preferredHeight: Theme.textHeightMedium
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: 80
+                        minimumHeight: Theme.textHeightMedium
                         accessibleName: screen.text("validationSteps")
                         text: root.editor ? root.editor.validationStepsText : ""
                         onEdited: text => {
@@ -255,10 +255,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 80
+                        Layout.preferredHeight: Theme.textHeightMedium
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: 80
+                        minimumHeight: Theme.textHeightMedium
                         accessibleName: screen.text("expectedOutput")
                         text: root.editor ? root.editor.expectedOutput : ""
                         onEdited: text => {
