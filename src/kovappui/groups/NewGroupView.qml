@@ -1,4 +1,5 @@
 import QtQuick
+import Kovs.Theme
 import Kovs.Groups
 
 // The new group in the main area: the group editor for the draft group, at most a form's width, centred.
