@@ -163,9 +163,10 @@ QCoro::Task<Outcome<QUrl>> ConnectionsModel::waitForBrowser(QUrl page, QString s
         m_browserStep = step;
         setWaitingForBrowser(true);
     }
-    const Outcome<QUrl> returned =
-        co_await ConnectionBrowserStep::run(step, m_services.authenticator, {page, scheme, belongs, expiresAt},
-                                            m_account.now, m_account.sleep, m_tasks, cancel);
+    // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.
+    ConnectionBrowserStep::Page shown{page, scheme, belongs, expiresAt};
+    const Outcome<QUrl> returned = co_await ConnectionBrowserStep::run(step, m_services.authenticator, std::move(shown),
+                                                                       m_account.now, m_account.sleep, m_tasks, cancel);
     if (cancel.isCancelled())
         co_return Outcome<QUrl>::Cancelled{};
     m_browserStep.reset();

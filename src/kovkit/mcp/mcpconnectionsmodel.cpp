@@ -490,9 +490,10 @@ QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpCon
         m_browserSteps.append(step);
         Q_EMIT waitingForBrowserChanged();
     }
-    const Outcome<QUrl> returned = co_await ConnectionBrowserStep::run(
-        step, m_services.authenticator, {page, m_services.callbackScheme, belongs, expiresAt}, m_account.now,
-        m_account.sleep, m_tasks, cancel);
+    // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.
+    ConnectionBrowserStep::Page shown{page, m_services.callbackScheme, belongs, expiresAt};
+    const Outcome<QUrl> returned = co_await ConnectionBrowserStep::run(step, m_services.authenticator, std::move(shown),
+                                                                       m_account.now, m_account.sleep, m_tasks, cancel);
     if (cancel.isCancelled())
         co_return Outcome<QUrl>::Cancelled{};
     if (m_browserSteps.removeOne(step))
