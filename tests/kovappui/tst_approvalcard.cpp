@@ -298,6 +298,33 @@ private slots:
         QCOMPARE(c.card.detail(), detail);
     }
 
+    // The notice and the error are read out with what they are.
+    void noticeAndErrorSayWhatTheyAre_data()
+    {
+        QTest::addColumn<bool>("failedSave");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("an edit made elsewhere")
+            << false << u"Notice: This draft was edited (version 1 to 2). Review the new values."_s << u"Error: "_s;
+        QTest::newRow("a refused save") << true << u"Notice: "_s << u"Error: Enter a title."_s;
+    }
+    void noticeAndErrorSayWhatTheyAre()
+    {
+        QFETCH(bool, failedSave);
+        QFETCH(QString, notice);
+        QFETCH(QString, error);
+        Card c(issue());
+        if (failedSave) {
+            c.api->answer(u"approval"_s, issue(1, ApprovalStatus::pending));
+            QVERIFY(!runTask(c.approvals->saveEdit(u"apr_1"_s, u" "_s, u"x"_s)));
+        } else {
+            c.approvals->apply(issue(2), true);
+        }
+        QCOMPARE(c.card.noticeAccessibleName(), notice);
+        QCOMPARE(c.card.errorAccessibleName(), error);
+        QCOMPARE(c.card.delegationNoteAccessibleName(), u"Delegated task. "_s);
+    }
+
     void busyStopsEveryControl()
     {
         Card c(issue());

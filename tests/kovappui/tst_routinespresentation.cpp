@@ -202,8 +202,7 @@ private Q_SLOTS:
         Form f;
         f.screen.setFrequencyIndex(index);
         QCOMPARE(f.screen.frequencyIndex(), index);
-        QCOMPARE(f.screen.frequencyChoices().at(index).toMap().value(u"label"_s).toString(),
-                 QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(f.screen.frequencyChoices()->rows().at(index).label, QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(f.screen.showsDate(), date);
         QCOMPARE(f.screen.showsWeekdays(), weekdays);
     }

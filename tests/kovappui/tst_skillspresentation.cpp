@@ -219,6 +219,7 @@ private slots:
         SkillEditorScreen screen;
         screen.setEditor(&editor);
         QCOMPARE(screen.seeServerText(), QString());
+        QCOMPARE(screen.conflictDefinition()->count(), 0);
         editor.setInstructions(u"Read twice"_s);
         screen.save();
         QTRY_VERIFY(editor.conflict().has_value());
@@ -226,7 +227,19 @@ private slots:
                  u"Revision 4 was saved by someone else while you edited. Your edit is still in this form."_s);
         QCOMPARE(screen.seeServerText(), u"See revision 4"_s);
         QCOMPARE(screen.useServerText(), u"Use revision 4 (drops my edit)"_s);
+        // The fold shows the revision saved elsewhere.
+        QCOMPARE(screen.conflictDefinition()->rows(), SkillDetailScreen::definitionParts(newer.definition));
         kov::test::drainEventLoop();
+    }
+
+    // The kind picker lists the kinds in the order of a row's kind index, each with the value it stores.
+    void editorOffersTheInputKinds()
+    {
+        SkillEditorScreen screen;
+        QCOMPARE(
+            screen.inputKinds()->rows(),
+            (QList<LabelValueRow>{{u"Text"_s, u"text"_s}, {u"File"_s, u"file"_s}, {u"Repository"_s, u"repository"_s}}));
+        QCOMPARE(screen.capabilities()->count(), int(knownSkillCapabilities().size()));
     }
 
     void memorySheetKeepsTheText_data()
@@ -337,9 +350,9 @@ private slots:
         QFETCH(QStringList, texts);
         QStringList shownTitles;
         QStringList shownTexts;
-        for (const QVariant &row : SkillDetailScreen::definitionRows(definition)) {
-            shownTitles.append(row.toMap().value(u"title"_s).toString());
-            shownTexts.append(row.toMap().value(u"text"_s).toString());
+        for (const LabelValueRow &row : SkillDetailScreen::definitionParts(definition)) {
+            shownTitles.append(row.label);
+            shownTexts.append(row.value);
         }
         QCOMPARE(shownTitles, titles);
         QCOMPARE(shownTexts, texts);
@@ -488,7 +501,7 @@ private slots:
         if (archived)
             listed.archivedAt = start;
         SkillRowListModel rows;
-        rows.setSkills({listed});
+        rows.setRecords({listed});
         QCOMPARE(rows.value(0, SkillRowListModel::BadgeRole).toString(), badge);
         QCOMPARE(rows.value(0, SkillRowListModel::DescriptionRole).toString(), u"Sums up"_s);
         QCOMPARE(rows.value(0, SkillRowListModel::RevisionRole).toString(), u"Revision 1"_s);
@@ -526,8 +539,10 @@ private slots:
         QCOMPARE(captions, (QStringList{date + u" · saved from a conversation"_s, date, QString()}));
         QCOMPARE(missing, (QList<bool>{false, false, true}));
         // An opened revision shows its own definition.
-        QCOMPARE(screen.historyRows().value(0).toMap().value(u"definition"_s),
-                 QVariant(SkillDetailScreen::definitionRows(third)));
+        QVariantList thirdParts;
+        for (const LabelValueRow &part : SkillDetailScreen::definitionParts(third))
+            thirdParts.append(QVariantMap{{u"label"_s, part.label}, {u"value"_s, part.value}});
+        QCOMPARE(screen.historyRows().value(0).toMap().value(u"definition"_s), QVariant(thirdParts));
         kov::test::drainEventLoop();
     }
 
@@ -535,12 +550,12 @@ private slots:
     {
         SkillRowListModel rows;
         QAbstractItemModelTester tester(&rows);
-        rows.setSkills({skill(u"a"_s, u"A"_s), skill(u"b"_s, u"B"_s)}, {u"b"_s});
+        rows.setRecords({skill(u"a"_s, u"A"_s), skill(u"b"_s, u"B"_s)}, {u"b"_s});
         QCOMPARE(rows.value(1, SkillRowListModel::BusyRole).toBool(), true);
         QCOMPARE(rows.value(1, SkillRowListModel::StatusRole).toString(), u"Revision 1"_s);
         Skill archived = skill(u"a"_s, u"A"_s);
         archived.archivedAt = start;
-        rows.setSkills({archived});
+        rows.setRecords({archived});
         QCOMPARE(rows.count(), 1);
         QCOMPARE(rows.value(0, SkillRowListModel::DetailRole).toString(), u"Archived"_s);
         QCOMPARE(rows.value(0, SkillRowListModel::StatusRole).toString(), u"Archived. It cannot be used."_s);

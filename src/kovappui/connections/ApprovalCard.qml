@@ -128,7 +128,7 @@ Rectangle {
             Layout.fillWidth: true
             symbol: "person.2"
             text: card.delegationNote
-            Accessible.name: qsTr("Delegated task. ") + card.delegationNote
+            Accessible.name: card.delegationNoteAccessibleName
         }
 
         // What will be sent.
@@ -177,7 +177,7 @@ Rectangle {
             WorkbenchEditor {
                 objectName: "approvalBodyEditor"
                 Layout.fillWidth: true
-                minimumHeight: 120
+                minimumHeight: Theme.textHeightBody
                 text: card.editBody
                 accessibleName: card.bodyAccessibleName
                 onEdited: text => card.editBody = text
@@ -304,7 +304,7 @@ Rectangle {
 
                 Layout.fillWidth: true
                 Layout.fillHeight: false
-                spacing: 1
+                spacing: Theme.spacingLine
                 Accessible.role: Accessible.StaticText
                 Accessible.name: argument.modelData.key + ": " + argument.modelData.text
 
@@ -316,7 +316,7 @@ Rectangle {
 
                 TextEdit {
                     Layout.fillWidth: true
-                    padding: argument.modelData.isNested ? 6 : 0
+                    padding: argument.modelData.isNested ? Theme.spacingCompact : 0
                     readOnly: true
                     selectByMouse: true
                     activeFocusOnTab: false
@@ -332,7 +332,7 @@ Rectangle {
                         anchors.fill: parent
                         z: -1
                         visible: argument.modelData.isNested
-                        radius: 8
+                        radius: Theme.controlRadius
                         color: Theme.inset
                     }
                 }
@@ -352,7 +352,7 @@ Rectangle {
             symbol: "info.circle"
             color: Theme.text
             text: card.notice
-            Accessible.name: qsTr("Notice: ") + card.notice
+            Accessible.name: card.noticeAccessibleName
         }
 
         Notice {
@@ -362,7 +362,7 @@ Rectangle {
             symbol: "exclamationmark.triangle"
             color: Theme.alert
             text: card.error
-            Accessible.name: qsTr("Error: ") + card.error
+            Accessible.name: card.errorAccessibleName
         }
 
         CaptionText {
@@ -396,8 +396,8 @@ Rectangle {
             }
 
             Rectangle {
-                implicitWidth: approveLabel.implicitWidth + 28
-                implicitHeight: approveLabel.implicitHeight + 10
+                implicitWidth: approveLabel.implicitWidth + 2 * Theme.primaryPaddingH
+                implicitHeight: approveLabel.implicitHeight + 2 * Theme.primaryPaddingV
                 radius: Theme.controlRadius
                 color: Theme.ember
 

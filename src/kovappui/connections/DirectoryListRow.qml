@@ -28,7 +28,7 @@ RowLayout {
     Accessible.name: root.name
 
     SuggestionIcon {
-        size: 24
+        size: Theme.tileSmall
         remoteIcon: root.remoteIcon
         letter: root.letter
         paletteIndex: root.paletteIndex

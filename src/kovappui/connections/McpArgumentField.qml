@@ -16,7 +16,7 @@ ColumnLayout {
         editor.textArea.forceActiveFocus(Qt.TabFocusReason);
     }
 
-    spacing: 2
+    spacing: Theme.spacingHair
 
     CaptionText {
         text: root.key

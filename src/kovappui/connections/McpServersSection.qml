@@ -452,7 +452,7 @@ ColumnLayout {
                 QuickAddCard {
                     objectName: "mcpQuickAddCard"
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 150
+                    Layout.preferredWidth: Theme.quickAddWidth
                     Layout.alignment: Qt.AlignTop
                     disabled: screen.isConnecting
                     snapshotMode: root.snapshotMode

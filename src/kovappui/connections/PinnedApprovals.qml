@@ -39,7 +39,7 @@ ScrollView {
         id: list
 
         width: root.availableWidth
-        spacing: 10
+        spacing: Theme.cardRowSpacing
 
         Item {
             implicitHeight: Theme.spacingSmall

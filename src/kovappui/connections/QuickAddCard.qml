@@ -44,7 +44,7 @@ Rectangle {
             spacing: Theme.spacingSmall
 
             SuggestionIcon {
-                size: 28
+                size: Theme.tileLarge
                 remoteIcon: root.remoteIcon
                 letter: root.letter
                 paletteIndex: root.paletteIndex

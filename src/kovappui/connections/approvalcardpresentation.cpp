@@ -172,6 +172,11 @@ QString ApprovalCardPresentation::delegationNote() const
     return {};
 }
 
+QString ApprovalCardPresentation::delegationNoteAccessibleName() const
+{
+    return tr("Delegated task. %1").arg(delegationNote());
+}
+
 QString ApprovalCardPresentation::phaseTitle() const
 {
     const std::optional<ApprovalPhase> phase = currentPhase();
@@ -282,6 +287,16 @@ QString ApprovalCardPresentation::notice() const
 QString ApprovalCardPresentation::error() const
 {
     return m_approvals && m_approval ? m_approvals->error(m_approvalId).value_or(QString()) : QString();
+}
+
+QString ApprovalCardPresentation::noticeAccessibleName() const
+{
+    return tr("Notice: %1").arg(notice());
+}
+
+QString ApprovalCardPresentation::errorAccessibleName() const
+{
+    return tr("Error: %1").arg(error());
 }
 
 QString ApprovalCardPresentation::detail() const

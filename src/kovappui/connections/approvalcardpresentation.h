@@ -47,6 +47,7 @@ class ApprovalCardPresentation : public QObject
     Q_PROPERTY(QString missingText READ missingText NOTIFY changed)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     Q_PROPERTY(QString delegationNote READ delegationNote NOTIFY changed)
+    Q_PROPERTY(QString delegationNoteAccessibleName READ delegationNoteAccessibleName NOTIFY changed)
     Q_PROPERTY(QString phaseTitle READ phaseTitle NOTIFY changed)
     Q_PROPERTY(QString phaseTint READ phaseTint NOTIFY changed)
     Q_PROPERTY(QString borderTint READ borderTint NOTIFY changed)
@@ -59,7 +60,9 @@ class ApprovalCardPresentation : public QObject
     Q_PROPERTY(QString target READ target NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(QString noticeAccessibleName READ noticeAccessibleName NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString errorAccessibleName READ errorAccessibleName NOTIFY changed)
     Q_PROPERTY(QString detail READ detail NOTIFY changed)
     // What the bottom of the card holds: one of the State values.
     Q_PROPERTY(int state READ stateValue NOTIFY changed)
@@ -148,6 +151,8 @@ public:
     QString missingText() const;
     QString headerTitle() const;
     QString delegationNote() const;
+    // "Delegated task. …": the note as assistive technologies read it.
+    QString delegationNoteAccessibleName() const;
     QString phaseTitle() const;
     QString phaseTint() const;
     QString borderTint() const;
@@ -160,7 +165,10 @@ public:
     QString target() const;
     QString versionText() const;
     QString notice() const;
+    // "Notice: …" and "Error: …": the notice and the error as assistive technologies read them.
+    QString noticeAccessibleName() const;
     QString error() const;
+    QString errorAccessibleName() const;
     QString detail() const;
     State state() const;
     int stateValue() const { return int(state()); }

@@ -4,6 +4,7 @@
 #include "connections/connectiontexts.h"
 #include "core/taskscope.h"
 #include "mcp/mcptexts.h"
+#include "theme/panelmodels.h"
 #include "theme/panelrouter.h"
 
 #include <QCoreApplication>
@@ -135,18 +136,12 @@ QString ConnectionsScreen::waitingText()
 
 void ConnectionsScreen::setModel(ConnectionsModel *model)
 {
-    if (m_model == model)
+    if (!followModel(this, m_model, model, &ConnectionsScreen::refresh,
+                     {&ConnectionsModel::connectionsChanged, &ConnectionsModel::disconnectingChanged,
+                      &ConnectionsModel::hasLoadedChanged, &ConnectionsModel::isConnectingChanged,
+                      &ConnectionsModel::isWaitingForBrowserChanged, &ConnectionsModel::noticeChanged,
+                      &ConnectionsModel::errorMessageChanged}))
         return;
-    if (m_model)
-        QObject::disconnect(m_model, nullptr, this, nullptr);
-    m_model = model;
-    if (m_model) {
-        for (const auto signal : {&ConnectionsModel::connectionsChanged, &ConnectionsModel::disconnectingChanged,
-                                  &ConnectionsModel::hasLoadedChanged, &ConnectionsModel::isConnectingChanged,
-                                  &ConnectionsModel::isWaitingForBrowserChanged, &ConnectionsModel::noticeChanged,
-                                  &ConnectionsModel::errorMessageChanged})
-            QObject::connect(m_model, signal, this, &ConnectionsScreen::refresh);
-    }
     Q_EMIT modelChanged();
     refresh();
 }
@@ -361,13 +356,8 @@ void KovAccessSummary::open(AppModel *app, const QString &kovId)
 
 void KovAccessSummary::show(KovAccessModel *access)
 {
-    if (m_access)
-        QObject::disconnect(m_access, nullptr, this, nullptr);
-    m_access = access;
-    if (m_access) {
-        QObject::connect(m_access, &KovAccessModel::connectionModeChanged, this, &KovAccessSummary::valuesChanged);
-        QObject::connect(m_access, &KovAccessModel::delegationChanged, this, &KovAccessSummary::valuesChanged);
-    }
+    followModel(this, m_access, access, &KovAccessSummary::valuesChanged,
+                {&KovAccessModel::connectionModeChanged, &KovAccessModel::delegationChanged});
     Q_EMIT valuesChanged();
 }
 
@@ -402,22 +392,11 @@ KovConnectionsScreen::~KovConnectionsScreen()
 {
     if (!m_ownsModels)
         return;
-    // A change saved from the panel finishes even when the panel closes: its model goes once it is idle.
-    if (KovAccessModel *access = m_access) {
-        if (access->isSaving())
-            QObject::connect(access, &KovAccessModel::isSavingChanged, access, &QObject::deleteLater);
-        else
-            access->deleteLater();
-    }
-    if (KovGrantsModel *grants = m_grants) {
-        if (grants->isSavingAny())
-            QObject::connect(grants, &KovGrantsModel::changed, grants, [grants] {
-                if (!grants->isSavingAny())
-                    grants->deleteLater();
-            });
-        else
-            grants->deleteLater();
-    }
+    // A change saved from the panel finishes even when the panel closes.
+    deleteWhenIdle<KovAccessModel>(m_access, &KovAccessModel::isSavingChanged,
+                                   [](const KovAccessModel &access) { return access.isSaving(); });
+    deleteWhenIdle<KovGrantsModel>(m_grants, &KovGrantsModel::changed,
+                                   [](const KovGrantsModel &grants) { return grants.isSavingAny(); });
 }
 
 void KovConnectionsScreen::open(AppModel *app, PanelRouter *panels)
@@ -436,46 +415,22 @@ void KovConnectionsScreen::open(AppModel *app, PanelRouter *panels)
 void KovConnectionsScreen::show(KovAccessModel *access, KovGrantsModel *grants, ConnectionsModel *accounts,
                                 const QString &kovName)
 {
-    if (m_access)
-        QObject::disconnect(m_access, nullptr, this, nullptr);
-    if (m_grants)
-        QObject::disconnect(m_grants, nullptr, this, nullptr);
-    if (m_accounts)
-        QObject::disconnect(m_accounts, nullptr, this, nullptr);
-    m_access = access;
-    m_grants = grants;
-    m_accounts = accounts;
+    followModel(this, m_access, access, &KovConnectionsScreen::refresh,
+                {&KovAccessModel::connectionModeChanged, &KovAccessModel::isSavingChanged,
+                 &KovAccessModel::errorMessageChanged});
+    followModel(this, m_grants, grants, &KovConnectionsScreen::refresh,
+                {&KovGrantsModel::changed, &KovGrantsModel::isLoadingChanged, &KovGrantsModel::loadErrorChanged});
+    followModel(this, m_accounts, accounts, &KovConnectionsScreen::refresh, {&ConnectionsModel::isConnectingChanged});
     m_kovName = kovName;
-    wire();
     Q_EMIT modelsChanged();
     refresh();
 }
 
-void KovConnectionsScreen::wire()
-{
-    if (m_access) {
-        for (const auto signal : {&KovAccessModel::connectionModeChanged, &KovAccessModel::isSavingChanged,
-                                  &KovAccessModel::errorMessageChanged})
-            QObject::connect(m_access, signal, this, &KovConnectionsScreen::refresh);
-    }
-    if (m_grants) {
-        for (const auto signal :
-             {&KovGrantsModel::changed, &KovGrantsModel::isLoadingChanged, &KovGrantsModel::loadErrorChanged})
-            QObject::connect(m_grants, signal, this, &KovConnectionsScreen::refresh);
-    }
-    if (m_accounts)
-        QObject::connect(m_accounts, &ConnectionsModel::isConnectingChanged, this, &KovConnectionsScreen::refresh);
-}
-
 void KovConnectionsScreen::setMcpGrants(KovMcpGrantsModel *mcpGrants)
 {
-    if (m_mcpGrants == mcpGrants)
+    if (!followModel(this, m_mcpGrants, mcpGrants, &KovConnectionsScreen::refresh,
+                     {&KovMcpGrantsModel::contentChanged}))
         return;
-    if (m_mcpGrants)
-        QObject::disconnect(m_mcpGrants, nullptr, this, nullptr);
-    m_mcpGrants = mcpGrants;
-    if (m_mcpGrants)
-        QObject::connect(m_mcpGrants, &KovMcpGrantsModel::contentChanged, this, &KovConnectionsScreen::refresh);
     Q_EMIT modelsChanged();
     refresh();
 }

@@ -413,7 +413,6 @@ Q_SIGNALS:
 
 private:
     void choose(ConnectionAccessMode mode);
-    void wire();
     void refresh();
 
     QPointer<KovAccessModel> m_access;

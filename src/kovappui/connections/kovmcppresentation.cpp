@@ -3,6 +3,7 @@
 #include "app/appmodel.h"
 #include "core/taskscope.h"
 #include "mcp/mcptexts.h"
+#include "theme/panelmodels.h"
 #include "theme/panelrouter.h"
 
 #include <QVariantMap>
@@ -81,18 +82,10 @@ KovMcpScreen::KovMcpScreen(QObject *parent)
 
 KovMcpScreen::~KovMcpScreen()
 {
-    if (!m_ownsModel)
-        return;
-    // A save or removal started from the panel finishes even when the panel closes: the model goes once idle.
-    if (KovMcpGrantsModel *grants = m_grants) {
-        if (grants->saving().isEmpty())
-            grants->deleteLater();
-        else
-            QObject::connect(grants, &KovMcpGrantsModel::contentChanged, grants, [grants] {
-                if (grants->saving().isEmpty())
-                    grants->deleteLater();
-            });
-    }
+    // A save or removal started from the panel finishes even when the panel closes.
+    if (m_ownsModel)
+        deleteWhenIdle<KovMcpGrantsModel>(m_grants, &KovMcpGrantsModel::contentChanged,
+                                          [](const KovMcpGrantsModel &grants) { return !grants.saving().isEmpty(); });
 }
 
 void KovMcpScreen::open(AppModel *app, PanelRouter *panels)
@@ -111,15 +104,10 @@ void KovMcpScreen::open(AppModel *app, PanelRouter *panels)
 
 void KovMcpScreen::show(KovMcpGrantsModel *grants, const QString &kovName)
 {
-    if (m_grants)
-        QObject::disconnect(m_grants, nullptr, this, nullptr);
-    m_grants = grants;
+    followModel(this, m_grants, grants, &KovMcpScreen::refresh,
+                {&KovMcpGrantsModel::contentChanged, &KovMcpGrantsModel::hasLoadedChanged,
+                 &KovMcpGrantsModel::loadErrorChanged, &KovMcpGrantsModel::limitMessageChanged});
     m_kovName = kovName;
-    if (m_grants) {
-        for (const auto signal : {&KovMcpGrantsModel::contentChanged, &KovMcpGrantsModel::hasLoadedChanged,
-                                  &KovMcpGrantsModel::loadErrorChanged, &KovMcpGrantsModel::limitMessageChanged})
-            QObject::connect(m_grants, signal, this, &KovMcpScreen::refresh);
-    }
     Q_EMIT modelsChanged();
     refresh();
 }

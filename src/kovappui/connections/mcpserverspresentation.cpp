@@ -5,6 +5,7 @@
 #include "connectionspresentation.h"
 #include "core/taskscope.h"
 #include "mcp/mcptexts.h"
+#include "theme/panelmodels.h"
 #include "theme/panelrouter.h"
 
 #include <QVariantMap>
@@ -166,22 +167,16 @@ McpServersScreen::~McpServersScreen() = default;
 
 void McpServersScreen::setModel(McpConnectionsModel *model)
 {
-    if (m_model == model)
+    if (!followModel(this, m_model, model, &McpServersScreen::refreshRows,
+                     {&McpConnectionsModel::connectionsChanged, &McpConnectionsModel::directoryChanged,
+                      &McpConnectionsModel::hasLoadedChanged, &McpConnectionsModel::errorMessageChanged,
+                      &McpConnectionsModel::noticeChanged, &McpConnectionsModel::directoryUnavailableChanged,
+                      &McpConnectionsModel::apiKeyRequestChanged, &McpConnectionsModel::isSavingApiKeyChanged,
+                      &McpConnectionsModel::apiKeyErrorChanged, &McpConnectionsModel::justConnectedChanged,
+                      &McpConnectionsModel::busyChanged, &McpConnectionsModel::waitingForBrowserChanged}))
         return;
     if (m_model)
-        QObject::disconnect(m_model, nullptr, this, nullptr);
-    m_model = model;
-    if (m_model) {
-        for (const auto signal :
-             {&McpConnectionsModel::connectionsChanged, &McpConnectionsModel::directoryChanged,
-              &McpConnectionsModel::hasLoadedChanged, &McpConnectionsModel::errorMessageChanged,
-              &McpConnectionsModel::noticeChanged, &McpConnectionsModel::directoryUnavailableChanged,
-              &McpConnectionsModel::apiKeyRequestChanged, &McpConnectionsModel::isSavingApiKeyChanged,
-              &McpConnectionsModel::apiKeyErrorChanged, &McpConnectionsModel::justConnectedChanged,
-              &McpConnectionsModel::busyChanged, &McpConnectionsModel::waitingForBrowserChanged})
-            QObject::connect(m_model, signal, this, &McpServersScreen::refreshRows);
         QObject::connect(m_model, &McpConnectionsModel::apiKeyTextChanged, this, &McpServersScreen::fieldsChanged);
-    }
     Q_EMIT modelChanged();
     refreshRows();
 }
@@ -512,7 +507,7 @@ QString McpServerTexts::addByUrlFooter()
 
 QString McpServerTexts::waitingText()
 {
-    return tr("Finish the sign-in in your browser, or cancel it here.");
+    return ConnectionsScreen::waitingText();
 }
 
 } // namespace kov

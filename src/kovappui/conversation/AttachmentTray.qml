@@ -58,7 +58,7 @@ ColumnLayout {
 
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 1
+                    spacing: Theme.spacingLine
 
                     BodyText {
                         Layout.fillWidth: true

@@ -39,7 +39,7 @@ Rectangle {
     signal send
     signal stop
 
-    implicitWidth: 480
+    implicitWidth: Theme.readableWidth
     implicitHeight: column.implicitHeight + 2 * Theme.fieldPaddingH
     radius: Theme.cardRadius + Theme.spacingSmall
     color: Theme.surface

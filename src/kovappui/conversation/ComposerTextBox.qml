@@ -41,7 +41,7 @@ FocusScope {
         edit.insert(edit.cursorPosition, "\n");
     }
 
-    implicitWidth: 240
+    implicitWidth: Theme.composerMinWidth
     implicitHeight: (snapshotMode ? still.height : boxHeight) + 2 * padding
     onTextChanged: {
         // Only a change from outside reaches the editor, so ordinary typing keeps its selection and undo.
@@ -113,7 +113,7 @@ FocusScope {
                 id: caret
 
                 objectName: "composerCaret"
-                width: 1.5
+                width: Theme.caretWidth
                 color: Theme.emberText
                 visible: caret.parent ? caret.parent.activeFocus : false
             }

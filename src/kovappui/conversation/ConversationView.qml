@@ -299,7 +299,7 @@ FocusScope {
 
             ShapePath {
                 strokeColor: Theme.ember
-                strokeWidth: 2
+                strokeWidth: Theme.dropOutlineWidth
                 strokeStyle: ShapePath.DashLine
                 dashPattern: [4, 4]
                 fillColor: "transparent"

@@ -36,7 +36,7 @@ ComboBox {
     }
 
     background: Rectangle {
-        implicitWidth: 220
+        implicitWidth: Theme.fieldWidth
         radius: Theme.controlRadius
         color: control.fill
         border.width: Theme.lineWidth

@@ -77,7 +77,7 @@ ScrollView {
 
     ColumnLayout {
         width: root.availableWidth
-        spacing: 20
+        spacing: Theme.spacingSection
 
         Item {
             implicitHeight: Theme.spacingHair
@@ -121,7 +121,7 @@ ScrollView {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacingLarge
             Layout.rightMargin: Theme.spacingLarge
-            spacing: 20
+            spacing: Theme.spacingSection
 
             FormSection {
                 Layout.fillWidth: true

@@ -36,7 +36,7 @@ ColumnLayout {
 
         // On the form's inset fill a field stands out on the surface colour.
         background: Rectangle {
-            implicitWidth: 220
+            implicitWidth: Theme.fieldWidth
             radius: Theme.controlRadius
             color: Theme.surface
             border.width: Theme.lineWidth

@@ -34,8 +34,8 @@ ColumnLayout {
             id: chipRow
 
             anchors.fill: parent
-            anchors.leftMargin: 10
-            anchors.rightMargin: 10
+            anchors.leftMargin: Theme.fieldPaddingH
+            anchors.rightMargin: Theme.fieldPaddingH
             spacing: Theme.spacingCompact
 
             Icon {

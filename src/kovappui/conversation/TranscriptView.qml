@@ -156,7 +156,7 @@ ListView {
         Item {
             objectName: "bottomAnchor"
             width: root.width
-            height: 1
+            height: Theme.lineWidth
         }
     }
 

@@ -116,7 +116,6 @@ public:
     // Life on screen.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
-    bool hasAppeared() const { return m_appeared; }
 
     // Actions.
     Q_INVOKABLE void restore();

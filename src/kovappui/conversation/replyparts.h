@@ -61,11 +61,9 @@ public:
     // The fewest characters a part holds before the next one starts at a line: a few paragraphs make one
     // part, so a long reply is not a long list of items to lay out, while a delta still lays out only a few
     // lines.
-    qsizetype minimumLength() const { return m_minimumLength; }
     void setMinimumLength(qsizetype length);
     // A cut inside a line shows as a break until the reply is finished, so it waits for more: after a
     // sentence once the part holds this many characters, after any word once it holds twice as many.
-    qsizetype runOnLength() const { return m_runOnLength; }
     void setRunOnLength(qsizetype length);
 
     // The source's parts, end to end (their concatenation is the source).

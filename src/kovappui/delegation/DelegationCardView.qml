@@ -85,8 +85,8 @@ AbstractButton {
 
             ThinBar {
                 Layout.fillWidth: true
-                Layout.topMargin: 3
-                implicitHeight: 4
+                Layout.topMargin: Theme.spacingNudge
+                implicitHeight: Theme.barThickness
                 fraction: root.barFraction
                 barStyle: root.barStyle
             }

@@ -48,7 +48,7 @@ Item {
         property string value
 
         Layout.fillWidth: true
-        spacing: 1
+        spacing: Theme.spacingLine
 
         CaptionText {
             Layout.fillWidth: true
@@ -124,7 +124,7 @@ Item {
 
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 4
+                    spacing: Theme.spacingTight
                     Accessible.role: Accessible.StaticText
                     Accessible.name: panelScreen.headerAccessibilityText
 
@@ -243,7 +243,7 @@ Item {
                         required property bool noteIsCode
 
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacingHair
 
                         Notice {
                             Layout.fillWidth: true
@@ -370,7 +370,7 @@ Item {
 
                         objectName: "taskMessage"
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacingHair
 
                         CaptionText {
                             Layout.fillWidth: true

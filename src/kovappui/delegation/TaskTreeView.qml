@@ -79,7 +79,7 @@ Item {
 
                 ThinBar {
                     Layout.fillWidth: true
-                    implicitHeight: 4
+                    implicitHeight: Theme.barThickness
                     visible: column.tree !== null && column.tree.hasBudgetFraction
                     fraction: column.tree ? column.tree.budgetFraction : 0
                     barStyle: panelScreen.barStyle

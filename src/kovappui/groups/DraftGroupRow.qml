@@ -37,7 +37,7 @@ ItemDelegate {
 
                 ShapePath {
                     strokeColor: Theme.hairline
-                    strokeWidth: 1
+                    strokeWidth: Theme.lineWidth
                     strokeStyle: ShapePath.DashLine
                     dashPattern: [3, 3]
                     fillColor: "transparent"

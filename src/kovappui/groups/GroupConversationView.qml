@@ -173,7 +173,7 @@ FocusScope {
             CaptionText {
                 objectName: "groupEmptyText"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.maximumWidth: 420
+                Layout.maximumWidth: Theme.emptyStateWidth
                 Layout.fillWidth: true
                 text: groupScreen.emptyStateText
                 textFormat: Text.PlainText

@@ -52,8 +52,8 @@ ColumnLayout {
                     }
 
                     KovAvatarView {
-                        Layout.preferredWidth: 24
-                        Layout.preferredHeight: 24
+                        Layout.preferredWidth: Theme.tileSmall
+                        Layout.preferredHeight: Theme.tileSmall
                         seed: candidate.kovId
                         Accessible.ignored: true
                     }

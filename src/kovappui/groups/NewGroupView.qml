@@ -1,4 +1,5 @@
 import QtQuick
+import Kovs.Theme
 import Kovs.Groups
 
 // The new group in the main area: the group editor for the draft group, at most a form's width, centred.
@@ -15,7 +16,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width, 680)
+        width: Math.min(parent.width, Theme.wideFormWidth)
         editor: root.window.groupDraft
         window: root.window
     }

@@ -35,12 +35,12 @@ Item {
             height: root.avatarSide
             radius: root.avatarSide * 0.28
             color: "transparent"
-            border.width: 1.5
+            border.width: Theme.avatarRing
             border.color: Theme.canvas
 
             KovAvatarView {
                 anchors.fill: parent
-                anchors.margins: 1.5
+                anchors.margins: Theme.avatarRing
                 seed: root.shown[avatar.index]
             }
         }

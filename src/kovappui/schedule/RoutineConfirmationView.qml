@@ -37,7 +37,7 @@ ScrollView {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingSmall
 
             Notice {
                 objectName: "saveError"

@@ -41,7 +41,7 @@ Item {
         onClosed: root.closed()
 
         background: Rectangle {
-            radius: Theme.cardRadius + 4
+            radius: Theme.sheetRadius
             color: Theme.canvas
             border.width: Theme.lineWidth
             border.color: Theme.hairline

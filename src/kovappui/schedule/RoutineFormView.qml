@@ -91,7 +91,7 @@ Item {
             x: Theme.spacingLarge
             y: Theme.spacingLarge
             width: scroll.availableWidth - 2 * Theme.spacingLarge
-            spacing: 20
+            spacing: Theme.spacingSection
 
             Notice {
                 objectName: "routineNotice"
@@ -177,7 +177,7 @@ Item {
                     Layout.preferredHeight: Theme.instructionsHeight
                     // Wrapped text takes the form's width, never the other way round.
                     contentWidth: availableWidth
-                    minimumHeight: 100
+                    minimumHeight: Theme.textHeightLong
                     accessibleName: formScreen.text("instructionsAccessible")
                     text: root.form ? root.form.instructions : ""
                     onEdited: text => {

@@ -17,7 +17,7 @@ TapRow {
     Accessible.name: row.accessible
 
     contentItem: ColumnLayout {
-        spacing: 2
+        spacing: Theme.spacingHair
 
         RowLayout {
             Layout.fillWidth: true

@@ -57,7 +57,7 @@ ColumnLayout {
         Layout.fillWidth: true
         // As wide as the row, never wider.
         implicitWidth: 0
-        implicitHeight: 4
+        implicitHeight: Theme.barThickness
         fraction: root.fraction
         barStyle: root.barStyle
     }

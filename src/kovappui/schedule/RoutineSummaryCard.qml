@@ -13,8 +13,8 @@ Rectangle {
 
     required property var summary
 
-    implicitHeight: column.implicitHeight + 2 * 12
-    radius: 10
+    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
+    radius: Theme.cardRadius
     color: Theme.inset
     border.width: Theme.lineWidth
     border.color: Theme.hairline
@@ -26,7 +26,7 @@ Rectangle {
         property string value
 
         Layout.fillWidth: true
-        spacing: 1
+        spacing: Theme.spacingLine
         Accessible.role: Accessible.StaticText
         Accessible.name: summaryRow.label + ": " + summaryRow.value
 
@@ -60,7 +60,7 @@ Rectangle {
         property real linePointSize: Theme.calloutSize
 
         Layout.fillWidth: true
-        spacing: 2
+        spacing: Theme.spacingHair
         Accessible.role: Accessible.StaticText
         Accessible.name: [block.label].concat(block.lines.length > 0 ? block.lines : [block.emptyLine]).join(", ")
 
@@ -98,8 +98,8 @@ Rectangle {
         id: column
 
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 10
+        anchors.margins: Theme.cardPadding
+        spacing: Theme.cardRowSpacing
 
         RowLayout {
             Layout.fillWidth: true

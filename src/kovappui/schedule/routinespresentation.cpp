@@ -264,7 +264,14 @@ RoutineFormScreen::RoutineFormScreen(QObject *parent)
     : QObject(parent)
     , m_skills(new SkillMenuListModel(this))
     , m_skillPicker(new SkillPickerPresentation(this))
-{}
+    , m_frequencyChoices(new LabelValueListModel(this))
+{
+    using F = RoutineFormModel::Frequency;
+    QList<LabelValueRow> choices;
+    for (const F frequency : {F::once, F::daily, F::weekdays, F::selectedWeekdays})
+        choices.append({RoutineFormModel::label(frequency), QString::number(int(frequency))});
+    m_frequencyChoices->setRows(choices);
+}
 
 RoutineFormScreen::~RoutineFormScreen() = default;
 
@@ -393,15 +400,6 @@ void RoutineFormScreen::setZoneIndex(int index)
     const QStringList zones = zoneChoices();
     if (m_form && index >= 0 && index < zones.size())
         m_form->setTimezone(zones.at(index));
-}
-
-QVariantList RoutineFormScreen::frequencyChoices()
-{
-    using F = RoutineFormModel::Frequency;
-    QVariantList choices;
-    for (const F frequency : {F::once, F::daily, F::weekdays, F::selectedWeekdays})
-        choices.append(QVariantMap{{u"label"_s, RoutineFormModel::label(frequency)}, {u"value"_s, int(frequency)}});
-    return choices;
 }
 
 int RoutineFormScreen::frequencyIndex() const

@@ -13,6 +13,7 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/scheduletexts.h"
+#include "theme/labelvaluelist.h"
 #include "theme/panelrouter.h"
 
 #include <QDate>
@@ -176,7 +177,8 @@ class RoutineFormScreen : public QObject
     Q_PROPERTY(QString workHeader READ workHeader NOTIFY formChanged)
     Q_PROPERTY(QStringList zoneChoices READ zoneChoices NOTIFY stateChanged)
     Q_PROPERTY(int zoneIndex READ zoneIndex NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList frequencyChoices READ frequencyChoices CONSTANT)
+    // Each frequency's label, and its value as a number, in the picker's order.
+    Q_PROPERTY(kov::LabelValueListModel *frequencyChoices READ frequencyChoices CONSTANT)
     Q_PROPERTY(int frequencyIndex READ frequencyIndex NOTIFY stateChanged)
     Q_PROPERTY(bool showsDate READ showsDate NOTIFY stateChanged)
     Q_PROPERTY(bool showsWeekdays READ showsWeekdays NOTIFY stateChanged)
@@ -210,6 +212,7 @@ public:
     void setForm(RoutineFormModel *form);
     SkillMenuListModel *skills() const { return m_skills; }
     SkillPickerPresentation *skillPicker() const { return m_skillPicker; }
+    LabelValueListModel *frequencyChoices() const { return m_frequencyChoices; }
 
     bool isConfirming() const;
     bool isEdit() const;
@@ -246,8 +249,6 @@ public:
 
     // The saved zone first when the platform does not know it, then every known zone.
     static QStringList zoneChoices(const QString &timezone, const QStringList &known);
-    // {label, value} per frequency, in the picker's order.
-    static QVariantList frequencyChoices();
     // January … December in the user's locale.
     static QStringList monthNames();
     // The day as the user's locale writes it in full.
@@ -286,6 +287,7 @@ private:
     bool m_notificationsAvailable = false;
     SkillMenuListModel *m_skills;
     SkillPickerPresentation *m_skillPicker;
+    LabelValueListModel *m_frequencyChoices; // a child
     TaskScope m_tasks;
 };
 

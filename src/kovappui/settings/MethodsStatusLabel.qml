@@ -15,7 +15,7 @@ RowLayout {
 
     Icon {
         Layout.alignment: Qt.AlignTop
-        Layout.topMargin: 1
+        Layout.topMargin: Theme.spacingLine
         name: root.symbol
         size: Theme.iconSmall
         color: root.tint

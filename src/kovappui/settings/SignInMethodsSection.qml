@@ -34,7 +34,7 @@ ColumnLayout {
         // The browser sign-in ended: the keyboard goes back to the button that started it.
         function onIsWaitingForBrowserChanged() {
             if (root.methods.isWaitingForBrowser)
-                cancelBrowser.forceActiveFocus(Qt.TabFocusReason);
+                waiting.focusCancel();
             else if (googleButton.visible)
                 googleFocus.restart();
         }
@@ -109,37 +109,15 @@ ColumnLayout {
             }
         }
 
-        // Google waits in the browser: Cancel ends it as the user's own cancellation.
-        ColumnLayout {
+        BrowserWaiting {
+            id: waiting
+
             objectName: "browserWaiting"
             visible: root.methods.isWaitingForBrowser
             Layout.fillWidth: true
-            spacing: Theme.spacingSmall
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: Theme.spacingSmall
-
-                Spinner {
-                    Layout.alignment: Qt.AlignTop
-                    size: Theme.spinnerSmall
-                }
-
-                BodyText {
-                    Layout.fillWidth: true
-                    text: SignInMethodsPresentation.browserWaiting
-                    font.pointSize: Theme.calloutSize
-                }
-            }
-
-            SecondaryButton {
-                id: cancelBrowser
-
-                objectName: "cancelBrowserSignIn"
-                Layout.alignment: Qt.AlignRight
-                text: SignInMethodsPresentation.cancel
-                onClicked: root.methods.cancelBrowserSignIn()
-            }
+            text: SignInMethodsPresentation.browserWaiting
+            cancelText: SignInMethodsPresentation.cancel
+            onCancelClicked: root.methods.cancelBrowserSignIn()
         }
 
         SignInMethodButton {

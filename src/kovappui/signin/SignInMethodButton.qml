@@ -10,7 +10,7 @@ Button {
     id: control
 
     Layout.fillWidth: true
-    implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
+    implicitHeight: Math.max(Theme.methodButtonHeight, implicitContentHeight + topPadding + bottomPadding)
     leftPadding: Theme.primaryPaddingH
     rightPadding: Theme.primaryPaddingH
     font.pointSize: Theme.bodySize
@@ -31,8 +31,8 @@ Button {
     }
 
     background: Rectangle {
-        implicitWidth: 220
-        implicitHeight: 44
+        implicitWidth: Theme.methodButtonWidth
+        implicitHeight: Theme.methodButtonHeight
         radius: Theme.controlRadius
         color: control.down ? Theme.inset : Theme.surface
         border.width: Theme.lineWidth

@@ -20,7 +20,7 @@ Rectangle {
     // The first control of the screen as it stands.
     function focusFirstControl() {
         if (root.model.isWaitingForBrowser) {
-            cancelBrowser.forceActiveFocus(Qt.TabFocusReason);
+            waiting.focusCancel();
         } else if (root.model.hasPending) {
             codeStep.focusField();
         } else {
@@ -162,7 +162,7 @@ Rectangle {
 
                     Icon {
                         Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 1
+                        Layout.topMargin: Theme.spacingLine
                         name: SignInPresentation.sessionExpiredSymbol
                         size: Theme.iconMedium
                         color: Theme.emberText
@@ -265,43 +265,20 @@ Rectangle {
                     objectName: "browserWaiting"
                     visible: root.model.isWaitingForBrowser
                     Layout.fillWidth: true
-                    implicitHeight: waitingColumn.implicitHeight + 2 * Theme.cardPadding
+                    implicitHeight: waiting.implicitHeight + 2 * Theme.cardPadding
                     radius: Theme.cardRadius
                     color: Theme.surface
                     border.width: Theme.lineWidth
                     border.color: Theme.hairline
 
-                    ColumnLayout {
-                        id: waitingColumn
+                    BrowserWaiting {
+                        id: waiting
 
                         anchors.fill: parent
                         anchors.margins: Theme.cardPadding
-                        spacing: Theme.spacingSmall
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: Theme.spacingSmall
-
-                            Spinner {
-                                Layout.alignment: Qt.AlignTop
-                                size: Theme.spinnerSmall
-                            }
-
-                            BodyText {
-                                Layout.fillWidth: true
-                                text: SignInPresentation.browserWaiting
-                                font.pointSize: Theme.calloutSize
-                            }
-                        }
-
-                        SecondaryButton {
-                            id: cancelBrowser
-
-                            objectName: "cancelBrowserSignIn"
-                            Layout.alignment: Qt.AlignRight
-                            text: SignInPresentation.cancel
-                            onClicked: root.model.cancelBrowserSignIn()
-                        }
+                        text: SignInPresentation.browserWaiting
+                        cancelText: SignInPresentation.cancel
+                        onCancelClicked: root.model.cancelBrowserSignIn()
                     }
                 }
 

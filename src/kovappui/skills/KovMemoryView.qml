@@ -181,7 +181,7 @@ Item {
                         required property var modelData
 
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: Theme.spacingTight
 
                         Notice {
                             Layout.fillWidth: true
@@ -254,7 +254,7 @@ Item {
                         required property bool saving
 
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: Theme.spacingTight
                         Accessible.role: Accessible.Grouping
                         Accessible.name: recordRow.content
 
@@ -331,8 +331,8 @@ Item {
         }
 
         background: Rectangle {
-            implicitHeight: 320
-            radius: Theme.cardRadius + 4
+            implicitHeight: Theme.sheetMinHeight
+            radius: Theme.sheetRadius
             color: Theme.surface
             border.width: Theme.lineWidth
             border.color: Theme.hairline

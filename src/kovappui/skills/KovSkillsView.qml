@@ -68,7 +68,7 @@ Item {
 
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.spacingHair
 
                             BodyText {
                                 Layout.fillWidth: true
@@ -118,7 +118,7 @@ Item {
 
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.spacingHair
 
                             BodyText {
                                 Layout.fillWidth: true

@@ -9,7 +9,7 @@ ColumnLayout {
     property string title
     property string text
 
-    spacing: 2
+    spacing: Theme.spacingHair
 
     CaptionText {
         Layout.fillWidth: true

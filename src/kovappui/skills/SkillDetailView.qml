@@ -130,14 +130,15 @@ Item {
                 header: screen.currentRevisionHeader
 
                 Repeater {
-                    model: screen.definitionRows
+                    model: screen.definition
 
                     SkillDefinitionBlock {
-                        required property var modelData
+                        required property string label
+                        required property string value
 
                         Layout.fillWidth: true
-                        title: modelData.title
-                        text: modelData.text
+                        title: label
+                        text: value
                     }
                 }
             }
@@ -180,8 +181,8 @@ Item {
                                 required property var modelData
 
                                 Layout.fillWidth: true
-                                title: modelData.title
-                                text: modelData.text
+                                title: modelData.label
+                                text: modelData.value
                             }
                         }
 

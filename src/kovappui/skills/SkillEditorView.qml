@@ -72,14 +72,15 @@ Item {
                     }
 
                     Repeater {
-                        model: seeServer.open ? screen.conflictRows : []
+                        model: seeServer.open ? screen.conflictDefinition : null
 
                         SkillDefinitionBlock {
-                            required property var modelData
+                            required property string label
+                            required property string value
 
                             Layout.fillWidth: true
-                            title: modelData.title
-                            text: modelData.text
+                            title: label
+                            text: value
                         }
                     }
 
@@ -117,10 +118,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 60
+                        Layout.preferredHeight: Theme.textHeightShort
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: 60
+                        minimumHeight: Theme.textHeightShort
                         accessibleName: screen.text("purpose")
                         text: root.editor ? root.editor.descriptionText : ""
                         onEdited: text => {
@@ -136,10 +137,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 60
+                        Layout.preferredHeight: Theme.textHeightShort
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: 60
+                        minimumHeight: Theme.textHeightShort
                         accessibleName: screen.text("whenToUse")
                         text: root.editor ? root.editor.whenToUse : ""
                         onEdited: text => {
@@ -163,7 +164,7 @@ Item {
                             required property var modelData
 
                             Layout.fillWidth: true
-                            spacing: 6
+                            spacing: Theme.spacingCompact
 
                             WorkbenchField {
                                 Layout.fillWidth: true
@@ -183,8 +184,8 @@ Item {
 
                             ComboBox {
                                 Accessible.name: screen.text("kind")
-                                model: screen.kindRows
-                                textRole: "title"
+                                model: screen.inputKinds
+                                textRole: "label"
                                 valueRole: "value"
                                 currentIndex: inputRow.modelData.kindIndex
                                 onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
@@ -235,10 +236,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 80
+                        Layout.preferredHeight: Theme.textHeightMedium
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: 80
+                        minimumHeight: Theme.textHeightMedium
                         accessibleName: screen.text("validationSteps")
                         text: root.editor ? root.editor.validationStepsText : ""
                         onEdited: text => {
@@ -254,10 +255,10 @@ Item {
 
                     WorkbenchEditor {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 80
+                        Layout.preferredHeight: Theme.textHeightMedium
                         // Wrapped text takes the form's width, never the other way round.
                         contentWidth: availableWidth
-                        minimumHeight: 80
+                        minimumHeight: Theme.textHeightMedium
                         accessibleName: screen.text("expectedOutput")
                         text: root.editor ? root.editor.expectedOutput : ""
                         onEdited: text => {
@@ -273,14 +274,15 @@ Item {
                     footer: screen.text("needsFooter")
 
                     Repeater {
-                        model: screen.capabilityRows
+                        model: screen.capabilities
 
                         SettingsCheckBox {
-                            required property var modelData
+                            required property string label
+                            required property string value
 
-                            text: modelData.title
-                            checked: root.editor ? root.editor.validationMessages && root.editor.hasCapability(modelData.value) : false
-                            onToggled: root.editor.setCapabilityEnabled(modelData.value, checked)
+                            text: label
+                            checked: root.editor ? root.editor.validationMessages && root.editor.hasCapability(value) : false
+                            onToggled: root.editor.setCapabilityEnabled(value, checked)
                         }
                     }
                 }

@@ -119,7 +119,7 @@ Item {
                         onClicked: screen.openSkill(row.skillId)
 
                         contentItem: ColumnLayout {
-                            spacing: 2
+                            spacing: Theme.spacingHair
 
                             RowLayout {
                                 Layout.fillWidth: true

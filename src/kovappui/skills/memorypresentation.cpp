@@ -5,6 +5,7 @@
 #include "memory/kovmemorymodel.h"
 #include "skills/skilltexts.h"
 #include "skills/textrules.h"
+#include "theme/panelmodels.h"
 
 #include <QHash>
 #include <QLocale>
@@ -25,25 +26,16 @@ struct Ended
 } // namespace
 
 MemoryRowListModel::MemoryRowListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const MemoryRowItem &row) { return row.record.id; }, parent)
+    : RecordRowListModel(QMetaEnum::fromType<Role>(), parent)
 {}
 
-void MemoryRowListModel::setRecords(const QList<MemoryRecord> &records, const QSet<QString> &saving)
-{
-    QList<MemoryRowItem> rows;
-    for (const MemoryRecord &record : records)
-        rows.append({record, saving.contains(record.id)});
-    store().replaceAll(std::move(rows));
-}
-
-QVariant MemoryRowListModel::roleData(const MemoryRowItem &row, int role) const
+QVariant MemoryRowListModel::roleData(const RecordRow<MemoryRecord> &row, int role) const
 {
     switch (Role(role)) {
     case RecordIdRole: return row.record.id;
     case ContentRole: return row.record.content;
     case DetailRole: return KovMemoryScreen::detailText(row.record);
-    case SavingRole: return row.saving;
+    case SavingRole: return row.busy;
     case NoteRole:
         return row.record.scope == MemoryScope::workspace
                    ? KovMemoryScreen::tr("This record is used by every Kov in your workspace.")
@@ -59,17 +51,11 @@ KovMemoryScreen::KovMemoryScreen(QObject *parent)
 
 void KovMemoryScreen::setModel(KovMemoryModel *model)
 {
-    if (m_model == model)
+    if (!followModel(this, m_model, model, &KovMemoryScreen::refresh,
+                     {&KovMemoryModel::recordsChanged, &KovMemoryModel::savingIdsChanged,
+                      &KovMemoryModel::conflictsChanged, &KovMemoryModel::editConflictChanged,
+                      &KovMemoryModel::isLoadingChanged, &KovMemoryModel::errorMessageChanged}))
         return;
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
-    m_model = model;
-    if (m_model) {
-        for (const auto signal : {&KovMemoryModel::recordsChanged, &KovMemoryModel::savingIdsChanged,
-                                  &KovMemoryModel::conflictsChanged, &KovMemoryModel::editConflictChanged,
-                                  &KovMemoryModel::isLoadingChanged, &KovMemoryModel::errorMessageChanged})
-            connect(m_model, signal, this, &KovMemoryScreen::refresh);
-    }
     refresh();
     Q_EMIT modelChanged();
     load();
@@ -250,8 +236,7 @@ QString KovMemoryScreen::text(const QString &key)
         {u"saveAsNew"_s, QT_TR_NOOP("Save as a new record")},
         {u"discard"_s, QT_TR_NOOP("Discard my edit")},
     };
-    const char *source = texts.value(key);
-    return source ? tr(source) : QString();
+    return tableText<KovMemoryScreen>(texts, key);
 }
 
 void KovMemoryScreen::load()

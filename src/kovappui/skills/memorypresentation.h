@@ -3,10 +3,10 @@
 // The words and rules of a Kov's memory panel: the switch, the records with the budget, the flagged
 // records, the edit sheet with its counter, and the conflict section of an edit another device overtook.
 
-#include "core/listmodel.h"
 #include "core/taskscope.h"
 #include "memory/kovmemorymodel.h"
 #include "records/memory.h"
+#include "recordscreenparts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,14 +16,7 @@
 
 namespace kov {
 
-struct MemoryRowItem
-{
-    MemoryRecord record;
-    bool saving = false;
-    friend bool operator==(const MemoryRowItem &, const MemoryRowItem &) = default;
-};
-
-class MemoryRowListModel : public ListModel<MemoryRowItem>
+class MemoryRowListModel : public RecordRowListModel<MemoryRecord>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
@@ -42,10 +35,9 @@ public:
     Q_ENUM(Role)
 
     explicit MemoryRowListModel(QObject *parent = nullptr);
-    void setRecords(const QList<MemoryRecord> &records, const QSet<QString> &saving);
 
 protected:
-    QVariant roleData(const MemoryRowItem &row, int role) const override;
+    QVariant roleData(const RecordRow<MemoryRecord> &row, int role) const override;
 };
 
 class KovMemoryScreen : public QObject

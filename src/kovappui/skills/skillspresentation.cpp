@@ -6,6 +6,7 @@
 #include "skills/skilleditormodel.h"
 #include "skills/skillsmodel.h"
 #include "skills/skilltexts.h"
+#include "theme/panelmodels.h"
 #include "theme/panelrouter.h"
 
 #include <QLocale>
@@ -41,39 +42,31 @@ void runSkillChangeToEnd(QCoro::Task<T> task)
 // Rows
 
 SkillRowListModel::SkillRowListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const SkillRowItem &row) { return row.skill.id; }, parent)
+    : RecordRowListModel(QMetaEnum::fromType<Role>(), parent)
 {}
 
-void SkillRowListModel::setSkills(const QList<Skill> &skills, const QSet<QString> &busy)
+QVariant SkillRowListModel::roleData(const RecordRow<Skill> &row, int role) const
 {
-    QList<SkillRowItem> rows;
-    for (const Skill &skill : skills)
-        rows.append({skill, busy.contains(skill.id)});
-    store().replaceAll(std::move(rows));
-}
-
-QVariant SkillRowListModel::roleData(const SkillRowItem &row, int role) const
-{
+    const Skill &skill = row.record;
     switch (Role(role)) {
-    case SkillIdRole: return row.skill.id;
-    case NameRole: return row.skill.definition.name;
-    case DetailRole: return row.skill.isArchived() ? SkillsScreen::tr("Archived") : row.skill.definition.description;
-    case IsArchivedRole: return row.skill.isArchived();
+    case SkillIdRole: return skill.id;
+    case NameRole: return skill.definition.name;
+    case DetailRole: return skill.isArchived() ? SkillsScreen::tr("Archived") : skill.definition.description;
+    case IsArchivedRole: return skill.isArchived();
     case BusyRole: return row.busy;
     case StatusRole:
-        return row.skill.isArchived() ? SkillsScreen::tr("Archived. It cannot be used.")
-                                      : SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
-    case DescriptionRole: return row.skill.definition.description;
-    case RevisionRole: return SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision);
-    case BadgeRole: return row.skill.isArchived() ? SkillsScreen::tr("Archived") : QString();
+        return skill.isArchived() ? SkillsScreen::tr("Archived. It cannot be used.")
+                                  : SkillsScreen::tr("Revision %1").arg(skill.currentRevision);
+    case DescriptionRole: return skill.definition.description;
+    case RevisionRole: return SkillsScreen::tr("Revision %1").arg(skill.currentRevision);
+    case BadgeRole: return skill.isArchived() ? SkillsScreen::tr("Archived") : QString();
     case AccessibleRole: {
-        QStringList parts{row.skill.definition.name};
-        if (row.skill.isArchived())
+        QStringList parts{skill.definition.name};
+        if (skill.isArchived())
             parts.append(SkillsScreen::tr("Archived"));
-        if (!row.skill.definition.description.isEmpty())
-            parts.append(row.skill.definition.description);
-        parts.append(SkillsScreen::tr("Revision %1").arg(row.skill.currentRevision));
+        if (!skill.definition.description.isEmpty())
+            parts.append(skill.definition.description);
+        parts.append(SkillsScreen::tr("Revision %1").arg(skill.currentRevision));
         return parts.join(u", "_s);
     }
     }
@@ -125,7 +118,7 @@ bool SkillsScreen::showsFirstLoad() const
 void SkillsScreen::refresh()
 {
     const SkillsModel *library = model();
-    m_rows->setSkills(library ? library->visibleSkills() : QList<Skill>{});
+    m_rows->setRecords(library ? library->visibleSkills() : QList<Skill>{});
     Q_EMIT stateChanged();
 }
 
@@ -170,22 +163,23 @@ void SkillsScreen::newSkill()
 
 SkillDetailScreen::SkillDetailScreen(QObject *parent)
     : QObject(parent)
+    , m_definition(new LabelValueListModel(this))
 {}
 
 void SkillDetailScreen::setModel(SkillDetailModel *model)
 {
-    if (m_model == model)
+    if (!followModel(this, m_model, model, &SkillDetailScreen::refresh,
+                     {&SkillDetailModel::skillChanged, &SkillDetailModel::historyChanged}))
         return;
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
-    m_model = model;
-    if (m_model) {
-        connect(m_model, &SkillDetailModel::skillChanged, this, &SkillDetailScreen::stateChanged);
-        connect(m_model, &SkillDetailModel::historyChanged, this, &SkillDetailScreen::stateChanged);
-    }
     Q_EMIT modelChanged();
-    Q_EMIT stateChanged();
+    refresh();
     load();
+}
+
+void SkillDetailScreen::refresh()
+{
+    m_definition->setRows(m_model ? definitionParts(m_model->skill().definition) : QList<LabelValueRow>{});
+    Q_EMIT stateChanged();
 }
 
 QString SkillDetailScreen::name() const
@@ -203,12 +197,12 @@ QString SkillDetailScreen::currentRevisionHeader() const
     return m_model ? tr("Current revision %1").arg(m_model->skill().currentRevision) : QString();
 }
 
-QVariantList SkillDetailScreen::definitionRows(const SkillDefinition &definition)
+QList<LabelValueRow> SkillDetailScreen::definitionParts(const SkillDefinition &definition)
 {
-    QVariantList rows;
+    QList<LabelValueRow> rows;
     const auto add = [&rows](const QString &title, const QString &text) {
         if (!text.isEmpty())
-            rows.append(QVariantMap{{u"title"_s, title}, {u"text"_s, text}});
+            rows.append({title, text});
     };
     add(tr("Purpose"), definition.description);
     add(tr("When to use"), definition.whenToUse);
@@ -234,11 +228,6 @@ QVariantList SkillDetailScreen::definitionRows(const SkillDefinition &definition
     return rows;
 }
 
-QVariantList SkillDetailScreen::definitionRows() const
-{
-    return m_model ? definitionRows(m_model->skill().definition) : QVariantList{};
-}
-
 QVariantList SkillDetailScreen::historyRows() const
 {
     if (!m_model)
@@ -248,9 +237,12 @@ QVariantList SkillDetailScreen::historyRows() const
         QString caption = skillDateText(revision.createdAt);
         if (revision.sourceRunId)
             caption += tr(" · saved from a conversation");
+        QVariantList parts;
+        for (const LabelValueRow &part : definitionParts(revision.definition))
+            parts.append(QVariantMap{{u"label"_s, part.label}, {u"value"_s, part.value}});
         rows.append(QVariantMap{{u"title"_s, tr("Revision %1").arg(revision.revision)},
                                 {u"missing"_s, false},
-                                {u"definition"_s, definitionRows(revision.definition)},
+                                {u"definition"_s, parts},
                                 {u"caption"_s, caption}});
     }
     for (const qint64 missing : m_model->missingRevisions())
@@ -288,21 +280,38 @@ void SkillDetailScreen::archive()
 
 SkillEditorScreen::SkillEditorScreen(QObject *parent)
     : QObject(parent)
-{}
+    , m_conflictDefinition(new LabelValueListModel(this))
+    , m_capabilities(new LabelValueListModel(this))
+    , m_inputKinds(new LabelValueListModel(this))
+{
+    QList<LabelValueRow> capabilities;
+    for (const SkillCapability &capability : knownSkillCapabilities())
+        capabilities.append({SkillTexts::label(capability), capability.rawValue()});
+    m_capabilities->setRows(capabilities);
+    QList<LabelValueRow> kinds;
+    for (const SkillInputKindCase kind :
+         {SkillInputKindCase::text, SkillInputKindCase::file, SkillInputKindCase::repository}) {
+        const SkillInputKind value(kind);
+        kinds.append({SkillTexts::label(value), value.rawValue()});
+    }
+    m_inputKinds->setRows(kinds);
+}
 
 void SkillEditorScreen::setEditor(SkillEditorModel *editor)
 {
-    if (m_editor == editor)
+    if (!followModel(this, m_editor, editor, &SkillEditorScreen::refreshConflict, {&SkillEditorModel::stateChanged}))
         return;
     if (m_editor)
-        disconnect(m_editor, nullptr, this, nullptr);
-    m_editor = editor;
-    if (m_editor) {
-        connect(m_editor, &SkillEditorModel::stateChanged, this, &SkillEditorScreen::conflictChanged);
-        connect(m_editor, &SkillEditorModel::stateChanged, this, &SkillEditorScreen::saveNoteChanged);
         connect(m_editor, &SkillEditorModel::fieldsChanged, this, &SkillEditorScreen::saveNoteChanged);
-    }
     Q_EMIT editorChanged();
+    refreshConflict();
+}
+
+void SkillEditorScreen::refreshConflict()
+{
+    m_conflictDefinition->setRows(m_editor && m_editor->conflict()
+                                      ? SkillDetailScreen::definitionParts(m_editor->conflict()->server.definition)
+                                      : QList<LabelValueRow>{});
     Q_EMIT conflictChanged();
     Q_EMIT saveNoteChanged();
 }
@@ -343,13 +352,6 @@ QString SkillEditorScreen::seeServerText() const
     return tr("See revision %1").arg(m_editor->conflict()->server.currentRevision);
 }
 
-QVariantList SkillEditorScreen::conflictRows() const
-{
-    if (!m_editor || !m_editor->conflict())
-        return {};
-    return SkillDetailScreen::definitionRows(m_editor->conflict()->server.definition);
-}
-
 std::pair<QString, bool> SkillEditorScreen::note() const
 {
     if (!m_editor || m_editor->isSaving())
@@ -371,25 +373,6 @@ bool SkillEditorScreen::saveNoteIsAlert() const
 {
     const auto [text, alert] = note();
     return alert && !text.isEmpty();
-}
-
-QVariantList SkillEditorScreen::capabilityRows()
-{
-    QVariantList rows;
-    for (const SkillCapability &capability : knownSkillCapabilities())
-        rows.append(QVariantMap{{u"value"_s, capability.rawValue()}, {u"title"_s, SkillTexts::label(capability)}});
-    return rows;
-}
-
-QVariantList SkillEditorScreen::kindRows()
-{
-    QVariantList rows;
-    for (const SkillInputKindCase kind :
-         {SkillInputKindCase::text, SkillInputKindCase::file, SkillInputKindCase::repository}) {
-        const SkillInputKind value(kind);
-        rows.append(QVariantMap{{u"value"_s, value.rawValue()}, {u"title"_s, SkillTexts::label(value)}});
-    }
-    return rows;
 }
 
 QString SkillEditorScreen::text(const QString &key)
@@ -423,8 +406,7 @@ QString SkillEditorScreen::text(const QString &key)
         {u"keepMine"_s, QT_TR_NOOP("Keep my edit and save it as the next revision")},
         {u"cancel"_s, QT_TR_NOOP("Cancel")},
     };
-    const char *source = texts.value(key);
-    return source ? tr(source) : QString();
+    return tableText<SkillEditorScreen>(texts, key);
 }
 
 void SkillEditorScreen::save()
@@ -469,15 +451,9 @@ KovSkillsScreen::KovSkillsScreen(QObject *parent)
 
 void KovSkillsScreen::setModel(KovSkillsModel *model)
 {
-    if (m_model == model)
+    if (!followModel(this, m_model, model, &KovSkillsScreen::refresh,
+                     {&KovSkillsModel::skillsChanged, &KovSkillsModel::busyChanged}))
         return;
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
-    m_model = model;
-    if (m_model) {
-        connect(m_model, &KovSkillsModel::skillsChanged, this, &KovSkillsScreen::refresh);
-        connect(m_model, &KovSkillsModel::busyChanged, this, &KovSkillsScreen::refresh);
-    }
     refresh();
     Q_EMIT modelChanged();
     load();
@@ -491,8 +467,8 @@ QString KovSkillsScreen::assignedHeader() const
 void KovSkillsScreen::refresh()
 {
     const QSet<QString> busy = m_model ? m_model->busy() : QSet<QString>{};
-    m_assigned->setSkills(m_model ? m_model->assigned() : QList<Skill>{}, busy);
-    m_available->setSkills(m_model ? m_model->available() : QList<Skill>{}, busy);
+    m_assigned->setRecords(m_model ? m_model->assigned() : QList<Skill>{}, busy);
+    m_available->setRecords(m_model ? m_model->available() : QList<Skill>{}, busy);
 }
 
 void KovSkillsScreen::load()

@@ -4,12 +4,13 @@
 // skills. The models do the work; these objects say what is shown and pass each action on.
 
 #include "app/appmodel.h"
-#include "core/listmodel.h"
 #include "records/skill.h"
+#include "recordscreenparts.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillsmodel.h"
+#include "theme/labelvaluelist.h"
 #include "theme/panelrouter.h"
 
 #include <QObject>
@@ -24,14 +25,7 @@
 
 namespace kov {
 
-struct SkillRowItem
-{
-    Skill skill;
-    bool busy = false;
-    friend bool operator==(const SkillRowItem &, const SkillRowItem &) = default;
-};
-
-class SkillRowListModel : public ListModel<SkillRowItem>
+class SkillRowListModel : public RecordRowListModel<Skill>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
@@ -55,10 +49,9 @@ public:
     Q_ENUM(Role)
 
     explicit SkillRowListModel(QObject *parent = nullptr);
-    void setSkills(const QList<Skill> &skills, const QSet<QString> &busy = {});
 
 protected:
-    QVariant roleData(const SkillRowItem &row, int role) const override;
+    QVariant roleData(const RecordRow<Skill> &row, int role) const override;
 };
 
 // The library panel over the account's skill library.
@@ -128,7 +121,8 @@ class SkillDetailScreen : public QObject
     Q_PROPERTY(QString name READ name NOTIFY stateChanged)
     Q_PROPERTY(QString currentRevisionHeader READ currentRevisionHeader NOTIFY stateChanged)
     Q_PROPERTY(bool isArchived READ isArchived NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList definitionRows READ definitionRows NOTIFY stateChanged)
+    // The parts of the current definition that have something to show, each its title and text.
+    Q_PROPERTY(kov::LabelValueListModel *definition READ definition CONSTANT)
     Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY stateChanged)
     Q_PROPERTY(QString actionsText READ actionsText CONSTANT)
     Q_PROPERTY(QString archivedNotice READ archivedNotice CONSTANT)
@@ -149,11 +143,10 @@ public:
     // "Current revision 3"
     QString currentRevisionHeader() const;
     bool isArchived() const;
-    // {title, text} per part of the definition that has something to show.
-    QVariantList definitionRows() const;
+    LabelValueListModel *definition() const { return m_definition; }
     // The loaded revisions, newest first, then the ones that could not be loaded, highest first. A loaded
-    // one is {title: "Revision 3", missing: false, definition: its definitionRows, caption: date and
-    // source}; a missing one is {title: "Revision 2 could not be loaded.", missing: true}.
+    // one is {title: "Revision 3", missing: false, definition: its parts as [{label, value}], caption: date
+    // and source}; a missing one is {title: "Revision 2 could not be loaded.", missing: true}.
     QVariantList historyRows() const;
 
     static QString actionsText() { return tr("Skill actions"); }
@@ -171,8 +164,9 @@ public:
     {
         return tr("Revisions never change. Each run keeps the revision it started with.");
     }
-    // The parts of a definition, as the detail panel and the editor's conflict section show them.
-    static QVariantList definitionRows(const SkillDefinition &definition);
+    // The parts of a definition that have something to show, as the detail panel and the editor's conflict
+    // section show them: each its title and text.
+    static QList<LabelValueRow> definitionParts(const SkillDefinition &definition);
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void edit();
@@ -183,9 +177,12 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    void refresh();
+
     QPointer<AppModel> m_app;
     QPointer<PanelRouter> m_panels;
     QPointer<SkillDetailModel> m_model;
+    LabelValueListModel *m_definition; // a child
 };
 
 // The skill editor panel over the editor model the panel carries.
@@ -202,11 +199,14 @@ class SkillEditorScreen : public QObject
     Q_PROPERTY(QString conflictText READ conflictText NOTIFY conflictChanged)
     Q_PROPERTY(QString useServerText READ useServerText NOTIFY conflictChanged)
     Q_PROPERTY(QString seeServerText READ seeServerText NOTIFY conflictChanged)
-    Q_PROPERTY(QVariantList conflictRows READ conflictRows NOTIFY conflictChanged)
-    Q_PROPERTY(QVariantList capabilityRows READ capabilityRows CONSTANT)
-    Q_PROPERTY(QVariantList kindRows READ kindRows CONSTANT)
     Q_PROPERTY(QString saveNote READ saveNote NOTIFY saveNoteChanged)
     Q_PROPERTY(bool saveNoteIsAlert READ saveNoteIsAlert NOTIFY saveNoteChanged)
+    // The definition saved elsewhere, as the detail panel shows one.
+    Q_PROPERTY(kov::LabelValueListModel *conflictDefinition READ conflictDefinition CONSTANT)
+    // The capabilities and input kinds offered: each its title as the label and its stored value (the kinds
+    // in the order of a row's kindIndex).
+    Q_PROPERTY(kov::LabelValueListModel *capabilities READ capabilities CONSTANT)
+    Q_PROPERTY(kov::LabelValueListModel *inputKinds READ inputKinds CONSTANT)
 
 public:
     explicit SkillEditorScreen(QObject *parent = nullptr);
@@ -220,16 +220,15 @@ public:
     QString useServerText() const;
     // "See revision 4": the fold that shows the revision saved elsewhere.
     QString seeServerText() const;
-    QVariantList conflictRows() const;
-    // {value, title} of each capability and input kind offered (the kinds in the order of a row's kindIndex).
-    static QVariantList capabilityRows();
-    static QVariantList kindRows();
     // Beside Save, however far the form is scrolled: why Save is off or the last save failed. The first
     // problem, else the review a new skill still needs, else the last save's sentence; empty while a save
     // runs or when there is nothing to say.
     QString saveNote() const;
     // The last save's sentence, in the alert colour; the rest in the problems' colour.
     bool saveNoteIsAlert() const;
+    LabelValueListModel *conflictDefinition() const { return m_conflictDefinition; }
+    LabelValueListModel *capabilities() const { return m_capabilities; }
+    LabelValueListModel *inputKinds() const { return m_inputKinds; }
 
     Q_INVOKABLE static QString text(const QString &key);
 
@@ -245,10 +244,14 @@ Q_SIGNALS:
 private:
     // The save note and whether it is the last save's sentence.
     std::pair<QString, bool> note() const;
+    void refreshConflict();
 
     QPointer<SkillEditorModel> m_editor;
     QPointer<PanelRouter> m_panels;
     QString m_panelId;
+    LabelValueListModel *m_conflictDefinition; // a child
+    LabelValueListModel *m_capabilities;       // a child
+    LabelValueListModel *m_inputKinds;         // a child
 };
 
 // One Kov's skills panel: its assigned skills and the ones it could be given.

@@ -97,13 +97,6 @@ QString MainWindowPresentation::countText(int count)
     return count > 99 ? u"99+"_s : QString::number(count);
 }
 
-QString MainWindowPresentation::pendingApprovalsHelp(int count)
-{
-    if (count <= 0)
-        return {};
-    return count == 1 ? tr("1 approval waits") : tr("%1 approvals wait").arg(count);
-}
-
 QString MainWindowPresentation::actionTitle(KovAction action)
 {
     return action == KovAction::archive ? tr("Archive this Kov?") : tr("Delete this Kov?");

@@ -90,7 +90,6 @@ public:
     Q_INVOKABLE static QString rowAccessibleName(const QString &name, bool archived, int unread, int pendingApprovals);
     // The count in a row's badge: the number, or "99+" above 99.
     Q_INVOKABLE static QString countText(int count);
-    Q_INVOKABLE static QString pendingApprovalsHelp(int count);
 
     // The confirmation of a Kov action: its title, message and confirm button.
     Q_INVOKABLE static QString actionTitle(kov::MainWindowPresentation::KovAction action);

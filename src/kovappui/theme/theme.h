@@ -56,13 +56,17 @@ class Theme : public QObject
     Q_PROPERTY(qreal lineWidth READ lineWidth CONSTANT)
     Q_PROPERTY(qreal controlRadius READ controlRadius CONSTANT)
     Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
+    Q_PROPERTY(qreal sheetRadius READ sheetRadius CONSTANT)
 
+    Q_PROPERTY(qreal spacingLine READ spacingLine CONSTANT)
     Q_PROPERTY(qreal spacingHair READ spacingHair CONSTANT)
+    Q_PROPERTY(qreal spacingNudge READ spacingNudge CONSTANT)
     Q_PROPERTY(qreal spacingTight READ spacingTight CONSTANT)
     Q_PROPERTY(qreal spacingCompact READ spacingCompact CONSTANT)
     Q_PROPERTY(qreal spacingSmall READ spacingSmall CONSTANT)
     Q_PROPERTY(qreal spacing READ spacing CONSTANT)
     Q_PROPERTY(qreal spacingLarge READ spacingLarge CONSTANT)
+    Q_PROPERTY(qreal spacingSection READ spacingSection CONSTANT)
     Q_PROPERTY(qreal spacingXLarge READ spacingXLarge CONSTANT)
 
     Q_PROPERTY(qreal fieldPaddingH READ fieldPaddingH CONSTANT)
@@ -77,6 +81,7 @@ class Theme : public QObject
     Q_PROPERTY(qreal noteIndent READ noteIndent CONSTANT)
     Q_PROPERTY(qreal menuPadding READ menuPadding CONSTANT)
     Q_PROPERTY(qreal smallRadius READ smallRadius CONSTANT)
+    Q_PROPERTY(qreal segmentPaddingV READ segmentPaddingV CONSTANT)
 
     Q_PROPERTY(qreal iconSmall READ iconSmall CONSTANT)
     Q_PROPERTY(qreal iconMedium READ iconMedium CONSTANT)
@@ -94,6 +99,7 @@ class Theme : public QObject
     Q_PROPERTY(qreal methodButtonHeight READ methodButtonHeight CONSTANT)
     Q_PROPERTY(qreal toolButtonSize READ toolButtonSize CONSTANT)
     Q_PROPERTY(qreal formWidth READ formWidth CONSTANT)
+    Q_PROPERTY(qreal wideFormWidth READ wideFormWidth CONSTANT)
     Q_PROPERTY(qreal messageWidth READ messageWidth CONSTANT)
     Q_PROPERTY(qreal readableWidth READ readableWidth CONSTANT)
     Q_PROPERTY(qreal panelWidth READ panelWidth CONSTANT)
@@ -103,6 +109,21 @@ class Theme : public QObject
     Q_PROPERTY(qreal panelMinWidth READ panelMinWidth CONSTANT)
     Q_PROPERTY(qreal windowMinWidth READ windowMinWidth CONSTANT)
     Q_PROPERTY(qreal avatarSize READ avatarSize CONSTANT)
+    Q_PROPERTY(qreal avatarRing READ avatarRing CONSTANT)
+    Q_PROPERTY(qreal caretWidth READ caretWidth CONSTANT)
+    Q_PROPERTY(qreal dropOutlineWidth READ dropOutlineWidth CONSTANT)
+    Q_PROPERTY(qreal fieldWidth READ fieldWidth CONSTANT)
+    Q_PROPERTY(qreal composerMinWidth READ composerMinWidth CONSTANT)
+    Q_PROPERTY(qreal tileSmall READ tileSmall CONSTANT)
+    Q_PROPERTY(qreal tileLarge READ tileLarge CONSTANT)
+    Q_PROPERTY(qreal methodButtonWidth READ methodButtonWidth CONSTANT)
+    Q_PROPERTY(qreal quickAddWidth READ quickAddWidth CONSTANT)
+    Q_PROPERTY(qreal emptyStateWidth READ emptyStateWidth CONSTANT)
+    Q_PROPERTY(qreal sheetMinHeight READ sheetMinHeight CONSTANT)
+    Q_PROPERTY(qreal textHeightShort READ textHeightShort CONSTANT)
+    Q_PROPERTY(qreal textHeightMedium READ textHeightMedium CONSTANT)
+    Q_PROPERTY(qreal textHeightLong READ textHeightLong CONSTANT)
+    Q_PROPERTY(qreal textHeightBody READ textHeightBody CONSTANT)
     Q_PROPERTY(qreal rowRadius READ rowRadius CONSTANT)
     Q_PROPERTY(qreal dialogWidth READ dialogWidth CONSTANT)
     Q_PROPERTY(qreal instructionsHeight READ instructionsHeight CONSTANT)
@@ -136,7 +157,6 @@ public:
     void followDesktop();
 
     void setDesktopAppearance(std::optional<Appearance> appearance);
-    std::optional<Appearance> desktopAppearance() const { return m_desktop; }
 
     AppearanceSetting appearanceSetting() const { return m_setting; }
     void setAppearanceSetting(AppearanceSetting setting);
@@ -163,13 +183,17 @@ public:
     static constexpr qreal lineWidth() { return 1; }
     static constexpr qreal controlRadius() { return 8; } // buttons and fields
     static constexpr qreal cardRadius() { return 10; }   // cards, notices, confirmation boxes
+    static constexpr qreal sheetRadius() { return 14; }  // sheets over a panel
 
+    static constexpr qreal spacingLine() { return 1; } // a title and its caption stacked
     static constexpr qreal spacingHair() { return 2; }
+    static constexpr qreal spacingNudge() { return 3; }
     static constexpr qreal spacingTight() { return 4; }
     static constexpr qreal spacingCompact() { return 6; }
     static constexpr qreal spacingSmall() { return 8; }
     static constexpr qreal spacing() { return 12; }
     static constexpr qreal spacingLarge() { return 16; }
+    static constexpr qreal spacingSection() { return 20; } // between the groups of a long form
     static constexpr qreal spacingXLarge() { return 24; }
 
     static constexpr qreal fieldPaddingH() { return 10; }
@@ -184,6 +208,7 @@ public:
     static constexpr qreal noteIndent() { return 4; }     // section header and footer
     static constexpr qreal menuPadding() { return 4; }
     static constexpr qreal smallRadius() { return 6; } // menu entries, tooltips, small buttons
+    static constexpr qreal segmentPaddingV() { return 5; }
 
     // Symbol and spinner sizes.
     static constexpr qreal iconSmall() { return 14; }
@@ -203,6 +228,7 @@ public:
     static constexpr qreal methodButtonHeight() { return 44; }
     static constexpr qreal toolButtonSize() { return 30; }
     static constexpr qreal formWidth() { return 320; }     // the sign-in methods and the code step
+    static constexpr qreal wideFormWidth() { return 680; } // a form that fills a wide panel
     static constexpr qreal messageWidth() { return 300; }  // an error line under a form
     static constexpr qreal readableWidth() { return 480; } // running text and notices
     static constexpr qreal panelWidth() { return 380; }
@@ -215,6 +241,22 @@ public:
     // Half of a 1366-point screen, with room to spare.
     static constexpr qreal windowMinWidth() { return 640; }
     static constexpr qreal avatarSize() { return 28; }
+    static constexpr qreal avatarRing() { return 1.5; } // the canvas ring between stacked avatars
+    static constexpr qreal caretWidth() { return 1.5; }
+    static constexpr qreal dropOutlineWidth() { return 2; } // the dashed outline of a drop target
+    static constexpr qreal fieldWidth() { return 220; }     // a single-line field or picker on its own
+    static constexpr qreal composerMinWidth() { return 240; }
+    static constexpr qreal tileSmall() { return 24; } // a directory row's icon, a member picker's avatar
+    static constexpr qreal tileLarge() { return 28; } // a quick-add card's icon
+    static constexpr qreal methodButtonWidth() { return 220; }
+    static constexpr qreal quickAddWidth() { return 150; }
+    static constexpr qreal emptyStateWidth() { return 420; }
+    static constexpr qreal sheetMinHeight() { return 320; }
+    // The least height of a multi-line field, by how much it is meant to hold.
+    static constexpr qreal textHeightShort() { return 60; }
+    static constexpr qreal textHeightMedium() { return 80; }
+    static constexpr qreal textHeightLong() { return 100; }
+    static constexpr qreal textHeightBody() { return 120; }
     static constexpr qreal rowRadius() { return 8; }
     static constexpr qreal dialogWidth() { return 420; }
     static constexpr qreal instructionsHeight() { return 140; }

@@ -8,8 +8,8 @@ TapRow {
 
     property bool selected: false
 
-    topPadding: 5
-    bottomPadding: 5
+    topPadding: Theme.segmentPaddingV
+    bottomPadding: Theme.segmentPaddingV
     Accessible.role: Accessible.PageTab
     Accessible.checkable: true
     Accessible.checked: selected

@@ -31,7 +31,7 @@ ColumnLayout {
             required property real share
 
             Layout.fillWidth: true
-            spacing: 3
+            spacing: Theme.spacingNudge
             Accessible.role: Accessible.StaticText
             Accessible.name: title + ", " + amount + (detail.length > 0 ? ", " + detail : "")
 

@@ -47,12 +47,12 @@ Item {
             x: Theme.spacingLarge
             y: Theme.spacingLarge
             width: scroll.availableWidth - 2 * Theme.spacingLarge
-            spacing: Theme.spacingLarge + 2
+            spacing: Theme.spacingLarge + Theme.spacingHair
 
             // The month switch.
             Rectangle {
                 Layout.fillWidth: true
-                implicitHeight: switchRow.implicitHeight + 4
+                implicitHeight: switchRow.implicitHeight + 2 * Theme.spacingHair
                 radius: Theme.controlRadius
                 color: Theme.inset
                 border.width: Theme.lineWidth
@@ -64,7 +64,7 @@ Item {
                     id: switchRow
 
                     anchors.fill: parent
-                    anchors.margins: 2
+                    anchors.margins: Theme.spacingHair
                     spacing: 0
 
                     MonthSegment {
@@ -87,7 +87,7 @@ Item {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacingHair
 
                 CaptionText {
                     text: screen.monthTitle

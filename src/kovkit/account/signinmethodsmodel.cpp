@@ -4,7 +4,7 @@
 
 #include "account/emailflowstarter.h"
 #include "account/emailsigninflow.h"
-#include "account/googlesignin.h"
+#include "account/googlebrowserflow.h"
 #include "account/signinmodel.h"
 #include "account/webauthenticator.h"
 #include "networking/api/accountapi.h"
@@ -164,6 +164,15 @@ SignInMethodsModel::SignInMethodsModel(Services services, QList<SignInMethod> me
     if (!m_services.session)
         m_services.session = std::make_shared<SessionWatch>();
     m_methods = new SignInMethodListModel(m_services.now, this);
+    // Google's own endpoints answer here, not the service: an unauthorized answer is no session expiry.
+    m_google = new GoogleBrowserFlow(
+        {m_services.transport, m_services.authenticator, m_services.googleRandom},
+        [](const Failure &failure) {
+            return failureSentence(
+                failure, [](const APIError &error) { return SignInMessages::message(error, SignInProvider::google); });
+        },
+        this);
+    connect(m_google, &GoogleBrowserFlow::isWaitingChanged, this, &SignInMethodsModel::isWaitingForBrowserChanged);
     m_derived = Derived{canAddGoogle(), canAddEmail(),   canRemove(),   isBusy(),
                         footer(),       emptyListText(), canSendCode(), removeEnabled()};
     setMethods(methods);
@@ -261,14 +270,6 @@ void SignInMethodsModel::setEmailAddress(const QString &value)
     m_emailAddress = value;
     Q_EMIT emailAddressChanged();
     updateDerived();
-}
-
-void SignInMethodsModel::setIsWaitingForBrowser(bool value)
-{
-    if (m_isWaitingForBrowser == value)
-        return;
-    m_isWaitingForBrowser = value;
-    Q_EMIT isWaitingForBrowserChanged();
 }
 
 void SignInMethodsModel::setIsAddingEmail(bool value)
@@ -538,37 +539,31 @@ void SignInMethodsModel::addGoogle()
 QCoro::Task<> SignInMethodsModel::doAddGoogle(GoogleAuthConfig google, CancelToken cancel)
 {
     setIsAdding(true);
-    setIsWaitingForBrowser(true);
-    const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
-                              m_services.googleRandom);
-    const GoogleSignInOutcome outcome = co_await signIn.attempt(cancel);
-    if (cancel.isCancelled())
+    const std::optional<GoogleBrowserFlow::Ending> ending = co_await m_google->run(std::move(google), cancel);
+    if (!ending)
         co_return;
-    setIsWaitingForBrowser(false);
     setIsAdding(false);
-    const std::optional<GoogleCredential> &credential = outcome.credential;
-    if (!credential) {
-        if (outcome.userCancelled)
+    if (!ending->credential) {
+        if (ending->userCancelled)
             setNotice(SignInMethodsTexts::nothingAdded());
-        else if (!outcome.errorMessage.isEmpty())
-            setErrorMessage(outcome.errorMessage);
-        else if (outcome.otherFailure)
-            // Google's own endpoints answered, not the service: an unauthorized answer here is no session expiry.
-            setErrorMessage(failureSentence(*outcome.otherFailure, [](const APIError &error) {
-                return SignInMessages::message(error, SignInProvider::google);
-            }));
+        else
+            setErrorMessage(ending->errorMessage);
         co_return;
     }
     // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.
-    AddSignInMethodRequest request{
-        AddSignInMethodRequest::IdentityToken{SignInProvider::google, credential->idToken, credential->nonce}};
+    AddSignInMethodRequest request{AddSignInMethodRequest::IdentityToken{
+        SignInProvider::google, ending->credential->idToken, ending->credential->nonce}};
     co_await add(std::move(request), SignInProvider::google, std::move(cancel));
+}
+
+bool SignInMethodsModel::isWaitingForBrowser() const
+{
+    return m_google->isWaiting();
 }
 
 void SignInMethodsModel::cancelBrowserSignIn()
 {
-    if (m_isWaitingForBrowser && m_services.authenticator)
-        m_services.authenticator->cancel();
+    m_google->cancel();
 }
 
 void SignInMethodsModel::openEmailStep()

@@ -32,6 +32,7 @@
 
 namespace kov {
 
+class GoogleBrowserFlow;
 class HTTPTransport;
 class AccountAPI;
 class SignInAPI;
@@ -169,7 +170,7 @@ public:
     void setIsAddingEmail(bool value);
     bool appleAvailable() const { return m_appleAvailable; }
     // True while Google runs in the browser for addGoogle() (until its code is redeemed).
-    bool isWaitingForBrowser() const { return m_isWaitingForBrowser; }
+    bool isWaitingForBrowser() const;
 
     // The providers that may be added now, Apple, Google, e-mail in that order: those the service offers;
     // Apple only where this build offers it and the account has none yet; Google only with its settings;
@@ -262,7 +263,6 @@ private:
     void setConfig(const std::optional<AuthConfig> &config);
     void setIsLoading(bool value);
     void setIsAdding(bool value);
-    void setIsWaitingForBrowser(bool value);
     void setRemovingId(const std::optional<QString> &id);
     void setErrorMessage(const QString &text);
     void setNotice(const QString &text);
@@ -273,10 +273,10 @@ private:
     bool m_appleAvailable = false;
 
     SignInMethodListModel *m_methods; // a child
+    GoogleBrowserFlow *m_google;      // a child
     std::optional<AuthConfig> m_config;
     bool m_isLoading = false;
     bool m_isAdding = false;
-    bool m_isWaitingForBrowser = false;
     std::optional<QString> m_removingId;
     QString m_errorMessage;
     QString m_notice;

@@ -6,7 +6,7 @@
 #include "account/authmodel.h"
 #include "account/emailflowstarter.h"
 #include "account/emailsigninflow.h"
-#include "account/googlesignin.h"
+#include "account/googlebrowserflow.h"
 #include "account/webauthenticator.h"
 #include "networking/api/signinapi.h"
 #include "networking/apierror.h"
@@ -118,6 +118,10 @@ SignInModel::SignInModel(AuthModel *auth, Services services, AppCapabilities cap
     m_flowWrites->store = m_services.flows;
     if (!m_services.now)
         m_services.now = systemNow;
+    m_google = new GoogleBrowserFlow(
+        {m_services.transport, m_services.authenticator, m_services.googleRandom},
+        [this](const Failure &failure) { return failureSentence(&failure, SignInProvider::google); }, this);
+    connect(m_google, &GoogleBrowserFlow::isWaitingChanged, this, &SignInModel::isWaitingForBrowserChanged);
     if (m_auth) {
         connect(m_auth, &AuthModel::hintChanged, this, &SignInModel::updateDerived);
         connect(m_auth, &AuthModel::hintChanged, this, &SignInModel::dropAddressTheHintDropped);
@@ -236,14 +240,6 @@ void SignInModel::setIsWorking(bool value)
     m_isWorking = value;
     Q_EMIT isWorkingChanged();
     updateDerived();
-}
-
-void SignInModel::setIsWaitingForBrowser(bool value)
-{
-    if (m_isWaitingForBrowser == value)
-        return;
-    m_isWaitingForBrowser = value;
-    Q_EMIT isWaitingForBrowserChanged();
 }
 
 void SignInModel::setErrorMessage(const QString &text)
@@ -546,34 +542,31 @@ void SignInModel::signInWithGoogle()
 QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google, CancelToken cancel)
 {
     setIsWorking(true);
-    setIsWaitingForBrowser(true);
-    const GoogleSignIn signIn(std::move(google), m_services.transport, m_services.authenticator,
-                              m_services.googleRandom);
-    const GoogleSignInOutcome outcome = co_await signIn.attempt(cancel);
-    if (cancel.isCancelled())
+    const std::optional<GoogleBrowserFlow::Ending> ending = co_await m_google->run(std::move(google), cancel);
+    if (!ending)
         co_return;
-    setIsWaitingForBrowser(false);
     setIsWorking(false);
-    const std::optional<GoogleCredential> &credential = outcome.credential;
-    if (!credential) {
-        if (outcome.userCancelled)
+    if (!ending->credential) {
+        if (ending->userCancelled)
             setInfoMessage(SignInMessages::cancelled());
-        else if (!outcome.errorMessage.isEmpty())
-            setErrorMessage(outcome.errorMessage);
-        else if (outcome.otherFailure)
-            setErrorMessage(failureSentence(&*outcome.otherFailure, SignInProvider::google));
+        else
+            setErrorMessage(ending->errorMessage);
         co_return;
     }
     // The session model's own isWorking keeps the screen busy through the exchange, and its failure shows
     // through displayError.
     if (m_auth)
-        co_await m_auth->signIn(u"google"_s, credential->idToken, credential->nonce);
+        co_await m_auth->signIn(u"google"_s, ending->credential->idToken, ending->credential->nonce);
+}
+
+bool SignInModel::isWaitingForBrowser() const
+{
+    return m_google->isWaiting();
 }
 
 void SignInModel::cancelBrowserSignIn()
 {
-    if (m_isWaitingForBrowser && m_services.authenticator)
-        m_services.authenticator->cancel();
+    m_google->cancel();
 }
 
 // ----------------------------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 namespace kov {
 
 class AuthModel;
+class GoogleBrowserFlow;
 class HTTPTransport;
 class SignInAPI;
 class WebAuthenticator;
@@ -157,7 +158,7 @@ public:
     void setShowsInviteField(bool value);
     bool appleAvailable() const { return m_appleAvailable; }
     // True while a Google sign-in runs in the browser (until its code is redeemed).
-    bool isWaitingForBrowser() const { return m_isWaitingForBrowser; }
+    bool isWaitingForBrowser() const;
 
     // The methods the screen lists, in order: the screen order filtered by what is offered, the last-used
     // method first. Apple alone (where available) until a configuration arrives.
@@ -258,7 +259,6 @@ private:
     void setIsLoadingConfig(bool value);
     void setPending(const std::optional<PendingEmailFlow> &flow);
     void setIsWorking(bool value);
-    void setIsWaitingForBrowser(bool value);
     void setErrorMessage(const QString &text);
     void setInfoMessage(const QString &text);
     // Re-reads the derived values and notifies those that changed.
@@ -270,6 +270,7 @@ private:
     QPointer<AuthModel> m_auth;
     Services m_services;
     SignInMethodOptionsModel *m_methodOptions; // a child
+    GoogleBrowserFlow *m_google;               // a child
     bool m_appleAvailable = false;
     std::shared_ptr<FlowWrites> m_flowWrites;
     // Counts changes of the pending flow, so a slow restore never overrides a newer flow.
@@ -288,7 +289,6 @@ private:
     QString m_infoMessage;
     QString m_inviteCode;
     bool m_showsInviteField = false;
-    bool m_isWaitingForBrowser = false;
 
     // The derived values as last notified.
     struct Derived

@@ -67,14 +67,6 @@ std::optional<Kov> KovListModel::kov(const QString &id) const
     return std::nullopt;
 }
 
-std::optional<Kov> KovListModel::kovForConversation(const QString &conversationId) const
-{
-    const QList<Kov> &rows = m_all->rows();
-    const auto found =
-        std::find_if(rows.cbegin(), rows.cend(), [&](const Kov &kov) { return kov.conversationId == conversationId; });
-    return found == rows.cend() ? std::nullopt : std::optional<Kov>(*found);
-}
-
 void KovListModel::clearError()
 {
     setErrorMessage({});

@@ -95,7 +95,6 @@ public:
     KovRowsModel *archivedRows() const { return m_archived; }
 
     std::optional<Kov> kov(const QString &id) const;
-    std::optional<Kov> kovForConversation(const QString &conversationId) const;
 
     bool isLoading() const { return m_runningLoads > 0; }
     bool hasLoaded() const { return m_hasLoaded; }

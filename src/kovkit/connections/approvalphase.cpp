@@ -47,21 +47,4 @@ std::optional<QString> ApprovalPhase::detail() const
     return std::nullopt;
 }
 
-bool ApprovalPhase::isFinal() const
-{
-    switch (kind) {
-    case succeeded:
-    case failed:
-    case rejected:
-    case expired:
-    case invalidated:
-    case cancelled: return true;
-    case pending:
-    case approvedWaiting:
-    case executing:
-    case needsReview: return false;
-    }
-    return false;
-}
-
 } // namespace kov

@@ -32,7 +32,6 @@ struct ApprovalPhase
     QString title() const;
     // Absent only for succeeded.
     std::optional<QString> detail() const;
-    bool isFinal() const;
 
     friend bool operator==(const ApprovalPhase &, const ApprovalPhase &) = default;
 };

@@ -313,12 +313,6 @@ void ApprovalsModel::setEntry(QHash<QString, QString> &map, const QString &key, 
     Q_EMIT changed();
 }
 
-void ApprovalsModel::removeEntry(QHash<QString, QString> &map, const QString &key)
-{
-    if (map.remove(key) > 0)
-        Q_EMIT changed();
-}
-
 void ApprovalsModel::stopTracking()
 {
     m_trackers.cancelAll();

@@ -172,7 +172,6 @@ private:
     bool waits(const Approval &approval, const QDateTime &now) const;
 
     void setEntry(QHash<QString, QString> &map, const QString &key, const QString &text);
-    void removeEntry(QHash<QString, QString> &map, const QString &key);
     void setIsLoading(bool value);
     void setHasLoaded(bool value);
     void setLoadError(const QString &text);

@@ -2,7 +2,9 @@
 
 #include "account/signinaddress.h"
 #include "account/webauthenticator.h"
+#include "connections/connectionbrowserstep.h"
 #include "connections/connectioncallback.h"
+#include "connections/connectionlist.h"
 #include "connections/connectiontexts.h"
 #include "networking/api/connectionsapi.h"
 #include "networking/apierror.h"
@@ -10,43 +12,11 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <utility>
 
 namespace kov {
-
-namespace {
-
-QList<Connection> sorted(QList<Connection> connections)
-{
-    std::stable_sort(connections.begin(), connections.end(), [](const Connection &a, const Connection &b) {
-        if (a.createdAt != b.createdAt)
-            return a.createdAt < b.createdAt;
-        return a.id < b.id;
-    });
-    return connections;
-}
-
-// The browser step of one connect: one source ends the wait, for whichever reason comes first.
-struct GitHubBrowserWait
-{
-    CancelSource source;
-    bool expired = false; // the sign-in's own deadline passed
-    bool byUser = false;  // the user pressed Cancel
-};
-
-// Ends the wait as not finished once `delay` has passed; ends quietly when the wait ends first.
-QCoro::Task<> expireGitHubBrowserWait(Sleep sleep, std::chrono::milliseconds delay,
-                                      std::shared_ptr<GitHubBrowserWait> wait)
-{
-    co_await sleep(delay, wait->source.token());
-    wait->expired = true;
-    wait->source.cancel();
-}
-
-} // namespace
 
 ConnectionsModel::ConnectionsModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
@@ -62,7 +32,7 @@ ConnectionsModel::~ConnectionsModel() = default;
 void ConnectionsModel::stop()
 {
     m_tasks.cancelAll();
-    m_cancelBrowser = {};
+    m_browserStep.reset();
     setWaitingForBrowser(false);
     setIsConnecting(false);
     if (!m_disconnecting.isEmpty()) {
@@ -88,18 +58,8 @@ void ConnectionsModel::clearMessages()
 
 void ConnectionsModel::apply(const Connection &connection)
 {
-    QList<Connection> connections = m_connections;
-    const auto held = std::find_if(connections.begin(), connections.end(),
-                                   [&connection](const Connection &entry) { return entry.id == connection.id; });
-    if (held == connections.end()) {
-        connections.append(connection);
-        setConnections(sorted(std::move(connections)));
-        return;
-    }
-    if (connection.updatedAt < held->updatedAt)
-        return;
-    *held = connection;
-    setConnections(std::move(connections));
+    if (std::optional<QList<Connection>> connections = ConnectionList::applied(m_connections, connection))
+        setConnections(std::move(*connections));
 }
 
 void ConnectionsModel::fail(const Failure *failure)
@@ -125,7 +85,7 @@ QCoro::Task<> ConnectionsModel::doLoad(CancelToken cancel)
     if (listed.isCancelled())
         co_return;
     if (listed) {
-        setConnections(sorted(listed.value()));
+        setConnections(ConnectionList::sorted(listed.value()));
         setErrorMessage({});
     } else {
         fail(listed.failure());
@@ -163,8 +123,7 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
     }
     const std::optional<QUrl> page = SignInAddress::page(start->authorizeUrl);
     if (!page) {
-        setErrorMessage(QCoreApplication::translate("ConnectionsModel",
-                                                    "The server sent a sign-in address this app will not open."));
+        setErrorMessage(ConnectionBrowserStep::unopenedPageText());
         setIsConnecting(false);
         co_return;
     }
@@ -178,9 +137,7 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
             if (failure->kind() == Failure::Kind::browserCancelled)
                 setNotice(QCoreApplication::translate("ConnectionsModel", "Connection cancelled. Nothing changed."));
             else if (failure->kind() == Failure::Kind::browserFailed)
-                // the browser's own words are not the user's business
-                setErrorMessage(
-                    QCoreApplication::translate("ConnectionsModel", "The browser sign-in did not finish. Try again."));
+                setErrorMessage(ConnectionBrowserStep::unfinishedText());
             else
                 setErrorMessage(failureSentence(*failure));
         } // a cancelled wait shows nothing
@@ -197,49 +154,30 @@ QCoro::Task<> ConnectionsModel::doConnect(CancelToken cancel)
 QCoro::Task<Outcome<QUrl>> ConnectionsModel::waitForBrowser(QUrl page, QString state, QDateTime expiresAt,
                                                             CancelToken cancel)
 {
-    if (!m_services.authenticator)
-        co_return Failure{std::nullopt, QString(), Failure::Kind::browserFailed};
-    // Only this sign-in's own return ends the wait: any other address on the scheme is ignored.
     const QString scheme = m_services.callbackScheme;
     const auto belongs = [scheme, state](const QUrl &address) {
         return ConnectionCallback::parse(address, scheme, state).has_value();
     };
-
-    const auto wait = std::make_shared<GitHubBrowserWait>();
-    CancelRegistration forward = cancel.onCancel([wait] { wait->source.cancel(); });
-    // The service forgets the sign-in at its expiry: a later return could only fail.
-    if (expiresAt.isValid()) {
-        const qint64 left = std::max<qint64>(m_account.now().msecsTo(expiresAt), 0);
-        m_tasks.spawn(expireGitHubBrowserWait(m_account.sleep, std::chrono::milliseconds(left), wait));
+    const auto step = std::make_shared<ConnectionBrowserStep>();
+    if (m_services.authenticator) {
+        m_browserStep = step;
+        setWaitingForBrowser(true);
     }
-    m_cancelBrowser = [wait] {
-        wait->byUser = true;
-        wait->source.cancel();
-    };
-    setWaitingForBrowser(true);
-
-    const CancelToken ends = wait->source.token();
-    Outcome<QUrl> returned =
-        co_await attempt(m_services.authenticator->authenticate(page, scheme, belongs, ends), ends);
-    forward.reset();
+    // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.
+    ConnectionBrowserStep::Page shown{page, scheme, belongs, expiresAt};
+    const Outcome<QUrl> returned = co_await ConnectionBrowserStep::run(step, m_services.authenticator, std::move(shown),
+                                                                       m_account.now, m_account.sleep, m_tasks, cancel);
     if (cancel.isCancelled())
         co_return Outcome<QUrl>::Cancelled{};
-    m_cancelBrowser = {};
+    m_browserStep.reset();
     setWaitingForBrowser(false);
-    const bool byUser = wait->byUser;
-    const bool expired = wait->expired;
-    wait->source.cancel(); // the expiry has nothing left to end
-    if (byUser)
-        co_return Failure{std::nullopt, QString(), Failure::Kind::browserCancelled};
-    if (expired)
-        co_return Failure{std::nullopt, QString(), Failure::Kind::browserFailed};
     co_return returned;
 }
 
 void ConnectionsModel::cancelConnect()
 {
-    if (const std::function<void()> cancel = std::exchange(m_cancelBrowser, {}))
-        cancel();
+    if (const std::shared_ptr<ConnectionBrowserStep> step = std::exchange(m_browserStep, {}))
+        step->cancelByUser();
 }
 
 QCoro::Task<bool> ConnectionsModel::finish(QUrl address, QString expectedState, CancelToken cancel)
@@ -306,14 +244,9 @@ QCoro::Task<bool> ConnectionsModel::doDisconnect(Connection connection, CancelTo
         co_await m_account.session->attempt(m_services.api->disconnect(connection.id, cancel), cancel);
     if (removed.isCancelled())
         co_return false;
-    const APIError *error = removed.apiError();
-    // A connection the service no longer knows is gone all the same.
-    const bool gone = removed.succeeded() ||
-                      (error && error->kind() == APIError::Kind::server && error->code() == APIErrorCode::notFound);
+    const bool gone = ConnectionList::isGone(removed);
     if (gone) {
-        QList<Connection> kept = m_connections;
-        kept.removeIf([&connection](const Connection &entry) { return entry.id == connection.id; });
-        setConnections(std::move(kept));
+        setConnections(ConnectionList::without(m_connections, connection.id));
         setNotice(QCoreApplication::translate("ConnectionsModel", "Disconnected %1. Kovs can no longer use it.")
                       .arg(connection.accountLabel));
     } else {

@@ -22,6 +22,7 @@
 
 namespace kov {
 
+class ConnectionBrowserStep;
 class ConnectionsAPI;
 class WebAuthenticator;
 
@@ -124,8 +125,8 @@ private:
     bool m_hasLoaded = false;
     bool m_isConnecting = false;
     bool m_waitingForBrowser = false;
-    // Ends the browser wait as cancelled by the user; set only while the wait runs.
-    std::function<void()> m_cancelBrowser;
+    // The browser step of connect(), while it waits.
+    std::shared_ptr<ConnectionBrowserStep> m_browserStep;
     QSet<QString> m_disconnecting;
     QString m_errorMessage;
     QString m_notice;

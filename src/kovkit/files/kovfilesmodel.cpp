@@ -183,7 +183,6 @@ void KovFilesModel::setGranted(QSet<QString> granted, bool always)
     if (!always && granted == m_granted)
         return;
     m_granted = std::move(granted);
-    Q_EMIT grantedChanged();
     Q_EMIT selectionChanged();
 }
 

@@ -72,7 +72,6 @@ public:
 
 Q_SIGNALS:
     void availableChanged();
-    void grantedChanged();
     void selectedChanged();
     // Either set changed: what a save would do changed.
     void selectionChanged();

@@ -265,10 +265,8 @@ QCoro::Task<std::optional<KovGroup>> GroupEditorModel::doSave(CancelToken cancel
         setIsSaving(false);
         co_return std::nullopt;
     }
-    if (m_mode.isCreate() && m_savedGroup != saved.value()) {
+    if (m_mode.isCreate())
         m_savedGroup = saved.value();
-        Q_EMIT savedGroupChanged();
-    }
     setIsSaving(false);
     co_return std::optional<KovGroup>(saved.value());
 }

@@ -183,7 +183,6 @@ Q_SIGNALS:
     void membersChanged();
     void isSavingChanged();
     void errorMessageChanged();
-    void savedGroupChanged();
     // Any of isUntouched, hasChanges and canSave may have changed.
     void stateChanged();
 

@@ -2,6 +2,8 @@
 
 #include "account/signinaddress.h"
 #include "account/webauthenticator.h"
+#include "connections/connectionbrowserstep.h"
+#include "connections/connectionlist.h"
 #include "mcp/mcpcallback.h"
 #include "mcp/mcptexts.h"
 #include "networking/api/mcpapi.h"
@@ -13,46 +15,12 @@
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-namespace {
-
-QList<McpConnection> sorted(QList<McpConnection> connections)
-{
-    std::stable_sort(connections.begin(), connections.end(), [](const McpConnection &a, const McpConnection &b) {
-        if (a.createdAt != b.createdAt)
-            return a.createdAt < b.createdAt;
-        return a.id < b.id;
-    });
-    return connections;
-}
-
-// Ends a browser wait as not finished once `delay` has passed; ends quietly when the wait ends first.
-QCoro::Task<> expireMcpBrowserWait(Sleep sleep, std::chrono::milliseconds delay, std::shared_ptr<CancelSource> source,
-                                   std::shared_ptr<bool> expired)
-{
-    co_await sleep(delay, source->token());
-    *expired = true;
-    source->cancel();
-}
-
-} // namespace
-
-// The browser step of one sign-in: one source ends the wait, for whichever reason comes first.
-struct McpConnectionsModel::BrowserWait
-{
-    QString connectionId;
-    std::shared_ptr<CancelSource> source = std::make_shared<CancelSource>();
-    std::shared_ptr<bool> expired = std::make_shared<bool>(false); // the sign-in's own deadline passed
-    bool byUser = false;                                           // the user pressed Cancel
-    bool replaced = false; // a newer sign-in of the same connection took its place
-};
 
 McpConnectionsModel::McpConnectionsModel(AccountContext context, Services services, QObject *parent)
     : QObject(parent)
@@ -69,7 +37,7 @@ McpConnectionsModel::McpConnectionsModel(std::shared_ptr<McpAPI> api, std::optio
     : McpConnectionsModel(AccountContext{}, Services{std::move(api), nullptr, u"kovapp"_s}, parent)
 {
     m_directory = std::move(directory);
-    m_connections = sorted(std::move(connections));
+    m_connections = ConnectionList::sorted(std::move(connections));
     m_justConnected = std::move(justConnected);
     m_hasLoaded = true;
 }
@@ -84,8 +52,8 @@ void McpConnectionsModel::stop()
     m_disconnecting.clear();
     m_toolLoads.clear();
     Q_EMIT busyChanged();
-    if (!m_browserWaits.isEmpty()) {
-        m_browserWaits.clear();
+    if (!m_browserSteps.isEmpty()) {
+        m_browserSteps.clear();
         Q_EMIT waitingForBrowserChanged();
     }
     setIsLoading(false);
@@ -149,26 +117,18 @@ const McpConnection *McpConnectionsModel::find(const QString &id) const
 
 void McpConnectionsModel::apply(const McpConnection &connection)
 {
-    QList<McpConnection> connections = m_connections;
     if (connection.status == McpConnectionStatus::disabled) {
-        connections.removeIf([&connection](const McpConnection &entry) { return entry.id == connection.id; });
-        setConnections(std::move(connections));
+        setConnections(ConnectionList::without(m_connections, connection.id));
         return;
     }
-    const auto held = std::find_if(connections.begin(), connections.end(),
-                                   [&connection](const McpConnection &entry) { return entry.id == connection.id; });
-    if (held == connections.end()) {
-        connections.append(connection);
-        setConnections(sorted(std::move(connections)));
-        return;
-    }
-    if (connection.updatedAt < held->updatedAt)
-        return;
-    McpConnection taken = connection;
-    if (!taken.tools)
-        taken.tools = held->tools;
-    *held = std::move(taken);
-    setConnections(std::move(connections));
+    // An update that carries no tool list keeps the one held.
+    std::optional<QList<McpConnection>> connections = ConnectionList::applied<McpConnection>(
+        m_connections, connection, [](McpConnection &news, const McpConnection &held) {
+            if (!news.tools)
+                news.tools = held.tools;
+        });
+    if (connections)
+        setConnections(std::move(*connections));
 }
 
 std::optional<McpTool> McpConnectionsModel::tool(const QString &connectionId, const QString &qualifiedName) const
@@ -299,7 +259,7 @@ QCoro::Task<> McpConnectionsModel::doLoad(CancelToken cancel)
         for (McpConnection &connection : connections)
             if (!connection.tools && heldTools.contains(connection.id))
                 connection.tools = heldTools.value(connection.id);
-        setConnections(sorted(std::move(connections)));
+        setConnections(ConnectionList::sorted(std::move(connections)));
         setErrorMessage({});
     }
     setIsLoading(false);
@@ -484,8 +444,7 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
     }
     const std::optional<QUrl> page = SignInAddress::page(start->authorizeUrl);
     if (!page) {
-        setErrorMessage(QCoreApplication::translate("McpConnectionsModel",
-                                                    "The server sent a sign-in address this app will not open."));
+        setErrorMessage(ConnectionBrowserStep::unopenedPageText());
         co_return;
     }
 
@@ -500,9 +459,7 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
                     QCoreApplication::translate("McpConnectionsModel", "Sign-in cancelled. %1 is not connected yet.")
                         .arg(connection.displayName));
             else if (failure->kind() == Failure::Kind::browserFailed)
-                // the browser's own words are not the user's business
-                setErrorMessage(QCoreApplication::translate("McpConnectionsModel",
-                                                            "The browser sign-in did not finish. Try again."));
+                setErrorMessage(ConnectionBrowserStep::unfinishedText());
             else
                 fail(failure, Context::general);
         } // a cancelled wait shows nothing
@@ -514,9 +471,6 @@ QCoro::Task<> McpConnectionsModel::signIn(McpConnection connection, CancelToken 
 QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpConnection connection, QString state,
                                                                QDateTime expiresAt, CancelToken cancel)
 {
-    if (!m_services.authenticator)
-        co_return Failure{std::nullopt, QString(), Failure::Kind::browserFailed};
-    const QString scheme = m_services.callbackScheme;
     const QString id = connection.id;
     // Only this sign-in's own return ends the wait: any other address on the scheme is ignored.
     // The browser may ask after this model is gone: its scope's token is cancelled first, and then nothing
@@ -524,44 +478,26 @@ QCoro::Task<Outcome<QUrl>> McpConnectionsModel::waitForBrowser(QUrl page, McpCon
     const auto belongs = [this, alive = m_tasks.token(), state, id](const QUrl &address) {
         return !alive.isCancelled() && belongsToSignIn(address, state, id);
     };
-
-    const auto wait = std::make_shared<BrowserWait>();
-    wait->connectionId = id;
-    CancelRegistration forward = cancel.onCancel([source = wait->source] { source->cancel(); });
-    // The service forgets the sign-in at its expiry: a later return could only fail.
-    if (expiresAt.isValid()) {
-        const qint64 left = std::max<qint64>(m_account.now().msecsTo(expiresAt), 0);
-        m_tasks.spawn(
-            expireMcpBrowserWait(m_account.sleep, std::chrono::milliseconds(left), wait->source, wait->expired));
+    const auto step = std::make_shared<ConnectionBrowserStep>(id);
+    if (m_services.authenticator) {
+        // A newer sign-in of the same connection ("Sign in again" while one waits) takes the older one's
+        // place: that one ends quietly, and its end leaves this one's entry alone.
+        for (const std::shared_ptr<ConnectionBrowserStep> &older : std::as_const(m_browserSteps))
+            if (older->key() == id)
+                older->replace();
+        m_browserSteps.removeIf(
+            [](const std::shared_ptr<ConnectionBrowserStep> &older) { return older->isReplaced(); });
+        m_browserSteps.append(step);
+        Q_EMIT waitingForBrowserChanged();
     }
-    // A newer sign-in of the same connection ("Sign in again" while one waits) takes the older one's place:
-    // that one ends quietly, and its end leaves this one's entry alone.
-    for (const std::shared_ptr<BrowserWait> &older : std::as_const(m_browserWaits))
-        if (older->connectionId == id) {
-            older->replaced = true;
-            older->source->cancel();
-        }
-    m_browserWaits.removeIf([](const std::shared_ptr<BrowserWait> &older) { return older->replaced; });
-    m_browserWaits.append(wait);
-    Q_EMIT waitingForBrowserChanged();
-
-    const CancelToken ends = wait->source->token();
-    Outcome<QUrl> returned =
-        co_await attempt(m_services.authenticator->authenticate(page, scheme, belongs, ends), ends);
-    forward.reset();
+    // Named, not braced in the co_await: GCC 12 destroys such a temporary twice.
+    ConnectionBrowserStep::Page shown{page, m_services.callbackScheme, belongs, expiresAt};
+    const Outcome<QUrl> returned = co_await ConnectionBrowserStep::run(step, m_services.authenticator, std::move(shown),
+                                                                       m_account.now, m_account.sleep, m_tasks, cancel);
     if (cancel.isCancelled())
         co_return Outcome<QUrl>::Cancelled{};
-    if (m_browserWaits.removeOne(wait))
+    if (m_browserSteps.removeOne(step))
         Q_EMIT waitingForBrowserChanged();
-    const bool byUser = wait->byUser;
-    const bool expired = *wait->expired;
-    wait->source->cancel(); // the expiry has nothing left to end
-    if (wait->replaced)
-        co_return Outcome<QUrl>::Cancelled{};
-    if (byUser)
-        co_return Failure{std::nullopt, QString(), Failure::Kind::browserCancelled};
-    if (expired)
-        co_return Failure{std::nullopt, QString(), Failure::Kind::browserFailed};
     co_return returned;
 }
 
@@ -573,17 +509,15 @@ bool McpConnectionsModel::belongsToSignIn(const QUrl &address, const QString &st
         return false;
     // A failure that names no connection could be any sign-in's: it counts only when just one waits.
     if (callback->kind() == McpCallback::Kind::failed && !QUrlQuery(address).hasQueryItem(u"connection"_s))
-        return m_browserWaits.size() == 1 && m_browserWaits.first()->connectionId == connectionId;
+        return m_browserSteps.size() == 1 && m_browserSteps.first()->key() == connectionId;
     return true;
 }
 
 void McpConnectionsModel::cancelSignIn()
 {
-    const QList<std::shared_ptr<BrowserWait>> waits = m_browserWaits;
-    for (const std::shared_ptr<BrowserWait> &wait : waits) {
-        wait->byUser = true;
-        wait->source->cancel();
-    }
+    const QList<std::shared_ptr<ConnectionBrowserStep>> steps = m_browserSteps;
+    for (const std::shared_ptr<ConnectionBrowserStep> &step : steps)
+        step->cancelByUser();
 }
 
 QCoro::Task<> McpConnectionsModel::finish(QUrl address, McpConnection connection, QString expectedState,
@@ -745,14 +679,9 @@ QCoro::Task<bool> McpConnectionsModel::doDisconnect(McpConnection connection, Ca
         co_await m_account.session->attempt(m_services.api->deleteMcpConnection(connection.id, cancel), cancel);
     if (removed.isCancelled())
         co_return false;
-    const APIError *error = removed.apiError();
-    // A connection the service no longer knows is gone all the same.
-    const bool gone = removed.succeeded() ||
-                      (error && error->kind() == APIError::Kind::server && error->code() == APIErrorCode::notFound);
+    const bool gone = ConnectionList::isGone(removed);
     if (gone) {
-        QList<McpConnection> kept = m_connections;
-        kept.removeIf([&connection](const McpConnection &entry) { return entry.id == connection.id; });
-        setConnections(std::move(kept));
+        setConnections(ConnectionList::without(m_connections, connection.id));
         if (m_justConnected && m_justConnected->id == connection.id)
             setJustConnected(std::nullopt);
         if (m_apiKeyRequest && m_apiKeyRequest->connectionId == connection.id)

@@ -27,6 +27,7 @@
 
 namespace kov {
 
+class ConnectionBrowserStep;
 class McpAPI;
 class WebAuthenticator;
 
@@ -103,7 +104,7 @@ public:
     const QSet<QString> &disconnecting() const { return m_disconnecting; }
     bool isConnecting() const { return !m_connecting.isEmpty(); }
     // A browser sign-in waits for its page to come back.
-    bool isWaitingForBrowser() const { return !m_browserWaits.isEmpty(); }
+    bool isWaitingForBrowser() const { return !m_browserSteps.isEmpty(); }
 
     // The connection whose API key the MCP screens should ask for.
     std::optional<McpApiKeyRequest> apiKeyRequest() const { return m_apiKeyRequest; }
@@ -186,8 +187,6 @@ Q_SIGNALS:
     void waitingForBrowserChanged();
 
 private:
-    struct BrowserWait;
-
     QCoro::Task<> doLoad(CancelToken cancel);
     QCoro::Task<> doEnsureTools(QString connectionId, CancelToken cancel);
     QCoro::Task<bool> doConnect(QString directoryId, CancelToken cancel);
@@ -246,7 +245,7 @@ private:
     QSet<QString> m_disconnecting; // connections being disconnected
     QSet<QString> m_toolLoads;     // connections whose tool list is being fetched
     // The browser sign-ins that wait, oldest first, each its own entry; at most one per connection.
-    QList<std::shared_ptr<BrowserWait>> m_browserWaits;
+    QList<std::shared_ptr<ConnectionBrowserStep>> m_browserSteps;
 
     // Last: destroyed first, so no task of this model outlives what it touches.
     TaskScope m_tasks;

@@ -119,7 +119,6 @@ public:
     // Under "Save as a new record" for a record that was shared with the workspace; empty otherwise.
     QString recreateNote() const;
     // A "Save as a new record" is running.
-    bool isRecreating() const { return m_isRecreating; }
 
     // Sorts into display order (stable).
     static QList<MemoryRecord> sorted(QList<MemoryRecord> records);

@@ -224,7 +224,6 @@ void ModelChoiceModel::setOriginal(const KovModelChoice &choice)
     if (m_original == choice)
         return;
     m_original = choice;
-    Q_EMIT originalChanged();
     updateDerived();
 }
 
@@ -233,7 +232,6 @@ void ModelChoiceModel::setResolved(const std::optional<ResolvedModels> &resolved
     if (m_resolved == resolved)
         return;
     m_resolved = resolved;
-    Q_EMIT resolvedChanged();
     updateDerived();
 }
 

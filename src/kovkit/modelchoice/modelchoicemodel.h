@@ -123,8 +123,6 @@ public:
     static QString modelUnavailableMessage();
 
 Q_SIGNALS:
-    void originalChanged();
-    void resolvedChanged();
     void isAutomaticChanged();
     void pinnedModelIdChanged();
     void errorMessageChanged();

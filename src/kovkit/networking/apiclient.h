@@ -43,8 +43,6 @@ class APIClient final : private detail::PipelineHolder,
 public:
     APIClient(QUrl baseURL, std::shared_ptr<HTTPTransport> transport, RequestPipeline::TokenProvider tokenProvider,
               int maxAttempts = 3, RequestPipeline::RetryDelay retryDelay = {});
-
-    const RequestPipeline &requestPipeline() const { return pipeline; }
 };
 
 } // namespace kov

@@ -38,7 +38,6 @@ public:
     QString kovId() const { return m_kovId; }
     // The whole library, archived skills included, in the service's order.
     QList<Skill> skills() const { return m_skills; }
-    QSet<QString> assignedIds() const { return m_assignedIds; }
     // Skill ids with an assign or unassign in flight.
     QSet<QString> busy() const { return m_busy; }
     bool isLoading() const { return m_isLoading; }

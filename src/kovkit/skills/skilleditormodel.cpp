@@ -336,7 +336,6 @@ QCoro::Task<std::optional<Skill>> SkillEditorModel::doSave(CancelToken cancel)
             co_return std::nullopt;
         if (revised) {
             const Skill saved = revised.value();
-            m_savedSkill = saved;
             m_baseRevision = saved.currentRevision;
             if (onSaved)
                 onSaved(saved, std::nullopt);
@@ -364,7 +363,6 @@ QCoro::Task<std::optional<Skill>> SkillEditorModel::doSave(CancelToken cancel)
         co_return std::nullopt;
     if (created) {
         const Skill saved = created.value();
-        m_savedSkill = saved;
         if (onSaved)
             onSaved(saved, proposalId());
         setIsSaving(false);

@@ -125,7 +125,6 @@ public:
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     std::optional<Conflict> conflict() const { return m_conflict; }
     bool hasConflict() const { return m_conflict.has_value(); }
-    std::optional<Skill> savedSkill() const { return m_savedSkill; }
 
     // The screen writes the fields as typed.
     void setName(const QString &value);
@@ -212,7 +211,6 @@ private:
     bool m_isSaving = false;
     std::optional<QString> m_errorMessage;
     std::optional<Conflict> m_conflict;
-    std::optional<Skill> m_savedSkill;
     // The last creation: its operation id is sent again while the definition stays the same.
     struct Attempt
     {
