@@ -1,4 +1,5 @@
 #include "core/coding.h"
+#include "core/logging.h"
 #include "fixtures.h"
 #include "testmain.h"
 
@@ -304,6 +305,19 @@ private slots:
         QCOMPARE(decode<Items>(json(R"([{"name":"a","count":1},"x"])")).elements, (QList<Inner>{{u"a"_s, 1}}));
         QVERIFY_THROWS_EXCEPTION(DecodingError, decode<Items>(json(R"({"name":"a"})")));
         QVERIFY_THROWS_EXCEPTION(DecodingError, decode<Items>(json(R"("x")")));
+    }
+
+    // A skipped element is logged for the maintainer by where it failed, never by the value it held.
+    void lossySkipIsLoggedByItsPath()
+    {
+        QLoggingCategory &category = kov::logRecords();
+        const bool wasEnabled = category.isDebugEnabled();
+        category.setEnabled(QtDebugMsg, true);
+        QTest::ignoreMessage(QtDebugMsg, R"(An unreadable list element is skipped (at "count"))");
+        const QList<Inner> read =
+            decode<LossyArray<Inner>>(json(R"([{"name":"a","count":1},{"name":"b","count":"s3cret"}])")).elements;
+        category.setEnabled(QtDebugMsg, wasEnabled);
+        QCOMPARE(read, (QList<Inner>{{u"a"_s, 1}}));
     }
 
     void encodingShape()
