@@ -94,7 +94,12 @@ QList<Steer> RunControls::activeSteers() const
     return found;
 }
 
-QCoro::Task<> RunControls::withdraw(Submission submission)
+void RunControls::withdraw(Submission submission)
+{
+    m_tasks.spawn(awaitWithdraw(std::move(submission)));
+}
+
+QCoro::Task<> RunControls::awaitWithdraw(Submission submission)
 {
     return doWithdraw(std::move(submission), m_tasks.token());
 }
@@ -127,7 +132,12 @@ QCoro::Task<> RunControls::doWithdraw(Submission submission, CancelToken cancel)
     }
 }
 
-QCoro::Task<> RunControls::steer()
+void RunControls::steer()
+{
+    m_tasks.spawn(awaitSteer());
+}
+
+QCoro::Task<> RunControls::awaitSteer()
 {
     return doSteer(m_tasks.token());
 }

@@ -349,7 +349,7 @@ private slots:
         f.api->hold(u"submit"_s);
         // Only local rows remain after an empty snapshot.
         model.setDraft(u"hi"_s);
-        QCoro::Task<> sending = model.outbox()->send();
+        QCoro::Task<> sending = model.outbox()->awaitSend();
         f.install(snapshot(61, {}));
         QVERIFY(!model.hasMore());
         runTask(model.sync()->loadOlder());
