@@ -377,9 +377,9 @@ QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
             co_await resendUnsent();
         } else if (!m_pendingOperation->retryOfRunId) {
             if (m_draft.matches(*m_pendingOperation) && canSend())
-                co_await send();
+                co_await awaitSend();
         } else if (canRetry()) {
-            co_await retryLastRun();
+            co_await awaitRetryLastRun();
         }
         if (cancel.isCancelled())
             co_return;

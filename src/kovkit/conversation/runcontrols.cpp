@@ -30,7 +30,7 @@ QCoro::Task<> RunControls::steerAgain()
 {
     if (m_pendingSteer && m_pendingSteer->content == m_draft.text() && m_pendingSteer->runId == m_store.activeRunId() &&
         canSteer())
-        co_await steer();
+        co_await awaitSteer();
 }
 
 void RunControls::takeSnapshot(const Snapshot &snapshot)

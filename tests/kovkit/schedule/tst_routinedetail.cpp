@@ -437,7 +437,7 @@ private Q_SLOTS:
         if (afterStop)
             QVERIFY(kov::test::runTask(h.model->awaitStopCurrentRun()));
         else
-            loading.emplace(h.model->load());
+            loading.emplace(h.model->awaitLoad());
         h.model->apply(live);
         h.api->release(u"occurrences"_s);
         if (loading)
