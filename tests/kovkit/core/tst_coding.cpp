@@ -1,8 +1,9 @@
 #include "core/coding.h"
-#include "core/logging.h"
 #include "fixtures.h"
 #include "testmain.h"
 
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTest>
 
 // The sample records live in this test's own namespace; the coder's traits for them are specialised in kov.
@@ -310,13 +311,11 @@ private slots:
     // A skipped element is logged for the maintainer by where it failed, never by the value it held.
     void lossySkipIsLoggedByItsPath()
     {
-        QLoggingCategory &category = kov::logRecords();
-        const bool wasEnabled = category.isDebugEnabled();
-        category.setEnabled(QtDebugMsg, true);
+        QLoggingCategory::setFilterRules(u"kovs.records.debug=true"_s);
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
         QTest::ignoreMessage(QtDebugMsg, R"(An unreadable list element is skipped (at "count"))");
         const QList<Inner> read =
             decode<LossyArray<Inner>>(json(R"([{"name":"a","count":1},{"name":"b","count":"s3cret"}])")).elements;
-        category.setEnabled(QtDebugMsg, wasEnabled);
         QCOMPARE(read, (QList<Inner>{{u"a"_s, 1}}));
     }
 

@@ -1,12 +1,13 @@
 #include "asynctest.h"
-#include "core/logging.h"
 #include "fakeclock.h"
 #include "loopbackpeer.h"
 #include "networking/requestpipeline.h"
 #include "recordingtransport.h"
 #include "testmain.h"
 
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -613,14 +614,12 @@ private slots:
     {
         QFETCH(QList<Scripted>, script);
         QFETCH(QString, logged);
-        QLoggingCategory &category = kov::logNetworking();
-        const bool wasEnabled = category.isDebugEnabled();
-        category.setEnabled(QtDebugMsg, true);
+        QLoggingCategory::setFilterRules(u"kovs.networking.debug=true"_s);
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
         Harness harness;
         play(*harness.transport, script);
         QTest::ignoreMessage(QtDebugMsg, qUtf8Printable(logged));
         const QByteArray bytes = runTask(harness.client.fetchSigned(u"https://cdn.example.net/f/1?sig=s3cret&exp=9"_s));
-        category.setEnabled(QtDebugMsg, wasEnabled);
         QCOMPARE(bytes, QByteArray("bytes"));
     }
 
