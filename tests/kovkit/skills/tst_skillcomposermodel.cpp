@@ -94,7 +94,7 @@ struct Composer
         for (const Skill &each : offered)
             assignments.append(assigned(each.id));
         script(offered, assignments, grants);
-        runTask(model->awaitLoad());
+        runTask(model->load());
     }
 };
 
@@ -485,7 +485,7 @@ private slots:
         composer.script({skill(u"skl_1"_s, u"One"_s)}, {assigned(u"skl_1"_s)}, {});
         bool ended = false;
         auto loading = [](SkillComposerModel *model, bool *ended) -> QCoro::Task<> {
-            co_await model->awaitLoad();
+            co_await model->load();
             *ended = true;
         }(composer.model.get(), &ended);
         QVERIFY(composer.model->isLoading());
