@@ -518,7 +518,7 @@ private slots:
             r.service->answer(u"submit"_s, receipt(ReceiptStatus::queued));
             r.service->hold(u"submit"_s);
             r.parts->draft->setText(u"Plan"_s);
-            return r.parts->outbox->send();
+            return r.parts->outbox->awaitSend();
         });
         QTest::newRow("an older page") << Work([](Rig &r) {
             r.service->answer(u"messages"_s, MessagesPage{{message(u"a1"_s, 1)}, true});
