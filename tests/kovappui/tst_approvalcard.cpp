@@ -264,7 +264,7 @@ private slots:
         cancelled.api->answer(u"approval"_s, issue(1, ApprovalStatus::pending));
         cancelled.card.edit();
         cancelled.card.setEditTitle(u" "_s);
-        QVERIFY(!runTask(cancelled.approvals->saveEdit(u"apr_1"_s, u" "_s, u"x"_s)));
+        QVERIFY(!runTask(cancelled.approvals->awaitSaveEdit(u"apr_1"_s, u" "_s, u"x"_s)));
         QCOMPARE(cancelled.card.error(), u"Enter a title."_s);
         cancelled.card.cancelEdit();
         QVERIFY(!cancelled.card.isEditing());

@@ -343,7 +343,7 @@ private Q_SLOTS:
         screen.setReveal(reveal);
         screen.setModel(&model);
         QCOMPARE(screen.bar(), FilePreviewScreen::Bar::DownloadButton);
-        QVERIFY(test::runTask(model.download()));
+        QVERIFY(test::runTask(model.awaitDownload()));
         QCOMPARE(screen.bar(), FilePreviewScreen::Bar::FileActions);
         QCOMPARE(screen.showsUnverified(), unverified);
         QCOMPARE(screen.canSaveCopy(), canSave);
@@ -371,7 +371,7 @@ private Q_SLOTS:
         FilePreviewScreen screen;
         screen.setReveal(std::make_shared<FakeReveal>());
         screen.setModel(&model);
-        QVERIFY(test::runTask(model.download()));
+        QVERIFY(test::runTask(model.awaitDownload()));
         screen.saveCopy(QUrl::fromLocalFile(dir.filePath(u"missing/a.csv"_s)));
         QVERIFY(!screen.saveError().isEmpty());
     }
@@ -427,7 +427,7 @@ private Q_SLOTS:
         reveal->fails = true;
         screen.setReveal(reveal);
         screen.setModel(&model);
-        QVERIFY(test::runTask(model.download()));
+        QVERIFY(test::runTask(model.awaitDownload()));
         screen.showInFolder();
         const QString folder = QFileInfo(model.downloadedPath()).absolutePath();
         QCOMPARE(screen.saveError(),

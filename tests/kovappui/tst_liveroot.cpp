@@ -275,7 +275,7 @@ void TestLiveRoot::launchedPanelsHoldTheirRows()
         auto *list = qobject_cast<RoutinesModel *>(panel->model());
         QVERIFY(list);
         QCOMPARE(list, app.app.routinesModel(*app.app.kovList()->kov(u"k1"_s)));
-        runTask(list->load());
+        runTask(list->awaitLoad());
         QCOMPARE(list->sorted().size(), rows);
     } else {
         TaskTreeModel *tree = app.app.taskTree(panel->key());

@@ -849,7 +849,7 @@ void TestWindowPanels::filesBringANewErrorIntoView()
     QMetaObject::invokeMethod(files, "positionViewAtEnd");
     QTRY_VERIFY(!files->property("atYBeginning").toBool());
 
-    const bool removed = kov::test::runTask(w.app.app->files()->remove(list.files.at(39)));
+    const bool removed = kov::test::runTask(w.app.app->files()->awaitRemove(list.files.at(39)));
     QVERIFY(!removed);
     const QString sentence = w.app.app->files()->errorMessage();
     QVERIFY(!sentence.isEmpty());

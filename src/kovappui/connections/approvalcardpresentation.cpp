@@ -684,41 +684,38 @@ void ApprovalCardPresentation::save()
     if (!m_approvals || !canSave())
         return;
     if (isMcp()) {
-        runDetached(saveAndClose(this, m_approvals->saveEdit(m_approvalId, m_mcpFields),
+        runDetached(saveAndClose(this, m_approvals->awaitSaveEdit(m_approvalId, m_mcpFields),
                                  [](ApprovalCardPresentation *card) { card->setEditing(false); }));
         return;
     }
-    runDetached(saveAndClose(this, m_approvals->saveEdit(m_approvalId, m_editTitle, m_editBody),
+    runDetached(saveAndClose(this, m_approvals->awaitSaveEdit(m_approvalId, m_editTitle, m_editBody),
                              [](ApprovalCardPresentation *card) { card->setEditing(false); }));
 }
 
 void ApprovalCardPresentation::approve()
 {
     if (m_approvals && canDecide())
-        runDetached(m_approvals->decide(m_approvalId, ApprovalDecision::approve));
+        m_approvals->decide(m_approvalId, ApprovalDecision::approve);
 }
 
 void ApprovalCardPresentation::reject()
 {
     if (m_approvals && canDecide())
-        runDetached(m_approvals->decide(m_approvalId, ApprovalDecision::reject));
+        m_approvals->decide(m_approvalId, ApprovalDecision::reject);
 }
 
 void ApprovalCardPresentation::checkAgain()
 {
     if (!m_approvals || !m_approval || reconciling())
         return;
-    runDetached(
-        confirmAndClose(nullptr, m_approvals->reconcile(m_approval->actionId, std::nullopt, std::nullopt, true), {}));
+    m_approvals->reconcile(m_approval->actionId, std::nullopt, std::nullopt, true);
 }
 
 void ApprovalCardPresentation::notCreated()
 {
     if (!m_approvals || !m_approval || reconciling())
         return;
-    runDetached(confirmAndClose(
-        nullptr, m_approvals->reconcile(m_approval->actionId, ReconcileResolution::markFailed, std::nullopt, true),
-        {}));
+    m_approvals->reconcile(m_approval->actionId, ReconcileResolution::markFailed, std::nullopt, true);
 }
 
 void ApprovalCardPresentation::toggleLinkForm()
@@ -732,7 +729,8 @@ void ApprovalCardPresentation::confirmCreated()
     if (!m_approvals || !m_approval || reconciling())
         return;
     runDetached(confirmAndClose(
-        this, m_approvals->reconcile(m_approval->actionId, ReconcileResolution::markSucceeded, m_issueLinkText, true),
+        this,
+        m_approvals->awaitReconcile(m_approval->actionId, ReconcileResolution::markSucceeded, m_issueLinkText, true),
         [](ApprovalCardPresentation *card) {
             card->m_showsLinkForm = false;
             Q_EMIT card->changed();
@@ -743,7 +741,7 @@ void ApprovalCardPresentation::settleMcp(bool tookEffect)
 {
     if (!m_approvals || !m_approval || !isMcp() || reconciling())
         return;
-    runDetached(confirmAndClose(nullptr, m_approvals->reconcileMcp(m_approval->actionId, tookEffect), {}));
+    m_approvals->reconcileMcp(m_approval->actionId, tookEffect);
 }
 
 void ApprovalCardPresentation::tookEffect()

@@ -16,17 +16,6 @@ namespace kov {
 
 namespace {
 
-// Awaits an operation a connections screen started; touches nothing of the screen afterwards.
-QCoro::Task<> awaitConnectionsWork(QCoro::Task<> operation)
-{
-    co_await std::move(operation);
-}
-
-QCoro::Task<> awaitConnectionsWork(QCoro::Task<bool> operation)
-{
-    co_await std::move(operation);
-}
-
 StatusTone::Tone toneOf(ConnectionStatus status)
 {
     switch (status) {
@@ -166,13 +155,13 @@ QString ConnectionsScreen::disconnectMessage() const
 void ConnectionsScreen::load()
 {
     if (m_model)
-        runDetached(awaitConnectionsWork(m_model->load()));
+        runDetached(m_model->load());
 }
 
 void ConnectionsScreen::connectAccount()
 {
     if (m_model && !m_model->isConnecting())
-        runDetached(awaitConnectionsWork(m_model->connect()));
+        runDetached(m_model->connect());
 }
 
 void ConnectionsScreen::cancelConnect()
@@ -202,7 +191,7 @@ void ConnectionsScreen::confirmDisconnect()
         return;
     Q_EMIT pendingChanged();
     if (m_model)
-        runDetached(awaitConnectionsWork(m_model->disconnect(*pending)));
+        runDetached(m_model->disconnect(*pending));
 }
 
 void ConnectionsScreen::dismissDisconnect()
@@ -553,13 +542,13 @@ void KovConnectionsScreen::setEnabled(const QString &connectionId, bool enabled)
     m_grants->setEnabled(connectionId, enabled);
     // Turning access on always fetches the list anew.
     if (enabled)
-        runDetached(awaitConnectionsWork(m_grants->loadRepositories(connectionId)));
+        runDetached(m_grants->loadRepositories(connectionId));
 }
 
 void KovConnectionsScreen::showRepositories(const QString &connectionId)
 {
     if (m_grants && !m_grants->repositories(connectionId))
-        runDetached(awaitConnectionsWork(m_grants->loadRepositories(connectionId)));
+        runDetached(m_grants->loadRepositories(connectionId));
 }
 
 void KovConnectionsScreen::toggleRepository(const QString &connectionId, const QString &fullName)
@@ -578,13 +567,13 @@ void KovConnectionsScreen::toggleOperation(const QString &connectionId, const QS
 void KovConnectionsScreen::save(const QString &connectionId)
 {
     if (m_grants)
-        runDetached(awaitConnectionsWork(m_grants->save(connectionId)));
+        runDetached(m_grants->save(connectionId));
 }
 
 void KovConnectionsScreen::removeAccess(const QString &connectionId)
 {
     if (m_grants)
-        runDetached(awaitConnectionsWork(m_grants->removeGrant(connectionId)));
+        runDetached(m_grants->removeGrant(connectionId));
 }
 
 } // namespace kov

@@ -12,16 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-namespace {
-
-// Awaits an operation the panel started; touches nothing of the panel afterwards.
-QCoro::Task<> awaitKovMcpWork(QCoro::Task<bool> operation)
-{
-    co_await std::move(operation);
-}
-
-} // namespace
-
 KovMcpSectionListModel::KovMcpSectionListModel(QObject *parent)
     : ListModel(
           QMetaEnum::fromType<Role>(), [](const KovMcpSectionItem &row) { return row.connectionId; }, parent)
@@ -196,13 +186,13 @@ void KovMcpScreen::setMode(const QString &connectionId, const QString &toolName,
 void KovMcpScreen::save(const QString &connectionId)
 {
     if (m_grants && m_grants->canSave(connectionId))
-        runDetached(awaitKovMcpWork(m_grants->save(connectionId)));
+        runDetached(m_grants->save(connectionId));
 }
 
 void KovMcpScreen::removeAccess(const QString &connectionId)
 {
     if (m_grants && m_grants->grants().contains(connectionId) && !m_grants->saving().contains(connectionId))
-        runDetached(awaitKovMcpWork(m_grants->removeGrant(connectionId)));
+        runDetached(m_grants->removeGrant(connectionId));
 }
 
 void KovMcpScreen::addServer(PanelRouter *panels)

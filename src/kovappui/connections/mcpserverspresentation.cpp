@@ -16,12 +16,6 @@ namespace kov {
 
 namespace {
 
-// Awaits an operation the panel started; touches nothing of the panel afterwards.
-QCoro::Task<> awaitMcpWork(QCoro::Task<bool> operation)
-{
-    co_await std::move(operation);
-}
-
 StatusTone::Tone toneOf(McpConnectionStatus status)
 {
     switch (status) {
@@ -423,7 +417,7 @@ void McpServersScreen::confirmDisconnect()
         return;
     const McpConnection connection = *m_pendingDisconnect;
     dismissDisconnect();
-    runDetached(awaitMcpWork(m_model->disconnect(connection)));
+    runDetached(m_model->disconnect(connection));
 }
 
 void McpServersScreen::dismissDisconnect()
@@ -442,7 +436,7 @@ void McpServersScreen::saveKey()
     // after any problem. The header name stays.
     const QString key = m_model->apiKeyText();
     m_model->setApiKeyText({});
-    runDetached(awaitMcpWork(m_model->submitApiKey(m_headerName, key)));
+    runDetached(m_model->submitApiKey(m_headerName, key));
 }
 
 void McpServersScreen::cancelKey()

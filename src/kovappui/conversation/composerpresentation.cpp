@@ -263,7 +263,7 @@ void ComposerPresentation::show(const ComposerState &state)
 void ComposerPresentation::send()
 {
     if (m_conversation)
-        m_tasks.spawn(m_conversation->outbox()->send());
+        m_conversation->outbox()->send();
 }
 
 void ComposerPresentation::stop()
@@ -275,7 +275,7 @@ void ComposerPresentation::stop()
 void ComposerPresentation::steer()
 {
     if (m_conversation)
-        m_tasks.spawn(m_conversation->runControls()->steer());
+        m_conversation->runControls()->steer();
 }
 
 void ComposerPresentation::selectSkill(const QString &skillId)
@@ -284,10 +284,10 @@ void ComposerPresentation::selectSkill(const QString &skillId)
     if (!composer)
         return;
     if (skillId.isEmpty())
-        return m_tasks.spawn(composer->select(std::nullopt));
+        return composer->select(std::nullopt);
     for (const Skill &skill : composer->skills())
         if (skill.id == skillId)
-            return m_tasks.spawn(composer->select(skill));
+            return composer->select(skill);
 }
 
 void ComposerPresentation::addFiles(const QList<QUrl> &urls)

@@ -211,7 +211,7 @@ void RunContextPresentation::setModel(RunContextModel *model)
 void RunContextPresentation::load()
 {
     if (m_model)
-        m_tasks.spawn(m_model->load());
+        m_model->load();
 }
 
 void RunContextPresentation::refreshFromModel()

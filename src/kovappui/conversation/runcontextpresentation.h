@@ -4,7 +4,6 @@
 // and the memory records it was given or had to leave out.
 
 #include "core/listmodel.h"
-#include "core/taskscope.h"
 #include "modelchoice/routingtext.h"
 #include "records/runcontext.h"
 #include "theme/textlist.h"
@@ -232,7 +231,6 @@ private:
     QPointer<RunContextModel> m_model;
     QList<QMetaObject::Connection> m_connections;
     // The model's load runs under the model's own cancellation; this only holds it while it runs.
-    TaskScope m_tasks;
 
     ModelName m_modelName;
     RunContextState m_state;

@@ -188,7 +188,7 @@ void StatusAreaPresentation::reconnect()
 void StatusAreaPresentation::retryLastRun()
 {
     if (m_conversation)
-        m_tasks.spawn(m_conversation->outbox()->retryLastRun());
+        m_conversation->outbox()->retryLastRun();
 }
 
 void StatusAreaPresentation::withdrawSubmission(const QString &submissionId)
@@ -197,7 +197,7 @@ void StatusAreaPresentation::withdrawSubmission(const QString &submissionId)
         return;
     for (const Submission &submission : m_conversation->runControls()->queue())
         if (submission.id == submissionId)
-            return m_tasks.spawn(m_conversation->runControls()->withdraw(submission));
+            return m_conversation->runControls()->withdraw(submission);
 }
 
 } // namespace kov

@@ -43,21 +43,6 @@ void releaseWhenIdle(Model *model, bool busy, void (Model::*busyChanged)())
 }
 
 // Awaits an operation a screen started; touches nothing of the screen afterwards.
-QCoro::Task<> finish(QCoro::Task<bool> operation)
-{
-    co_await std::move(operation);
-}
-
-QCoro::Task<> finish(QCoro::Task<std::optional<QString>> operation)
-{
-    co_await std::move(operation);
-}
-
-QCoro::Task<> finish(QCoro::Task<> operation)
-{
-    co_await std::move(operation);
-}
-
 } // namespace
 
 // ---- Rows ----
@@ -256,20 +241,20 @@ QString FilesScreen::deleteButton(const QString &fileId) const
 void FilesScreen::load()
 {
     if (m_model)
-        runDetached(finish(m_model->load()));
+        m_model->load();
 }
 
 void FilesScreen::loadMore()
 {
     if (canLoadMore())
-        runDetached(finish(m_model->loadMore()));
+        m_model->loadMore();
 }
 
 void FilesScreen::remove(const QString &fileId)
 {
     const std::optional<File> file = m_rows->file(fileId);
     if (m_model && file)
-        runDetached(finish(m_model->remove(*file)));
+        m_model->remove(*file);
 }
 
 void FilesScreen::openFile(PanelRouter *panels, const QString &fileId) const
@@ -360,7 +345,7 @@ void FileDetailScreen::confirmDelete()
     if (!m_file)
         return;
     if (m_files)
-        runDetached(finish(m_files->remove(*m_file)));
+        m_files->remove(*m_file);
     if (m_panels)
         m_panels->pop();
 }
@@ -487,13 +472,13 @@ QUrl FilePreviewScreen::downloadedFolder() const
 void FilePreviewScreen::load()
 {
     if (m_model)
-        runDetached(finish(m_model->load()));
+        m_model->load();
 }
 
 void FilePreviewScreen::download()
 {
     if (m_model)
-        runDetached(finish(m_model->download()));
+        m_model->download();
 }
 
 void FilePreviewScreen::showInFolder()
@@ -626,7 +611,7 @@ bool KovFilesScreen::canSave() const
 void KovFilesScreen::load()
 {
     if (m_model)
-        runDetached(finish(m_model->load()));
+        m_model->load();
 }
 
 void KovFilesScreen::toggle(const QString &fileId)
@@ -644,7 +629,7 @@ void KovFilesScreen::saveAndClose(PanelRouter *panels)
         const bool saved = co_await std::move(save);
         if (saved && panels)
             panels->pop();
-    }(m_model->save(), panels));
+    }(m_model->awaitSave(), panels));
 }
 
 } // namespace kov

@@ -230,7 +230,7 @@ QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer
     cancel.throwIfCancelled();
     // The account menu counts the unread activity before the user opens the feed.
     if (QPointer<ActivityModel> activity = m_app ? m_app->activity() : nullptr)
-        co_await activity->load();
+        co_await activity->awaitLoad();
     // Approvals raised where no conversation is open (a routine, a helper Kov) arrive by no live event.
     const Sleep sleep = m_sleep;
     while (approvals) {

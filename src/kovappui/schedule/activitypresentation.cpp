@@ -267,13 +267,13 @@ void ActivityScreen::markAllRead()
 void ActivityScreen::loadEarlier()
 {
     if (ActivityModel *model = feed())
-        m_tasks.spawn(model->loadMore());
+        model->loadMore();
 }
 
 void ActivityScreen::reload()
 {
     if (ActivityModel *model = feed())
-        m_tasks.spawn(model->load());
+        model->load();
 }
 
 void ActivityScreen::openTarget(const ActivityTarget &target)
@@ -314,7 +314,7 @@ QCoro::Task<> ActivityScreen::runPanel(CancelToken cancel)
     while (!cancel.isCancelled()) {
         // Without the account's feed yet, the next turn loads it once it exists.
         if (ActivityModel *model = feed()) {
-            co_await model->load();
+            co_await model->awaitLoad();
             if (cancel.isCancelled())
                 co_return;
         }

@@ -17,13 +17,6 @@ namespace kov {
 
 namespace {
 
-// What a button starts runs to its end even when its panel goes first: the account keeps the model,
-// whose own scope ends the work with the account, and its result shows through the model.
-void runRoutineActionToEnd(QCoro::Task<bool> task)
-{
-    runDetached([](QCoro::Task<bool> inner) -> QCoro::Task<> { co_await std::move(inner); }(std::move(task)));
-}
-
 // The panel the routine's detail shows in: the account keeps the model, so the panel only points at it.
 std::shared_ptr<QObject> keptByTheAccount(RoutineDetailModel *model)
 {
@@ -339,43 +332,43 @@ QString RoutineDetailScreen::text(const QString &key)
 void RoutineDetailScreen::load()
 {
     if (m_model)
-        runDetached(m_model->load());
+        m_model->load();
 }
 
 void RoutineDetailScreen::loadMore()
 {
     if (m_model)
-        runDetached(m_model->loadMore());
+        m_model->loadMore();
 }
 
 void RoutineDetailScreen::testNow()
 {
     if (m_model)
-        runRoutineActionToEnd(m_model->testNow());
+        m_model->testNow();
 }
 
 void RoutineDetailScreen::pause()
 {
     if (m_model)
-        runRoutineActionToEnd(m_model->pause());
+        m_model->pause();
 }
 
 void RoutineDetailScreen::resume()
 {
     if (m_model)
-        runRoutineActionToEnd(m_model->resume());
+        m_model->resume();
 }
 
 void RoutineDetailScreen::stopCurrentRun()
 {
     if (m_model)
-        runRoutineActionToEnd(m_model->stopCurrentRun());
+        m_model->stopCurrentRun();
 }
 
 void RoutineDetailScreen::upgradeSkill()
 {
     if (m_model)
-        runRoutineActionToEnd(m_model->upgradeSkill());
+        m_model->upgradeSkill();
 }
 
 void RoutineDetailScreen::edit()
@@ -438,7 +431,7 @@ void RoutineDetailScreen::confirmDelete()
         const bool deleted = co_await std::move(deleting);
         if (deleted && panels)
             panels->closePanel(panelId);
-    }(m_model->deleteRoutine(), m_panels, m_panelId));
+    }(m_model->awaitDeleteRoutine(), m_panels, m_panelId));
 }
 
 } // namespace kov

@@ -187,7 +187,7 @@ QString RoutinesScreen::footerText(int activeCount)
 void RoutinesScreen::load()
 {
     if (m_model)
-        m_tasks.spawn(m_model->load());
+        m_model->load();
 }
 
 void RoutinesScreen::newRoutine()
@@ -519,7 +519,7 @@ void RoutineFormScreen::selectSkill(int index)
     const QString id = m_skills->rows().at(index).id;
     for (const Skill &skill : composer->skills())
         if (skill.id == id)
-            return m_tasks.spawn(composer->select(skill));
+            return composer->select(skill);
 }
 
 QVariantMap RoutineFormScreen::summary() const
@@ -540,7 +540,7 @@ QString RoutineFormScreen::saveHint() const
 void RoutineFormScreen::prepare()
 {
     if (m_form)
-        m_tasks.spawn(m_form->prepare());
+        m_form->prepare();
 }
 
 // A review or a save outlives this view: it goes on while another panel covers the form, and the form
@@ -549,7 +549,7 @@ void RoutineFormScreen::prepare()
 void RoutineFormScreen::review()
 {
     if (m_form && !m_form->isLoadingPreview())
-        runDetached(m_form->review());
+        m_form->review();
 }
 
 void RoutineFormScreen::back()
@@ -562,10 +562,8 @@ void RoutineFormScreen::save()
 {
     if (!m_form || m_form->isSaving())
         return;
-    runDetached([](QCoro::Task<bool> saving) -> QCoro::Task<> {
-        // What follows a save shows through the form: its error, its notice, or its saved routine.
-        co_await std::move(saving);
-    }(m_form->save()));
+    // What follows a save shows through the form: its error, its notice, or its saved routine.
+    m_form->save();
 }
 
 void RoutineFormScreen::cancel()

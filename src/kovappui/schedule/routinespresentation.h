@@ -8,7 +8,6 @@
 #include "conversation/composerpresentation.h"
 #include "conversation/skillpickerpresentation.h"
 #include "core/listmodel.h"
-#include "core/taskscope.h"
 #include "records/routine.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
@@ -160,7 +159,6 @@ private:
     QPointer<PanelRouter> m_panels;
     QPointer<RoutinesModel> m_model;
     RoutineRowListModel *m_rows;
-    TaskScope m_tasks;
 };
 
 // The routine form panel over the form model the panel carries: the fields, then the review step.
@@ -288,7 +286,6 @@ private:
     SkillMenuListModel *m_skills;
     SkillPickerPresentation *m_skillPicker;
     LabelValueListModel *m_frequencyChoices; // a child
-    TaskScope m_tasks;
 };
 
 } // namespace kov

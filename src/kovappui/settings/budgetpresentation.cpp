@@ -4,16 +4,6 @@
 
 namespace kov {
 
-namespace {
-
-QCoro::Task<> finish(QCoro::Task<bool> save)
-{
-    // The outcome shows in the model's notice or error.
-    co_await std::move(save);
-}
-
-} // namespace
-
 BudgetScreen::BudgetScreen(QObject *parent)
     : QObject(parent)
 {}
@@ -46,13 +36,13 @@ QString BudgetScreen::validationText() const
 void BudgetScreen::load()
 {
     if (m_model)
-        m_tasks.spawn(m_model->load());
+        m_model->load();
 }
 
 void BudgetScreen::save()
 {
     if (m_model)
-        runDetached(finish(m_model->save()));
+        m_model->save(); // its outcome shows in the model's notice or error
 }
 
 } // namespace kov

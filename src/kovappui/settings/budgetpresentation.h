@@ -3,7 +3,6 @@
 // The words and actions of the settings panel's daily spend ceiling: the ceiling field, today's use, the
 // check of what is typed and Save. The account's budget model does the work.
 
-#include "core/taskscope.h"
 #include "schedule/budgetmodel.h"
 
 #include <QObject>
@@ -55,7 +54,6 @@ Q_SIGNALS:
 private:
     QPointer<BudgetModel> m_model;
     // Last: cancelled first.
-    TaskScope m_tasks;
 };
 
 } // namespace kov

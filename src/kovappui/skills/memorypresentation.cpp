@@ -249,8 +249,7 @@ void KovMemoryScreen::setEnabled(bool enabled)
 {
     if (!m_model)
         return;
-    runDetached(
-        [](QCoro::Task<> change) -> QCoro::Task<> { co_await std::move(change); }(m_model->setEnabled(enabled)));
+    m_model->setEnabled(enabled);
 }
 
 void KovMemoryScreen::edit(const QString &recordId)
@@ -316,8 +315,7 @@ void KovMemoryScreen::remove(const QString &recordId)
     const std::optional<MemoryRecord> record = m_model ? m_model->record(recordId) : std::nullopt;
     if (!record)
         return;
-    runDetached(
-        [](QCoro::Task<bool> removing) -> QCoro::Task<> { co_await std::move(removing); }(m_model->remove(*record)));
+    m_model->remove(*record);
 }
 
 void KovMemoryScreen::resolve(int how)

@@ -29,13 +29,6 @@ QString skillDateText(const QDateTime &when)
     return QLocale().toString(when.toLocalTime(), QLocale::ShortFormat);
 }
 
-// A change a button starts runs to its end even when its panel goes first.
-template <class T>
-void runSkillChangeToEnd(QCoro::Task<T> task)
-{
-    runDetached([](QCoro::Task<T> inner) -> QCoro::Task<> { co_await std::move(inner); }(std::move(task)));
-}
-
 } // namespace
 
 // ----------------------------------------------------------------------------------------------------
@@ -272,7 +265,7 @@ void SkillDetailScreen::edit()
 void SkillDetailScreen::archive()
 {
     if (m_model)
-        runSkillChangeToEnd(m_model->archive());
+        m_model->archive(); // in the model's own scope: it ends even when this panel goes first
 }
 
 // ----------------------------------------------------------------------------------------------------

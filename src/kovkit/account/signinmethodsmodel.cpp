@@ -395,15 +395,13 @@ void SignInMethodsModel::stop()
 
 void SignInMethodsModel::fail(const Failure *failure, std::optional<SignInProvider> provider)
 {
-    // Nothing for a cancelled call, nor for one that ended the session: the session has seen it.
-    if (!failure || failure->endsSession())
-        return;
-    if (failure->api && failure->api->isInsecureTransport()) {
+    if (failure && failure->api && failure->api->isInsecureTransport()) {
         setErrorMessage(SignInTexts::insecureService());
         return;
     }
-    setErrorMessage(failureSentence(
-        *failure, [provider](const APIError &error) { return SignInMessages::message(error, provider); }));
+    if (const std::optional<QString> text = errorToShow(
+            failure, [provider](const APIError &error) { return SignInMessages::message(error, provider); }))
+        setErrorMessage(*text);
 }
 
 void SignInMethodsModel::load()

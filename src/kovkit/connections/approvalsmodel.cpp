@@ -516,8 +516,8 @@ QCoro::Task<> ApprovalsModel::doLoad(CancelToken cancel)
                 co_return;
         }
         setLoadError({});
-    } else if (!listed.failure()->endsSession()) {
-        setLoadError(failureSentence(listed));
+    } else if (const std::optional<QString> text = errorToShow(listed)) {
+        setLoadError(*text);
     }
     setIsLoading(false);
     setHasLoaded(true);
@@ -593,7 +593,12 @@ QCoro::Task<> ApprovalsModel::doEnsure(QStringList ids, bool refreshPending, Can
 // ----------------------------------------------------------------------------------------------------
 // Deciding
 
-QCoro::Task<> ApprovalsModel::decide(QString approvalId, ApprovalDecision decision)
+void ApprovalsModel::decide(QString approvalId, ApprovalDecision decision)
+{
+    m_tasks.spawn(awaitDecide(std::move(approvalId), decision));
+}
+
+QCoro::Task<> ApprovalsModel::awaitDecide(QString approvalId, ApprovalDecision decision)
 {
     return doDecide(std::move(approvalId), decision, m_tasks.token());
 }
@@ -713,7 +718,7 @@ std::optional<QString> ApprovalsModel::validateIssue(const QString &title, const
     return std::nullopt;
 }
 
-QCoro::Task<bool> ApprovalsModel::saveEdit(QString approvalId, QString title, QString body)
+QCoro::Task<bool> ApprovalsModel::awaitSaveEdit(QString approvalId, QString title, QString body)
 {
     const std::optional<Approval> held = approval(approvalId);
     if (!held || !canDecide(*held))
@@ -735,7 +740,7 @@ QCoro::Task<bool> ApprovalsModel::saveEdit(QString approvalId, QString title, QS
     co_return saved;
 }
 
-QCoro::Task<bool> ApprovalsModel::saveEdit(QString approvalId, QHash<QString, QString> stringInputs)
+QCoro::Task<bool> ApprovalsModel::awaitSaveEdit(QString approvalId, QHash<QString, QString> stringInputs)
 {
     const std::optional<Approval> held = approval(approvalId);
     if (!held || !canDecide(*held) || !McpToolName::isMcp(held->tool) || held->inputs.isEmpty())
@@ -793,13 +798,24 @@ QCoro::Task<bool> ApprovalsModel::submitDraft(Approval held, QMap<QString, JSONV
 // ----------------------------------------------------------------------------------------------------
 // Settling
 
-QCoro::Task<bool> ApprovalsModel::reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
-                                            std::optional<QString> url, bool needsURL)
+void ApprovalsModel::reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
+                               std::optional<QString> url, bool needsURL)
+{
+    m_tasks.spawn(awaitReconcile(std::move(actionId), resolution, std::move(url), needsURL));
+}
+
+QCoro::Task<bool> ApprovalsModel::awaitReconcile(QString actionId, std::optional<ReconcileResolution> resolution,
+                                                 std::optional<QString> url, bool needsURL)
 {
     return doReconcile(std::move(actionId), resolution, std::move(url), needsURL, m_tasks.token());
 }
 
-QCoro::Task<bool> ApprovalsModel::reconcileMcp(QString actionId, bool tookEffect)
+void ApprovalsModel::reconcileMcp(QString actionId, bool tookEffect)
+{
+    m_tasks.spawn(awaitReconcileMcp(std::move(actionId), tookEffect));
+}
+
+QCoro::Task<bool> ApprovalsModel::awaitReconcileMcp(QString actionId, bool tookEffect)
 {
     return doReconcile(std::move(actionId),
                        tookEffect ? ReconcileResolution::markSucceeded : ReconcileResolution::markFailed, std::nullopt,
@@ -836,8 +852,8 @@ QCoro::Task<bool> ApprovalsModel::doReconcile(QString actionId, std::optional<Re
         if (isTerminal(answered->status))
             m_tracked.remove(answered->id);
         settled = true;
-    } else if (!answered.failure()->endsSession()) {
-        setEntry(m_actionErrors, actionId, failureSentence(answered));
+    } else if (const std::optional<QString> text = errorToShow(answered)) {
+        setEntry(m_actionErrors, actionId, *text);
     }
     m_reconciling.remove(actionId);
     Q_EMIT changed();

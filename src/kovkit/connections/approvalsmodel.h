@@ -119,20 +119,24 @@ public:
 
     // The user's decision, sent once however often it is pressed; a retry after a failure that changed
     // nothing carries the same operation id.
-    QCoro::Task<> decide(QString approvalId, ApprovalDecision decision);
+    void decide(QString approvalId, ApprovalDecision decision);
+    QCoro::Task<> awaitDecide(QString approvalId, ApprovalDecision decision);
     // The problem with an edited issue, or nothing.
     static std::optional<QString> validateIssue(const QString &title, const QString &body);
     // True when saved, or when nothing needed saving.
-    QCoro::Task<bool> saveEdit(QString approvalId, QString title, QString body);
-    QCoro::Task<bool> saveEdit(QString approvalId, QHash<QString, QString> stringInputs);
+    QCoro::Task<bool> awaitSaveEdit(QString approvalId, QString title, QString body);
+    QCoro::Task<bool> awaitSaveEdit(QString approvalId, QHash<QString, QString> stringInputs);
     // What the notice says after a conflict: the held copy and the one the service has now.
     static QString changeDescription(const Approval &held, const Approval &latest);
     // The notice of a held approval that reached `status` elsewhere at the same version; nothing for pending.
     static std::optional<QString> changedElsewhere(ApprovalStatus status);
     // Settles an uncertain action: no resolution asks the service to check again.
-    QCoro::Task<bool> reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
-                                std::optional<QString> url, bool needsURL);
-    QCoro::Task<bool> reconcileMcp(QString actionId, bool tookEffect);
+    void reconcile(QString actionId, std::optional<ReconcileResolution> resolution, std::optional<QString> url,
+                   bool needsURL);
+    QCoro::Task<bool> awaitReconcile(QString actionId, std::optional<ReconcileResolution> resolution,
+                                     std::optional<QString> url, bool needsURL);
+    void reconcileMcp(QString actionId, bool tookEffect);
+    QCoro::Task<bool> awaitReconcileMcp(QString actionId, bool tookEffect);
 
     // Ends the polling of every action, now.
     void stopTracking();

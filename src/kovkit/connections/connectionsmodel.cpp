@@ -64,9 +64,8 @@ void ConnectionsModel::apply(const Connection &connection)
 
 void ConnectionsModel::fail(const Failure *failure)
 {
-    if (!failure || failure->endsSession())
-        return;
-    setErrorMessage(failureSentence(*failure));
+    if (const std::optional<QString> text = errorToShow(failure))
+        setErrorMessage(*text);
 }
 
 // ----------------------------------------------------------------------------------------------------

@@ -59,9 +59,8 @@ QString KovAccessModel::connectionsFooter()
 
 void KovAccessModel::fail(const Failure *failure)
 {
-    if (!failure || failure->endsSession())
-        return;
-    setErrorMessage(failureSentence(*failure));
+    if (const std::optional<QString> text = errorToShow(failure))
+        setErrorMessage(*text);
 }
 
 // ----------------------------------------------------------------------------------------------------

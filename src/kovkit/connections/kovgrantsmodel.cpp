@@ -91,14 +91,14 @@ std::optional<QList<Repository>> KovGrantsModel::repositories(const QString &con
 
 void KovGrantsModel::fail(const Failure *failure, const QString &connectionId)
 {
-    if (!failure || failure->endsSession())
+    const std::optional<QString> sentence = errorToShow(failure);
+    if (!sentence)
         return;
-    const QString sentence = failureSentence(*failure);
     if (connectionId.isEmpty()) {
-        setLoadError(sentence);
+        setLoadError(*sentence);
         return;
     }
-    m_errors.insert(connectionId, sentence);
+    m_errors.insert(connectionId, *sentence);
     Q_EMIT changed();
 }
 

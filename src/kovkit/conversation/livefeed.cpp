@@ -1,6 +1,7 @@
 #include "conversation/livefeed.h"
 
 #include "account/sessionwatch.h"
+#include "core/logging.h"
 #include "networking/eventstream.h"
 
 namespace kov {
@@ -40,12 +41,15 @@ QCoro::Task<> LiveFeed::listen(bool startReconnecting, CancelToken cancel)
         if (reconnecting) {
             ++attempt;
             if (m_services.maxReconnectAttempts && attempt > *m_services.maxReconnectAttempts) {
+                qCInfo(logConversation, "The live feed gives up after %d reconnects and goes offline", attempt - 1);
                 setState(ConnectionState::offline);
                 co_return;
             }
             setState(ConnectionState::reconnecting);
+            const std::chrono::milliseconds delay = m_services.backoff.delay(attempt);
+            qCInfo(logConversation, "The live feed reconnects in %lld ms (attempt %d)", qint64(delay.count()), attempt);
             try {
-                co_await m_context.sleep(m_services.backoff.delay(attempt), cancel);
+                co_await m_context.sleep(delay, cancel);
             } catch (const CancelledError &) {
                 co_return;
             }
@@ -110,8 +114,11 @@ QCoro::Task<bool> LiveFeed::catchUp(CancelToken cancel)
         if (cancel.isCancelled() || m_conversation.feedEnded())
             co_return false;
         // A failing service is not asked again at once: it gets the time a reconnect would.
+        const std::chrono::milliseconds delay = m_services.backoff.delay(m_transcript.snapshotFailures());
+        qCDebug(logConversation, "The snapshot failed %d times; the next is asked for in %lld ms",
+                m_transcript.snapshotFailures(), qint64(delay.count()));
         try {
-            co_await m_context.sleep(m_services.backoff.delay(m_transcript.snapshotFailures()), cancel);
+            co_await m_context.sleep(delay, cancel);
         } catch (const CancelledError &) {
             co_return false;
         }

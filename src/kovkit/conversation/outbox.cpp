@@ -107,7 +107,12 @@ bool Outbox::hasPendingSend() const
            !m_pendingOperation->retryOfRunId && m_draft.matches(*m_pendingOperation);
 }
 
-QCoro::Task<> Outbox::send()
+void Outbox::send()
+{
+    m_tasks.spawn(awaitSend());
+}
+
+QCoro::Task<> Outbox::awaitSend()
 {
     const CancelToken cancel = m_tasks.token();
     if (!canSend()) {
@@ -125,7 +130,12 @@ QCoro::Task<> Outbox::send()
     co_await submit(m_draft.content(), std::nullopt, true, m_draft.attachments(), m_draft.skill(), !typed, cancel);
 }
 
-QCoro::Task<> Outbox::retryLastRun()
+void Outbox::retryLastRun()
+{
+    m_tasks.spawn(awaitRetryLastRun());
+}
+
+QCoro::Task<> Outbox::awaitRetryLastRun()
 {
     const CancelToken cancel = m_tasks.token();
     if (!canRetry())
@@ -367,9 +377,9 @@ QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
             co_await resendUnsent();
         } else if (!m_pendingOperation->retryOfRunId) {
             if (m_draft.matches(*m_pendingOperation) && canSend())
-                co_await send();
+                co_await awaitSend();
         } else if (canRetry()) {
-            co_await retryLastRun();
+            co_await awaitRetryLastRun();
         }
         if (cancel.isCancelled())
             co_return;

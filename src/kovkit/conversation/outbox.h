@@ -61,8 +61,10 @@ public:
     // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
     bool hasPendingSend() const;
 
-    QCoro::Task<> send();
-    QCoro::Task<> retryLastRun();
+    void send();
+    QCoro::Task<> awaitSend();
+    void retryLastRun();
+    QCoro::Task<> awaitRetryLastRun();
     // Sends the unsent message again under its operation id, with its files and skill.
     QCoro::Task<> resendUnsent();
     // resendUnsent() in the outbox's own scope.

@@ -30,7 +30,7 @@ QCoro::Task<> RunControls::steerAgain()
 {
     if (m_pendingSteer && m_pendingSteer->content == m_draft.text() && m_pendingSteer->runId == m_store.activeRunId() &&
         canSteer())
-        co_await steer();
+        co_await awaitSteer();
 }
 
 void RunControls::takeSnapshot(const Snapshot &snapshot)
@@ -94,7 +94,12 @@ QList<Steer> RunControls::activeSteers() const
     return found;
 }
 
-QCoro::Task<> RunControls::withdraw(Submission submission)
+void RunControls::withdraw(Submission submission)
+{
+    m_tasks.spawn(awaitWithdraw(std::move(submission)));
+}
+
+QCoro::Task<> RunControls::awaitWithdraw(Submission submission)
 {
     return doWithdraw(std::move(submission), m_tasks.token());
 }
@@ -127,7 +132,12 @@ QCoro::Task<> RunControls::doWithdraw(Submission submission, CancelToken cancel)
     }
 }
 
-QCoro::Task<> RunControls::steer()
+void RunControls::steer()
+{
+    m_tasks.spawn(awaitSteer());
+}
+
+QCoro::Task<> RunControls::awaitSteer()
 {
     return doSteer(m_tasks.token());
 }

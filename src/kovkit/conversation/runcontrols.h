@@ -65,8 +65,10 @@ public:
 
     // Withdrawing a message this app sent gives its text back to the composer.
     void own(const QString &submissionId) { m_ownedSubmissionIds.insert(submissionId); }
-    QCoro::Task<> withdraw(Submission submission);
-    QCoro::Task<> steer();
+    void withdraw(Submission submission);
+    QCoro::Task<> awaitWithdraw(Submission submission);
+    void steer();
+    QCoro::Task<> awaitSteer();
     // The steer not yet confirmed goes again, when the composer still holds it and the run still works.
     QCoro::Task<> steerAgain();
     // Asks the service to stop the working run.

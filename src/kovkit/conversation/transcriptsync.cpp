@@ -2,6 +2,7 @@
 
 #include "account/sessionwatch.h"
 #include "core/limits.h"
+#include "core/logging.h"
 #include "networking/api/conversationapi.h"
 #include "networking/workspaceevents.h"
 
@@ -218,6 +219,8 @@ bool TranscriptSync::noteGap(const EventEnvelope &envelope)
 {
     if (envelope.sequence <= m_cursor + 1)
         return true;
+    qCDebug(logConversation, "Events %lld to %lld were missed; the transcript asks for a snapshot", m_cursor + 1,
+            envelope.sequence - 1);
     m_needsSnapshot = true;
     return false;
 }
@@ -347,7 +350,10 @@ void TranscriptSync::apply(const EventEnvelope &envelope)
         if (const KovGroup *group = payload.as<KovGroup>())
             Q_EMIT workspace.groupUpdated(*group);
         break;
-    case EventType::streamReset: m_needsSnapshot = true; break;
+    case EventType::streamReset:
+        qCDebug(logConversation, "The service reset the event stream; the transcript asks for a snapshot");
+        m_needsSnapshot = true;
+        break;
     case EventType::unknown: break;
     }
 }
@@ -368,6 +374,7 @@ void TranscriptSync::applyDelta(const MessageDelta &delta, const EventEnvelope &
         return;
     if (!m_store.message(delta.messageId)) {
         // The message's start was missed.
+        qCDebug(logConversation, "A reply's text came before its message; the transcript asks for a snapshot");
         m_needsSnapshot = true;
         return;
     }

@@ -1,5 +1,7 @@
 #include "core/coding.h"
 
+#include "core/logging.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -9,6 +11,13 @@
 using namespace Qt::StringLiterals;
 
 namespace kov {
+
+void logSkippedElement(const DecodingError &error)
+{
+    // A service newer than the app sends kinds it cannot read; the list goes on without them.
+    qCDebug(logRecords, "An unreadable list element is skipped (at \"%s\")",
+            qUtf8Printable(forLog(error.codingPathText())));
+}
 
 namespace Coding {
 

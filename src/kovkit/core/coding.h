@@ -426,6 +426,9 @@ struct Coder<QMap<QString, T>>
     }
 };
 
+// Logs where a skipped element failed (its coding path, never its value).
+void logSkippedElement(const DecodingError &error);
+
 // Reads every element that decodes and skips the rest, keeping the good ones in order.
 template <Codable T>
 QList<T> decodeLossyElements(const QJsonArray &array)
@@ -435,7 +438,8 @@ QList<T> decodeLossyElements(const QJsonArray &array)
     for (const QJsonValue &element : array) {
         try {
             out.append(Coder<T>::decode(element));
-        } catch (const DecodingError &) {
+        } catch (const DecodingError &error) {
+            logSkippedElement(error);
         }
     }
     return out;

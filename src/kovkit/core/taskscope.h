@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace kov {
 
@@ -33,6 +34,9 @@ public:
     // Takes a started task made with token(). An error other than CancelledError that ends it is logged: a
     // body should turn its errors into state itself.
     void spawn(QCoro::Task<> task);
+    // A task whose value nobody reads (a command's "did it save"): the value is dropped, the rest as above.
+    template <class T>
+    requires(!std::is_void_v<T>) void spawn(QCoro::Task<T> task) { spawn(dropValue(std::move(task))); }
 
     // Cancels every task spawned so far; tasks spawned later get a fresh token.
     void cancelAll();
@@ -72,6 +76,12 @@ public:
         std::shared_ptr<Run> m_current;
     };
 
+    template <class T>
+    static QCoro::Task<> dropValue(QCoro::Task<T> task)
+    {
+        co_await std::move(task);
+    }
+
 private:
     struct State;
     static QCoro::Task<> run(std::shared_ptr<State> state, QCoro::Task<> task);
@@ -84,5 +94,10 @@ private:
 // goes away first. The operation's own model still cancels it through its token when the model goes.
 // Everything else belongs to its owner's TaskScope (or one of its slots).
 void runDetached(QCoro::Task<> task);
+template <class T>
+requires(!std::is_void_v<T>) void runDetached(QCoro::Task<T> task)
+{
+    runDetached(TaskScope::dropValue(std::move(task)));
+}
 
 } // namespace kov

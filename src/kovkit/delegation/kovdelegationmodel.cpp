@@ -147,9 +147,9 @@ QCoro::Task<> KovDelegationModel::doLoad(CancelToken cancel)
     if (fetched) {
         adopt(fetched.value());
         setErrorMessage({});
-    } else if (const Failure *failure = fetched.failure(); failure && !failure->endsSession()) {
+    } else if (const std::optional<QString> text = errorToShow(fetched)) {
         // The edits stay as they were.
-        setErrorMessage(failureSentence(*failure));
+        setErrorMessage(*text);
     }
     setIsLoading(false);
     setHasLoaded(true);
@@ -170,8 +170,8 @@ QCoro::Task<bool> KovDelegationModel::doSave(CancelToken cancel)
     if (stored.isCancelled())
         co_return false;
     if (!stored) {
-        if (const Failure *failure = stored.failure(); failure && !failure->endsSession())
-            setErrorMessage(failureSentence(*failure));
+        if (const std::optional<QString> text = errorToShow(stored))
+            setErrorMessage(*text);
         setIsSaving(false);
         co_return false;
     }

@@ -100,8 +100,8 @@ QCoro::Task<> TaskDetailModel::doLoad(CancelToken cancel)
         // A fetched copy older than a live update already held is dropped.
         adopt(fetched.value());
         setErrorMessage({});
-    } else if (const Failure *failure = fetched.failure(); failure && !failure->endsSession()) {
-        setErrorMessage(failureSentence(*failure));
+    } else if (const std::optional<QString> text = errorToShow(fetched)) {
+        setErrorMessage(*text);
     }
     co_await loadFileNames(cancel);
     if (cancel.isCancelled())
@@ -156,8 +156,8 @@ QCoro::Task<> TaskDetailModel::doRefreshMessages(CancelToken cancel)
         if (page->messages.size() >= m_messages.size())
             setHasMoreMessages(page->hasMore);
         setMessagesError({});
-    } else if (const Failure *failure = page.failure(); failure && !failure->endsSession()) {
-        setMessagesError(failureSentence(*failure));
+    } else if (const std::optional<QString> text = errorToShow(page)) {
+        setMessagesError(*text);
     }
     setIsLoadingMessages(false);
 }
@@ -175,8 +175,8 @@ QCoro::Task<> TaskDetailModel::doLoadOlder(CancelToken cancel)
     if (page) {
         merge(page->messages);
         setHasMoreMessages(page->hasMore);
-    } else if (const Failure *failure = page.failure(); failure && !failure->endsSession()) {
-        setMessagesError(failureSentence(*failure));
+    } else if (const std::optional<QString> text = errorToShow(page)) {
+        setMessagesError(*text);
     }
     setIsLoadingMessages(false);
 }

@@ -237,8 +237,8 @@ QCoro::Task<> TaskTreeModel::doLoad(CancelToken cancel)
     if (fetched) {
         merge(fetched.value());
         setErrorMessage({});
-    } else if (const Failure *failure = fetched.failure(); failure && !failure->endsSession()) {
-        setErrorMessage(failureSentence(*failure));
+    } else if (const std::optional<QString> text = errorToShow(fetched)) {
+        setErrorMessage(*text);
     }
     setIsLoading(false);
     setHasLoaded(true);
@@ -262,8 +262,8 @@ QCoro::Task<bool> TaskTreeModel::doStopAll(CancelToken cancel)
         setIsCancelling(false);
         co_return true;
     }
-    if (const Failure *failure = answered.failure(); failure && !failure->endsSession())
-        setErrorMessage(failureSentence(*failure));
+    if (const std::optional<QString> text = errorToShow(answered))
+        setErrorMessage(*text);
     setIsCancelling(false);
     co_return false;
 }

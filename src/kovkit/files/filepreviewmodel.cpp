@@ -76,7 +76,12 @@ QString FilePreviewModel::localFileName(const QString &name, const QString &medi
     return FileSafety::safeFileName(safe + u'.' + extension, extension);
 }
 
-QCoro::Task<> FilePreviewModel::load()
+void FilePreviewModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> FilePreviewModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -114,7 +119,12 @@ QCoro::Task<> FilePreviewModel::doLoad(CancelToken cancel)
     setIsLoading(false);
 }
 
-QCoro::Task<std::optional<QString>> FilePreviewModel::download()
+void FilePreviewModel::download()
+{
+    m_tasks.spawn(awaitDownload());
+}
+
+QCoro::Task<std::optional<QString>> FilePreviewModel::awaitDownload()
 {
     if (!m_downloadedPath.isEmpty() && QFileInfo::exists(m_downloadedPath)) {
         const QString path = m_downloadedPath;

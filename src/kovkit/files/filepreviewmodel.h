@@ -81,10 +81,12 @@ public:
     // The last accepted download matched a checksum; false when its record had none.
     bool isVerified() const { return m_isVerified; }
 
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     // The path of the accepted local copy (the earlier one while it still exists), or nothing; the reason is
     // in errorMessage.
-    QCoro::Task<std::optional<QString>> download();
+    void download();
+    QCoro::Task<std::optional<QString>> awaitDownload();
 
     // The name a downloaded file gets: a safe name whose extension, for the five known types, is the one the
     // media type suggests.

@@ -64,7 +64,12 @@ void FilesModel::apply(const File &file)
 // ----------------------------------------------------------------------------------------------------
 // Service operations
 
-QCoro::Task<> FilesModel::load()
+void FilesModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> FilesModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -96,7 +101,12 @@ QCoro::Task<> FilesModel::doLoad(CancelToken cancel)
     setIsLoading(false);
 }
 
-QCoro::Task<> FilesModel::loadMore()
+void FilesModel::loadMore()
+{
+    m_tasks.spawn(awaitLoadMore());
+}
+
+QCoro::Task<> FilesModel::awaitLoadMore()
 {
     if (!m_nextCursor || m_isLoadingMore)
         return []() -> QCoro::Task<> { co_return; }();
@@ -131,7 +141,12 @@ QCoro::Task<> FilesModel::doLoadMore(QString cursor, CancelToken cancel)
     setIsLoadingMore(false);
 }
 
-QCoro::Task<bool> FilesModel::remove(File file)
+void FilesModel::remove(File file)
+{
+    m_tasks.spawn(awaitRemove(std::move(file)));
+}
+
+QCoro::Task<bool> FilesModel::awaitRemove(File file)
 {
     return doRemove(std::move(file), m_tasks.token());
 }

@@ -58,12 +58,15 @@ public:
     QString usageText() const;
 
     // Replaces the list with the first page.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     // Appends the files of the next page not listed yet; nothing without a next page or while one loads.
-    QCoro::Task<> loadMore();
+    void loadMore();
+    QCoro::Task<> awaitLoadMore();
     // Deletes the file on the service; true when it is gone there (a file the service no longer knows
     // counts), which takes it out of the list, the usage and the cache.
-    QCoro::Task<bool> remove(File file);
+    void remove(File file);
+    QCoro::Task<bool> awaitRemove(File file);
 
     // One live file event: a deleted file leaves the list; a known one is replaced where it stands, a new
     // one goes first. The list is cached either way.

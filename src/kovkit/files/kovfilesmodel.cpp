@@ -40,7 +40,12 @@ void KovFilesModel::toggle(const File &file)
     setSelected(std::move(selected), true);
 }
 
-QCoro::Task<> KovFilesModel::load()
+void KovFilesModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> KovFilesModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -99,7 +104,7 @@ QCoro::Task<> KovFilesModel::doLoad(CancelToken cancel)
     setIsLoading(false);
 }
 
-QCoro::Task<bool> KovFilesModel::save()
+QCoro::Task<bool> KovFilesModel::awaitSave()
 {
     if (!hasChanges() || m_isSaving)
         return []() -> QCoro::Task<bool> { co_return true; }();

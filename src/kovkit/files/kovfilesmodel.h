@@ -61,11 +61,12 @@ public:
     bool hasChanges() const { return !toGrant().isEmpty() || !toRevoke().isEmpty(); }
 
     // Gathers the account's files and the Kov's grants; ticks not saved yet are dropped.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     void toggle(const File &file);
     // One grant per newly ticked file (ascending ids), then one revoke per unticked one; a failed call never
     // stops the others. True when every call succeeded or there was nothing to do (or a save is running).
-    QCoro::Task<bool> save();
+    QCoro::Task<bool> awaitSave();
 
     // Cancels every running task; the model stays usable.
     void stop();

@@ -1,6 +1,7 @@
 #include "files/uploadmanager.h"
 
 #include "core/limits.h"
+#include "core/logging.h"
 #include "core/plural.h"
 #include "files/filetypes.h"
 #include "networking/api/filesapi.h"
@@ -506,6 +507,7 @@ void UploadManager::markTimeout(const QString &id)
 QCoro::Task<> UploadManager::fail(QString id, Failure failure, CancelToken cancel, bool started)
 {
     if (!failure.api) {
+        qCInfo(logFeatures, "An upload failed on this computer: %s", qUtf8Printable(forLog(failure.otherSentence)));
         update(id, [&failure](Attachment &item) {
             item.phase = UploadPhase::failed;
             item.failure = UploadFailure{UploadFailureKind::server, failure.otherSentence};
@@ -513,6 +515,10 @@ QCoro::Task<> UploadManager::fail(QString id, Failure failure, CancelToken cance
         co_return;
     }
     const APIError error = *failure.api;
+    if (const std::optional<int> status = error.status())
+        qCInfo(logFeatures, "An upload failed with status %d", *status);
+    else
+        qCInfo(logFeatures, "An upload failed: %s", qUtf8Printable(forLog(error.description())));
     // The session is ending (the watch reports it): the attachment stays as it is.
     if (error.isUnauthorized())
         co_return;

@@ -478,19 +478,20 @@ QCoro::Task<Outcome<void>> KovMcpGrantsModel::removeOnServer(QString connectionI
 
 void KovMcpGrantsModel::handle(const Failure *failure, const std::optional<QString> &connectionId)
 {
-    if (!failure || failure->endsSession())
-        return;
     if (!connectionId) {
-        setLoadError(failureSentence(*failure));
+        if (const std::optional<QString> text = errorToShow(failure))
+            setLoadError(*text);
         return;
     }
-    setError(*connectionId, failureSentence(*failure, [](const APIError &error) {
+    const std::optional<QString> text = errorToShow(failure, [](const APIError &error) {
         if (isServerCode(&error, APIErrorCode::conflict))
             return reconnectFirstText();
         if (isServerCode(&error, APIErrorCode::notFound))
             return QCoreApplication::translate("KovMcpGrantsModel", "This server was disconnected. Reload the list.");
         return error.userMessage();
-    }));
+    });
+    if (text)
+        setError(*connectionId, *text);
 }
 
 void KovMcpGrantsModel::markReviewed(const QString &connectionId, const QList<KovMcpGrantTool> &tools)

@@ -148,34 +148,36 @@ std::optional<McpTool> McpConnectionsModel::tool(const QString &connectionId, co
 
 QString McpConnectionsModel::message(const Failure &failure, Context context)
 {
-    return failureSentence(failure, [context](const APIError &error) {
-        if (error.kind() != APIError::Kind::server)
-            return error.userMessage();
-        const APIErrorCode code = error.code().value_or(APIErrorCode::unknown);
-        if (context == Context::create) {
-            switch (code) {
-            case APIErrorCode::notFound:
-                return QCoreApplication::translate("McpConnectionsModel",
-                                                   "This server is not in the directory any more. Reload the list.");
-            case APIErrorCode::limitReached:
-                return QCoreApplication::translate("McpConnectionsModel",
-                                                   "You can connect at most 20 servers. Disconnect one first.");
-            case APIErrorCode::conflict:
-                return QCoreApplication::translate("McpConnectionsModel", "This server is already connected.");
-            default: break;
-            }
-        } else if (context == Context::refresh) {
-            switch (code) {
-            case APIErrorCode::notFound:
-                return QCoreApplication::translate("McpConnectionsModel", "This server is not connected any more.");
-            case APIErrorCode::conflict:
-                return QCoreApplication::translate("McpConnectionsModel",
-                                                   "Sign in again before you refresh this server.");
-            default: break;
-            }
-        }
+    return failureSentence(failure, [context](const APIError &error) { return wording(error, context); });
+}
+
+QString McpConnectionsModel::wording(const APIError &error, Context context)
+{
+    if (error.kind() != APIError::Kind::server)
         return error.userMessage();
-    });
+    const APIErrorCode code = error.code().value_or(APIErrorCode::unknown);
+    if (context == Context::create) {
+        switch (code) {
+        case APIErrorCode::notFound:
+            return QCoreApplication::translate("McpConnectionsModel",
+                                               "This server is not in the directory any more. Reload the list.");
+        case APIErrorCode::limitReached:
+            return QCoreApplication::translate("McpConnectionsModel",
+                                               "You can connect at most 20 servers. Disconnect one first.");
+        case APIErrorCode::conflict:
+            return QCoreApplication::translate("McpConnectionsModel", "This server is already connected.");
+        default: break;
+        }
+    } else if (context == Context::refresh) {
+        switch (code) {
+        case APIErrorCode::notFound:
+            return QCoreApplication::translate("McpConnectionsModel", "This server is not connected any more.");
+        case APIErrorCode::conflict:
+            return QCoreApplication::translate("McpConnectionsModel", "Sign in again before you refresh this server.");
+        default: break;
+        }
+    }
+    return error.userMessage();
 }
 
 std::optional<QString> McpConnectionsModel::validateApiKey(const QString &headerName, const QString &value)
@@ -199,9 +201,9 @@ std::optional<QString> McpConnectionsModel::validateApiKey(const QString &header
 
 void McpConnectionsModel::fail(const Failure *failure, Context context)
 {
-    if (!failure || failure->endsSession())
-        return;
-    setErrorMessage(message(*failure, context));
+    if (const std::optional<QString> text =
+            errorToShow(failure, [context](const APIError &error) { return wording(error, context); }))
+        setErrorMessage(*text);
 }
 
 void McpConnectionsModel::announceConnected(const McpConnection &connection)
@@ -600,8 +602,8 @@ QCoro::Task<bool> McpConnectionsModel::doSubmitApiKey(QString headerName, QStrin
         co_return false;
     setIsSavingApiKey(false);
     if (!saved) {
-        if (const Failure *failure = saved.failure(); failure && !failure->endsSession())
-            setApiKeyError(failureSentence(*failure));
+        if (const std::optional<QString> text = errorToShow(saved))
+            setApiKeyError(*text);
         co_return false;
     }
     const McpConnection &taken = saved.value();

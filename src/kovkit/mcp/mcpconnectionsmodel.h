@@ -208,6 +208,8 @@ private:
     // Whether a return address belongs to the sign-in of `connectionId` that expects `state`.
     bool belongsToSignIn(const QUrl &address, const QString &state, const QString &connectionId) const;
     QCoro::Task<> finish(QUrl address, McpConnection connection, QString expectedState, CancelToken cancel);
+    // How a service error of `context` reads.
+    static QString wording(const APIError &error, Context context);
     // The one reporter: a session expiry shows nothing (the session has seen it), a cancel neither.
     void fail(const Failure *failure, Context context);
     void announceConnected(const McpConnection &connection);

@@ -186,7 +186,12 @@ QCoro::Task<> KovMemoryModel::loadConflicts(CancelToken cancel)
     }
 }
 
-QCoro::Task<> KovMemoryModel::setEnabled(bool value)
+void KovMemoryModel::setEnabled(bool value)
+{
+    m_tasks.spawn(awaitSetEnabled(value));
+}
+
+QCoro::Task<> KovMemoryModel::awaitSetEnabled(bool value)
 {
     if (m_isTogglingEnabled || value == m_enabled)
         return []() -> QCoro::Task<> { co_return; }();
@@ -212,7 +217,12 @@ QCoro::Task<> KovMemoryModel::doSetEnabled(bool value, CancelToken cancel)
     Q_EMIT enabledChanged();
 }
 
-QCoro::Task<bool> KovMemoryModel::remove(MemoryRecord record)
+void KovMemoryModel::remove(MemoryRecord record)
+{
+    m_tasks.spawn(awaitRemove(std::move(record)));
+}
+
+QCoro::Task<bool> KovMemoryModel::awaitRemove(MemoryRecord record)
 {
     if (m_savingIds.contains(record.id))
         return []() -> QCoro::Task<bool> { co_return false; }();

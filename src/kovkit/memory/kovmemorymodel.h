@@ -125,9 +125,11 @@ public:
 
     QCoro::Task<> load();
     Q_INVOKABLE void reload();
-    QCoro::Task<> setEnabled(bool value);
+    void setEnabled(bool value);
+    QCoro::Task<> awaitSetEnabled(bool value);
     // True when the record is gone.
-    QCoro::Task<bool> remove(MemoryRecord record);
+    void remove(MemoryRecord record);
+    QCoro::Task<bool> awaitRemove(MemoryRecord record);
     // Saves the record's new text; true when the service took it. On false the reason is in
     // errorMessage(), or an edit conflict opened that keeps the text.
     QCoro::Task<bool> update(MemoryRecord record, QString content, std::optional<QDateTime> expiresAt = {});

@@ -54,8 +54,8 @@ QCoro::Task<> ModelCatalogModel::doLoad(CancelToken cancel)
     if (result) {
         setCatalog(result.value());
         setErrorMessage({});
-    } else if (const Failure *failure = result.failure(); failure && !failure->endsSession()) {
-        setErrorMessage(failureSentence(*failure));
+    } else if (const std::optional<QString> text = errorToShow(result)) {
+        setErrorMessage(*text);
     }
     setIsLoading(false);
 }

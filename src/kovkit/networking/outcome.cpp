@@ -22,4 +22,11 @@ QString failureSentence(const Failure &failure, const std::function<QString(cons
     return wording ? wording(*failure.api) : failure.api->userMessage();
 }
 
+std::optional<QString> errorToShow(const Failure *failure, const std::function<QString(const APIError &)> &wording)
+{
+    if (!failure || failure->endsSession())
+        return std::nullopt;
+    return failureSentence(*failure, wording);
+}
+
 } // namespace kov

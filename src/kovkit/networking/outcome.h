@@ -7,7 +7,7 @@
 //     const Outcome<MeResponse> me = co_await attempt(m_api->me(cancel), cancel);
 //     if (me.isCancelled())
 //         co_return; // the owner may be gone: touch nothing
-//     if (me) ... me.value() ... else setErrorMessage(failureSentence(me));
+//     if (me) ... me.value() ... else if (auto text = errorToShow(me)) setErrorMessage(*text);
 
 #include "core/async.h"
 #include "core/failurekind.h"
@@ -118,6 +118,21 @@ QString failureSentence(const Outcome<T> &outcome, const std::function<QString(c
 {
     const Failure *failure = outcome.failure();
     return failure ? failureSentence(*failure, wording) : QString();
+}
+
+// What a model shows for how an operation ended: nothing for a value or a cancel, nothing for an answer that
+// ends the session (the session watch has reported it, and the account's screens go), the failure's sentence
+// otherwise. A caller stores a returned sentence and leaves the one it shows as it was on nothing.
+//
+//     if (const std::optional<QString> text = errorToShow(saved))
+//         setErrorMessage(*text);
+std::optional<QString> errorToShow(const Failure *failure,
+                                   const std::function<QString(const APIError &)> &wording = {});
+template <class T>
+std::optional<QString> errorToShow(const Outcome<T> &outcome,
+                                   const std::function<QString(const APIError &)> &wording = {})
+{
+    return errorToShow(outcome.failure(), wording);
 }
 
 } // namespace kov

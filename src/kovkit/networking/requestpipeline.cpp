@@ -1,5 +1,7 @@
 #include "networking/requestpipeline.h"
 
+#include "core/logging.h"
+
 #include <QHostAddress>
 
 #include <algorithm>
@@ -234,8 +236,13 @@ QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticate
             if (attempt >= attempts)
                 throw APIError::network(failure.isEmpty() ? u"Network error"_s : failure);
             afterLostAttempt = true;
+            qCDebug(logNetworking, "A request to %s is tried again after attempt %d of %d got no answer: %s",
+                    qUtf8Printable(forLog(base.url.toString())), attempt, attempts, qUtf8Printable(forLog(failure)));
         } else if (response->isSuccess() || attempt >= attempts || !isRetriedStatus(response->status)) {
             co_return APIAnswer{std::move(*response), afterLostAttempt};
+        } else {
+            qCDebug(logNetworking, "A request to %s is tried again after attempt %d of %d got status %d",
+                    qUtf8Printable(forLog(base.url.toString())), attempt, attempts, response->status);
         }
         co_await m_retryDelay(attempt, cancel);
     }

@@ -196,7 +196,12 @@ void ActivityModel::setErrorMessage(const QString &text)
     Q_EMIT errorMessageChanged();
 }
 
-QCoro::Task<> ActivityModel::load()
+void ActivityModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> ActivityModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -214,8 +219,8 @@ QCoro::Task<> ActivityModel::doLoad(CancelToken cancel)
         if (page->items.size() >= m_items.size())
             setHasMore(page->hasMore);
         setErrorMessage({});
-    } else if (!page.failure()->endsSession()) {
-        setErrorMessage(failureSentence(page));
+    } else if (const std::optional<QString> text = errorToShow(page)) {
+        setErrorMessage(*text);
     }
     loadEnded();
     if (!m_hasLoaded) {
@@ -224,7 +229,12 @@ QCoro::Task<> ActivityModel::doLoad(CancelToken cancel)
     }
 }
 
-QCoro::Task<> ActivityModel::loadMore()
+void ActivityModel::loadMore()
+{
+    m_tasks.spawn(awaitLoadMore());
+}
+
+QCoro::Task<> ActivityModel::awaitLoadMore()
 {
     if (!m_hasMore || isLoading() || m_items.isEmpty())
         return []() -> QCoro::Task<> { co_return; }();
@@ -241,8 +251,8 @@ QCoro::Task<> ActivityModel::doLoadMore(QString before, CancelToken cancel)
     if (page) {
         merge(page->items);
         setHasMore(page->hasMore);
-    } else if (!page.failure()->endsSession()) {
-        setErrorMessage(failureSentence(page));
+    } else if (const std::optional<QString> text = errorToShow(page)) {
+        setErrorMessage(*text);
     }
     loadEnded();
 }

@@ -71,10 +71,12 @@ public:
     // Fetches the newest page of the feed and merges it by id. No guard: a second call fetches again. The
     // page's "more" only counts when the page holds at least as many items as are held, so that a newest page
     // never hides older pages already fetched.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     // Fetches the page before the oldest held item; nothing unless there is more, no fetch runs and an
     // item is held. A failure shows its sentence; a success leaves the sentence alone.
-    QCoro::Task<> loadMore();
+    void loadMore();
+    QCoro::Task<> awaitLoadMore();
     // Marks the item read on this device.
     void markRead(const QString &id);
     // Marks every held item read on this device at once, then tells the service of those that were unread,

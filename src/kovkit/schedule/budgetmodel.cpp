@@ -153,7 +153,12 @@ void BudgetModel::setNotice(const QString &text)
     Q_EMIT noticeChanged();
 }
 
-QCoro::Task<> BudgetModel::load()
+void BudgetModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> BudgetModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -168,14 +173,19 @@ QCoro::Task<> BudgetModel::doLoad(CancelToken cancel)
     if (budget) {
         take(budget.value());
         setErrorMessage({});
-    } else if (!budget.failure()->endsSession()) {
-        setErrorMessage(failureSentence(budget));
+    } else if (const std::optional<QString> text = errorToShow(budget)) {
+        setErrorMessage(*text);
     }
     if (--m_loadsRunning == 0)
         Q_EMIT isLoadingChanged();
 }
 
-QCoro::Task<bool> BudgetModel::save()
+void BudgetModel::save()
+{
+    m_tasks.spawn(awaitSave());
+}
+
+QCoro::Task<bool> BudgetModel::awaitSave()
 {
     const std::optional<qint64> ceiling = parsedCeiling();
     if (!ceiling || m_isSaving)
@@ -194,8 +204,8 @@ QCoro::Task<bool> BudgetModel::doSave(qint64 ceiling, CancelToken cancel)
     if (saved.isCancelled())
         co_return false;
     if (!saved) {
-        if (!saved.failure()->endsSession())
-            setErrorMessage(failureSentence(saved));
+        if (const std::optional<QString> text = errorToShow(saved))
+            setErrorMessage(*text);
         setSaving(false);
         co_return false;
     }

@@ -65,9 +65,11 @@ public:
     QString notice() const { return m_notice; }
 
     // Fetches the budget; its ceiling replaces the typed text. No guard: a second call fetches again.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     // Sends the typed ceiling; false when it is not valid, a save runs already, or the service refused.
-    QCoro::Task<bool> save();
+    void save();
+    QCoro::Task<bool> awaitSave();
 
     // Cancels every running task; the model stays usable.
     void stop();

@@ -257,7 +257,12 @@ void RoutineDetailModel::clearMessages()
 
 // Loading.
 
-QCoro::Task<> RoutineDetailModel::load()
+void RoutineDetailModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> RoutineDetailModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -280,11 +285,11 @@ QCoro::Task<> RoutineDetailModel::doLoad(CancelToken cancel)
             setOccurrences(takingNewest(page->occurrences));
             setHasMore(page->hasMore);
             setErrorMessage({});
-        } else if (!page.failure()->endsSession()) {
-            setErrorMessage(failureSentence(page));
+        } else if (const std::optional<QString> text = errorToShow(page)) {
+            setErrorMessage(*text);
         }
-    } else if (!fetched.failure()->endsSession()) {
-        setErrorMessage(failureSentence(fetched));
+    } else if (const std::optional<QString> text = errorToShow(fetched)) {
+        setErrorMessage(*text);
     }
     co_await checkSkill(cancel);
     if (cancel.isCancelled())
@@ -296,7 +301,12 @@ QCoro::Task<> RoutineDetailModel::doLoad(CancelToken cancel)
     loadEnded();
 }
 
-QCoro::Task<> RoutineDetailModel::loadMore()
+void RoutineDetailModel::loadMore()
+{
+    m_tasks.spawn(awaitLoadMore());
+}
+
+QCoro::Task<> RoutineDetailModel::awaitLoadMore()
 {
     if (!m_hasMore || isLoading() || m_occurrences.isEmpty())
         return noDetailWork();
@@ -324,8 +334,8 @@ QCoro::Task<> RoutineDetailModel::doLoadMore(QString before, CancelToken cancel)
                 occurrences.append(occurrence);
         setOccurrences(std::move(occurrences));
         setHasMore(page->hasMore);
-    } else if (!page.failure()->endsSession()) {
-        setErrorMessage(failureSentence(page));
+    } else if (const std::optional<QString> text = errorToShow(page)) {
+        setErrorMessage(*text);
     }
     loadEnded();
 }
@@ -379,7 +389,12 @@ QCoro::Task<bool> RoutineDetailModel::doPerform(Work work, CancelToken cancel)
     co_return done;
 }
 
-QCoro::Task<bool> RoutineDetailModel::pause()
+void RoutineDetailModel::pause()
+{
+    m_tasks.spawn(awaitPause());
+}
+
+QCoro::Task<bool> RoutineDetailModel::awaitPause()
 {
     return perform([this](CancelToken cancel) -> QCoro::Task<bool> {
         const Outcome<Routine> paused =
@@ -387,8 +402,8 @@ QCoro::Task<bool> RoutineDetailModel::pause()
         if (paused.isCancelled())
             co_return false;
         if (!paused) {
-            if (!paused.failure()->endsSession())
-                setErrorMessage(failureSentence(paused));
+            if (const std::optional<QString> text = errorToShow(paused))
+                setErrorMessage(*text);
             co_return false;
         }
         take(paused.value());
@@ -401,7 +416,12 @@ QCoro::Task<bool> RoutineDetailModel::pause()
     });
 }
 
-QCoro::Task<bool> RoutineDetailModel::resume()
+void RoutineDetailModel::resume()
+{
+    m_tasks.spawn(awaitResume());
+}
+
+QCoro::Task<bool> RoutineDetailModel::awaitResume()
 {
     return perform([this](CancelToken cancel) -> QCoro::Task<bool> {
         const Outcome<Routine> resumed =
@@ -409,8 +429,8 @@ QCoro::Task<bool> RoutineDetailModel::resume()
         if (resumed.isCancelled())
             co_return false;
         if (!resumed) {
-            if (!resumed.failure()->endsSession())
-                setErrorMessage(failureSentence(resumed));
+            if (const std::optional<QString> text = errorToShow(resumed))
+                setErrorMessage(*text);
             co_return false;
         }
         take(resumed.value());
@@ -419,7 +439,12 @@ QCoro::Task<bool> RoutineDetailModel::resume()
     });
 }
 
-QCoro::Task<bool> RoutineDetailModel::testNow()
+void RoutineDetailModel::testNow()
+{
+    m_tasks.spawn(awaitTestNow());
+}
+
+QCoro::Task<bool> RoutineDetailModel::awaitTestNow()
 {
     if (!m_testOperationId)
         m_testOperationId = m_account.makeOperationId();
@@ -438,8 +463,8 @@ QCoro::Task<bool> RoutineDetailModel::doTest(QString operationId, CancelToken ca
     if (!(error && error->isNetwork()))
         m_testOperationId.reset();
     if (!started) {
-        if (!started.failure()->endsSession())
-            setErrorMessage(failureSentence(started));
+        if (const std::optional<QString> text = errorToShow(started))
+            setErrorMessage(*text);
         co_return false;
     }
     apply(started.value());
@@ -449,7 +474,12 @@ QCoro::Task<bool> RoutineDetailModel::doTest(QString operationId, CancelToken ca
     co_return true;
 }
 
-QCoro::Task<bool> RoutineDetailModel::stopCurrentRun()
+void RoutineDetailModel::stopCurrentRun()
+{
+    m_tasks.spawn(awaitStopCurrentRun());
+}
+
+QCoro::Task<bool> RoutineDetailModel::awaitStopCurrentRun()
 {
     const std::optional<Occurrence> active = activeOccurrence();
     if (!active || !m_services.runs)
@@ -463,8 +493,8 @@ QCoro::Task<bool> RoutineDetailModel::doStop(QString runId, CancelToken cancel)
     if (stopped.isCancelled())
         co_return false;
     if (!stopped) {
-        if (!stopped.failure()->endsSession())
-            setErrorMessage(failureSentence(stopped));
+        if (const std::optional<QString> text = errorToShow(stopped))
+            setErrorMessage(*text);
         co_return false;
     }
     setNotice(QCoreApplication::translate("RoutineDetailModel", "Stopping the current run."));
@@ -484,7 +514,12 @@ QCoro::Task<> RoutineDetailModel::refreshRuns(CancelToken cancel)
     setHasMore(page->hasMore);
 }
 
-QCoro::Task<bool> RoutineDetailModel::upgradeSkill()
+void RoutineDetailModel::upgradeSkill()
+{
+    m_tasks.spawn(awaitUpgradeSkill());
+}
+
+QCoro::Task<bool> RoutineDetailModel::awaitUpgradeSkill()
 {
     if (!m_upgradeRevision || m_isWorking)
         return detailActionRefused();
@@ -512,8 +547,8 @@ QCoro::Task<bool> RoutineDetailModel::doUpgrade(qint64 revision, CancelToken can
         co_return true;
     }
     if (!conflict && !isConflict(upgraded.failure())) {
-        if (!upgraded.failure()->endsSession())
-            setErrorMessage(failureSentence(upgraded));
+        if (const std::optional<QString> text = errorToShow(upgraded))
+            setErrorMessage(*text);
         setWorking(false);
         co_return false;
     }
@@ -551,7 +586,7 @@ QCoro::Task<bool> RoutineDetailModel::doUpgrade(qint64 revision, CancelToken can
     co_return false;
 }
 
-QCoro::Task<bool> RoutineDetailModel::deleteRoutine()
+QCoro::Task<bool> RoutineDetailModel::awaitDeleteRoutine()
 {
     return perform([this, id = m_routine.id](CancelToken cancel) { return doDelete(id, cancel); });
 }
@@ -563,8 +598,8 @@ QCoro::Task<bool> RoutineDetailModel::doDelete(QString id, CancelToken cancel)
     if (deleted.isCancelled())
         co_return false;
     if (!deleted) {
-        if (!deleted.failure()->endsSession())
-            setErrorMessage(failureSentence(deleted));
+        if (const std::optional<QString> text = errorToShow(deleted))
+            setErrorMessage(*text);
         co_return false;
     }
     if (!m_isDeleted) {

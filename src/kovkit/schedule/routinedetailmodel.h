@@ -91,19 +91,26 @@ public:
 
     // Fetches the routine and the newest page of runs (dropping earlier pages), then looks up the skill
     // and, when a run waits for the budget, when it resets. A failed routine fetch skips the runs.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     // Fetches the runs before the earliest held one; held copies stay. Nothing unless there is more, no
     // load runs and a run is held.
-    QCoro::Task<> loadMore();
+    void loadMore();
+    QCoro::Task<> awaitLoadMore();
 
     // The actions: one at a time (false at once while another runs); true when the service accepted.
-    QCoro::Task<bool> pause();
-    QCoro::Task<bool> resume();
+    void pause();
+    QCoro::Task<bool> awaitPause();
+    void resume();
+    QCoro::Task<bool> awaitResume();
     // A test after a lost connection repeats the same operation id.
-    QCoro::Task<bool> testNow();
-    QCoro::Task<bool> stopCurrentRun();
-    QCoro::Task<bool> upgradeSkill();
-    QCoro::Task<bool> deleteRoutine();
+    void testNow();
+    QCoro::Task<bool> awaitTestNow();
+    void stopCurrentRun();
+    QCoro::Task<bool> awaitStopCurrentRun();
+    void upgradeSkill();
+    QCoro::Task<bool> awaitUpgradeSkill();
+    QCoro::Task<bool> awaitDeleteRoutine();
     void clearMessages();
 
     // Cancels every running task; the model stays usable.

@@ -493,7 +493,12 @@ void RoutineFormModel::setSaving(bool saving)
     Q_EMIT isSavingChanged();
 }
 
-QCoro::Task<> RoutineFormModel::review()
+void RoutineFormModel::review()
+{
+    m_tasks.spawn(awaitReview());
+}
+
+QCoro::Task<> RoutineFormModel::awaitReview()
 {
     revealIssues();
     setNotice({});
@@ -518,8 +523,8 @@ QCoro::Task<> RoutineFormModel::doReview(Schedule schedule, CancelToken cancel)
         m_preview = preview.value();
         Q_EMIT fieldsChanged();
         setStep(Step::confirm);
-    } else if (!preview.failure()->endsSession()) {
-        setErrorMessage(failureSentence(preview));
+    } else if (const std::optional<QString> text = errorToShow(preview)) {
+        setErrorMessage(*text);
     }
     m_isLoadingPreview = false;
     Q_EMIT isLoadingPreviewChanged();
@@ -531,7 +536,12 @@ void RoutineFormModel::backToForm()
     setErrorMessage({});
 }
 
-QCoro::Task<bool> RoutineFormModel::save()
+void RoutineFormModel::save()
+{
+    m_tasks.spawn(awaitSave());
+}
+
+QCoro::Task<bool> RoutineFormModel::awaitSave()
 {
     const std::optional<RoutineDefinition> made = definition();
     if (m_isSaving || !made) {
@@ -590,8 +600,8 @@ QCoro::Task<bool> RoutineFormModel::doSave(RoutineDefinition definition, CancelT
     } else if (!m_mode.editing && code == APIErrorCode::limitReached) {
         setErrorMessage(formText("This Kov already has %1 active routines. Pause or delete one, then try again.")
                             .arg(maxActiveRoutines));
-    } else if (!saved.failure()->endsSession()) {
-        setErrorMessage(failureSentence(saved));
+    } else if (const std::optional<QString> text = errorToShow(saved)) {
+        setErrorMessage(*text);
     }
     if (cancel.isCancelled())
         co_return false;
@@ -609,10 +619,10 @@ QCoro::Task<> RoutineFormModel::adoptConflict(std::optional<Routine> current, Ca
             co_return;
         if (!fresh) {
             // The conflict itself must still be told: the save did not happen because of it.
-            if (!fresh.failure()->endsSession())
+            if (const std::optional<QString> text = errorToShow(fresh))
                 setNotice(formText("This routine changed on another device, and its latest version could not "
                                    "be loaded: %1 Try again.")
-                              .arg(failureSentence(fresh)));
+                              .arg(*text));
             co_return;
         }
         current = fresh.value();
@@ -626,7 +636,12 @@ QCoro::Task<> RoutineFormModel::adoptConflict(std::optional<Routine> current, Ca
                   .arg(m_baseline->revision));
 }
 
-QCoro::Task<> RoutineFormModel::prepare()
+void RoutineFormModel::prepare()
+{
+    m_tasks.spawn(awaitPrepare());
+}
+
+QCoro::Task<> RoutineFormModel::awaitPrepare()
 {
     return doPrepare(m_tasks.token());
 }
@@ -673,7 +688,7 @@ QCoro::Task<> RoutineFormModel::doPrepare(CancelToken cancel)
     standIn.id = pinned.skillId;
     standIn.currentRevision = pinned.revision;
     standIn.definition = *definition;
-    co_await m_skillComposer->select(standIn);
+    co_await m_skillComposer->awaitSelect(standIn);
     if (cancel.isCancelled())
         co_return;
     m_skillComposer->setValues(pinned.inputs);

@@ -193,16 +193,19 @@ public:
     std::optional<RoutineSummary> summary() const { return summary(m_preview); }
 
     // Shows the issues; with none, asks the service for the coming runs and moves to the confirmation step.
-    QCoro::Task<> review();
+    void review();
+    QCoro::Task<> awaitReview();
     void backToForm();
     // Creates the routine, or updates the edited one against the revision last seen; true when the service
     // took it. A conflict moves back to the form with the newer revision as the one to save against, the
     // user's edits kept. Saving the same new routine again after a failure repeats its operation id.
-    QCoro::Task<bool> save();
+    void save();
+    QCoro::Task<bool> awaitSave();
 
     // Loads the skill picker, then puts a skill routine's own revision and inputs back into it. Never fails:
     // a revision that cannot be restored leaves a notice and no skill chosen.
-    QCoro::Task<> prepare();
+    void prepare();
+    QCoro::Task<> awaitPrepare();
 
     // Cancels every running task; the model stays usable.
     void stop();

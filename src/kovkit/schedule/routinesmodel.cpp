@@ -60,7 +60,12 @@ int RoutinesModel::activeCount() const
     return int(std::count_if(m_routines.cbegin(), m_routines.cend(), [](const Routine &r) { return r.enabled; }));
 }
 
-QCoro::Task<> RoutinesModel::load()
+void RoutinesModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> RoutinesModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -90,10 +95,9 @@ QCoro::Task<> RoutinesModel::doLoad(CancelToken cancel)
             m_errorMessage.clear();
             Q_EMIT errorMessageChanged();
         }
-    } else if (!fetched.failure()->endsSession()) {
-        const QString sentence = failureSentence(fetched);
-        if (sentence != m_errorMessage) {
-            m_errorMessage = sentence;
+    } else if (const std::optional<QString> sentence = errorToShow(fetched)) {
+        if (*sentence != m_errorMessage) {
+            m_errorMessage = *sentence;
             Q_EMIT errorMessageChanged();
         }
     }

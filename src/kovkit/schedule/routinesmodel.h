@@ -53,7 +53,8 @@ public:
 
     // Fetches the Kov's routines, replacing the list, except that a held copy newer than the fetched one
     // (by the rule of apply()) stays. No guard: a second call fetches again.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
 
     // Takes a routine of this Kov in: a new one is appended, a known one replaced where it stands unless the
     // held copy is newer (a higher revision, or the same one updated later). Another Kov's is ignored.

@@ -115,7 +115,7 @@ void ScheduleFeature::apply(const Occurrence &occurrence)
         // feed is a child, so the scope's token guards it.
         m_tasks.spawn([](ActivityModel *activity, CancelToken cancel) -> QCoro::Task<> {
             if (!cancel.isCancelled())
-                co_await activity->load();
+                co_await activity->awaitLoad();
         }(m_activity, m_tasks.token()));
         break;
     default: break;

@@ -11,7 +11,7 @@ std::optional<QString> errorText(const Failure *failure, const std::function<voi
             onUnauthorized();
         return std::nullopt;
     }
-    return failureSentence(*failure);
+    return errorToShow(failure);
 }
 
 } // namespace kov

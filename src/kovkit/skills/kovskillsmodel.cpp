@@ -94,17 +94,17 @@ QCoro::Task<bool> KovSkillsModel::unassign(Skill skill)
     return doAssign(std::move(skill), false, m_tasks.token());
 }
 
-// A button's change runs to its end even when the panel goes away first.
+// A button's change runs in the model's own scope, to its end even when the panel goes away first.
 void KovSkillsModel::assignSkill(const QString &skillId)
 {
     if (const std::optional<Skill> found = skill(skillId))
-        runDetached([](QCoro::Task<bool> change) -> QCoro::Task<> { co_await std::move(change); }(assign(*found)));
+        m_tasks.spawn(assign(*found));
 }
 
 void KovSkillsModel::unassignSkill(const QString &skillId)
 {
     if (const std::optional<Skill> found = skill(skillId))
-        runDetached([](QCoro::Task<bool> change) -> QCoro::Task<> { co_await std::move(change); }(unassign(*found)));
+        m_tasks.spawn(unassign(*found));
 }
 
 QCoro::Task<bool> KovSkillsModel::doAssign(Skill skill, bool assigning, CancelToken cancel)

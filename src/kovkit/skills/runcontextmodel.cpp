@@ -69,7 +69,12 @@ QString RunContextModel::friendly(const QString &reason)
     return reason;
 }
 
-QCoro::Task<> RunContextModel::load()
+void RunContextModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> RunContextModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }

@@ -75,7 +75,8 @@ public:
     // Fetches the snapshot, then the Kov's memory when the snapshot names records. A failed snapshot keeps
     // what was shown and sets the error sentence; a failed memory read only leaves the records unresolved.
     // Never throws; a second load while one runs goes ahead.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
 
     // Cancels every running task; the model stays usable.
     void stop();

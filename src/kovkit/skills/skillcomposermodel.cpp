@@ -142,7 +142,12 @@ void SkillComposerModel::setSelected(const std::optional<Skill> &skill)
     }
 }
 
-QCoro::Task<> SkillComposerModel::select(std::optional<Skill> skill)
+void SkillComposerModel::select(std::optional<Skill> skill)
+{
+    m_tasks.spawn(awaitSelect(std::move(skill)));
+}
+
+QCoro::Task<> SkillComposerModel::awaitSelect(std::optional<Skill> skill)
 {
     const CancelToken cancel = m_tasks.token();
     if (m_selected.has_value() == skill.has_value() && (!skill || m_selected->id == skill->id))

@@ -60,7 +60,8 @@ public:
     void setSelected(const std::optional<Skill> &skill);
     // The user's choice: nothing changes for the skill already chosen; another one is chosen as above, and
     // one with a file input then lists the account's ready files for it. Never throws.
-    QCoro::Task<> select(std::optional<Skill> skill);
+    void select(std::optional<Skill> skill);
+    QCoro::Task<> awaitSelect(std::optional<Skill> skill);
 
     // The entered texts by input name, as typed.
     QMap<QString, QString> values() const { return m_values; }

@@ -24,7 +24,12 @@ void SkillDetailModel::reload()
     m_tasks.spawn(load());
 }
 
-QCoro::Task<bool> SkillDetailModel::archive()
+void SkillDetailModel::archive()
+{
+    m_tasks.spawn(awaitArchive());
+}
+
+QCoro::Task<bool> SkillDetailModel::awaitArchive()
 {
     return doArchive(m_tasks.token());
 }

@@ -52,7 +52,8 @@ public:
     QCoro::Task<> load();
     Q_INVOKABLE void reload();
     // True when the service archived the skill.
-    QCoro::Task<bool> archive();
+    void archive();
+    QCoro::Task<bool> awaitArchive();
 
     // Cancels every running task; the model stays usable.
     void stop();

@@ -235,9 +235,9 @@ QCoro::Task<> UsageModel::doLoad(UsagePeriodChoice period, CancelToken cancel)
     if (result) {
         setSummary(period, result.value());
         setErrorMessage({});
-    } else if (const Failure *failure = result.failure(); failure && !failure->endsSession()) {
+    } else if (const std::optional<QString> text = errorToShow(result)) {
         // The month keeps the summary it had.
-        setErrorMessage(failureSentence(*failure));
+        setErrorMessage(*text);
     }
     setIsLoading(false);
 }

@@ -137,32 +137,32 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
     form->setWeekdays({4, 1});
     form->setHour(8);
     form->setMinute(30);
-    runTask(form->review());
+    runTask(form->awaitReview());
     QCOMPARE(peer.requests().at(1).path, "/v1/routines/preview");
     QCOMPARE(bodyOf(peer.requests().at(1)).value(u"schedule"_s).toObject().value(u"days"_s).toArray(),
              (QJsonArray{1, 4}));
     QCOMPARE(form->step(), RoutineFormModel::Step::confirm);
     QCOMPARE(form->summary()->nextRuns.size(), 3);
 
-    QVERIFY(runTask(form->save()));
+    QVERIFY(runTask(form->awaitSave()));
     QCOMPARE(peer.requests().at(2).path, "/v1/kovs/kov_1/routines");
     QCOMPARE(list->routines().size(), 1);
 
     // Test it now: the run shows in the history at once.
     RoutineDetailModel *detail = app->makeRoutineDetail(*form->savedRoutine());
     QVERIFY(detail);
-    QVERIFY(runTask(detail->testNow()));
+    QVERIFY(runTask(detail->awaitTestNow()));
     QCOMPARE(peer.requests().at(3).path, "/v1/routines/rtn_1/test");
     QCOMPARE(detail->occurrences().size(), 1);
     QCOMPARE(detail->rows().first().statusText, u"Test: Running"_s);
     QVERIFY(detail->canStopCurrentRun());
 
     // Pause, then resume; the list follows.
-    QVERIFY(runTask(detail->pause()));
+    QVERIFY(runTask(detail->awaitPause()));
     QCOMPARE(peer.requests().at(4).path, "/v1/routines/rtn_1/pause");
     QVERIFY(!list->routines().first().enabled);
     QCOMPARE(detail->notice(), u"Paused. The run that is going continues. Use Stop current run to end it."_s);
-    QVERIFY(runTask(detail->resume()));
+    QVERIFY(runTask(detail->awaitResume()));
     QCOMPARE(peer.requests().at(5).path, "/v1/routines/rtn_1/resume");
     QVERIFY(list->routines().first().enabled);
     QCOMPARE(list->routines().first().revision, 3);

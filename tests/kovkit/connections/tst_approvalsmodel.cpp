@@ -715,13 +715,13 @@ private Q_SLOTS:
         Harness h;
         h.load({approval(u"a"_s)});
         h.api->fail(u"decide"_s, *failure);
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::approve));
         kov::test::drainEventLoop();
         QCOMPARE(h.model->error(u"a"_s), error);
         QVERIFY(!h.model->isBusy(u"a"_s));
 
         h.api->answer(u"decide"_s, approval(u"a"_s, ApprovalStatus::rejected));
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::approve));
         const QList<kov::test::FakeAPIBase::Call> &calls = h.api->calls();
         QStringList operationIds;
         for (const auto &call : calls)
@@ -752,7 +752,7 @@ private Q_SLOTS:
         h.load({approval(u"a"_s)});
         h.api->answer(u"decide"_s, approval(u"a"_s, ApprovalStatus::approved));
         h.api->answer(u"action"_s, action(u"act_a"_s, fetched));
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::approve));
         h.clock.advance(ApprovalsModel::pollInterval);
         QCOMPARE(h.api->callCount(u"action"_s), fetches);
         h.model->stop();
@@ -765,11 +765,11 @@ private Q_SLOTS:
         h.load({approval(u"a"_s)});
         h.api->hold(u"decide"_s);
         h.api->answer(u"decide"_s, approval(u"a"_s, ApprovalStatus::rejected, 600, 1));
-        QCoro::Task<> first = h.model->decide(u"a"_s, ApprovalDecision::reject);
+        QCoro::Task<> first = h.model->awaitDecide(u"a"_s, ApprovalDecision::reject);
         QVERIFY(h.model->isBusy(u"a"_s));
         QVERIFY(!h.model->canDecide(*h.model->approval(u"a"_s)));
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::reject));
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::reject));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::approve));
         h.api->release(u"decide"_s);
         kov::test::runTask(std::move(first));
         QCOMPARE(h.api->callCount(u"decide"_s), 1);
@@ -782,10 +782,10 @@ private Q_SLOTS:
         Harness h;
         h.load({approval(u"a"_s)});
         h.api->fail(u"decide"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::approve));
         h.model->apply(approval(u"a"_s, ApprovalStatus::pending, 600, 2), true);
         h.api->fail(u"decide"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::approve));
         QStringList operationIds;
         for (const auto &call : h.api->calls())
             if (call.operation == u"decide"_s)
@@ -820,7 +820,7 @@ private Q_SLOTS:
             h.api->answer(u"approval"_s, *latest);
         else
             h.api->fail(u"approval"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::approve));
         QCOMPARE(h.model->notice(u"a"_s), notice);
         QCOMPARE(h.model->error(u"a"_s), error);
         QVERIFY(!h.model->isBusy(u"a"_s));
@@ -917,15 +917,15 @@ private Q_SLOTS:
         h.load({held});
 
         // Unchanged once trimmed: nothing sent.
-        QVERIFY(kov::test::runTask(h.model->saveEdit(u"a"_s, u"  Old "_s, u"Text"_s)));
-        QVERIFY(!kov::test::runTask(h.model->saveEdit(u"a"_s, u"  "_s, u"Text"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitSaveEdit(u"a"_s, u"  Old "_s, u"Text"_s)));
+        QVERIFY(!kov::test::runTask(h.model->awaitSaveEdit(u"a"_s, u"  "_s, u"Text"_s)));
         QCOMPARE(h.model->error(u"a"_s), std::optional(u"Enter a title."_s));
         QCOMPARE(h.api->callCount(u"updateDraft"_s), 0);
 
         Approval saved = held;
         saved.version = 2;
         h.api->answer(u"updateDraft"_s, saved);
-        QVERIFY(kov::test::runTask(h.model->saveEdit(u"a"_s, u" New "_s, u" body \n"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitSaveEdit(u"a"_s, u" New "_s, u" body \n"_s)));
         const QJsonObject inputs = h.api->calls().last().arguments.value(u"inputs"_s).toObject();
         QCOMPARE(inputs.value(u"title"_s).toString(), u"New"_s);
         QCOMPARE(inputs.value(u"body"_s).toString(), u" body \n"_s);
@@ -974,7 +974,7 @@ private Q_SLOTS:
 
         Harness h;
         h.api->answer(u"reconcile"_s, action(u"act_a"_s, ActionStatus::succeeded));
-        const bool settled = kov::test::runTask(h.model->reconcile(u"act_a"_s, resolution, typed, needsURL));
+        const bool settled = kov::test::runTask(h.model->awaitReconcile(u"act_a"_s, resolution, typed, needsURL));
         QCOMPARE(settled, sent);
         QCOMPARE(h.api->callCount(u"reconcile"_s), sent ? 1 : 0);
         if (sent) {
@@ -994,7 +994,7 @@ private Q_SLOTS:
         h.load({approval(u"a"_s)});
         h.api->fail(u"decide"_s, APIError::server(APIErrorCode::validationFailed,
                                                   u"GitHub said: password = hunter2hunter2"_s, {}, {}, 422, {}));
-        kov::test::runTask(h.model->decide(u"a"_s, ApprovalDecision::approve));
+        kov::test::runTask(h.model->awaitDecide(u"a"_s, ApprovalDecision::approve));
         const std::optional<QString> shown = h.model->error(u"a"_s);
         QVERIFY(shown);
         QVERIFY2(!shown->contains(u"hunter2"_s), qPrintable(*shown));
@@ -1006,9 +1006,9 @@ private Q_SLOTS:
         h.api->hold(u"reconcile"_s);
         h.api->fail(u"reconcile"_s,
                     APIError::server(APIErrorCode::validationFailed, u"password = hunter2hunter2"_s, {}, {}, 422, {}));
-        QCoro::Task<bool> first = h.model->reconcileMcp(u"act_a"_s, true);
+        QCoro::Task<bool> first = h.model->awaitReconcileMcp(u"act_a"_s, true);
         QVERIFY(h.model->isReconciling(u"act_a"_s));
-        QVERIFY(!kov::test::runTask(h.model->reconcileMcp(u"act_a"_s, false)));
+        QVERIFY(!kov::test::runTask(h.model->awaitReconcileMcp(u"act_a"_s, false)));
         h.api->release(u"reconcile"_s);
         QVERIFY(!kov::test::runTask(std::move(first)));
         QCOMPARE(h.api->callCount(u"reconcile"_s), 1);

@@ -223,7 +223,7 @@ private slots:
             Stack stack(http, socket, cache, clock);
             runTask(stack.model->sync()->load());
             stack.model->setDraft(u"Plan the week"_s);
-            QCoro::Task<> sending = stack.model->outbox()->send();
+            QCoro::Task<> sending = stack.model->outbox()->awaitSend();
             QTRY_COMPARE(http.heldCount(), qsizetype(1));
             stack.model.reset();
             cache.close();

@@ -392,7 +392,7 @@ private slots:
         ConversationModel &model = f.make();
         model.setDraft(u"Find the facts"_s);
         f.api->fail(u"submit"_s, APIError::network(u"down"_s));
-        runTask(model.outbox()->send());
+        runTask(model.outbox()->awaitSend());
         QVERIFY(model.isOffline());
 
         f.api->answer(u"snapshot"_s, snapshot(1, {}));

@@ -83,7 +83,7 @@ private slots:
             // A send waiting for its answer leaves its local row.
             f.api->hold(u"submit"_s);
             model.setDraft(u"hello"_s);
-            sending.emplace(model.outbox()->send());
+            sending.emplace(model.outbox()->awaitSend());
         }
         QSignalSpy resets(model.transcript(), &QAbstractItemModel::modelReset);
         f.install(snapshot(9, recent));
@@ -349,7 +349,7 @@ private slots:
         f.api->hold(u"submit"_s);
         // Only local rows remain after an empty snapshot.
         model.setDraft(u"hi"_s);
-        QCoro::Task<> sending = model.outbox()->send();
+        QCoro::Task<> sending = model.outbox()->awaitSend();
         f.install(snapshot(61, {}));
         QVERIFY(!model.hasMore());
         runTask(model.sync()->loadOlder());

@@ -285,7 +285,7 @@ private slots:
         if (!withFiles) {
             parts.draft->setText(u"Plan the week"_s);
             r.service->fail(u"submit"_s, APIError::network(u"down"_s));
-            runTask(parts.outbox->send());
+            runTask(parts.outbox->awaitSend());
             QVERIFY(parts.status->isOffline());
         }
         QVERIFY(parts.outbox->pendingOperation());
@@ -346,7 +346,7 @@ private slots:
                 r.service->fail(u"submit"_s, APIError::network(u"down"_s));
             else
                 r.service->fail(u"submit"_s, serverError(APIErrorCode::conflict, 409));
-            runTask(parts.outbox->send());
+            runTask(parts.outbox->awaitSend());
             break;
         case Trouble::unsentMessage: parts.status->setErrorMessage(u"Earlier."_s); break;
         }
@@ -451,7 +451,7 @@ private slots:
 
         answer(*r.service);
         parts.draft->setText(u"Plan"_s);
-        runTask(parts.outbox->send());
+        runTask(parts.outbox->awaitSend());
         drainEventLoop();
         QCOMPARE(parts.reading->dividerId(), std::optional<QString>());
         QCOMPARE(parts.status->isOffline(), offline);
@@ -518,7 +518,7 @@ private slots:
             r.service->answer(u"submit"_s, receipt(ReceiptStatus::queued));
             r.service->hold(u"submit"_s);
             r.parts->draft->setText(u"Plan"_s);
-            return r.parts->outbox->send();
+            return r.parts->outbox->awaitSend();
         });
         QTest::newRow("an older page") << Work([](Rig &r) {
             r.service->answer(u"messages"_s, MessagesPage{{message(u"a1"_s, 1)}, true});

@@ -47,7 +47,7 @@ private slots:
         model.setDraft(u"Find the facts"_s);
         f.api->hold(u"submit"_s);
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-        QCoro::Task<> sending = model.outbox()->send();
+        QCoro::Task<> sending = model.outbox()->awaitSend();
         QCOMPARE(f.ids(), QStringList{u"local-op_1"_s});
         QVERIFY(model.store()->messages().at(0).isPending);
         QCOMPARE(model.draft(), QString());
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(model.outbox()->canSend());
 
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-        runTask(model.outbox()->send());
+        runTask(model.outbox()->awaitSend());
         QCOMPARE(f.api->callCount(u"submit"_s), 1);
         const QJsonObject sent = f.api->callsOf(u"submit"_s).first().arguments;
         QCOMPARE(sent.value(u"content"_s).toString(), content);
@@ -118,7 +118,7 @@ private slots:
         ConversationModel &model = f.make();
         model.setDraft(u"Find the facts"_s);
         f.api->fail(u"submit"_s, APIError::network(u"down"_s));
-        runTask(model.outbox()->send());
+        runTask(model.outbox()->awaitSend());
         QVERIFY(model.isOffline());
         QCOMPARE(model.draft(), u"Find the facts"_s);
         QCOMPARE(f.ids(), QStringList());
@@ -126,7 +126,7 @@ private slots:
 
         model.setDraft(second);
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-        runTask(model.outbox()->send());
+        runTask(model.outbox()->awaitSend());
         QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), operationId);
     }
 
@@ -171,7 +171,7 @@ private slots:
         f.api->fail(u"submit"_s, error);
         // A failed refresh does not keep the sentence from showing.
         f.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
-        runTask(model.outbox()->send());
+        runTask(model.outbox()->awaitSend());
         QCOMPARE(model.outbox()->pendingOperation().has_value(), pendingKept);
         QCOMPARE(f.cache.pendingOperation(u"conv_1"_s).has_value(), pendingKept);
         QCOMPARE(f.api->callCount(u"snapshot"_s), refreshed ? 1 : 0);
@@ -196,7 +196,7 @@ private slots:
         ConversationModel &model = f.make();
         model.setDraft(u"Find the facts"_s);
         f.api->fail(u"submit"_s, APIError::decoding(u"garbled"_s));
-        runTask(model.outbox()->send());
+        runTask(model.outbox()->awaitSend());
         QCOMPARE(model.outbox()->pendingOperation()->operationId, u"op_1"_s);
         QVERIFY(model.sync()->needsSnapshot());
         // Not back in the composer yet, where it could go out again as a new message.
@@ -212,7 +212,7 @@ private slots:
             f.install(snapshot(4, {}));
             QCOMPARE(model.draft(), u"Find the facts"_s);
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-            runTask(model.outbox()->send());
+            runTask(model.outbox()->awaitSend());
             QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
         }
     }
@@ -248,7 +248,7 @@ private slots:
         f.api->answer(
             u"snapshot"_s,
             snapshot(3, {}, taken ? std::optional(run(u"run_9"_s, RunStatus::running, u"op_1"_s)) : std::nullopt));
-        runTask(model.outbox()->send());
+        runTask(model.outbox()->awaitSend());
         QCOMPARE(f.api->callCount(u"snapshot"_s), 1);
         if (snapshotFailures > 0) {
             QCOMPARE(model.draft(), QString());
@@ -267,7 +267,7 @@ private slots:
             QCOMPARE(model.errorMessageText(), QString());
             // Sent again, it is the same message to the service.
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-            runTask(model.outbox()->send());
+            runTask(model.outbox()->awaitSend());
             QCOMPARE(f.api->callsOf(u"submit"_s).at(1).arguments.value(u"operationId"_s).toString(), u"op_1"_s);
         }
     }
@@ -359,7 +359,7 @@ private slots:
             QTRY_VERIFY(!model.isSending());
         } else {
             QCOMPARE(model.draft(), pending.content);
-            runTask(model.outbox()->send());
+            runTask(model.outbox()->awaitSend());
         }
         if (snapshotLater) {
             QVERIFY(!model.isSending());
@@ -404,7 +404,7 @@ private slots:
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_1"_s));
         f.api->hold(u"run"_s);
         f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
-        QCoro::Task<> sending = model.outbox()->send();
+        QCoro::Task<> sending = model.outbox()->awaitSend();
         QTRY_COMPARE(f.api->callCount(u"submit"_s), 1);
         if (!typedSince.isEmpty())
             model.setDraft(typedSince);
@@ -458,7 +458,7 @@ private slots:
         model.setDraft(u"Next"_s);
         f.api->answer(u"submit"_s, answer);
         f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
-        runTask(model.outbox()->send());
+        runTask(model.outbox()->awaitSend());
         QCOMPARE(model.store()->activeRunId(), activeRunId);
         QCOMPARE(f.api->callCount(u"run"_s), runReads);
         QCOMPARE(model.runControls()->queue().size(), qsizetype(queued));
@@ -512,7 +512,7 @@ private slots:
         model.setDraft(u"Hello"_s);
         f.api->hold(u"submit"_s);
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-        QCoro::Task<> sending = model.outbox()->send();
+        QCoro::Task<> sending = model.outbox()->awaitSend();
         model.sync()->apply(envelope(1, EventPayload(EventType::messageCreated, message(u"m7"_s, 7))));
         QCOMPARE(f.ids(), QStringList({u"m3"_s, u"m7"_s, u"m9"_s, u"local-op_1"_s}));
         model.sync()->apply(
@@ -539,7 +539,7 @@ private slots:
         model.setDraft(u"Find the facts"_s);
         f.api->hold(u"submit"_s);
         f.api->fail(u"submit"_s, APIError::network(u"down"_s));
-        QCoro::Task<> sending = model.outbox()->send();
+        QCoro::Task<> sending = model.outbox()->awaitSend();
         model.setDraft(typed);
         f.api->release(u"submit"_s);
         runTask(std::move(sending));
@@ -559,7 +559,7 @@ private slots:
         QVERIFY(model.outbox()->canRetry());
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_2"_s));
         f.api->answer(u"run"_s, run(u"run_2"_s, RunStatus::running, u"op_1"_s, 5));
-        runTask(model.outbox()->retryLastRun());
+        runTask(model.outbox()->awaitRetryLastRun());
         const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
         QCOMPARE(arguments.value(u"content"_s).toString(), u"Plan it"_s);
         QCOMPARE(arguments.value(u"retryOfRunId"_s).toString(), u"run_1"_s);
@@ -598,7 +598,7 @@ private slots:
             model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_0"_s, RunStatus::running))));
             model.setDraft(u"Find the facts"_s);
             f.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-            runTask(model.outbox()->send());
+            runTask(model.outbox()->awaitSend());
         } else {
             model.sync()->apply(envelope(1, EventPayload(EventType::submissionQueued, entry)));
         }
@@ -609,7 +609,7 @@ private slots:
         else
             f.api->succeed(u"withdrawSubmission"_s);
         f.api->answer(u"snapshot"_s, snapshot(4, {}));
-        runTask(model.runControls()->withdraw(model.runControls()->queue().at(0)));
+        runTask(model.runControls()->awaitWithdraw(model.runControls()->queue().at(0)));
         QCOMPARE(model.runControls()->queue().size(), qsizetype(queued));
         QCOMPARE(model.draft(), draft);
         QCOMPARE(model.errorMessageText(), message);
@@ -639,14 +639,14 @@ private slots:
         model.setDraft(u"Shorter, please"_s);
         f.api->fail(u"steer"_s, error);
         f.api->answer(u"snapshot"_s, snapshot(1, {}, run(u"run_1"_s, RunStatus::running)));
-        runTask(model.runControls()->steer());
+        runTask(model.runControls()->awaitSteer());
         QCOMPARE(model.draft(), u"Shorter, please"_s);
         QCOMPARE(model.runControls()->pendingSteer().has_value(), kept);
         QCOMPARE(model.errorMessageText(), message);
         QVERIFY(!model.isSteering());
 
         f.api->answer(u"steer"_s, steerRecord(u"st_1"_s, u"run_1"_s, SteerStatus::pending, 1));
-        runTask(model.runControls()->steer());
+        runTask(model.runControls()->awaitSteer());
         QCOMPARE(f.api->callsOf(u"steer"_s).at(1).arguments.value(u"operationId"_s).toString(),
                  kept ? u"op_1"_s : u"op_2"_s);
         QCOMPARE(model.draft(), QString());

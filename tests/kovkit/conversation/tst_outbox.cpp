@@ -66,7 +66,7 @@ private slots:
         rig.make();
         rig.draft->setText(u"hello"_s);
         rig.api->fail(u"submit"_s, error);
-        runTask(rig.outbox->send());
+        runTask(rig.outbox->awaitSend());
         QCOMPARE(rig.draft->text(), draft);
         QCOMPARE(rig.outbox->pendingOperation().has_value(), pendingKept);
         QCOMPARE(rig.cache.pendingOperation(u"conv_1"_s).has_value(), pendingKept);
@@ -103,7 +103,7 @@ private slots:
         rig.draft->setText(u"hello"_s);
         rig.api->answer(u"submit"_s,
                         receipt(status, status == ReceiptStatus::running ? std::optional(u"run_1"_s) : std::nullopt));
-        runTask(rig.outbox->send());
+        runTask(rig.outbox->awaitSend());
         QCOMPARE(rig.store->activeRunId().value_or(QString()), activeRun);
         QCOMPARE(rig.controls->queue().size(), queued);
         QCOMPARE(rig.host.synced, synced);
@@ -133,7 +133,7 @@ private slots:
         rig.make();
         rig.draft->setText(u"hello"_s);
         rig.api->fail(u"submit"_s, APIError::decoding(u"garbled"_s));
-        runTask(rig.outbox->send());
+        runTask(rig.outbox->awaitSend());
         QCOMPARE(rig.outbox->pendingOperation()->operationId, u"op_1"_s);
 
         Snapshot s = snapshot(4, {});
@@ -148,7 +148,7 @@ private slots:
         // Sent again, it is the same message.
         if (pendingKept) {
             rig.api->answer(u"submit"_s, receipt(ReceiptStatus::queued));
-            runTask(rig.outbox->send());
+            runTask(rig.outbox->awaitSend());
             QCOMPARE(rig.api->callsOf(u"submit"_s).last().arguments.value(u"operationId"_s).toString(), u"op_1"_s);
         }
     }
@@ -212,7 +212,7 @@ private slots:
             rig.api->fail(u"steer"_s, *error);
         else
             rig.api->answer(u"steer"_s, steerRecord(u"st_1"_s, u"run_1"_s, SteerStatus::pending, 1));
-        runTask(rig.controls->steer());
+        runTask(rig.controls->awaitSteer());
         QCOMPARE(rig.draft->text(), draft);
         QCOMPARE(rig.controls->pendingSteer().has_value(), pendingKept);
         QCOMPARE(rig.controls->steers().size(), error ? 0 : 1);
@@ -248,7 +248,7 @@ private slots:
             rig.api->fail(u"withdrawSubmission"_s, *error);
         else
             rig.api->succeed(u"withdrawSubmission"_s);
-        runTask(rig.controls->withdraw(waiting));
+        runTask(rig.controls->awaitWithdraw(waiting));
         QCOMPARE(rig.controls->queue().size(), left);
         QCOMPARE(rig.host.reloads, reloads);
         QCOMPARE(rig.host.error.has_value(), said);

@@ -2,6 +2,8 @@
 #include "fixtures.h"
 #include "testmain.h"
 
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTest>
 
 // The sample records live in this test's own namespace; the coder's traits for them are specialised in kov.
@@ -304,6 +306,17 @@ private slots:
         QCOMPARE(decode<Items>(json(R"([{"name":"a","count":1},"x"])")).elements, (QList<Inner>{{u"a"_s, 1}}));
         QVERIFY_THROWS_EXCEPTION(DecodingError, decode<Items>(json(R"({"name":"a"})")));
         QVERIFY_THROWS_EXCEPTION(DecodingError, decode<Items>(json(R"("x")")));
+    }
+
+    // A skipped element is logged for the maintainer by where it failed, never by the value it held.
+    void lossySkipIsLoggedByItsPath()
+    {
+        QLoggingCategory::setFilterRules(u"kovs.records.debug=true"_s);
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
+        QTest::ignoreMessage(QtDebugMsg, R"(An unreadable list element is skipped (at "count"))");
+        const QList<Inner> read =
+            decode<LossyArray<Inner>>(json(R"([{"name":"a","count":1},{"name":"b","count":"s3cret"}])")).elements;
+        QCOMPARE(read, (QList<Inner>{{u"a"_s, 1}}));
     }
 
     void encodingShape()

@@ -35,6 +35,13 @@ QCoro::Task<> waitAtGate(const Gate &gate, CancelToken cancel, bool *freed, QStr
     }
 }
 
+// A command's work whose value nobody reads ("did it save").
+QCoro::Task<bool> valueAtGate(const Gate &gate, CancelToken cancel, bool *freed, QString *ended)
+{
+    co_await waitAtGate(gate, std::move(cancel), freed, ended);
+    co_return true;
+}
+
 // Lets queued work (a cancelled wait resuming) run, without waiting for any real time.
 void processQueued()
 {
@@ -83,6 +90,39 @@ private slots:
         QVERIFY(secondFreed);
         if (!destroy)
             QCOMPARE(scope->running(), 0);
+    }
+
+    // A task of a value goes in a scope, or runs detached, as any task: to its end, or until the scope ends it.
+    void aTaskOfAValueRunsLikeAnyTask_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("ended");
+        QTest::newRow("spawned, runs to its end") << u"opened"_s << u"opened"_s;
+        QTest::newRow("spawned, cancelled by its scope") << u"cancelled"_s << u"cancelled"_s;
+        QTest::newRow("detached, runs to its end") << u"detached"_s << u"opened"_s;
+    }
+    void aTaskOfAValueRunsLikeAnyTask()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, ended);
+        Gate gate;
+        bool freed = false;
+        QString seen;
+        TaskScope scope;
+        if (how == u"detached") {
+            runDetached(valueAtGate(gate, {}, &freed, &seen));
+        } else {
+            scope.spawn(valueAtGate(gate, scope.token(), &freed, &seen));
+            QCOMPARE(scope.running(), 1);
+        }
+        if (how == u"cancelled")
+            scope.cancelAll();
+        else
+            gate.open();
+        drainEventLoop();
+        QCOMPARE(seen, ended);
+        QVERIFY(freed);
+        QCOMPARE(scope.running(), 0);
     }
 
     void tasksSpawnedAfterCancelAllRun()

@@ -122,7 +122,7 @@ void TestFilePreviewModel::formulaWarning()
 
     Fixture fixture(modelType);
     fixture.api->answer(u"preview"_s, FilePreview{previewType, u"=1+1,a"_s, false, serviceFlag});
-    test::runTask(fixture.model.load());
+    test::runTask(fixture.model.awaitLoad());
     QCOMPARE(fixture.model.formulaWarning(), warning);
 }
 
@@ -130,7 +130,7 @@ void TestFilePreviewModel::previewTextIsCleaned()
 {
     Fixture fixture;
     fixture.api->answer(u"preview"_s, FilePreview{u"text/csv"_s, u"a,=cmd\u202E\n\u200E\tb"_s, true, false});
-    test::runTask(fixture.model.load());
+    test::runTask(fixture.model.awaitLoad());
     QCOMPARE(fixture.model.text(), u"a,=cmd\n\tb"_s);
     QVERIFY(fixture.model.truncated());
     QVERIFY(fixture.model.formulaWarning());
@@ -141,9 +141,9 @@ void TestFilePreviewModel::failedLoadKeepsTheText()
 {
     Fixture fixture;
     fixture.api->answer(u"preview"_s, FilePreview{u"text/csv"_s, u"kept"_s, true, false});
-    test::runTask(fixture.model.load());
+    test::runTask(fixture.model.awaitLoad());
     fixture.api->fail(u"preview"_s, APIError::network(u"down"_s));
-    test::runTask(fixture.model.load());
+    test::runTask(fixture.model.awaitLoad());
     QCOMPARE(fixture.model.text(), u"kept"_s);
     QVERIFY(fixture.model.truncated());
     QCOMPARE(fixture.model.errorMessage(), APIError::network(u"down"_s).userMessage());
@@ -178,14 +178,14 @@ void TestFilePreviewModel::errors()
                                               : APIErrorCode::forbidden;
     if (failing == u"preview"_s) {
         fixture.api->fail(u"preview"_s, serverError(code, status));
-        test::runTask(fixture.model.load());
+        test::runTask(fixture.model.awaitLoad());
     } else {
         if (failing != u"file"_s)
             fixture.api->answer(u"file"_s, record(u"totals.csv"_s, u"text/csv"_s, sha(content)));
         if (failing == u"streamSigned"_s)
             fixture.api->answer(u"downloadLink"_s, DownloadLink{u"https://files.example/signed"_s, {}});
         fixture.api->fail(failing, serverError(code, status));
-        QCOMPARE(test::runTask(fixture.model.download()), std::nullopt);
+        QCOMPARE(test::runTask(fixture.model.awaitDownload()), std::nullopt);
     }
     QCOMPARE(fixture.model.errorMessage(), message);
     QVERIFY(!fixture.model.isLoading());
@@ -218,7 +218,7 @@ void TestFilePreviewModel::downloadChecksum()
 
     Fixture fixture(u"text/plain"_s);
     fixture.scriptDownload(record(u"totals.csv"_s, u"text/csv"_s, checksum), fetched);
-    const std::optional<QString> path = test::runTask(fixture.model.download());
+    const std::optional<QString> path = test::runTask(fixture.model.awaitDownload());
 
     // The record replaces name and type whatever follows.
     QCOMPARE(fixture.model.name(), u"totals.csv"_s);
@@ -248,7 +248,7 @@ void TestFilePreviewModel::downloadRefusesMoreBytesThanTheRecord()
     const QByteArray tooMany(content.size() + FilePreviewModel::sizeMargin + 1, 'x');
     // Even without a checksum to catch it.
     fixture.scriptDownload(record(u"totals.csv"_s, u"text/csv"_s, QString()), tooMany);
-    QCOMPARE(test::runTask(fixture.model.download()), std::nullopt);
+    QCOMPARE(test::runTask(fixture.model.awaitDownload()), std::nullopt);
     QVERIFY(!fixture.model.errorMessage().isEmpty());
     QVERIFY(fixture.stored().isEmpty());
 }
@@ -257,15 +257,15 @@ void TestFilePreviewModel::repeatedDownload()
 {
     Fixture fixture;
     fixture.scriptDownload(record(u"totals.csv"_s, u"text/csv"_s, sha(content)), content);
-    const std::optional<QString> first = test::runTask(fixture.model.download());
+    const std::optional<QString> first = test::runTask(fixture.model.awaitDownload());
     QVERIFY(first);
     fixture.api->clearCalls();
-    QCOMPARE(test::runTask(fixture.model.download()), first);
+    QCOMPARE(test::runTask(fixture.model.awaitDownload()), first);
     QVERIFY(fixture.api->calls().isEmpty());
 
     fixture.store->removeAll();
     fixture.scriptDownload(record(u"totals.csv"_s, u"text/csv"_s, sha(content)), content);
-    const std::optional<QString> again = test::runTask(fixture.model.download());
+    const std::optional<QString> again = test::runTask(fixture.model.awaitDownload());
     QVERIFY(again);
     QVERIFY(*again != *first);
     QCOMPARE(fixture.api->callCount(u"streamSigned"_s), 1);
@@ -279,7 +279,7 @@ void TestFilePreviewModel::unwritableFolder()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     fixture.scriptDownload(record(u"totals.csv"_s, u"text/csv"_s, sha(content)), content);
-    QCOMPARE(test::runTask(fixture.model.download()), std::nullopt);
+    QCOMPARE(test::runTask(fixture.model.awaitDownload()), std::nullopt);
     QCOMPARE(fixture.model.errorMessage(), u"The file could not be saved on this device. Check free storage."_s);
     QVERIFY(!fixture.model.isDownloading());
 }

@@ -162,7 +162,7 @@ void TestFilesModel::loadReplacesTheList()
     fixture.cache.saveStorageUsage({1, 2});
     fixture.api->answer(u"listFiles"_s,
                         FileList{{file(u"a"_s), file(u"x"_s, FileStatus::deleted), file(u"b"_s)}, u"c2"_s, {}});
-    test::runTask(fixture.model->load());
+    test::runTask(fixture.model->awaitLoad());
 
     QCOMPARE(shown(fixture.model->files()), (QStringList{u"a"_s, u"b"_s}));
     QCOMPARE(shown(fixture.cache.files()), (QStringList{u"a"_s, u"b"_s}));
@@ -189,7 +189,7 @@ void TestFilesModel::loadOffline()
     Fixture fixture(cached);
     const APIError offline = APIError::network(u"down"_s);
     fixture.api->fail(u"listFiles"_s, offline);
-    test::runTask(fixture.model->load());
+    test::runTask(fixture.model->awaitLoad());
     QCOMPARE(fixture.model->files(), cached);
     QCOMPARE(fixture.model->isShowingCache(), showingCache);
     QCOMPARE(fixture.model->errorMessage(), offline.userMessage());
@@ -197,7 +197,7 @@ void TestFilesModel::loadOffline()
 
     // The next successful load clears both.
     fixture.api->answer(u"listFiles"_s, FileList{{file(u"b"_s)}, {}, StorageUsage{5, 50}});
-    test::runTask(fixture.model->load());
+    test::runTask(fixture.model->awaitLoad());
     QVERIFY(!fixture.model->isShowingCache());
     QVERIFY(fixture.model->errorMessage().isEmpty());
     QCOMPARE(fixture.model->usageText().isEmpty(), false);
@@ -208,7 +208,7 @@ void TestFilesModel::loadUnauthorizedShowsNothing()
 {
     Fixture fixture({file(u"a"_s)});
     fixture.api->fail(u"listFiles"_s, APIError::server(APIErrorCode::unauthorized, u"expired"_s, {}, {}, 401, {}));
-    test::runTask(fixture.model->load());
+    test::runTask(fixture.model->awaitLoad());
     QVERIFY(fixture.model->errorMessage().isEmpty());
     QVERIFY(!fixture.model->isShowingCache());
     QVERIFY(!fixture.model->isLoading());
@@ -218,12 +218,12 @@ void TestFilesModel::loadMoreAppendsNewFilesOnly()
 {
     Fixture fixture({});
     fixture.api->answer(u"listFiles"_s, FileList{{file(u"a"_s), file(u"b"_s)}, u"c2"_s, {}});
-    test::runTask(fixture.model->load());
+    test::runTask(fixture.model->awaitLoad());
     fixture.api->answer(u"listFiles"_s, FileList{{file(u"b"_s, FileStatus::failed, u"changed.txt"_s), file(u"c"_s),
                                                   file(u"d"_s, FileStatus::deleted), file(u"c"_s)},
                                                  {},
                                                  StorageUsage{7, 70}});
-    test::runTask(fixture.model->loadMore());
+    test::runTask(fixture.model->awaitLoadMore());
 
     // A listed file keeps its place and state; a page's own duplicates are each appended.
     QCOMPARE(shown(fixture.model->files()), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"c"_s}));
@@ -236,16 +236,16 @@ void TestFilesModel::loadMoreAppendsNewFilesOnly()
 void TestFilesModel::loadMoreOnlyWithACursorAndOnceAtATime()
 {
     Fixture fixture({});
-    test::runTask(fixture.model->loadMore());
+    test::runTask(fixture.model->awaitLoadMore());
     QVERIFY(fixture.api->calls().isEmpty());
 
     fixture.api->answer(u"listFiles"_s, FileList{{file(u"a"_s)}, u"c2"_s, {}});
-    test::runTask(fixture.model->load());
+    test::runTask(fixture.model->awaitLoad());
     fixture.api->hold(u"listFiles"_s);
     fixture.api->answer(u"listFiles"_s, FileList{{file(u"b"_s)}, {}, {}});
-    QCoro::Task<> first = fixture.model->loadMore();
+    QCoro::Task<> first = fixture.model->awaitLoadMore();
     QVERIFY(fixture.model->isLoadingMore());
-    test::runTask(fixture.model->loadMore());
+    test::runTask(fixture.model->awaitLoadMore());
     QCOMPARE(fixture.api->callCount(u"listFiles"_s), 2);
     fixture.api->release(u"listFiles"_s);
     test::runTask(std::move(first));
@@ -257,9 +257,9 @@ void TestFilesModel::loadMoreFailureKeepsTheCursor()
 {
     Fixture fixture({file(u"a"_s)});
     fixture.api->answer(u"listFiles"_s, FileList{{file(u"a"_s)}, u"c2"_s, {}});
-    test::runTask(fixture.model->load());
+    test::runTask(fixture.model->awaitLoad());
     fixture.api->fail(u"listFiles"_s, APIError::network(u"down"_s));
-    test::runTask(fixture.model->loadMore());
+    test::runTask(fixture.model->awaitLoadMore());
     QCOMPARE(fixture.model->nextCursor(), std::optional<QString>(u"c2"_s));
     QVERIFY(!fixture.model->errorMessage().isEmpty());
     QVERIFY(!fixture.model->isShowingCache());
@@ -289,7 +289,7 @@ void TestFilesModel::remove()
         fixture.api->fail(u"deleteFile"_s, APIError::server(APIErrorCode::conflict, u"busy"_s, {}, {}, 409, {}));
     File big = file(u"a"_s);
     big.byteSize = 5000;
-    QCOMPARE(test::runTask(model.remove(big)), gone);
+    QCOMPARE(test::runTask(model.awaitRemove(big)), gone);
 
     QCOMPARE(shown(model.files()), (gone ? QStringList{u"b"_s} : QStringList{u"a"_s, u"b"_s}));
     QCOMPARE(shown(fixture.cache.files()), shown(model.files()));
@@ -304,7 +304,7 @@ void TestFilesModel::usageText()
     QVERIFY(fixture.model->usageText().isEmpty());
     fixture.api->answer(u"listFiles"_s, FileList{{}, {}, StorageUsage{1500000, 100000000}});
     QSignalSpy changed(fixture.model.get(), &FilesModel::usageChanged);
-    test::runTask(fixture.model->load());
+    test::runTask(fixture.model->awaitLoad());
     QCOMPARE(changed.count(), 1);
     QCOMPARE(fixture.model->usageText(),
              ByteFormat::text(1500000) + u" of "_s + ByteFormat::text(100000000) + u" used"_s);

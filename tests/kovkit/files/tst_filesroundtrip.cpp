@@ -92,7 +92,7 @@ private Q_SLOTS:
 
         // Listed.
         FilesModel files({}, FilesModel::Services{client});
-        test::runTask(files.load());
+        test::runTask(files.awaitLoad());
         QCOMPARE(files.files().size(), 1);
         QCOMPARE(files.files().first().id, record.id);
         QVERIFY(files.errorMessage().isEmpty());
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         FilePreviewModel preview({}, {client, std::make_shared<TempFileStore>(dir.filePath(u"downloads"_s))}, record.id,
                                  record.originalName, record.mediaType);
-        const std::optional<QString> path = test::runTask(preview.download());
+        const std::optional<QString> path = test::runTask(preview.awaitDownload());
         QVERIFY2(path, qPrintable(preview.errorMessage()));
         QVERIFY(preview.isVerified());
         QFile written(*path);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(!peer.requests().at(7).header("Authorization")); // the signed fetch carries no token
 
         // Deleted.
-        QVERIFY(test::runTask(files.remove(files.files().first())));
+        QVERIFY(test::runTask(files.awaitRemove(files.files().first())));
         QVERIFY(files.files().isEmpty());
         QCOMPARE(peer.requests().last().method, QByteArray("DELETE"));
         QCOMPARE(peer.requests().last().path, QByteArray("/v1/files/file_1"));

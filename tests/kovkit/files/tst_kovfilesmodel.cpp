@@ -66,7 +66,7 @@ struct Fixture
     {
         api->answer(u"listFiles"_s, FileList{files, {}, {}});
         api->answer(u"kovFiles"_s, grants);
-        test::runTask(model.load());
+        test::runTask(model.awaitLoad());
     }
 };
 
@@ -123,7 +123,7 @@ void TestKovFilesModel::loadGathersPagesUpToTheLimit()
     fixture.api->answer(u"listFiles"_s, FileList{big, u"c2"_s, {}});
     fixture.api->answer(u"listFiles"_s, FileList{big.first(500), u"c3"_s, {}});
     fixture.api->answer(u"kovFiles"_s, QList<File>{});
-    test::runTask(fixture.model.load());
+    test::runTask(fixture.model.awaitLoad());
 
     // The page that reaches 1000 stays whole; nothing is asked after it, duplicates are kept.
     QCOMPARE(fixture.api->callCount(u"listFiles"_s), 2);
@@ -154,7 +154,7 @@ void TestKovFilesModel::loadFailureKeepsTheSets()
     } else {
         fixture.api->fail(u"listFiles"_s, error);
     }
-    test::runTask(fixture.model.load());
+    test::runTask(fixture.model.awaitLoad());
 
     QCOMPARE(ids(fixture.model.available()), QStringList{u"a"_s});
     QCOMPARE(sorted(fixture.model.granted()), QStringList{u"a"_s});
@@ -184,7 +184,7 @@ void TestKovFilesModel::saveWithoutChangesSendsNothing()
     Fixture fixture;
     fixture.load({file(u"a"_s)}, {file(u"a"_s)});
     fixture.api->clearCalls();
-    QVERIFY(test::runTask(fixture.model.save()));
+    QVERIFY(test::runTask(fixture.model.awaitSave()));
     QVERIFY(fixture.api->calls().isEmpty());
     QVERIFY(!fixture.model.isSaving());
 }
@@ -201,7 +201,7 @@ void TestKovFilesModel::saveGoesOnPastFailures()
     fixture.api->succeed(u"grantFile"_s);
     fixture.api->succeed(u"revokeFile"_s);
 
-    QVERIFY(!test::runTask(fixture.model.save()));
+    QVERIFY(!test::runTask(fixture.model.awaitSave()));
     QCOMPARE(sent(*fixture.api),
              (QStringList{u"grantFile a"_s, u"grantFile b"_s, u"grantFile c"_s, u"revokeFile z"_s}));
     QCOMPARE(sorted(fixture.model.granted()), (QStringList{u"a"_s, u"c"_s}));
@@ -213,7 +213,7 @@ void TestKovFilesModel::saveGoesOnPastFailures()
     // The next save tries only what failed.
     fixture.api->clearCalls();
     fixture.api->succeed(u"grantFile"_s);
-    QVERIFY(test::runTask(fixture.model.save()));
+    QVERIFY(test::runTask(fixture.model.awaitSave()));
     QCOMPARE(sent(*fixture.api), QStringList{u"grantFile b"_s});
     QVERIFY(fixture.model.errorMessage().isEmpty());
 }
@@ -224,7 +224,7 @@ void TestKovFilesModel::revokeOfAMissingGrantCountsAsDone()
     fixture.load({file(u"a"_s)}, {file(u"a"_s)});
     fixture.model.toggle(file(u"a"_s));
     fixture.api->fail(u"revokeFile"_s, serverError(APIErrorCode::notFound, 404));
-    QVERIFY(test::runTask(fixture.model.save()));
+    QVERIFY(test::runTask(fixture.model.awaitSave()));
     QVERIFY(fixture.model.granted().isEmpty());
     QVERIFY(fixture.model.errorMessage().isEmpty());
 }
@@ -237,7 +237,7 @@ void TestKovFilesModel::grantsGoInCodePointOrder()
     fixture.load({file(high), file(u"\uFFFD"_s)}, {});
     fixture.model.toggle(file(high));
     fixture.model.toggle(file(u"\uFFFD"_s));
-    QVERIFY(test::runTask(fixture.model.save()));
+    QVERIFY(test::runTask(fixture.model.awaitSave()));
     QCOMPARE(sent(*fixture.api), (QStringList{u"grantFile \uFFFD"_s, u"grantFile "_s + high}));
 }
 

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(card.arguments.at(1).text, u"Replaced by the new plan"_s);
 
         // Approved: the decision goes for the version shown.
-        test::runTask(approvals.decide(u"apr_1"_s, ApprovalDecision::approve));
+        test::runTask(approvals.awaitDecide(u"apr_1"_s, ApprovalDecision::approve));
         QCOMPARE(approvals.approval(u"apr_1"_s)->status, ApprovalStatus::approved);
         const auto decision =
             std::find_if(peer.routedRequests().cbegin(), peer.routedRequests().cend(),

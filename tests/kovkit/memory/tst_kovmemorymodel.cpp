@@ -72,12 +72,12 @@ QCoro::Task<> edit(KovMemoryModel &model, MemoryRecord record)
 
 QCoro::Task<> erase(KovMemoryModel &model, MemoryRecord record)
 {
-    co_await model.remove(std::move(record));
+    co_await model.awaitRemove(std::move(record));
 }
 
 QCoro::Task<> switchOff(KovMemoryModel &model, MemoryRecord)
 {
-    co_await model.setEnabled(false);
+    co_await model.awaitSetEnabled(false);
 }
 
 } // namespace
@@ -212,7 +212,7 @@ private slots:
         fixture.api->hold(u"deleteMemory"_s);
         fixture.api->fail(u"deleteMemory"_s, APIError::network(u"down"_s));
         const MemoryRecord edited = fixture.model->records().first();
-        QCoro::Task<bool> deleting = fixture.model->remove(edited);
+        QCoro::Task<bool> deleting = fixture.model->awaitRemove(edited);
         QVERIFY(!runTask(fixture.model->update(edited, u"Likes green tea"_s)));
         QCOMPARE(fixture.api->callCount(u"updateMemory"_s), 0);
         QCOMPARE(fixture.model->errorMessage(),

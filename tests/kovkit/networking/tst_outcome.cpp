@@ -114,6 +114,48 @@ private slots:
             QCOMPARE(failureSentence(outcome), u"Something went wrong. Try again."_s);
     }
 
+    // What a model shows: nothing where the session has the last word or nothing went wrong, else the sentence.
+    void errorToShowOfEveryEnding_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("worded");
+        QTest::addColumn<QString>("shown"); // empty: nothing
+        const APIError forbidden = APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {});
+        QTest::newRow("value") << u"value"_s << false << QString();
+        QTest::newRow("cancelled") << u"cancelled"_s << false << QString();
+        QTest::newRow("session expired") << u"expired"_s << false << QString();
+        QTest::newRow("session expired, worded") << u"expired"_s << true << QString();
+        QTest::newRow("unauthorized sign-in step")
+            << u"sign-in step"_s << false
+            << APIError::server(APIErrorCode::unauthorized, u"bad code"_s, {}, {}, 401, u"wrong_code"_s).userMessage();
+        QTest::newRow("forbidden") << u"forbidden"_s << false << forbidden.userMessage();
+        QTest::newRow("forbidden, worded") << u"forbidden"_s << true << u"worded"_s;
+        QTest::newRow("offline") << u"api"_s << false << APIError::network({}).userMessage();
+        QTest::newRow("an error of another kind, worded")
+            << u"other"_s << true << u"Something went wrong. Try again."_s;
+    }
+    void errorToShowOfEveryEnding()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, worded);
+        QFETCH(QString, shown);
+        CancelSource source;
+        Outcome<int> outcome = Outcome<int>(42);
+        if (how == u"expired")
+            outcome = Failure{APIError::server(APIErrorCode::unauthorized, {}, {}, {}, 401, {}), {}};
+        else if (how == u"sign-in step")
+            outcome =
+                Failure{APIError::server(APIErrorCode::unauthorized, u"bad code"_s, {}, {}, 401, u"wrong_code"_s), {}};
+        else if (how == u"forbidden")
+            outcome = Failure{APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {}), {}};
+        else if (how != u"value")
+            outcome = runTask(attempt(ending(how, &source), source.token()));
+        const auto wording = [](const APIError &) { return u"worded"_s; };
+        const std::optional<QString> text = worded ? errorToShow(outcome, wording) : errorToShow(outcome);
+        QCOMPARE(text.has_value(), !shown.isEmpty());
+        QCOMPARE(text.value_or(QString()), shown);
+    }
+
     void sentenceUsesTheGivenWordingForServiceErrorsOnly()
     {
         const auto wording = [](const APIError &) { return u"worded"_s; };

@@ -5,7 +5,9 @@
 #include "recordingtransport.h"
 #include "testmain.h"
 
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -594,6 +596,31 @@ private slots:
             QCOMPARE(outcome == u"server"_s, kind == APIError::Kind::server);
             QCOMPARE(outcome == u"invalidResponse"_s, kind == APIError::Kind::invalidResponse);
         }
+    }
+
+    // A retry is logged for the maintainer with the address's host and path, never its signature.
+    void retryIsLoggedWithoutTheSignature_data()
+    {
+        QTest::addColumn<QList<Scripted>>("script");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("status") << QList{answer(503), answer(200, "bytes")}
+                                << u"A request to https://cdn.example.net/f/1 is tried again after attempt 1 of 3 got "
+                                   "status 503"_s;
+        QTest::newRow("no answer") << QList{lost(), answer(200, "bytes")}
+                                   << u"A request to https://cdn.example.net/f/1 is tried again after attempt 1 of 3 "
+                                      "got no answer: Connection refused"_s;
+    }
+    void retryIsLoggedWithoutTheSignature()
+    {
+        QFETCH(QList<Scripted>, script);
+        QFETCH(QString, logged);
+        QLoggingCategory::setFilterRules(u"kovs.networking.debug=true"_s);
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
+        Harness harness;
+        play(*harness.transport, script);
+        QTest::ignoreMessage(QtDebugMsg, qUtf8Printable(logged));
+        const QByteArray bytes = runTask(harness.client.fetchSigned(u"https://cdn.example.net/f/1?sig=s3cret&exp=9"_s));
+        QCOMPARE(bytes, QByteArray("bytes"));
     }
 
     void standardRetryWait_data()

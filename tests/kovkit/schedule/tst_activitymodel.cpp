@@ -283,7 +283,7 @@ private Q_SLOTS:
         ActivityPage page;
         page.items = {today, item(u"z000"_s), item(u"z499"_s)};
         h.api->answer(u"activity"_s, page);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->unreadCount(), 1); // z000 alone: its mark was the oldest
     }
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         Harness h;
         QSignalSpy loaded(h.model.get(), &ActivityModel::hasLoadedChanged);
         // Nothing held: no older page is asked for.
-        kov::test::runTask(h.model->loadMore());
+        kov::test::runTask(h.model->awaitLoadMore());
         QCOMPARE(h.api->callCount(u"activity"_s), 0);
 
         ActivityPage newest;
@@ -300,7 +300,7 @@ private Q_SLOTS:
                         item(u"b"_s, ActivityKind::routineCompleted, {}, {}, 2)};
         newest.hasMore = true;
         h.api->answer(u"activity"_s, newest);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QVERIFY(h.model->hasMore());
         QVERIFY(h.model->hasLoaded());
         QVERIFY(!h.model->isLoading());
@@ -308,14 +308,14 @@ private Q_SLOTS:
 
         // The older page starts before the oldest held item; a failure there shows its sentence.
         h.api->fail(u"activity"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->loadMore());
+        kov::test::runTask(h.model->awaitLoadMore());
         QCOMPARE(h.api->callsOf(u"activity"_s).last().arguments.value(u"before"_s).toString(), u"b"_s);
         QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
         QVERIFY(h.model->hasMore());
         ActivityPage older;
         older.items = {item(u"a"_s, ActivityKind::routineCompleted, {}, {}, 1)};
         h.api->answer(u"activity"_s, older);
-        kov::test::runTask(h.model->loadMore());
+        kov::test::runTask(h.model->awaitLoadMore());
         QCOMPARE(ids(h.model->items()), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
         QVERIFY(!h.model->hasMore());
         // A success of an older page leaves the sentence.
@@ -323,7 +323,7 @@ private Q_SLOTS:
 
         // Nothing more: no request.
         h.api->clearCalls();
-        kov::test::runTask(h.model->loadMore());
+        kov::test::runTask(h.model->awaitLoadMore());
         QCOMPARE(h.api->callCount(u"activity"_s), 0);
 
         // A newest page shorter than what is held does not speak for the older pages.
@@ -331,7 +331,7 @@ private Q_SLOTS:
         again.items = {item(u"d"_s, ActivityKind::routineCompleted, {}, {}, 4)};
         again.hasMore = true;
         h.api->answer(u"activity"_s, again);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QVERIFY(!h.model->hasMore());
         QVERIFY(h.model->errorMessage().isEmpty());
         QCOMPARE(loaded.count(), 1);
@@ -344,12 +344,12 @@ private Q_SLOTS:
         newest.items = {item(u"a"_s)};
         newest.hasMore = true;
         h.api->answer(u"activity"_s, newest);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         h.api->answer(u"activity"_s, newest);
         h.api->hold(u"activity"_s);
-        QCoro::Task<> loading = h.model->load();
+        QCoro::Task<> loading = h.model->awaitLoad();
         QVERIFY(h.model->isLoading());
-        kov::test::runTask(h.model->loadMore());
+        kov::test::runTask(h.model->awaitLoadMore());
         QCOMPARE(h.api->callCount(u"activity"_s), 2);
         h.api->release(u"activity"_s);
         kov::test::runTask(std::move(loading));
@@ -377,7 +377,7 @@ private Q_SLOTS:
                       item(u"c"_s, ActivityKind::routineFailed, {}, {}, 3, true),
                       item(u"d"_s, ActivityKind::routineCompleted, {}, {}, 4)};
         h.api->answer(u"activity"_s, page);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         // The first request fails; the rest still go.
         h.api->fail(u"markActivityRead"_s, serverError(APIErrorCode::unauthorized));
         h.api->answer(u"markActivityRead"_s, read(page.items.first()));
@@ -403,7 +403,7 @@ private Q_SLOTS:
                       item(u"f1"_s, ActivityKind::routineFailed, u"r"_s, {}, 4),
                       item(u"w4"_s, ActivityKind::approvalRequired, u"r"_s, u"ap4"_s, 5)};
         h.api->answer(u"activity"_s, page);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(ids(h.model->approvalItems()), (QStringList{u"w4"_s, u"w1"_s}));
         // Rows in feed order, with the Kov's name and the unread mark.
         const QList<ActivityRow> rows = h.model->rows();
@@ -484,7 +484,7 @@ private Q_SLOTS:
         page.items = {item(u"a"_s), item(u"b"_s), item(u"c"_s, ActivityKind::routineFailed, {}, {}, 0, true),
                       item(u"d"_s)};
         h.api->answer(u"activity"_s, page);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         // b is read on this device, c on the service.
         QCOMPARE(h.model->unreadCount(), 2);
         QCOMPARE(changed.count(), 1);
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QCOMPARE(h.model->unreadCount(), 1);
         h.makeModel();
         h.api->answer(u"activity"_s, page);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->unreadCount(), 1);
     }
 
@@ -508,7 +508,7 @@ private Q_SLOTS:
                        item(u"b"_s, ActivityKind::routineCompleted, {}, {}, 1),
                        item(u"c"_s, ActivityKind::routineCompleted, {}, {}, 5)};
         h.api->answer(u"activity"_s, first);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(ids(h.model->items()), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
         QCOMPARE(h.api->callsOf(u"activity"_s).first().arguments.value(u"before"_s), QJsonValue(QJsonValue::Null));
 
@@ -518,7 +518,7 @@ private Q_SLOTS:
                         read(item(u"a"_s, ActivityKind::routineCompleted, {}, {}, 1)),
                         item(u"d"_s, ActivityKind::routineFailed, {}, {}, 9)};
         h.api->answer(u"activity"_s, second);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(ids(h.model->items()), (QStringList{u"d"_s, u"c"_s, u"b"_s, u"a"_s}));
         QCOMPARE(h.model->items().first().kind, ActivityKind::routineFailed);
         QVERIFY(h.model->items().last().readAt);
@@ -526,11 +526,11 @@ private Q_SLOTS:
 
         // A failure keeps the items and shows its sentence until the next successful load.
         h.api->fail(u"activity"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
         QCOMPARE(h.model->items().size(), 4);
         h.api->answer(u"activity"_s, ActivityPage());
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QVERIFY(h.model->errorMessage().isEmpty());
     }
 };

@@ -117,7 +117,7 @@ private Q_SLOTS:
         Harness h;
         if (loaded) {
             h.api->answer(u"budget"_s, *loaded);
-            kov::test::runTask(h.model->load());
+            kov::test::runTask(h.model->awaitLoad());
         }
         h.model->setCeilingText(text);
         QCOMPARE(h.model->canSave(), canSave);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         Harness h(locale, zone);
         QCOMPARE(h.model->usageText(), QString());
         h.api->answer(u"budget"_s, loaded);
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         // Locales differ in the space before AM/PM; compare with plain spaces.
         QString shown = h.model->usageText();
         shown.replace(u'\u202F', u' ');
@@ -174,19 +174,19 @@ private Q_SLOTS:
         Harness h;
         h.model->setCeilingText(u"123"_s);
         h.api->answer(u"budget"_s, budget(5000));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->ceilingText(), u"5000"_s);
         QVERIFY(!h.model->isLoading());
 
         h.model->setCeilingText(u"9"_s);
         h.api->answer(u"budget"_s, budget(std::nullopt));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->ceilingText(), QString());
 
         // A failure shows its sentence and keeps what is held.
         h.model->setCeilingText(u"77"_s);
         h.api->fail(u"budget"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
         QCOMPARE(h.model->ceilingText(), u"77"_s);
         QCOMPARE(h.model->budget(), std::optional(budget(std::nullopt)));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         Harness h;
         h.model->setCeilingText(u"+0500"_s);
         h.api->answer(u"setBudget"_s, budget(500, 10));
-        QVERIFY(kov::test::runTask(h.model->save()));
+        QVERIFY(kov::test::runTask(h.model->awaitSave()));
         QCOMPARE(h.api->callsOf(u"setBudget"_s).first().arguments.value(u"dailySpendCeilingTokens"_s).toInteger(), 500);
         QCOMPARE(h.model->ceilingText(), u"500"_s);
         QCOMPARE(h.model->notice(), u"Saved. The limit covers manual and scheduled work."_s);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         // A refused save keeps what was typed and the budget held; the next save clears the notice.
         h.model->setCeilingText(u"800"_s);
         h.api->fail(u"setBudget"_s, APIError::network(u"offline"_s));
-        QVERIFY(!kov::test::runTask(h.model->save()));
+        QVERIFY(!kov::test::runTask(h.model->awaitSave()));
         QCOMPARE(h.model->ceilingText(), u"800"_s);
         QCOMPARE(h.model->notice(), QString());
         QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
@@ -216,8 +216,42 @@ private Q_SLOTS:
         // An invalid text is never sent.
         h.api->clearCalls();
         h.model->setCeilingText(u"0"_s);
-        QVERIFY(!kov::test::runTask(h.model->save()));
+        QVERIFY(!kov::test::runTask(h.model->awaitSave()));
         QCOMPARE(h.api->callCount(u"setBudget"_s), 0);
+    }
+
+    // A screen's command is the model's own work: it runs in the model's scope to its end, whoever called
+    // it, and the model's stop ends it.
+    void commandsRunInTheModelsOwnScope_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("load, to its end") << u"budget"_s << false;
+        QTest::newRow("load, stopped") << u"budget"_s << true;
+        QTest::newRow("save, to its end") << u"setBudget"_s << false;
+        QTest::newRow("save, stopped") << u"setBudget"_s << true;
+    }
+    void commandsRunInTheModelsOwnScope()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, stopped);
+        Harness h;
+        h.model->setCeilingText(u"500"_s);
+        h.api->answer(command, budget(500, 10));
+        h.api->hold(command);
+        if (command == u"budget"_s)
+            h.model->load();
+        else
+            h.model->save();
+        QVERIFY(h.model->isLoading() || h.model->isSaving());
+        if (stopped)
+            h.model->stop();
+        h.api->release(command);
+        kov::test::drainEventLoop();
+        QCOMPARE(h.api->callCount(command), 1);
+        QVERIFY(!h.model->isLoading());
+        QVERIFY(!h.model->isSaving());
+        QCOMPARE(h.model->budget().has_value(), !stopped);
     }
 
     void oneSaveAtATime()
@@ -226,10 +260,10 @@ private Q_SLOTS:
         h.model->setCeilingText(u"500"_s);
         h.api->answer(u"setBudget"_s, budget(500));
         h.api->hold(u"setBudget"_s);
-        QCoro::Task<bool> first = h.model->save();
+        QCoro::Task<bool> first = h.model->awaitSave();
         QVERIFY(h.model->isSaving());
         QVERIFY(!h.model->canSave());
-        QVERIFY(!kov::test::runTask(h.model->save()));
+        QVERIFY(!kov::test::runTask(h.model->awaitSave()));
         QCOMPARE(h.api->callCount(u"setBudget"_s), 1);
         h.api->release(u"setBudget"_s);
         QVERIFY(kov::test::runTask(std::move(first)));
@@ -241,7 +275,7 @@ private Q_SLOTS:
         Harness h;
         h.model->setCeilingText(u"500"_s);
         h.api->fail(u"setBudget"_s, serverError(APIErrorCode::unauthorized));
-        QVERIFY(!kov::test::runTask(h.model->save()));
+        QVERIFY(!kov::test::runTask(h.model->awaitSave()));
         kov::test::drainEventLoop();
         QCOMPARE(h.sessionEnds, 1);
         QCOMPARE(h.model->errorMessage(), QString());

@@ -135,7 +135,7 @@ struct Harness
     {
         api->answer(u"routine"_s, model->routine());
         api->answer(u"occurrences"_s, page(std::move(occurrences), hasMore));
-        kov::test::runTask(model->load());
+        kov::test::runTask(model->awaitLoad());
         api->clearCalls();
     }
 };
@@ -159,7 +159,7 @@ private Q_SLOTS:
         h.api->answer(u"occurrences"_s, page({run(u"b"_s, 5), run(u"a"_s, 5), budgetSkip(u"c"_s, 9)}, true));
         h.skills->answer(u"skill"_s, skill(5));
         h.api->answer(u"budget"_s, budgetResetting(start.addDays(1)));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
 
         QCOMPARE(h.model->routine().revision, 4);
         QCOMPARE(h.changed.size(), 1);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         Harness h(routine(3, 2));
         h.api->fail(u"routine"_s, APIError::network(u"offline"_s));
         h.skills->answer(u"skill"_s, skill(2, true));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.api->callCount(u"occurrences"_s), 0);
         QCOMPARE(h.skills->callCount(u"skill"_s), 1);
         QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
@@ -218,14 +218,14 @@ private Q_SLOTS:
         Harness h;
         h.holdRuns({run(u"b"_s, 5), run(u"a"_s, 2), run(u"a2"_s, 2)}, true);
         h.api->answer(u"occurrences"_s, page({run(u"a2"_s, 2, OccurrenceStatus::failed), run(u"z"_s, 1)}, false));
-        kov::test::runTask(h.model->loadMore());
+        kov::test::runTask(h.model->awaitLoadMore());
         // Before the earliest, the first held of those at that time; held copies stay.
         QCOMPARE(h.api->callsOf(u"occurrences"_s).first().arguments.value(u"before"_s).toString(), u"a"_s);
         QCOMPARE(ids(h.model->occurrences()), (QStringList{u"b"_s, u"a"_s, u"a2"_s, u"z"_s}));
         QCOMPARE(h.model->occurrences().at(2).status, OccurrenceStatus::completed);
         QVERIFY(!h.model->hasMore());
         h.api->clearCalls();
-        kov::test::runTask(h.model->loadMore());
+        kov::test::runTask(h.model->awaitLoadMore());
         QCOMPARE(h.api->callCount(u"occurrences"_s), 0);
     }
 
@@ -300,14 +300,14 @@ private Q_SLOTS:
         Routine paused = routine(2);
         paused.enabled = false;
         h.api->answer(u"pauseRoutine"_s, paused);
-        QVERIFY(kov::test::runTask(h.model->pause()));
+        QVERIFY(kov::test::runTask(h.model->awaitPause()));
         QCOMPARE(h.model->routine(), paused);
         QCOMPARE(h.changed, QList<Routine>{paused});
         QCOMPARE(h.model->notice(), notice);
         QVERIFY(!h.model->isWorking());
 
         h.api->answer(u"resumeRoutine"_s, routine(4));
-        QVERIFY(kov::test::runTask(h.model->resume()));
+        QVERIFY(kov::test::runTask(h.model->awaitResume()));
         QCOMPARE(h.model->notice(), u"Resumed."_s);
         QCOMPARE(h.model->routine().revision, 4);
     }
@@ -317,10 +317,10 @@ private Q_SLOTS:
         Harness h;
         h.api->answer(u"pauseRoutine"_s, routine(4));
         h.api->hold(u"pauseRoutine"_s);
-        QCoro::Task<bool> pausing = h.model->pause();
+        QCoro::Task<bool> pausing = h.model->awaitPause();
         QVERIFY(h.model->isWorking());
-        QVERIFY(!kov::test::runTask(h.model->testNow()));
-        QVERIFY(!kov::test::runTask(h.model->deleteRoutine()));
+        QVERIFY(!kov::test::runTask(h.model->awaitTestNow()));
+        QVERIFY(!kov::test::runTask(h.model->awaitDeleteRoutine()));
         QCOMPARE(h.api->callCount(u"testRoutine"_s), 0);
         QCOMPARE(h.api->callCount(u"deleteRoutine"_s), 0);
         h.api->release(u"pauseRoutine"_s);
@@ -350,9 +350,9 @@ private Q_SLOTS:
 
         Harness h;
         firstFails(h);
-        kov::test::runTask(h.model->testNow());
+        kov::test::runTask(h.model->awaitTestNow());
         h.api->answer(u"testRoutine"_s, run(u"t1"_s, 1, OccurrenceStatus::running, u"run_9"_s));
-        QVERIFY(kov::test::runTask(h.model->testNow()));
+        QVERIFY(kov::test::runTask(h.model->awaitTestNow()));
         const QList<kov::test::FakeAPIBase::Call> calls = h.api->callsOf(u"testRoutine"_s);
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls.at(0).arguments.value(u"operationId"_s) == calls.at(1).arguments.value(u"operationId"_s),
@@ -368,13 +368,13 @@ private Q_SLOTS:
     {
         Harness h;
         // Nothing going: nothing sent.
-        QVERIFY(!kov::test::runTask(h.model->stopCurrentRun()));
+        QVERIFY(!kov::test::runTask(h.model->awaitStopCurrentRun()));
         QCOMPARE(h.runs->callCount(u"cancelRun"_s), 0);
 
         h.model->apply(run(u"a"_s, 1, OccurrenceStatus::running, u"run_1"_s));
         h.runs->answer(u"cancelRun"_s, cancelled());
         h.api->fail(u"occurrences"_s, APIError::network(u"offline"_s));
-        QVERIFY(kov::test::runTask(h.model->stopCurrentRun()));
+        QVERIFY(kov::test::runTask(h.model->awaitStopCurrentRun()));
         kov::test::drainEventLoop();
         QCOMPARE(h.runs->callsOf(u"cancelRun"_s).first().arguments.value(u"id"_s).toString(), u"run_1"_s);
         QCOMPARE(h.model->notice(), u"Stopping the current run."_s);
@@ -435,9 +435,9 @@ private Q_SLOTS:
         h.api->hold(u"occurrences"_s);
         std::optional<QCoro::Task<>> loading;
         if (afterStop)
-            QVERIFY(kov::test::runTask(h.model->stopCurrentRun()));
+            QVERIFY(kov::test::runTask(h.model->awaitStopCurrentRun()));
         else
-            loading.emplace(h.model->load());
+            loading.emplace(h.model->awaitLoad());
         h.model->apply(live);
         h.api->release(u"occurrences"_s);
         if (loading)
@@ -505,7 +505,7 @@ private Q_SLOTS:
         h.changed.clear();
         script(h);
         h.skills->answer(u"skill"_s, skill(5));
-        QCOMPARE(kov::test::runTask(h.model->upgradeSkill()), result);
+        QCOMPARE(kov::test::runTask(h.model->awaitUpgradeSkill()), result);
         const kov::test::FakeAPIBase::Call sent = h.api->callsOf(u"upgradeRoutineSkill"_s).first();
         QCOMPARE(sent.arguments.value(u"expectedRevision"_s).toInteger(), 3);
         QCOMPARE(sent.arguments.value(u"skillRevision"_s).toInteger(), 5);
@@ -520,13 +520,13 @@ private Q_SLOTS:
     {
         Harness h;
         h.api->fail(u"deleteRoutine"_s, APIError::network(u"offline"_s));
-        QVERIFY(!kov::test::runTask(h.model->deleteRoutine()));
+        QVERIFY(!kov::test::runTask(h.model->awaitDeleteRoutine()));
         QVERIFY(!h.model->isDeleted());
         QVERIFY(h.deleted.isEmpty());
         QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
 
         h.api->succeed(u"deleteRoutine"_s);
-        QVERIFY(kov::test::runTask(h.model->deleteRoutine()));
+        QVERIFY(kov::test::runTask(h.model->awaitDeleteRoutine()));
         QVERIFY(h.model->isDeleted());
         QCOMPARE(h.deleted, QStringList{u"rtn_1"_s});
         QCOMPARE(h.model->errorMessage(), QString());
@@ -537,7 +537,7 @@ private Q_SLOTS:
     {
         Harness h;
         h.api->fail(u"pauseRoutine"_s, serverError(APIErrorCode::unauthorized));
-        QVERIFY(!kov::test::runTask(h.model->pause()));
+        QVERIFY(!kov::test::runTask(h.model->awaitPause()));
         kov::test::drainEventLoop();
         QCOMPARE(h.sessionEnds, 1);
         QCOMPARE(h.model->errorMessage(), QString());

@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(made->at->toUTC(), at);
         QVERIFY(f.isValid());
         h.api->answer(u"previewSchedule"_s, SchedulePreview{});
-        kov::test::runTask(f.review());
+        kov::test::runTask(f.awaitReview());
         QCOMPARE(f.step(), RoutineFormModel::Step::confirm);
     }
 
@@ -501,14 +501,14 @@ private Q_SLOTS:
     {
         Harness h;
         // Without a definition: the issues show, nothing is sent.
-        kov::test::runTask(h.form->review());
+        kov::test::runTask(h.form->awaitReview());
         QVERIFY(h.form->showsIssues());
         QCOMPARE(h.api->callCount(u"previewSchedule"_s), 0);
 
         h.form->setName(u"Digest"_s);
         h.form->setInstructions(u"Sum up"_s);
         h.api->fail(u"previewSchedule"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.form->review());
+        kov::test::runTask(h.form->awaitReview());
         QCOMPARE(h.form->step(), RoutineFormModel::Step::form);
         QCOMPARE(h.form->errorMessage(), APIError::network(u"offline"_s).userMessage());
 
@@ -516,7 +516,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 4; ++i)
             preview.next.append(now.addDays(i));
         h.api->answer(u"previewSchedule"_s, preview);
-        kov::test::runTask(h.form->review());
+        kov::test::runTask(h.form->awaitReview());
         QCOMPARE(h.form->step(), RoutineFormModel::Step::confirm);
         QCOMPARE(h.form->errorMessage(), QString());
         QVERIFY(!h.form->isLoadingPreview());
@@ -540,13 +540,13 @@ private Q_SLOTS:
         form.onSaved = [&told](const Routine &r) { told.append(r); };
 
         h.api->fail(u"createRoutine"_s, APIError::network(u"offline"_s));
-        QVERIFY(!kov::test::runTask(form.save()));
+        QVERIFY(!kov::test::runTask(form.awaitSave()));
         h.api->fail(u"createRoutine"_s, APIError::network(u"offline"_s));
-        QVERIFY(!kov::test::runTask(form.save()));
+        QVERIFY(!kov::test::runTask(form.awaitSave()));
         form.setHour(10);
         const Routine created = saved(Schedule::daily(u"10:00"_s, u"Europe/Berlin"_s));
         h.api->answer(u"createRoutine"_s, created);
-        QVERIFY(kov::test::runTask(form.save()));
+        QVERIFY(kov::test::runTask(form.awaitSave()));
         QStringList sent;
         for (const auto &call : h.api->callsOf(u"createRoutine"_s)) {
             sent.append(call.arguments.value(u"operationId"_s).toString());
@@ -633,11 +633,11 @@ private Q_SLOTS:
         Harness h(editing ? RoutineFormModel::Mode::edit(routine) : RoutineFormModel::Mode::create(u"kov_1"_s),
                   u"Europe/Berlin"_s, u"Sum up the week"_s);
         h.api->answer(u"previewSchedule"_s, SchedulePreview{});
-        kov::test::runTask(h.form->review());
+        kov::test::runTask(h.form->awaitReview());
         QCOMPARE(h.form->step(), RoutineFormModel::Step::confirm);
         h.form->setMinute(15); // an edit of the user's own, kept through a conflict
         script(h);
-        QVERIFY(!kov::test::runTask(h.form->save()));
+        QVERIFY(!kov::test::runTask(h.form->awaitSave()));
         QCOMPARE(h.form->step(), step);
         QCOMPARE(h.form->notice(), notice);
         QCOMPARE(h.form->errorMessage(), error);
@@ -648,7 +648,7 @@ private Q_SLOTS:
         QCOMPARE(h.api->callsOf(u"updateRoutine"_s).first().arguments.value(u"expectedRevision"_s).toInteger(), 4);
         // The next save goes against the revision now known.
         h.api->answer(u"updateRoutine"_s, routine);
-        QVERIFY(kov::test::runTask(h.form->save()));
+        QVERIFY(kov::test::runTask(h.form->awaitSave()));
         QCOMPARE(h.api->callsOf(u"updateRoutine"_s).last().arguments.value(u"expectedRevision"_s).toInteger(),
                  nextExpected);
     }
@@ -658,9 +658,9 @@ private Q_SLOTS:
         Harness h(RoutineFormModel::Mode::create(u"kov_1"_s), u"Europe/Berlin"_s, u"Sum up the week"_s);
         h.api->answer(u"createRoutine"_s, saved(Schedule::daily(u"09:00"_s, u"Europe/Berlin"_s)));
         h.api->hold(u"createRoutine"_s);
-        QCoro::Task<bool> saving = h.form->save();
+        QCoro::Task<bool> saving = h.form->awaitSave();
         QVERIFY(h.form->isSaving());
-        QVERIFY(!kov::test::runTask(h.form->save()));
+        QVERIFY(!kov::test::runTask(h.form->awaitSave()));
         QVERIFY(h.form->showsIssues());
         QCOMPARE(h.api->callCount(u"createRoutine"_s), 1);
         h.api->release(u"createRoutine"_s);
@@ -694,7 +694,7 @@ private Q_SLOTS:
             h.skills->fail(u"skillRevision"_s, APIError::network(u"offline"_s));
         QCOMPARE(h.form->source(), RoutineFormModel::Source::skill);
         QCOMPARE(h.form->instructions(), QString());
-        kov::test::runTask(h.form->prepare());
+        kov::test::runTask(h.form->awaitPrepare());
 
         const SkillComposerModel &composer = *h.form->skillComposer();
         QCOMPARE(composer.selected().has_value(), restored);
@@ -727,7 +727,7 @@ private Q_SLOTS:
         h.skills->answer(u"skills"_s, QList<Skill>{});
         h.skills->answer(u"kovSkills"_s, QList<KovSkillAssignment>{});
         h.skills->answer(u"skillRevision"_s, SkillRevision{u"skl_1"_s, 3, skillDefinition(), now, std::nullopt});
-        kov::test::runTask(h.form->prepare());
+        kov::test::runTask(h.form->awaitPrepare());
         const std::optional<Skill> chosen = h.form->skillComposer()->selected();
         QVERIFY(chosen);
         QCOMPARE(chosen->currentRevision, 3);

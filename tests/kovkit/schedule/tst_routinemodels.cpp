@@ -300,7 +300,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             five.append(routine(u"r%1"_s.arg(i)));
         api->answer(u"routines"_s, five);
-        kov::test::runTask(model.load());
+        kov::test::runTask(model.awaitLoad());
         QVERIFY(model.hasLoaded());
         QCOMPARE(model.activeCount(), 5);
         QVERIFY(!model.canCreate());
@@ -314,11 +314,11 @@ private Q_SLOTS:
 
         // A failure keeps the list and says why; the next load replaces the whole list.
         api->fail(u"routines"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(model.load());
+        kov::test::runTask(model.awaitLoad());
         QCOMPARE(model.routines().size(), 5);
         QCOMPARE(model.errorMessage(), APIError::network(u"offline"_s).userMessage());
         api->answer(u"routines"_s, QList<Routine>{routine(u"r9"_s)});
-        kov::test::runTask(model.load());
+        kov::test::runTask(model.awaitLoad());
         QCOMPARE(ids(model.routines()), QStringList{u"r9@1"_s});
         QCOMPARE(model.errorMessage(), QString());
         QVERIFY(!model.isLoading());
@@ -358,7 +358,7 @@ private Q_SLOTS:
         held.definition.name = u"Held"_s;
         model.apply(held);
         api->answer(u"routines"_s, fetched);
-        kov::test::runTask(model.load());
+        kov::test::runTask(model.awaitLoad());
         QStringList shown;
         for (const Routine &r : model.routines())
             shown.append(r.id + u'@' + QString::number(r.revision) + u' ' + r.definition.name);

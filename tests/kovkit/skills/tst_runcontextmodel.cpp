@@ -109,7 +109,7 @@ private slots:
             f.api->fail(u"kovMemory"_s, APIError::network(u"offline"_s));
         }
         QSignalSpy loading(&f.model, &RunContextModel::isLoadingChanged);
-        runTask(f.model.load());
+        runTask(f.model.awaitLoad());
 
         QCOMPARE(f.api->callsOf(u"runContext"_s).at(0).arguments.value(u"runId"_s).toString(), u"run_1"_s);
         QCOMPARE(f.api->callCount(u"kovMemory"_s), memoryCalls);
@@ -126,10 +126,10 @@ private slots:
     {
         Fixture f;
         f.api->answer(u"runContext"_s, snapshot({}, {}));
-        runTask(f.model.load());
+        runTask(f.model.awaitLoad());
 
         f.api->fail(u"runContext"_s, APIError::network(u"offline"_s));
-        runTask(f.model.load());
+        runTask(f.model.awaitLoad());
         QVERIFY(f.model.context().has_value());
         QVERIFY(f.model.errorMessage().has_value());
         QVERIFY(!f.model.isLoading());
@@ -138,14 +138,14 @@ private slots:
         const std::optional<QString> shown = f.model.errorMessage();
         f.api->fail(u"runContext"_s, APIError::server(APIErrorCode::unauthorized, u"expired"_s, std::nullopt,
                                                       std::nullopt, 401, std::nullopt));
-        runTask(f.model.load());
+        runTask(f.model.awaitLoad());
         kov::test::drainEventLoop();
         QCOMPARE(f.model.errorMessage(), shown);
         QCOMPARE(f.unauthorized, 1);
 
         // A later load that works clears the sentence.
         f.api->answer(u"runContext"_s, snapshot({}, {}));
-        runTask(f.model.load());
+        runTask(f.model.awaitLoad());
         QCOMPARE(f.model.errorMessage(), std::nullopt);
     }
 
@@ -176,7 +176,7 @@ private slots:
         s.omittedReason = reason;
         f.api->answer(u"runContext"_s, s);
         QCOMPARE(f.model.omittedReasonText(), std::nullopt);
-        runTask(f.model.load());
+        runTask(f.model.awaitLoad());
         QCOMPARE(f.model.omittedReasonText(), text);
     }
 };

@@ -545,7 +545,7 @@ private slots:
         FileList earlier;
         earlier.files = {file(u"fil_old"_s, FileStatus::ready)};
         composer.files->answer(u"listFiles"_s, earlier);
-        runTask(composer.model->select(other));
+        runTask(composer.model->awaitSelect(other));
         composer.files->clearCalls();
 
         for (int page = 1; page <= pages; ++page) {
@@ -561,7 +561,7 @@ private slots:
             composer.files->answer(u"listFiles"_s, list);
         }
         QSignalSpy changes(composer.model.get(), &SkillComposerModel::readyFilesChanged);
-        runTask(composer.model->select(withFile));
+        runTask(composer.model->awaitSelect(withFile));
 
         QCOMPARE(composer.files->callCount(u"listFiles"_s), expectedCalls);
         if (expectedCalls > 1)
@@ -579,15 +579,15 @@ private slots:
         Composer composer;
         const Skill plain = skill(u"skl_plain"_s, u"Plain"_s, {input(u"topic"_s, u"Topic"_s, true, u"text"_s)});
         composer.load({plain, report()}, {});
-        runTask(composer.model->select(plain));
+        runTask(composer.model->awaitSelect(plain));
         QCOMPARE(composer.files->callCount(u"listFiles"_s), 0);
 
         composer.files->answer(u"listFiles"_s, FileList{});
-        runTask(composer.model->select(report()));
+        runTask(composer.model->awaitSelect(report()));
         QCOMPARE(composer.files->callCount(u"listFiles"_s), 1);
         composer.model->setValues({{u"topic"_s, u"Q3"_s}});
         // The same skill again: the entries stay and nothing is asked.
-        runTask(composer.model->select(report()));
+        runTask(composer.model->awaitSelect(report()));
         QCOMPARE(composer.files->callCount(u"listFiles"_s), 1);
         QCOMPARE(composer.model->values(), (Values{{u"topic"_s, u"Q3"_s}}));
     }

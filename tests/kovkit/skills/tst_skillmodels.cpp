@@ -221,10 +221,10 @@ private slots:
         SkillDetailModel model({}, {api}, skill(u"skl_1"_s, u"One"_s));
         int changed = 0;
         model.onChanged = [&changed](const Skill &) { ++changed; };
-        QVERIFY(!runTask(model.archive()));
+        QVERIFY(!runTask(model.awaitArchive()));
         QVERIFY(!model.skill().isArchived());
         QVERIFY(model.errorMessage().has_value());
-        QVERIFY(runTask(model.archive()));
+        QVERIFY(runTask(model.awaitArchive()));
         QVERIFY(model.skill().isArchived());
         QCOMPARE(model.errorMessage(), std::nullopt);
         QCOMPARE(changed, 1);

@@ -154,7 +154,7 @@ private slots:
         SkillComposerModel composer({}, {client, client, client}, u"kov_1"_s);
         runTask(composer.load());
         QCOMPARE(composer.skills().size(), 1);
-        runTask(composer.select(composer.skills().first()));
+        runTask(composer.awaitSelect(composer.skills().first()));
         composer.setValues({{u"topic"_s, u" Rust "_s}});
         const std::optional<SkillInvocation> invocation = composer.invocation();
         QVERIFY(invocation);
