@@ -316,7 +316,7 @@ private slots:
         Card c(issue());
         if (failedSave) {
             c.api->answer(u"approval"_s, issue(1, ApprovalStatus::pending));
-            QVERIFY(!runTask(c.approvals->saveEdit(u"apr_1"_s, u" "_s, u"x"_s)));
+            QVERIFY(!runTask(c.approvals->awaitSaveEdit(u"apr_1"_s, u" "_s, u"x"_s)));
         } else {
             c.approvals->apply(issue(2), true);
         }
