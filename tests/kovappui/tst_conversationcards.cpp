@@ -170,7 +170,7 @@ private slots:
         QFETCH(ConnectionSuggestionState, state);
         QFETCH(SuggestionCardPresentation::Action, action);
         QCOMPARE(SuggestionCardPresentation::action(value, state), action);
-        QCOMPARE(SuggestionCardPresentation::card(value, state).value(u"action"_s).toInt(), static_cast<int>(action));
+        QCOMPARE(SuggestionCardPresentation::card(value, state).action, static_cast<int>(action));
     }
 
     void suggestionSpokenText_data()
@@ -195,12 +195,10 @@ private slots:
         QFETCH(QString, text);
         const auto value = suggestion(ConnectionSuggestionKind::github, std::nullopt, u"GitHub"_s, {}, reason);
         QCOMPARE(SuggestionCardPresentation::accessibilityText(value, state), text);
-        const QVariantMap card = SuggestionCardPresentation::card(value, state);
-        QCOMPARE(card.value(u"connectLabel"_s).toString(), u"Connect GitHub"_s);
-        QCOMPARE(card.value(u"connectHint"_s).toString(),
-                 u"Opens the sign-in of GitHub. Nothing is connected until you finish it."_s);
-        QCOMPARE(card.value(u"failure"_s).toString(),
-                 state.kind == ConnectionSuggestionState::Kind::failed ? state.message : QString());
+        const SuggestionCard card = SuggestionCardPresentation::card(value, state);
+        QCOMPARE(card.connectLabel, u"Connect GitHub"_s);
+        QCOMPARE(card.connectHint, u"Opens the sign-in of GitHub. Nothing is connected until you finish it."_s);
+        QCOMPARE(card.failure, state.kind == ConnectionSuggestionState::Kind::failed ? state.message : QString());
     }
 
     // A suggestion that came without a name or directory entry is called "Connection" everywhere it is named.
@@ -208,10 +206,10 @@ private slots:
     {
         ConnectionSuggestion value = suggestion(ConnectionSuggestionKind::github, std::nullopt, QString());
         value.displayName = std::nullopt;
-        const QVariantMap card = SuggestionCardPresentation::card(value, ConnectionSuggestionState::ready());
-        QCOMPARE(card.value(u"displayName"_s).toString(), u"Connection"_s);
-        QCOMPARE(card.value(u"connectLabel"_s).toString(), u"Connect Connection"_s);
-        QCOMPARE(card.value(u"accessibilityText"_s).toString(), u"Suggestion: connect Connection"_s);
+        const SuggestionCard card = SuggestionCardPresentation::card(value, ConnectionSuggestionState::ready());
+        QCOMPARE(card.displayName, u"Connection"_s);
+        QCOMPARE(card.connectLabel, u"Connect Connection"_s);
+        QCOMPARE(card.accessibilityText, u"Suggestion: connect Connection"_s);
     }
 
     // Only an https address is loaded; everything else, and a remote icon while it loads or after it
@@ -261,10 +259,10 @@ private slots:
         QFETCH(QString, remote);
         QFETCH(QString, letter);
         QFETCH(QString, seed);
-        const QVariantMap card = SuggestionCardPresentation::card(value, ConnectionSuggestionState::ready());
-        QCOMPARE(card.value(u"remoteIcon"_s).toString(), remote);
-        QCOMPARE(card.value(u"letter"_s).toString(), letter);
-        QCOMPARE(card.value(u"paletteIndex"_s).toInt(), PixelAvatar(seed).backgroundIndex());
+        const SuggestionCard card = SuggestionCardPresentation::card(value, ConnectionSuggestionState::ready());
+        QCOMPARE(card.remoteIcon, remote);
+        QCOMPARE(card.letter, letter);
+        QCOMPARE(card.paletteIndex, PixelAvatar(seed).backgroundIndex());
     }
 
     void artifactCard_data()

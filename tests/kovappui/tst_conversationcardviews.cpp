@@ -49,13 +49,13 @@ QVariantMap artifact()
         ArtifactCard::from(FileRef{u"f"_s, u"report.pdf"_s, u"application/pdf"_s, 2048, 1}, u"Ada"_s));
 }
 
-QVariantMap githubSuggestion()
+QVariant githubSuggestion()
 {
     ConnectionSuggestion suggestion;
     suggestion.kind = ConnectionSuggestionKind::github;
     suggestion.displayName = u"GitHub"_s;
     suggestion.reason = u"To read your issues."_s;
-    return SuggestionCardPresentation::card(suggestion, ConnectionSuggestionState::ready());
+    return QVariant::fromValue(SuggestionCardPresentation::card(suggestion, ConnectionSuggestionState::ready()));
 }
 
 } // namespace
@@ -143,8 +143,8 @@ private slots:
         suggestion.kind = ConnectionSuggestionKind::mcp;
         suggestion.displayName = u"Sentry"_s;
         QQuickItem *root =
-            make(u"ConnectionSuggestionCard"_s,
-                 {{u"card"_s, SuggestionCardPresentation::card(suggestion, ConnectionSuggestionState::ready())}});
+            make(u"ConnectionSuggestionCard"_s, {{u"card"_s, QVariant::fromValue(SuggestionCardPresentation::card(
+                                                                 suggestion, ConnectionSuggestionState::ready()))}});
         QVERIFY(root);
         QVERIFY(showing(root, u"Sentry"_s));
         QVERIFY(!showing(root, u"Connect"_s));

@@ -126,6 +126,7 @@ private slots:
         QAbstractItemModelTester tester(block.cards(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         block.setConversation(&model);
         block.setMessageId(messageId);
+        block.setBlocks(model.transcript()->blocks(messageId));
         QCOMPARE(block.hasBlock(), hasBlock);
         QCOMPARE(block.ownerLine().isEmpty(), !hasBlock);
         QCOMPARE(block.runId(), runId);

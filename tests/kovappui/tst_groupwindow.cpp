@@ -344,6 +344,7 @@ private slots:
         row.setApp(f.app.get());
         row.setConversation(screen.conversation());
         row.setMessageId(u"m1"_s);
+        row.setBlocks(screen.conversation()->transcript()->blocks(u"m1"_s));
         QVERIFY(row.exists());
         QVERIFY(!row.canSaveAsSkill());
         QVERIFY(!row.canShowContext());

@@ -1,5 +1,6 @@
 #include "conversation/filecardspresentation.h"
 #include "conversation/messagerowpresentation.h"
+#include "conversation/suggestioncardpresentation.h"
 #include "conversation/worklogpresentation.h"
 
 #include "../kovkit/conversation/conversationharness.h"
@@ -76,9 +77,10 @@ struct RowFixture : ConversationHarness
         row = std::make_unique<MessageRowPresentation>();
         row->setConversation(&made);
         row->setMessageId(id);
+        row->setBlocks(made.transcript()->blocks(id));
         for (QAbstractItemModel *list :
              std::initializer_list<QAbstractItemModel *>{row->attachments(), row->artifacts(), row->proposals(),
-                                                         row->suggestions(), row->workLog()->steps(), row->citations()})
+                                                         row->rowBlocks(), row->workLog()->steps(), row->citations()})
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 list, QAbstractItemModelTester::FailureReportingMode::QtTest));
         return made;
@@ -252,6 +254,7 @@ private slots:
         MessageRowPresentation confirmed;
         confirmed.setConversation(&model);
         confirmed.setMessageId(u"m1"_s);
+        confirmed.setBlocks(model.transcript()->blocks(u"m1"_s));
         QVERIFY(row.isPending());
         QVERIFY(row.canSendAgain());
         QVERIFY(row.hasMeta());
@@ -270,8 +273,13 @@ private slots:
         QCOMPARE(arguments.value(u"attachments"_s).toArray().at(0).toString(), u"file_1"_s);
         f.service->release(u"submit"_s);
         QTRY_VERIFY(!model.isSending());
-        // Not sent: offered again.
-        QVERIFY(row.canSendAgain());
+        // Not sent: offered again, on the row listed anew, which a view draws with a delegate of its own.
+        QVERIFY(model.transcript()->blocks(u"local-op_7"_s) != row.blocks());
+        MessageRowPresentation again;
+        again.setConversation(&model);
+        again.setMessageId(u"local-op_7"_s);
+        again.setBlocks(model.transcript()->blocks(u"local-op_7"_s));
+        QVERIFY(again.canSendAgain());
     }
 
     void rowFollowsItsMessage()
@@ -296,6 +304,7 @@ private slots:
         MessageRowPresentation placeholder;
         placeholder.setConversation(&model);
         placeholder.setMessageId(u"m3"_s);
+        placeholder.setBlocks(model.transcript()->blocks(u"m3"_s));
         QVERIFY(placeholder.showPlaceholder());
         QVERIFY(placeholder.showReplying());
         QVERIFY(!placeholder.showProse());
@@ -373,9 +382,68 @@ private slots:
         QCOMPARE(row.proposals()->value(0, ProposalListModel::ProposalIdRole).toString(), u"p1"_s);
         QCOMPARE(row.proposals()->value(1, ProposalListModel::KindRole).toString(), u"skill"_s);
 
-        QCOMPARE(row.suggestions()->count(), 1);
-        const QVariantMap card = row.suggestions()->value(0, SuggestionCardListModel::CardRole).toMap();
-        QCOMPARE(card.value(u"displayName"_s).toString(), u"GitHub"_s);
+        const int last = row.rowBlocks()->rowCount() - 1;
+        QCOMPARE(row.rowBlocks()->index(last, 0).data(MessageRowBlocks::KindRole).toInt(),
+                 int(MessageBlockKind::Suggestion));
+        const auto card = row.rowBlocks()->index(last, 0).data(MessageRowBlocks::CardRole).value<SuggestionCard>();
+        QCOMPARE(card.displayName, u"GitHub"_s);
+    }
+
+    // The blocks as the row's views draw them, each block's content as its roles: the row's own lists, whether
+    // the block draws anything, a suggestion's card with the state the conversation keeps for it. A change
+    // of the row is a change of the roles of the block that shows it; a streamed delta of text, none.
+    void blocksAsDrawn()
+    {
+        RowFixture f;
+        Message reply = message(u"m2"_s, 2, Role::assistant, u"Here"_s, Status::streaming, u"run_1"_s);
+        reply.attachments = {file(u"f1"_s, u"notes.md"_s)};
+        reply.connectionSuggestions = {github()};
+        Message bare = message(u"m3"_s, 3, Role::assistant, QString(), Status::streaming, u"run_3"_s);
+        bare.content.clear();
+        ConversationModel &model = f.open({reply, bare}, u"m2"_s);
+        MessageRowPresentation &row = *f.row;
+        const auto at = [](MessageRowPresentation &of, int block, int role) {
+            return of.rowBlocks()->index(block, 0).data(role);
+        };
+        QCOMPARE(row.rowBlocks()->rowCount(), 3);
+        QCOMPARE(at(row, 0, MessageRowBlocks::KindRole).toInt(), int(MessageBlockKind::Text));
+        QVERIFY(at(row, 0, MessageRowBlocks::ShownRole).toBool());
+        QVERIFY(!at(row, 0, MessageRowBlocks::IsUserRole).toBool());
+        QCOMPARE(at(row, 1, MessageRowBlocks::ChipsRole).value<QObject *>(), row.attachments());
+        QVERIFY(at(row, 1, MessageRowBlocks::ShownRole).toBool());
+        QCOMPARE(at(row, 2, MessageRowBlocks::ItemIdRole).toString(), github().id());
+        QCOMPARE(at(row, 2, MessageRowBlocks::CardRole).value<SuggestionCard>().action,
+                 int(SuggestionCardPresentation::Action::ConnectButton));
+
+        MessageRowPresentation placeholder;
+        placeholder.setConversation(&model);
+        placeholder.setMessageId(u"m3"_s);
+        placeholder.setBlocks(model.transcript()->blocks(u"m3"_s));
+        QVERIFY(at(placeholder, 0, MessageRowBlocks::ShownRole).toBool());
+        RowSignals seen(row.rowBlocks());
+        RowSignals other(placeholder.rowBlocks());
+
+        ChatMessage grown = *model.transcript()->message(u"m2"_s);
+        grown.content += u" it is"_s;
+        model.transcript()->store().upsert(grown);
+        QCOMPARE(row.content(), grown.content);
+        QCOMPARE(seen.lines, QStringList{});
+
+        Connection connected;
+        connected.provider = u"github"_s;
+        connected.status = ConnectionStatus::connected;
+        model.suggestions()->take(connected);
+        QCOMPARE(seen.lines, QStringList{u"change 2 card"_s});
+        QCOMPARE(at(row, 2, MessageRowBlocks::CardRole).value<SuggestionCard>().action,
+                 int(SuggestionCardPresentation::Action::Connected));
+
+        // A reply that ended without a word draws no text block.
+        ChatMessage ended = *model.transcript()->message(u"m3"_s);
+        ended.status = Status::partial;
+        model.transcript()->store().upsert(ended);
+        QCOMPARE(other.lines, QStringList{u"change 0 shown"_s});
+        QVERIFY(!at(placeholder, 0, MessageRowBlocks::ShownRole).toBool());
+        QCOMPARE(seen.lines, QStringList{u"change 2 card"_s});
     }
 };
 

@@ -54,6 +54,7 @@ struct CardFixture : ConversationHarness
         card = std::make_unique<Card>();
         card->setConversation(&made);
         card->setMessageId(u"m1"_s);
+        card->setBlocks(made.transcript()->blocks(u"m1"_s));
         card->setProposalId(shown.id);
         return made;
     }
@@ -143,6 +144,7 @@ private slots:
         Card again;
         again.setConversation(&model);
         again.setMessageId(u"m1"_s);
+        again.setBlocks(model.transcript()->blocks(u"m1"_s));
         again.setProposalId(u"p1"_s);
         QCOMPARE(again.shownText(), u"Prefers green tea"_s);
         QVERIFY(again.workspaceScope());
@@ -189,6 +191,7 @@ private slots:
         Card again;
         again.setConversation(&model);
         again.setMessageId(u"m1"_s);
+        again.setBlocks(model.transcript()->blocks(u"m1"_s));
         again.setProposalId(u"p1"_s);
         QCOMPARE(again.status(), Card::Status::Saved);
         QCOMPARE(again.shownText(), u"Prefers green tea"_s);

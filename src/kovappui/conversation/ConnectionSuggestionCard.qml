@@ -8,8 +8,8 @@ import Kovs.Conversation
 Rectangle {
     id: root
 
-    // A map of the suggestion card's presentation.
-    required property var card
+    // What the card shows, as its presentation works it out.
+    required property suggestionCard card
     property bool snapshotMode: false
 
     signal connectRequested

@@ -74,6 +74,7 @@ ColumnLayout {
 
         conversation: root.conversation
         messageId: root.messageId
+        blocks: root.blocks
         app: root.app
     }
 
@@ -85,7 +86,6 @@ ColumnLayout {
     MessageRow {
         Layout.fillWidth: true
         row: presentation
-        blocks: root.blocks
         snapshotMode: root.snapshotMode
         inWindow: root.inWindow
         offersActions: root.offersActions
@@ -103,7 +103,7 @@ ColumnLayout {
     // The cards under the row, one per block that is drawn as a card, in the blocks' order; the row's own
     // blocks are drawn by the row above.
     Repeater {
-        model: root.blocks
+        model: presentation.rowBlocks
 
         delegate: DelegateChooser {
             role: "kind"
@@ -114,12 +114,12 @@ ColumnLayout {
                 ProposalCard {
                     id: proposalCard
 
-                    required property int kind
                     required property string itemId
 
                     Layout.fillWidth: true
                     conversation: root.conversation
                     messageId: root.messageId
+                    blocks: root.blocks
                     proposalId: proposalCard.itemId
                     snapshotMode: root.snapshotMode
                     inWindow: root.inWindow
@@ -137,7 +137,6 @@ ColumnLayout {
                 ApprovalCard {
                     id: approvalCard
 
-                    required property int kind
                     required property string itemId
 
                     objectName: "toolApprovalBlock"
@@ -155,12 +154,11 @@ ColumnLayout {
                 ConnectionSuggestionCard {
                     id: suggestionCard
 
-                    required property int kind
                     required property string itemId
+                    required property bool shown
 
                     Layout.fillWidth: true
-                    visible: presentation.suggestionCards[suggestionCard.itemId] !== undefined
-                    card: presentation.suggestionCards[suggestionCard.itemId] ?? {}
+                    visible: suggestionCard.shown
                     snapshotMode: root.snapshotMode
                     onConnectRequested: presentation.connectSuggestion(suggestionCard.itemId)
                 }
@@ -170,11 +168,10 @@ ColumnLayout {
                 roleValue: MessageBlockKind.Delegation
 
                 DelegationBlock {
-                    required property int kind
-
                     Layout.fillWidth: true
                     conversation: root.conversation
                     messageId: root.messageId
+                    blocks: root.blocks
                     snapshotMode: root.snapshotMode
                     inWindow: root.inWindow
                     onOpenTaskRequested: taskId => root.openTaskRequested(taskId)
@@ -185,8 +182,6 @@ ColumnLayout {
             // The row's own blocks take no room here.
             DelegateChoice {
                 Item {
-                    required property int kind
-
                     visible: false
                 }
             }

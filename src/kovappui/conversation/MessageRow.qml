@@ -14,8 +14,6 @@ Item {
     id: root
 
     required property MessageRowPresentation row
-    // The row's blocks, drawn in their order (null: nothing but the meta row).
-    property MessageBlockListModel blocks: null
     property bool snapshotMode: false
     // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
     // its own offers every action as its signal.
@@ -69,259 +67,22 @@ Item {
         anchors.right: parent.right
         spacing: Theme.spacingSmall
 
-        // The row's own blocks in their order; the cards under the row are drawn by its owner.
+        // The row's own blocks in their order, each reading its roles; the cards under the row are drawn
+        // by its owner.
         Repeater {
-            model: root.blocks
+            model: root.row.rowBlocks
 
             delegate: DelegateChooser {
                 role: "kind"
 
-                DelegateChoice {
-                    roleValue: MessageBlockKind.Text
-
-                    ColumnLayout {
-                        required property int kind
-
-                        visible: root.row.isUser || root.row.showProse || root.row.showPlaceholder
-                        Layout.fillWidth: true
-                        spacing: Theme.spacingSmall
-
-                        // The user's message.
-                        Rectangle {
-                            visible: root.row.isUser
-                            Layout.fillWidth: true
-                            implicitHeight: command.implicitHeight + 2 * 12
-                            radius: Theme.cardRadius
-                            color: Theme.inset
-                            border.width: Theme.lineWidth
-                            border.color: Theme.hairline
-                            opacity: root.row.isPending ? 0.6 : 1
-
-                            RowLayout {
-                                id: command
-
-                                anchors.fill: parent
-                                anchors.leftMargin: 14
-                                anchors.rightMargin: 14
-                                anchors.topMargin: 12
-                                anchors.bottomMargin: 12
-                                spacing: 10
-
-                                BodyText {
-                                    Layout.alignment: Qt.AlignTop
-                                    text: ">"
-                                    color: Theme.signal
-                                    font.family: Theme.monoFamily
-                                    font.weight: Font.Bold
-                                    wrapMode: Text.NoWrap
-                                    Accessible.ignored: true
-                                }
-
-                                TextEdit {
-                                    // The text as typed, for whoever reads the row.
-                                    property string source: root.row.isUser ? root.row.content : ""
-
-                                    objectName: "messageText"
-                                    Layout.fillWidth: true
-                                    Layout.alignment: Qt.AlignTop
-                                    readOnly: true
-                                    selectByMouse: true
-                                    textFormat: TextEdit.RichText
-                                    text: root.row.isUser ? UserCommandText.html(root.row.content, Theme.signal) : ""
-                                    wrapMode: TextEdit.Wrap
-                                    color: Theme.text
-                                    selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
-                                    selectedTextColor: Theme.text
-                                    font.family: Theme.monoFamily
-                                    font.pointSize: Theme.bodySize
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: source
-                                }
-                            }
-                        }
-
-                        // A reply.
-                        ReplyTextView {
-                            objectName: "messageText"
-                            visible: root.row.showProse
-                            Layout.fillWidth: true
-                            row: root.row
-                        }
-
-                        BodyText {
-                            visible: root.row.showPlaceholder
-                            Layout.fillWidth: true
-                            text: ReplyText.placeholder
-                            color: Theme.muted
-                            font.pointSize: Theme.title3Size
-                            wrapMode: Text.NoWrap
-                        }
-                    }
-                }
-
-                DelegateChoice {
-                    roleValue: MessageBlockKind.Attachments
-
-                    Flow {
-                        required property int kind
-
-                        visible: root.row.attachments.count > 0
-                        Layout.fillWidth: true
-                        spacing: Theme.spacingCompact
-
-                        Repeater {
-                            model: root.row.attachments
-
-                            delegate: Button {
-                                id: chip
-
-                                required property string fileId
-                                required property string name
-                                required property string mediaType
-                                required property string symbol
-                                required property string detail
-                                required property string accessibilityText
-
-                                leftPadding: Theme.secondaryPaddingH
-                                rightPadding: Theme.secondaryPaddingH
-                                topPadding: Theme.secondaryPaddingV
-                                bottomPadding: Theme.secondaryPaddingV
-                                enabled: !root.snapshotMode
-                                hoverEnabled: true
-                                Accessible.name: chip.accessibilityText
-                                ToolTip.visible: chip.hovered
-                                ToolTip.delay: Theme.tooltipDelay
-                                ToolTip.text: chip.detail
-                                Keys.onReturnPressed: chip.clicked()
-                                Keys.onEnterPressed: chip.clicked()
-                                onClicked: root.openFileRequested(chip.fileId, chip.name, chip.mediaType)
-
-                                contentItem: Row {
-                                    spacing: Theme.spacingTight
-
-                                    Icon {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        name: chip.symbol
-                                        size: Theme.iconSmall
-                                        color: Theme.text
-                                    }
-
-                                    CaptionText {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: chip.name
-                                        color: Theme.text
-                                        font.family: Theme.monoFamily
-                                        font.pointSize: Theme.captionSize
-                                        wrapMode: Text.NoWrap
-                                    }
-                                }
-
-                                background: Rectangle {
-                                    radius: Theme.controlRadius
-                                    color: chip.down ? Theme.inset : "transparent"
-                                    border.width: Theme.lineWidth
-                                    border.color: Theme.hairline
-
-                                    FocusRing {
-                                        visible: chip.visualFocus
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-
-                DelegateChoice {
-                    roleValue: MessageBlockKind.WorkLog
-
-                    WorkLogCard {
-                        required property int kind
-
-                        visible: root.row.workLog.hasLog
-                        Layout.fillWidth: true
-                        workLog: root.row.workLog
-                        collapseChoice: root.workLogChoice
-                        snapshotMode: root.snapshotMode
-                        onCollapseToggled: collapsed => root.workLogToggled(collapsed)
-                    }
-                }
-
-                DelegateChoice {
-                    roleValue: MessageBlockKind.Artifacts
-
-                    ColumnLayout {
-                        required property int kind
-
-                        visible: root.row.artifacts.count > 0
-                        Layout.fillWidth: true
-                        spacing: Theme.spacingSmall
-
-                        Repeater {
-                            model: root.row.artifacts
-
-                            delegate: ArtifactCardView {
-                                id: artifact
-
-                                required property string fileId
-                                required property bool hasFile
-                                required property string fileName
-                                required property string mediaType
-
-                                Layout.fillWidth: true
-                                snapshotMode: root.snapshotMode
-                                onOpen: if (artifact.hasFile)
-                                    root.openFileRequested(artifact.fileId, artifact.fileName, artifact.mediaType)
-                            }
-                        }
-                    }
-                }
-
-                DelegateChoice {
-                    roleValue: MessageBlockKind.Sources
-
-                    CitationsView {
-                        required property int kind
-
-                        visible: root.row.citations.count > 0
-                        Layout.fillWidth: true
-                        items: root.row.citations
-                        expanded: root.sourcesOpen
-                        onToggled: open => root.sourcesToggled(open)
-                    }
-                }
-
-                DelegateChoice {
-                    roleValue: MessageBlockKind.Skill
-
-                    RowLayout {
-                        required property int kind
-
-                        visible: root.row.skillMarker.length > 0
-                        spacing: Theme.spacingTight
-
-                        Icon {
-                            name: "wand.and.stars"
-                            size: Theme.iconSmall
-                            color: Theme.muted
-                        }
-
-                        CaptionText {
-                            text: root.row.skillMarker
-                            font.family: Theme.monoFamily
-                            font.pointSize: Theme.captionSize
-                            wrapMode: Text.NoWrap
-                        }
-                    }
-                }
-
+                DelegateChoice { roleValue: MessageBlockKind.Text; TextBlock { row: root.row } }
+                DelegateChoice { roleValue: MessageBlockKind.Attachments; AttachmentsBlock { snapshotMode: root.snapshotMode; onOpenFileRequested: (fileId, name, mediaType) => root.openFileRequested(fileId, name, mediaType) } }
+                DelegateChoice { roleValue: MessageBlockKind.WorkLog; WorkLogBlock { collapseChoice: root.workLogChoice; snapshotMode: root.snapshotMode; onCollapseToggled: collapsed => root.workLogToggled(collapsed) } }
+                DelegateChoice { roleValue: MessageBlockKind.Artifacts; ArtifactsBlock { snapshotMode: root.snapshotMode; onOpenFileRequested: (fileId, name, mediaType) => root.openFileRequested(fileId, name, mediaType) } }
+                DelegateChoice { roleValue: MessageBlockKind.Sources; SourcesBlock { expanded: root.sourcesOpen; onToggled: open => root.sourcesToggled(open) } }
+                DelegateChoice { roleValue: MessageBlockKind.Skill; SkillBlock {} }
                 // The cards take no room here.
-                DelegateChoice {
-                    Item {
-                        required property int kind
-
-                        visible: false
-                    }
-                }
+                DelegateChoice { Item { visible: false } }
             }
         }
 

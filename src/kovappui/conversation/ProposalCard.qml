@@ -15,6 +15,8 @@ Rectangle {
 
     required property ConversationModel conversation
     required property string messageId
+    // The row's block list, which holds the proposal.
+    required property MessageBlockListModel blocks
     required property string proposalId
     // The memory text is open in the editor; the owner keeps it when it must outlive the card.
     property bool editing: false
@@ -49,6 +51,7 @@ Rectangle {
 
         conversation: root.conversation
         messageId: root.messageId
+        blocks: root.blocks
         proposalId: root.proposalId
         onSaveFinished: root.setEditing(false)
     }

@@ -1,5 +1,4 @@
 #include "messagerowpresentation.h"
-#include "theme/transcriptrowwatch.h"
 
 #include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
@@ -92,20 +91,6 @@ QVariant ProposalListModel::roleData(const Proposal &row, int role) const
     return {};
 }
 
-SuggestionCardListModel::SuggestionCardListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const SuggestionCardRow &row) { return row.suggestion.id(); }, parent)
-{}
-
-QVariant SuggestionCardListModel::roleData(const SuggestionCardRow &row, int role) const
-{
-    switch (Role(role)) {
-    case SuggestionIdRole: return row.suggestion.id();
-    case CardRole: return SuggestionCardPresentation::card(row.suggestion, row.state);
-    }
-    return {};
-}
-
 // ---- Rules ----
 
 MessageRowPresentation::Actions MessageRowPresentation::actions(const ChatMessage &message, bool readOnly,
@@ -176,13 +161,15 @@ QString MessageRowPresentation::accessibilityText(const ChatMessage &message, co
 
 MessageRowPresentation::MessageRowPresentation(QObject *parent)
     : QObject(parent)
-    , m_rowWatch(new TranscriptRowWatch([this] { reload(); }, this))
     , m_workLog(new WorkLogPresentation(this))
     , m_attachments(new AttachmentChipListModel(this))
     , m_artifacts(new ArtifactCardListModel(this))
     , m_proposals(new ProposalListModel(this))
-    , m_suggestions(new SuggestionCardListModel(this))
     , m_citations(new CitationListModel(this))
+    , m_rowBlocks(new MessageRowBlocks({m_attachments, m_workLog, m_artifacts, m_citations,
+                                        [this](int kind) { return shows(kind); }, [this] { return skillMarker(); },
+                                        [this](const QString &suggestionId) { return suggestionCard(suggestionId); }},
+                                       this))
 {}
 
 void MessageRowPresentation::setConversation(ConversationModel *conversation)
@@ -200,9 +187,26 @@ void MessageRowPresentation::setMessageId(const QString &messageId)
         return;
     m_messageId = messageId;
     Q_EMIT sourceChanged();
-    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
-    reload();
     refreshDivider();
+}
+
+MessageBlockListModel *MessageRowPresentation::blocks() const
+{
+    return m_blocks;
+}
+
+void MessageRowPresentation::setBlocks(MessageBlockListModel *blocks)
+{
+    if (blocks == m_blocks)
+        return;
+    QObject::disconnect(m_blocksConnection);
+    m_blocks = blocks;
+    if (m_blocks)
+        m_blocksConnection =
+            connect(m_blocks, &MessageBlockListModel::messageChanged, this, &MessageRowPresentation::reload);
+    Q_EMIT sourceChanged();
+    reload();
+    m_rowBlocks->setSourceModel(m_blocks);
 }
 
 void MessageRowPresentation::setApp(AppModel *app)
@@ -230,11 +234,8 @@ void MessageRowPresentation::rewire()
     for (const auto &connection : std::as_const(m_connections))
         QObject::disconnect(connection);
     m_connections.clear();
-    m_rowWatch->watch(nullptr, m_messageId);
     if (m_conversation) {
         ConversationModel *model = m_conversation;
-        TranscriptModel *transcript = model->transcript();
-        m_rowWatch->watch(transcript, m_messageId);
         const auto ofRun = [this] {
             if (m_message && m_message->runId)
                 refresh(false);
@@ -260,7 +261,7 @@ void MessageRowPresentation::rewire()
         m_connections.append(connect(model, &ConversationModel::isArchivedChanged, this, whole));
         m_connections.append(connect(model->suggestions(), &SuggestionCards::changed, this, [this] {
             if (m_message && !m_message->connectionSuggestions.isEmpty())
-                refreshSuggestions();
+                m_rowBlocks->refresh();
         }));
         m_connections.append(
             connect(model, &ConversationModel::unreadDividerIdChanged, this, &MessageRowPresentation::refreshDivider));
@@ -278,7 +279,7 @@ void MessageRowPresentation::rewire()
 
 void MessageRowPresentation::reload()
 {
-    const ChatMessage *found = m_conversation ? m_conversation->transcript()->message(m_messageId) : nullptr;
+    const std::optional<ChatMessage> found = m_blocks ? m_blocks->message() : std::nullopt;
     if (!found) {
         if (!m_message)
             return;
@@ -337,11 +338,11 @@ void MessageRowPresentation::refresh(bool textOnly)
             m_citations->setItems({});
             m_proposals->store().replaceAll({});
         }
-        refreshSuggestions();
-        refreshCaption(); // emits rowChanged
+        refreshCaption(); // emits rowChanged, tells the blocks
         return;
     }
     Q_EMIT rowChanged();
+    m_rowBlocks->refresh();
 }
 
 void MessageRowPresentation::refreshCaption()
@@ -358,22 +359,35 @@ void MessageRowPresentation::refreshCaption()
     }
     m_modelCaption = caption;
     Q_EMIT rowChanged();
+    m_rowBlocks->refresh();
 }
 
-void MessageRowPresentation::refreshSuggestions()
+std::optional<SuggestionCard> MessageRowPresentation::suggestionCard(const QString &suggestionId) const
 {
-    QList<SuggestionCardRow> rows;
-    if (m_message && m_conversation)
-        for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
-            rows.append({suggestion, m_conversation->suggestions()->state(suggestion)});
-    m_suggestions->store().replaceAll(rows);
-    QVariantMap cards;
-    for (const SuggestionCardRow &row : std::as_const(rows))
-        cards.insert(row.suggestion.id(), SuggestionCardPresentation::card(row.suggestion, row.state));
-    if (cards == m_suggestionCards)
-        return;
-    m_suggestionCards = cards;
-    Q_EMIT suggestionCardsChanged();
+    if (!m_message || !m_conversation)
+        return std::nullopt;
+    for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
+        if (suggestion.id() == suggestionId)
+            return SuggestionCardPresentation::card(suggestion, m_conversation->suggestions()->state(suggestion));
+    return std::nullopt;
+}
+
+bool MessageRowPresentation::shows(int kind) const
+{
+    switch (MessageBlockKind::Kind(kind)) {
+    case MessageBlockKind::Text: return isUser() || showProse() || showPlaceholder();
+    case MessageBlockKind::Attachments: return m_attachments->count() > 0;
+    case MessageBlockKind::WorkLog: return m_workLog->hasLog();
+    case MessageBlockKind::Artifacts: return m_artifacts->count() > 0;
+    case MessageBlockKind::Sources: return m_citations->count() > 0;
+    case MessageBlockKind::Skill: return !skillMarker().isEmpty();
+    // The cards decide for themselves.
+    case MessageBlockKind::Proposal:
+    case MessageBlockKind::Approval:
+    case MessageBlockKind::Suggestion:
+    case MessageBlockKind::Delegation: return true;
+    }
+    return false;
 }
 
 void MessageRowPresentation::refreshDivider()

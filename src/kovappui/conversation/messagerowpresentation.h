@@ -2,13 +2,15 @@
 
 // What one transcript row shows of its message: the command block or the prose, attachment chips, work
 // log, artifact cards, sources, skill marker, the meta row with its status text, model caption and actions,
-// and the cards placed under the row (proposals, connection suggestions). Reads the conversation model and
-// recomputes only when its own message, its run or the model state it shows changes: the check made for
-// every other row's change is one id lookup.
+// and the cards placed under the row (proposals, connection suggestions). Follows the row through the row's
+// block list, which carries the row and tells each change of it, so another row's change costs nothing;
+// reads the conversation model for the run and the state it shows.
 
 #include "conversation/chatmessage.h"
+#include "conversation/messageblocks.h"
 #include "core/listmodel.h"
 #include "files/filepresentation.h"
+#include "messagerowblocks.h"
 #include "records/awareness.h"
 #include "records/run.h"
 
@@ -16,8 +18,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -29,8 +29,6 @@ Q_MOC_INCLUDE("worklogpresentation.h")
 Q_MOC_INCLUDE("filecardspresentation.h")
 
 namespace kov {
-
-class TranscriptRowWatch;
 
 class AppModel;
 class CitationListModel;
@@ -121,34 +119,6 @@ protected:
     QVariant roleData(const Proposal &row, int role) const override;
 };
 
-struct SuggestionCardRow
-{
-    ConnectionSuggestion suggestion;
-    ConnectionSuggestionState state;
-    friend bool operator==(const SuggestionCardRow &, const SuggestionCardRow &) = default;
-};
-
-class SuggestionCardListModel : public ListModel<SuggestionCardRow>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a transcript row.")
-
-public:
-    enum Role {
-        SuggestionIdRole = Qt::UserRole + 1,
-        CardRole, // a map of SuggestionCardPresentation::card()
-    };
-    Q_ENUM(Role)
-
-    explicit SuggestionCardListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const SuggestionCardRow &row, int role) const override;
-};
-
 class MessageRowPresentation : public QObject
 {
     Q_OBJECT
@@ -156,6 +126,8 @@ class MessageRowPresentation : public QObject
 
     Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged)
     Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY sourceChanged)
+    // The row's block list, which the row is read from.
+    Q_PROPERTY(kov::MessageBlockListModel *blocks READ blocks WRITE setBlocks NOTIFY sourceChanged)
     Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY sourceChanged)
 
     Q_PROPERTY(bool exists READ exists NOTIFY rowChanged)
@@ -183,11 +155,9 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(kov::AttachmentChipListModel *attachments READ attachments CONSTANT)
     Q_PROPERTY(kov::ArtifactCardListModel *artifacts READ artifacts CONSTANT)
     Q_PROPERTY(kov::ProposalListModel *proposals READ proposals CONSTANT)
-    Q_PROPERTY(kov::SuggestionCardListModel *suggestions READ suggestions CONSTANT)
     Q_PROPERTY(kov::CitationListModel *citations READ citations CONSTANT)
-    // Each connection suggestion's card by the suggestion's id: its block reads it with the state the
-    // conversation keeps for it.
-    Q_PROPERTY(QVariantMap suggestionCards READ suggestionCards NOTIFY suggestionCardsChanged)
+    // The row's blocks as its views draw them, each block's content as its roles.
+    Q_PROPERTY(kov::MessageRowBlocks *rowBlocks READ rowBlocks CONSTANT)
 
     Q_PROPERTY(QString replyingText READ replyingText CONSTANT)
     Q_PROPERTY(QString copyText READ copyText CONSTANT)
@@ -229,6 +199,8 @@ public:
     void setConversation(ConversationModel *conversation);
     QString messageId() const { return m_messageId; }
     void setMessageId(const QString &messageId);
+    MessageBlockListModel *blocks() const;
+    void setBlocks(MessageBlockListModel *blocks);
     AppModel *app() const;
     void setApp(AppModel *app);
 
@@ -262,9 +234,10 @@ public:
     AttachmentChipListModel *attachments() const { return m_attachments; }
     ArtifactCardListModel *artifacts() const { return m_artifacts; }
     ProposalListModel *proposals() const { return m_proposals; }
-    SuggestionCardListModel *suggestions() const { return m_suggestions; }
     CitationListModel *citations() const { return m_citations; }
-    QVariantMap suggestionCards() const { return m_suggestionCards; }
+    MessageRowBlocks *rowBlocks() const { return m_rowBlocks; }
+    // The card of the row's connection suggestion of that id, with the state the conversation keeps for it.
+    std::optional<SuggestionCard> suggestionCard(const QString &suggestionId) const;
 
     static QString replyingText() { return tr("Replying"); }
     static QString copyText() { return tr("Copy"); }
@@ -288,22 +261,23 @@ Q_SIGNALS:
     void sourceChanged();
     void rowChanged();
     void showsDividerChanged();
-    void suggestionCardsChanged();
 
 private:
     void rewire();
     void reload();
     void refresh(bool textOnly);
     void refreshCaption();
-    void refreshSuggestions();
     void refreshDivider();
+    // Whether the row's block of that kind draws anything.
+    bool shows(int kind) const;
     std::optional<Run> run() const;
 
     QPointer<ConversationModel> m_conversation;
     QPointer<AppModel> m_app;
     QString m_messageId;
     QList<QMetaObject::Connection> m_connections;
-    TranscriptRowWatch *m_rowWatch;
+    QPointer<MessageBlockListModel> m_blocks;
+    QMetaObject::Connection m_blocksConnection;
     QList<QMetaObject::Connection> m_appConnections;
 
     std::optional<ChatMessage> m_message;
@@ -311,14 +285,13 @@ private:
     std::optional<QString> m_modelCaption;
     Actions m_actions;
     bool m_showsDivider = false;
-    QVariantMap m_suggestionCards;
 
     WorkLogPresentation *m_workLog;
     AttachmentChipListModel *m_attachments;
     ArtifactCardListModel *m_artifacts;
     ProposalListModel *m_proposals;
-    SuggestionCardListModel *m_suggestions;
     CitationListModel *m_citations;
+    MessageRowBlocks *m_rowBlocks;
 };
 
 } // namespace kov

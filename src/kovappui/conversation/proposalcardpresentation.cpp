@@ -1,5 +1,4 @@
 #include "proposalcardpresentation.h"
-#include "theme/transcriptrowwatch.h"
 
 #include "conversation/conversationmodel.h"
 #include "core/asyncqueue.h"
@@ -27,7 +26,6 @@ const SkillDefinition *skillOf(const Proposal &proposal)
 
 ProposalCardPresentation::ProposalCardPresentation(QObject *parent)
     : QObject(parent)
-    , m_rowWatch(new TranscriptRowWatch([this] { reload(); }, this))
 {}
 
 ProposalCardPresentation::Kind ProposalCardPresentation::kindOf(const Proposal &proposal)
@@ -75,7 +73,23 @@ void ProposalCardPresentation::setMessageId(const QString &messageId)
         return;
     m_messageId = messageId;
     Q_EMIT sourceChanged();
-    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
+}
+
+MessageBlockListModel *ProposalCardPresentation::blocks() const
+{
+    return m_blocks;
+}
+
+void ProposalCardPresentation::setBlocks(MessageBlockListModel *blocks)
+{
+    if (blocks == m_blocks)
+        return;
+    QObject::disconnect(m_blocksConnection);
+    m_blocks = blocks;
+    if (m_blocks)
+        m_blocksConnection =
+            connect(m_blocks, &MessageBlockListModel::messageChanged, this, &ProposalCardPresentation::reload);
+    Q_EMIT sourceChanged();
     reload();
 }
 
@@ -93,7 +107,6 @@ void ProposalCardPresentation::rewire()
     for (const auto &connection : std::as_const(m_connections))
         QObject::disconnect(connection);
     m_connections.clear();
-    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
     if (m_conversation) {
         const auto redraw = [this] { Q_EMIT changed(); };
         m_connections.append(
@@ -106,13 +119,10 @@ void ProposalCardPresentation::rewire()
 
 void ProposalCardPresentation::reload()
 {
-    std::optional<Proposal> found;
-    if (const ChatMessage *row = m_conversation ? m_conversation->transcript()->message(m_messageId) : nullptr)
-        for (const Proposal &proposal : row->proposals)
-            if (proposal.id == m_proposalId) {
-                found = proposal;
-                break;
-            }
+    // The proposal's own block of the row; none once the row left or no longer lists it.
+    const MessageBlock *block =
+        m_blocks && m_blocks->isListed() ? m_blocks->block(u"proposal:"_s + m_proposalId) : nullptr;
+    const std::optional<Proposal> found = block ? block->proposal : std::nullopt;
     if (found == m_proposal)
         return;
     m_proposal = found;

@@ -5,6 +5,7 @@
 // dismissed, and why the last save or dismiss failed. Every change goes through the conversation model,
 // which keeps the drafts, the requests in flight and the failures, so a card made anew shows the same.
 
+#include "conversation/messageblocks.h"
 #include "core/taskscope.h"
 #include "records/runcontext.h"
 
@@ -19,8 +20,6 @@ Q_MOC_INCLUDE("conversation/conversationmodel.h")
 
 namespace kov {
 
-class TranscriptRowWatch;
-
 class ConversationModel;
 
 class ProposalCardPresentation : public QObject
@@ -30,6 +29,8 @@ class ProposalCardPresentation : public QObject
 
     Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged)
     Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY sourceChanged)
+    // The row's block list, which holds the proposal as the row now has it.
+    Q_PROPERTY(kov::MessageBlockListModel *blocks READ blocks WRITE setBlocks NOTIFY sourceChanged)
     Q_PROPERTY(QString proposalId READ proposalId WRITE setProposalId NOTIFY sourceChanged)
 
     Q_PROPERTY(int kind READ kindValue NOTIFY changed)
@@ -83,6 +84,8 @@ public:
     void setConversation(ConversationModel *conversation);
     QString messageId() const { return m_messageId; }
     void setMessageId(const QString &messageId);
+    MessageBlockListModel *blocks() const;
+    void setBlocks(MessageBlockListModel *blocks);
     QString proposalId() const { return m_proposalId; }
     void setProposalId(const QString &proposalId);
 
@@ -142,7 +145,8 @@ private:
     QString m_messageId;
     QString m_proposalId;
     QList<QMetaObject::Connection> m_connections;
-    TranscriptRowWatch *m_rowWatch;
+    QPointer<MessageBlockListModel> m_blocks;
+    QMetaObject::Connection m_blocksConnection;
     std::optional<Proposal> m_proposal;
     TaskScope m_tasks; // last: its end cancels what still reaches the card
 };

@@ -53,24 +53,24 @@ int SuggestionCardPresentation::paletteIndex(const ConnectionSuggestion &suggest
                            : icon.paletteIndex;
 }
 
-QVariantMap SuggestionCardPresentation::card(const ConnectionSuggestion &suggestion,
-                                             const ConnectionSuggestionState &state)
+SuggestionCard SuggestionCardPresentation::card(const ConnectionSuggestion &suggestion,
+                                                const ConnectionSuggestionState &state)
 {
     const QString name = SuggestionCards::shownName(suggestion);
     const DirectoryIconChoice icon = suggestion.iconChoice(name);
-    return {
-        {u"id"_s, suggestion.id()},
-        {u"displayName"_s, name},
-        {u"reason"_s, suggestion.reason},
-        {u"failure"_s, state.kind == ConnectionSuggestionState::Kind::failed ? state.message : QString()},
-        {u"action"_s, static_cast<int>(action(suggestion, state))},
-        {u"remoteIcon"_s, icon.isRemote() ? icon.url.toString(QUrl::FullyEncoded) : QString()},
-        {u"letter"_s, icon.isRemote() ? remoteFallbackLetter(suggestion) : icon.letter},
-        {u"paletteIndex"_s, paletteIndex(suggestion)},
-        {u"accessibilityText"_s, accessibilityText(suggestion, state)},
-        {u"connectLabel"_s, tr("Connect %1").arg(name)},
-        {u"connectHint"_s, tr("Opens the sign-in of %1. Nothing is connected until you finish it.").arg(name)},
-    };
+    SuggestionCard card;
+    card.id = suggestion.id();
+    card.displayName = name;
+    card.reason = suggestion.reason;
+    card.failure = state.kind == ConnectionSuggestionState::Kind::failed ? state.message : QString();
+    card.action = static_cast<int>(action(suggestion, state));
+    card.remoteIcon = icon.isRemote() ? icon.url.toString(QUrl::FullyEncoded) : QString();
+    card.letter = icon.isRemote() ? remoteFallbackLetter(suggestion) : icon.letter;
+    card.paletteIndex = paletteIndex(suggestion);
+    card.accessibilityText = accessibilityText(suggestion, state);
+    card.connectLabel = tr("Connect %1").arg(name);
+    card.connectHint = tr("Opens the sign-in of %1. Nothing is connected until you finish it.").arg(name);
+    return card;
 }
 
 } // namespace kov

@@ -6,10 +6,42 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
+
+// Everything a connection suggestion card reads.
+struct SuggestionCard
+{
+    Q_GADGET
+    QML_VALUE_TYPE(suggestionCard)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString displayName MEMBER displayName CONSTANT)
+    Q_PROPERTY(QString reason MEMBER reason CONSTANT)
+    Q_PROPERTY(QString failure MEMBER failure CONSTANT)
+    Q_PROPERTY(int action MEMBER action CONSTANT)
+    Q_PROPERTY(QString remoteIcon MEMBER remoteIcon CONSTANT)
+    Q_PROPERTY(QString letter MEMBER letter CONSTANT)
+    Q_PROPERTY(int paletteIndex MEMBER paletteIndex CONSTANT)
+    Q_PROPERTY(QString accessibilityText MEMBER accessibilityText CONSTANT)
+    Q_PROPERTY(QString connectLabel MEMBER connectLabel CONSTANT)
+    Q_PROPERTY(QString connectHint MEMBER connectHint CONSTANT)
+
+public:
+    QString id;
+    QString displayName;
+    QString reason;
+    QString failure;    // the sentence of a failed attempt
+    int action = 0;     // a SuggestionCardPresentation::Action
+    QString remoteIcon; // an https address, or empty
+    QString letter;
+    int paletteIndex = 0;
+    QString accessibilityText;
+    QString connectLabel;
+    QString connectHint;
+
+    friend bool operator==(const SuggestionCard &, const SuggestionCard &) = default;
+};
 
 class SuggestionCardPresentation : public QObject
 {
@@ -41,9 +73,7 @@ public:
     static QString remoteFallbackLetter(const ConnectionSuggestion &suggestion);
     static int paletteIndex(const ConnectionSuggestion &suggestion);
 
-    // Everything the card's QML reads: displayName, reason, failure, action (Action), remoteIcon (an https
-    // address or empty), letter, paletteIndex, accessibilityText, connectLabel, connectHint.
-    static QVariantMap card(const ConnectionSuggestion &suggestion, const ConnectionSuggestionState &state);
+    static SuggestionCard card(const ConnectionSuggestion &suggestion, const ConnectionSuggestionState &state);
 };
 
 } // namespace kov

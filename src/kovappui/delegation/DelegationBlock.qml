@@ -14,6 +14,8 @@ ColumnLayout {
 
     required property ConversationModel conversation
     required property string messageId
+    // The row's block list, which the row is read from.
+    required property MessageBlockListModel blocks
     property bool snapshotMode: false
     // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
     // its own offers every action as its signal.
@@ -30,6 +32,7 @@ ColumnLayout {
 
         conversation: root.conversation
         messageId: root.messageId
+        blocks: root.blocks
     }
 
     RowLayout {

@@ -1,5 +1,4 @@
 #include "delegationblockpresentation.h"
-#include "theme/transcriptrowwatch.h"
 
 #include "conversation/conversationmodel.h"
 #include "files/filespresentation.h"
@@ -65,7 +64,6 @@ QVariant DelegationCardListModel::cardData(const DelegationCard &row, int role)
 
 DelegationBlockPresentation::DelegationBlockPresentation(QObject *parent)
     : QObject(parent)
-    , m_rowWatch(new TranscriptRowWatch([this] { reload(); }, this))
     , m_cards(new DelegationCardListModel(this))
 {}
 
@@ -84,7 +82,23 @@ void DelegationBlockPresentation::setMessageId(const QString &messageId)
         return;
     m_messageId = messageId;
     Q_EMIT sourceChanged();
-    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
+}
+
+MessageBlockListModel *DelegationBlockPresentation::blocks() const
+{
+    return m_blocks;
+}
+
+void DelegationBlockPresentation::setBlocks(MessageBlockListModel *blocks)
+{
+    if (blocks == m_blocks)
+        return;
+    QObject::disconnect(m_blocksConnection);
+    m_blocks = blocks;
+    if (m_blocks)
+        m_blocksConnection =
+            connect(m_blocks, &MessageBlockListModel::messageChanged, this, &DelegationBlockPresentation::reload);
+    Q_EMIT sourceChanged();
     m_message.reset();
     reload();
 }
@@ -94,7 +108,6 @@ void DelegationBlockPresentation::rewire()
     for (const auto &connection : std::as_const(m_connections))
         QObject::disconnect(connection);
     m_connections.clear();
-    m_rowWatch->watch(m_conversation ? m_conversation->transcript() : nullptr, m_messageId);
     if (m_conversation) {
         const auto ofTasks = [this] {
             if (m_message && !m_message->delegations.isEmpty()) {
@@ -112,11 +125,12 @@ void DelegationBlockPresentation::rewire()
 
 void DelegationBlockPresentation::reload()
 {
-    const ChatMessage *found = m_conversation ? m_conversation->transcript()->message(m_messageId) : nullptr;
+    const std::optional<ChatMessage> row = m_conversation && m_blocks ? m_blocks->message() : std::nullopt;
+    const ChatMessage *found = row ? &*row : nullptr;
     // Only the references and the run matter here: a streamed text changes nothing.
     if (found && m_message && found->delegations == m_message->delegations && found->runId == m_message->runId)
         return;
-    m_message = found ? std::optional<ChatMessage>(*found) : std::nullopt;
+    m_message = row;
     const QList<DelegationCard> cards = found && !found->delegations.isEmpty()
                                             ? m_conversation->cards()->delegationCards(*found)
                                             : QList<DelegationCard>();

@@ -5,6 +5,7 @@
 // and bar by how the task stands), and the way to the reply's task tree.
 
 #include "conversation/chatmessage.h"
+#include "conversation/messageblocks.h"
 #include "core/listmodel.h"
 #include "delegation/delegationcard.h"
 
@@ -18,8 +19,6 @@
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
 
 namespace kov {
-
-class TranscriptRowWatch;
 
 class ConversationModel;
 
@@ -78,6 +77,8 @@ class DelegationBlockPresentation : public QObject
 
     Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged)
     Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY sourceChanged)
+    // The row's block list, which the row is read from.
+    Q_PROPERTY(kov::MessageBlockListModel *blocks READ blocks WRITE setBlocks NOTIFY sourceChanged)
 
     Q_PROPERTY(bool hasBlock READ hasBlock NOTIFY changed)
     Q_PROPERTY(QString ownerLine READ ownerLine NOTIFY changed)
@@ -94,6 +95,8 @@ public:
     void setConversation(ConversationModel *conversation);
     QString messageId() const { return m_messageId; }
     void setMessageId(const QString &messageId);
+    MessageBlockListModel *blocks() const;
+    void setBlocks(MessageBlockListModel *blocks);
 
     bool hasBlock() const { return m_summary.has_value(); }
     QString ownerLine() const { return m_summary ? m_summary->ownerLine : QString(); }
@@ -116,7 +119,8 @@ private:
     QPointer<ConversationModel> m_conversation;
     QString m_messageId;
     QList<QMetaObject::Connection> m_connections;
-    TranscriptRowWatch *m_rowWatch;
+    QPointer<MessageBlockListModel> m_blocks;
+    QMetaObject::Connection m_blocksConnection;
     std::optional<ChatMessage> m_message;
     std::optional<DelegationSummary> m_summary;
     QString m_runId;

@@ -118,7 +118,8 @@ bool MessageBlockListModel::isWatched() const
                                                QMetaMethod::fromSignal(&QAbstractItemModel::modelReset),
                                                QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged),
                                                QMetaMethod::fromSignal(&MessageBlockListModel::countChanged),
-                                               QMetaMethod::fromSignal(&MessageBlockListModel::relisted)};
+                                               QMetaMethod::fromSignal(&MessageBlockListModel::relisted),
+                                               QMetaMethod::fromSignal(&MessageBlockListModel::messageChanged)};
     return std::any_of(std::begin(signalsHeard), std::end(signalsHeard),
                        [this](const QMetaMethod &method) { return isSignalConnected(method); });
 }
@@ -192,7 +193,8 @@ void MessageBlockListModel::relist(const ChatMessage &message, bool textChanged)
     ChatMessage source = message;
     source.content = QString();
     bool changed = false;
-    if (m_source != source) {
+    const bool otherChanged = m_source != source;
+    if (otherChanged) {
         m_source = std::move(source);
         changed = relist(MessageBlock::of(message));
     }
@@ -202,6 +204,8 @@ void MessageBlockListModel::relist(const ChatMessage &message, bool textChanged)
     }
     if (changed)
         Q_EMIT relisted();
+    if (changed || otherChanged)
+        Q_EMIT messageChanged();
 }
 
 void MessageBlockListModel::textChanged()
@@ -212,6 +216,27 @@ void MessageBlockListModel::textChanged()
     static const QList<int> roles{TextRole};
     Q_EMIT dataChanged(index(0), index(0), roles);
     Q_EMIT relisted();
+    Q_EMIT messageChanged();
+}
+
+void MessageBlockListModel::leave()
+{
+    if (!m_source)
+        return;
+    m_source.reset();
+    // A row of the same id listed later is another row, with a list of its own.
+    m_text = nullptr;
+    Q_EMIT messageChanged();
+}
+
+std::optional<ChatMessage> MessageBlockListModel::message() const
+{
+    if (!m_source)
+        return std::nullopt;
+    ChatMessage message = *m_source;
+    if (m_text)
+        message.content = m_text();
+    return message;
 }
 
 bool MessageBlockListModel::relist(const QList<MessageBlock> &blocks)

@@ -6,7 +6,8 @@
 // list per row, from when a view first asks for it for as long as the row is listed, and lists it anew from
 // the row at every change of the row, so a change of one block is one change of that block's roles (a
 // streamed piece of text touches the text block only) and a block that appears or goes is one insert or
-// remove.
+// remove. The list also carries the row itself: whatever draws a row follows its list and never looks the
+// row up again.
 
 #include "conversation/chatmessage.h"
 #include "core/listmodel.h"
@@ -98,13 +99,24 @@ public:
     void relist(const ChatMessage &message, bool textChanged);
     // The message's text changed and nothing else.
     void textChanged();
-    // Whether anything listens to the list: a view listing its blocks, a binding of its count, a watch.
+    // Whether anything listens to the list: a view listing its blocks, a binding of its count, a presentation
+    // following its row.
     bool isWatched() const;
+    // The row left the transcript: the list no longer follows a row.
+    void leave();
+
+    // The row as last listed, with its text; none before the first listing and once the row left.
+    std::optional<ChatMessage> message() const;
+    // Whether the list follows a row: listed at least once and the row not gone.
+    bool isListed() const { return m_source.has_value(); }
 
 Q_SIGNALS:
     // After a relist that changed any block: one signal for one change of the row, however many blocks it
     // touched.
     void relisted();
+    // After any change of the row, its blocks' or another of its values (its run, its read state), and when
+    // the row leaves: one signal for one change.
+    void messageChanged();
 
 protected:
     QVariant roleData(const MessageBlock &row, int role) const override;

@@ -116,8 +116,10 @@ void TranscriptModel::release(const QList<MessageBlockListModel *> &blocks)
 {
     // A view's delegate may still hold a list until it is taken down itself.
     for (MessageBlockListModel *list : blocks)
-        if (list)
+        if (list) {
+            list->leave();
             list->deleteLater();
+        }
 }
 
 void TranscriptModel::beginRemove(int first, int last)

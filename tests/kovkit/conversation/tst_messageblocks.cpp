@@ -23,6 +23,7 @@ using namespace kov::test;
 namespace {
 
 using Change = std::function<void(ChatMessage &)>;
+using Step = std::function<void(TranscriptModel &)>;
 
 ToolCallSummary toolCall(const QString &id, ToolCallStatus status)
 {
@@ -276,6 +277,73 @@ private slots:
         transcript.store().upsert(changed);
         QCOMPARE(seen.lines, QStringList{u"change 0 text"_s});
         QCOMPARE(transcript.madeBlockLists(), 1);
+    }
+
+    // A row's list carries the row as it now stands, text included, and tells each change of that row once,
+    // whether its blocks or its other values changed, and the row's going; nothing of the other rows. A list
+    // let go follows no row, not even a later row of the same id, which gets a list of its own.
+    void theListCarriesItsRow_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("heard");
+        QTest::addColumn<bool>("listed");
+        const auto change = [](const QString &id, const Change &edit) {
+            return [id, edit](TranscriptModel &t) {
+                ChatMessage m = *t.message(id);
+                edit(m);
+                t.store().upsert(m);
+            };
+        };
+        QTest::newRow("streamed text") << Step([](TranscriptModel &t) {
+            t.store().update(u"a1"_s, [](ChatMessage &m) { m.content += u"!"_s; }, {TranscriptModel::ContentRole});
+        }) << 1 << true;
+        QTest::newRow("a proposal is saved, which only its block shows")
+            << Step(change(u"a1"_s, [](ChatMessage &m) { m.proposals[0].status = ProposalStatus::saved; })) << 1
+            << true;
+        QTest::newRow("a value no block holds")
+            << Step(change(u"a1"_s, [](ChatMessage &m) { m.runId = u"run_2"_s; })) << 1 << true;
+        QTest::newRow("the read state, which no block holds")
+            << Step(change(u"a1"_s, [](ChatMessage &m) { m.readState = MessageReadState::unread; })) << 1 << true;
+        QTest::newRow("another row changes") << Step([change](TranscriptModel &t) {
+            change(u"a2"_s, [](ChatMessage &m) { m.proposals[0].status = ProposalStatus::saved; })(t);
+            change(u"a2"_s, [](ChatMessage &m) { m.content = u"Other"_s; })(t);
+        }) << 0 << true;
+        QTest::newRow("another row comes and goes") << Step([](TranscriptModel &t) {
+            ChatMessage third = fullReply();
+            third.id = u"a3"_s;
+            t.store().upsert(third);
+            t.store().remove(u"a2"_s);
+        }) << 0 << true;
+        QTest::newRow("the row goes") << Step([](TranscriptModel &t) { t.store().remove(u"a1"_s); }) << 1 << false;
+        QTest::newRow("the row goes and comes back, then changes") << Step([change](TranscriptModel &t) {
+            t.store().remove(u"a1"_s);
+            t.store().upsert(fullReply());
+            change(u"a1"_s, [](ChatMessage &m) { m.proposals.clear(); })(t);
+        }) << 1 << false;
+        QTest::newRow("the transcript is listed from another source")
+            << Step([](TranscriptModel &t) { t.store().reset({fullReply()}); }) << 1 << false;
+    }
+    void theListCarriesItsRow()
+    {
+        QFETCH(Step, step);
+        QFETCH(int, heard);
+        QFETCH(bool, listed);
+        TranscriptModel transcript;
+        ChatMessage other = fullReply();
+        other.id = u"a2"_s;
+        transcript.store().reset({fullReply(), other});
+        const QPointer<MessageBlockListModel> blocks = transcript.blocks(u"a1"_s);
+        QVERIFY(blocks && blocks->isListed());
+        QCOMPARE(blocks->message(), std::optional<ChatMessage>(fullReply()));
+        QSignalSpy changes(blocks, &MessageBlockListModel::messageChanged);
+
+        step(transcript);
+        QCOMPARE(changes.count(), heard);
+        QCOMPARE(blocks->isListed(), listed);
+        if (listed)
+            QCOMPARE(blocks->message(), std::optional<ChatMessage>(*transcript.message(u"a1"_s)));
+        else
+            QVERIFY(!blocks->message());
     }
 
     // A row keeps its one list while it is listed, through changes and moves; the list goes (later, as a

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Layouts
+import Kovs.Theme
+import Kovs.Conversation
+
+// A message's text: the user's own as a command block with its @mentions coloured, a Kov's reply as prose,
+// or the placeholder while a reply has no text yet.
+ColumnLayout {
+    id: root
+
+    required property bool shown
+    required property bool isUser
+    required property bool isPending
+    // The row, whose text is read from C++ rather than copied through a binding at every streamed delta.
+    property MessageRowPresentation row: null
+
+    visible: root.shown
+    Layout.fillWidth: true
+    spacing: Theme.spacingSmall
+
+    // The user's message.
+    Rectangle {
+        visible: root.isUser
+        Layout.fillWidth: true
+        implicitHeight: command.implicitHeight + 2 * 12
+        radius: Theme.cardRadius
+        color: Theme.inset
+        border.width: Theme.lineWidth
+        border.color: Theme.hairline
+        opacity: root.isPending ? 0.6 : 1
+
+        RowLayout {
+            id: command
+
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+            spacing: 10
+
+            BodyText {
+                Layout.alignment: Qt.AlignTop
+                text: ">"
+                color: Theme.signal
+                font.family: Theme.monoFamily
+                font.weight: Font.Bold
+                wrapMode: Text.NoWrap
+                Accessible.ignored: true
+            }
+
+            TextEdit {
+                // The text as typed, for whoever reads the row.
+                property string source: root.isUser && root.row ? root.row.content : ""
+
+                objectName: "messageText"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                readOnly: true
+                selectByMouse: true
+                textFormat: TextEdit.RichText
+                text: root.isUser && root.row ? UserCommandText.html(root.row.content, Theme.signal) : ""
+                wrapMode: TextEdit.Wrap
+                color: Theme.text
+                selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
+                selectedTextColor: Theme.text
+                font.family: Theme.monoFamily
+                font.pointSize: Theme.bodySize
+                Accessible.role: Accessible.StaticText
+                Accessible.name: source
+            }
+        }
+    }
+
+    // A reply.
+    ReplyTextView {
+        objectName: "messageText"
+        visible: root.row !== null && root.row.showProse
+        Layout.fillWidth: true
+        row: root.row
+    }
+
+    BodyText {
+        visible: root.row !== null && root.row.showPlaceholder
+        Layout.fillWidth: true
+        text: ReplyText.placeholder
+        color: Theme.muted
+        font.pointSize: Theme.title3Size
+        wrapMode: Text.NoWrap
+    }
+}
