@@ -385,6 +385,41 @@ private slots:
         QVERIFY(transcript.blocks(u"a2"_s));
         QCOMPARE(transcript.value(0, TranscriptModel::BlocksRole).value<QObject *>(), transcript.blocks(u"a2"_s));
     }
+
+    // Once the views settle, a list that nothing listened to at two sweeps in a row is let go and follows no
+    // row; one that anything draws its row from stays, whether a view of its blocks or a presentation
+    // following only the row.
+    void theSweepKeepsTheListsFollowed_data()
+    {
+        QTest::addColumn<QString>("follower");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("nothing") << QString() << false;
+        QTest::newRow("a view of its blocks") << u"view"_s << true;
+        QTest::newRow("a presentation of its row") << u"row"_s << true;
+    }
+    void theSweepKeepsTheListsFollowed()
+    {
+        QFETCH(QString, follower);
+        QFETCH(bool, kept);
+        TranscriptModel transcript;
+        transcript.store().reset({fullReply()});
+        const QPointer<MessageBlockListModel> blocks = transcript.blocks(u"a1"_s);
+        QVERIFY(blocks);
+        QObject presentation;
+        std::unique_ptr<QAbstractItemModelTester> view;
+        if (follower == u"view"_s)
+            view = std::make_unique<QAbstractItemModelTester>(blocks.data());
+        else if (follower == u"row"_s)
+            connect(blocks.data(), &MessageBlockListModel::messageChanged, &presentation, [] {});
+
+        for (int i = 0; i < 3; ++i)
+            transcript.sweep();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(bool(blocks), kept);
+        QCOMPARE(transcript.madeBlockLists(), kept ? 1 : 0);
+        if (kept)
+            QVERIFY(blocks->isListed());
+    }
 };
 
 } // namespace tst_messageblocks
