@@ -1,7 +1,7 @@
 #include "kovmcppresentation.h"
 
-#include "app/appmodel.h"
 #include "core/taskscope.h"
+#include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
 #include "theme/panelrouter.h"
 
@@ -95,13 +95,13 @@ KovMcpScreen::~KovMcpScreen()
     }
 }
 
-void KovMcpScreen::open(AppModel *app, PanelRouter *panels)
+void KovMcpScreen::open(McpFeature *feature, PanelRouter *panels)
 {
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
-    if (!app || !shown || !shown->kov())
+    if (!feature || !shown || !shown->kov())
         return;
     const Kov kov = *shown->kov();
-    KovMcpGrantsModel *grants = app->makeKovMcpGrantsModel(kov);
+    KovMcpGrantsModel *grants = feature->makeKovGrants(kov);
     if (!grants)
         return;
     show(grants, kov.name);

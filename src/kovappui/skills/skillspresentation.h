@@ -3,12 +3,12 @@
 // The words and rules of the skill panels: the library, one skill's detail, the editor, and one Kov's
 // skills. The models do the work; these objects say what is shown and pass each action on.
 
-#include "app/appmodel.h"
 #include "core/listmodel.h"
 #include "records/skill.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 #include "theme/panelrouter.h"
 
@@ -65,7 +65,7 @@ class SkillsScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY modelChanged)
+    Q_PROPERTY(kov::SkillsFeature *feature READ feature WRITE setFeature NOTIFY modelChanged)
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillsModel *model READ model NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillRowListModel *rows READ rows CONSTANT)
@@ -80,8 +80,8 @@ class SkillsScreen : public QObject
 public:
     explicit SkillsScreen(QObject *parent = nullptr);
 
-    AppModel *app() const { return m_app; }
-    void setApp(AppModel *app);
+    SkillsFeature *feature() const { return m_feature; }
+    void setFeature(SkillsFeature *feature);
     SkillsModel *model() const;
     SkillRowListModel *rows() const { return m_rows; }
     bool showsEmptyState() const;
@@ -111,7 +111,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QPointer<AppModel> m_app;
+    QPointer<SkillsFeature> m_feature;
     QPointer<PanelRouter> m_panels;
     SkillRowListModel *m_rows;
 };
@@ -121,7 +121,7 @@ class SkillDetailScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::AppModel *app MEMBER m_app NOTIFY modelChanged)
+    Q_PROPERTY(kov::SkillsFeature *feature MEMBER m_feature NOTIFY modelChanged)
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString name READ name NOTIFY stateChanged)
@@ -182,7 +182,7 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    QPointer<AppModel> m_app;
+    QPointer<SkillsFeature> m_feature;
     QPointer<PanelRouter> m_panels;
     QPointer<SkillDetailModel> m_model;
 };

@@ -2,6 +2,7 @@
 
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationmodel.h"
 #include "delegation/taskdetailmodel.h"
@@ -249,7 +250,7 @@ private slots:
         f.app->mcp()->apply(connection);
         QVERIFY(f.app->mcp()->tool(u"mcp_1"_s, u"docs__search_docs"_s));
 
-        const ApprovalHeader header = f.app->approvalHeader(approvalRecord(tool));
+        const ApprovalHeader header = f.app->session()->delegation()->approvalHeader(approvalRecord(tool));
         QCOMPARE(header.askerName, u"Scout"_s);
         QCOMPARE(header.title.contains(u"Search the docs"_s), titled);
         QVERIFY(!header.isDelegated);
@@ -279,17 +280,17 @@ private slots:
     void factoriesWhileSignedOut()
     {
         AppFixture f;
-        QCOMPARE(f.app->taskTree(u"run_1"_s), nullptr);
-        QCOMPARE(f.app->taskDetail(u"task_1"_s), nullptr);
+        QCOMPARE(f.app->session(), nullptr);
         std::unique_ptr<KovEditorModel> editor(f.app->makeEditor(KovEditorModel::Mode::create()));
         QVERIFY(editor);
         std::unique_ptr<RoutineFormModel> form(f.app->makeRoutineForm(kovRecord(u"kov_1"_s), u"  "_s));
         QVERIFY(form);
 
         f.startSignedIn();
-        QVERIFY(f.app->taskTree(u"run_1"_s));
-        QCOMPARE(f.app->taskTree(u"run_1"_s), f.app->taskTree(u"run_1"_s));
-        QVERIFY(f.app->taskDetail(u"task_1"_s));
+        DelegationsModel *tasks = f.app->session()->delegation()->delegations();
+        QVERIFY(tasks->tree(u"run_1"_s));
+        QCOMPARE(tasks->tree(u"run_1"_s), tasks->tree(u"run_1"_s));
+        QVERIFY(tasks->detail(u"task_1"_s));
     }
 
     // A task's detail lists the pending approvals of its own run or conversation, hears when they change, and
@@ -305,7 +306,7 @@ private slots:
         task.childConversationId = u"conv_child"_s;
         task.status = DelegationStatus(DelegationStatusCase::awaitingApproval);
         f.app->delegations()->apply(task);
-        TaskDetailModel *detail = f.app->taskDetail(u"task_1"_s);
+        TaskDetailModel *detail = f.app->session()->delegation()->delegations()->detail(u"task_1"_s);
         QVERIFY(detail->pendingApprovals().isEmpty());
         QSignalSpy changed(detail, &TaskDetailModel::pendingApprovalsChanged);
 
@@ -345,7 +346,8 @@ private slots:
                                                 kovRecord(u"kov_3"_s, u"Analyst"_s), archived});
         runTask(f.app->kovList()->load());
 
-        std::unique_ptr<KovDelegationModel> settings(f.app->makeKovDelegationModel(kovRecord(u"kov_1"_s)));
+        std::unique_ptr<KovDelegationModel> settings(
+            f.app->session()->delegation()->makeKovDelegation(kovRecord(u"kov_1"_s)));
         QStringList offered;
         for (const Kov &kov : settings->candidates())
             offered.append(kov.name);
@@ -356,7 +358,7 @@ private slots:
         task.senderKovId = u"kov_1"_s;
         task.recipientKovId = u"kov_3"_s;
         f.app->delegations()->apply(task);
-        TaskDetailModel *detail = f.app->taskDetail(u"task_1"_s);
+        TaskDetailModel *detail = f.app->session()->delegation()->delegations()->detail(u"task_1"_s);
         QCOMPARE(detail->senderName(), u"Scout"_s);
         QCOMPARE(detail->recipientName(), u"Analyst"_s);
     }
@@ -367,7 +369,7 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         Skill skill = Coding::decodeBytes<Skill>(fixtureBytes(u"records/skill-minimal.json"_s));
-        std::unique_ptr<SkillDetailModel> detail(f.app->makeSkillDetail(skill));
+        std::unique_ptr<SkillDetailModel> detail(f.app->session()->skills()->makeDetail(skill));
         detail->onChanged(skill);
         QCOMPARE(f.app->skills()->skills().size(), 1);
         // Screens reach the same library through the account's skills feature.
