@@ -129,8 +129,11 @@ Item {
 
                 objectName: entry.name
                 text: entry.title
+                // The footer's window, from inside the entry's component.
+                // qmllint disable unqualified
                 badge: entry.countsActivity && root.window ? root.window.accountBadgeCount : 0
                 onTriggered: root.window.panels.showAccountPanel(entry.kind)
+                // qmllint enable unqualified
             }
 
             onObjectAdded: (index, object) => menu.insertItem(index + 1, object as AccountMenuItem)
