@@ -1,15 +1,20 @@
 #include "app/appmodel.h"
 
 #include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "connections/connectionsmodel.h"
 #include "conversation/conversationmodel.h"
 #include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationmodel.h"
 #include "delegation/taskdetailmodel.h"
+#include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "records/modelcatalog.h"
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
@@ -17,14 +22,17 @@
 #include "skills/skilldetailmodel.h"
 #include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
+#include "usage/usagemodel.h"
 
 #include "appfixture.h"
 #include "testmain.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace tst_appfactories {
@@ -44,6 +52,25 @@ Approval approvalRecord(const QString &tool)
     return approval;
 }
 
+// The model C++ reaches through the app model under that name.
+QObject *reachedByApp(const AppModel &app, const QByteArray &name)
+{
+    const QHash<QByteArray, std::function<QObject *()>> accessors{
+        {"groups", [&app] { return app.groups(); }},
+        {"files", [&app] { return app.files(); }},
+        {"connections", [&app] { return app.connections(); }},
+        {"approvals", [&app] { return app.approvals(); }},
+        {"mcp", [&app] { return app.mcp(); }},
+        {"skills", [&app] { return app.skills(); }},
+        {"activity", [&app] { return app.activity(); }},
+        {"budget", [&app] { return app.budget(); }},
+        {"modelCatalog", [&app] { return app.modelCatalog(); }},
+        {"usage", [&app] { return app.usage(); }},
+        {"delegations", [&app] { return app.delegations(); }},
+    };
+    return accessors.value(name, [] { return nullptr; })();
+}
+
 } // namespace
 
 class TestAppFactories : public QObject
@@ -57,7 +84,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("feature");
         QTest::addColumn<QByteArray>("model");
-        QTest::addColumn<QByteArray>("appProperty");
+        QTest::addColumn<QByteArray>("appAccessor");
 
         QTest::newRow("groups") << "groups"_ba
                                 << "groups"_ba
@@ -130,7 +157,7 @@ private slots:
     {
         QFETCH(QByteArray, feature);
         QFETCH(QByteArray, model);
-        QFETCH(QByteArray, appProperty);
+        QFETCH(QByteArray, appAccessor);
 
         AppFixture f;
         QCOMPARE(f.app->property("session").value<QObject *>(), nullptr);
@@ -142,12 +169,12 @@ private slots:
         f.startSignedIn();
         QObject *first = reached();
         QVERIFY(first);
-        QCOMPARE(first, f.app->property(appProperty.constData()).value<QObject *>());
+        QCOMPARE(first, reachedByApp(*f.app, appAccessor));
         const QPointer<QObject> before(first);
         f.signIn(u"user_2"_s);
         QVERIFY(reached());
         QVERIFY(reached() != before.data());
-        QCOMPARE(reached(), f.app->property(appProperty.constData()).value<QObject *>());
+        QCOMPARE(reached(), reachedByApp(*f.app, appAccessor));
     }
 
     // One routine list per Kov and one detail per routine for the account; a detail asked for again takes
