@@ -5,6 +5,7 @@
 // has a screen opened through the router, and the account signed out. Every request the service sees after
 // the sign-in carries the session token exactly, also once the live events have connected.
 
+#include "app/accountsession.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalcardpresentation.h"
@@ -14,6 +15,7 @@
 #include "groups/groupeditormodel.h"
 #include "main/mainwindowmodel.h"
 #include "memory/kovmemorymodel.h"
+#include "memory/memoryfeature.h"
 #include "quicktest.h"
 #include "schedule/activitypresentation.h"
 #include "schedule/routinedetailscreen.h"
@@ -23,6 +25,7 @@
 #include "skills/runcontextmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
+#include "skills/skillsfeature.h"
 #include "storage/cachestore.h"
 #include "theme/panelrouter.h"
 #include "theme/theme.h"
@@ -478,14 +481,16 @@ void TestAppEndToEnd::signInWorkAndSignOut()
          u"groupSettingsPanel"_s},
         {InspectorPanel::skills(), u"skillsPanel"_s},
         {InspectorPanel::skillDetail(skill.id, skill.definition.name,
-                                     std::shared_ptr<QObject>(app->makeSkillDetail(skill))),
+                                     std::shared_ptr<QObject>(app->session()->skills()->makeDetail(skill))),
          u"skillDetailPanel"_s},
-        {InspectorPanel::skillEditor(
-             u"e2e-editor"_s, false,
-             std::shared_ptr<QObject>(app->makeSkillEditor(SkillEditorModel::Mode::create(), std::nullopt))),
+        {InspectorPanel::skillEditor(u"e2e-editor"_s, false,
+                                     std::shared_ptr<QObject>(app->session()->skills()->makeEditor(
+                                         SkillEditorModel::Mode::create(), std::nullopt))),
          u"skillEditorPanel"_s},
-        {InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(app->makeKovSkillsModel(kov))), u"kovSkillsPanel"_s},
-        {InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(app->makeKovMemoryModel(kov))), u"kovMemoryPanel"_s},
+        {InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(app->session()->skills()->makeKovSkills(kov))),
+         u"kovSkillsPanel"_s},
+        {InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(app->session()->memory()->makeKovMemory(kov))),
+         u"kovMemoryPanel"_s},
         {InspectorPanel::connections(), u"connectionsPanel"_s},
         {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
         {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
@@ -512,10 +517,8 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         QTRY_VERIFY2(isShown(content, view), qPrintable(view));
         opened.append(panel.kind());
     }
-    for (int kind = int(InspectorPanel::Kind::Settings); kind <= int(InspectorPanel::Kind::Usage); ++kind) {
-        if (InspectorPanel::hasScreen(InspectorPanel::Kind(kind)))
-            QVERIFY2(opened.contains(InspectorPanel::Kind(kind)), qPrintable(QString::number(kind)));
-    }
+    for (int kind = int(InspectorPanel::Kind::Settings); kind <= int(InspectorPanel::Kind::Usage); ++kind)
+        QVERIFY2(opened.contains(InspectorPanel::Kind(kind)), qPrintable(QString::number(kind)));
     model->panels()->closeAll();
     QTRY_VERIFY(!isShown(content, u"panelHost"_s));
     QVERIFY(!filesBelow(cacheFolder).isEmpty());

@@ -414,7 +414,7 @@ private slots:
         held.connectionId = u"mcp_1"_s;
         held.annotations.reset();
         Card c(held);
-        c.card.setApp(f.app.get());
+        c.card.setServers(f.app->mcp());
         QCOMPARE(c.card.mcpNote(), QString());
 
         McpTool ticket;

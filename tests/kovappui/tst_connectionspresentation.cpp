@@ -348,7 +348,7 @@ private Q_SLOTS:
         app.api->answer(u"connections"_s, QList{account(u"c"_s)});
         app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
         auto *screen = new KovConnectionsScreen;
-        screen->open(app.app.get(), &panels);
+        screen->open(app.app->session()->connections(), &panels);
         const QPointer<KovGrantsModel> grants = screen->grants();
         QVERIFY(grants);
         kov::test::drainEventLoop();

@@ -222,8 +222,7 @@ private slots:
         QCOMPARE(said.size(), 3);
     }
 
-    // Every panel the screen opens replaces whatever was open; a kind the window has no screen for opens
-    // nothing and leaves the panels as they were.
+    // Every panel the screen opens replaces whatever was open.
     void panelsReplaceTheStack_data()
     {
         QTest::addColumn<QString>("action");
@@ -256,14 +255,9 @@ private slots:
             screen.openTask(u"task_1"_s);
         else
             screen.openTree(u"run_1"_s);
-        if (InspectorPanel::hasScreen(kind)) {
-            QCOMPARE(panels.depth(), 1);
-            QCOMPARE(panels.currentKind(), kind);
-            QCOMPARE(panels.current()->kovId().isEmpty(), !InspectorPanel::isKovScoped(kind));
-        } else {
-            QCOMPARE(panels.depth(), 2);
-            QCOMPARE(panels.currentKind(), InspectorPanel::Kind::Files);
-        }
+        QCOMPARE(panels.depth(), 1);
+        QCOMPARE(panels.currentKind(), kind);
+        QCOMPARE(panels.current()->kovId().isEmpty(), !InspectorPanel::isKovScoped(kind));
     }
 
     // A row counts as seen only while it overlaps the viewport of the active window.

@@ -3,6 +3,7 @@
 // reaches, Return does what Space does; and where a key closes the panel, the keys go on in the composer
 // of the open conversation.
 
+#include "app/accountsession.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
@@ -13,6 +14,7 @@
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
 #include "main/mainwindowmodel.h"
+#include "memory/memoryfeature.h"
 #include "quicktest.h"
 #include "schedule/activitymodel.h"
 #include "schedule/activitypresentation.h"
@@ -25,6 +27,7 @@
 #include "skills/skillcomposermodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
+#include "skills/skillsfeature.h"
 #include "theme/panelrouter.h"
 #include "windowfixture.h"
 
@@ -370,23 +373,26 @@ void TestKeyboardWalk::show(Window &w, K kind)
         w.app.api->answer(u"skill"_s, skill);
         w.app.api->answer(u"skillRevision"_s,
                           SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
-        w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name,
-                                                   std::shared_ptr<QObject>(w.app.app->makeSkillDetail(skill))));
+        w.panels->push(
+            InspectorPanel::skillDetail(skill.id, skill.definition.name,
+                                        std::shared_ptr<QObject>(w.app.app->session()->skills()->makeDetail(skill))));
         break;
     case K::SkillEditor:
-        w.panels->push(InspectorPanel::skillEditor(
-            skill.id, true,
-            std::shared_ptr<QObject>(w.app.app->makeSkillEditor(SkillEditorModel::Mode::edit(skill), std::nullopt))));
+        w.panels->push(InspectorPanel::skillEditor(skill.id, true,
+                                                   std::shared_ptr<QObject>(w.app.app->session()->skills()->makeEditor(
+                                                       SkillEditorModel::Mode::edit(skill), std::nullopt))));
         break;
     case K::KovSkills:
         w.app.api->answer(u"skills"_s, QList<Skill>{skill});
         w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{{kov.id, skill.id, skill.createdAt}});
-        w.panels->push(InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(w.app.app->makeKovSkillsModel(kov))));
+        w.panels->push(InspectorPanel::kovSkills(
+            kov, std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(kov))));
         break;
     case K::KovMemory:
         w.app.api->answer(u"kovMemory"_s, KovMemory{true, {}, MemoryBudget::standard});
         w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        w.panels->push(InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(w.app.app->makeKovMemoryModel(kov))));
+        w.panels->push(InspectorPanel::kovMemory(
+            kov, std::shared_ptr<QObject>(w.app.app->session()->memory()->makeKovMemory(kov))));
         break;
     case K::RoutineDetail: {
         Routine routine = kov::test::routineRecord(u"rtn_1"_s, kov.id);
@@ -514,7 +520,7 @@ void TestKeyboardWalk::eachPanelTakesReturnAsSpace_data()
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
         const K kind = K(kinds.value(i));
-        if (InspectorPanel::hasScreen(kind))
+        if (kind != K::None)
             QTest::newRow(kinds.key(i)) << kind;
     }
 }

@@ -1,7 +1,10 @@
+#include "app/accountsession.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
 #include "core/asyncqueue.h"
+#include "delegation/delegationfeature.h"
+#include "delegation/delegationsmodel.h"
 #include "delegation/tasktreemodel.h"
 #include "live/livelaunch.h"
 #include "live/livescenecontent.h"
@@ -154,10 +157,8 @@ void TestLiveRoot::launches()
     MainWindowModel *window = app.window.get();
     QCOMPARE(window->selectedKovId(), selected);
     QCOMPARE(app.pauses, pauses);
-    // A panel whose screen is not part of the window yet opens nothing.
-    const bool opens = panel != InspectorPanel::Kind::None && InspectorPanel::hasScreen(panel);
-    QCOMPARE(window->panels()->currentKind(), opens ? panel : InspectorPanel::Kind::None);
-    if (opens) {
+    QCOMPARE(window->panels()->currentKind(), panel);
+    if (panel != InspectorPanel::Kind::None) {
         QCOMPARE(window->panels()->depth(), 1);
         QCOMPARE(window->panels()->current()->kovId(), panelKov);
     }
@@ -226,8 +227,7 @@ void TestLiveRoot::missingTargetsChangeNothing()
     QCOMPARE(app.window->selectedKovId(), u"k1"_s);
     app.runOnMainWindow(launch);
     QCOMPARE(app.window->selectedKovId(), selected);
-    const bool opens = panel != InspectorPanel::Kind::None && InspectorPanel::hasScreen(panel);
-    QCOMPARE(app.window->panels()->currentKind(), opens ? panel : InspectorPanel::Kind::None);
+    QCOMPARE(app.window->panels()->currentKind(), panel);
 }
 
 // The root of a scene makes its app model over the scene's stub service, and nothing for an unknown name.
@@ -278,7 +278,7 @@ void TestLiveRoot::launchedPanelsHoldTheirRows()
         runTask(list->awaitLoad());
         QCOMPARE(list->sorted().size(), rows);
     } else {
-        TaskTreeModel *tree = app.app.taskTree(panel->key());
+        TaskTreeModel *tree = app.app.session()->delegation()->delegations()->tree(panel->key());
         QVERIFY(tree);
         runTask(tree->load());
         QCOMPARE(tree->rows().size(), rows);

@@ -4,6 +4,7 @@
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
+#include "main/accountpanelentries.h"
 #include "main/mainwindowmodel.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void aMenuOpenedFromTheKeyboardHighlightsItsFirstEntry();
     void accountMenuTextsStartInOneColumn_data();
     void accountMenuTextsStartInOneColumn();
+    void accountMenuListsThePanelsOfTheTable();
     void theFooterNamesTheAccount();
     void fileDeleteConfirmationKeepsTheKeyboard();
     void editorErrorShowsBesideItsButtons();
@@ -228,30 +230,25 @@ QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
 
 } // namespace
 
-// A control that opens a panel is offered only while the window has that panel's screen: no control is
-// shown enabled with nothing behind it.
+// A control that opens a panel is shown and enabled, in the window and in a block on its own.
 void TestMainView::controlsActOrSayWhy_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QString>("control");
-    QTest::addColumn<InspectorPanel::Kind>("kind");
     QTest::addColumn<bool>("offered");
 
-    using K = InspectorPanel::Kind;
     const QString window = u"conversation-screen-transcript"_s;
-    QTest::newRow("Schedule this") << window << u"scheduleButton"_s << K::RoutineForm << true;
-    QTest::newRow("Save as skill") << window << u"saveAsSkillButton"_s << K::SkillEditor << true;
-    QTest::newRow("Why this reply?") << window << u"showContextButton"_s << K::Context << true;
+    QTest::newRow("Schedule this") << window << u"scheduleButton"_s << true;
+    QTest::newRow("Save as skill") << window << u"saveAsSkillButton"_s << true;
+    QTest::newRow("Why this reply?") << window << u"showContextButton"_s << true;
     // A block on its own (no window) offers every action as its signal.
-    QTest::newRow("Schedule this, block alone")
-        << u"conversation-messages"_s << u"scheduleButton"_s << K::RoutineForm << true;
+    QTest::newRow("Schedule this, block alone") << u"conversation-messages"_s << u"scheduleButton"_s << true;
 }
 
 void TestMainView::controlsActOrSayWhy()
 {
     QFETCH(QString, scene);
     QFETCH(QString, control);
-    QFETCH(InspectorPanel::Kind, kind);
     QFETCH(bool, offered);
 
     inScene(scene, [&](QQuickItem *root) {
@@ -263,8 +260,6 @@ void TestMainView::controlsActOrSayWhy()
                 ++live;
         }
         QCOMPARE(live > 0, offered);
-        if (scene == u"conversation-screen-transcript"_s)
-            QCOMPARE(InspectorPanel::hasScreen(kind), offered);
     });
 }
 
@@ -517,6 +512,41 @@ void TestMainView::accountMenuTextsStartInOneColumn()
         const std::optional<qreal> without = textStart(entry);
         QVERIFY(withSymbol && without);
         QCOMPARE(*without, *withSymbol);
+    });
+}
+
+// The account menu lists Settings, then one entry per row of the account panels' table in its order, each
+// with the row's text and symbol, then the account's own actions.
+void TestMainView::accountMenuListsThePanelsOfTheTable()
+{
+    inScene(u"main-signed-in"_s, [&](QQuickItem *root) {
+        QQuickItem *button = named(root, u"accountButton"_s);
+        QVERIFY(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        QObject *menu = nullptr;
+        for (QQuickItem *item = button; item && !menu; item = item->parentItem())
+            menu = item->findChild<QObject *>(u"accountMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QList<QQuickItem *> entries;
+        for (int index = 0; index < menu->property("count").toInt(); ++index) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+            if (item && !item->objectName().isEmpty())
+                entries.append(item);
+        }
+        const QList<AccountPanelEntry> table = AccountPanelEntries::table();
+        QVERIFY(!table.isEmpty());
+        QCOMPARE(entries.size(), table.size() + 5);
+        QCOMPARE(entries.first()->objectName(), u"settingsEntry"_s);
+        for (int row = 0; row < table.size(); ++row) {
+            QQuickItem *entry = entries.at(row + 1);
+            QCOMPARE(entry->objectName(), table.at(row).name);
+            QCOMPARE(entry->property("text").toString(), table.at(row).title);
+            QCOMPARE(entry->property("symbol").toString(), table.at(row).symbol);
+        }
+        QCOMPARE(entries.at(table.size() + 1)->objectName(), u"signOutEntry"_s);
+        QCOMPARE(entries.last()->objectName(), u"quitEntry"_s);
     });
 }
 

@@ -278,19 +278,21 @@ private slots:
         QCOMPARE(KovEditorPresentation::fieldError(error, untouched), shown);
     }
 
-    // Rows of a Kov's other settings: none for a new Kov; each disabled until its panel has a screen.
+    // Rows of a Kov's other settings, each naming the panel it opens: none for a new Kov.
     void editorSettingsRows()
     {
         QVERIFY(KovEditorPresentation::settingsRows(true).isEmpty());
         const QVariantList rows = KovEditorPresentation::settingsRows(false);
         QStringList titles;
+        QList<InspectorPanel::Kind> kinds;
         for (const QVariant &row : rows) {
             titles.append(row.toMap().value(u"title"_s).toString());
-            const auto kind = InspectorPanel::Kind(row.toMap().value(u"kind"_s).toInt());
-            QCOMPARE(row.toMap().value(u"enabled"_s).toBool(), InspectorPanel::hasScreen(kind));
+            kinds.append(InspectorPanel::Kind(row.toMap().value(u"kind"_s).toInt()));
         }
         QCOMPARE(titles, (QStringList{u"Files this Kov can read"_s, u"Connected apps"_s, u"Skills"_s, u"Memory"_s,
                                       u"Can ask other Kovs"_s}));
+        using K = InspectorPanel::Kind;
+        QCOMPARE(kinds, (QList<K>{K::KovFiles, K::KovConnections, K::KovSkills, K::KovMemory, K::KovDelegation}));
     }
 
     // The launcher hears each new count once, shown only above zero, and is cleared when the window goes.

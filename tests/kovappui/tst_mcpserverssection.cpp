@@ -365,7 +365,7 @@ private Q_SLOTS:
         PanelRouter panels;
         panels.setCurrentKovId(current);
         McpServersScreen screen;
-        screen.setApp(f.app.get());
+        screen.setKovList(f.app->session()->kovList());
         screen.setPanels(&panels);
         QCOMPARE(screen.directKovName(), direct);
         QCOMPARE(screen.kovChoices().size(), choices);

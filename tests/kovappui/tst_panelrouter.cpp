@@ -25,61 +25,59 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("kovId");
         QTest::addColumn<bool>("kovScoped");
-        QTest::addColumn<bool>("hasScreen");
 
         Kov kov;
         kov.id = u"k1"_s;
         kov.name = u"Research Assistant"_s;
         using K = InspectorPanel::Kind;
         QTest::newRow("settings") << InspectorPanel::settings() << K::Settings << u"settings"_s << u"Settings"_s
-                                  << QString() << false << true;
+                                  << QString() << false;
         QTest::newRow("default is settings")
-            << InspectorPanel() << K::Settings << u"settings"_s << u"Settings"_s << QString() << false << true;
+            << InspectorPanel() << K::Settings << u"settings"_s << u"Settings"_s << QString() << false;
         QTest::newRow("edit a Kov") << InspectorPanel::editKov(u"u1"_s, kov, nullptr) << K::EditKov << u"edit-kov-u1"_s
-                                    << u"Edit Kov"_s << u"k1"_s << true << true;
+                                    << u"Edit Kov"_s << u"k1"_s << true;
         QTest::newRow("new Kov") << InspectorPanel::editKov(u"u2"_s, std::nullopt, nullptr) << K::EditKov
-                                 << u"edit-kov-u2"_s << u"New Kov"_s << QString() << true << true;
+                                 << u"edit-kov-u2"_s << u"New Kov"_s << QString() << true;
         QTest::newRow("routines") << InspectorPanel::routines(kov) << K::Routines << u"routines-k1"_s << u"Routines"_s
-                                  << u"k1"_s << true << true;
+                                  << u"k1"_s << true;
         QTest::newRow("routine detail") << InspectorPanel::routineDetail(u"k1"_s, u"r1"_s, u"Weekly review"_s)
-                                        << K::RoutineDetail << u"routine-r1"_s << u"Weekly review"_s << u"k1"_s << true
-                                        << true;
+                                        << K::RoutineDetail << u"routine-r1"_s << u"Weekly review"_s << u"k1"_s << true;
         QTest::newRow("new routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, false, nullptr) << K::RoutineForm
-                                     << u"routine-form-u3"_s << u"New routine"_s << u"k1"_s << true << true;
+                                     << u"routine-form-u3"_s << u"New routine"_s << u"k1"_s << true;
         QTest::newRow("edit routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, true, nullptr) << K::RoutineForm
-                                      << u"routine-form-u3"_s << u"Edit routine"_s << u"k1"_s << true << true;
+                                      << u"routine-form-u3"_s << u"Edit routine"_s << u"k1"_s << true;
         QTest::newRow("run context") << InspectorPanel::context(u"k1"_s, u"u4"_s, nullptr) << K::Context
-                                     << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true << true;
+                                     << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true;
         QTest::newRow("skills") << InspectorPanel::skills() << K::Skills << u"skills"_s << u"Skills"_s << QString()
-                                << false << true;
+                                << false;
         QTest::newRow("skill detail") << InspectorPanel::skillDetail(u"s1"_s, u"Weekly summary"_s) << K::SkillDetail
-                                      << u"skill-s1"_s << u"Weekly summary"_s << QString() << false << true;
+                                      << u"skill-s1"_s << u"Weekly summary"_s << QString() << false;
         QTest::newRow("new skill") << InspectorPanel::skillEditor(u"u5"_s, false, nullptr) << K::SkillEditor
-                                   << u"skill-editor-u5"_s << u"New skill"_s << QString() << false << true;
+                                   << u"skill-editor-u5"_s << u"New skill"_s << QString() << false;
         QTest::newRow("edit skill") << InspectorPanel::skillEditor(u"u5"_s, true, nullptr) << K::SkillEditor
-                                    << u"skill-editor-u5"_s << u"Edit skill"_s << QString() << false << true;
+                                    << u"skill-editor-u5"_s << u"Edit skill"_s << QString() << false;
         QTest::newRow("Kov skills") << InspectorPanel::kovSkills(kov) << K::KovSkills << u"kov-skills-k1"_s
-                                    << u"Skills"_s << u"k1"_s << true << true;
+                                    << u"Skills"_s << u"k1"_s << true;
         QTest::newRow("Kov memory") << InspectorPanel::kovMemory(kov) << K::KovMemory << u"kov-memory-k1"_s
-                                    << u"Memory"_s << u"k1"_s << true << true;
+                                    << u"Memory"_s << u"k1"_s << true;
         QTest::newRow("task") << InspectorPanel::task(u"k1"_s, u"t1"_s) << K::Task << u"task-t1"_s << u"Task"_s
-                              << u"k1"_s << true << true;
+                              << u"k1"_s << true;
         QTest::newRow("task tree") << InspectorPanel::taskTree(u"k1"_s, u"run1"_s) << K::TaskTree << u"task-tree-run1"_s
-                                   << u"Task tree"_s << u"k1"_s << true << true;
+                                   << u"Task tree"_s << u"k1"_s << true;
         QTest::newRow("connections") << InspectorPanel::connections() << K::Connections << u"connections"_s
-                                     << u"Connections"_s << QString() << false << true;
+                                     << u"Connections"_s << QString() << false;
         QTest::newRow("MCP connections") << InspectorPanel::mcpConnections() << K::McpConnections
-                                         << u"mcp-connections"_s << u"Connections"_s << QString() << false << true;
+                                         << u"mcp-connections"_s << u"Connections"_s << QString() << false;
         QTest::newRow("Kov connections") << InspectorPanel::kovConnections(kov) << K::KovConnections
-                                         << u"kov-connections-k1"_s << u"Connected apps"_s << u"k1"_s << true << true;
+                                         << u"kov-connections-k1"_s << u"Connected apps"_s << u"k1"_s << true;
         QTest::newRow("Kov delegation") << InspectorPanel::kovDelegation(kov) << K::KovDelegation
-                                        << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s << u"k1"_s << true << true;
+                                        << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s << u"k1"_s << true;
         QTest::newRow("group settings") << InspectorPanel::groupSettings(u"g1"_s, u"u6"_s, nullptr) << K::GroupSettings
-                                        << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s << true << true;
+                                        << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s << true;
         QTest::newRow("activity") << InspectorPanel::activity() << K::Activity << u"activity"_s << u"Activity"_s
-                                  << QString() << false << true;
+                                  << QString() << false;
         QTest::newRow("activity detail") << InspectorPanel::activityDetail(u"b1"_s) << K::ActivityDetail
-                                         << u"activity-detail-b1"_s << u"Activity"_s << QString() << false << true;
+                                         << u"activity-detail-b1"_s << u"Activity"_s << QString() << false;
     }
     void panels()
     {
@@ -89,22 +87,33 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, kovId);
         QFETCH(bool, kovScoped);
-        QFETCH(bool, hasScreen);
 
         QCOMPARE(panel.kind(), kind);
         QCOMPARE(panel.id(), id);
         QCOMPARE(panel.title(), title);
         QCOMPARE(panel.kovId(), kovId);
         QCOMPARE(panel.isKovScoped(), kovScoped);
-        QCOMPARE(InspectorPanel::hasScreen(kind), hasScreen);
 
-        // A kind without a screen opens nothing, whichever way it is asked for.
+        // Every kind opens, whichever way it is asked for.
         PanelRouter router;
         router.push(panel);
-        QCOMPARE(router.depth(), hasScreen ? 1 : 0);
+        QCOMPARE(router.depth(), 1);
         router.closeAll();
         router.setStack({InspectorPanel::settings(), panel});
-        QCOMPARE(router.depth(), hasScreen ? 2 : 1);
+        QCOMPARE(router.depth(), 2);
+
+        // The account menu opens a kind of the account (no payload) as the only panel, the one its factory
+        // makes; any other kind not at all.
+        using K = InspectorPanel::Kind;
+        const bool ofTheAccount =
+            QList<K>{K::Settings, K::Skills, K::Connections, K::McpConnections, K::Activity, K::Files, K::Usage}
+                .contains(kind);
+        router.setStack({InspectorPanel::files(), InspectorPanel::settings()});
+        router.showAccountPanel(kind);
+        QCOMPARE(router.depth(), ofTheAccount ? 1 : 2);
+        if (ofTheAccount)
+            QVERIFY(router.current() == panel);
+        QCOMPARE(InspectorPanel::accountPanel(kind).has_value(), ofTheAccount);
     }
 
     // The model a panel carries lives as long as a panel value holds it.

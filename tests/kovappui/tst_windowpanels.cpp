@@ -9,6 +9,7 @@
 #include "connections/connectionspresentation.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationscreen.h"
 #include "delegation/taskdetailmodel.h"
@@ -19,6 +20,7 @@
 #include "main/accountpanelentries.h"
 #include "main/mainwindowmodel.h"
 #include "memory/kovmemorymodel.h"
+#include "memory/memoryfeature.h"
 #include "networking/workspaceevents.h"
 #include "quicktest.h"
 #include "schedule/activitymodel.h"
@@ -299,14 +301,15 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"skill"_s, skill);
         w.app.api->answer(u"skillRevision"_s,
                           SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
-        std::shared_ptr<QObject> model(w.app.app->makeSkillDetail(skill));
+        std::shared_ptr<QObject> model(w.app.app->session()->skills()->makeDetail(skill));
         w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name, std::move(model)));
         break;
     }
     case K::SkillEditor: {
         const Skill skill = second ? skillRecord(u"skl_2"_s, u"Triage"_s, u"Sorts issues"_s)
                                    : skillRecord(u"skl_1"_s, u"Weekly report"_s, u"Sums up the week"_s);
-        std::shared_ptr<QObject> editor(w.app.app->makeSkillEditor(SkillEditorModel::Mode::edit(skill), std::nullopt));
+        std::shared_ptr<QObject> editor(
+            w.app.app->session()->skills()->makeEditor(SkillEditorModel::Mode::edit(skill), std::nullopt));
         w.panels->push(InspectorPanel::skillEditor(skill.id, true, std::move(editor)));
         break;
     }
@@ -317,7 +320,8 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"kovSkills"_s,
                           QList<KovSkillAssignment>{{kov.id, second ? u"skl_2"_s : u"skl_1"_s,
                                                      QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)}});
-        w.panels->push(InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(w.app.app->makeKovSkillsModel(kov))));
+        w.panels->push(InspectorPanel::kovSkills(
+            kov, std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(kov))));
         break;
     case K::KovMemory:
         w.app.api->answer(u"kovMemory"_s,
@@ -325,7 +329,8 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
                                     {memoryRecord(u"mem_1"_s, second ? u"Likes coffee"_s : u"Likes tea"_s)},
                                     MemoryBudget::standard});
         w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        w.panels->push(InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(w.app.app->makeKovMemoryModel(kov))));
+        w.panels->push(InspectorPanel::kovMemory(
+            kov, std::shared_ptr<QObject>(w.app.app->session()->memory()->makeKovMemory(kov))));
         break;
     case K::RoutineDetail: {
         const Routine routine = routineOf(w, second);
@@ -432,7 +437,7 @@ void TestWindowPanels::eachPanelShowsItsContent_data()
     const QMetaEnum kinds = QMetaEnum::fromType<K>();
     for (int i = 0; i < kinds.keyCount(); ++i) {
         const K kind = K(kinds.value(i));
-        if (InspectorPanel::hasScreen(kind))
+        if (kind != K::None)
             QTest::newRow(kinds.key(i)) << kind << checks.value(kind).first << checks.value(kind).second;
     }
 }
@@ -773,8 +778,8 @@ void TestWindowPanels::aSkillSaveRunsOnWhenItsEditorCloses()
     stored.definition.expectedOutput = u"A plan by day"_s;
     w.app.api->answer(u"createSkill"_s, stored);
     w.app.api->hold(u"createSkill"_s);
-    std::shared_ptr<QObject> editor(
-        w.app.app->makeSkillEditor(SkillEditorModel::Mode::create(u"run_1"_s, u"prop_1"_s), stored.definition));
+    std::shared_ptr<QObject> editor(w.app.app->session()->skills()->makeEditor(
+        SkillEditorModel::Mode::create(u"run_1"_s, u"prop_1"_s), stored.definition));
     qobject_cast<SkillEditorModel *>(editor.get())->setReviewed(true);
     w.panels->push(InspectorPanel::skillEditor(u"u1"_s, false, std::move(editor)));
     QTRY_VERIFY(named(w.content(), u"saveSkillButton"_s) && named(w.content(), u"saveSkillButton"_s)->isEnabled());
@@ -951,8 +956,8 @@ void TestWindowPanels::skillActionsSitInTheActionBarMenu()
         skill.archivedAt = skill.createdAt;
     w.app.api->answer(u"skill"_s, skill);
     w.app.api->answer(u"skillRevision"_s, SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
-    w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name,
-                                               std::shared_ptr<QObject>(w.app.app->makeSkillDetail(skill))));
+    w.panels->push(InspectorPanel::skillDetail(
+        skill.id, skill.definition.name, std::shared_ptr<QObject>(w.app.app->session()->skills()->makeDetail(skill))));
     QTRY_VERIFY(named(w.content(), u"skillActionsButton"_s) &&
                 named(w.content(), u"skillActionsButton"_s)->isVisible());
     QCOMPARE(named(w.content(), u"archivedNotice"_s)->isVisible(), archived);
@@ -1472,8 +1477,9 @@ void TestWindowPanels::closingATaskPanelEndsItsLoad()
     show(w, kind, false);
     QTRY_VERIFY(named(w.content(), panel));
     QTRY_COMPARE(w.app.api->callCount(operation), 1);
-    TaskDetailModel *task = kind == K::Task ? w.app.app->taskDetail(u"task_1"_s) : nullptr;
-    TaskTreeModel *tree = kind == K::TaskTree ? w.app.app->taskTree(u"run_1"_s) : nullptr;
+    DelegationsModel *tasks = w.app.app->session()->delegation()->delegations();
+    TaskDetailModel *task = kind == K::Task ? tasks->detail(u"task_1"_s) : nullptr;
+    TaskTreeModel *tree = kind == K::TaskTree ? tasks->tree(u"run_1"_s) : nullptr;
     QVERIFY(task ? task->isLoading() : tree && tree->isLoading());
 
     w.panels->closeAll();
@@ -1490,7 +1496,7 @@ void TestWindowPanels::closingATaskPanelEndsItsLoad()
         QVERIFY(!tree->hasLoaded());
         QVERIFY(!tree->isLoading());
         // Nor does the account's list of delegated tasks take the tree's.
-        QVERIFY(w.app.app->delegations()->tasks().isEmpty());
+        QVERIFY(tasks->tasks().isEmpty());
     }
 }
 

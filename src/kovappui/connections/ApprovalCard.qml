@@ -11,9 +11,10 @@ import Kovs.Connections
 // the same, read from the account's one approvals store.
 //
 //   ApprovalCard {
-//       approvals: app.approvals      // the account's ApprovalsModel
+//       approvals: session.connections.approvals // the account's ApprovalsModel
 //       approvalId: "apr_1"
-//       app: app                      // gives the heading; null: "Approval needed"
+//       delegation: session.delegation           // gives the heading; null: "Approval needed"
+//       servers: session.mcp.connections         // name an MCP call's tool and bring its hints
 //       snapshotMode: false
 //   }
 Rectangle {
@@ -21,9 +22,10 @@ Rectangle {
 
     property ApprovalsModel approvals: null
     required property string approvalId
-    property AppModel app: null
-    // Without an app: who asks, and the servers that name an MCP call's tool.
+    property DelegationFeature delegation: null
+    // Without the account's delegation: who asks.
     property string askerName
+    // The account's MCP servers, which name an MCP call's tool and bring its hints.
     property McpConnectionsModel servers: null
     property bool snapshotMode: false
     readonly property ApprovalCardPresentation presentation: card
@@ -42,7 +44,7 @@ Rectangle {
 
         approvals: root.approvals
         approvalId: root.approvalId
-        app: root.app
+        delegation: root.delegation
         askerName: root.askerName
         servers: root.servers
     }

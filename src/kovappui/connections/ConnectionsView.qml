@@ -16,7 +16,8 @@ Item {
     property ConnectionsModel model
     // The account's MCP servers, shown below its GitHub accounts when present.
     property McpConnectionsModel mcp
-    property AppModel app
+    // The account's Kovs, which the MCP servers' tool chooser offers.
+    property KovListModel kovList
     property PanelRouter panels
     // Opened for MCP: the panel starts at the MCP servers.
     property bool focusMcp: false
@@ -309,7 +310,7 @@ Item {
                 Layout.fillWidth: true
                 visible: root.mcp !== null
                 model: root.mcp
-                app: root.app
+                kovList: root.kovList
                 panels: root.panels
                 snapshotMode: root.snapshotMode
                 onRevealed: item => {

@@ -12,7 +12,9 @@ import Kovs.Connections
 Item {
     id: root
 
-    property AppModel app
+    // The features that make the panel's own models; null where models made elsewhere are shown.
+    required property ConnectionsFeature feature
+    required property McpFeature mcp
     property PanelRouter panels
     // Models made elsewhere (scenes, tests), shown instead of the panel's own.
     property KovAccessModel access
@@ -27,8 +29,8 @@ Item {
     }
 
     Component.onCompleted: {
-        if (root.app && root.panels)
-            panelScreen.open(root.app, root.panels);
+        if (root.feature && root.panels)
+            panelScreen.open(root.feature, root.panels);
         else if (root.access || root.grants)
             panelScreen.show(root.access, root.grants, root.accounts, root.kovName);
     }
@@ -228,7 +230,7 @@ Item {
                 objectName: "kovMcpSections"
                 Layout.fillWidth: true
                 visible: !panelScreen.isAll
-                app: root.app
+                feature: root.mcp
                 panels: root.panels
                 grants: root.mcpGrants
                 kovName: root.kovName

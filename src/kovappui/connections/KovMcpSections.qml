@@ -11,7 +11,8 @@ import Kovs.Connections
 ColumnLayout {
     id: root
 
-    property AppModel app
+    // Makes the panel's own model; null where a model made elsewhere is shown.
+    required property McpFeature feature
     property PanelRouter panels
     // A model made and loaded elsewhere (scenes, tests), shown instead of the panel's own.
     property KovMcpGrantsModel grants
@@ -26,8 +27,8 @@ ColumnLayout {
     }
 
     Component.onCompleted: {
-        if (root.app && root.panels)
-            mcpScreen.open(root.app, root.panels);
+        if (root.feature && root.panels)
+            mcpScreen.open(root.feature, root.panels);
         else if (root.grants)
             mcpScreen.show(root.grants, root.kovName);
     }

@@ -14,7 +14,8 @@ ColumnLayout {
     id: root
 
     property McpConnectionsModel model
-    property AppModel app
+    // The account's Kovs, which the tool chooser offers.
+    property KovListModel kovList
     property PanelRouter panels
     property bool snapshotMode: false
     // The card of the connected servers, which the panel scrolls to when it opens on MCP.
@@ -29,7 +30,7 @@ ColumnLayout {
         id: screen
 
         model: root.model
-        app: root.app
+        kovList: root.kovList
         panels: root.panels
     }
 

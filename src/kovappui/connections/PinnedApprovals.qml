@@ -74,7 +74,8 @@ ScrollView {
                     Layout.fillWidth: true
                     approvals: root.app ? root.app.approvals : null
                     approvalId: row.approvalId
-                    app: root.app
+                    delegation: root.app && root.app.session ? root.app.session.delegation : null
+                    servers: root.app && root.app.session ? root.app.session.mcp.connections : null
                     snapshotMode: root.snapshotMode
                 }
             }

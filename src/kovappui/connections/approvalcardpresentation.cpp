@@ -1,10 +1,10 @@
 #include "approvalcardpresentation.h"
 
-#include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
 #include "connections/toolpresentation.h"
 #include "core/taskscope.h"
 #include "delegation/approvalheader.h"
+#include "delegation/delegationfeature.h"
 #include "mcp/mcpconnectionsmodel.h"
 
 #include <QLocale>
@@ -69,21 +69,16 @@ void ApprovalCardPresentation::setApprovalId(const QString &id)
     reread();
 }
 
-AppModel *ApprovalCardPresentation::app() const
+DelegationFeature *ApprovalCardPresentation::delegation() const
 {
-    return m_app;
+    return m_delegation;
 }
 
-void ApprovalCardPresentation::setApp(AppModel *app)
+void ApprovalCardPresentation::setDelegation(DelegationFeature *delegation)
 {
-    if (m_app == app)
+    if (m_delegation == delegation)
         return;
-    disconnect(m_toolsWatch);
-    m_app = app;
-    // A server's tool list arriving names the call and brings the tool's hints.
-    if (McpConnectionsModel *servers = m_app ? m_app->mcp() : nullptr)
-        m_toolsWatch =
-            connect(servers, &McpConnectionsModel::connectionsChanged, this, &ApprovalCardPresentation::changed);
+    m_delegation = delegation;
     Q_EMIT sourceChanged();
     Q_EMIT changed();
 }
@@ -106,16 +101,14 @@ void ApprovalCardPresentation::setServers(McpConnectionsModel *servers)
 {
     if (m_servers == servers)
         return;
+    disconnect(m_toolsWatch);
     m_servers = servers;
+    // A server's tool list arriving names the call and brings the tool's hints.
+    if (m_servers)
+        m_toolsWatch =
+            connect(m_servers, &McpConnectionsModel::connectionsChanged, this, &ApprovalCardPresentation::changed);
     Q_EMIT sourceChanged();
     Q_EMIT changed();
-}
-
-const McpConnectionsModel *ApprovalCardPresentation::heldServers() const
-{
-    if (m_app)
-        return m_app->mcp();
-    return m_servers;
 }
 
 void ApprovalCardPresentation::reread()
@@ -152,11 +145,11 @@ QString ApprovalCardPresentation::missingText() const
 
 QString ApprovalCardPresentation::headerTitle() const
 {
-    if (m_app && m_approval)
-        return m_app->approvalHeader(*m_approval).title;
+    if (m_delegation && m_approval)
+        return m_delegation->approvalHeader(*m_approval).title;
     if (m_approval && !m_askerName.isEmpty()) {
         std::optional<QString> toolTitle;
-        const McpConnectionsModel *servers = heldServers();
+        const McpConnectionsModel *servers = m_servers;
         if (isMcp() && servers)
             if (const std::optional<McpTool> tool = servers->tool(m_approval->connectionId, m_approval->tool))
                 toolTitle = tool->displayTitle();
@@ -167,8 +160,8 @@ QString ApprovalCardPresentation::headerTitle() const
 
 QString ApprovalCardPresentation::delegationNote() const
 {
-    if (m_app && m_approval)
-        return m_app->approvalHeader(*m_approval).delegationNote;
+    if (m_delegation && m_approval)
+        return m_delegation->approvalHeader(*m_approval).delegationNote;
     return {};
 }
 
@@ -455,7 +448,7 @@ std::optional<McpApprovalPresentation> ApprovalCardPresentation::mcp() const
     if (!m_approval || !McpToolName::isMcp(m_approval->tool))
         return std::nullopt;
     // The tool as the account holds it names the call and supplies the hints the approval lacks.
-    const McpConnectionsModel *servers = heldServers();
+    const McpConnectionsModel *servers = m_servers;
     return McpApprovalPresentation::make(
         *m_approval, servers ? servers->tool(m_approval->connectionId, m_approval->tool) : std::nullopt);
 }

@@ -20,13 +20,13 @@
 #include <optional>
 
 Q_MOC_INCLUDE("connections/approvalsmodel.h")
-Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("delegation/delegationfeature.h")
 Q_MOC_INCLUDE("mcp/mcpconnectionsmodel.h")
 
 namespace kov {
 
-class AppModel;
 class ApprovalsModel;
+class DelegationFeature;
 class McpConnectionsModel;
 
 class ApprovalCardPresentation : public QObject
@@ -36,10 +36,10 @@ class ApprovalCardPresentation : public QObject
 
     Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals WRITE setApprovals NOTIFY sourceChanged)
     Q_PROPERTY(QString approvalId READ approvalId WRITE setApprovalId NOTIFY sourceChanged)
-    // Gives the heading; none: "Approval needed".
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY sourceChanged)
-    // Without an app (still scenes): who asks, and the servers whose tools name an MCP call; an empty name
-    // keeps "Approval needed".
+    // Gives the heading (who asks, the delegated task); none: "Approval needed".
+    Q_PROPERTY(kov::DelegationFeature *delegation READ delegation WRITE setDelegation NOTIFY sourceChanged)
+    // Without the account's delegation (still scenes): who asks, and an empty name keeps "Approval needed".
+    // The account's servers, whose tools name an MCP call and bring its hints.
     Q_PROPERTY(QString askerName READ askerName WRITE setAskerName NOTIFY sourceChanged)
     Q_PROPERTY(kov::McpConnectionsModel *servers READ servers WRITE setServers NOTIFY sourceChanged)
 
@@ -140,8 +140,8 @@ public:
     void setApprovals(ApprovalsModel *approvals);
     QString approvalId() const { return m_approvalId; }
     void setApprovalId(const QString &id);
-    AppModel *app() const;
-    void setApp(AppModel *app);
+    DelegationFeature *delegation() const;
+    void setDelegation(DelegationFeature *delegation);
     QString askerName() const { return m_askerName; }
     void setAskerName(const QString &name);
     McpConnectionsModel *servers() const;
@@ -257,12 +257,10 @@ private:
     std::optional<ApprovalPhase> currentPhase() const;
     void setEditing(bool value);
     std::optional<McpApprovalPresentation> mcp() const;
-    // The app's servers, else the ones handed in.
-    const McpConnectionsModel *heldServers() const;
     void settleMcp(bool tookEffect);
 
     QPointer<ApprovalsModel> m_approvals;
-    QPointer<AppModel> m_app;
+    QPointer<DelegationFeature> m_delegation;
     QString m_askerName;
     QPointer<McpConnectionsModel> m_servers;
     QString m_approvalId;

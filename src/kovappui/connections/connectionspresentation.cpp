@@ -1,6 +1,5 @@
 #include "connectionspresentation.h"
 
-#include "app/appmodel.h"
 #include "connections/connectiontexts.h"
 #include "core/taskscope.h"
 #include "mcp/mcptexts.h"
@@ -329,15 +328,13 @@ KovAccessSummary::~KovAccessSummary()
         m_access->deleteLater();
 }
 
-void KovAccessSummary::open(AppModel *app, const QString &kovId)
+void KovAccessSummary::open(ConnectionsFeature *feature, const QString &kovId)
 {
-    if (!app || kovId.isEmpty())
+    if (!feature || kovId.isEmpty())
         return;
     Kov kov;
     kov.id = kovId;
-    KovAccessModel *access = app->makeKovAccessModel(kov);
-    if (!access)
-        return;
+    KovAccessModel *access = feature->makeKovAccess(kov);
     show(access);
     m_ownsModel = true;
     access->startLoad();
@@ -388,15 +385,15 @@ KovConnectionsScreen::~KovConnectionsScreen()
                                    [](const KovGrantsModel &grants) { return grants.isSavingAny(); });
 }
 
-void KovConnectionsScreen::open(AppModel *app, PanelRouter *panels)
+void KovConnectionsScreen::open(ConnectionsFeature *feature, PanelRouter *panels)
 {
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
-    if (!app || !shown || !shown->kov())
+    if (!feature || !shown || !shown->kov())
         return;
     const Kov kov = *shown->kov();
-    KovAccessModel *access = app->makeKovAccessModel(kov);
-    KovGrantsModel *grants = app->makeKovGrantsModel(kov);
-    show(access, grants, app->connections(), kov.name);
+    KovAccessModel *access = feature->makeKovAccess(kov);
+    KovGrantsModel *grants = feature->makeKovGrants(kov);
+    show(access, grants, feature->connections(), kov.name);
     m_ownsModels = true;
     load();
 }

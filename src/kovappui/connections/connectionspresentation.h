@@ -23,7 +23,6 @@
 
 namespace kov {
 
-class AppModel;
 class PanelRouter;
 
 namespace ConnectionTexts {
@@ -260,7 +259,6 @@ class KovAccessSummary : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/appmodel.h")
     // Panel kind (as a number) -> the row's value; a kind without a value is absent.
     Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
 
@@ -269,7 +267,7 @@ public:
     ~KovAccessSummary() override;
 
     // Makes and loads the access model of the Kov with `kovId`; nothing for an empty id (a new Kov).
-    Q_INVOKABLE void open(kov::AppModel *app, const QString &kovId);
+    Q_INVOKABLE void open(kov::ConnectionsFeature *feature, const QString &kovId);
     // The same over a model made elsewhere; not owned.
     void show(KovAccessModel *access);
     KovAccessModel *access() const { return m_access; }
@@ -291,7 +289,6 @@ class KovConnectionsScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/appmodel.h")
     Q_MOC_INCLUDE("theme/panelrouter.h")
     Q_PROPERTY(kov::KovAccessModel *access READ access NOTIFY modelsChanged)
     Q_PROPERTY(kov::KovGrantsModel *grants READ grants NOTIFY modelsChanged)
@@ -336,7 +333,7 @@ public:
     ~KovConnectionsScreen() override;
 
     // Makes the panel's own models for the Kov of the router's shown panel, and loads them.
-    Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
+    Q_INVOKABLE void open(kov::ConnectionsFeature *feature, kov::PanelRouter *panels);
     // The same over models made elsewhere (scenes, tests); the screen does not own them.
     Q_INVOKABLE void show(kov::KovAccessModel *access, kov::KovGrantsModel *grants, kov::ConnectionsModel *accounts,
                           const QString &kovName);

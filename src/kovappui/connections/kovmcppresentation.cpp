@@ -1,7 +1,7 @@
 #include "kovmcppresentation.h"
 
-#include "app/appmodel.h"
 #include "core/taskscope.h"
+#include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
 #include "theme/panelmodels.h"
 #include "theme/panelrouter.h"
@@ -78,13 +78,13 @@ KovMcpScreen::~KovMcpScreen()
                                           [](const KovMcpGrantsModel &grants) { return !grants.saving().isEmpty(); });
 }
 
-void KovMcpScreen::open(AppModel *app, PanelRouter *panels)
+void KovMcpScreen::open(McpFeature *feature, PanelRouter *panels)
 {
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
-    if (!app || !shown || !shown->kov())
+    if (!feature || !shown || !shown->kov())
         return;
     const Kov kov = *shown->kov();
-    KovMcpGrantsModel *grants = app->makeKovMcpGrantsModel(kov);
+    KovMcpGrantsModel *grants = feature->makeKovGrants(kov);
     if (!grants)
         return;
     show(grants, kov.name);

@@ -16,7 +16,7 @@
 
 namespace kov {
 
-class AppModel;
+class McpFeature;
 class PanelRouter;
 
 // One server's section, as the panel draws it.
@@ -74,7 +74,7 @@ class KovMcpScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("mcp/mcpfeature.h")
     Q_MOC_INCLUDE("theme/panelrouter.h")
     Q_PROPERTY(kov::KovMcpGrantsModel *grants READ grants NOTIFY modelsChanged)
     Q_PROPERTY(QString kovName READ kovName NOTIFY modelsChanged)
@@ -101,7 +101,7 @@ public:
     ~KovMcpScreen() override;
 
     // Makes the grants model of the Kov of the router's shown panel, and loads it.
-    Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
+    Q_INVOKABLE void open(kov::McpFeature *feature, kov::PanelRouter *panels);
     // The same over a model made elsewhere (scenes, tests); the screen does not own it.
     Q_INVOKABLE void show(kov::KovMcpGrantsModel *grants, const QString &kovName);
 

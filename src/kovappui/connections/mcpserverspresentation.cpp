@@ -1,6 +1,5 @@
 #include "mcpserverspresentation.h"
 
-#include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connectionspresentation.h"
 #include "core/taskscope.h"
@@ -175,9 +174,9 @@ void McpServersScreen::setModel(McpConnectionsModel *model)
     refreshRows();
 }
 
-AppModel *McpServersScreen::app() const
+KovListModel *McpServersScreen::kovList() const
 {
-    return m_app;
+    return m_kovList;
 }
 
 PanelRouter *McpServersScreen::panels() const
@@ -185,11 +184,11 @@ PanelRouter *McpServersScreen::panels() const
     return m_panels;
 }
 
-void McpServersScreen::setApp(AppModel *app)
+void McpServersScreen::setKovList(KovListModel *list)
 {
-    if (m_app == app)
+    if (m_kovList == list)
         return;
-    m_app = app;
+    m_kovList = list;
     Q_EMIT kovsChanged();
 }
 
@@ -315,7 +314,7 @@ QString McpServersScreen::disconnectMessage() const
 
 QList<Kov> McpServersScreen::kovs() const
 {
-    KovListModel *list = m_app ? m_app->kovList() : nullptr;
+    KovListModel *list = m_kovList;
     return list ? list->activeKovs() : QList<Kov>();
 }
 

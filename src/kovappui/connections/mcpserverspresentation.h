@@ -20,7 +20,7 @@
 
 namespace kov {
 
-class AppModel;
+class KovListModel;
 class PanelRouter;
 
 // What a directory entry offers, for QML. Upper case: QML reads no lower-case enumerator.
@@ -197,11 +197,11 @@ class McpServersScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("app/kovlistmodel.h")
     Q_MOC_INCLUDE("theme/panelrouter.h")
     Q_PROPERTY(kov::McpConnectionsModel *model READ model WRITE setModel NOTIFY modelChanged)
     // The Kovs the tool chooser offers, and where it opens them.
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY kovsChanged)
+    Q_PROPERTY(kov::KovListModel *kovList READ kovList WRITE setKovList NOTIFY kovsChanged)
     Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY kovsChanged)
     Q_PROPERTY(kov::McpServerRowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(kov::DirectoryEntryListModel *featured READ featured CONSTANT)
@@ -238,8 +238,8 @@ public:
 
     McpConnectionsModel *model() const { return m_model; }
     void setModel(McpConnectionsModel *model);
-    AppModel *app() const;
-    void setApp(AppModel *app);
+    KovListModel *kovList() const;
+    void setKovList(KovListModel *list);
     PanelRouter *panels() const;
     void setPanels(PanelRouter *panels);
     McpServerRowListModel *rows() const { return m_rows; }
@@ -317,7 +317,7 @@ private:
     QList<Kov> kovs() const;
 
     QPointer<McpConnectionsModel> m_model;
-    QPointer<AppModel> m_app;
+    QPointer<KovListModel> m_kovList;
     QPointer<PanelRouter> m_panels;
     McpServerRowListModel *m_rows;       // a child
     DirectoryEntryListModel *m_featured; // a child

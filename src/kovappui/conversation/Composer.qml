@@ -152,8 +152,6 @@ ColumnLayout {
         // qmllint disable unqualified
         AccountMenuItem {
             objectName: "scheduleEntry"
-            visible: WindowPresentation.opens(InspectorPanel.RoutineForm)
-            height: visible ? implicitHeight : 0
             text: root.presentation.scheduleTitle
             symbol: "clock"
             enabled: root.presentation.canSchedule

@@ -143,7 +143,8 @@ ColumnLayout {
                     Layout.fillWidth: true
                     approvals: root.app ? root.app.approvals : null
                     approvalId: approvalCard.itemId
-                    app: root.app
+                    delegation: root.app && root.app.session ? root.app.session.delegation : null
+                    servers: root.app && root.app.session ? root.app.session.mcp.connections : null
                     snapshotMode: root.snapshotMode
                 }
             }

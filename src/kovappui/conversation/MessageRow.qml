@@ -141,7 +141,7 @@ Item {
 
             MetaButton {
                 objectName: "scheduleButton"
-                visible: root.row.canSchedule && root.offersActions && WindowPresentation.offers(InspectorPanel.RoutineForm, root.inWindow)
+                visible: root.row.canSchedule && root.offersActions
                 text: root.row.scheduleText
                 hint: root.row.scheduleHint
                 onClicked: root.scheduleRequested()
@@ -149,7 +149,7 @@ Item {
 
             MetaButton {
                 objectName: "saveAsSkillButton"
-                visible: root.row.canSaveAsSkill && root.offersActions && WindowPresentation.offers(InspectorPanel.SkillEditor, root.inWindow)
+                visible: root.row.canSaveAsSkill && root.offersActions
                 text: root.row.saveAsSkillText
                 hint: root.row.saveAsSkillHint
                 onClicked: root.saveAsSkillRequested()
@@ -157,7 +157,7 @@ Item {
 
             MetaButton {
                 objectName: "showContextButton"
-                visible: root.row.canShowContext && root.offersActions && WindowPresentation.offers(InspectorPanel.Context, root.inWindow)
+                visible: root.row.canShowContext && root.offersActions
                 text: root.row.showContextText
                 hint: root.row.showContextHint
                 onClicked: root.showContextRequested()

@@ -259,15 +259,7 @@ Rectangle {
                 objectName: "reviewSkillButton"
                 visible: !column.isMemory
                 text: card.reviewText
-                enabled: WindowPresentation.offers(InspectorPanel.SkillEditor, root.inWindow)
-                Accessible.description: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor, root.inWindow)
                 onClicked: root.reviewSkillRequested()
-            }
-
-            CaptionText {
-                objectName: "reviewSkillUnavailable"
-                visible: reviewButton.visible && !reviewButton.enabled
-                text: WindowPresentation.unavailableReason(InspectorPanel.SkillEditor, root.inWindow)
             }
             // qmllint enable unqualified
 
@@ -360,7 +352,7 @@ Rectangle {
             // qmllint disable unqualified
             MetaButton {
                 objectName: "openConnectionsButton"
-                visible: card.issuePointsToConnections && !root.snapshotMode && WindowPresentation.offers(InspectorPanel.Connections, root.inWindow)
+                visible: card.issuePointsToConnections && !root.snapshotMode
                 text: card.openConnectionsText
                 tint: Theme.emberText
                 monospaced: false

@@ -325,8 +325,7 @@ void ConversationScreen::openRoutines()
 
 void ConversationScreen::schedule(const QString &text)
 {
-    // A model is made only for a panel the window can show.
-    if (!m_panels || !m_app || !m_kov || !InspectorPanel::hasScreen(InspectorPanel::Kind::RoutineForm))
+    if (!m_panels || !m_app || !m_kov)
         return;
     std::shared_ptr<QObject> form(m_app->makeRoutineForm(*m_kov, text));
     m_panels->show(InspectorPanel::routineForm(m_kov->id, newRequestId(), false, std::move(form)));
@@ -334,7 +333,7 @@ void ConversationScreen::schedule(const QString &text)
 
 void ConversationScreen::saveAsSkill(const QString &messageId)
 {
-    if (!m_panels || !m_app || !m_conversation || !InspectorPanel::hasScreen(InspectorPanel::Kind::SkillEditor))
+    if (!m_panels || !m_app || !m_conversation)
         return;
     const ChatMessage *message = m_conversation->transcript()->message(messageId);
     if (!message)
@@ -345,7 +344,7 @@ void ConversationScreen::saveAsSkill(const QString &messageId)
 
 void ConversationScreen::showContext(const QString &runId)
 {
-    if (runId.isEmpty() || !m_panels || !m_app || !m_kov || !InspectorPanel::hasScreen(InspectorPanel::Kind::Context))
+    if (runId.isEmpty() || !m_panels || !m_app || !m_kov)
         return;
     std::shared_ptr<QObject> model(m_app->makeRunContextModel(runId, *m_kov));
     m_panels->show(InspectorPanel::context(m_kov->id, newRequestId(), std::move(model)));

@@ -80,8 +80,8 @@ ColumnLayout {
 
             objectName: "delegationCard"
             Layout.fillWidth: true
-            hint: WindowPresentation.offers(InspectorPanel.Task, root.inWindow) ? block.openHint : WindowPresentation.unavailableReason(InspectorPanel.Task, root.inWindow)
-            enabled: !root.snapshotMode && WindowPresentation.offers(InspectorPanel.Task, root.inWindow)
+            hint: block.openHint
+            enabled: !root.snapshotMode
             onClicked: root.openTaskRequested(card.taskId)
         }
         // qmllint enable unqualified
@@ -92,7 +92,7 @@ ColumnLayout {
         id: tree
 
         objectName: "taskTreeButton"
-        visible: block.runId.length > 0 && WindowPresentation.offers(InspectorPanel.TaskTree, root.inWindow)
+        visible: block.runId.length > 0
         enabled: !root.snapshotMode
         leftPadding: Theme.secondaryPaddingH
         rightPadding: Theme.secondaryPaddingH

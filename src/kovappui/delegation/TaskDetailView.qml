@@ -13,7 +13,11 @@ import Kovs.Delegation
 Item {
     id: root
 
-    property AppModel app
+    required property DelegationFeature feature
+    // The account's approvals, which the task's cards decide.
+    required property ApprovalsModel approvals
+    // The account's MCP servers, which name the cards' MCP calls.
+    required property McpConnectionsModel servers
     property PanelRouter panels
     // A task made elsewhere (scenes, tests), shown instead of the panel's own.
     property TaskDetailModel model
@@ -25,8 +29,8 @@ Item {
     }
 
     Component.onCompleted: {
-        if (root.app && root.panels)
-            panelScreen.open(root.app, root.panels);
+        if (root.feature && root.panels)
+            panelScreen.open(root.feature, root.approvals, root.panels);
         else if (root.model)
             panelScreen.show(root.model);
     }
@@ -166,9 +170,10 @@ Item {
 
                         objectName: "taskApprovalCard"
                         Layout.fillWidth: true
-                        approvals: root.app ? root.app.approvals : null
+                        approvals: root.approvals
                         approvalId: text
-                        app: root.app
+                        delegation: root.feature
+                        servers: root.servers
                         snapshotMode: root.snapshotMode
                     }
                 }

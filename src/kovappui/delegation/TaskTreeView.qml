@@ -12,7 +12,7 @@ import Kovs.Delegation
 Item {
     id: root
 
-    property AppModel app
+    required property DelegationFeature feature
     property PanelRouter panels
     // A tree made elsewhere (scenes, tests), shown instead of the panel's own.
     property TaskTreeModel model
@@ -23,8 +23,8 @@ Item {
     }
 
     Component.onCompleted: {
-        if (root.app && root.panels)
-            panelScreen.open(root.app, root.panels);
+        if (root.feature && root.panels)
+            panelScreen.open(root.feature, root.panels);
         else if (root.model)
             panelScreen.show(root.model);
     }

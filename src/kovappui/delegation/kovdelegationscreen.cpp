@@ -1,6 +1,6 @@
 #include "kovdelegationscreen.h"
 
-#include "app/appmodel.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/kovdelegationmodel.h"
 #include "theme/panelrouter.h"
 
@@ -49,12 +49,12 @@ KovDelegationModel *KovDelegationScreen::model() const
     return m_model;
 }
 
-void KovDelegationScreen::open(AppModel *app, PanelRouter *panels)
+void KovDelegationScreen::open(DelegationFeature *feature, PanelRouter *panels)
 {
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
-    if (!app || !shown || shown->kind() != InspectorPanel::Kind::KovDelegation || !shown->kov())
+    if (!feature || !shown || shown->kind() != InspectorPanel::Kind::KovDelegation || !shown->kov())
         return;
-    KovDelegationModel *model = app->makeKovDelegationModel(*shown->kov());
+    KovDelegationModel *model = feature->makeKovDelegation(*shown->kov());
     if (!model)
         return;
     show(model, shown->kov()->name);

@@ -13,13 +13,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("delegation/delegationfeature.h")
 Q_MOC_INCLUDE("delegation/kovdelegationmodel.h")
 Q_MOC_INCLUDE("theme/panelrouter.h")
 
 namespace kov {
 
-class AppModel;
+class DelegationFeature;
 class KovDelegationModel;
 class PanelRouter;
 
@@ -81,7 +81,7 @@ public:
     ~KovDelegationScreen() override;
 
     // Makes and loads the settings of the shown panel's Kov; the panel owns them.
-    Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
+    Q_INVOKABLE void open(kov::DelegationFeature *feature, kov::PanelRouter *panels);
     // A model made elsewhere (scenes, tests), not owned.
     Q_INVOKABLE void show(kov::KovDelegationModel *model, const QString &kovName);
 

@@ -1,9 +1,10 @@
 #include "taskdetailscreen.h"
 
-#include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
 #include "connections/toolpresentation.h"
 #include "core/taskscope.h"
+#include "delegation/delegationfeature.h"
+#include "delegation/delegationsmodel.h"
 #include "delegation/taskdetailmodel.h"
 #include "delegationblockpresentation.h"
 #include "theme/panelrouter.h"
@@ -77,12 +78,12 @@ TaskDetailModel *TaskDetailScreen::model() const
     return m_model;
 }
 
-void TaskDetailScreen::open(AppModel *app, PanelRouter *panels)
+void TaskDetailScreen::open(DelegationFeature *feature, ApprovalsModel *approvals, PanelRouter *panels)
 {
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
-    if (!app || !shown || shown->kind() != InspectorPanel::Kind::Task)
+    if (!feature || !shown || shown->kind() != InspectorPanel::Kind::Task)
         return;
-    TaskDetailModel *detail = app->taskDetail(shown->key());
+    TaskDetailModel *detail = feature->delegations()->detail(shown->key());
     if (!detail)
         return;
     show(detail);
@@ -96,7 +97,7 @@ void TaskDetailScreen::open(AppModel *app, PanelRouter *panels)
                 co_return;
             if (approvals)
                 co_await approvals->load();
-        }(detail, app->approvals(), m_tasks.token()));
+        }(detail, approvals, m_tasks.token()));
 }
 
 void TaskDetailScreen::reload()

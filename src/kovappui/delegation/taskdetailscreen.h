@@ -19,14 +19,15 @@
 
 #include <optional>
 
-Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("delegation/delegationfeature.h")
 Q_MOC_INCLUDE("delegation/taskdetailmodel.h")
 Q_MOC_INCLUDE("theme/panelrouter.h")
 Q_MOC_INCLUDE("theme/textlist.h")
 
 namespace kov {
 
-class AppModel;
+class ApprovalsModel;
+class DelegationFeature;
 class PanelRouter;
 class TaskDetailModel;
 class TextListModel;
@@ -169,7 +170,7 @@ public:
     ~TaskDetailScreen() override;
 
     // The shown task panel's task, loaded (its pending approvals with it).
-    Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
+    Q_INVOKABLE void open(kov::DelegationFeature *feature, kov::ApprovalsModel *approvals, kov::PanelRouter *panels);
     // A model made elsewhere (scenes, tests), shown as it is.
     Q_INVOKABLE void show(kov::TaskDetailModel *model);
     // The refresh key: the task again, with its files' names and newest messages (not the approvals).

@@ -1,6 +1,6 @@
 #include "tasktreescreen.h"
 
-#include "app/appmodel.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/tasktreemodel.h"
 #include "delegationblockpresentation.h"
@@ -68,19 +68,19 @@ TaskTreeModel *TaskTreeScreen::model() const
     return m_model;
 }
 
-void TaskTreeScreen::open(AppModel *app, PanelRouter *panels)
+void TaskTreeScreen::open(DelegationFeature *feature, PanelRouter *panels)
 {
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
-    if (!app || !shown || shown->kind() != InspectorPanel::Kind::TaskTree)
+    if (!feature || !shown || shown->kind() != InspectorPanel::Kind::TaskTree)
         return;
-    TaskTreeModel *tree = app->taskTree(shown->key());
+    DelegationsModel *tasks = feature->delegations();
+    TaskTreeModel *tree = tasks->tree(shown->key());
     if (!tree)
         return;
     show(tree, panels, shown->kovId());
     // Loads the tree and keeps its tasks for the account's cards too. The load is this panel's: closing the
     // panel ends it.
-    if (DelegationsModel *tasks = app->delegations())
-        m_tasks.spawn(tasks->loadTree(shown->key(), m_tasks.token()));
+    m_tasks.spawn(tasks->loadTree(shown->key(), m_tasks.token()));
 }
 
 void TaskTreeScreen::show(TaskTreeModel *model, PanelRouter *panels, const QString &kovId)

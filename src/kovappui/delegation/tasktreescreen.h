@@ -14,13 +14,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("delegation/delegationfeature.h")
 Q_MOC_INCLUDE("delegation/tasktreemodel.h")
 Q_MOC_INCLUDE("theme/panelrouter.h")
 
 namespace kov {
 
-class AppModel;
+class DelegationFeature;
 class PanelRouter;
 class TaskTreeModel;
 struct TaskTreeNode;
@@ -101,7 +101,7 @@ public:
     ~TaskTreeScreen() override;
 
     // The tree of the shown task-tree panel's run, loaded and merged into the account's delegated tasks.
-    Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
+    Q_INVOKABLE void open(kov::DelegationFeature *feature, kov::PanelRouter *panels);
     // A tree made elsewhere (scenes, tests), shown as it is; `panels` opens its tasks.
     Q_INVOKABLE void show(kov::TaskTreeModel *model, kov::PanelRouter *panels = nullptr, const QString &kovId = {});
 

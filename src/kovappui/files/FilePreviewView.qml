@@ -11,10 +11,10 @@ import Kovs.Files
 Item {
     id: root
 
-    // The panel's preview model. The panel host gives the app and router instead, and the screen makes its
+    // The panel's preview model. The panel host gives the feature and router instead, and the screen makes its
     // own model from the shown panel's request.
     property FilePreviewModel model
-    property AppModel app
+    required property FilesFeature feature
     property PanelRouter panels
 
     FilePreviewScreen {
@@ -24,8 +24,8 @@ Item {
     }
 
     Component.onCompleted: {
-        if (!root.model && root.app)
-            screen.open(root.app, root.panels);
+        if (!root.model && root.feature)
+            screen.open(root.feature, root.panels);
         screen.load();
     }
 

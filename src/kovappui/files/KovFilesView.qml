@@ -10,11 +10,11 @@ import Kovs.Files
 Item {
     id: root
 
-    // The panel's access model, and the Kov's name. The panel host gives the app and the router instead,
+    // The panel's access model, and the Kov's name. The panel host gives the feature and the router instead,
     // and the screen makes its own model for the shown panel's Kov.
     property KovFilesModel model
     property string kovName
-    property AppModel app
+    required property FilesFeature feature
     property PanelRouter panels
 
     KovFilesScreen {
@@ -25,8 +25,8 @@ Item {
     }
 
     Component.onCompleted: {
-        if (!root.model && root.app)
-            screen.open(root.app, root.panels);
+        if (!root.model && root.feature)
+            screen.open(root.feature, root.panels);
         screen.load();
     }
 

@@ -1,10 +1,10 @@
 #include "filespresentation.h"
 
-#include "app/appmodel.h"
 #include "filereveal.h"
 #include "files/fileexport.h"
 #include "files/filepreviewmodel.h"
 #include "files/filesafety.h"
+#include "files/filesfeature.h"
 #include "files/filesmodel.h"
 #include "files/filetypes.h"
 #include "files/kovfilesmodel.h"
@@ -416,13 +416,13 @@ void FilePreviewScreen::setModel(FilePreviewModel *model)
     Q_EMIT stateChanged();
 }
 
-void FilePreviewScreen::open(AppModel *app, PanelRouter *panels)
+void FilePreviewScreen::open(FilesFeature *feature, PanelRouter *panels)
 {
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
-    if (!app || !shown || !shown->previewRequest())
+    if (!feature || !shown || !shown->previewRequest())
         return;
     const FilePreviewRequest request = *shown->previewRequest();
-    setModel(app->makePreviewModel(request.fileId, request.name, request.mediaType));
+    setModel(feature->makePreview(request.fileId, request.name, request.mediaType));
     m_ownsModel = true;
 }
 
@@ -567,13 +567,13 @@ void KovFilesScreen::setModel(KovFilesModel *model)
     Q_EMIT modelChanged();
 }
 
-void KovFilesScreen::open(AppModel *app, PanelRouter *panels)
+void KovFilesScreen::open(FilesFeature *feature, PanelRouter *panels)
 {
     const std::optional<InspectorPanel> shown = panels ? panels->current() : std::nullopt;
-    if (!app || !shown || !shown->kov())
+    if (!feature || !shown || !shown->kov())
         return;
     setKovName(shown->kov()->name);
-    setModel(app->makeKovFilesModel(*shown->kov()));
+    setModel(feature->makeKovFiles(*shown->kov()));
     m_ownsModel = true;
 }
 

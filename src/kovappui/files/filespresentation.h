@@ -25,7 +25,7 @@
 
 namespace kov {
 
-class AppModel;
+class FilesFeature;
 class FileReveal;
 class PanelRouter;
 
@@ -242,7 +242,7 @@ class FilePreviewScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("files/filesfeature.h")
     Q_MOC_INCLUDE("files/filepreviewmodel.h")
     Q_MOC_INCLUDE("theme/panelrouter.h")
     Q_PROPERTY(kov::FilePreviewModel *model READ model WRITE setModel NOTIFY modelChanged)
@@ -276,7 +276,7 @@ public:
     FilePreviewModel *model() const { return m_model; }
     void setModel(FilePreviewModel *model);
     // Makes the panel's own model for the request of the router's shown panel.
-    Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
+    Q_INVOKABLE void open(kov::FilesFeature *feature, kov::PanelRouter *panels);
     // Tests give their own; the desktop's otherwise.
     void setReveal(std::shared_ptr<FileReveal> reveal);
 
@@ -329,7 +329,7 @@ class KovFilesScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("files/filesfeature.h")
     Q_MOC_INCLUDE("files/kovfilesmodel.h")
     Q_MOC_INCLUDE("theme/panelrouter.h")
     Q_PROPERTY(kov::KovFilesModel *model READ model WRITE setModel NOTIFY modelChanged)
@@ -362,7 +362,7 @@ public:
     KovFilesModel *model() const { return m_model; }
     void setModel(KovFilesModel *model);
     // Makes the panel's own model for the Kov of the router's shown panel.
-    Q_INVOKABLE void open(kov::AppModel *app, kov::PanelRouter *panels);
+    Q_INVOKABLE void open(kov::FilesFeature *feature, kov::PanelRouter *panels);
     QString kovName() const { return m_kovName; }
     void setKovName(const QString &name);
     FileRowListModel *rows() const { return m_rows; }

@@ -114,52 +114,30 @@ Item {
             onTriggered: root.window.panels.showSettings()
         }
 
-        AccountMenuItem {
-            objectName: "activityEntry"
-            visible: root.window !== null && root.window.offersActivity
-            height: visible ? implicitHeight : 0
-            text: MainWindowPresentation.activityEntry
-            symbol: AccountPanelEntries.activitySymbol
-            badge: root.window ? root.window.accountBadgeCount : 0
-            // qmllint disable unqualified
-            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Activity)
-            // qmllint enable unqualified
-        }
+        // The account's panels, one entry per row of the table, under Settings.
+        Instantiator {
+            model: AccountPanelEntries.entries
 
-        AccountMenuItem {
-            objectName: "filesEntry"
-            text: AccountPanelEntries.files
-            symbol: AccountPanelEntries.filesSymbol
-            // qmllint disable unqualified
-            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Files)
-            // qmllint enable unqualified
-        }
+            delegate: AccountMenuItem {
+                id: entry
 
-        AccountMenuItem {
-            objectName: "skillsEntry"
-            text: AccountPanelEntries.skills
-            symbol: AccountPanelEntries.skillsSymbol
-            // qmllint disable unqualified
-            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Skills)
-            // qmllint enable unqualified
-        }
+                required property int kind
+                required property string name
+                required property string title
+                required property bool countsActivity
+                required symbol
 
-        AccountMenuItem {
-            objectName: "usageEntry"
-            text: AccountPanelEntries.usage
-            symbol: AccountPanelEntries.usageSymbol
-            // qmllint disable unqualified
-            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Usage)
-            // qmllint enable unqualified
-        }
+                objectName: entry.name
+                text: entry.title
+                // The footer's window, from inside the entry's component.
+                // qmllint disable unqualified
+                badge: entry.countsActivity && root.window ? root.window.accountBadgeCount : 0
+                onTriggered: root.window.panels.showAccountPanel(entry.kind)
+                // qmllint enable unqualified
+            }
 
-        AccountMenuItem {
-            objectName: "connectionsEntry"
-            text: AccountPanelEntries.connections
-            symbol: AccountPanelEntries.connectionsSymbol
-            // qmllint disable unqualified
-            onTriggered: root.window.panels.showAccountPanel(InspectorPanel.Connections)
-            // qmllint enable unqualified
+            onObjectAdded: (index, object) => menu.insertItem(index + 1, object as AccountMenuItem)
+            onObjectRemoved: (index, object) => menu.removeItem(object as AccountMenuItem)
         }
 
         AccountMenuSeparator {

@@ -21,7 +21,7 @@ Item {
 
     Component.onCompleted: {
         if (root.editor && !root.editor.isCreate && root.window)
-            accessSummary.open(root.window.app, root.window.panels.currentKovId);
+            accessSummary.open(root.window.app.session ? root.window.app.session.connections : null, root.window.panels.currentKovId);
     }
 
     Shortcut {
@@ -159,7 +159,6 @@ Item {
                             text: modelData.title
                             // The current setting, for the rows of the Kov's access.
                             value: accessSummary.values[modelData.kind] ?? ""
-                            enabled: modelData.enabled
                             onClicked: root.window.openKovPanel(rowButton.modelData.kind)
                         }
                     }

@@ -24,8 +24,6 @@ KeyboardMenu {
     // qmllint disable unqualified
     AccountMenuItem {
         objectName: "routinesEntry"
-        visible: WindowPresentation.opens(InspectorPanel.Routines)
-        height: visible ? implicitHeight : 0
         text: MainWindowPresentation.routines
         symbol: "clock"
         onTriggered: root.window.openKovPanel(InspectorPanel.Routines)

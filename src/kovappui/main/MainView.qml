@@ -11,6 +11,8 @@ Rectangle {
     id: root
 
     required property AppModel app
+    // The signed-in account's features, which the panel host hands each view; null while signed out.
+    readonly property AccountSession session: root.app ? root.app.session : null
     // The side panels of this window.
     readonly property PanelRouter panels: window.panels
     readonly property MainWindowModel window: windowModel
@@ -376,10 +378,10 @@ Rectangle {
                         AccountSettingsView {
                             objectName: "settingsPanel"
                             anchors.fill: parent
-                            methods: root.app.signInMethods
+                            methods: root.session ? root.session.signInMethods : null
                             push: root.app.push
                             display: root.app.display
-                            budget: root.app.budget
+                            budget: root.session ? root.session.schedule.budget : null
                         }
                     }
 
@@ -405,7 +407,7 @@ Rectangle {
                         FilesView {
                             objectName: "filesPanel"
                             anchors.fill: parent
-                            files: root.app.files
+                            files: root.session ? root.session.files.library : null
                             panels: windowModel.panels
                         }
                     }
@@ -416,7 +418,7 @@ Rectangle {
                         FileDetailView {
                             objectName: "fileDetailPanel"
                             anchors.fill: parent
-                            files: root.app.files
+                            files: root.session ? root.session.files.library : null
                             panels: windowModel.panels
                         }
                     }
@@ -427,7 +429,7 @@ Rectangle {
                         FilePreviewView {
                             objectName: "filePreviewPanel"
                             anchors.fill: parent
-                            app: root.app
+                            feature: root.session ? root.session.files : null
                             panels: windowModel.panels
                         }
                     }
@@ -438,7 +440,7 @@ Rectangle {
                         KovFilesView {
                             objectName: "kovFilesPanel"
                             anchors.fill: parent
-                            app: root.app
+                            feature: root.session ? root.session.files : null
                             panels: windowModel.panels
                         }
                     }
@@ -449,8 +451,8 @@ Rectangle {
                         UsageView {
                             objectName: "usagePanel"
                             anchors.fill: parent
-                            model: root.app.usage
-                            catalog: root.app.modelCatalog
+                            model: root.session ? root.session.usage.usage : null
+                            catalog: root.session ? root.session.modelChoice.catalog : null
                         }
                     }
 
@@ -476,7 +478,7 @@ Rectangle {
                         SkillsView {
                             objectName: "skillsPanel"
                             anchors.fill: parent
-                            app: root.app
+                            feature: root.session ? root.session.skills : null
                             panels: windowModel.panels
                         }
                     }
@@ -490,7 +492,7 @@ Rectangle {
                             objectName: "skillDetailPanel"
                             anchors.fill: parent
                             model: panelModel as SkillDetailModel
-                            app: root.app
+                            feature: root.session ? root.session.skills : null
                             panels: windowModel.panels
                         }
                     }
@@ -541,9 +543,9 @@ Rectangle {
                         ConnectionsView {
                             objectName: "connectionsPanel"
                             anchors.fill: parent
-                            model: root.app.connections
-                            mcp: root.app.mcp
-                            app: root.app
+                            model: root.session ? root.session.connections.connections : null
+                            mcp: root.session ? root.session.mcp.connections : null
+                            kovList: root.session ? root.session.kovList : null
                             panels: windowModel.panels
                         }
                     }
@@ -554,9 +556,9 @@ Rectangle {
                         ConnectionsView {
                             objectName: "connectionsPanel"
                             anchors.fill: parent
-                            model: root.app.connections
-                            mcp: root.app.mcp
-                            app: root.app
+                            model: root.session ? root.session.connections.connections : null
+                            mcp: root.session ? root.session.mcp.connections : null
+                            kovList: root.session ? root.session.kovList : null
                             panels: windowModel.panels
                             focusMcp: true
                         }
@@ -569,7 +571,8 @@ Rectangle {
                         KovConnectionsView {
                             objectName: "kovConnectionsPanel"
                             anchors.fill: parent
-                            app: root.app
+                            feature: root.session ? root.session.connections : null
+                            mcp: root.session ? root.session.mcp : null
                             panels: windowModel.panels
                         }
                     }
@@ -598,7 +601,7 @@ Rectangle {
                         TaskTreeView {
                             objectName: "taskTreePanel"
                             anchors.fill: parent
-                            app: root.app
+                            feature: root.session ? root.session.delegation : null
                             panels: windowModel.panels
                         }
                     }
@@ -610,7 +613,9 @@ Rectangle {
                         TaskDetailView {
                             objectName: "taskPanel"
                             anchors.fill: parent
-                            app: root.app
+                            feature: root.session ? root.session.delegation : null
+                            approvals: root.session ? root.session.connections.approvals : null
+                            servers: root.session ? root.session.mcp.connections : null
                             panels: windowModel.panels
                         }
                     }
@@ -622,7 +627,7 @@ Rectangle {
                         KovDelegationView {
                             objectName: "kovDelegationPanel"
                             anchors.fill: parent
-                            app: root.app
+                            feature: root.session ? root.session.delegation : null
                             panels: windowModel.panels
                         }
                     }

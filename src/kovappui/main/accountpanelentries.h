@@ -1,42 +1,82 @@
 #pragma once
 
-// The account menu's entries of the file, usage, connections and activity panels.
+// The account menu's entries of the account's panels, one row per feature: a feature that has an account
+// panel adds its row to entries(), and the menu lists the rows in that order under Settings.
 
+#include "core/listmodel.h"
+#include "theme/panelrouter.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
 
+struct AccountPanelEntry
+{
+    InspectorPanel::Kind kind = InspectorPanel::Kind::None;
+    QString name;   // the entry's object name
+    QString title;  // the entry's text
+    QString symbol; // the icon before the text
+    // Carries the count of unread activity.
+    bool countsActivity = false;
+    friend bool operator==(const AccountPanelEntry &, const AccountPanelEntry &) = default;
+};
+
+class AccountPanelEntryListModel : public ListModel<AccountPanelEntry>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The account menu's entries.")
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // the panel the entry opens
+        NameRole,
+        TitleRole,
+        SymbolRole,
+        CountsActivityRole,
+    };
+    Q_ENUM(Role)
+
+    explicit AccountPanelEntryListModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const AccountPanelEntry &row, int role) const override;
+};
+
 class AccountPanelEntries : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(kov::AccountPanelEntryListModel *entries READ entries CONSTANT)
     Q_PROPERTY(QString files READ files CONSTANT)
     Q_PROPERTY(QString usage READ usage CONSTANT)
-    Q_PROPERTY(QString filesSymbol READ filesSymbol CONSTANT)
-    Q_PROPERTY(QString usageSymbol READ usageSymbol CONSTANT)
-    Q_PROPERTY(QString skills READ skills CONSTANT)
-    Q_PROPERTY(QString skillsSymbol READ skillsSymbol CONSTANT)
-    Q_PROPERTY(QString connections READ connections CONSTANT)
-    Q_PROPERTY(QString connectionsSymbol READ connectionsSymbol CONSTANT)
-    Q_PROPERTY(QString activitySymbol READ activitySymbol CONSTANT)
 
 public:
-    explicit AccountPanelEntries(QObject *parent = nullptr)
-        : QObject(parent)
-    {}
+    explicit AccountPanelEntries(QObject *parent = nullptr);
+
+    // The table: one row per account panel, in the menu's order.
+    static QList<AccountPanelEntry> table();
+    AccountPanelEntryListModel *entries() const { return m_entries; }
 
     static QString files() { return tr("Files"); }
     static QString usage() { return tr("Usage"); }
+    static QString skills() { return tr("Skills"); }
+    static QString connections() { return tr("Connections"); }
+    static QString activity() { return tr("Activity"); }
     static QString filesSymbol() { return QStringLiteral("folder"); }
     static QString usageSymbol() { return QStringLiteral("chart.bar"); }
-    static QString skills() { return tr("Skills"); }
     static QString skillsSymbol() { return QStringLiteral("sparkles"); }
-    static QString connections() { return tr("Connections"); }
     static QString connectionsSymbol() { return QStringLiteral("link"); }
     static QString activitySymbol() { return QStringLiteral("bell"); }
+
+private:
+    AccountPanelEntryListModel *m_entries; // a child
 };
 
 } // namespace kov

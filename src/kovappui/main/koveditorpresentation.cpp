@@ -52,8 +52,7 @@ QVariantList KovEditorPresentation::settingsRows(bool isCreate)
     };
     QVariantList rows;
     for (const auto &[title, kind] : entries) {
-        rows.append(
-            QVariantMap{{u"title"_s, title}, {u"kind"_s, int(kind)}, {u"enabled"_s, InspectorPanel::hasScreen(kind)}});
+        rows.append(QVariantMap{{u"title"_s, title}, {u"kind"_s, int(kind)}});
     }
     return rows;
 }

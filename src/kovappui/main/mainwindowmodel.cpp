@@ -10,9 +10,11 @@
 #include "groups/groupsmodel.h"
 #include "launcherentry.h"
 #include "memory/kovmemorymodel.h"
+#include "memory/memoryfeature.h"
 #include "schedule/activitymodel.h"
 #include "schedule/routinesmodel.h"
 #include "skills/kovskillsmodel.h"
+#include "skills/skillsfeature.h"
 
 #include <QUuid>
 
@@ -723,17 +725,19 @@ void MainWindowModel::editKov(const QString &kovId)
 void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
 {
     const std::optional<Kov> kov = selectedKov();
-    if (!kov || !InspectorPanel::hasScreen(kind))
+    if (!kov)
         return;
     switch (kind) {
     case InspectorPanel::Kind::KovFiles: m_panels->push(InspectorPanel::kovFiles(*kov)); break;
     case InspectorPanel::Kind::KovSkills:
-        if (m_app)
-            m_panels->push(InspectorPanel::kovSkills(*kov, std::shared_ptr<QObject>(m_app->makeKovSkillsModel(*kov))));
+        if (AccountSession *session = m_app ? m_app->session() : nullptr)
+            m_panels->push(
+                InspectorPanel::kovSkills(*kov, std::shared_ptr<QObject>(session->skills()->makeKovSkills(*kov))));
         break;
     case InspectorPanel::Kind::KovMemory:
-        if (m_app)
-            m_panels->push(InspectorPanel::kovMemory(*kov, std::shared_ptr<QObject>(m_app->makeKovMemoryModel(*kov))));
+        if (AccountSession *session = m_app ? m_app->session() : nullptr)
+            m_panels->push(
+                InspectorPanel::kovMemory(*kov, std::shared_ptr<QObject>(session->memory()->makeKovMemory(*kov))));
         break;
     case InspectorPanel::Kind::KovConnections: m_panels->push(InspectorPanel::kovConnections(*kov)); break;
     case InspectorPanel::Kind::KovDelegation: m_panels->push(InspectorPanel::kovDelegation(*kov)); break;

@@ -104,7 +104,6 @@ class MainWindowModel : public QObject
     Q_PROPERTY(bool confirmsAccountDeletion READ confirmsAccountDeletion NOTIFY accountDeletionChanged)
     Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY accountDeletionChanged)
     // Whether the account menu offers Activity: only once its panel is part of the window.
-    Q_PROPERTY(bool offersActivity READ offersActivity CONSTANT)
 
 public:
     // The pending approvals are asked again this often while the window shows the account.
@@ -232,7 +231,6 @@ public:
     Q_INVOKABLE void confirmAccountDeletion();
     bool confirmsAccountDeletion() const { return m_confirmsAccountDeletion; }
     bool isDeletingAccount() const { return m_isDeletingAccount; }
-    bool offersActivity() const { return InspectorPanel::hasScreen(InspectorPanel::Kind::Activity); }
 
     // Ends every running task; used before the app model goes.
     void stop();

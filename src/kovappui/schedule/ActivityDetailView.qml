@@ -65,7 +65,8 @@ Item {
                     objectName: "activityApprovalCard"
                     approvals: root.app.approvals
                     approvalId: root.detail?.approvalId ?? ""
-                    app: root.app
+                    delegation: root.app.session ? root.app.session.delegation : null
+                    servers: root.app.session ? root.app.session.mcp.connections : null
                 }
                 // qmllint enable unqualified
             }

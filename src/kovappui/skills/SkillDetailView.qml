@@ -12,14 +12,14 @@ Item {
     id: root
 
     property SkillDetailModel model
-    property AppModel app
+    required property SkillsFeature feature
     property PanelRouter panels
 
     SkillDetailScreen {
         id: screen
 
         model: root.model
-        app: root.app
+        feature: root.feature
         panels: root.panels
     }
 

@@ -10,13 +10,13 @@ import Kovs.Skills
 Item {
     id: root
 
-    property AppModel app
+    required property SkillsFeature feature
     property PanelRouter panels
 
     SkillsScreen {
         id: screen
 
-        app: root.app
+        feature: root.feature
         panels: root.panels
     }
 

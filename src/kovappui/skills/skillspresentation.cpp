@@ -1,6 +1,5 @@
 #include "skillspresentation.h"
 
-#include "app/appmodel.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
@@ -74,13 +73,13 @@ SkillsScreen::SkillsScreen(QObject *parent)
     , m_rows(new SkillRowListModel(this))
 {}
 
-void SkillsScreen::setApp(AppModel *app)
+void SkillsScreen::setFeature(SkillsFeature *feature)
 {
-    if (m_app == app)
+    if (m_feature == feature)
         return;
     if (SkillsModel *old = model())
         disconnect(old, nullptr, this, nullptr);
-    m_app = app;
+    m_feature = feature;
     if (SkillsModel *library = model()) {
         connect(library, &SkillsModel::skillsChanged, this, &SkillsScreen::refresh);
         connect(library, &SkillsModel::isLoadingChanged, this, &SkillsScreen::stateChanged);
@@ -93,7 +92,7 @@ void SkillsScreen::setApp(AppModel *app)
 
 SkillsModel *SkillsScreen::model() const
 {
-    return m_app ? m_app->skills() : nullptr;
+    return m_feature ? m_feature->library() : nullptr;
 }
 
 bool SkillsScreen::showsEmptyState() const
@@ -130,12 +129,12 @@ void SkillsScreen::setIncludeArchived(bool value)
 void SkillsScreen::openSkill(const QString &skillId)
 {
     const SkillsModel *library = model();
-    if (!library || !m_panels || !m_app)
+    if (!library || !m_panels || !m_feature)
         return;
     for (const Skill &skill : library->skills()) {
         if (skill.id != skillId)
             continue;
-        std::shared_ptr<QObject> detail(m_app->makeSkillDetail(skill));
+        std::shared_ptr<QObject> detail(m_feature->makeDetail(skill));
         if (detail)
             m_panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name, std::move(detail)));
         return;
@@ -144,9 +143,9 @@ void SkillsScreen::openSkill(const QString &skillId)
 
 void SkillsScreen::newSkill()
 {
-    if (!m_panels || !m_app)
+    if (!m_panels || !m_feature)
         return;
-    std::shared_ptr<QObject> editor(m_app->makeSkillEditor(SkillEditorModel::Mode::create(), std::nullopt));
+    std::shared_ptr<QObject> editor(m_feature->makeEditor(SkillEditorModel::Mode::create(), std::nullopt));
     if (editor)
         m_panels->push(InspectorPanel::skillEditor(skillPanelRequestId(), false, std::move(editor)));
 }
@@ -254,10 +253,10 @@ void SkillDetailScreen::load()
 
 void SkillDetailScreen::edit()
 {
-    if (!m_model || !m_app || !m_panels)
+    if (!m_model || !m_feature || !m_panels)
         return;
     std::shared_ptr<QObject> editor(
-        m_app->makeSkillEditor(SkillEditorModel::Mode::edit(m_model->skill()), std::nullopt));
+        m_feature->makeEditor(SkillEditorModel::Mode::edit(m_model->skill()), std::nullopt));
     if (editor)
         m_panels->push(InspectorPanel::skillEditor(skillPanelRequestId(), true, std::move(editor)));
 }

@@ -3,12 +3,13 @@
 // The words and rules of the skill panels: the library, one skill's detail, the editor, and one Kov's
 // skills. The models do the work; these objects say what is shown and pass each action on.
 
-#include "app/appmodel.h"
+#include "core/listmodel.h"
 #include "records/skill.h"
 #include "recordscreenparts.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
+#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 #include "theme/labelvaluelist.h"
 #include "theme/panelrouter.h"
@@ -59,7 +60,7 @@ class SkillsScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY modelChanged)
+    Q_PROPERTY(kov::SkillsFeature *feature READ feature WRITE setFeature NOTIFY modelChanged)
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillsModel *model READ model NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillRowListModel *rows READ rows CONSTANT)
@@ -74,8 +75,8 @@ class SkillsScreen : public QObject
 public:
     explicit SkillsScreen(QObject *parent = nullptr);
 
-    AppModel *app() const { return m_app; }
-    void setApp(AppModel *app);
+    SkillsFeature *feature() const { return m_feature; }
+    void setFeature(SkillsFeature *feature);
     SkillsModel *model() const;
     SkillRowListModel *rows() const { return m_rows; }
     bool showsEmptyState() const;
@@ -105,7 +106,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QPointer<AppModel> m_app;
+    QPointer<SkillsFeature> m_feature;
     QPointer<PanelRouter> m_panels;
     SkillRowListModel *m_rows;
 };
@@ -115,7 +116,7 @@ class SkillDetailScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::AppModel *app MEMBER m_app NOTIFY modelChanged)
+    Q_PROPERTY(kov::SkillsFeature *feature MEMBER m_feature NOTIFY modelChanged)
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
     Q_PROPERTY(kov::SkillDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString name READ name NOTIFY stateChanged)
@@ -179,7 +180,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QPointer<AppModel> m_app;
+    QPointer<SkillsFeature> m_feature;
     QPointer<PanelRouter> m_panels;
     QPointer<SkillDetailModel> m_model;
     LabelValueListModel *m_definition; // a child

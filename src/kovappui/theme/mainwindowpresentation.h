@@ -56,7 +56,6 @@ class MainWindowPresentation : public QObject
     Q_PROPERTY(QString discardConfirm READ discardConfirm CONSTANT)
     Q_PROPERTY(QString accountLabel READ accountLabel CONSTANT)
     Q_PROPERTY(QString settingsEntry READ settingsEntry CONSTANT)
-    Q_PROPERTY(QString activityEntry READ activityEntry CONSTANT)
     Q_PROPERTY(QString signOut READ signOut CONSTANT)
     Q_PROPERTY(QString signOutForget READ signOutForget CONSTANT)
     Q_PROPERTY(QString deleteAccount READ deleteAccount CONSTANT)
@@ -146,7 +145,6 @@ public:
     static QString discardConfirm() { return tr("Discard Changes"); }
     static QString accountLabel() { return tr("Account"); }
     static QString settingsEntry() { return tr("Settings"); }
-    static QString activityEntry() { return tr("Activity"); }
     static QString signOut() { return tr("Sign Out"); }
     static QString signOutForget() { return tr("Sign Out and Forget This Device"); }
     static QString deleteAccount() { return tr("Delete Account\u2026"); }

@@ -13,48 +13,52 @@ namespace kov {
 
 namespace {
 
-// One row per kind. `idPrefix` is the whole id of a kind without payload; `title` the header of a kind
-// with a fixed one (`editTitle` of an editor opened on something that exists), empty for a kind titled
-// by its content.
+// Where a panel of the kind belongs: the account (no payload; the account menu opens it as the only panel),
+// the selected Kov or group (it closes when the selection changes), or the item it carries.
+enum class Scope { account, kov, item };
+
+// One row per kind: a new panel kind is one row here. `idPrefix` is the whole id of an account panel;
+// `title` the header of a kind with a fixed one (`editTitle` of an editor opened on something that exists),
+// empty for a kind titled by its content.
 struct KindInfo
 {
     InspectorPanel::Kind kind;
     const char *idPrefix;
     const char *title;
     const char *editTitle;
-    bool kovScoped;
-    bool hasScreen;
+    Scope scope;
 };
 
 using K = InspectorPanel::Kind;
+using S = Scope;
 
 // clang-format off
 constexpr std::array kinds{
-    KindInfo{K::Settings,       "settings",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Settings"),           nullptr,                                                  false, true},
-    KindInfo{K::EditKov,        "edit-kov-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "New Kov"),            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit Kov"),     true,  true},
-    KindInfo{K::Routines,       "routines-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "Routines"),           nullptr,                                                  true,  true},
-    KindInfo{K::RoutineDetail,  "routine-",          "",                                                             nullptr,                                                  true,  true},
-    KindInfo{K::RoutineForm,    "routine-form-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New routine"),        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit routine"), true,  true},
-    KindInfo{K::Context,        "context-",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Why this reply?"),    nullptr,                                                  true,  true},
-    KindInfo{K::Skills,         "skills",            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  false, true},
-    KindInfo{K::SkillDetail,    "skill-",            "",                                                             nullptr,                                                  false, true},
-    KindInfo{K::SkillEditor,    "skill-editor-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New skill"),          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit skill"),   false, true},
-    KindInfo{K::KovSkills,      "kov-skills-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  true,  true},
-    KindInfo{K::KovMemory,      "kov-memory-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Memory"),             nullptr,                                                  true,  true},
-    KindInfo{K::Task,           "task-",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task"),               nullptr,                                                  true,  true},
-    KindInfo{K::TaskTree,       "task-tree-",        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task tree"),          nullptr,                                                  true,  true},
-    KindInfo{K::Connections,    "connections",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  false, true},
-    KindInfo{K::McpConnections, "mcp-connections",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  false, true},
-    KindInfo{K::KovConnections, "kov-connections-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connected apps"),     nullptr,                                                  true,  true},
-    KindInfo{K::KovDelegation,  "kov-delegation-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Can ask other Kovs"), nullptr,                                                  true,  true},
-    KindInfo{K::GroupSettings,  "group-settings-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Group settings"),     nullptr,                                                  true,  true},
-    KindInfo{K::Activity,       "activity",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, true},
-    KindInfo{K::ActivityDetail, "activity-detail-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  false, true},
-    KindInfo{K::Files,          "files",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Files"),              nullptr,                                                  false, true},
-    KindInfo{K::FileDetail,     "file-",             "",                                                             nullptr,                                                  false, true},
-    KindInfo{K::FilePreview,    "file-preview-",     "",                                                             nullptr,                                                  false, true},
-    KindInfo{K::KovFiles,       "kov-files-",        "",                                                             nullptr,                                                  true,  true},
-    KindInfo{K::Usage,          "usage",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Usage"),              nullptr,                                                  false, true},
+    KindInfo{K::Settings,       "settings",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Settings"),           nullptr,                                                  S::account},
+    KindInfo{K::EditKov,        "edit-kov-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "New Kov"),            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit Kov"),     S::kov},
+    KindInfo{K::Routines,       "routines-",         QT_TRANSLATE_NOOP("kov::InspectorPanel", "Routines"),           nullptr,                                                  S::kov},
+    KindInfo{K::RoutineDetail,  "routine-",          "",                                                             nullptr,                                                  S::kov},
+    KindInfo{K::RoutineForm,    "routine-form-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New routine"),        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit routine"), S::kov},
+    KindInfo{K::Context,        "context-",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Why this reply?"),    nullptr,                                                  S::kov},
+    KindInfo{K::Skills,         "skills",            QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  S::account},
+    KindInfo{K::SkillDetail,    "skill-",            "",                                                             nullptr,                                                  S::item},
+    KindInfo{K::SkillEditor,    "skill-editor-",     QT_TRANSLATE_NOOP("kov::InspectorPanel", "New skill"),          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Edit skill"),   S::item},
+    KindInfo{K::KovSkills,      "kov-skills-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Skills"),             nullptr,                                                  S::kov},
+    KindInfo{K::KovMemory,      "kov-memory-",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Memory"),             nullptr,                                                  S::kov},
+    KindInfo{K::Task,           "task-",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task"),               nullptr,                                                  S::kov},
+    KindInfo{K::TaskTree,       "task-tree-",        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Task tree"),          nullptr,                                                  S::kov},
+    KindInfo{K::Connections,    "connections",       QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  S::account},
+    KindInfo{K::McpConnections, "mcp-connections",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connections"),        nullptr,                                                  S::account},
+    KindInfo{K::KovConnections, "kov-connections-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Connected apps"),     nullptr,                                                  S::kov},
+    KindInfo{K::KovDelegation,  "kov-delegation-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Can ask other Kovs"), nullptr,                                                  S::kov},
+    KindInfo{K::GroupSettings,  "group-settings-",   QT_TRANSLATE_NOOP("kov::InspectorPanel", "Group settings"),     nullptr,                                                  S::kov},
+    KindInfo{K::Activity,       "activity",          QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  S::account},
+    KindInfo{K::ActivityDetail, "activity-detail-",  QT_TRANSLATE_NOOP("kov::InspectorPanel", "Activity"),           nullptr,                                                  S::item},
+    KindInfo{K::Files,          "files",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Files"),              nullptr,                                                  S::account},
+    KindInfo{K::FileDetail,     "file-",             "",                                                             nullptr,                                                  S::item},
+    KindInfo{K::FilePreview,    "file-preview-",     "",                                                             nullptr,                                                  S::item},
+    KindInfo{K::KovFiles,       "kov-files-",        "",                                                             nullptr,                                                  S::kov},
+    KindInfo{K::Usage,          "usage",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Usage"),              nullptr,                                                  S::account},
 };
 // clang-format on
 
@@ -202,16 +206,18 @@ InspectorPanel InspectorPanel::kovFiles(const Kov &kov)
     return panel;
 }
 
-bool InspectorPanel::hasScreen(Kind kind)
-{
-    const KindInfo *row = info(kind);
-    return row && row->hasScreen;
-}
-
 bool InspectorPanel::isKovScoped(Kind kind)
 {
     const KindInfo *row = info(kind);
-    return row && row->kovScoped;
+    return row && row->scope == Scope::kov;
+}
+
+std::optional<InspectorPanel> InspectorPanel::accountPanel(Kind kind)
+{
+    const KindInfo *row = info(kind);
+    if (!row || row->scope != Scope::account)
+        return std::nullopt;
+    return InspectorPanel(kind);
 }
 
 QString InspectorPanel::id() const
@@ -269,29 +275,20 @@ void PanelRouter::stackWasChanged()
 
 void PanelRouter::setStack(const QList<InspectorPanel> &stack)
 {
-    QList<InspectorPanel> shown;
-    for (const InspectorPanel &panel : stack) {
-        if (InspectorPanel::hasScreen(panel.kind()))
-            shown.append(panel);
-    }
-    if (shown == m_stack)
+    if (stack == m_stack)
         return;
-    m_stack = shown;
+    m_stack = stack;
     stackWasChanged();
 }
 
 void PanelRouter::push(const InspectorPanel &panel)
 {
-    if (!InspectorPanel::hasScreen(panel.kind()))
-        return;
     m_stack.append(panel);
     stackWasChanged();
 }
 
 void PanelRouter::show(const InspectorPanel &panel)
 {
-    if (!InspectorPanel::hasScreen(panel.kind()))
-        return;
     setStack({panel});
 }
 
@@ -336,16 +333,8 @@ void PanelRouter::showSettings()
 
 void PanelRouter::showAccountPanel(InspectorPanel::Kind kind)
 {
-    switch (kind) {
-    case InspectorPanel::Kind::Settings: return show(InspectorPanel::settings());
-    case InspectorPanel::Kind::Skills: return show(InspectorPanel::skills());
-    case InspectorPanel::Kind::Connections: return show(InspectorPanel::connections());
-    case InspectorPanel::Kind::McpConnections: return show(InspectorPanel::mcpConnections());
-    case InspectorPanel::Kind::Activity: return show(InspectorPanel::activity());
-    case InspectorPanel::Kind::Files: return show(InspectorPanel::files());
-    case InspectorPanel::Kind::Usage: return show(InspectorPanel::usage());
-    default: return;
-    }
+    if (const std::optional<InspectorPanel> panel = InspectorPanel::accountPanel(kind))
+        show(*panel);
 }
 
 std::optional<InspectorPanel> PanelRouter::current() const

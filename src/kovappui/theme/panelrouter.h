@@ -117,11 +117,10 @@ public:
     static InspectorPanel kovFiles(const Kov &kov);
     static InspectorPanel usage() { return InspectorPanel(Kind::Usage); }
 
-    // Whether the window has a screen for the kind: a kind without one opens nothing, and its entry
-    // points are disabled.
-    static bool hasScreen(Kind kind);
     // Whether panels of the kind belong to the selected Kov (or group) and close when the selection changes.
     static bool isKovScoped(Kind kind);
+    // The panel of an account kind (Settings, Skills, Files, …: no payload); nothing for another kind.
+    static std::optional<InspectorPanel> accountPanel(Kind kind);
 
     Kind kind() const { return m_kind; }
     QString id() const;
@@ -259,9 +258,8 @@ public:
     // "Settings…": the account settings become the only open panel.
     Q_INVOKABLE void showSettings();
     // Opens a panel of a kind that carries no payload (Settings, Skills, Connections, …) as the only one;
-    // nothing for another kind or one without a screen.
+    // nothing for another kind.
     Q_INVOKABLE void showAccountPanel(kov::InspectorPanel::Kind kind);
-    Q_INVOKABLE static bool hasScreen(kov::InspectorPanel::Kind kind) { return InspectorPanel::hasScreen(kind); }
     // The panel `id`, wherever it is on the stack, titled anew when its kind is titled by its content.
     void retitle(const QString &id, const QString &name);
 

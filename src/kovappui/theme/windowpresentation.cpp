@@ -60,11 +60,6 @@ void WindowScreen::update()
         Q_EMIT showsMainChanged();
 }
 
-QString WindowPresentation::unavailableReason(InspectorPanel::Kind kind, bool inWindow)
-{
-    return offers(kind, inWindow) ? QString() : tr("Not available in this version yet.");
-}
-
 } // namespace kov
 
 #include "moc_windowpresentation.cpp"

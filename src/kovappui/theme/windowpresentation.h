@@ -48,15 +48,6 @@ public:
     // The keyring notice shows while the session model has one and the user has not closed it.
     Q_INVOKABLE static bool showsKeyringNotice(const QString &notice, bool dismissed);
 
-    // Whether a control that opens a panel of the kind may be offered: the window has its screen. A
-    // control without one is hidden, or disabled with unavailableReason(), never enabled and dead.
-    Q_INVOKABLE static bool opens(kov::InspectorPanel::Kind kind) { return InspectorPanel::hasScreen(kind); }
-    // The same for a control of a message block: in the window as opens(); a block on its own only
-    // signals its actions, so it offers them all.
-    Q_INVOKABLE static bool offers(kov::InspectorPanel::Kind kind, bool inWindow) { return !inWindow || opens(kind); }
-    // Why such a control is disabled; empty when it acts.
-    Q_INVOKABLE static QString unavailableReason(kov::InspectorPanel::Kind kind, bool inWindow = true);
-
     static QString appName() { return tr("Kovs"); }
     static QString loading() { return tr("Loading"); }
     static QString settingsShortcut() { return QStringLiteral("Ctrl+,"); }

@@ -46,6 +46,11 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
     const std::shared_ptr<KovAPI> &api = services.api;
 
     m_kovList = new KovListModel(m_context, {api}, this);
+    // What the conversations' streams say of unread replies and what was read, for the Kovs' rows.
+    connect(m_workspaceEvents.get(), &WorkspaceEvents::kovUnread, m_kovList,
+            [list = m_kovList](const KovUnreadEvent &event) { list->apply(event); });
+    connect(m_workspaceEvents.get(), &WorkspaceEvents::conversationRead, m_kovList,
+            [list = m_kovList](const ReadState &state) { list->apply(state); });
 
     // The list is asked afresh on every use, and answers nothing once the account has ended.
     m_context.queries.kovs = [list = m_kovList, alive = m_tasks.token()] {
@@ -67,7 +72,7 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
                                   }});
     // A task's detail shows the approvals its own run or conversation raised, and names granted MCP servers
     // from the account's connections; both models are children, and may be gone when asked late.
-    DelegationFeature::Services delegation{api, api, {}, {}};
+    DelegationFeature::Services delegation{api, api, {}, {}, {}};
     delegation.pendingApprovals = [approvals =
                                        QPointer<ApprovalsModel>(m_connections->approvals())](const Delegation &task) {
         QList<Approval> found;
@@ -88,6 +93,10 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
                     name = connection.displayName;
         }
         return name;
+    };
+    delegation.mcpTool = [mcp = QPointer<McpConnectionsModel>(m_mcp->connections())](const QString &connectionId,
+                                                                                     const QString &tool) {
+        return mcp ? mcp->tool(connectionId, tool) : std::nullopt;
     };
     m_delegation = add<DelegationFeature>(std::move(delegation));
     connect(m_connections->approvals(), &ApprovalsModel::pendingChanged, m_delegation->delegations(),

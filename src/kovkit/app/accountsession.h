@@ -51,6 +51,10 @@ private:                                                    \
 class AccountSession : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("account/signinmethodsmodel.h")
+    Q_MOC_INCLUDE("app/kovlistmodel.h")
+    Q_PROPERTY(kov::KovListModel *kovList READ kovList CONSTANT)
+    Q_PROPERTY(kov::SignInMethodsModel *signInMethods READ signInMethods CONSTANT)
 
 public:
     struct Services

@@ -330,7 +330,6 @@ void AppModel::startAccount(const Account &account)
     m_session = new AccountSession(
         account, std::move(services), std::move(queries), [this] { sessionExpired(); }, this);
     wireFeatures();
-    wireWorkspaceEvents(m_session->workspaceEvents().get());
     Q_EMIT accountModelsChanged();
     loadCatalogForCaptions();
 

@@ -93,19 +93,7 @@ struct AppConfiguration;
 class AppModel : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("account/signinmethodsmodel.h")
-    Q_MOC_INCLUDE("app/kovlistmodel.h")
     Q_MOC_INCLUDE("connections/approvalsmodel.h")
-    Q_MOC_INCLUDE("connections/connectionsmodel.h")
-    Q_MOC_INCLUDE("delegation/delegationsmodel.h")
-    Q_MOC_INCLUDE("files/filesmodel.h")
-    Q_MOC_INCLUDE("groups/groupsmodel.h")
-    Q_MOC_INCLUDE("mcp/mcpconnectionsmodel.h")
-    Q_MOC_INCLUDE("modelchoice/modelcatalogmodel.h")
-    Q_MOC_INCLUDE("schedule/activitymodel.h")
-    Q_MOC_INCLUDE("schedule/budgetmodel.h")
-    Q_MOC_INCLUDE("skills/skillsmodel.h")
-    Q_MOC_INCLUDE("usage/usagemodel.h")
     Q_PROPERTY(kov::AuthModel *auth READ auth CONSTANT)
     Q_PROPERTY(kov::SignInModel *signIn READ signIn CONSTANT)
     Q_PROPERTY(kov::PushModel *push READ push CONSTANT)
@@ -113,20 +101,8 @@ class AppModel : public QObject
     // The browser sign-in that waits for its callback, for the screens' Cancel; null when the app runs
     // over another authenticator (tests, scenes).
     Q_PROPERTY(kov::SystemWebAuthenticator *browserSignIn READ browserSignIn CONSTANT)
-    // The signed-in account's models; all null while nobody is signed in.
-    Q_PROPERTY(kov::SignInMethodsModel *signInMethods READ signInMethods NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::KovListModel *kovList READ kovList NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::GroupsModel *groups READ groups NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::FilesModel *files READ files NOTIFY accountModelsChanged)
+    // The signed-in account's approvals, for the approval cards; null while nobody is signed in.
     Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::ConnectionsModel *connections READ connections NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::McpConnectionsModel *mcp READ mcp NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::SkillsModel *skills READ skills NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::ActivityModel *activity READ activity NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::BudgetModel *budget READ budget NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::ModelCatalogModel *modelCatalog READ modelCatalog NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::UsageModel *usage READ usage NOTIFY accountModelsChanged)
-    Q_PROPERTY(kov::DelegationsModel *delegations READ delegations NOTIFY accountModelsChanged)
     // The signed-in account's features (`app.session.skills` …); null while signed out.
     Q_PROPERTY(kov::AccountSession *session READ session NOTIFY accountModelsChanged)
     // Asks the main window to open the activity panel; the window sets it back once it has.
@@ -239,9 +215,6 @@ public:
     ConversationModel *conversationModel(const KovGroup &group);
     // Connects what a reply suggests: a GitHub account or an MCP server.
     QCoro::Task<ConnectionOutcome> connect(ConnectionSuggestion suggestion);
-    // A routine, or one of its runs, changed.
-    void apply(const Routine &routine);
-    void apply(const Occurrence &occurrence);
     // Whether the user looks at that conversation now (its screen open in the active window).
     bool isViewing(const QString &conversationId) const;
     // The name of the Kov in the list; nothing while signed out or for a Kov the list lacks.
@@ -251,23 +224,10 @@ public:
 
     KovEditorModel *makeEditor(KovEditorModel::Mode mode);
     GroupEditorModel *makeGroupEditor(GroupEditorModel::Mode mode);
-    KovFilesModel *makeKovFilesModel(const Kov &kov);
-    KovGrantsModel *makeKovGrantsModel(const Kov &kov);
-    KovAccessModel *makeKovAccessModel(const Kov &kov);
-    KovMcpGrantsModel *makeKovMcpGrantsModel(const Kov &kov);
-    KovDelegationModel *makeKovDelegationModel(const Kov &kov);
-    KovMemoryModel *makeKovMemoryModel(const Kov &kov);
-    KovSkillsModel *makeKovSkillsModel(const Kov &kov);
     RunContextModel *makeRunContextModel(const QString &runId, const Kov &kov);
-    FilePreviewModel *makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType);
-    SkillDetailModel *makeSkillDetail(const Skill &skill);
-    SkillEditorModel *makeSkillEditor(SkillEditorModel::Mode mode, std::optional<SkillDefinition> prefill);
     // The skill models come from the account's skills feature: null while signed out.
     // Prefilled from the message's first pending skill proposal, which the saved skill then marks saved.
     SkillEditorModel *makeSkillEditor(const ChatMessage &message, ConversationModel *conversation);
-    // Kept by the account's delegations model; null while signed out.
-    TaskTreeModel *taskTree(const QString &rootRunId);
-    TaskDetailModel *taskDetail(const QString &taskId);
 
     // Kept for the account: one routine list per Kov, one detail per routine (null while signed out).
     RoutinesModel *routinesModel(const Kov &kov);
@@ -281,7 +241,6 @@ public:
     // The Kov record of a group's conversation.
     static Kov groupKov(const KovGroup &group);
     std::optional<QString> authorName(const std::optional<QString> &kovId) const;
-    ApprovalHeader approvalHeader(const Approval &approval) const;
     std::optional<QString> approvalSourceLine(const ApprovalOrigin &origin, const QString &kovId) const;
     // Unread Kovs and groups plus pending approvals; 0 while signed out.
     int dockBadgeCount() const;
@@ -334,7 +293,6 @@ private:
     void setDeepLinkTarget(const std::optional<ActivityTarget> &target);
 
     ConversationModel *makeConversationModel(const Kov &kov);
-    void wireWorkspaceEvents(WorkspaceEvents *events);
     void groupDidChange(const KovGroup &group);
     void groupWasRemoved(const KovGroup &group);
 

@@ -77,45 +77,6 @@ ConversationModel *AppModel::makeConversationModel(const Kov &kov)
     return model;
 }
 
-void AppModel::wireWorkspaceEvents(WorkspaceEvents *events)
-{
-    // Workspace events reach the account's models here. Each connection finds its target when the event
-    // arrives: events after sign-out are dropped, and events after a new sign-in reach the new account's
-    // models.
-    QObject::connect(events, &WorkspaceEvents::fileUpdated, this, [this](const File &file) {
-        if (FilesModel *files = this->files())
-            files->apply(file);
-    });
-    QObject::connect(events, &WorkspaceEvents::connectionUpdated, this, [this](const Connection &connection) {
-        if (ConnectionsModel *connections = this->connections())
-            connections->apply(connection);
-    });
-    QObject::connect(events, &WorkspaceEvents::mcpConnectionUpdated, this, [this](const McpConnection &connection) {
-        if (McpConnectionsModel *mcp = this->mcp())
-            mcp->apply(connection);
-    });
-    QObject::connect(events, &WorkspaceEvents::routineUpdated, this,
-                     [this](const Routine &routine) { apply(routine); });
-    QObject::connect(events, &WorkspaceEvents::occurrenceUpdated, this,
-                     [this](const Occurrence &occurrence) { apply(occurrence); });
-    QObject::connect(events, &WorkspaceEvents::kovUnread, this, [this](const KovUnreadEvent &event) {
-        if (KovListModel *list = kovList())
-            list->apply(event);
-        if (GroupsModel *groups = this->groups())
-            groups->apply(event);
-    });
-    QObject::connect(events, &WorkspaceEvents::conversationRead, this, [this](const ReadState &state) {
-        if (KovListModel *list = kovList())
-            list->apply(state);
-        if (GroupsModel *groups = this->groups())
-            groups->apply(state);
-    });
-    QObject::connect(events, &WorkspaceEvents::groupUpdated, this, [this](const KovGroup &group) {
-        if (GroupsModel *groups = this->groups())
-            groups->apply(group);
-    });
-}
-
 QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion)
 {
     // The models are the account session's: they last while its token is not cancelled.
@@ -178,18 +139,6 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
     case ConnectionSuggestionKind::unknown: break;
     }
     co_return ConnectionOutcome::notConnected();
-}
-
-void AppModel::apply(const Routine &routine)
-{
-    if (m_session)
-        m_session->schedule()->apply(routine);
-}
-
-void AppModel::apply(const Occurrence &occurrence)
-{
-    if (m_session)
-        m_session->schedule()->apply(occurrence);
 }
 
 void AppModel::groupDidChange(const KovGroup &group)

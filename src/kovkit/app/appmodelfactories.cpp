@@ -86,41 +86,6 @@ GroupEditorModel *AppModel::makeGroupEditor(GroupEditorModel::Mode mode)
     return new GroupEditorModel(std::move(context), {m_services.api, OperationID::make()}, std::move(mode));
 }
 
-KovFilesModel *AppModel::makeKovFilesModel(const Kov &kov)
-{
-    return m_session ? m_session->files()->makeKovFiles(kov) : nullptr;
-}
-
-KovGrantsModel *AppModel::makeKovGrantsModel(const Kov &kov)
-{
-    return m_session ? m_session->connections()->makeKovGrants(kov) : nullptr;
-}
-
-KovAccessModel *AppModel::makeKovAccessModel(const Kov &kov)
-{
-    return m_session ? m_session->connections()->makeKovAccess(kov) : nullptr;
-}
-
-KovMcpGrantsModel *AppModel::makeKovMcpGrantsModel(const Kov &kov)
-{
-    return m_session ? m_session->mcp()->makeKovGrants(kov) : nullptr;
-}
-
-KovDelegationModel *AppModel::makeKovDelegationModel(const Kov &kov)
-{
-    return m_session ? m_session->delegation()->makeKovDelegation(kov) : nullptr;
-}
-
-KovMemoryModel *AppModel::makeKovMemoryModel(const Kov &kov)
-{
-    return m_session ? m_session->memory()->makeKovMemory(kov) : nullptr;
-}
-
-KovSkillsModel *AppModel::makeKovSkillsModel(const Kov &kov)
-{
-    return m_session ? m_session->skills()->makeKovSkills(kov) : nullptr;
-}
-
 RunContextModel *AppModel::makeRunContextModel(const QString &runId, const Kov &kov)
 {
     if (!m_session)
@@ -131,21 +96,6 @@ RunContextModel *AppModel::makeRunContextModel(const QString &runId, const Kov &
         runId, kov.id, [catalog = QPointer<ModelCatalogModel>(modelCatalog())](const QString &modelId) {
             return catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
         });
-}
-
-FilePreviewModel *AppModel::makePreviewModel(const QString &fileId, const QString &name, const QString &mediaType)
-{
-    return m_session ? m_session->files()->makePreview(fileId, name, mediaType) : nullptr;
-}
-
-SkillDetailModel *AppModel::makeSkillDetail(const Skill &skill)
-{
-    return m_session ? m_session->skills()->makeDetail(skill) : nullptr;
-}
-
-SkillEditorModel *AppModel::makeSkillEditor(SkillEditorModel::Mode mode, std::optional<SkillDefinition> prefill)
-{
-    return m_session ? m_session->skills()->makeEditor(std::move(mode), std::move(prefill)) : nullptr;
 }
 
 void AppModel::wireFeatures()
@@ -176,21 +126,12 @@ SkillEditorModel *AppModel::makeSkillEditor(const ChatMessage &message, Conversa
 {
     const std::optional<ProposalActions::SkillProposal> proposal =
         conversation ? ProposalActions::skillProposal(message) : std::nullopt;
+    if (!m_session)
+        return nullptr;
     if (proposal)
-        return makeSkillEditor(SkillEditorModel::Mode::create(message.runId, proposal->id), proposal->definition);
-    return makeSkillEditor(SkillEditorModel::Mode::create(message.runId), std::nullopt);
-}
-
-TaskTreeModel *AppModel::taskTree(const QString &rootRunId)
-{
-    DelegationsModel *model = delegations();
-    return model ? model->tree(rootRunId) : nullptr;
-}
-
-TaskDetailModel *AppModel::taskDetail(const QString &taskId)
-{
-    DelegationsModel *model = delegations();
-    return model ? model->detail(taskId) : nullptr;
+        return m_session->skills()->makeEditor(SkillEditorModel::Mode::create(message.runId, proposal->id),
+                                               proposal->definition);
+    return m_session->skills()->makeEditor(SkillEditorModel::Mode::create(message.runId), std::nullopt);
 }
 
 RoutinesModel *AppModel::routinesModel(const Kov &kov)
@@ -269,27 +210,6 @@ Kov AppModel::groupKov(const KovGroup &group)
 std::optional<QString> AppModel::authorName(const std::optional<QString> &kovId) const
 {
     return kovId ? kovName(*kovId) : std::nullopt;
-}
-
-ApprovalHeader AppModel::approvalHeader(const Approval &approval) const
-{
-    std::optional<Delegation> task;
-    if (const DelegationsModel *model = delegations()) {
-        task = model->taskForChildRun(approval.runId);
-        if (!task)
-            task = model->taskForChildConversation(approval.conversationId);
-    }
-    // Only a qualified MCP tool name ("server__tool", both parts present) has a tool title.
-    std::optional<QString> toolTitle;
-    const qsizetype separator = approval.tool.indexOf(QStringLiteral("__"));
-    if (separator > 0 && separator + 2 < approval.tool.size()) {
-        if (const McpConnectionsModel *model = mcp()) {
-            if (const std::optional<McpTool> tool = model->tool(approval.connectionId, approval.tool))
-                toolTitle = tool->title && !tool->title->isEmpty() ? *tool->title : tool->name;
-        }
-    }
-    const std::optional<QString> parentName = task ? kovName(task->senderKovId) : std::nullopt;
-    return ApprovalHeader::make(approval, kovName(approval.kovId), task, parentName, false, toolTitle);
 }
 
 std::optional<QString> AppModel::approvalSourceLine(const ApprovalOrigin &origin, const QString &kovId) const

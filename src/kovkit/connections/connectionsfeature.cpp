@@ -4,6 +4,7 @@
 #include "connections/connectionsmodel.h"
 #include "connections/kovaccessmodel.h"
 #include "connections/kovgrantsmodel.h"
+#include "networking/workspaceevents.h"
 #include "records/account.h"
 
 namespace kov {
@@ -17,6 +18,10 @@ ConnectionsFeature::ConnectionsFeature(AccountContext context, Services services
         m_context, {m_services.connections, m_services.authenticator, m_services.callbackScheme}, this);
 
     m_approvals = new ApprovalsModel(m_context, {m_services.approvals, true}, this);
+    // A connected account the conversations' streams announce is shown changed in the list.
+    if (m_context.events)
+        connect(m_context.events, &WorkspaceEvents::connectionUpdated, m_connections,
+                [connections = m_connections](const Connection &connection) { connections->apply(connection); });
 }
 
 ConnectionsFeature::~ConnectionsFeature() = default;

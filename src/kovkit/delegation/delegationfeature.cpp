@@ -31,6 +31,21 @@ KovDelegationModel *DelegationFeature::makeKovDelegation(const Kov &kov)
     return new KovDelegationModel(m_context, {m_services.api}, kov.id);
 }
 
+ApprovalHeader DelegationFeature::approvalHeader(const Approval &approval) const
+{
+    std::optional<Delegation> task = m_delegations->taskForChildRun(approval.runId);
+    if (!task)
+        task = m_delegations->taskForChildConversation(approval.conversationId);
+    // Only a qualified MCP tool name ("server__tool", both parts present) has a tool title.
+    std::optional<QString> toolTitle;
+    if (McpToolName::isMcp(approval.tool) && m_services.mcpTool)
+        if (const std::optional<McpTool> tool = m_services.mcpTool(approval.connectionId, approval.tool))
+            toolTitle = tool->displayTitle();
+    const std::optional<QString> parentName = task ? m_context.queries.nameOfKov(task->senderKovId) : std::nullopt;
+    return ApprovalHeader::make(approval, m_context.queries.nameOfKov(approval.kovId), task, parentName, false,
+                                toolTitle);
+}
+
 void DelegationFeature::stop()
 {
     m_delegations->clearAll();

@@ -4,8 +4,10 @@
 // model of a Kov's delegation settings.
 
 #include "account/accountcontext.h"
+#include "delegation/approvalheader.h"
 #include "records/approval.h"
 #include "records/delegation.h"
+#include "records/mcpconnection.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +41,8 @@ public:
         std::function<QList<Approval>(const Delegation &task)> pendingApprovals;
         // An MCP connection's server name, when known.
         std::function<std::optional<QString>(const QString &connectionId)> mcpServerName;
+        // The tool an MCP call names ("server__tool"), as its connection lists it, when known.
+        std::function<std::optional<McpTool>(const QString &connectionId, const QString &tool)> mcpTool;
     };
 
     DelegationFeature(AccountContext context, Services services, QObject *parent = nullptr);
@@ -48,6 +52,10 @@ public:
 
     // A new model for one screen; the caller owns it.
     KovDelegationModel *makeKovDelegation(const Kov &kov);
+
+    // The heading of an approval's card: the Kov that asks, the delegated task whose run or conversation
+    // raised it (and the Kov that sent that task), and an MCP call's tool by its title.
+    ApprovalHeader approvalHeader(const Approval &approval) const;
 
     // The account ended: the delegated tasks are forgotten and the model stops.
     void stop();

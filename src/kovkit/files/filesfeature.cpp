@@ -3,6 +3,7 @@
 #include "files/filepreviewmodel.h"
 #include "files/filesmodel.h"
 #include "files/kovfilesmodel.h"
+#include "networking/workspaceevents.h"
 #include "records/account.h"
 
 namespace kov {
@@ -13,6 +14,10 @@ FilesFeature::FilesFeature(AccountContext context, Services services, QObject *p
     , m_services(std::move(services))
 {
     m_library = new FilesModel(m_context, {m_services.api}, this);
+    // A file the conversations' streams announce is shown changed in the library.
+    if (m_context.events)
+        connect(m_context.events, &WorkspaceEvents::fileUpdated, m_library,
+                [library = m_library](const File &file) { library->apply(file); });
 }
 
 FilesFeature::~FilesFeature() = default;

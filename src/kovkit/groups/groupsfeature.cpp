@@ -1,6 +1,7 @@
 #include "groups/groupsfeature.h"
 
 #include "groups/groupsmodel.h"
+#include "networking/workspaceevents.h"
 #include "records/group.h"
 
 namespace kov {
@@ -14,6 +15,16 @@ GroupsFeature::GroupsFeature(AccountContext context, Services services, QObject 
     // The list is a child: these never outlive the feature.
     m_groups->onApplied = [this](const KovGroup &group) { Q_EMIT groupApplied(group); };
     m_groups->onRemoved = [this](const KovGroup &group) { Q_EMIT groupRemoved(group); };
+    // What the conversations' streams say of groups, their unread replies and what was read.
+    if (m_context.events) {
+        GroupsModel *groups = m_groups;
+        connect(m_context.events, &WorkspaceEvents::groupUpdated, groups,
+                [groups](const KovGroup &group) { groups->apply(group); });
+        connect(m_context.events, &WorkspaceEvents::kovUnread, groups,
+                [groups](const KovUnreadEvent &event) { groups->apply(event); });
+        connect(m_context.events, &WorkspaceEvents::conversationRead, groups,
+                [groups](const ReadState &state) { groups->apply(state); });
+    }
 }
 
 GroupsFeature::~GroupsFeature() = default;

@@ -14,6 +14,10 @@ McpFeature::McpFeature(AccountContext context, Services services, QObject *paren
 {
     m_connections =
         new McpConnectionsModel(m_context, {m_services.api, m_services.authenticator, m_services.callbackScheme}, this);
+    // A server the conversations' streams announce is shown changed in the account's list.
+    if (m_context.events)
+        connect(m_context.events, &WorkspaceEvents::mcpConnectionUpdated, m_connections,
+                [connections = m_connections](const McpConnection &connection) { connections->apply(connection); });
 }
 
 McpFeature::~McpFeature() = default;

@@ -1,6 +1,7 @@
 #include "schedule/schedulefeature.h"
 
 #include "networking/api/scheduleapi.h"
+#include "networking/workspaceevents.h"
 #include "records/account.h"
 #include "records/routine.h"
 #include "schedule/activitymodel.h"
@@ -20,6 +21,13 @@ ScheduleFeature::ScheduleFeature(AccountContext context, Services services, QObj
 {
     m_activity = new ActivityModel(m_context, {m_services.api}, this);
     m_budget = new BudgetModel(m_context, {m_services.api}, this);
+    // What the conversations' streams say of routines and their runs reaches the kept models and the feed.
+    if (m_context.events) {
+        connect(m_context.events, &WorkspaceEvents::routineUpdated, this,
+                [this](const Routine &routine) { apply(routine); });
+        connect(m_context.events, &WorkspaceEvents::occurrenceUpdated, this,
+                [this](const Occurrence &occurrence) { apply(occurrence); });
+    }
 }
 
 ScheduleFeature::~ScheduleFeature() = default;

@@ -10,6 +10,7 @@
 #include "mcp/mcpconnectionsmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 #include "skills/skilleditormodel.h"
 
 #include "appfixture.h"
@@ -407,14 +408,14 @@ private slots:
 
         // No list for the Kov yet: only the open detail takes it.
         routine.definition.name = u"Weekly digest"_s;
-        f.app->apply(routine);
+        f.app->session()->schedule()->apply(routine);
         QCOMPARE(detail->routine().definition.name, u"Weekly digest"_s);
 
         RoutinesModel *list = f.app->routinesModel(kov);
-        f.app->apply(routine);
+        f.app->session()->schedule()->apply(routine);
         QCOMPARE(list->routines().size(), 1);
         // A routine of another Kov stays out of the list.
-        f.app->apply(routineRecord(u"rtn_2"_s, u"kov_2"_s));
+        f.app->session()->schedule()->apply(routineRecord(u"rtn_2"_s, u"kov_2"_s));
         QCOMPARE(list->routines().size(), 1);
     }
 
@@ -442,7 +443,7 @@ private slots:
         f.startSignedIn();
         f.api->answer(u"activity"_s,
                       Coding::decodeBytes<ActivityPage>(fixtureBytes(u"records/activity-page-full.json"_s)));
-        f.app->apply(occurrenceRecord(u"rtn_1"_s, status));
+        f.app->session()->schedule()->apply(occurrenceRecord(u"rtn_1"_s, status));
         drainEventLoop();
         QCOMPARE(f.api->callCount(u"activity"_s), refreshes ? 1 : 0);
     }

@@ -1,14 +1,20 @@
 #include "app/appmodel.h"
 
 #include "app/kovlistmodel.h"
+#include "connections/approvalsmodel.h"
+#include "connections/connectionsmodel.h"
 #include "conversation/conversationmodel.h"
+#include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationmodel.h"
 #include "delegation/taskdetailmodel.h"
+#include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "records/modelcatalog.h"
+#include "schedule/activitymodel.h"
+#include "schedule/budgetmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
@@ -16,14 +22,17 @@
 #include "skills/skilldetailmodel.h"
 #include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
+#include "usage/usagemodel.h"
 
 #include "appfixture.h"
 #include "testmain.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace tst_appfactories {
@@ -43,6 +52,25 @@ Approval approvalRecord(const QString &tool)
     return approval;
 }
 
+// The model C++ reaches through the app model under that name.
+QObject *reachedByApp(const AppModel &app, const QByteArray &name)
+{
+    const QHash<QByteArray, std::function<QObject *()>> accessors{
+        {"groups", [&app] { return app.groups(); }},
+        {"files", [&app] { return app.files(); }},
+        {"connections", [&app] { return app.connections(); }},
+        {"approvals", [&app] { return app.approvals(); }},
+        {"mcp", [&app] { return app.mcp(); }},
+        {"skills", [&app] { return app.skills(); }},
+        {"activity", [&app] { return app.activity(); }},
+        {"budget", [&app] { return app.budget(); }},
+        {"modelCatalog", [&app] { return app.modelCatalog(); }},
+        {"usage", [&app] { return app.usage(); }},
+        {"delegations", [&app] { return app.delegations(); }},
+    };
+    return accessors.value(name, [] { return nullptr; })();
+}
+
 } // namespace
 
 class TestAppFactories : public QObject
@@ -56,7 +84,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("feature");
         QTest::addColumn<QByteArray>("model");
-        QTest::addColumn<QByteArray>("appProperty");
+        QTest::addColumn<QByteArray>("appAccessor");
 
         QTest::newRow("groups") << "groups"_ba
                                 << "groups"_ba
@@ -129,7 +157,7 @@ private slots:
     {
         QFETCH(QByteArray, feature);
         QFETCH(QByteArray, model);
-        QFETCH(QByteArray, appProperty);
+        QFETCH(QByteArray, appAccessor);
 
         AppFixture f;
         QCOMPARE(f.app->property("session").value<QObject *>(), nullptr);
@@ -141,12 +169,12 @@ private slots:
         f.startSignedIn();
         QObject *first = reached();
         QVERIFY(first);
-        QCOMPARE(first, f.app->property(appProperty.constData()).value<QObject *>());
+        QCOMPARE(first, reachedByApp(*f.app, appAccessor));
         const QPointer<QObject> before(first);
         f.signIn(u"user_2"_s);
         QVERIFY(reached());
         QVERIFY(reached() != before.data());
-        QCOMPARE(reached(), f.app->property(appProperty.constData()).value<QObject *>());
+        QCOMPARE(reached(), reachedByApp(*f.app, appAccessor));
     }
 
     // One routine list per Kov and one detail per routine for the account; a detail asked for again takes
@@ -249,7 +277,7 @@ private slots:
         f.app->mcp()->apply(connection);
         QVERIFY(f.app->mcp()->tool(u"mcp_1"_s, u"docs__search_docs"_s));
 
-        const ApprovalHeader header = f.app->approvalHeader(approvalRecord(tool));
+        const ApprovalHeader header = f.app->session()->delegation()->approvalHeader(approvalRecord(tool));
         QCOMPARE(header.askerName, u"Scout"_s);
         QCOMPARE(header.title.contains(u"Search the docs"_s), titled);
         QVERIFY(!header.isDelegated);
@@ -279,17 +307,17 @@ private slots:
     void factoriesWhileSignedOut()
     {
         AppFixture f;
-        QCOMPARE(f.app->taskTree(u"run_1"_s), nullptr);
-        QCOMPARE(f.app->taskDetail(u"task_1"_s), nullptr);
+        QCOMPARE(f.app->session(), nullptr);
         std::unique_ptr<KovEditorModel> editor(f.app->makeEditor(KovEditorModel::Mode::create()));
         QVERIFY(editor);
         std::unique_ptr<RoutineFormModel> form(f.app->makeRoutineForm(kovRecord(u"kov_1"_s), u"  "_s));
         QVERIFY(form);
 
         f.startSignedIn();
-        QVERIFY(f.app->taskTree(u"run_1"_s));
-        QCOMPARE(f.app->taskTree(u"run_1"_s), f.app->taskTree(u"run_1"_s));
-        QVERIFY(f.app->taskDetail(u"task_1"_s));
+        DelegationsModel *tasks = f.app->session()->delegation()->delegations();
+        QVERIFY(tasks->tree(u"run_1"_s));
+        QCOMPARE(tasks->tree(u"run_1"_s), tasks->tree(u"run_1"_s));
+        QVERIFY(tasks->detail(u"task_1"_s));
     }
 
     // A task's detail lists the pending approvals of its own run or conversation, hears when they change, and
@@ -305,7 +333,7 @@ private slots:
         task.childConversationId = u"conv_child"_s;
         task.status = DelegationStatus(DelegationStatusCase::awaitingApproval);
         f.app->delegations()->apply(task);
-        TaskDetailModel *detail = f.app->taskDetail(u"task_1"_s);
+        TaskDetailModel *detail = f.app->session()->delegation()->delegations()->detail(u"task_1"_s);
         QVERIFY(detail->pendingApprovals().isEmpty());
         QSignalSpy changed(detail, &TaskDetailModel::pendingApprovalsChanged);
 
@@ -345,7 +373,8 @@ private slots:
                                                 kovRecord(u"kov_3"_s, u"Analyst"_s), archived});
         runTask(f.app->kovList()->load());
 
-        std::unique_ptr<KovDelegationModel> settings(f.app->makeKovDelegationModel(kovRecord(u"kov_1"_s)));
+        std::unique_ptr<KovDelegationModel> settings(
+            f.app->session()->delegation()->makeKovDelegation(kovRecord(u"kov_1"_s)));
         QStringList offered;
         for (const Kov &kov : settings->candidates())
             offered.append(kov.name);
@@ -356,7 +385,7 @@ private slots:
         task.senderKovId = u"kov_1"_s;
         task.recipientKovId = u"kov_3"_s;
         f.app->delegations()->apply(task);
-        TaskDetailModel *detail = f.app->taskDetail(u"task_1"_s);
+        TaskDetailModel *detail = f.app->session()->delegation()->delegations()->detail(u"task_1"_s);
         QCOMPARE(detail->senderName(), u"Scout"_s);
         QCOMPARE(detail->recipientName(), u"Analyst"_s);
     }
@@ -367,7 +396,7 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         Skill skill = Coding::decodeBytes<Skill>(fixtureBytes(u"records/skill-minimal.json"_s));
-        std::unique_ptr<SkillDetailModel> detail(f.app->makeSkillDetail(skill));
+        std::unique_ptr<SkillDetailModel> detail(f.app->session()->skills()->makeDetail(skill));
         detail->onChanged(skill);
         QCOMPARE(f.app->skills()->skills().size(), 1);
         // Screens reach the same library through the account's skills feature.

@@ -1,4 +1,6 @@
+#include "account/accountcontext.h"
 #include "fakescheduleapi.h"
+#include "networking/workspaceevents.h"
 #include "records/account.h"
 #include "records/routine.h"
 #include "schedule/routinedetailmodel.h"
@@ -40,6 +42,24 @@ class TestScheduleFeature : public QObject
     Q_OBJECT
 
 private slots:
+    // The feature listens to the account's workspace events itself: a routine the conversations' streams
+    // announce reaches the Kov's kept list and the routine's kept detail.
+    void routineEventsReachTheKeptModels()
+    {
+        WorkspaceEvents events;
+        AccountContext context;
+        context.events = &events;
+        ScheduleFeature feature(context, {std::make_shared<FakeScheduleAPI>()});
+        QPointer<RoutinesModel> list = feature.routines(u"kov_1"_s);
+        QPointer<RoutineDetailModel> detail = feature.routineDetail(routine(u"r1"_s, 1));
+
+        Q_EMIT events.routineUpdated(routine(u"r1"_s, 2));
+
+        QCOMPARE(list->routines().size(), 1);
+        QCOMPARE(list->routines().first().revision, 2);
+        QCOMPARE(detail->routine().revision, 2);
+    }
+
     // What a screen's form saves reaches the Kov's kept list and the routine's kept detail while the account
     // lasts; a form the screen still holds after the account ended reaches nothing.
     void savedRoutinesReachTheKeptModels_data()
