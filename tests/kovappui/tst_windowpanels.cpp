@@ -708,7 +708,7 @@ void TestWindowPanels::theSkillEditorSaysWhySaveIsOffInView()
     skill.definition.instructions = u"List the days and what each costs."_s;
     skill.definition.expectedOutput = u"A plan by day"_s;
     w.app.api->fail(u"createSkill"_s, APIError::network(u"down"_s));
-    std::shared_ptr<QObject> editor(w.app.app->makeSkillEditor(
+    std::shared_ptr<QObject> editor(w.app.app->session()->skills()->makeEditor(
         SkillEditorModel::Mode::create(), filled ? std::optional(skill.definition) : std::nullopt));
     qobject_cast<SkillEditorModel *>(editor.get())->setReviewed(reviewed);
     w.panels->push(InspectorPanel::skillEditor(u"u1"_s, false, std::move(editor)));
