@@ -126,7 +126,10 @@ Item {
                                     Layout.alignment: Qt.AlignTop
                                     readOnly: true
                                     selectByMouse: true
-                                    textFormat: TextEdit.RichText
+                                    // Plain and empty in a reply's row: every change of the row, a streamed delta too,
+                                    // sets this text again, and an empty rich text never equals its own HTML, so it
+                                    // would be laid out and drawn again each time.
+                                    textFormat: root.row.isUser ? TextEdit.RichText : TextEdit.PlainText
                                     text: root.row.isUser ? UserCommandText.html(root.row.content, Theme.signal) : ""
                                     wrapMode: TextEdit.Wrap
                                     color: Theme.text
