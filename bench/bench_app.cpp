@@ -14,6 +14,9 @@
 //
 //     bench_app [memory|streaming] [rounds]        the measure (both rows unless one is named; 3 rounds)
 //     bench_app --app <service URL> <events URL>   the app, signed in (started by the measure)
+//
+// KOVS_BENCH_CHILD_LOG=<file> appends each app's error output (its Qt logging) to that file, for whoever
+// looks for what the app does per delta (e.g. QT_LOGGING_RULES="qt.quick.dirty=true" names what is redrawn).
 
 #include "account/capabilities.h"
 #include "account/systemwebauthenticator.h"
@@ -519,6 +522,8 @@ public:
                 environment.insert(it.key(), it.value());
         }
         m_process.setProcessEnvironment(environment);
+        if (const QString log = qEnvironmentVariable("KOVS_BENCH_CHILD_LOG"); !log.isEmpty())
+            m_process.setStandardErrorFile(log, QIODevice::Append);
         // A heap profile of the app, for whoever looks for where its memory goes: KOVS_BENCH_HEAPTRACK names the
         // file heaptrack writes (heaptrack_print reads it).
         const QString profile = qEnvironmentVariable("KOVS_BENCH_HEAPTRACK");

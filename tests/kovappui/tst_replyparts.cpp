@@ -58,6 +58,18 @@ QQuickItem *replyText(QQuickItem *root)
     return nullptr;
 }
 
+// The user's text of a message block, hidden in a reply's row.
+QQuickItem *hiddenUserText(QQuickItem *root)
+{
+    if (root->objectName() == u"messageText"_s && root->inherits("QQuickTextEdit") && !root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = hiddenUserText(child))
+            return found;
+    }
+    return nullptr;
+}
+
 // The parts' item views, in their order.
 QList<QQuickItem *> partItems(QQuickItem *view)
 {
@@ -146,9 +158,72 @@ private slots:
             fills(first);
         if (streams) {
             harness.model->sync()->apply(delta(2, u"r1"_s, u".\n\nAnd the second half."_s));
+            // A delta that follows the first closely is drawn a moment later.
+            QTRY_COMPARE(replyText(block)->property("source").toString(), first + u".\n\nAnd the second half."_s);
             window.grabWindow();
             fills(first + u".\n\nAnd the second half."_s);
         }
+    }
+
+    // Deltas that come faster than a person reads are taken in together: a burst sets the reply's text at
+    // most once before the pace lets it through, its last delta is never lost, and the reply's end is
+    // taken at once.
+    void burstOfDeltasIsTakenTogether()
+    {
+        Theme theme(nullptr);
+        Theme::provideInstance(&theme);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        ConversationHarness harness;
+        harness.make();
+        harness.install(
+            snapshot(1, {message(u"r1"_s, 1, MessageRole::assistant, u"Start"_s, MessageStatus::streaming, u"run_1"_s)},
+                     run(u"run_1"_s, RunStatus::running)));
+        MessageViewStates states;
+        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Conversation/MessageBlock.qml"_s));
+        std::unique_ptr<QObject> created(component.createWithInitialProperties({
+            {u"conversation"_s, QVariant::fromValue(harness.model.get())},
+            {u"messageId"_s, u"r1"_s},
+            {u"viewStates"_s, QVariant::fromValue(&states)},
+        }));
+        QVERIFY2(created, qPrintable(component.errorString()));
+        auto *block = qobject_cast<QQuickItem *>(created.get());
+        QQuickWindow window;
+        block->setParentItem(window.contentItem());
+        block->setWidth(640);
+        window.resize(640, 900);
+        window.show();
+        window.grabWindow();
+        QQuickItem *text = replyText(block);
+        QVERIFY(text);
+        auto *parts = text->findChild<ReplyParts *>();
+        QVERIFY(parts);
+        QCOMPARE(parts->source(), u"Start"_s);
+
+        QSignalSpy changes(parts, &ReplyParts::sourceChanged);
+        // The row's user text, hidden in a reply, is not set again (and drawn again) by every delta.
+        QQuickItem *userText = hiddenUserText(block);
+        QVERIFY(userText);
+        QSignalSpy userTextChanges(userText, SIGNAL(textChanged()));
+        QString expected = u"Start"_s;
+        for (int count = 0; count < 20; ++count) {
+            harness.model->sync()->apply(delta(2 + count, u"r1"_s, u" word"_s));
+            expected += u" word"_s;
+        }
+        QVERIFY(changes.count() <= 1);
+        QTRY_COMPARE(parts->source(), expected);
+        QVERIFY(parts->streaming());
+        QCOMPARE(userTextChanges.count(), 0);
+
+        // The next burst is cut short by the reply's end, whose text is drawn without waiting.
+        harness.model->sync()->apply(delta(22, u"r1"_s, u" more"_s));
+        harness.model->sync()->apply(delta(23, u"r1"_s, u" and more"_s));
+        harness.model->sync()->apply(
+            envelope(24, EventPayload(EventType::messageCompleted,
+                                      message(u"r1"_s, 1, MessageRole::assistant, expected + u" more and more."_s,
+                                              MessageStatus::complete, u"run_1"_s))));
+        QCOMPARE(parts->source(), expected + u" more and more."_s);
+        QVERIFY(!parts->streaming());
     }
 
     // Where a streaming reply is cut, once a part holds the minimum: after a blank line outside a code fence,

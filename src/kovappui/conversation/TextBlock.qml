@@ -58,7 +58,9 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignTop
                 readOnly: true
                 selectByMouse: true
-                textFormat: TextEdit.RichText
+                // Plain and empty in a reply's row: an empty rich text never equals its own HTML, so setting it
+                // again (as a change of the row does) would lay it out and draw it again.
+                textFormat: root.isUser ? TextEdit.RichText : TextEdit.PlainText
                 text: root.isUser && root.row ? UserCommandText.html(root.row.content, Theme.signal) : ""
                 wrapMode: TextEdit.Wrap
                 color: Theme.text

@@ -74,7 +74,10 @@ ReplyParts::ReplyParts(QObject *parent)
     , m_starts{0}
     , m_fences{QString()}
     , m_finished(new Finished(this))
-{}
+{
+    m_pace.setSingleShot(true);
+    connect(&m_pace, &QTimer::timeout, this, &ReplyParts::followRow);
+}
 
 void ReplyParts::setSource(const QString &source)
 {
@@ -122,16 +125,34 @@ void ReplyParts::setRow(MessageRowPresentation *row)
     if (row == m_row)
         return;
     disconnect(m_rowConnection);
+    m_pace.stop();
     m_row = row;
     if (row) {
-        const auto follow = [this, row] {
-            setStreaming(row->isStreaming());
-            setSource(row->showProse() ? row->content() : QString());
-        };
-        m_rowConnection = connect(row, &MessageRowPresentation::rowChanged, this, follow);
-        follow();
+        m_rowConnection = connect(row, &MessageRowPresentation::rowChanged, this, [this, row] {
+            // Only a stream's next delta waits; the end of the reply, or any other change, is taken at once.
+            if (m_streaming && row->isStreaming() && m_taken.isValid()) {
+                if (m_pace.isActive())
+                    return;
+                if (const qint64 since = m_taken.elapsed(); since < paceMilliseconds) {
+                    m_pace.start(int(paceMilliseconds - since));
+                    return;
+                }
+            }
+            followRow();
+        });
+        followRow();
     }
     Q_EMIT rowChanged();
+}
+
+void ReplyParts::followRow()
+{
+    m_pace.stop();
+    if (!m_row)
+        return;
+    m_taken.start();
+    setStreaming(m_row->isStreaming());
+    setSource(m_row->showProse() ? m_row->content() : QString());
 }
 
 QList<QString> ReplyParts::parts() const

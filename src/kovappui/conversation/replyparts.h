@@ -10,9 +10,11 @@
 // paragraphs.
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <utility>
@@ -109,6 +111,13 @@ private:
     std::pair<qsizetype, qsizetype> range(int row) const;
     QString drawn(int row) const;
     void update(const QString &source, Cuts next, bool appended);
+    // Takes the followed row's text and state now.
+    void followRow();
+
+    // While a reply streams, its deltas come faster than a person reads, and each one drawn costs a frame:
+    // the row's text is taken at most once in this many milliseconds, the last delta of a burst at the end
+    // of it. A quiet stream's delta, and the reply's end, are taken at once.
+    static constexpr int paceMilliseconds = 40;
 
     class Finished;
 
@@ -121,6 +130,8 @@ private:
     qsizetype m_judged = 0;
     QPointer<MessageRowPresentation> m_row;
     QMetaObject::Connection m_rowConnection;
+    QTimer m_pace;
+    QElapsedTimer m_taken;
     Finished *m_finished = nullptr;
     QString m_tail;
 };
