@@ -83,6 +83,51 @@ QList<QQuickItem *> partItems(QQuickItem *view)
     return items;
 }
 
+// One reply row's block on screen, 640 wide, over a conversation holding the given snapshot.
+class ShownBlock
+{
+public:
+    explicit ShownBlock(const Snapshot &conversation)
+    {
+        Theme::provideInstance(&m_theme);
+        m_engine.addImportPath(u"qrc:/"_s);
+        harness.make();
+        harness.install(conversation);
+    }
+
+    // Makes and draws the block of message r1; false (and `error`) when the block cannot be made.
+    bool show()
+    {
+        QQmlComponent component(&m_engine, QUrl(u"qrc:/Kovs/Conversation/MessageBlock.qml"_s));
+        m_created.reset(component.createWithInitialProperties({
+            {u"conversation"_s, QVariant::fromValue(harness.model.get())},
+            {u"messageId"_s, u"r1"_s},
+            {u"viewStates"_s, QVariant::fromValue(&m_states)},
+        }));
+        error = component.errorString();
+        block = qobject_cast<QQuickItem *>(m_created.get());
+        if (!block)
+            return false;
+        block->setParentItem(window.contentItem());
+        block->setWidth(640);
+        window.resize(640, 900);
+        window.show();
+        window.grabWindow();
+        return true;
+    }
+
+    ConversationHarness harness;
+    QQuickWindow window;
+    QQuickItem *block = nullptr;
+    QString error;
+
+private:
+    Theme m_theme{nullptr};
+    QQmlEngine m_engine;
+    MessageViewStates m_states;
+    std::unique_ptr<QObject> m_created;
+};
+
 } // namespace
 
 class TestReplyParts : public QObject
@@ -120,31 +165,14 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QString, first);
-        Theme theme(nullptr);
-        Theme::provideInstance(&theme);
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_s);
-        ConversationHarness harness;
-        harness.make();
         const bool streams = MessageStatus(status) == MessageStatus::streaming;
-        harness.install(
+        ShownBlock shown(
             snapshot(1, {message(u"r1"_s, 1, MessageRole::assistant, first, MessageStatus(status), u"run_1"_s)},
                      streams ? std::optional(run(u"run_1"_s, RunStatus::running)) : std::nullopt));
-        MessageViewStates states;
-        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Conversation/MessageBlock.qml"_s));
-        std::unique_ptr<QObject> created(component.createWithInitialProperties({
-            {u"conversation"_s, QVariant::fromValue(harness.model.get())},
-            {u"messageId"_s, u"r1"_s},
-            {u"viewStates"_s, QVariant::fromValue(&states)},
-        }));
-        QVERIFY2(created, qPrintable(component.errorString()));
-        auto *block = qobject_cast<QQuickItem *>(created.get());
-        QQuickWindow window;
-        block->setParentItem(window.contentItem());
-        block->setWidth(640);
-        window.resize(640, 900);
-        window.show();
-        window.grabWindow();
+        QVERIFY2(shown.show(), qPrintable(shown.error));
+        QQuickItem *block = shown.block;
+        ConversationHarness &harness = shown.harness;
+        QQuickWindow &window = shown.window;
 
         const auto fills = [&](const QString &source) {
             QQuickItem *text = replyText(block);
@@ -170,30 +198,12 @@ private slots:
     // taken at once.
     void burstOfDeltasIsTakenTogether()
     {
-        Theme theme(nullptr);
-        Theme::provideInstance(&theme);
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_s);
-        ConversationHarness harness;
-        harness.make();
-        harness.install(
+        ShownBlock shown(
             snapshot(1, {message(u"r1"_s, 1, MessageRole::assistant, u"Start"_s, MessageStatus::streaming, u"run_1"_s)},
                      run(u"run_1"_s, RunStatus::running)));
-        MessageViewStates states;
-        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Conversation/MessageBlock.qml"_s));
-        std::unique_ptr<QObject> created(component.createWithInitialProperties({
-            {u"conversation"_s, QVariant::fromValue(harness.model.get())},
-            {u"messageId"_s, u"r1"_s},
-            {u"viewStates"_s, QVariant::fromValue(&states)},
-        }));
-        QVERIFY2(created, qPrintable(component.errorString()));
-        auto *block = qobject_cast<QQuickItem *>(created.get());
-        QQuickWindow window;
-        block->setParentItem(window.contentItem());
-        block->setWidth(640);
-        window.resize(640, 900);
-        window.show();
-        window.grabWindow();
+        QVERIFY2(shown.show(), qPrintable(shown.error));
+        QQuickItem *block = shown.block;
+        ConversationHarness &harness = shown.harness;
         QQuickItem *text = replyText(block);
         QVERIFY(text);
         auto *parts = text->findChild<ReplyParts *>();
