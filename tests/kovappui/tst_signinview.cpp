@@ -104,6 +104,7 @@ private Q_SLOTS:
     void tabFollowsTheOrderShown_data();
     void tabFollowsTheOrderShown();
     void browserSignInCanBeCancelled();
+    void theOtherStepsAreMadeWhenTheyFirstShow();
     void configurationLoadShowsASpinner();
     void unreachableServiceIsNamedAndRetriedByKeyboard();
 
@@ -332,6 +333,34 @@ void TestSignInView::browserSignInCanBeCancelled()
         QVERIFY(shows(view, SignInMessages::cancelled()));
         QVERIFY(!cancel->isVisible());
         QVERIFY(withText(view, u"Continue with Google"_s)->isEnabled());
+    });
+}
+
+// The screen draws its first frame sooner when it makes only what it shows: the code step and the browser's
+// wait are made the first time they show, then kept.
+void TestSignInView::theOtherStepsAreMadeWhenTheyFirstShow()
+{
+    inScene(u"signin-email-focused"_s, [](QQuickItem *view, SignInModel *model) {
+        settle(view);
+        QVERIFY(!model->hasPending());
+        QVERIFY(!named(view, u"codeField"_s));
+        QVERIFY(!named(view, u"cancelBrowserSignIn"_s));
+
+        model->setEmailAddress(u"ada@example.com"_s);
+        QMetaObject::invokeMethod(withText(view, u"Email me a sign-in link"_s), "clicked");
+        settle(view);
+        QVERIFY(model->hasPending());
+        QQuickItem *field = named(view, u"codeField"_s);
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(view->window()->activeFocusItem(), field);
+        QVERIFY(!named(view, u"cancelBrowserSignIn"_s));
+
+        QMetaObject::invokeMethod(withText(view, u"Use a different address"_s), "clicked");
+        settle(view);
+        QVERIFY(!model->hasPending());
+        QCOMPARE(named(view, u"codeField"_s), field);
+        QVERIFY(!field->isVisible());
+        QCOMPARE(label(view->window()->activeFocusItem()), u"Email address"_s);
     });
 }
 

@@ -20,9 +20,9 @@ Rectangle {
     // The first control of the screen as it stands.
     function focusFirstControl() {
         if (root.model.isWaitingForBrowser) {
-            waiting.focusCancel();
+            (waiting.item as BrowserWaiting)?.focusCancel();
         } else if (root.model.hasPending) {
-            codeStep.focusField();
+            (codeStep.item as EmailCodeStep)?.focusField();
         } else {
             const first = root.rows().find(row => row.visible);
             if (first)
@@ -50,9 +50,18 @@ Rectangle {
         return rows.filter(row => row !== null);
     }
 
+    // Makes the parts that show only in some states the first time their state comes.
+    function makeShownParts() {
+        if (root.model.hasPending)
+            codeStep.active = true;
+        if (root.model.isWaitingForBrowser)
+            waiting.active = true;
+    }
+
     color: Theme.canvas
 
     Component.onCompleted: {
+        root.makeShownParts();
         root.model.refreshFromHint();
         root.model.loadConfig();
         focusCheck.restart();
@@ -70,10 +79,12 @@ Rectangle {
         target: root.model
 
         function onPendingChanged() {
+            root.makeShownParts();
             focusCheck.restart();
         }
 
         function onIsWaitingForBrowserChanged() {
+            root.makeShownParts();
             focusCheck.restart();
         }
 
@@ -177,16 +188,24 @@ Rectangle {
                 }
             }
 
-            // The e-mail code step, while a flow waits for its code
-            EmailCodeStep {
+            // The e-mail code step, while a flow waits for its code. Made the first time one does, then kept:
+            // its field and buttons were most of what the screen made, hidden, before its first frame.
+            Loader {
                 id: codeStep
 
+                active: false
                 visible: root.model.hasPending
                 Layout.fillWidth: true
-                model: root.model
-                code: root.code
-                onCodeEdited: text => root.code = text
-                onAddressChangeRequested: root.rows().find(row => row.provider === "email")?.focusEntry()
+
+                // The step is made by the loader, outside this file's scope of ids.
+                // qmllint disable unqualified
+                sourceComponent: EmailCodeStep {
+                    model: root.model
+                    code: root.code
+                    onCodeEdited: text => root.code = text
+                    onAddressChangeRequested: root.rows().find(row => row.provider === "email")?.focusEntry()
+                }
+                // qmllint enable unqualified
             }
 
             // While the sign-in configuration loads for the first time
@@ -271,14 +290,21 @@ Rectangle {
                     border.width: Theme.lineWidth
                     border.color: Theme.hairline
 
-                    BrowserWaiting {
+                    // Made the first time a browser sign-in waits, as the code step.
+                    Loader {
                         id: waiting
 
                         anchors.fill: parent
                         anchors.margins: Theme.cardPadding
-                        text: SignInPresentation.browserWaiting
-                        cancelText: SignInPresentation.cancel
-                        onCancelClicked: root.model.cancelBrowserSignIn()
+                        active: false
+
+                        // qmllint disable unqualified
+                        sourceComponent: BrowserWaiting {
+                            text: SignInPresentation.browserWaiting
+                            cancelText: SignInPresentation.cancel
+                            onCancelClicked: root.model.cancelBrowserSignIn()
+                        }
+                        // qmllint enable unqualified
                     }
                 }
 
