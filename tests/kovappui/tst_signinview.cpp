@@ -105,6 +105,8 @@ private Q_SLOTS:
     void tabFollowsTheOrderShown();
     void browserSignInCanBeCancelled();
     void theOtherStepsAreMadeWhenTheyFirstShow();
+    void whatIsHiddenIsNotMade_data();
+    void whatIsHiddenIsNotMade();
     void configurationLoadShowsASpinner();
     void unreachableServiceIsNamedAndRetriedByKeyboard();
 
@@ -361,6 +363,30 @@ void TestSignInView::theOtherStepsAreMadeWhenTheyFirstShow()
         QCOMPARE(named(view, u"codeField"_s), field);
         QVERIFY(!field->isVisible());
         QCOMPARE(label(view->window()->activeFocusItem()), u"Email address"_s);
+    });
+}
+
+// What the screen does not show when it opens is not made for its first frame: a control by its object name
+// or its text.
+void TestSignInView::whatIsHiddenIsNotMade_data()
+{
+    QTest::addColumn<QString>("part");
+
+    QTest::newRow("the code step") << u"codeField"_s;
+    QTest::newRow("the browser's wait") << u"cancelBrowserSignIn"_s;
+    QTest::newRow("the configuration notice") << u"configTryAgain"_s;
+    QTest::newRow("the last sign-in's line") << u"Not you?"_s;
+}
+
+void TestSignInView::whatIsHiddenIsNotMade()
+{
+    QFETCH(QString, part);
+    inScene(u"signin-no-hint"_s, [&](QQuickItem *view, SignInModel *model) {
+        settle(view);
+        QVERIFY(!model->hasPending() && !model->isWaitingForBrowser() && !model->configFailed());
+        QVERIFY(model->hintLine().isEmpty());
+        QVERIFY(!named(view, part));
+        QVERIFY(!withText(view, part));
     });
 }
 

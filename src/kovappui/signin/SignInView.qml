@@ -56,6 +56,10 @@ Rectangle {
             codeStep.active = true;
         if (root.model.isWaitingForBrowser)
             waiting.active = true;
+        if (root.model.configFailed)
+            configNotice.active = true;
+        if (SignInPresentation.showsHintRow(root.model.hasPending, root.model.hintLine))
+            hintRow.active = true;
     }
 
     color: Theme.canvas
@@ -86,6 +90,14 @@ Rectangle {
         function onIsWaitingForBrowserChanged() {
             root.makeShownParts();
             focusCheck.restart();
+        }
+
+        function onConfigFailedChanged() {
+            root.makeShownParts();
+        }
+
+        function onHintLineChanged() {
+            root.makeShownParts();
         }
 
         function onIsBusyChanged() {
@@ -248,35 +260,43 @@ Rectangle {
                     SignInMethodRow {}
                 }
 
-                // Configuration notice
-                ColumnLayout {
+                // Configuration notice, made the first time it shows, as the code step
+                Loader {
+                    id: configNotice
+
+                    active: false
                     visible: root.model.configFailed
                     Layout.alignment: Qt.AlignHCenter
                     Layout.fillWidth: true
-                    spacing: Theme.spacingSmall
 
-                    CaptionText {
-                        Layout.fillWidth: true
-                        text: SignInPresentation.configFailedNotice
-                        horizontalAlignment: Text.AlignHCenter
-                    }
+                    // qmllint disable unqualified
+                    sourceComponent: ColumnLayout {
+                        spacing: Theme.spacingSmall
 
-                    CaptionText {
-                        objectName: "configFailedHelp"
-                        visible: text !== ""
-                        Layout.fillWidth: true
-                        text: SignInPresentation.configFailedHelp(root.model.unreachableAddress)
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignHCenter
-                    }
+                        CaptionText {
+                            Layout.fillWidth: true
+                            text: SignInPresentation.configFailedNotice
+                            horizontalAlignment: Text.AlignHCenter
+                        }
 
-                    SecondaryButton {
-                        objectName: "configTryAgain"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: SignInPresentation.tryAgain
-                        enabled: !root.model.isLoadingConfig
-                        onClicked: root.model.loadConfig()
+                        CaptionText {
+                            objectName: "configFailedHelp"
+                            visible: text !== ""
+                            Layout.fillWidth: true
+                            text: SignInPresentation.configFailedHelp(root.model.unreachableAddress)
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+
+                        SecondaryButton {
+                            objectName: "configTryAgain"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: SignInPresentation.tryAgain
+                            enabled: !root.model.isLoadingConfig
+                            onClicked: root.model.loadConfig()
+                        }
                     }
+                    // qmllint enable unqualified
                 }
 
                 // The browser sign-in waits: the methods stay disabled until it ends or the user cancels.
@@ -323,49 +343,57 @@ Rectangle {
                 }
             }
 
-            // The line naming the last sign-in
-            Row {
+            // The line naming the last sign-in, made the first time it shows, as the code step
+            Loader {
+                id: hintRow
+
+                active: false
                 visible: SignInPresentation.showsHintRow(root.model.hasPending, root.model.hintLine)
                 Layout.alignment: Qt.AlignHCenter
-                spacing: Theme.spacingCompact
 
-                CaptionText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, Theme.formWidth - notYou.implicitWidth - parent.spacing)
-                    text: root.model.hintLine
-                }
+                // qmllint disable unqualified
+                sourceComponent: Row {
+                    spacing: Theme.spacingCompact
 
-                Button {
-                    id: notYou
-
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: SignInPresentation.notYou
-                    padding: Theme.spacingHair
-                    font.pointSize: Theme.footnoteSize
-                    font.weight: Font.DemiBold
-                    Keys.onReturnPressed: notYou.clicked()
-                    Keys.onEnterPressed: notYou.clicked()
-                    onClicked: {
-                        root.model.notYou();
-                        // The line goes with the hint: the keys go on at the first method.
-                        focusCheck.restart();
+                    CaptionText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, Theme.formWidth - notYou.implicitWidth - parent.spacing)
+                        text: root.model.hintLine
                     }
 
-                    contentItem: Text {
-                        text: notYou.text
-                        font: notYou.font
-                        color: Theme.emberText
-                        opacity: notYou.down ? Theme.pressedOpacity : 1
-                        textFormat: Text.PlainText
-                    }
+                    Button {
+                        id: notYou
 
-                    background: Item {
-                        FocusRing {
-                            baseRadius: Theme.smallRadius
-                            visible: notYou.visualFocus
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: SignInPresentation.notYou
+                        padding: Theme.spacingHair
+                        font.pointSize: Theme.footnoteSize
+                        font.weight: Font.DemiBold
+                        Keys.onReturnPressed: notYou.clicked()
+                        Keys.onEnterPressed: notYou.clicked()
+                        onClicked: {
+                            root.model.notYou();
+                            // The line goes with the hint: the keys go on at the first method.
+                            focusCheck.restart();
+                        }
+
+                        contentItem: Text {
+                            text: notYou.text
+                            font: notYou.font
+                            color: Theme.emberText
+                            opacity: notYou.down ? Theme.pressedOpacity : 1
+                            textFormat: Text.PlainText
+                        }
+
+                        background: Item {
+                            FocusRing {
+                                baseRadius: Theme.smallRadius
+                                visible: notYou.visualFocus
+                            }
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
 
             // Messages: the error, else the notice
