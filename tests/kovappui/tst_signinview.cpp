@@ -376,6 +376,7 @@ void TestSignInView::whatIsHiddenIsNotMade_data()
     QTest::newRow("the browser's wait") << u"cancelBrowserSignIn"_s;
     QTest::newRow("the configuration notice") << u"configTryAgain"_s;
     QTest::newRow("the last sign-in's line") << u"Not you?"_s;
+    QTest::newRow("the sign-in's spinner") << u"Signing in"_s;
 }
 
 void TestSignInView::whatIsHiddenIsNotMade()

@@ -60,6 +60,8 @@ Rectangle {
             configNotice.active = true;
         if (SignInPresentation.showsHintRow(root.model.hasPending, root.model.hintLine))
             hintRow.active = true;
+        if (SignInPresentation.showsSigningIn(root.model.isBusy, root.model.isWaitingForBrowser))
+            signingIn.active = true;
     }
 
     color: Theme.canvas
@@ -101,6 +103,7 @@ Rectangle {
         }
 
         function onIsBusyChanged() {
+            root.makeShownParts();
             focusCheck.restart();
         }
     }
@@ -328,17 +331,24 @@ Rectangle {
                     }
                 }
 
-                RowLayout {
+                // Made the first time a sign-in runs, as the code step.
+                Loader {
+                    id: signingIn
+
+                    active: false
                     visible: SignInPresentation.showsSigningIn(root.model.isBusy, root.model.isWaitingForBrowser)
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: Theme.spacingSmall
 
-                    Spinner {
-                        size: Theme.spinnerSmall
-                    }
+                    sourceComponent: RowLayout {
+                        spacing: Theme.spacingSmall
 
-                    CaptionText {
-                        text: SignInPresentation.signingIn
+                        Spinner {
+                            size: Theme.spinnerSmall
+                        }
+
+                        CaptionText {
+                            text: SignInPresentation.signingIn
+                        }
                     }
                 }
             }
