@@ -181,11 +181,18 @@ private slots:
         Shown shown(model, f.kov());
         QVERIFY(QTest::qWaitForWindowActive(&shown.window));
         QTRY_VERIFY(shown.atEnd());
+        // The rows drawn on the way each made a list; those left behind for a while may go before the top is
+        // reached (a slow machine scrolls for seconds).
+        QSet<QString> drawn;
         while (!shown.list->property("atYBeginning").toBool()) {
             shown.list->setProperty("contentY", shown.contentY() - 150);
             QTest::qWait(1);
+            const QHash<QString, QQuickItem *> made = shown.rows();
+            for (auto it = made.cbegin(); it != made.cend(); ++it)
+                if (it.value()->property("blocks").value<QObject *>())
+                    drawn.insert(it.key());
         }
-        QVERIFY(model.transcript()->madeBlockLists() > 40);
+        QVERIFY(drawn.size() > 40);
         QMetaObject::invokeMethod(shown.list, "showEnd");
         QTRY_VERIFY(shown.atEnd());
         QTRY_VERIFY_WITH_TIMEOUT(model.transcript()->madeBlockLists() <= shown.rows().size(),

@@ -86,15 +86,15 @@ MessageBlockListModel *TranscriptModel::blocks(const QString &id) const
 
 void TranscriptModel::sweep()
 {
-    // Only once the views have settled (nothing asked for a list since the last sweep), and only what nothing
-    // watched at two such sweeps in a row: a list asked for by a delegate still being made is never taken from
-    // it, and a view that moves makes and drops no list on the way.
-    if (!std::exchange(m_askedSinceSweep, {}).isEmpty())
-        return;
+    // Only what nothing watched at two sweeps in a row and nobody asked for since the last: a list asked for by a
+    // delegate still being made is never taken from it, while a view that keeps moving (one older page after
+    // another, each shown at the top) lets go of the rows it has left behind instead of holding every list
+    // made on its way.
+    const QSet<QString> asked = std::exchange(m_askedSinceSweep, {});
     QSet<QString> unwatched;
     QList<MessageBlockListModel *> leaving;
     for (auto it = m_blocks.begin(); it != m_blocks.end();) {
-        if (it.value()->isWatched()) {
+        if (it.value()->isWatched() || asked.contains(it.key())) {
             ++it;
         } else if (m_unwatched.contains(it.key())) {
             leaving.append(it.value());

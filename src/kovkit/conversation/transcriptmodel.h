@@ -59,7 +59,7 @@ public:
     Q_INVOKABLE kov::MessageBlockListModel *blocks(const QString &id) const;
     // How many rows' lists have been made (and not let go).
     qsizetype madeBlockLists() const { return m_blocks.size(); }
-    // Once the views have settled, lets go of the lists that nothing watched at the last sweep nor since; a
+    // Lets go of the lists that nothing watched at the last sweep nor since and nothing asked for since; a
     // timer runs it while lists are held, every `sweepInterval`.
     void sweep();
     static constexpr int sweepInterval = 1000;

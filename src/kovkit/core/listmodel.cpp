@@ -1,9 +1,19 @@
 #include "core/listmodel.h"
 
+#include <QMutex>
+
 namespace kov {
 
 QHash<int, QByteArray> ListModelBase::roleNamesOf(const QMetaEnum &roles)
 {
+    // One table per kind of list, shared by every model of that kind: some lists are made by the thousand (a
+    // transcript row's blocks, for each row drawn), and each copy of its own cost more than the list's rows.
+    static QMutex guard;
+    static QHash<std::pair<const QMetaObject *, QByteArray>, QHash<int, QByteArray>> made;
+    const std::pair<const QMetaObject *, QByteArray> kind{roles.enclosingMetaObject(), QByteArray(roles.name())};
+    const QMutexLocker locker(&guard);
+    if (const auto it = made.constFind(kind); it != made.cend())
+        return *it;
     QHash<int, QByteArray> names;
     for (int i = 0; i < roles.keyCount(); ++i) {
         QByteArray name = roles.key(i);
@@ -13,6 +23,7 @@ QHash<int, QByteArray> ListModelBase::roleNamesOf(const QMetaEnum &roles)
             name[0] = char(QChar::toLower(uint(uchar(name[0]))));
         names.insert(roles.value(i), name);
     }
+    made.insert(kind, names);
     return names;
 }
 

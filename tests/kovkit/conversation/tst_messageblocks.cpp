@@ -420,6 +420,33 @@ private slots:
         if (kept)
             QVERIFY(blocks->isListed());
     }
+
+    // A view that keeps moving (older pages shown one after another) asks for other rows' lists between every
+    // two sweeps: the rows it left behind are let go all the same, and only a list asked for since the last
+    // sweep waits for the next.
+    void theSweepLetsGoOfRowsLeftBehindWhileOthersAreAskedFor()
+    {
+        TranscriptModel transcript;
+        QList<ChatMessage> rows;
+        for (int i = 1; i <= 4; ++i) {
+            ChatMessage row = fullReply();
+            row.id = u"a%1"_s.arg(i);
+            rows.append(row);
+        }
+        transcript.store().reset(rows);
+        const QPointer<MessageBlockListModel> left = transcript.blocks(u"a1"_s);
+        QPointer<MessageBlockListModel> asked;
+        for (int i = 2; i <= 4; ++i) {
+            transcript.sweep();
+            asked = transcript.blocks(u"a%1"_s.arg(i));
+        }
+        transcript.sweep();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!left);
+        QVERIFY(asked);
+        QCOMPARE(transcript.blocks(u"a4"_s), asked.data());
+        QCOMPARE(transcript.madeBlockLists(), 2);
+    }
 };
 
 } // namespace tst_messageblocks

@@ -63,6 +63,29 @@ protected:
     void fetchMoreRows() override { ++fetches; }
 };
 
+// Another kind of list over the same rows, whose role enum has the same name.
+class TitlesModel : public ListModel<Item>
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+    };
+    Q_ENUM(Role)
+
+    TitlesModel()
+        : ListModel(
+              QMetaEnum::fromType<Role>(), [](const Item &item) { return item.id; }, nullptr)
+    {}
+
+protected:
+    QVariant roleData(const Item &item, int role) const override
+    {
+        return role == TitleRole ? QVariant(item.name) : QVariant();
+    }
+};
+
 // "a" -> {a, A, 0}; "a:x" -> name x; "a:x:3" -> rank 3.
 Item item(const QString &text)
 {
@@ -91,6 +114,7 @@ private Q_SLOTS:
     void operations_data();
     void operations();
     void roleNamesFollowTheEnum();
+    void listsOfOneKindShareTheirRoleNames();
     void countFollowsTheRows();
     void fetchesOnePageAtATime();
 };
@@ -225,6 +249,18 @@ void TestListStore::roleNamesFollowTheEnum()
     model.store().replaceAll(items(u"a"_s));
     QVERIFY(!model.value(0, Qt::DisplayRole).isValid());
     QVERIFY(!model.data(model.index(1), ItemsModel::IdRole).isValid());
+}
+
+// Some lists are made by the thousand: each holds the table of its kind, not a copy of its own.
+void TestListStore::listsOfOneKindShareTheirRoleNames()
+{
+    const ItemsModel first;
+    const ItemsModel second;
+    QVERIFY(first.roleNames().isSharedWith(second.roleNames()));
+    const TitlesModel other;
+    const QHash<int, QByteArray> titles{{Qt::UserRole + 1, "title"}};
+    QCOMPARE(other.roleNames(), titles);
+    QCOMPARE(first.roleNames().value(Qt::UserRole + 1), "id");
 }
 
 void TestListStore::countFollowsTheRows()
