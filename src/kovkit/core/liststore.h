@@ -204,8 +204,22 @@ private:
     void insertRange(int at, const QList<Row> &rows)
     {
         m_sink->beginInsert(at, at + int(rows.size()) - 1);
-        for (int i = 0; i < rows.size(); ++i)
-            m_rows.insert(at + i, rows.at(i));
+        if (rows.size() == 1) {
+            m_rows.insert(at, rows.first());
+        } else if (at == size()) {
+            m_rows.append(rows);
+        } else {
+            // Inserted one by one, a page on top of a long transcript moved every row below once per row
+            // of the page; the rows below move once here.
+            QList<Row> joined;
+            joined.reserve(m_rows.size() + rows.size());
+            for (int i = 0; i < at; ++i)
+                joined.append(std::move(m_rows[i]));
+            joined.append(rows);
+            for (int i = at; i < m_rows.size(); ++i)
+                joined.append(std::move(m_rows[i]));
+            m_rows = std::move(joined);
+        }
         reindex(at);
         m_sink->endInsert();
     }

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void listsOfOneKindShareTheirRoleNames();
     void countFollowsTheRows();
     void fetchesOnePageAtATime();
+    void aPageOnTopMovesTheRowsBelowOnce();
 };
 
 void TestListStore::operations_data()
@@ -276,6 +277,89 @@ void TestListStore::countFollowsTheRows()
     model.store().reset({});
     QCOMPARE(count.size(), 3);
     QCOMPARE(model.property("count").toInt(), 0);
+}
+
+// A row that counts how often rows are copied or moved, as a transcript's rows are (not relocatable).
+struct CountedRow
+{
+    static inline int shifts = 0;
+    QString id;
+    explicit CountedRow(QString key)
+        : id(std::move(key))
+    {}
+    CountedRow(const CountedRow &other)
+        : id(other.id)
+    {
+        ++shifts;
+    }
+    CountedRow(CountedRow &&other) noexcept
+        : id(std::move(other.id))
+    {
+        ++shifts;
+    }
+    CountedRow &operator=(const CountedRow &other)
+    {
+        id = other.id;
+        ++shifts;
+        return *this;
+    }
+    CountedRow &operator=(CountedRow &&other) noexcept
+    {
+        id = std::move(other.id);
+        ++shifts;
+        return *this;
+    }
+    ~CountedRow() = default;
+};
+
+class NoSink : public ListStoreSink
+{
+public:
+    void beginInsert(int, int) override {}
+    void endInsert() override {}
+    void beginRemove(int, int) override {}
+    void endRemove() override {}
+    void beginMove(int, int) override {}
+    void endMove() override {}
+    void changed(int, const QList<int> &) override {}
+    void beginReset() override {}
+    void endReset() override {}
+};
+
+QList<CountedRow> countedRows(const QString &prefix, int count)
+{
+    QList<CountedRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(CountedRow(prefix + QString::number(i)));
+    return rows;
+}
+
+// "Load earlier" puts a page of 50 on top of a transcript of thousands, 200 times for 10,000 messages.
+void TestListStore::aPageOnTopMovesTheRowsBelowOnce()
+{
+    NoSink sink;
+    ListStore<CountedRow> store(
+        &sink, [](const CountedRow &row) { return row.id; },
+        [](const CountedRow &, const CountedRow &) { return QList<int>(); });
+    store.insert(0, countedRows(u"b"_s, 1000));
+    const QList<CountedRow> page = countedRows(u"a"_s, 50);
+    CountedRow::shifts = 0;
+    store.insert(0, page);
+    QVERIFY2(CountedRow::shifts <= 2 * (1000 + 50), qPrintable(QString::number(CountedRow::shifts)));
+    QCOMPARE(store.size(), 1050);
+    QCOMPARE(store.at(0).id, u"a0"_s);
+    QCOMPARE(store.at(49).id, u"a49"_s);
+    QCOMPARE(store.at(50).id, u"b0"_s);
+    QCOMPARE(store.at(1049).id, u"b999"_s);
+    QCOMPARE(store.indexOf(u"b0"_s), std::optional<int>(50));
+
+    store.insert(500, countedRows(u"m"_s, 3));
+    QCOMPARE(store.at(499).id, u"b449"_s);
+    QCOMPARE(store.at(500).id, u"m0"_s);
+    QCOMPARE(store.at(503).id, u"b450"_s);
+    QCOMPARE(store.indexOf(u"b450"_s), std::optional<int>(503));
+    store.insert(store.size(), countedRows(u"z"_s, 2));
+    QCOMPARE(store.at(store.size() - 1).id, u"z1"_s);
 }
 
 void TestListStore::fetchesOnePageAtATime()
