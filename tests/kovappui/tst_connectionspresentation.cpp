@@ -342,13 +342,16 @@ private Q_SLOTS:
     // when the Kov's panel closed while it ran; a panel still open then lists its grants again.
     void aConnectFromTheKovPanelOutlivesIt_data()
     {
+        QTest::addColumn<bool>("held");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("panel stays open") << false;
-        QTest::newRow("panel closes first") << true;
+        QTest::newRow("panel stays open") << true << false;
+        QTest::newRow("panel closes first") << true << true;
+        QTest::newRow("every answer at once") << false << false;
     }
 
     void aConnectFromTheKovPanelOutlivesIt()
     {
+        QFETCH(bool, held);
         QFETCH(bool, closes);
         kov::test::FakeClock clock;
         AccountContext context;
@@ -364,7 +367,8 @@ private Q_SLOTS:
         auto *screen = new KovConnectionsScreen;
         screen->show(nullptr, &grants, &accounts, u"Scout"_s);
 
-        api->hold(u"startGitHubConnection"_s);
+        if (held)
+            api->hold(u"startGitHubConnection"_s);
         api->answer(u"startGitHubConnection"_s,
                     ConnectionStart{u"https://github.example.com/authorize"_s, u"state-1"_s, clock.now().addSecs(600)});
         browser->answer(QUrl(u"kovapp://connections/complete?code=c&state=state-1"_s));
@@ -373,10 +377,12 @@ private Q_SLOTS:
         api->answer(u"connections"_s, QList{account(u"c"_s)}); // the grants' own list
         api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
         screen->connectGitHub();
-        QVERIFY(screen->isConnecting());
-        if (closes)
-            delete screen;
-        api->release(u"startGitHubConnection"_s);
+        if (held) {
+            QVERIFY(screen->isConnecting());
+            if (closes)
+                delete screen;
+            api->release(u"startGitHubConnection"_s);
+        }
         kov::test::drainEventLoop();
 
         QVERIFY(!accounts.isConnecting());

@@ -532,9 +532,9 @@ void KovConnectionsScreen::connectGitHub()
 {
     if (!m_accounts || m_accounts->isConnecting())
         return;
+    // followConnect() lists the grants again once the connect ends, also when it ends at once.
+    m_reloadAfterConnect = true;
     m_accounts->connect();
-    // Set once the connect is under way: a connect the model refused or ended at once changes nothing here.
-    m_reloadAfterConnect = m_accounts->isConnecting();
 }
 
 void KovConnectionsScreen::openMoreConnections(PanelRouter *panels)
