@@ -1,8 +1,11 @@
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"
 #include "connections/connectionspresentation.h"
+#include "fakeclock.h"
 #include "fakeconnectionsapi.h"
+#include "fakedelegationapi.h"
 #include "fakemcpapi.h"
+#include "fakewebauthenticator.h"
 #include "testmain.h"
 #include "theme/panelrouter.h"
 
@@ -191,7 +194,7 @@ private Q_SLOTS:
         api->answer(u"kovGrants"_s,
                     granted ? QList{grantOn(u"c"_s, {u"o/a"_s, u"o/gone"_s})} : QList<KovConnectionGrant>());
         KovGrantsModel grants(AccountContext(), {api}, u"kov_1"_s);
-        kov::test::runTask(grants.load());
+        kov::test::runTask(grants.awaitLoad());
         edit(grants);
 
         GrantSectionListModel sections;
@@ -220,7 +223,7 @@ private Q_SLOTS:
         api->answer(u"connections"_s, QList{account(u"c"_s)});
         api->answer(u"kovGrants"_s, QList{grantOn(u"c"_s, {u"o/gone"_s})});
         KovGrantsModel grants(AccountContext(), {api}, u"kov_1"_s);
-        kov::test::runTask(grants.load());
+        kov::test::runTask(grants.awaitLoad());
         using R = GrantSectionListModel;
         GrantSectionListModel sections;
         sections.setModel(&grants);
@@ -232,7 +235,7 @@ private Q_SLOTS:
         // While a fetch runs the empty note waits; a fetch with nothing leaves only the chosen name.
         api->hold(u"repositories"_s);
         api->answer(u"repositories"_s, QList<Repository>());
-        QCoro::Task<> fetching = grants.loadRepositories(u"c"_s);
+        QCoro::Task<> fetching = grants.awaitLoadRepositories(u"c"_s);
         grants.toggleRepository(u"c"_s, u"o/gone"_s);
         sections.setModel(&grants);
         QVERIFY(sections.value(0, R::LoadingRepositoriesRole).toBool());
@@ -299,7 +302,7 @@ private Q_SLOTS:
         api->answer(u"connections"_s, accounts);
         api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
         KovGrantsModel grants(AccountContext(), {api}, u"kov_1"_s);
-        kov::test::runTask(grants.load());
+        kov::test::runTask(grants.awaitLoad());
         KovMcpGrantsModel mcp(u"kov_1"_s, {std::make_shared<kov::test::FakeMcpAPI>()}, servers, {});
         KovConnectionsScreen screen;
         QAbstractItemModelTester tester(screen.implicitLines(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -333,6 +336,111 @@ private Q_SLOTS:
                  "your approval."_s);
         QCOMPARE(KovConnectionsScreen::allTitle(), u"All (writes ask first)"_s);
         QCOMPARE(KovConnectionsScreen::selectedTitle(), u"Selected"_s);
+    }
+
+    // The empty state's "Connect GitHub" runs in the account's connections model: it ends with its notice also
+    // when the Kov's panel closed while it ran; a panel still open then lists its grants again.
+    void aConnectFromTheKovPanelOutlivesIt_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("panel stays open") << true << false;
+        QTest::newRow("panel closes first") << true << true;
+        QTest::newRow("every answer at once") << false << false;
+    }
+
+    void aConnectFromTheKovPanelOutlivesIt()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, closes);
+        kov::test::FakeClock clock;
+        AccountContext context;
+        context.now = clock.nowFunction();
+        context.sleep = clock.sleepFunction();
+        const auto api = std::make_shared<kov::test::FakeConnectionsAPI>();
+        const auto browser = std::make_shared<kov::test::FakeWebAuthenticator>();
+        ConnectionsModel accounts(context, {api, browser, u"kovapp"_s});
+        api->answer(u"connections"_s, QList<Connection>());
+        api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        KovGrantsModel grants(context, {api}, u"kov_1"_s);
+        kov::test::runTask(grants.awaitLoad());
+        auto *screen = new KovConnectionsScreen;
+        screen->show(nullptr, &grants, &accounts, u"Scout"_s);
+
+        if (held)
+            api->hold(u"startGitHubConnection"_s);
+        api->answer(u"startGitHubConnection"_s,
+                    ConnectionStart{u"https://github.example.com/authorize"_s, u"state-1"_s, clock.now().addSecs(600)});
+        browser->answer(QUrl(u"kovapp://connections/complete?code=c&state=state-1"_s));
+        api->answer(u"completeGitHubConnection"_s, account(u"c"_s));
+        api->answer(u"connections"_s, QList{account(u"c"_s)});
+        api->answer(u"connections"_s, QList{account(u"c"_s)}); // the grants' own list
+        api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
+        screen->connectGitHub();
+        if (held) {
+            QVERIFY(screen->isConnecting());
+            if (closes)
+                delete screen;
+            api->release(u"startGitHubConnection"_s);
+        }
+        kov::test::drainEventLoop();
+
+        QVERIFY(!accounts.isConnecting());
+        QCOMPARE(accounts.notice(), u"Connected to GitHub as octo-c."_s);
+        QCOMPARE(accounts.connections().size(), 1);
+        QCOMPARE(api->callCount(u"kovGrants"_s), closes ? 1 : 2);
+        QCOMPARE(grants.connections().size(), closes ? 0 : 1);
+        if (!closes)
+            delete screen;
+        kov::test::drainEventLoop();
+    }
+
+    // A mode the service confirmed lists both grant lists again; a mode not sent or refused lists nothing.
+    void aConfirmedModeListsTheGrantsAgain_data()
+    {
+        QTest::addColumn<ConnectionAccessMode>("chosen");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("listedAgain");
+        QTest::newRow("a new mode") << ConnectionAccessMode::all << false << 1;
+        QTest::newRow("the mode held") << ConnectionAccessMode::selected << false << 0;
+        QTest::newRow("refused") << ConnectionAccessMode::all << true << 0;
+    }
+
+    void aConfirmedModeListsTheGrantsAgain()
+    {
+        QFETCH(ConnectionAccessMode, chosen);
+        QFETCH(bool, refused);
+        QFETCH(int, listedAgain);
+        const auto api = std::make_shared<kov::test::FakeConnectionsAPI>();
+        const auto delegation = std::make_shared<kov::test::FakeDelegationAPI>();
+        const auto mcpApi = std::make_shared<kov::test::FakeMcpAPI>();
+        api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
+        delegation->answer(u"delegationSettings"_s, DelegationSettings{});
+        KovAccessModel access(AccountContext(), {api, delegation}, u"kov_1"_s);
+        KovGrantsModel grants(AccountContext(), {api}, u"kov_1"_s);
+        KovMcpGrantsModel mcp(AccountContext(), {mcpApi}, u"kov_1"_s);
+        KovConnectionsScreen screen;
+        screen.show(&access, &grants, nullptr, u"Scout"_s);
+        screen.setMcpGrants(&mcp);
+        screen.load();
+        kov::test::drainEventLoop();
+        QVERIFY(screen.isSelected());
+        const int grantsBefore = api->callCount(u"kovGrants"_s);
+        const int mcpBefore = mcpApi->callCount(u"kovMcpGrants"_s);
+
+        if (refused)
+            api->fail(u"setConnectionAccess"_s, APIError::network(u"offline"_s));
+        else
+            api->answer(u"setConnectionAccess"_s, ConnectionAccess{chosen});
+        if (chosen == ConnectionAccessMode::all)
+            screen.chooseAll();
+        else
+            screen.chooseSelected();
+        kov::test::drainEventLoop();
+
+        QCOMPARE(screen.isAll(), chosen == ConnectionAccessMode::all && !refused);
+        QCOMPARE(api->callCount(u"kovGrants"_s) - grantsBefore, listedAgain);
+        QCOMPARE(mcpApi->callCount(u"kovMcpGrants"_s) - mcpBefore, listedAgain);
     }
 
     // A grant saved from the panel is stored even when the panel closes before the service answers.

@@ -65,14 +65,14 @@ struct Section
         model = std::make_unique<McpConnectionsModel>(AccountContext(), McpConnectionsModel::Services{api, {}, {}});
         api->answer(u"mcpDirectory"_s, directory);
         api->answer(u"mcpConnections"_s, connections);
-        kov::test::runTask(model->load());
+        kov::test::runTask(model->awaitLoad());
         screen.setModel(model.get());
     }
 
     // Opens the key form for the server `id` that asks for a key.
     void openKeyForm(const QString &id)
     {
-        kov::test::runTask(model->reconnect(*model->connection(id)));
+        kov::test::runTask(model->awaitReconnect(*model->connection(id)));
         QVERIFY(screen.hasApiKeyRequest());
     }
 };
@@ -244,7 +244,7 @@ private Q_SLOTS:
         McpServersScreen screen;
         screen.setModel(&model);
         QVERIFY(!screen.showsEmptyText()); // nothing before the first load ends
-        kov::test::runTask(model.load());
+        kov::test::runTask(model.awaitLoad());
         QVERIFY(screen.showsDirectoryUnavailable());
         QVERIFY(screen.showsEmptyText());
         QVERIFY(!screen.showsAddByUrl());
@@ -333,6 +333,26 @@ private Q_SLOTS:
         QCOMPARE(s.api->callCount(u"createMcpConnection"_s), 1);
         QVERIFY(s.screen.urlText().isEmpty());
         QVERIFY(s.screen.nameText().isEmpty());
+    }
+
+    // An address sent from a panel is added even when the panel closed before the service answered; a panel
+    // opened meanwhile keeps what is typed in it.
+    void anAddressOutlivesItsPanel()
+    {
+        Section s({});
+        s.api->hold(u"createMcpConnection"_s);
+        s.api->answer(u"createMcpConnection"_s, server(u"m1"_s));
+        auto *closed = new McpServersScreen;
+        closed->setModel(s.model.get());
+        closed->setUrlText(u"https://mcp.example/mcp"_s);
+        closed->connectAddress();
+        delete closed;
+        s.screen.setUrlText(u"https://other.example/mcp"_s);
+        s.api->release(u"createMcpConnection"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(s.model->connection(u"m1"_s));
+        QVERIFY(!s.model->isConnecting());
+        QCOMPARE(s.screen.urlText(), u"https://other.example/mcp"_s);
     }
 
     // After a connection the card leads to a Kov's tools: straight to the Kov whose panels are open, else

@@ -317,6 +317,71 @@ private slots:
         kov::test::drainEventLoop();
     }
 
+    // Settling a conflict shows as under way until the model's work ends, whatever its outcome: a refused
+    // save keeps the conflict to try again.
+    void memoryConflictSettles_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("kept mine") << false;
+        QTest::newRow("refused") << true;
+    }
+    void memoryConflictSettles()
+    {
+        QFETCH(bool, refused);
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        KovMemoryScreen screen;
+        screen.setModel(&model);
+        kov::test::drainEventLoop();
+        api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
+        screen.edit(u"m1"_s);
+        screen.setDraft(u"Likes green tea"_s);
+        screen.saveDraft();
+        kov::test::drainEventLoop();
+        QVERIFY(screen.showsConflict());
+
+        api->hold(u"updateMemory"_s);
+        if (refused)
+            api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
+        else
+            api->answer(u"updateMemory"_s, record(u"m1"_s, u"Likes green tea"_s, 3));
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        screen.keepMine();
+        QVERIFY(screen.isResolving());
+        QVERIFY(!screen.canSaveMerged());
+        api->release(u"updateMemory"_s);
+        kov::test::drainEventLoop();
+        QVERIFY(!screen.isResolving());
+        QCOMPARE(screen.showsConflict(), refused);
+        QCOMPARE(screen.canSaveMerged(), refused);
+        QCOMPARE(model.records().first().content, refused ? u"Likes coffee"_s : u"Likes green tea"_s);
+    }
+
+    // A sheet's save runs in the model: it is stored even when the panel closed while it ran.
+    void memorySaveOutlivesItsPanel()
+    {
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        KovMemoryModel model({}, {api}, u"kov_1"_s);
+        auto *screen = new KovMemoryScreen;
+        screen->setModel(&model);
+        kov::test::drainEventLoop();
+        api->hold(u"updateMemory"_s);
+        api->answer(u"updateMemory"_s, record(u"m1"_s, u"Likes green tea"_s, 2));
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        screen->edit(u"m1"_s);
+        screen->setDraft(u"Likes green tea"_s);
+        screen->saveDraft();
+        delete screen;
+        api->release(u"updateMemory"_s);
+        kov::test::drainEventLoop();
+        QCOMPARE(model.records().first().content, u"Likes green tea"_s);
+        QVERIFY(model.savingIds().isEmpty());
+    }
+
     void definitionBlocks_data()
     {
         QTest::addColumn<SkillDefinition>("definition");

@@ -1,7 +1,6 @@
 #include "connectionspresentation.h"
 
 #include "connections/connectiontexts.h"
-#include "core/taskscope.h"
 #include "mcp/mcptexts.h"
 #include "theme/panelmodels.h"
 #include "theme/panelrouter.h"
@@ -154,13 +153,13 @@ QString ConnectionsScreen::disconnectMessage() const
 void ConnectionsScreen::load()
 {
     if (m_model)
-        runDetached(m_model->load());
+        m_model->load();
 }
 
 void ConnectionsScreen::connectAccount()
 {
     if (m_model && !m_model->isConnecting())
-        runDetached(m_model->connect());
+        m_model->connect();
 }
 
 void ConnectionsScreen::cancelConnect()
@@ -190,7 +189,7 @@ void ConnectionsScreen::confirmDisconnect()
         return;
     Q_EMIT pendingChanged();
     if (m_model)
-        runDetached(m_model->disconnect(*pending));
+        m_model->disconnect(*pending);
 }
 
 void ConnectionsScreen::dismissDisconnect()
@@ -337,7 +336,7 @@ void KovAccessSummary::open(ConnectionsFeature *feature, const QString &kovId)
     KovAccessModel *access = feature->makeKovAccess(kov);
     show(access);
     m_ownsModel = true;
-    access->startLoad();
+    access->load();
 }
 
 void KovAccessSummary::show(KovAccessModel *access)
@@ -401,12 +400,17 @@ void KovConnectionsScreen::open(ConnectionsFeature *feature, PanelRouter *panels
 void KovConnectionsScreen::show(KovAccessModel *access, KovGrantsModel *grants, ConnectionsModel *accounts,
                                 const QString &kovName)
 {
-    followModel(this, m_access, access, &KovConnectionsScreen::refresh,
-                {&KovAccessModel::connectionModeChanged, &KovAccessModel::isSavingChanged,
-                 &KovAccessModel::errorMessageChanged});
+    if (followModel(this, m_access, access, &KovConnectionsScreen::refresh,
+                    {&KovAccessModel::connectionModeChanged, &KovAccessModel::isSavingChanged,
+                     &KovAccessModel::errorMessageChanged}) &&
+        access)
+        QObject::connect(access, &KovAccessModel::connectionModeSaved, this, &KovConnectionsScreen::reloadGrants);
+    if (accounts != m_accounts)
+        m_reloadAfterConnect = false;
     followModel(this, m_grants, grants, &KovConnectionsScreen::refresh,
                 {&KovGrantsModel::changed, &KovGrantsModel::isLoadingChanged, &KovGrantsModel::loadErrorChanged});
-    followModel(this, m_accounts, accounts, &KovConnectionsScreen::refresh, {&ConnectionsModel::isConnectingChanged});
+    followModel(this, m_accounts, accounts, &KovConnectionsScreen::followConnect,
+                {&ConnectionsModel::isConnectingChanged});
     m_kovName = kovName;
     Q_EMIT modelsChanged();
     refresh();
@@ -483,9 +487,9 @@ QString KovConnectionsScreen::accessHint(const QString &kovName)
 void KovConnectionsScreen::load()
 {
     if (m_access)
-        m_access->startLoad();
+        m_access->load();
     if (m_grants)
-        m_grants->startLoad();
+        m_grants->load();
 }
 
 void KovConnectionsScreen::chooseAll()
@@ -500,30 +504,37 @@ void KovConnectionsScreen::chooseSelected()
 
 void KovConnectionsScreen::choose(ConnectionAccessMode mode)
 {
-    if (!m_access)
-        return;
-    // After a confirmed change both grant lists load again, GitHub's first.
-    runDetached([](QCoro::Task<bool> change, QPointer<KovGrantsModel> grants,
-                   QPointer<KovMcpGrantsModel> mcpGrants) -> QCoro::Task<> {
-        const bool changed = co_await std::move(change);
-        if (!changed)
-            co_return;
-        if (grants)
-            co_await grants->load();
-        if (mcpGrants)
-            co_await mcpGrants->load();
-    }(m_access->setConnectionMode(mode), m_grants, m_mcpGrants));
+    if (m_access)
+        m_access->setConnectionMode(mode); // reloadGrants() follows a confirmed change
+}
+
+void KovConnectionsScreen::reloadGrants()
+{
+    // Both grant lists load again, GitHub's asked first.
+    if (m_grants)
+        m_grants->load();
+    if (m_mcpGrants)
+        m_mcpGrants->load();
+}
+
+void KovConnectionsScreen::followConnect()
+{
+    // A connect started here lists the grants again when it ends, whatever its outcome.
+    if (m_reloadAfterConnect && m_accounts && !m_accounts->isConnecting()) {
+        m_reloadAfterConnect = false;
+        if (m_grants)
+            m_grants->load();
+    }
+    refresh();
 }
 
 void KovConnectionsScreen::connectGitHub()
 {
     if (!m_accounts || m_accounts->isConnecting())
         return;
-    runDetached([](QCoro::Task<> connecting, QPointer<KovGrantsModel> grants) -> QCoro::Task<> {
-        co_await std::move(connecting);
-        if (grants)
-            co_await grants->load();
-    }(m_accounts->connect(), m_grants));
+    // followConnect() lists the grants again once the connect ends, also when it ends at once.
+    m_reloadAfterConnect = true;
+    m_accounts->connect();
 }
 
 void KovConnectionsScreen::openMoreConnections(PanelRouter *panels)
@@ -539,13 +550,13 @@ void KovConnectionsScreen::setEnabled(const QString &connectionId, bool enabled)
     m_grants->setEnabled(connectionId, enabled);
     // Turning access on always fetches the list anew.
     if (enabled)
-        runDetached(m_grants->loadRepositories(connectionId));
+        m_grants->loadRepositories(connectionId);
 }
 
 void KovConnectionsScreen::showRepositories(const QString &connectionId)
 {
     if (m_grants && !m_grants->repositories(connectionId))
-        runDetached(m_grants->loadRepositories(connectionId));
+        m_grants->loadRepositories(connectionId);
 }
 
 void KovConnectionsScreen::toggleRepository(const QString &connectionId, const QString &fullName)
@@ -564,13 +575,13 @@ void KovConnectionsScreen::toggleOperation(const QString &connectionId, const QS
 void KovConnectionsScreen::save(const QString &connectionId)
 {
     if (m_grants)
-        runDetached(m_grants->save(connectionId));
+        m_grants->save(connectionId);
 }
 
 void KovConnectionsScreen::removeAccess(const QString &connectionId)
 {
     if (m_grants)
-        runDetached(m_grants->removeGrant(connectionId));
+        m_grants->removeGrant(connectionId);
 }
 
 } // namespace kov

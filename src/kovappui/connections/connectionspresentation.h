@@ -410,6 +410,8 @@ Q_SIGNALS:
 
 private:
     void choose(ConnectionAccessMode mode);
+    void reloadGrants();
+    void followConnect();
     void refresh();
 
     QPointer<KovAccessModel> m_access;
@@ -417,6 +419,8 @@ private:
     QPointer<ConnectionsModel> m_accounts;
     QPointer<KovMcpGrantsModel> m_mcpGrants;
     bool m_ownsModels = false;
+    // connectGitHub() started the accounts' connect, which has not ended yet.
+    bool m_reloadAfterConnect = false;
     QString m_kovName;
     GrantSectionListModel *m_sections;   // a child
     ImplicitAccessListModel *m_implicit; // a child

@@ -1,6 +1,5 @@
 #include "kovmcppresentation.h"
 
-#include "core/taskscope.h"
 #include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
 #include "theme/panelmodels.h"
@@ -161,7 +160,7 @@ QString KovMcpScreen::runTitle()
 void KovMcpScreen::load()
 {
     if (m_grants)
-        runDetached(m_grants->load());
+        m_grants->load();
 }
 
 void KovMcpScreen::setEnabled(const QString &connectionId, bool enabled)
@@ -186,13 +185,13 @@ void KovMcpScreen::setMode(const QString &connectionId, const QString &toolName,
 void KovMcpScreen::save(const QString &connectionId)
 {
     if (m_grants && m_grants->canSave(connectionId))
-        runDetached(m_grants->save(connectionId));
+        m_grants->save(connectionId);
 }
 
 void KovMcpScreen::removeAccess(const QString &connectionId)
 {
     if (m_grants && m_grants->grants().contains(connectionId) && !m_grants->saving().contains(connectionId))
-        runDetached(m_grants->removeGrant(connectionId));
+        m_grants->removeGrant(connectionId);
 }
 
 void KovMcpScreen::addServer(PanelRouter *panels)

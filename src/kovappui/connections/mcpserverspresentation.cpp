@@ -2,7 +2,6 @@
 
 #include "app/kovlistmodel.h"
 #include "connectionspresentation.h"
-#include "core/taskscope.h"
 #include "mcp/mcptexts.h"
 #include "theme/panelmodels.h"
 #include "theme/panelrouter.h"
@@ -168,8 +167,11 @@ void McpServersScreen::setModel(McpConnectionsModel *model)
                       &McpConnectionsModel::apiKeyErrorChanged, &McpConnectionsModel::justConnectedChanged,
                       &McpConnectionsModel::busyChanged, &McpConnectionsModel::waitingForBrowserChanged}))
         return;
-    if (m_model)
+    m_clearWhenAdded = false;
+    if (m_model) {
         QObject::connect(m_model, &McpConnectionsModel::apiKeyTextChanged, this, &McpServersScreen::fieldsChanged);
+        QObject::connect(m_model, &McpConnectionsModel::addressAdded, this, &McpServersScreen::clearAddedAddress);
+    }
     Q_EMIT modelChanged();
     refreshRows();
 }
@@ -351,7 +353,7 @@ QString McpServersScreen::chooseToolsHint() const
 void McpServersScreen::load()
 {
     if (m_model)
-        runDetached(m_model->load());
+        m_model->load();
 }
 
 void McpServersScreen::dismissJustConnected()
@@ -366,39 +368,42 @@ void McpServersScreen::connectServer(const QString &serverId)
         return;
     for (const DirectoryServer &server : m_model->directory()->servers)
         if (server.id == serverId)
-            return runDetached(m_model->connect(server));
+            return m_model->connect(server);
 }
 
 void McpServersScreen::connectAddress()
 {
     if (!canConnectUrl())
         return;
-    // The fields empty only once the server is added; a refused address stays to be corrected.
-    runDetached([](QCoro::Task<bool> adding, QPointer<McpServersScreen> screen) -> QCoro::Task<> {
-        const bool added = co_await std::move(adding);
-        if (added && screen) {
-            screen->setUrlText({});
-            screen->setNameText({});
-        }
-    }(m_model->connectAddress(m_urlText, m_nameText), this));
+    // The fields empty only once the server is added (addressAdded()); a refused address stays to be corrected.
+    m_clearWhenAdded = true;
+    m_model->connectAddress(m_urlText, m_nameText);
+}
+
+void McpServersScreen::clearAddedAddress()
+{
+    if (!std::exchange(m_clearWhenAdded, false))
+        return;
+    setUrlText({});
+    setNameText({});
 }
 
 void McpServersScreen::reconnect(const QString &connectionId)
 {
     if (const McpConnection *connection = m_model ? m_model->connection(connectionId) : nullptr)
-        runDetached(m_model->reconnect(*connection));
+        m_model->reconnect(*connection);
 }
 
 void McpServersScreen::refresh(const QString &connectionId)
 {
     if (const McpConnection *connection = m_model ? m_model->connection(connectionId) : nullptr)
-        runDetached(m_model->refresh(*connection));
+        m_model->refresh(*connection);
 }
 
 void McpServersScreen::review(const QString &connectionId)
 {
     if (const McpConnection *connection = m_model ? m_model->connection(connectionId) : nullptr)
-        runDetached(m_model->review(*connection));
+        m_model->review(*connection);
 }
 
 void McpServersScreen::requestDisconnect(const QString &connectionId)
@@ -416,7 +421,7 @@ void McpServersScreen::confirmDisconnect()
         return;
     const McpConnection connection = *m_pendingDisconnect;
     dismissDisconnect();
-    runDetached(m_model->disconnect(connection));
+    m_model->disconnect(connection);
 }
 
 void McpServersScreen::dismissDisconnect()
@@ -435,7 +440,7 @@ void McpServersScreen::saveKey()
     // after any problem. The header name stays.
     const QString key = m_model->apiKeyText();
     m_model->setApiKeyText({});
-    runDetached(m_model->submitApiKey(m_headerName, key));
+    m_model->submitApiKey(m_headerName, key);
 }
 
 void McpServersScreen::cancelKey()

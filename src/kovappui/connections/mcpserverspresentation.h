@@ -313,6 +313,7 @@ Q_SIGNALS:
 
 private:
     void refreshRows();
+    void clearAddedAddress();
     std::optional<Kov> directKov() const;
     QList<Kov> kovs() const;
 
@@ -326,6 +327,8 @@ private:
     QString m_nameText;
     QString m_headerName;
     std::optional<McpConnection> m_pendingDisconnect;
+    // connectAddress() sent the fields, and no address has been added since.
+    bool m_clearWhenAdded = false;
 };
 
 } // namespace kov

@@ -1,7 +1,5 @@
 #include "memorypresentation.h"
 
-#include "core/asyncqueue.h"
-#include "core/taskscope.h"
 #include "memory/kovmemorymodel.h"
 #include "skills/skilltexts.h"
 #include "skills/textrules.h"
@@ -13,17 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-namespace {
-
-// The end of an operation that outlives the screen, and whether it succeeded.
-struct Ended
-{
-    Gate gate;
-    bool ok = false;
-};
-
-} // namespace
 
 MemoryRowListModel::MemoryRowListModel(QObject *parent)
     : RecordRowListModel(QMetaEnum::fromType<Role>(), parent)
@@ -56,6 +43,13 @@ void KovMemoryScreen::setModel(KovMemoryModel *model)
                       &KovMemoryModel::conflictsChanged, &KovMemoryModel::editConflictChanged,
                       &KovMemoryModel::isLoadingChanged, &KovMemoryModel::errorMessageChanged}))
         return;
+    // What the screen sent to another model is no longer its to hear of.
+    m_sent.clear();
+    m_resolving = false;
+    if (m_model) {
+        QObject::connect(m_model, &KovMemoryModel::updateEnded, this, &KovMemoryScreen::saveEnded);
+        QObject::connect(m_model, &KovMemoryModel::resolveEnded, this, &KovMemoryScreen::resolveEnded);
+    }
     refresh();
     Q_EMIT modelChanged();
     load();
@@ -285,29 +279,24 @@ void KovMemoryScreen::saveDraft()
         m_sheetError.clear();
         Q_EMIT sheetChanged();
     }
-    // The save outlives the sheet; the screen hears of its end only while it is here, through a wait in its
-    // own scope.
-    const auto ended = std::make_shared<Ended>();
-    runDetached([](QCoro::Task<bool> saving, std::shared_ptr<Ended> ended) -> QCoro::Task<> {
-        ended->ok = co_await std::move(saving);
-        ended->gate.open();
-    }(m_model->update(*record, m_draft), ended));
-    m_tasks.spawn([](std::shared_ptr<Ended> ended, CancelToken cancel, KovMemoryScreen *screen,
-                     QString recordId) -> QCoro::Task<> {
-        co_await ended->gate.wait(cancel);
-        // A conflict of this record keeps the text in its section; anything else keeps the sheet open.
-        const KovMemoryModel *model = screen->m_model;
-        const bool conflicted = model && model->editConflict() && model->editConflict()->recordId == recordId;
-        if (screen->m_editingId != recordId)
-            co_return;
-        if (ended->ok || conflicted) {
-            screen->cancelEdit();
-            co_return;
-        }
-        // The sheet stays open with the text; it says why, over the panel that says it too.
-        screen->m_sheetError = model ? model->errorMessageText() : QString();
-        Q_EMIT screen->sheetChanged();
-    }(ended, m_tasks.token(), this, recordId));
+    // The save runs in the model and outlives the sheet; the screen hears of its end while it is here.
+    m_sent.insert(recordId);
+    m_model->update(*record, m_draft);
+}
+
+void KovMemoryScreen::saveEnded(const QString &recordId, bool saved)
+{
+    if (!m_sent.remove(recordId) || m_editingId != recordId)
+        return;
+    // A conflict of this record keeps the text in its section; anything else keeps the sheet open.
+    const bool conflicted = m_model && m_model->editConflict() && m_model->editConflict()->recordId == recordId;
+    if (saved || conflicted) {
+        cancelEdit();
+        return;
+    }
+    // The sheet stays open with the text; it says why, over the panel that says it too.
+    m_sheetError = m_model ? m_model->errorMessageText() : QString();
+    Q_EMIT sheetChanged();
 }
 
 void KovMemoryScreen::remove(const QString &recordId)
@@ -329,16 +318,14 @@ void KovMemoryScreen::resolve(int how)
         resolution = KovMemoryModel::Resolution::merged(m_merged);
     m_resolving = true;
     Q_EMIT stateChanged();
-    const auto ended = std::make_shared<Ended>();
-    runDetached([](QCoro::Task<bool> resolving, std::shared_ptr<Ended> ended) -> QCoro::Task<> {
-        ended->ok = co_await std::move(resolving);
-        ended->gate.open();
-    }(m_model->resolveConflict(std::move(resolution)), ended));
-    m_tasks.spawn([](std::shared_ptr<Ended> ended, CancelToken cancel, KovMemoryScreen *screen) -> QCoro::Task<> {
-        co_await ended->gate.wait(cancel);
-        screen->m_resolving = false;
-        Q_EMIT screen->stateChanged();
-    }(ended, m_tasks.token(), this));
+    m_model->resolveConflict(resolution);
+}
+
+void KovMemoryScreen::resolveEnded()
+{
+    if (!std::exchange(m_resolving, false))
+        return;
+    Q_EMIT stateChanged();
 }
 
 void KovMemoryScreen::useServer()

@@ -3,13 +3,13 @@
 // The words and rules of a Kov's memory panel: the switch, the records with the budget, the flagged
 // records, the edit sheet with its counter, and the conflict section of an edit another device overtook.
 
-#include "core/taskscope.h"
 #include "memory/kovmemorymodel.h"
 #include "records/memory.h"
 #include "recordscreenparts.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -136,6 +136,8 @@ Q_SIGNALS:
 private:
     void refresh();
     void resolve(int how);
+    void saveEnded(const QString &recordId, bool saved);
+    void resolveEnded();
 
     QPointer<KovMemoryModel> m_model;
     MemoryRowListModel *m_rows;
@@ -147,8 +149,10 @@ private:
     QString m_merged;
     // The conflict the merged text was started from.
     std::optional<KovMemoryModel::EditConflict> m_mergedFrom;
+    // A resolve sent from here has not ended yet.
     bool m_resolving = false;
-    TaskScope m_tasks; // last: its end cancels what still reaches the screen
+    // Records whose save was sent from here and has not ended yet.
+    QSet<QString> m_sent;
 };
 
 } // namespace kov

@@ -423,7 +423,7 @@ void SkillEditorScreen::save()
         if (saved && panels)
             panels->closePanel(panelId);
         kept.reset(); // the editor goes now, unless its panel is still open
-    }(m_editor->save(), m_panels, m_panelId, std::move(kept)));
+    }(m_editor->awaitSave(), m_panels, m_panelId, std::move(kept)));
 }
 
 void SkillEditorScreen::cancel()

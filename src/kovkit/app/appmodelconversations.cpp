@@ -92,12 +92,12 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
                                [](const Connection &c) { return c.status == ConnectionStatus::connected; });
         };
         if (!model->hasLoaded())
-            co_await model->load();
+            co_await model->awaitLoad();
         if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
             co_return ConnectionOutcome::connected();
-        co_await model->connect();
+        co_await model->awaitConnect();
         if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
@@ -115,7 +115,7 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
         if (!model)
             co_return ConnectionOutcome::notConnected();
         if (!model->hasLoaded())
-            co_await model->load();
+            co_await model->awaitLoad();
         if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         const QList<McpConnection> before = model->connections();
@@ -123,7 +123,7 @@ QCoro::Task<ConnectionOutcome> AppModel::connect(ConnectionSuggestion suggestion
                                         [&](const McpConnection &c) { return c.directoryId == directoryId; });
         if (first != before.end() && first->status == McpConnectionStatus::connected)
             co_return ConnectionOutcome::connected();
-        co_await model->connect(directoryId);
+        co_await model->awaitConnect(directoryId);
         if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         const QList<McpConnection> after = model->connections();

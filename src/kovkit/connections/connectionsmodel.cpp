@@ -71,7 +71,12 @@ void ConnectionsModel::fail(const Failure *failure)
 // ----------------------------------------------------------------------------------------------------
 // Loading
 
-QCoro::Task<> ConnectionsModel::load()
+void ConnectionsModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> ConnectionsModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -96,7 +101,12 @@ QCoro::Task<> ConnectionsModel::doLoad(CancelToken cancel)
 // ----------------------------------------------------------------------------------------------------
 // Connecting
 
-QCoro::Task<> ConnectionsModel::connect()
+void ConnectionsModel::connect()
+{
+    m_tasks.spawn(awaitConnect());
+}
+
+QCoro::Task<> ConnectionsModel::awaitConnect()
 {
     return doConnect(m_tasks.token());
 }
@@ -226,7 +236,12 @@ QCoro::Task<bool> ConnectionsModel::finish(QUrl address, QString expectedState, 
 // ----------------------------------------------------------------------------------------------------
 // Disconnecting
 
-QCoro::Task<bool> ConnectionsModel::disconnect(Connection connection)
+void ConnectionsModel::disconnect(const Connection &connection)
+{
+    m_tasks.spawn(awaitDisconnect(connection));
+}
+
+QCoro::Task<bool> ConnectionsModel::awaitDisconnect(Connection connection)
 {
     return doDisconnect(std::move(connection), m_tasks.token());
 }

@@ -70,17 +70,20 @@ public:
     void apply(const Connection &connection);
 
     // Lists the connections anew; a failure keeps the list and shows its sentence.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     // Connects a GitHub account in the browser, or reconnects one: the service's sign-in page opens, and
     // the address it comes back on completes the connection. Ends in a notice or an error; does nothing
     // while another connect runs. The browser wait ends at the sign-in's expiry as not finished: a tab the
     // user left open never holds the flow.
-    QCoro::Task<> connect();
+    void connect();
+    QCoro::Task<> awaitConnect();
     // The user gave up on the browser step that waits: the flow ends as cancelled. Nothing otherwise.
     Q_INVOKABLE void cancelConnect();
     // Removes the connection on the service; true when it is gone (also when the service no longer knew
     // it), false when the request failed or a disconnect of that id already runs.
-    QCoro::Task<bool> disconnect(Connection connection);
+    void disconnect(const Connection &connection);
+    QCoro::Task<bool> awaitDisconnect(Connection connection);
     // Forgets the notice and the error sentence.
     Q_INVOKABLE void clearMessages();
 

@@ -66,14 +66,14 @@ void KovAccessModel::fail(const Failure *failure)
 // ----------------------------------------------------------------------------------------------------
 // Loading
 
-QCoro::Task<> KovAccessModel::load()
+void KovAccessModel::load()
 {
-    return doLoad(m_tasks.token());
+    m_tasks.spawn(awaitLoad());
 }
 
-void KovAccessModel::startLoad()
+QCoro::Task<> KovAccessModel::awaitLoad()
 {
-    m_tasks.spawn(doLoad(m_tasks.token()));
+    return doLoad(m_tasks.token());
 }
 
 QCoro::Task<> KovAccessModel::doLoad(CancelToken cancel)
@@ -102,7 +102,12 @@ QCoro::Task<> KovAccessModel::doLoad(CancelToken cancel)
 // ----------------------------------------------------------------------------------------------------
 // Changing the mode
 
-QCoro::Task<bool> KovAccessModel::setConnectionMode(ConnectionAccessMode mode)
+void KovAccessModel::setConnectionMode(ConnectionAccessMode mode)
+{
+    m_tasks.spawn(awaitSetConnectionMode(mode));
+}
+
+QCoro::Task<bool> KovAccessModel::awaitSetConnectionMode(ConnectionAccessMode mode)
 {
     return doSetConnectionMode(mode, m_tasks.token());
 }
@@ -127,6 +132,7 @@ QCoro::Task<bool> KovAccessModel::doSetConnectionMode(ConnectionAccessMode mode,
     // What the service stored, which may not be what was asked.
     setConnectionModeValue(stored->mode);
     setIsSaving(false);
+    Q_EMIT connectionModeSaved();
     co_return true;
 }
 

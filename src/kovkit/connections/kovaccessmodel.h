@@ -68,11 +68,13 @@ public:
     static QString connectionsFooter();
 
     // Fetches the mode and the delegation settings side by side; one failing keeps the other's answer.
-    QCoro::Task<> load();
-    Q_INVOKABLE void startLoad();
-    // Sends a new mode; true only when the service took a change. False at once while a change runs or
-    // when `mode` is the known one. The mode shows only once the service confirmed it.
-    QCoro::Task<bool> setConnectionMode(ConnectionAccessMode mode);
+    void load();
+    QCoro::Task<> awaitLoad();
+    // Sends a new mode; connectionModeSaved() (and true) only when the service took a change. Nothing (false)
+    // at once while a change runs or when `mode` is the known one. The mode shows only once the service
+    // confirmed it.
+    void setConnectionMode(ConnectionAccessMode mode);
+    QCoro::Task<bool> awaitSetConnectionMode(ConnectionAccessMode mode);
     // Settings the delegation screen saved.
     void adopt(const DelegationSettings &delegation);
 
@@ -81,6 +83,8 @@ public:
 
 Q_SIGNALS:
     void connectionModeChanged();
+    // The service took a change of the mode sent from here (a load's answer is no change).
+    void connectionModeSaved();
     void delegationChanged();
     void isLoadingChanged();
     void isSavingChanged();

@@ -105,14 +105,14 @@ void KovGrantsModel::fail(const Failure *failure, const QString &connectionId)
 // ----------------------------------------------------------------------------------------------------
 // Loading
 
-QCoro::Task<> KovGrantsModel::load()
+void KovGrantsModel::load()
 {
-    return doLoad(m_tasks.token());
+    m_tasks.spawn(awaitLoad());
 }
 
-void KovGrantsModel::startLoad()
+QCoro::Task<> KovGrantsModel::awaitLoad()
 {
-    m_tasks.spawn(doLoad(m_tasks.token()));
+    return doLoad(m_tasks.token());
 }
 
 QCoro::Task<> KovGrantsModel::doLoad(CancelToken cancel)
@@ -154,7 +154,12 @@ QCoro::Task<> KovGrantsModel::doLoad(CancelToken cancel)
     setIsLoading(false);
 }
 
-QCoro::Task<> KovGrantsModel::loadRepositories(QString connectionId)
+void KovGrantsModel::loadRepositories(const QString &connectionId)
+{
+    m_tasks.spawn(awaitLoadRepositories(connectionId));
+}
+
+QCoro::Task<> KovGrantsModel::awaitLoadRepositories(QString connectionId)
 {
     return doLoadRepositories(std::move(connectionId), m_tasks.token());
 }
@@ -276,7 +281,12 @@ bool KovGrantsModel::canSave(const QString &connectionId) const
 // ----------------------------------------------------------------------------------------------------
 // Saving and removing
 
-QCoro::Task<bool> KovGrantsModel::save(QString connectionId)
+void KovGrantsModel::save(const QString &connectionId)
+{
+    m_tasks.spawn(awaitSave(connectionId));
+}
+
+QCoro::Task<bool> KovGrantsModel::awaitSave(QString connectionId)
 {
     return doSave(std::move(connectionId), m_tasks.token());
 }
@@ -319,7 +329,12 @@ QCoro::Task<bool> KovGrantsModel::doSave(QString connectionId, CancelToken cance
     co_return stored.succeeded();
 }
 
-QCoro::Task<bool> KovGrantsModel::removeGrant(QString connectionId)
+void KovGrantsModel::removeGrant(const QString &connectionId)
+{
+    m_tasks.spawn(awaitRemoveGrant(connectionId));
+}
+
+QCoro::Task<bool> KovGrantsModel::awaitRemoveGrant(QString connectionId)
 {
     return doRemoveGrant(std::move(connectionId), m_tasks.token());
 }

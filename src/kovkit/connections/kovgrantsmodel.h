@@ -82,10 +82,11 @@ public:
     QString loadError() const { return m_loadError; }
 
     // Loads the connections and the grants and rebuilds every draft; unsaved edits go.
-    QCoro::Task<> load();
-    Q_INVOKABLE void startLoad();
+    void load();
+    QCoro::Task<> awaitLoad();
     // Fetches the connection's repositories; nothing while a fetch of them runs.
-    QCoro::Task<> loadRepositories(QString connectionId);
+    void loadRepositories(const QString &connectionId);
+    QCoro::Task<> awaitLoadRepositories(QString connectionId);
 
     Draft draft(const QString &connectionId) const;
     void setEnabled(const QString &connectionId, bool enabled);
@@ -99,8 +100,10 @@ public:
     std::optional<QString> validationMessage(const QString &connectionId) const;
     bool canSave(const QString &connectionId) const;
     // Sets the grant (or removes it, for a disabled draft); true when the service took it.
-    QCoro::Task<bool> save(QString connectionId);
-    QCoro::Task<bool> removeGrant(QString connectionId);
+    void save(const QString &connectionId);
+    QCoro::Task<bool> awaitSave(QString connectionId);
+    void removeGrant(const QString &connectionId);
+    QCoro::Task<bool> awaitRemoveGrant(QString connectionId);
 
     // Cancels every running task; the model stays usable.
     void stop();

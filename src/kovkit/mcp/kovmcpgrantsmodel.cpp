@@ -329,7 +329,12 @@ void KovMcpGrantsModel::apply(const McpConnection &connection)
 // ----------------------------------------------------------------------------------------------------
 // Requests
 
-QCoro::Task<> KovMcpGrantsModel::load()
+void KovMcpGrantsModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> KovMcpGrantsModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -398,7 +403,12 @@ QCoro::Task<> KovMcpGrantsModel::doLoad(CancelToken cancel)
     setHasLoaded(true);
 }
 
-QCoro::Task<bool> KovMcpGrantsModel::save(QString connectionId)
+void KovMcpGrantsModel::save(const QString &connectionId)
+{
+    m_tasks.spawn(awaitSave(connectionId));
+}
+
+QCoro::Task<bool> KovMcpGrantsModel::awaitSave(QString connectionId)
 {
     return doSave(std::move(connectionId), m_tasks.token());
 }
@@ -442,7 +452,12 @@ QCoro::Task<bool> KovMcpGrantsModel::doSave(QString connectionId, CancelToken ca
     co_return true;
 }
 
-QCoro::Task<bool> KovMcpGrantsModel::removeGrant(QString connectionId)
+void KovMcpGrantsModel::removeGrant(const QString &connectionId)
+{
+    m_tasks.spawn(awaitRemoveGrant(connectionId));
+}
+
+QCoro::Task<bool> KovMcpGrantsModel::awaitRemoveGrant(QString connectionId)
 {
     return doRemoveGrant(std::move(connectionId), m_tasks.token());
 }

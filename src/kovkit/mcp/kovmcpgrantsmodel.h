@@ -117,10 +117,13 @@ public:
     bool toggleTool(const QString &connectionId, const QString &toolName);
     void setMode(const QString &connectionId, const QString &toolName, McpToolMode mode);
 
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     // True when the service took the change (a grant saved, or removed for a server turned off).
-    QCoro::Task<bool> save(QString connectionId);
-    QCoro::Task<bool> removeGrant(QString connectionId);
+    void save(const QString &connectionId);
+    QCoro::Task<bool> awaitSave(QString connectionId);
+    void removeGrant(const QString &connectionId);
+    QCoro::Task<bool> awaitRemoveGrant(QString connectionId);
 
     // A newer copy of a listed connection; an unlisted one is not added.
     void apply(const McpConnection &connection);

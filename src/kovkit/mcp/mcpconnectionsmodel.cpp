@@ -216,7 +216,12 @@ void McpConnectionsModel::announceConnected(const McpConnection &connection)
 // ----------------------------------------------------------------------------------------------------
 // Loading
 
-QCoro::Task<> McpConnectionsModel::load()
+void McpConnectionsModel::load()
+{
+    m_tasks.spawn(awaitLoad());
+}
+
+QCoro::Task<> McpConnectionsModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -292,18 +297,16 @@ QCoro::Task<> McpConnectionsModel::doEnsureTools(QString connectionId, CancelTok
 // ----------------------------------------------------------------------------------------------------
 // Connecting
 
-QCoro::Task<bool> McpConnectionsModel::connect(QString directoryId)
+QCoro::Task<bool> McpConnectionsModel::awaitConnect(QString directoryId)
 {
     return doConnect(std::move(directoryId), m_tasks.token());
 }
 
-QCoro::Task<> McpConnectionsModel::connect(DirectoryServer server)
+void McpConnectionsModel::connect(const DirectoryServer &server)
 {
     if (isConnected(server.id) || server.isDegraded())
-        return []() -> QCoro::Task<> { co_return; }();
-    return [](QCoro::Task<bool> created) -> QCoro::Task<> {
-        co_await std::move(created);
-    }(create(u"directory:"_s + server.id, server.id, std::nullopt, std::nullopt, m_tasks.token()));
+        return;
+    m_tasks.spawn(create(u"directory:"_s + server.id, server.id, std::nullopt, std::nullopt, m_tasks.token()));
 }
 
 QCoro::Task<bool> McpConnectionsModel::doConnect(QString directoryId, CancelToken cancel)
@@ -323,7 +326,12 @@ QCoro::Task<bool> McpConnectionsModel::doConnect(QString directoryId, CancelToke
                               std::move(cancel));
 }
 
-QCoro::Task<bool> McpConnectionsModel::connectAddress(QString url, QString displayName)
+void McpConnectionsModel::connectAddress(const QString &url, const QString &displayName)
+{
+    m_tasks.spawn(awaitConnectAddress(url, displayName));
+}
+
+QCoro::Task<bool> McpConnectionsModel::awaitConnectAddress(QString url, QString displayName)
 {
     return doConnectAddress(std::move(url), std::move(displayName), m_tasks.token());
 }
@@ -351,7 +359,9 @@ QCoro::Task<bool> McpConnectionsModel::doConnectAddress(QString url, QString dis
     std::optional<QString> sentName;
     if (!name.isEmpty())
         sentName = name;
-    const bool created = co_await create(u"url"_s, std::nullopt, address, sentName, std::move(cancel));
+    const bool created = co_await create(u"url"_s, std::nullopt, address, sentName, cancel);
+    if (created && !cancel.isCancelled())
+        Q_EMIT addressAdded();
     co_return created;
 }
 
@@ -384,7 +394,12 @@ QCoro::Task<bool> McpConnectionsModel::create(QString key, std::optional<QString
     co_return true;
 }
 
-QCoro::Task<> McpConnectionsModel::reconnect(McpConnection connection)
+void McpConnectionsModel::reconnect(const McpConnection &connection)
+{
+    m_tasks.spawn(awaitReconnect(connection));
+}
+
+QCoro::Task<> McpConnectionsModel::awaitReconnect(McpConnection connection)
 {
     return doReconnect(std::move(connection), m_tasks.token());
 }
@@ -578,7 +593,12 @@ void McpConnectionsModel::setApiKeyText(const QString &text)
     Q_EMIT apiKeyTextChanged();
 }
 
-QCoro::Task<bool> McpConnectionsModel::submitApiKey(QString headerName, QString value)
+void McpConnectionsModel::submitApiKey(const QString &headerName, const QString &value)
+{
+    m_tasks.spawn(awaitSubmitApiKey(headerName, value));
+}
+
+QCoro::Task<bool> McpConnectionsModel::awaitSubmitApiKey(QString headerName, QString value)
 {
     return doSubmitApiKey(std::move(headerName), std::move(value), m_tasks.token());
 }
@@ -627,12 +647,22 @@ void McpConnectionsModel::cancelApiKey()
 // ----------------------------------------------------------------------------------------------------
 // Refreshing, reviewing, disconnecting
 
-QCoro::Task<> McpConnectionsModel::refresh(McpConnection connection)
+void McpConnectionsModel::refresh(const McpConnection &connection)
+{
+    m_tasks.spawn(awaitRefresh(connection));
+}
+
+QCoro::Task<> McpConnectionsModel::awaitRefresh(McpConnection connection)
 {
     return doRefresh(std::move(connection), false, m_tasks.token());
 }
 
-QCoro::Task<> McpConnectionsModel::review(McpConnection connection)
+void McpConnectionsModel::review(const McpConnection &connection)
+{
+    m_tasks.spawn(awaitReview(connection));
+}
+
+QCoro::Task<> McpConnectionsModel::awaitReview(McpConnection connection)
 {
     return doRefresh(std::move(connection), true, m_tasks.token());
 }
@@ -666,7 +696,12 @@ QCoro::Task<> McpConnectionsModel::doRefresh(McpConnection connection, bool revi
     release(m_refreshing, key);
 }
 
-QCoro::Task<bool> McpConnectionsModel::disconnect(McpConnection connection)
+void McpConnectionsModel::disconnect(const McpConnection &connection)
+{
+    m_tasks.spawn(awaitDisconnect(connection));
+}
+
+QCoro::Task<bool> McpConnectionsModel::awaitDisconnect(McpConnection connection)
 {
     return doDisconnect(std::move(connection), m_tasks.token());
 }

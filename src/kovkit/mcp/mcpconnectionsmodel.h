@@ -132,7 +132,8 @@ public:
 
     // Loads the directory and the connections. A directory that fails only counts as unavailable (when
     // none was loaded before); connections that fail keep the list and show the sentence.
-    QCoro::Task<> load();
+    void load();
+    QCoro::Task<> awaitLoad();
     // Fetches a connection's tool list when it is not held, at most one request per connection at a time.
     // A failure shows nothing; a later call tries again.
     QCoro::Task<> ensureTools(QString connectionId);
@@ -140,23 +141,30 @@ public:
     // browser or asks for its API key (apiKeyRequest). False, with nothing sent, when the server is already
     // connected, its health is degraded or the same connect runs; false too when the service refused to
     // create it. True once the connection exists, whatever the sign-in then did.
-    QCoro::Task<bool> connect(QString directoryId);
-    // The same for a server of the directory as listed.
-    QCoro::Task<> connect(DirectoryServer server);
+    QCoro::Task<bool> awaitConnect(QString directoryId);
+    // The same for a server of the directory as listed; nothing when it is connected or degraded.
+    void connect(const DirectoryServer &server);
     // Adds a server by its address (one at a time). An address without a scheme and a host, or one that
-    // carries a user name or password, is refused with a sentence and nothing is sent.
-    QCoro::Task<bool> connectAddress(QString url, QString displayName = {});
+    // carries a user name or password, is refused with a sentence and nothing is sent. True, after
+    // addressAdded(), once the connection exists, whatever the sign-in then did.
+    void connectAddress(const QString &url, const QString &displayName = {});
+    QCoro::Task<bool> awaitConnectAddress(QString url, QString displayName = {});
     // Signs a connection in again, as the connection passed in asks.
-    QCoro::Task<> reconnect(McpConnection connection);
+    void reconnect(const McpConnection &connection);
+    QCoro::Task<> awaitReconnect(McpConnection connection);
     // Sends the key of the open API-key form. False when no form is open, a key is being sent, the form
     // has a problem (apiKeyError) or the service refused the key.
-    QCoro::Task<bool> submitApiKey(QString headerName, QString value);
+    void submitApiKey(const QString &headerName, const QString &value);
+    QCoro::Task<bool> awaitSubmitApiKey(QString headerName, QString value);
     void cancelApiKey();
-    QCoro::Task<> refresh(McpConnection connection);
+    void refresh(const McpConnection &connection);
+    QCoro::Task<> awaitRefresh(McpConnection connection);
     // Refreshes after the server changed its tools.
-    QCoro::Task<> review(McpConnection connection);
+    void review(const McpConnection &connection);
+    QCoro::Task<> awaitReview(McpConnection connection);
     // True once the connection is gone (also when the service no longer knew it).
-    QCoro::Task<bool> disconnect(McpConnection connection);
+    void disconnect(const McpConnection &connection);
+    QCoro::Task<bool> awaitDisconnect(McpConnection connection);
     // Ends every browser sign-in that waits, as cancelled by the user.
     Q_INVOKABLE void cancelSignIn();
     Q_INVOKABLE void dismissJustConnected();
@@ -183,6 +191,8 @@ Q_SIGNALS:
     void isSavingApiKeyChanged();
     void apiKeyErrorChanged();
     void justConnectedChanged();
+    // A server added by its address now exists (its sign-in may still have failed).
+    void addressAdded();
     void busyChanged();
     void waitingForBrowserChanged();
 

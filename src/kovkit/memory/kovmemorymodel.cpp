@@ -259,7 +259,21 @@ QCoro::Task<bool> KovMemoryModel::doRemove(MemoryRecord record, CancelToken canc
 // ----------------------------------------------------------------------------------------------------
 // Editing
 
-QCoro::Task<bool> KovMemoryModel::update(MemoryRecord record, QString content, std::optional<QDateTime> expiresAt)
+void KovMemoryModel::update(const MemoryRecord &record, const QString &content)
+{
+    m_tasks.spawn(updateAndReport(record, content, m_tasks.token()));
+}
+
+QCoro::Task<> KovMemoryModel::updateAndReport(MemoryRecord record, QString content, CancelToken cancel)
+{
+    const QString recordId = record.id;
+    const bool saved = co_await awaitUpdate(std::move(record), std::move(content));
+    if (cancel.isCancelled())
+        co_return;
+    Q_EMIT updateEnded(recordId, saved);
+}
+
+QCoro::Task<bool> KovMemoryModel::awaitUpdate(MemoryRecord record, QString content, std::optional<QDateTime> expiresAt)
 {
     const QString text = TextRules::trimmed(content);
     if (const std::optional<QString> problem = validate(text)) {
@@ -331,7 +345,20 @@ QCoro::Task<> KovMemoryModel::showConflict(QString recordId, QString mine, std::
                            : tr("This record was deleted on another device. Your edit is kept below."));
 }
 
-QCoro::Task<bool> KovMemoryModel::resolveConflict(Resolution resolution)
+void KovMemoryModel::resolveConflict(const Resolution &resolution)
+{
+    m_tasks.spawn(resolveAndReport(resolution, m_tasks.token()));
+}
+
+QCoro::Task<> KovMemoryModel::resolveAndReport(Resolution resolution, CancelToken cancel)
+{
+    const bool settled = co_await awaitResolveConflict(std::move(resolution));
+    if (cancel.isCancelled())
+        co_return;
+    Q_EMIT resolveEnded(settled);
+}
+
+QCoro::Task<bool> KovMemoryModel::awaitResolveConflict(Resolution resolution)
 {
     return doResolve(std::move(resolution), m_tasks.token());
 }

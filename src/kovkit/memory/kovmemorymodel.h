@@ -130,11 +130,13 @@ public:
     // True when the record is gone.
     void remove(MemoryRecord record);
     QCoro::Task<bool> awaitRemove(MemoryRecord record);
-    // Saves the record's new text; true when the service took it. On false the reason is in
-    // errorMessage(), or an edit conflict opened that keeps the text.
-    QCoro::Task<bool> update(MemoryRecord record, QString content, std::optional<QDateTime> expiresAt = {});
-    // True when the open edit conflict is settled.
-    QCoro::Task<bool> resolveConflict(Resolution resolution);
+    // Saves the record's new text; true (updateEnded() with true) when the service took it. On false the
+    // reason is in errorMessage(), or an edit conflict opened that keeps the text.
+    void update(const MemoryRecord &record, const QString &content);
+    QCoro::Task<bool> awaitUpdate(MemoryRecord record, QString content, std::optional<QDateTime> expiresAt = {});
+    // True (resolveEnded() with true) when the open edit conflict is settled.
+    void resolveConflict(const Resolution &resolution);
+    QCoro::Task<bool> awaitResolveConflict(Resolution resolution);
     Q_INVOKABLE void dismissConflict();
 
     // Cancels every running task; the model stays usable.
@@ -148,6 +150,9 @@ Q_SIGNALS:
     void savingIdsChanged();
     void errorMessageChanged();
     void editConflictChanged();
+    // An update() or a resolveConflict() ended, as its awaited form would have returned; not after a cancel.
+    void updateEnded(const QString &recordId, bool saved);
+    void resolveEnded(bool settled);
 
 private:
     QCoro::Task<> doLoad(CancelToken cancel);
@@ -160,6 +165,8 @@ private:
                                std::optional<MemoryRecord> server, MemoryScope scope, CancelToken cancel);
     QCoro::Task<bool> recreate(EditConflict conflict, QString content, CancelToken cancel);
     QCoro::Task<bool> doResolve(Resolution resolution, CancelToken cancel);
+    QCoro::Task<> updateAndReport(MemoryRecord record, QString content, CancelToken cancel);
+    QCoro::Task<> resolveAndReport(Resolution resolution, CancelToken cancel);
 
     void replace(const MemoryRecord &record);
     void setRecords(QList<MemoryRecord> records);

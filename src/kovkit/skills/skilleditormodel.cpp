@@ -312,7 +312,12 @@ std::optional<QString> SkillEditorModel::proposalId() const
 // ----------------------------------------------------------------------------------------------------
 // Saving
 
-QCoro::Task<std::optional<Skill>> SkillEditorModel::save()
+void SkillEditorModel::save()
+{
+    m_tasks.spawn(awaitSave());
+}
+
+QCoro::Task<std::optional<Skill>> SkillEditorModel::awaitSave()
 {
     if (!canSave())
         return []() -> QCoro::Task<std::optional<Skill>> { co_return std::nullopt; }();

@@ -164,7 +164,8 @@ public:
 
     // Saves the definition as a new skill or the next revision; the saved skill, or nothing (the reason in
     // errorMessage(), or a conflict). Never throws.
-    QCoro::Task<std::optional<Skill>> save();
+    void save();
+    QCoro::Task<std::optional<Skill>> awaitSave();
     // Settle a newer revision: take the service's version into the fields, or keep the fields as the
     // revision after it. Neither saves.
     Q_INVOKABLE void useServerVersion();

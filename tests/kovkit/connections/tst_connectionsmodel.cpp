@@ -274,7 +274,7 @@ private Q_SLOTS:
         h.api->answer(u"startGitHubConnection"_s,
                       ConnectionStart{u"https://github.example.com/authorize"_s, u"state-1"_s,
                                       h.clock.now().addSecs(expiresInMinutes * 60)});
-        QCoro::Task<> flow = h.model->connect();
+        QCoro::Task<> flow = h.model->awaitConnect();
         if (expiresInMinutes > 0) {
             kov::test::drainEventLoop();
             QVERIFY(h.model->isWaitingForBrowser());
@@ -323,20 +323,20 @@ private Q_SLOTS:
 
         Harness h;
         h.api->answer(u"connections"_s, QList{connection(u"a"_s), connection(u"b"_s, 1)});
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         h.api->hold(u"disconnect"_s);
         if (failure)
             h.api->fail(u"disconnect"_s, *failure);
         bool ok = !result;
         QCoro::Task<> removing = [](ConnectionsModel *model, Connection c, bool *ok) -> QCoro::Task<> {
-            *ok = co_await model->disconnect(c);
+            *ok = co_await model->awaitDisconnect(c);
         }(h.model.get(), h.model->connections().first(), &ok);
         QVERIFY(h.model->isDisconnecting(u"a"_s));
         QVERIFY(!h.model->isDisconnecting(u"b"_s));
         // A second disconnect of the same account sends nothing.
         bool second = true;
         kov::test::runTask([](ConnectionsModel *model, Connection c, bool *ok) -> QCoro::Task<> {
-            *ok = co_await model->disconnect(c);
+            *ok = co_await model->awaitDisconnect(c);
         }(h.model.get(), h.model->connections().first(), &second));
         QVERIFY(!second);
         h.api->release(u"disconnect"_s);
@@ -460,7 +460,7 @@ private Q_SLOTS:
 
         Harness h;
         script(h);
-        kov::test::runTask(h.model->connect());
+        kov::test::runTask(h.model->awaitConnect());
         kov::test::drainEventLoop();
         QCOMPARE(h.model->notice(), notice);
         QCOMPARE(h.model->errorMessage(), errorMessage);
@@ -485,7 +485,7 @@ private Q_SLOTS:
         // The flow has ended: a new one may start.
         h.api->answer(u"startGitHubConnection"_s, started());
         h.browser->fail(WebAuthError::cancelled());
-        kov::test::runTask(h.model->connect());
+        kov::test::runTask(h.model->awaitConnect());
         QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 2);
         kov::test::drainEventLoop();
     }
@@ -496,8 +496,8 @@ private Q_SLOTS:
         h.api->hold(u"startGitHubConnection"_s);
         h.api->answer(u"startGitHubConnection"_s, started());
         h.browser->fail(WebAuthError::failed(u"x"_s));
-        QCoro::Task<> first = h.model->connect();
-        kov::test::runTask(h.model->connect());
+        QCoro::Task<> first = h.model->awaitConnect();
+        kov::test::runTask(h.model->awaitConnect());
         QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 1);
         h.api->release(u"startGitHubConnection"_s);
         kov::test::runTask(std::move(first));
@@ -506,14 +506,14 @@ private Q_SLOTS:
         // A flow stopped while it waits leaves the model free for the next one.
         h.api->hold(u"startGitHubConnection"_s);
         h.api->answer(u"startGitHubConnection"_s, started());
-        QCoro::Task<> stopped = h.model->connect();
+        QCoro::Task<> stopped = h.model->awaitConnect();
         h.model->stop();
         kov::test::runTask(std::move(stopped));
         kov::test::drainEventLoop();
         h.api->release(u"startGitHubConnection"_s);
         h.api->answer(u"startGitHubConnection"_s, started());
         h.browser->fail(WebAuthError::cancelled());
-        kov::test::runTask(h.model->connect());
+        kov::test::runTask(h.model->awaitConnect());
         QCOMPARE(h.api->callCount(u"startGitHubConnection"_s), 3);
         QCOMPARE(h.model->notice(), u"Connection cancelled. Nothing changed."_s);
         kov::test::drainEventLoop();
@@ -524,7 +524,7 @@ private Q_SLOTS:
         Harness h;
         QSignalSpy changed(h.model.get(), &ConnectionsModel::connectionsChanged);
         h.api->answer(u"connections"_s, QList{connection(u"b"_s, 1), connection(u"c"_s, 0), connection(u"a"_s, 1)});
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(ids(h.model->connections()), (QStringList{u"c"_s, u"a"_s, u"b"_s}));
         QVERIFY(h.model->hasLoaded());
         QCOMPARE(changed.count(), 1);
@@ -541,11 +541,11 @@ private Q_SLOTS:
 
         // A failed load keeps the list and shows its sentence.
         h.api->fail(u"connections"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->connections().size(), 4);
         QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
         h.api->answer(u"connections"_s, QList<Connection>());
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QVERIFY(h.model->errorMessage().isEmpty());
     }
 };

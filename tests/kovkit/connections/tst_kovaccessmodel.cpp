@@ -129,7 +129,7 @@ private Q_SLOTS:
         else
             h.delegations->answer(u"delegationSettings"_s, delegation(true, RecipientMode::selected, 1));
 
-        QCoro::Task<> loading = h.model->load();
+        QCoro::Task<> loading = h.model->awaitLoad();
         QVERIFY(h.model->isLoading());
         QCOMPARE(h.delegations->callCount(u"delegationSettings"_s), 1);
         h.connections->release(u"connectionAccess"_s);
@@ -186,7 +186,7 @@ private Q_SLOTS:
         if (known) {
             h.connections->answer(u"connectionAccess"_s, ConnectionAccess{*known});
             h.delegations->answer(u"delegationSettings"_s, delegation(false, RecipientMode::all, 0));
-            kov::test::runTask(h.model->load());
+            kov::test::runTask(h.model->awaitLoad());
         }
         if (answered)
             h.connections->answer(u"setConnectionAccess"_s, ConnectionAccess{*answered});
@@ -197,7 +197,7 @@ private Q_SLOTS:
 
         bool ok = !result;
         kov::test::runTask([](KovAccessModel *model, ConnectionAccessMode requested, bool *ok) -> QCoro::Task<> {
-            *ok = co_await model->setConnectionMode(requested);
+            *ok = co_await model->awaitSetConnectionMode(requested);
         }(h.model.get(), requested, &ok));
         kov::test::drainEventLoop();
         QCOMPARE(ok, result);
@@ -216,11 +216,11 @@ private Q_SLOTS:
         bool first = false;
         bool second = true;
         QCoro::Task<> saving = [](KovAccessModel *model, bool *ok) -> QCoro::Task<> {
-            *ok = co_await model->setConnectionMode(ConnectionAccessMode::all);
+            *ok = co_await model->awaitSetConnectionMode(ConnectionAccessMode::all);
         }(h.model.get(), &first);
         QVERIFY(h.model->isSaving());
         kov::test::runTask([](KovAccessModel *model, bool *ok) -> QCoro::Task<> {
-            *ok = co_await model->setConnectionMode(ConnectionAccessMode::selected);
+            *ok = co_await model->awaitSetConnectionMode(ConnectionAccessMode::selected);
         }(h.model.get(), &second));
         QVERIFY(!second);
         h.connections->release(u"setConnectionAccess"_s);

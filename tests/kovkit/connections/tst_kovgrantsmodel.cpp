@@ -67,14 +67,14 @@ struct Harness
     {
         api->answer(u"connections"_s, connections);
         api->answer(u"kovGrants"_s, grants);
-        kov::test::runTask(model->load());
+        kov::test::runTask(model->awaitLoad());
     }
 
     bool save(const QString &id)
     {
         bool ok = false;
         kov::test::runTask([](KovGrantsModel *model, QString id, bool *ok) -> QCoro::Task<> {
-            *ok = co_await model->save(id);
+            *ok = co_await model->awaitSave(id);
         }(model.get(), id, &ok));
         return ok;
     }
@@ -116,7 +116,7 @@ private Q_SLOTS:
         // A failed load keeps what was loaded and says why.
         h.api->fail(u"connections"_s, APIError::network(u"offline"_s));
         h.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->connections().size(), 1);
         QCOMPARE(h.model->loadError(), APIError::network(u"offline"_s).userMessage());
     }
@@ -259,18 +259,18 @@ private Q_SLOTS:
                  (QList<Name>{{u"O/old"_s, false}, {u"o/b"_s, false}, {u"o/gone"_s, false}}));
 
         h.api->answer(u"repositories"_s, QList{repository(u"o/c"_s), repository(u"o/b"_s), repository(u"A/a"_s)});
-        kov::test::runTask(h.model->loadRepositories(u"c"_s));
+        kov::test::runTask(h.model->awaitLoadRepositories(u"c"_s));
         QCOMPARE(h.model->repositoryNames(u"c"_s),
                  (QList<Name>{
                      {u"A/a"_s, true}, {u"o/b"_s, true}, {u"o/c"_s, true}, {u"O/old"_s, false}, {u"o/gone"_s, false}}));
 
         // A failed fetch keeps the list and says why; the next success clears the sentence.
         h.api->fail(u"repositories"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->loadRepositories(u"c"_s));
+        kov::test::runTask(h.model->awaitLoadRepositories(u"c"_s));
         QCOMPARE(h.model->repositoryNames(u"c"_s).size(), 5);
         QCOMPARE(h.model->error(u"c"_s), APIError::network(u"offline"_s).userMessage());
         h.api->answer(u"repositories"_s, QList<Repository>());
-        kov::test::runTask(h.model->loadRepositories(u"c"_s));
+        kov::test::runTask(h.model->awaitLoadRepositories(u"c"_s));
         QVERIFY(h.model->error(u"c"_s).isEmpty());
     }
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         // Without a saved grant there is nothing to remove.
         bool removedNothing = true;
         kov::test::runTask([](KovGrantsModel *model, bool *ok) -> QCoro::Task<> {
-            *ok = co_await model->removeGrant(u"d"_s);
+            *ok = co_await model->awaitRemoveGrant(u"d"_s);
         }(h.model.get(), &removedNothing));
         QVERIFY(!removedNothing);
 
@@ -319,7 +319,7 @@ private Q_SLOTS:
             ok = h.save(u"c"_s);
         } else {
             kov::test::runTask([](KovGrantsModel *model, bool *ok) -> QCoro::Task<> {
-                *ok = co_await model->removeGrant(u"c"_s);
+                *ok = co_await model->awaitRemoveGrant(u"c"_s);
             }(h.model.get(), &ok));
         }
         QVERIFY(ok);

@@ -108,7 +108,7 @@ struct Harness
         api->answer(u"kovMcpGrants"_s, grants);
         for (const McpConnection &c : fetched)
             api->answer(u"mcpConnection"_s, c);
-        kov::test::runTask(model->load());
+        kov::test::runTask(model->awaitLoad());
     }
 };
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(model->validationMessage(u"b"_s), std::optional(overLimit));
         QVERIFY(!model->canSave(u"a"_s));
         QVERIFY(!model->canSave(u"b"_s));
-        QVERIFY(!kov::test::runTask(model->save(u"b"_s)));
+        QVERIFY(!kov::test::runTask(model->awaitSave(u"b"_s)));
         model->toggleTool(u"a"_s, u"a01"_s);
         QVERIFY(!model->isOverLimit());
         QVERIFY(!model->validationMessage(u"b"_s));
@@ -313,7 +313,7 @@ private Q_SLOTS:
         // A failed load keeps what was shown.
         h.api->fail(u"mcpConnections"_s, APIError::network(u"offline"_s));
         h.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         kov::test::drainEventLoop();
         QCOMPARE(h.model->loadError(), APIError::network(u"offline"_s).userMessage());
         QCOMPARE(ids(h.model->connections()), QStringList{u"b"_s});
@@ -336,22 +336,22 @@ private Q_SLOTS:
 
         h.api->answer(u"setKovMcpGrant"_s, grant(u"a"_s, {granted(u"alpha"_s, McpToolMode::runWithoutAsking),
                                                           granted(u"beta"_s, McpToolMode::runWithoutAsking)}));
-        QVERIFY(kov::test::runTask(h.model->save(u"a"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitSave(u"a"_s)));
         QVERIFY(h.model->grants().contains(u"a"_s));
         QVERIFY(!h.model->hasChanges(u"a"_s));
-        QVERIFY(!kov::test::runTask(h.model->save(u"a"_s))); // nothing to save: nothing sent
+        QVERIFY(!kov::test::runTask(h.model->awaitSave(u"a"_s))); // nothing to save: nothing sent
         QCOMPARE(h.api->callCount(u"setKovMcpGrant"_s), 1);
 
         // Off: the grant is removed; a grant the service no longer has counts as removed.
         h.model->setEnabled(u"a"_s, false);
         QVERIFY(h.model->hasChanges(u"a"_s));
         h.api->fail(u"removeKovMcpGrant"_s, serverError(APIErrorCode::notFound));
-        QVERIFY(kov::test::runTask(h.model->save(u"a"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitSave(u"a"_s)));
         QVERIFY(!h.model->grants().contains(u"a"_s));
         QCOMPARE(h.model->draft(u"a"_s), Draft{});
         // Off without a saved grant: no change, no request.
-        QVERIFY(!kov::test::runTask(h.model->save(u"a"_s)));
-        QVERIFY(!kov::test::runTask(h.model->removeGrant(u"a"_s)));
+        QVERIFY(!kov::test::runTask(h.model->awaitSave(u"a"_s)));
+        QVERIFY(!kov::test::runTask(h.model->awaitRemoveGrant(u"a"_s)));
         QCOMPARE(h.api->callCount(u"removeKovMcpGrant"_s), 1);
     }
 
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QVERIFY(h.model->rows(u"a"_s).first().isPaused);
         QVERIFY(h.model->canSave(u"a"_s));
         h.api->answer(u"setKovMcpGrant"_s, grant(u"a"_s, {granted(u"alpha"_s)}));
-        QVERIFY(kov::test::runTask(h.model->save(u"a"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitSave(u"a"_s)));
         QVERIFY(!h.model->rows(u"a"_s).first().isPaused);
         QVERIFY(!h.model->hasChanges(u"a"_s));
     }
@@ -393,7 +393,7 @@ private Q_SLOTS:
         h.model->setEnabled(u"a"_s, true);
         h.model->toggleTool(u"a"_s, u"alpha"_s);
         h.api->fail(u"setKovMcpGrant"_s, error);
-        QVERIFY(!kov::test::runTask(h.model->save(u"a"_s)));
+        QVERIFY(!kov::test::runTask(h.model->awaitSave(u"a"_s)));
         kov::test::drainEventLoop();
         QCOMPARE(h.model->errors().value(u"a"_s), text);
         QCOMPARE(h.model->errors().contains(u"a"_s), !text.isEmpty());
@@ -430,7 +430,7 @@ private Q_SLOTS:
         api->answer(u"mcpConnections"_s, QList{connection(u"a"_s)});
         api->answer(u"kovMcpGrants"_s, QList{grant(u"a"_s, {granted(u"x"_s)})});
         api->answer(u"mcpConnection"_s, connection(u"a"_s, QList{tool(u"x"_s)}));
-        kov::test::runTask(model->load());
+        kov::test::runTask(model->awaitLoad());
         QCOMPARE(model->validationMessage(u"a"_s), std::optional<QString>());
 
         McpConnection expired = connection(u"a"_s, std::nullopt, McpConnectionStatus::expired);

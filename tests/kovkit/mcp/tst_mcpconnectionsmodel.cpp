@@ -114,7 +114,7 @@ struct Harness
     {
         api->answer(u"mcpDirectory"_s, dir);
         api->answer(u"mcpConnections"_s, connections);
-        kov::test::runTask(model->load());
+        kov::test::runTask(model->awaitLoad());
     }
 };
 
@@ -171,7 +171,7 @@ struct WaitingHarness
         api->answer(u"createMcpConnection"_s, waiting);
         api->answer(u"startMcpAuth"_s, ConnectionStart{u"https://linear.example/authorize"_s, u"s-"_s + id,
                                                        clock.now().addSecs(expiresInMinutes * 60)});
-        return model->connect(directoryId);
+        return model->awaitConnect(directoryId);
     }
 };
 
@@ -348,7 +348,7 @@ private Q_SLOTS:
         // First load: no directory, but the connections show.
         h.api->fail(u"mcpDirectory"_s, APIError::network(u"offline"_s));
         h.api->answer(u"mcpConnections"_s, QList{connection(u"b"_s), connection(u"a"_s)});
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QVERIFY(h.model->directoryUnavailable());
         QVERIFY(h.model->errorMessage().isEmpty());
         QVERIFY(h.model->hasLoaded());
@@ -363,7 +363,7 @@ private Q_SLOTS:
         // A later directory failure keeps the directory loaded before.
         h.api->fail(u"mcpDirectory"_s, APIError::network(u"offline"_s));
         h.api->fail(u"mcpConnections"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QVERIFY(!h.model->directoryUnavailable());
         QCOMPARE(h.model->errorMessage(), APIError::network(u"offline"_s).userMessage());
         QCOMPARE(h.model->connections().size(), 2);
@@ -371,7 +371,7 @@ private Q_SLOTS:
         // A directory answer that ends the session leaves everything else as it was.
         h.api->fail(u"mcpDirectory"_s, serverError(APIErrorCode::unauthorized));
         h.api->answer(u"mcpConnections"_s, QList<McpConnection>());
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         kov::test::drainEventLoop();
         QCOMPARE(h.sessionEnds, 1);
         QCOMPARE(h.model->connections().size(), 2);
@@ -521,7 +521,7 @@ private Q_SLOTS:
 
         Harness h;
         script(h);
-        QCOMPARE(kov::test::runTask(h.model->connect(u"linear"_s)), result);
+        QCOMPARE(kov::test::runTask(h.model->awaitConnect(u"linear"_s)), result);
         QCOMPARE(h.model->notice(), notice);
         QCOMPARE(h.model->errorMessage(), errorMessage);
         QCOMPARE(h.model->apiKeyRequest(), apiKeyRequest);
@@ -563,7 +563,7 @@ private Q_SLOTS:
         Harness h;
         script(h);
         const qsizetype before = h.api->callCount(u"createMcpConnection"_s);
-        QCOMPARE(kov::test::runTask(h.model->connect(u"linear"_s)), false);
+        QCOMPARE(kov::test::runTask(h.model->awaitConnect(u"linear"_s)), false);
         QCOMPARE(h.api->callCount(u"createMcpConnection"_s), before);
     }
 
@@ -572,8 +572,8 @@ private Q_SLOTS:
         Harness h;
         h.api->hold(u"createMcpConnection"_s);
         h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
-        QCoro::Task<bool> first = h.model->connect(u"linear"_s);
-        QCOMPARE(kov::test::runTask(h.model->connect(u"linear"_s)), false);
+        QCoro::Task<bool> first = h.model->awaitConnect(u"linear"_s);
+        QCOMPARE(kov::test::runTask(h.model->awaitConnect(u"linear"_s)), false);
         QCOMPARE(h.api->callCount(u"createMcpConnection"_s), 1);
         h.api->release(u"createMcpConnection"_s);
         QVERIFY(kov::test::runTask(std::move(first)));
@@ -585,7 +585,7 @@ private Q_SLOTS:
         Harness h;
         h.load(directory({server(u"notion"_s)}), {});
         h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
-        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitConnect(u"linear"_s)));
         QCOMPARE(h.api->callCount(u"createMcpConnection"_s), 1);
     }
 
@@ -727,12 +727,12 @@ private Q_SLOTS:
         h.model->apply(connection(u"m0"_s));
         h.api->answer(u"createMcpConnection"_s,
                       connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::none, 1));
-        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)) == false); // already connected: a notice stays
+        QVERIFY(kov::test::runTask(h.model->awaitConnect(u"linear"_s)) == false); // already connected: a notice stays
         h.model->clearMessages();
-        kov::test::runTask(h.model->reconnect(connection(u"m0"_s)));
+        kov::test::runTask(h.model->awaitReconnect(connection(u"m0"_s)));
         QVERIFY(h.model->justConnected());
 
-        const bool result = kov::test::runTask(h.model->connectAddress(url, displayName));
+        const bool result = kov::test::runTask(h.model->awaitConnectAddress(url, displayName));
         QCOMPARE(result, !sentUrl.isEmpty());
         QCOMPARE(h.model->errorMessage(), errorMessage);
         const auto sent = h.api->callsOf(u"createMcpConnection"_s);
@@ -758,11 +758,11 @@ private Q_SLOTS:
         Harness h;
         h.api->answer(u"createMcpConnection"_s,
                       connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey));
-        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitConnect(u"linear"_s)));
         QCOMPARE(h.model->apiKeyServerName(), u"Linear"_s);
 
         // A problem in the form: nothing sent, the sentence shown.
-        QVERIFY(!kov::test::runTask(h.model->submitApiKey(u"X API"_s, u"k"_s)));
+        QVERIFY(!kov::test::runTask(h.model->awaitSubmitApiKey(u"X API"_s, u"k"_s)));
         QCOMPARE(h.model->apiKeyError(), u"A header name can have only letters, digits, hyphens and underscores."_s);
         QCOMPARE(h.api->callCount(u"setMcpApiKey"_s), 0);
 
@@ -772,7 +772,7 @@ private Q_SLOTS:
         other.directoryId = u"notion"_s;
         other.displayName = u"Notion"_s;
         h.api->answer(u"createMcpConnection"_s, other);
-        QVERIFY(kov::test::runTask(h.model->connect(u"notion"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitConnect(u"notion"_s)));
         QCOMPARE(h.model->apiKeyRequest(), std::optional(McpApiKeyRequest{u"m2"_s, u"Notion"_s}));
         QVERIFY(h.model->apiKeyText().isEmpty());
         QVERIFY(h.model->apiKeyError().isEmpty()); // a new form starts clean
@@ -780,13 +780,14 @@ private Q_SLOTS:
         // Disconnecting the form's server closes it and drops the key.
         h.model->setApiKeyText(u"secret-for-m2"_s);
         h.api->succeed(u"deleteMcpConnection"_s);
-        QVERIFY(kov::test::runTask(h.model->disconnect(other)));
+        QVERIFY(kov::test::runTask(h.model->awaitDisconnect(other)));
         QVERIFY(!h.model->apiKeyRequest());
         QVERIFY(h.model->apiKeyText().isEmpty());
         QCOMPARE(h.model->notice(), u"Disconnected Notion. No Kov can use its tools now."_s);
 
         // Cancel drops it too.
-        kov::test::runTask(h.model->reconnect(connection(u"m1"_s, McpConnectionStatus::expired, McpAuthType::apiKey)));
+        kov::test::runTask(
+            h.model->awaitReconnect(connection(u"m1"_s, McpConnectionStatus::expired, McpAuthType::apiKey)));
         h.model->setApiKeyText(u"typed"_s);
         h.model->cancelApiKey();
         QVERIFY(!h.model->apiKeyRequest());
@@ -810,18 +811,18 @@ private Q_SLOTS:
         Harness h;
         h.api->answer(u"createMcpConnection"_s,
                       connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey));
-        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitConnect(u"linear"_s)));
         h.api->hold(u"setMcpApiKey"_s);
         h.api->answer(u"setMcpApiKey"_s, connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::apiKey, 1));
-        QCoro::Task<bool> sending = h.model->submitApiKey(u" X-API-Key "_s, u" key "_s);
+        QCoro::Task<bool> sending = h.model->awaitSubmitApiKey(u" X-API-Key "_s, u" key "_s);
         QVERIFY(h.model->isSavingApiKey());
-        QVERIFY(!kov::test::runTask(h.model->submitApiKey(u"X-API-Key"_s, u"again"_s))); // one at a time
+        QVERIFY(!kov::test::runTask(h.model->awaitSubmitApiKey(u"X-API-Key"_s, u"again"_s))); // one at a time
         if (formChangesHands) {
             McpConnection other = connection(u"m2"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey);
             other.directoryId = u"notion"_s;
             other.displayName = u"Notion"_s;
             h.api->answer(u"createMcpConnection"_s, other);
-            QVERIFY(kov::test::runTask(h.model->connect(u"notion"_s)));
+            QVERIFY(kov::test::runTask(h.model->awaitConnect(u"notion"_s)));
         }
         h.api->release(u"setMcpApiKey"_s);
         QVERIFY(kov::test::runTask(std::move(sending)));
@@ -842,9 +843,9 @@ private Q_SLOTS:
         Harness h;
         h.api->answer(u"createMcpConnection"_s,
                       connection(u"m1"_s, McpConnectionStatus::needsAuth, McpAuthType::apiKey));
-        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitConnect(u"linear"_s)));
         h.api->fail(u"setMcpApiKey"_s, serverError(APIErrorCode::validationFailed, u"Bad key."_s));
-        QVERIFY(!kov::test::runTask(h.model->submitApiKey(u"X-API-Key"_s, u"k"_s)));
+        QVERIFY(!kov::test::runTask(h.model->awaitSubmitApiKey(u"X-API-Key"_s, u"k"_s)));
         QCOMPARE(h.model->apiKeyError(), serverError(APIErrorCode::validationFailed, u"Bad key."_s).userMessage());
         QVERIFY(h.model->apiKeyRequest()); // the form stays open
         QVERIFY(!h.model->isSavingApiKey());
@@ -899,16 +900,16 @@ private Q_SLOTS:
 
         Harness h;
         h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
-        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitConnect(u"linear"_s)));
         QVERIFY(h.model->justConnected());
         script(h);
         const McpConnection c = connection(u"m1"_s);
         if (operation == u"refresh"_s)
-            kov::test::runTask(h.model->refresh(c));
+            kov::test::runTask(h.model->awaitRefresh(c));
         else if (operation == u"review"_s)
-            kov::test::runTask(h.model->review(c));
+            kov::test::runTask(h.model->awaitReview(c));
         else
-            QCOMPARE(kov::test::runTask(h.model->disconnect(c)), listed.isEmpty());
+            QCOMPARE(kov::test::runTask(h.model->awaitDisconnect(c)), listed.isEmpty());
         QCOMPARE(h.model->notice(), notice);
         QCOMPARE(h.model->errorMessage(), errorMessage);
         QCOMPARE(ids(h.model->connections()), listed);
@@ -937,7 +938,7 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         Harness h;
         h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
-        QVERIFY(kov::test::runTask(h.model->connect(u"linear"_s)));
+        QVERIFY(kov::test::runTask(h.model->awaitConnect(u"linear"_s)));
         QVERIFY(h.model->justConnected());
         McpConnection changed = connection(u"m1"_s, status);
         changed.updatedAt = changed.updatedAt.addSecs(60);
@@ -957,11 +958,11 @@ private Q_SLOTS:
         h.api->hold(u"reviewMcpConnection"_s);
         h.api->answer(u"refreshMcpConnection"_s, connection(u"m1"_s));
         h.api->answer(u"reviewMcpConnection"_s, connection(u"m1"_s));
-        QCoro::Task<> refreshing = h.model->refresh(connection(u"m1"_s));
-        QCoro::Task<> reviewing = h.model->review(connection(u"m1"_s));
+        QCoro::Task<> refreshing = h.model->awaitRefresh(connection(u"m1"_s));
+        QCoro::Task<> reviewing = h.model->awaitReview(connection(u"m1"_s));
         QCOMPARE(h.model->refreshing(), (QSet<QString>{u"m1"_s, u"review:m1"_s}));
-        kov::test::runTask(h.model->refresh(connection(u"m1"_s)));
-        kov::test::runTask(h.model->review(connection(u"m1"_s)));
+        kov::test::runTask(h.model->awaitRefresh(connection(u"m1"_s)));
+        kov::test::runTask(h.model->awaitReview(connection(u"m1"_s)));
         QCOMPARE(h.api->callCount(u"refreshMcpConnection"_s), 1);
         QCOMPARE(h.api->callCount(u"reviewMcpConnection"_s), 1);
         h.api->release(u"refreshMcpConnection"_s);
@@ -1043,10 +1044,10 @@ private Q_SLOTS:
     void signingInAgainWhileASignInWaits()
     {
         DesktopBrowserHarness h;
-        QCoro::Task<bool> first = h.model->connect(u"linear"_s);
+        QCoro::Task<bool> first = h.model->awaitConnect(u"linear"_s);
         kov::test::drainEventLoop();
         QVERIFY(h.model->isWaitingForBrowser());
-        QCoro::Task<> again = h.model->reconnect(h.waiting);
+        QCoro::Task<> again = h.model->awaitReconnect(h.waiting);
         QVERIFY(kov::test::runTask(std::move(first)));
         kov::test::drainEventLoop();
         QVERIFY(h.browser->isWaiting());
@@ -1069,7 +1070,7 @@ private Q_SLOTS:
     void theSignInPageDidNotOpen()
     {
         DesktopBrowserHarness h;
-        QCoro::Task<bool> flow = h.model->connect(u"linear"_s);
+        QCoro::Task<bool> flow = h.model->awaitConnect(u"linear"_s);
         kov::test::drainEventLoop();
         QVERIFY(h.model->isWaitingForBrowser());
         h.notOpened();
@@ -1100,7 +1101,8 @@ private Q_SLOTS:
         if (alreadyConnected)
             h.model->apply(connection(u"m0"_s));
         h.api->answer(u"createMcpConnection"_s, connection(u"m1"_s));
-        kov::test::runTask(h.model->connect(server(u"linear"_s, health)));
+        h.model->connect(server(u"linear"_s, health));
+        kov::test::drainEventLoop();
         QCOMPARE(h.api->callCount(u"createMcpConnection"_s), sent);
         QVERIFY(h.model->connecting().isEmpty());
     }

@@ -141,11 +141,11 @@ private Q_SLOTS:
 
         // Added from the directory: the service asks for a key, which goes to that connection only.
         McpConnectionsModel servers({}, McpConnectionsModel::Services{client, nullptr, u"kovapp"_s});
-        test::runTask(servers.load());
+        test::runTask(servers.awaitLoad());
         QVERIFY2(servers.errorMessage().isEmpty(), qPrintable(servers.errorMessage()));
-        QVERIFY(test::runTask(servers.connect(u"acme"_s)));
+        QVERIFY(test::runTask(servers.awaitConnect(u"acme"_s)));
         QCOMPARE(servers.apiKeyServerName(), u"Acme"_s);
-        QVERIFY(test::runTask(servers.submitApiKey(u"X-API-Key"_s, u"sk-123"_s)));
+        QVERIFY(test::runTask(servers.awaitSubmitApiKey(u"X-API-Key"_s, u"sk-123"_s)));
         QVERIFY(!servers.hasApiKeyRequest());
         QCOMPARE(servers.notice(), u"Connected Acme. 3 tools found."_s);
         QCOMPARE(servers.justConnected()->id, u"mcp_1"_s);
@@ -164,7 +164,7 @@ private Q_SLOTS:
 
         // A Kov gets three of its tools: search runs without asking (it only reads), the others ask.
         KovMcpGrantsModel grants({}, KovMcpGrantsModel::Services{client}, u"kov_1"_s);
-        test::runTask(grants.load());
+        test::runTask(grants.awaitLoad());
         QVERIFY2(grants.loadError().isEmpty(), qPrintable(grants.loadError()));
         QCOMPARE(grants.rows(u"mcp_1"_s).size(), 3);
         grants.setEnabled(u"mcp_1"_s, true);
@@ -172,7 +172,7 @@ private Q_SLOTS:
             QVERIFY(grants.toggleTool(u"mcp_1"_s, name));
         QCOMPARE(grants.counterText(), u"3 of 40 tools chosen"_s);
         QVERIFY(grants.canSave(u"mcp_1"_s));
-        QVERIFY(test::runTask(grants.save(u"mcp_1"_s)));
+        QVERIFY(test::runTask(grants.awaitSave(u"mcp_1"_s)));
         QVERIFY(!grants.hasChanges(u"mcp_1"_s));
 
         const auto put =

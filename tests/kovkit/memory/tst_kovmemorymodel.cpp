@@ -67,7 +67,7 @@ using Request = std::function<QCoro::Task<>(KovMemoryModel &, const MemoryRecord
 
 QCoro::Task<> edit(KovMemoryModel &model, MemoryRecord record)
 {
-    co_await model.update(std::move(record), u"Likes green tea"_s);
+    co_await model.awaitUpdate(std::move(record), u"Likes green tea"_s);
 }
 
 QCoro::Task<> erase(KovMemoryModel &model, MemoryRecord record)
@@ -174,7 +174,8 @@ private slots:
         else
             fixture.api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
         fixture.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        const bool saved = runTask(fixture.model->update(fixture.model->records().first(), u"  Likes green tea \n"_s));
+        const bool saved =
+            runTask(fixture.model->awaitUpdate(fixture.model->records().first(), u"  Likes green tea \n"_s));
         QCOMPARE(saved, result);
         const auto call = fixture.api->callsOf(u"updateMemory"_s).first();
         QCOMPARE(call.arguments.value(u"content"_s).toString(), u"Likes green tea"_s);
@@ -193,14 +194,14 @@ private slots:
         Fixture fixture;
         fixture.api->fail(u"updateMemory"_s,
                           MemoryConflictError{record(u"m1"_s, MemoryScope::kov, 10, 4, u"Likes coffee"_s)});
-        QVERIFY(!runTask(fixture.model->update(fixture.model->records().first(), u"Likes green tea"_s)));
+        QVERIFY(!runTask(fixture.model->awaitUpdate(fixture.model->records().first(), u"Likes green tea"_s)));
         QCOMPARE(fixture.model->records().first().version, 4);
         // A merged text of spaces keeps the conflict open.
-        QVERIFY(!runTask(fixture.model->resolveConflict(KovMemoryModel::Resolution::merged(u"  "_s))));
+        QVERIFY(!runTask(fixture.model->awaitResolveConflict(KovMemoryModel::Resolution::merged(u"  "_s))));
         QVERIFY(fixture.model->hasEditConflict());
         fixture.api->answer(u"updateMemory"_s, record(u"m1"_s, MemoryScope::kov, 11, 5, u"Likes green tea"_s));
         fixture.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        QVERIFY(runTask(fixture.model->resolveConflict(KovMemoryModel::Resolution::keepMine())));
+        QVERIFY(runTask(fixture.model->awaitResolveConflict(KovMemoryModel::Resolution::keepMine())));
         QCOMPARE(fixture.api->callsOf(u"updateMemory"_s).last().arguments.value(u"expectedVersion"_s).toInt(), 4);
         QVERIFY(!fixture.model->hasEditConflict());
         QCOMPARE(fixture.model->errorMessage(), std::nullopt);
@@ -213,7 +214,7 @@ private slots:
         fixture.api->fail(u"deleteMemory"_s, APIError::network(u"down"_s));
         const MemoryRecord edited = fixture.model->records().first();
         QCoro::Task<bool> deleting = fixture.model->awaitRemove(edited);
-        QVERIFY(!runTask(fixture.model->update(edited, u"Likes green tea"_s)));
+        QVERIFY(!runTask(fixture.model->awaitUpdate(edited, u"Likes green tea"_s)));
         QCOMPARE(fixture.api->callCount(u"updateMemory"_s), 0);
         QCOMPARE(fixture.model->errorMessage(),
                  std::optional(u"This record is being deleted, so your edit was not saved."_s));
@@ -277,15 +278,15 @@ private slots:
         QFETCH(QString, note);
         Fixture fixture({record(u"m1"_s, scope, 9, 3)});
         fixture.api->fail(u"updateMemory"_s, notFound);
-        QVERIFY(!runTask(fixture.model->update(fixture.model->records().first(), u"Likes green tea"_s)));
+        QVERIFY(!runTask(fixture.model->awaitUpdate(fixture.model->records().first(), u"Likes green tea"_s)));
         QVERIFY(fixture.model->records().isEmpty());
         QCOMPARE(fixture.model->recreateNote(), note);
 
         // A second press while the first runs sends nothing.
         fixture.api->hold(u"createMemory"_s);
         fixture.api->fail(u"createMemory"_s, APIError::network(u"down"_s));
-        QCoro::Task<bool> first = fixture.model->resolveConflict(KovMemoryModel::Resolution::keepMine());
-        QVERIFY(!runTask(fixture.model->resolveConflict(KovMemoryModel::Resolution::keepMine())));
+        QCoro::Task<bool> first = fixture.model->awaitResolveConflict(KovMemoryModel::Resolution::keepMine());
+        QVERIFY(!runTask(fixture.model->awaitResolveConflict(KovMemoryModel::Resolution::keepMine())));
         QCOMPARE(fixture.api->callCount(u"createMemory"_s), 1);
         fixture.api->release(u"createMemory"_s);
         QVERIFY(!runTask(std::move(first)));
@@ -294,7 +295,7 @@ private slots:
 
         // The retry of the same text is the same operation.
         fixture.api->answer(u"createMemory"_s, record(u"m2"_s, MemoryScope::kov, 12, 1, u"Likes green tea"_s));
-        QVERIFY(runTask(fixture.model->resolveConflict(KovMemoryModel::Resolution::keepMine())));
+        QVERIFY(runTask(fixture.model->awaitResolveConflict(KovMemoryModel::Resolution::keepMine())));
         const auto calls = fixture.api->callsOf(u"createMemory"_s);
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls.at(0).arguments.value(u"operationId"_s), calls.at(1).arguments.value(u"operationId"_s));

@@ -184,7 +184,7 @@ private slots:
         model.setReviewed(reviewed);
         QCOMPARE(model.canSave(), canSave);
         // Nothing is scripted, so a save that goes ahead fails; one that may not makes no request.
-        QCOMPARE(runTask(model.save()), std::nullopt);
+        QCOMPARE(runTask(model.awaitSave()), std::nullopt);
         QCOMPARE(api->calls().size(), canSave ? 1 : 0);
     }
 
@@ -212,7 +212,7 @@ private slots:
             api->fail(u"createSkill"_s, APIError::network(u"down"_s));
             model.setInstructions(u"x"_s); // changed and back between saves keeps the id
             model.setInstructions(instructions);
-            QCOMPARE(runTask(model.save()), std::nullopt);
+            QCOMPARE(runTask(model.awaitSave()), std::nullopt);
             QCOMPARE(model.errorMessage(), std::optional(APIError::network({}).userMessage()));
             QVERIFY(!model.isSaving());
         }
@@ -231,7 +231,7 @@ private slots:
         std::optional<QString> proposal;
         model.onSaved = [&proposal](const Skill &, const std::optional<QString> &id) { proposal = id; };
         model.setReviewed(true);
-        QCOMPARE(runTask(model.save()), std::optional(saved(1)));
+        QCOMPARE(runTask(model.awaitSave()), std::optional(saved(1)));
         QCOMPARE(proposal, std::optional(u"prp_1"_s));
         QCOMPARE(model.baseRevision(), std::nullopt);
     }
@@ -262,7 +262,7 @@ private slots:
         model.removeInput(2);
         model.removeInput(0);
         model.setInstructions(u"Mine"_s);
-        QCOMPARE(runTask(model.save()), std::nullopt);
+        QCOMPARE(runTask(model.awaitSave()), std::nullopt);
         QVERIFY(model.hasConflict());
         QCOMPARE(
             model.errorMessage(),
@@ -274,7 +274,7 @@ private slots:
             QCOMPARE(model.instructions(), u"Mine"_s);
             QCOMPARE(model.baseRevision(), std::optional<qint64>(7));
             QCOMPARE(model.errorMessage(), std::nullopt);
-            QVERIFY(runTask(model.save()).has_value());
+            QVERIFY(runTask(model.awaitSave()).has_value());
             QCOMPARE(api->callsOf(u"reviseSkill"_s).last().arguments.value(u"expectedRevision"_s).toInt(), 7);
             QCOMPARE(model.baseRevision(), std::optional<qint64>(8));
         } else {

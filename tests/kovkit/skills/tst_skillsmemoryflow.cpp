@@ -141,7 +141,7 @@ private slots:
         // Written in the editor and saved as a new skill.
         SkillEditorModel writing({}, {client}, SkillEditorModel::Mode::create(), definition(u"Read the log."_s));
         writing.setReviewed(true);
-        const std::optional<Skill> created = runTask(writing.save());
+        const std::optional<Skill> created = runTask(writing.awaitSave());
         QVERIFY2(created, qPrintable(writing.errorMessageText()));
 
         // Assigned to the Kov.
@@ -165,13 +165,13 @@ private slots:
         SkillEditorModel mine({}, {client}, SkillEditorModel::Mode::edit(*created), std::nullopt);
         SkillEditorModel theirs({}, {client}, SkillEditorModel::Mode::edit(*created), std::nullopt);
         theirs.setInstructions(u"Read the whole log."_s);
-        QVERIFY(runTask(theirs.save()));
+        QVERIFY(runTask(theirs.awaitSave()));
         mine.setInstructions(u"Read the log twice."_s);
-        QCOMPARE(runTask(mine.save()), std::nullopt);
+        QCOMPARE(runTask(mine.awaitSave()), std::nullopt);
         QVERIFY(mine.hasConflict());
         QCOMPARE(mine.conflict()->server.currentRevision, 2);
         mine.keepMyEdit();
-        const std::optional<Skill> revised = runTask(mine.save());
+        const std::optional<Skill> revised = runTask(mine.awaitSave());
         QVERIFY(revised);
         QCOMPARE(revised->currentRevision, 3);
         QCOMPARE(service.skills.value(created->id).definition.instructions, u"Read the log twice."_s);
@@ -182,11 +182,12 @@ private slots:
         QCOMPARE(memory.records().size(), 1);
         service.memory[u"mem_1"_s].content = u"Likes coffee"_s;
         service.memory[u"mem_1"_s].version = 2;
-        QVERIFY(!runTask(memory.update(memory.records().first(), u"Likes green tea"_s)));
+        QVERIFY(!runTask(memory.awaitUpdate(memory.records().first(), u"Likes green tea"_s)));
         QVERIFY(memory.editConflict() && memory.editConflict()->server);
         QCOMPARE(memory.editConflict()->server->content, u"Likes coffee"_s);
         QCOMPARE(memory.editConflict()->mineContent, u"Likes green tea"_s);
-        QVERIFY(runTask(memory.resolveConflict(KovMemoryModel::Resolution::merged(u"Likes green tea and coffee"_s))));
+        QVERIFY(
+            runTask(memory.awaitResolveConflict(KovMemoryModel::Resolution::merged(u"Likes green tea and coffee"_s))));
         QVERIFY(!memory.hasEditConflict());
         QCOMPARE(service.memory.value(u"mem_1"_s).content, u"Likes green tea and coffee"_s);
         QCOMPARE(service.memory.value(u"mem_1"_s).version, 3);
