@@ -3,10 +3,13 @@
 // that was cancelled), an opened activity link shown once, the detail's texts, the relative times, and the
 // daily spend ceiling's field check.
 
+#include "app/accountsession.h"
 #include "app/appmodel.h"
+#include "connections/connectionsfeature.h"
 #include "schedule/activitymodel.h"
 #include "schedule/activitypresentation.h"
 #include "schedule/budgetmodel.h"
+#include "schedule/schedulefeature.h"
 #include "settings/budgetpresentation.h"
 #include "theme/panelrouter.h"
 
@@ -81,6 +84,21 @@ ActivityDetailScreen *shownDetail(const PanelRouter &router)
     return qobject_cast<ActivityDetailScreen *>(router.currentModel());
 }
 
+// Hands the screen what the main view binds: the account's feed and approvals (following every sign-in and
+// sign-out), the notifications and the opened activity link.
+void bind(ActivityScreen &screen, AppModel &app)
+{
+    const auto follow = [&screen, &app] {
+        AccountSession *session = app.session();
+        screen.setFeature(session ? session->schedule() : nullptr);
+        screen.setApprovals(session ? session->connections()->approvals() : nullptr);
+    };
+    screen.setPush(app.push());
+    screen.setLink(app.activityLink());
+    follow();
+    QObject::connect(&app, &AppModel::accountModelsChanged, &screen, follow);
+}
+
 // A signed-in app, and the Activity panel's screen over it with a clock of its own.
 struct Panel
 {
@@ -100,7 +118,7 @@ struct Panel
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
         screen->setClock(clock.nowFunction(), clock.sleepFunction());
         screen->setPanels(&router);
-        screen->setApp(f.app.get());
+        bind(*screen, *f.app);
     }
 };
 
@@ -292,7 +310,7 @@ private Q_SLOTS:
         QTRY_COMPARE(p.f.state(), AuthState::Kind::signedOut);
         p.screen = std::make_unique<ActivityScreen>();
         p.screen->setClock(p.clock.nowFunction(), p.clock.sleepFunction());
-        p.screen->setApp(p.f.app.get());
+        bind(*p.screen, *p.f.app);
         p.screen->setActive(true);
         QVERIFY(!p.screen->hasModel());
         QVERIFY(!p.screen->canMarkAllRead());

@@ -494,7 +494,7 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::connections(), u"connectionsPanel"_s},
         {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
         {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
-        {*RoutineDetailScreen::panelFor(app.get(), routine), u"routineDetailPanel"_s},
+        {*RoutineDetailScreen::panelFor(app->session()->schedule(), routine), u"routineDetailPanel"_s},
         {InspectorPanel::task(kov.id, u"task_e2e"_s), u"taskPanel"_s},
         {InspectorPanel::taskTree(kov.id, u"run_e2e"_s), u"taskTreePanel"_s},
         {InspectorPanel::kovDelegation(kov), u"kovDelegationPanel"_s},

@@ -5,16 +5,20 @@
 #include "../kovkit/app/appfixture.h"
 #include "../kovkit/conversation/conversationfixture.h"
 
+#include "app/accountsession.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/messagerowpresentation.h"
 #include "conversation/transcriptstore.h"
 #include "groups/grouprowsmodel.h"
 #include "groups/groupscreen.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "main/mainwindowmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "testmain.h"
+#include "windowwiring.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -57,7 +61,7 @@ private:
         for (const KovGroup &group : groups)
             f.app->groups()->apply(group);
         auto window = std::make_unique<MainWindowModel>();
-        window->setApp(f.app.get());
+        wireWindow(*window, *f.app);
         m_tester = std::make_unique<QAbstractItemModelTester>(window->groupRows(),
                                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         drainEventLoop();
@@ -204,7 +208,8 @@ private slots:
         QVERIFY(window->selectedIsGroup());
         if (fromPanel) {
             GroupScreen screen;
-            screen.setApp(f.app.get());
+            screen.setFeature(f.app->session()->groups());
+            screen.setKovs(f.app->session()->kovs());
             screen.setPanels(window->panels());
             screen.setGroupId(group.id);
             screen.openSettings();
@@ -260,7 +265,8 @@ private slots:
         const KovGroup group = team(u"grp_1"_s);
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setApp(f.app.get());
+        screen.setFeature(f.app->session()->groups());
+        screen.setKovs(f.app->session()->kovs());
         screen.setPanels(window->panels());
         screen.setGroupId(group.id);
         QVERIFY(screen.conversation());
@@ -323,7 +329,8 @@ private slots:
         const KovGroup group = team(u"grp_1"_s);
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setApp(f.app.get());
+        screen.setFeature(f.app->session()->groups());
+        screen.setKovs(f.app->session()->kovs());
         screen.setPanels(window->panels());
         screen.setGroupId(group.id);
         Message reply = message(u"m1"_s, 1, MessageRole::assistant, u"Done"_s, MessageStatus::complete, u"run_1"_s);
@@ -341,7 +348,8 @@ private slots:
         f.app->display()->setShowModelOnReplies(true);
 
         MessageRowPresentation row;
-        row.setApp(f.app.get());
+        row.setDisplay(f.app->display());
+        row.setCatalog(f.app->modelCatalog());
         row.setConversation(screen.conversation());
         row.setMessageId(u"m1"_s);
         row.setBlocks(screen.conversation()->transcript()->blocks(u"m1"_s));
@@ -383,7 +391,8 @@ private slots:
         group.leadKovId = u"kov_1"_s;
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setApp(f.app.get());
+        screen.setFeature(f.app->session()->groups());
+        screen.setKovs(f.app->session()->kovs());
         screen.setGroupId(group.id);
         QCOMPARE(screen.isWorking(), working);
         QCOMPARE(screen.showsStatusBar(), shows);
@@ -398,7 +407,8 @@ private slots:
         const KovGroup group = team(u"grp_1"_s);
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setApp(f.app.get());
+        screen.setFeature(f.app->session()->groups());
+        screen.setKovs(f.app->session()->kovs());
         screen.setGroupId(group.id);
         QSignalSpy changed(&screen, &GroupScreen::groupsErrorChanged);
         f.api->fail(u"restoreGroup"_s, serverError());

@@ -399,7 +399,7 @@ void TestKeyboardWalk::show(Window &w, K kind)
         routine.definition.schedule.timezone = u"UTC"_s;
         w.app.api->answer(u"routine"_s, routine);
         w.app.api->answer(u"occurrences"_s, OccurrencePage{});
-        RoutineDetailScreen::open(w.app.app.get(), w.panels, routine);
+        RoutineDetailScreen::open(w.app.app->session()->schedule(), w.panels, routine);
         break;
     }
     case K::Task: {

@@ -17,6 +17,7 @@
 #include "storage/tempfilestore.h"
 #include "testmain.h"
 #include "theme/panelrouter.h"
+#include "windowwiring.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -55,7 +56,7 @@ struct LiveApp
         window->setSleep([gate = never](std::chrono::milliseconds, CancelToken cancel) { return gate->wait(cancel); });
         // No desktop launcher to tell the badge to.
         window->setLauncherEntry(new LauncherEntry([](const QString &, const QVariantMap &) {}));
-        window->setApp(&app);
+        test::wireWindow(*window, app);
         // The account's models come a turn after the sign-in.
         test::drainEventLoop();
     }

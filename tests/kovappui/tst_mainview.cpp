@@ -200,7 +200,7 @@ void TestMainView::refusedRestoreIsSaid()
         QTRY_VERIFY(notice->isVisible());
         const QString sentence = named(notice, u"listNoticeText"_s)->property("text").toString();
         QVERIFY(!sentence.isEmpty());
-        QCOMPARE(sentence, model->app()->kovList()->errorMessage());
+        QCOMPARE(sentence, model->session()->kovList()->errorMessage());
         QMetaObject::invokeMethod(named(notice, u"dismissListNotice"_s), "clicked");
         QVERIFY(!notice->isVisible());
     });
@@ -558,13 +558,13 @@ void TestMainView::theFooterNamesTheAccount()
         QQuickItem *button = named(root, u"accountButton"_s);
         QVERIFY(button);
         auto *window = button->parentItem()->property("window").value<MainWindowModel *>();
-        QVERIFY(window && window->app());
-        QTRY_VERIFY(window->app()->signInMethods());
-        QVERIFY(window->app()->signInMethods()->methods().isEmpty());
-        QVERIFY(window->app()->auth()->hint());
+        QVERIFY(window && window->auth());
+        QTRY_VERIFY(window->session());
+        QVERIFY(window->session()->signInMethods()->methods().isEmpty());
+        QVERIFY(window->auth()->hint());
         QCOMPARE(button->property("text").toString(), u"ada@example.com"_s);
-        window->app()->signInMethods()->load();
-        QTRY_VERIFY(!window->app()->signInMethods()->methods().isEmpty());
+        window->session()->signInMethods()->load();
+        QTRY_VERIFY(!window->session()->signInMethods()->methods().isEmpty());
         QCOMPARE(button->property("text").toString(), u"ada@example.com"_s);
     });
 }

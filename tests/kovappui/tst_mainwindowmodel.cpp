@@ -9,6 +9,7 @@
 #include "main/launcherentry.h"
 #include "main/mainwindowmodel.h"
 #include "testmain.h"
+#include "windowwiring.h"
 
 #include "asynctest.h"
 
@@ -70,7 +71,7 @@ private:
         window->setLauncherEntry(new LauncherEntry([this](const QString &, const QVariantMap &properties) {
             m_launched.append(properties.value(u"count"_s).toLongLong());
         }));
-        window->setApp(f.app.get());
+        wireWindow(*window, *f.app);
         m_tester = std::make_unique<QAbstractItemModelTester>(window->sidebarRows(),
                                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         return window;
@@ -281,7 +282,7 @@ private slots:
         }
         MainWindowModel window;
         QCOMPARE(window.emptyListText(), u"Loading Kovs\u2026"_s);
-        window.setApp(f.app.get());
+        wireWindow(window, *f.app);
         QTRY_VERIFY(f.app->kovList()->hasLoaded());
         QCOMPARE(window.emptyListText(), u"No Kovs yet"_s);
         QSignalSpy changed(&window, &MainWindowModel::listStateChanged);
@@ -325,7 +326,7 @@ private slots:
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{});
         f.startSignedIn();
         MainWindowModel window;
-        window.setApp(f.app.get());
+        wireWindow(window, *f.app);
         QTRY_VERIFY(f.app->kovList()->hasLoaded());
         QCOMPARE(window.emptyListText(), u"No Kovs yet"_s);
         QCOMPARE(window.emptyTitle(), u"Create your first Kov"_s);
@@ -461,7 +462,7 @@ private slots:
         f.startSignedIn();
         auto window = std::make_unique<MainWindowModel>();
         window->setSleep(clock.sleepFunction());
-        window->setApp(f.app.get());
+        wireWindow(*window, *f.app);
         QTRY_COMPARE(window->pendingApprovals(u"a"_s), 2);
         QCOMPARE(window->pendingApprovals(u"helper"_s), 0);
         QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 1);

@@ -1,9 +1,11 @@
 #include "connections/pinnedapprovalspresentation.h"
 
 #include "../kovkit/app/appfixture.h"
+#include "app/accountsession.h"
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
 #include "connections/approvalsmodel.h"
+#include "schedule/schedulefeature.h"
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
@@ -90,7 +92,9 @@ private slots:
         runTask(f.app->kovList()->load());
         PinnedApprovalsPresentation pinned;
         QAbstractItemModelTester tester(pinned.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        pinned.setApp(f.app.get());
+        pinned.setApprovals(f.app->approvals());
+        pinned.setKovList(f.app->kovList());
+        pinned.setSchedule(f.app->session()->schedule());
         pinned.setKovId(u"kov_a"_s);
         QVERIFY(pinned.isEmpty());
         for (const Approval &approval : held)

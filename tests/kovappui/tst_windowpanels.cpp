@@ -336,7 +336,7 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         const Routine routine = routineOf(w, second);
         w.app.api->answer(u"routine"_s, routine);
         w.app.api->answer(u"occurrences"_s, OccurrencePage{});
-        RoutineDetailScreen::open(w.app.app.get(), w.panels, routine);
+        RoutineDetailScreen::open(w.app.app->session()->schedule(), w.panels, routine);
         break;
     }
     case K::Task: {

@@ -11,13 +11,14 @@ import Kovs.Connections
 // from, soonest expiry first, scrolling inside at most 320 points. Nothing at all while there are none.
 //
 //   PinnedApprovals {
-//       app: appModel
+//       session: accountSession
 //       kovId: "kov_1"
 //   }
 ScrollView {
     id: root
 
-    property AppModel app: null
+    // The signed-in account's features; null while signed out.
+    property AccountSession session: null
     property string kovId
     property bool snapshotMode: false
 
@@ -31,7 +32,9 @@ ScrollView {
     PinnedApprovalsPresentation {
         id: pinned
 
-        app: root.app
+        approvals: root.session ? root.session.connections.approvals : null
+        kovList: root.session ? root.session.kovList : null
+        schedule: root.session ? root.session.schedule : null
         kovId: root.kovId
     }
 
@@ -72,10 +75,10 @@ ScrollView {
 
                 ApprovalCard {
                     Layout.fillWidth: true
-                    approvals: root.app ? root.app.approvals : null
+                    approvals: root.session ? root.session.connections.approvals : null
                     approvalId: row.approvalId
-                    delegation: root.app && root.app.session ? root.app.session.delegation : null
-                    servers: root.app && root.app.session ? root.app.session.mcp.connections : null
+                    delegation: root.session ? root.session.delegation : null
+                    servers: root.session ? root.session.mcp.connections : null
                     snapshotMode: root.snapshotMode
                 }
             }

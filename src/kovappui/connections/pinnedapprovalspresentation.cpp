@@ -1,9 +1,9 @@
 #include "pinnedapprovalspresentation.h"
 
-#include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,18 +29,60 @@ PinnedApprovalsPresentation::PinnedApprovalsPresentation(QObject *parent)
     , m_items(new PinnedApprovalListModel(this))
 {}
 
-AppModel *PinnedApprovalsPresentation::app() const
+ApprovalsModel *PinnedApprovalsPresentation::approvals() const
 {
-    return m_app;
+    return m_approvals;
 }
 
-void PinnedApprovalsPresentation::setApp(AppModel *app)
+void PinnedApprovalsPresentation::setApprovals(ApprovalsModel *approvals)
 {
-    if (m_app == app)
+    if (m_approvals == approvals)
         return;
-    m_app = app;
+    m_approvals = approvals;
     watch();
     Q_EMIT sourceChanged();
+}
+
+KovListModel *PinnedApprovalsPresentation::kovList() const
+{
+    return m_kovList;
+}
+
+void PinnedApprovalsPresentation::setKovList(KovListModel *list)
+{
+    if (m_kovList == list)
+        return;
+    m_kovList = list;
+    watch();
+    Q_EMIT sourceChanged();
+}
+
+ScheduleFeature *PinnedApprovalsPresentation::schedule() const
+{
+    return m_schedule;
+}
+
+void PinnedApprovalsPresentation::setSchedule(ScheduleFeature *schedule)
+{
+    if (m_schedule == schedule)
+        return;
+    m_schedule = schedule;
+    watch();
+    Q_EMIT sourceChanged();
+}
+
+std::optional<Kov> PinnedApprovalsPresentation::kov() const
+{
+    return m_kovList ? m_kovList->kov(m_kovId) : std::nullopt;
+}
+
+QString PinnedApprovalsPresentation::sourceLine(const ApprovalOrigin &origin, const QString &kovId) const
+{
+    std::optional<QString> routineName;
+    if (origin.kind() == ApprovalOrigin::Kind::routine && m_schedule)
+        if (const std::optional<Routine> routine = m_schedule->routineOfConversation(kovId, origin.conversationId()))
+            routineName = routine->definition.name;
+    return origin.sourceLine(routineName).value_or(QString());
 }
 
 void PinnedApprovalsPresentation::setKovId(const QString &kovId)
@@ -57,32 +99,26 @@ void PinnedApprovalsPresentation::watch()
     for (const QMetaObject::Connection &connection : std::as_const(m_watches))
         disconnect(connection);
     m_watches.clear();
-    if (m_app) {
-        m_watches << connect(m_app, &AppModel::accountModelsChanged, this, &PinnedApprovalsPresentation::watch);
-        if (ApprovalsModel *approvals = m_app->approvals())
-            m_watches << connect(approvals, &ApprovalsModel::changed, this, &PinnedApprovalsPresentation::reread)
-                      << connect(approvals, &ApprovalsModel::pendingChanged, this,
-                                 &PinnedApprovalsPresentation::reread);
-        if (KovListModel *list = m_app->kovList())
-            m_watches << connect(list, &KovListModel::kovsChanged, this, &PinnedApprovalsPresentation::watch);
-        const std::optional<Kov> kov = m_app->kovList() ? m_app->kovList()->kov(m_kovId) : std::nullopt;
-        // A routine's name comes once its routines are known.
-        if (RoutinesModel *routines = kov ? m_app->routinesModel(*kov) : nullptr)
-            m_watches << connect(routines, &RoutinesModel::routinesChanged, this, &PinnedApprovalsPresentation::reread);
-    }
+    if (m_approvals)
+        m_watches << connect(m_approvals, &ApprovalsModel::changed, this, &PinnedApprovalsPresentation::reread)
+                  << connect(m_approvals, &ApprovalsModel::pendingChanged, this, &PinnedApprovalsPresentation::reread);
+    if (m_kovList)
+        m_watches << connect(m_kovList, &KovListModel::kovsChanged, this, &PinnedApprovalsPresentation::watch);
+    const std::optional<Kov> shown = kov();
+    // A routine's name comes once its routines are known.
+    if (RoutinesModel *routines = shown && m_schedule ? m_schedule->routines(shown->id) : nullptr)
+        m_watches << connect(routines, &RoutinesModel::routinesChanged, this, &PinnedApprovalsPresentation::reread);
     reread();
 }
 
 void PinnedApprovalsPresentation::reread()
 {
     QList<PinnedApprovalRow> rows;
-    const ApprovalsModel *approvals = m_app ? m_app->approvals() : nullptr;
-    const std::optional<Kov> kov = m_app && m_app->kovList() ? m_app->kovList()->kov(m_kovId) : std::nullopt;
-    if (approvals && kov) {
-        for (const PinnedApproval &item : approvals->pinned(kov->id, kov->conversationId)) {
+    const std::optional<Kov> shown = kov();
+    if (m_approvals && shown) {
+        for (const PinnedApproval &item : m_approvals->pinned(shown->id, shown->conversationId)) {
             const bool fromTask = item.origin.kind() == ApprovalOrigin::Kind::task;
-            rows.append({item.approval.id, m_app->approvalSourceLine(item.origin, kov->id).value_or(QString()),
-                         fromTask ? u"person.2"_s : u"clock"_s});
+            rows.append({item.approval.id, sourceLine(item.origin, shown->id), fromTask ? u"person.2"_s : u"clock"_s});
         }
     }
     const bool wasEmpty = isEmpty();
@@ -93,8 +129,8 @@ void PinnedApprovalsPresentation::reread()
 
 QString PinnedApprovalsPresentation::accessibleName() const
 {
-    const std::optional<Kov> kov = m_app && m_app->kovList() ? m_app->kovList()->kov(m_kovId) : std::nullopt;
-    return tr("Approvals waiting for %1").arg(kov ? kov->name : QString());
+    const std::optional<Kov> shown = kov();
+    return tr("Approvals waiting for %1").arg(shown ? shown->name : QString());
 }
 
 } // namespace kov

@@ -4,18 +4,26 @@
 // not come from its own chat (a routine's run, a helper Kov's delegated task), soonest expiry first, each
 // with the line that says where it came from. Re-read whenever the store or the Kov's routines change.
 
+#include "connections/approvalorigin.h"
 #include "core/listmodel.h"
+#include "records/account.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("app/appmodel.h")
+#include <optional>
+
+Q_MOC_INCLUDE("app/kovlistmodel.h")
+Q_MOC_INCLUDE("connections/approvalsmodel.h")
+Q_MOC_INCLUDE("schedule/schedulefeature.h")
 
 namespace kov {
 
-class AppModel;
+class ApprovalsModel;
+class KovListModel;
+class ScheduleFeature;
 
 struct PinnedApprovalRow
 {
@@ -44,7 +52,10 @@ class PinnedApprovalsPresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY sourceChanged)
+    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals WRITE setApprovals NOTIFY sourceChanged)
+    Q_PROPERTY(kov::KovListModel *kovList READ kovList WRITE setKovList NOTIFY sourceChanged)
+    // The account's routines, which name the routine an approval came from.
+    Q_PROPERTY(kov::ScheduleFeature *schedule READ schedule WRITE setSchedule NOTIFY sourceChanged)
     Q_PROPERTY(QString kovId READ kovId WRITE setKovId NOTIFY sourceChanged)
     Q_PROPERTY(kov::PinnedApprovalListModel *items READ items CONSTANT)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
@@ -53,8 +64,12 @@ class PinnedApprovalsPresentation : public QObject
 public:
     explicit PinnedApprovalsPresentation(QObject *parent = nullptr);
 
-    AppModel *app() const;
-    void setApp(AppModel *app);
+    ApprovalsModel *approvals() const;
+    void setApprovals(ApprovalsModel *approvals);
+    KovListModel *kovList() const;
+    void setKovList(KovListModel *list);
+    ScheduleFeature *schedule() const;
+    void setSchedule(ScheduleFeature *schedule);
     QString kovId() const { return m_kovId; }
     void setKovId(const QString &kovId);
     PinnedApprovalListModel *items() const { return m_items; }
@@ -70,8 +85,13 @@ Q_SIGNALS:
 
 private:
     void watch();
+    std::optional<Kov> kov() const;
+    // Where the approval came from, naming the routine once the Kov's routines are known.
+    QString sourceLine(const ApprovalOrigin &origin, const QString &kovId) const;
 
-    QPointer<AppModel> m_app;
+    QPointer<ApprovalsModel> m_approvals;
+    QPointer<KovListModel> m_kovList;
+    QPointer<ScheduleFeature> m_schedule;
     QString m_kovId;
     PinnedApprovalListModel *m_items;
     QList<QMetaObject::Connection> m_watches;

@@ -13,7 +13,10 @@ import Kovs.Conversation
 FocusScope {
     id: root
 
-    required property AppModel app
+    // The signed-in account's features; null while signed out.
+    required property AccountSession session
+    // Whether replies name their model.
+    property DisplayPreferences display
     required property string kovId
     property PanelRouter panels
     // The window's title while the screen shows.
@@ -71,7 +74,8 @@ FocusScope {
     ConversationScreen {
         id: conversationScreen
 
-        app: root.app
+        kovs: root.session ? root.session.kovs : null
+        scheduleFeature: root.session ? root.session.schedule : null
         panels: root.panels
         kovId: root.kovId
         onAnnounce: text => announcer.announce(text)
@@ -191,7 +195,8 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 screen: conversationScreen
-                app: root.app
+                session: root.session
+                display: root.display
                 onMenuChoiceMade: composerLoader.focusEditor()
             }
 
@@ -213,7 +218,7 @@ FocusScope {
                 PinnedApprovals {
                     objectName: "pinnedApprovals"
                     Layout.fillWidth: true
-                    app: root.app
+                    session: root.session
                     kovId: root.kovId
                 }
 

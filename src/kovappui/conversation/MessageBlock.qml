@@ -17,7 +17,8 @@ import Kovs.Conversation
 //       conversation: model                // the conversation model
 //       messageId: id                      // the transcript row's id
 //       blocks: blocks                     // the transcript row's blocks; found by the id when left out
-//       app: appModel                      // for the model caption; may be null
+//       session: accountSession            // the account's features; may be null
+//       display: displayPreferences        // for the model caption; may be null
 //       viewStates: states                 // MessageViewStates; null: folds and editors do not survive scrolling
 //       snapshotMode: false
 //       onScheduleRequested: text => …
@@ -33,7 +34,8 @@ ColumnLayout {
 
     required property ConversationModel conversation
     required property string messageId
-    property AppModel app: null
+    property AccountSession session: null
+    property DisplayPreferences display: null
     // The row's blocks; a transcript hands in its row's, a block on its own finds them by the id.
     property MessageBlockListModel blocks: root.conversation ? root.conversation.transcript.blocks(root.messageId) : null
     property MessageViewStates viewStates: null
@@ -75,7 +77,8 @@ ColumnLayout {
         conversation: root.conversation
         messageId: root.messageId
         blocks: root.blocks
-        app: root.app
+        display: root.display
+        catalog: root.session ? root.session.modelChoice.catalog : null
     }
 
     NewMessagesDivider {
@@ -141,10 +144,10 @@ ColumnLayout {
 
                     objectName: "toolApprovalBlock"
                     Layout.fillWidth: true
-                    approvals: root.app ? root.app.approvals : null
+                    approvals: root.session ? root.session.connections.approvals : null
                     approvalId: approvalCard.itemId
-                    delegation: root.app && root.app.session ? root.app.session.delegation : null
-                    servers: root.app && root.app.session ? root.app.session.mcp.connections : null
+                    delegation: root.session ? root.session.delegation : null
+                    servers: root.session ? root.session.mcp.connections : null
                     snapshotMode: root.snapshotMode
                 }
             }

@@ -19,7 +19,9 @@ ListView {
     id: root
 
     required property ConversationScreen screen
-    property AppModel app
+    // The signed-in account's features, and whether replies name their model.
+    property AccountSession session
+    property DisplayPreferences display
     // A group's conversation: each member's reply carries its author, and the lead's notes take a row of
     // their own instead of a message block.
     property TranscriptVoices voices: null
@@ -208,7 +210,8 @@ ListView {
             conversation: root.conversation
             messageId: row.messageId
             blocks: row.blocks
-            app: root.app
+            session: root.session
+            display: root.display
             viewStates: root.viewStates
             inWindow: true
             onScheduleRequested: text => root.screen.schedule(text)

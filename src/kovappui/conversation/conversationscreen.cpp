@@ -1,10 +1,11 @@
 #include "conversationscreen.h"
 
-#include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilleditormodel.h"
 #include "theme/panelrouter.h"
@@ -33,9 +34,14 @@ ConversationScreen::~ConversationScreen()
     disappear();
 }
 
-AppModel *ConversationScreen::app() const
+KovsFeature *ConversationScreen::kovs() const
 {
-    return m_app;
+    return m_kovs;
+}
+
+ScheduleFeature *ConversationScreen::scheduleFeature() const
+{
+    return m_schedule;
 }
 
 PanelRouter *ConversationScreen::panels() const
@@ -48,17 +54,21 @@ ConversationModel *ConversationScreen::conversation() const
     return m_conversation;
 }
 
-void ConversationScreen::setApp(AppModel *app)
+void ConversationScreen::setKovs(KovsFeature *kovs)
 {
-    if (app == m_app)
+    if (kovs == m_kovs)
         return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    if (m_app)
-        connect(m_app, &AppModel::accountModelsChanged, this, &ConversationScreen::followList);
+    m_kovs = kovs;
     followList();
-    Q_EMIT appChanged();
+    Q_EMIT kovsChanged();
+}
+
+void ConversationScreen::setScheduleFeature(ScheduleFeature *schedule)
+{
+    if (schedule == m_schedule)
+        return;
+    m_schedule = schedule;
+    Q_EMIT scheduleFeatureChanged();
 }
 
 void ConversationScreen::setPanels(PanelRouter *panels)
@@ -83,7 +93,7 @@ void ConversationScreen::followList()
     for (const QMetaObject::Connection &connection : std::as_const(m_listConnections))
         disconnect(connection);
     m_listConnections.clear();
-    KovListModel *list = m_app ? m_app->kovList() : nullptr;
+    KovListModel *list = m_kovs ? m_kovs->list() : nullptr;
     if (!list || m_kovId.isEmpty())
         return;
     const auto lookUp = [this, list] {
@@ -158,9 +168,9 @@ void ConversationScreen::attach(ConversationModel *conversation)
 
 void ConversationScreen::resolveConversation()
 {
-    if (m_conversationGiven || m_conversation || !m_app || !m_kov)
+    if (m_conversationGiven || m_conversation || !m_kovs || !m_kov)
         return;
-    ConversationModel *model = m_app->conversationModel(*m_kov);
+    ConversationModel *model = m_kovs->conversation(*m_kov);
     if (model)
         attach(model);
 }
@@ -290,12 +300,12 @@ void ConversationScreen::announcementChanged()
 
 void ConversationScreen::restore()
 {
-    if (!m_app || !m_kov)
+    if (!m_kovs || !m_kov)
         return;
-    m_tasks.spawn([](QPointer<AppModel> app, Kov kov) -> QCoro::Task<> {
-        if (app)
-            co_await app->restore(std::move(kov));
-    }(m_app, *m_kov));
+    m_tasks.spawn([](QPointer<KovsFeature> kovs, Kov kov) -> QCoro::Task<> {
+        if (kovs)
+            co_await kovs->restore(std::move(kov));
+    }(m_kovs, *m_kov));
 }
 
 void ConversationScreen::loadOlder()
@@ -318,35 +328,35 @@ void ConversationScreen::openRoutines()
 {
     if (!m_panels || !m_kov)
         return;
-    // The app keeps the Kov's list for the account: the panel only points at it.
-    RoutinesModel *list = m_app ? m_app->routinesModel(*m_kov) : nullptr;
+    // The account keeps the Kov's list: the panel only points at it.
+    RoutinesModel *list = m_schedule ? m_schedule->routines(m_kov->id) : nullptr;
     m_panels->show(InspectorPanel::routines(*m_kov, list ? std::shared_ptr<QObject>(list, [](QObject *) {}) : nullptr));
 }
 
 void ConversationScreen::schedule(const QString &text)
 {
-    if (!m_panels || !m_app || !m_kov)
+    if (!m_panels || !m_schedule || !m_kov)
         return;
-    std::shared_ptr<QObject> form(m_app->makeRoutineForm(*m_kov, text));
+    std::shared_ptr<QObject> form(m_schedule->makeRoutineForm(*m_kov, text));
     m_panels->show(InspectorPanel::routineForm(m_kov->id, newRequestId(), false, std::move(form)));
 }
 
 void ConversationScreen::saveAsSkill(const QString &messageId)
 {
-    if (!m_panels || !m_app || !m_conversation)
+    if (!m_panels || !m_kovs || !m_conversation)
         return;
     const ChatMessage *message = m_conversation->transcript()->message(messageId);
     if (!message)
         return;
-    std::shared_ptr<QObject> editor(m_app->makeSkillEditor(*message, m_conversation));
+    std::shared_ptr<QObject> editor(m_kovs->makeSkillEditor(*message, m_conversation));
     m_panels->show(InspectorPanel::skillEditor(newRequestId(), false, std::move(editor)));
 }
 
 void ConversationScreen::showContext(const QString &runId)
 {
-    if (runId.isEmpty() || !m_panels || !m_app || !m_kov)
+    if (runId.isEmpty() || !m_panels || !m_kovs || !m_kov)
         return;
-    std::shared_ptr<QObject> model(m_app->makeRunContextModel(runId, *m_kov));
+    std::shared_ptr<QObject> model(m_kovs->makeRunContext(runId, *m_kov));
     m_panels->show(InspectorPanel::context(m_kov->id, newRequestId(), std::move(model)));
 }
 

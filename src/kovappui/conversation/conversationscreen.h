@@ -19,16 +19,18 @@
 
 #include <optional>
 
-Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("app/kovsfeature.h")
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
+Q_MOC_INCLUDE("schedule/schedulefeature.h")
 Q_MOC_INCLUDE("theme/panelrouter.h")
 Q_MOC_INCLUDE("welcomepresentation.h")
 
 namespace kov {
 
-class AppModel;
 class ConversationModel;
+class KovsFeature;
 class PanelRouter;
+class ScheduleFeature;
 class WelcomeSuggestionListModel;
 
 class ConversationScreen : public QObject
@@ -36,14 +38,18 @@ class ConversationScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // The account's Kovs: their list, conversations and the panels a reply opens.
+    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY kovsChanged)
+    // The account's routines, for the Kov's routine panels.
+    Q_PROPERTY(kov::ScheduleFeature *scheduleFeature READ scheduleFeature WRITE setScheduleFeature NOTIFY
+                   scheduleFeatureChanged)
     Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged)
-    // The Kov shown, looked up in the app model's Kov list and followed there.
+    // The Kov shown, looked up in the account's Kov list and followed there.
     Q_PROPERTY(QString kovId READ kovId WRITE setKovId NOTIFY kovIdChanged)
     // The record's name and archived state, as the screen was given the record.
     Q_PROPERTY(QString kovName READ kovName NOTIFY kovChanged)
     Q_PROPERTY(bool kovIsArchived READ kovIsArchived NOTIFY kovChanged)
-    // The Kov's conversation model; null until the record and the app model are known.
+    // The Kov's conversation model; null until the record and the Kovs feature are known.
     Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY conversationChanged)
     Q_PROPERTY(bool showsWelcome READ showsWelcome NOTIFY showsWelcomeChanged)
     Q_PROPERTY(bool isReadOnly READ isReadOnly NOTIFY showsWelcomeChanged)
@@ -73,8 +79,10 @@ public:
     explicit ConversationScreen(QObject *parent = nullptr);
     ~ConversationScreen() override;
 
-    AppModel *app() const;
-    void setApp(AppModel *app);
+    KovsFeature *kovs() const;
+    void setKovs(KovsFeature *kovs);
+    ScheduleFeature *scheduleFeature() const;
+    void setScheduleFeature(ScheduleFeature *schedule);
     PanelRouter *panels() const;
     void setPanels(PanelRouter *panels);
     QString kovId() const { return m_kovId; }
@@ -85,7 +93,7 @@ public:
     QString kovName() const { return m_kov ? m_kov->name : QString(); }
     bool kovIsArchived() const { return m_kov && m_kov->isArchived(); }
     ConversationModel *conversation() const;
-    // Tests and the routine screens hand the model in; otherwise it is the app model's for the Kov.
+    // Tests and the routine screens hand the model in; otherwise it is the Kovs feature's for the Kov.
     void setConversation(ConversationModel *conversation);
 
     // Only an empty, settled conversation that can take a message welcomes: no messages, no loose tool
@@ -134,7 +142,8 @@ public:
     Q_INVOKABLE void openTree(const QString &runId);
 
 Q_SIGNALS:
-    void appChanged();
+    void kovsChanged();
+    void scheduleFeatureChanged();
     void panelsChanged();
     void kovIdChanged();
     void kovChanged();
@@ -154,7 +163,8 @@ private:
     void updateWelcomeSuggestions();
     QCoro::Task<> appearTask(QPointer<ConversationModel> model, Kov kov, CancelToken cancel);
 
-    QPointer<AppModel> m_app;
+    QPointer<KovsFeature> m_kovs;
+    QPointer<ScheduleFeature> m_schedule;
     QPointer<PanelRouter> m_panels;
     QString m_kovId;
     std::optional<Kov> m_kov;

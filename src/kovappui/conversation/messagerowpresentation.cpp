@@ -1,6 +1,5 @@
 #include "messagerowpresentation.h"
 
-#include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
 #include "conversation/conversationmodel.h"
 #include "core/taskscope.h"
@@ -209,23 +208,29 @@ void MessageRowPresentation::setBlocks(MessageBlockListModel *blocks)
     m_rowBlocks->setSourceModel(m_blocks);
 }
 
-void MessageRowPresentation::setApp(AppModel *app)
+void MessageRowPresentation::setDisplay(DisplayPreferences *display)
 {
-    if (app == m_app)
+    if (display == m_display)
         return;
-    for (const auto &connection : std::as_const(m_appConnections))
-        QObject::disconnect(connection);
-    m_appConnections.clear();
-    m_app = app;
+    QObject::disconnect(m_displayConnection);
+    m_display = display;
+    if (m_display)
+        m_displayConnection = connect(m_display, &DisplayPreferences::showModelOnRepliesChanged, this,
+                                      &MessageRowPresentation::refreshCaption);
     Q_EMIT sourceChanged();
-    if (m_app) {
-        const auto caption = [this] { refreshCaption(); };
-        m_appConnections.append(connect(m_app, &AppModel::accountModelsChanged, this, caption));
-        if (DisplayPreferences *display = m_app->display())
-            m_appConnections.append(connect(display, &DisplayPreferences::showModelOnRepliesChanged, this, caption));
-        if (ModelCatalogModel *catalog = m_app->modelCatalog())
-            m_appConnections.append(connect(catalog, &ModelCatalogModel::catalogChanged, this, caption));
-    }
+    refreshCaption();
+}
+
+void MessageRowPresentation::setCatalog(ModelCatalogModel *catalog)
+{
+    if (catalog == m_catalog)
+        return;
+    QObject::disconnect(m_catalogConnection);
+    m_catalog = catalog;
+    if (m_catalog)
+        m_catalogConnection =
+            connect(m_catalog, &ModelCatalogModel::catalogChanged, this, &MessageRowPresentation::refreshCaption);
+    Q_EMIT sourceChanged();
     refreshCaption();
 }
 
@@ -348,11 +353,10 @@ void MessageRowPresentation::refresh(bool textOnly)
 void MessageRowPresentation::refreshCaption()
 {
     std::optional<QString> caption;
-    if (m_message && m_conversation && m_app) {
-        const DisplayPreferences *display = m_app->display();
-        const ModelCatalogModel *catalog = m_app->modelCatalog();
+    if (m_message && m_conversation && m_display) {
+        const ModelCatalogModel *catalog = m_catalog;
         caption = modelCaption(
-            display && display->showModelOnReplies(), *m_message,
+            m_display->showModelOnReplies(), *m_message,
             m_message->runId ? m_conversation->store()->modelIds(*m_message->runId) : QStringList(),
             [catalog](const QString &id) { return catalog ? catalog->displayName(id) : ModelNames::shortName(id); },
             m_conversation->isGroup());
@@ -479,9 +483,14 @@ ConversationModel *MessageRowPresentation::conversation() const
     return m_conversation;
 }
 
-AppModel *MessageRowPresentation::app() const
+DisplayPreferences *MessageRowPresentation::display() const
 {
-    return m_app;
+    return m_display;
+}
+
+ModelCatalogModel *MessageRowPresentation::catalog() const
+{
+    return m_catalog;
 }
 
 } // namespace kov

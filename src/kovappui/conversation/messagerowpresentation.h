@@ -24,15 +24,17 @@
 #include <optional>
 
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
-Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("modelchoice/displaypreferences.h")
+Q_MOC_INCLUDE("modelchoice/modelcatalogmodel.h")
 Q_MOC_INCLUDE("worklogpresentation.h")
 Q_MOC_INCLUDE("filecardspresentation.h")
 
 namespace kov {
 
-class AppModel;
 class CitationListModel;
 class ConversationModel;
+class DisplayPreferences;
+class ModelCatalogModel;
 class WorkLogPresentation;
 
 // The files the user attached, one chip each.
@@ -128,7 +130,10 @@ class MessageRowPresentation : public QObject
     Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY sourceChanged)
     // The row's block list, which the row is read from.
     Q_PROPERTY(kov::MessageBlockListModel *blocks READ blocks WRITE setBlocks NOTIFY sourceChanged)
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY sourceChanged)
+    // Whether replies name their model, and the names the account's catalogue gives; no caption without the
+    // preferences.
+    Q_PROPERTY(kov::DisplayPreferences *display READ display WRITE setDisplay NOTIFY sourceChanged)
+    Q_PROPERTY(kov::ModelCatalogModel *catalog READ catalog WRITE setCatalog NOTIFY sourceChanged)
 
     Q_PROPERTY(bool exists READ exists NOTIFY rowChanged)
     Q_PROPERTY(bool isUser READ isUser NOTIFY rowChanged)
@@ -201,8 +206,10 @@ public:
     void setMessageId(const QString &messageId);
     MessageBlockListModel *blocks() const;
     void setBlocks(MessageBlockListModel *blocks);
-    AppModel *app() const;
-    void setApp(AppModel *app);
+    DisplayPreferences *display() const;
+    void setDisplay(DisplayPreferences *display);
+    ModelCatalogModel *catalog() const;
+    void setCatalog(ModelCatalogModel *catalog);
 
     bool exists() const { return m_message.has_value(); }
     bool isUser() const;
@@ -273,12 +280,14 @@ private:
     std::optional<Run> run() const;
 
     QPointer<ConversationModel> m_conversation;
-    QPointer<AppModel> m_app;
+    QPointer<DisplayPreferences> m_display;
+    QPointer<ModelCatalogModel> m_catalog;
     QString m_messageId;
     QList<QMetaObject::Connection> m_connections;
     QPointer<MessageBlockListModel> m_blocks;
     QMetaObject::Connection m_blocksConnection;
-    QList<QMetaObject::Connection> m_appConnections;
+    QMetaObject::Connection m_displayConnection;
+    QMetaObject::Connection m_catalogConnection;
 
     std::optional<ChatMessage> m_message;
     std::optional<QString> m_statusText;

@@ -12,7 +12,10 @@ import Kovs.Groups
 FocusScope {
     id: root
 
-    required property AppModel app
+    // The signed-in account's features; null while signed out.
+    required property AccountSession session
+    // Whether replies name their model.
+    property DisplayPreferences display
     // The main window's model (MainWindowModel, of the Kovs module, which imports this one).
     required property var window
     required property string groupId
@@ -31,7 +34,8 @@ FocusScope {
     GroupScreen {
         id: groupScreen
 
-        app: root.app
+        feature: root.session ? root.session.groups : null
+        kovs: root.session ? root.session.kovs : null
         panels: root.panels
         groupId: root.groupId
         onAnnounce: text => announcer.announce(text)
@@ -196,7 +200,8 @@ FocusScope {
 
             sourceComponent: TranscriptView {
                 screen: root.screen.screen
-                app: root.app
+                session: root.session
+                display: root.display
                 voices: root.screen.voices
             }
         }

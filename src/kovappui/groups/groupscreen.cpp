@@ -1,11 +1,12 @@
 #include "groupscreen.h"
 
-#include "app/appmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
 #include "conversation/transcriptmodel.h"
 #include "grouppresentation.h"
 #include "groups/groupeditormodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "theme/panelrouter.h"
 
@@ -24,23 +25,38 @@ GroupScreen::GroupScreen(QObject *parent)
 
 GroupScreen::~GroupScreen() = default;
 
-AppModel *GroupScreen::app() const
+GroupsFeature *GroupScreen::feature() const
 {
-    return m_app;
+    return m_feature;
 }
 
-void GroupScreen::setApp(AppModel *app)
+void GroupScreen::setFeature(GroupsFeature *feature)
 {
-    if (app == m_app)
+    if (feature == m_feature)
         return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    m_screen->setApp(app);
-    if (m_app)
-        connect(m_app, &AppModel::accountModelsChanged, this, &GroupScreen::follow);
-    Q_EMIT appChanged();
+    m_feature = feature;
+    Q_EMIT featureChanged();
     follow();
+}
+
+KovsFeature *GroupScreen::kovs() const
+{
+    return m_kovs;
+}
+
+void GroupScreen::setKovs(KovsFeature *kovs)
+{
+    if (kovs == m_kovs)
+        return;
+    m_kovs = kovs;
+    m_screen->setKovs(kovs);
+    Q_EMIT kovsChanged();
+    attach();
+}
+
+std::optional<QString> GroupScreen::authorName(const std::optional<QString> &kovId) const
+{
+    return m_kovs && kovId ? m_kovs->kovName(*kovId) : std::nullopt;
 }
 
 PanelRouter *GroupScreen::panels() const
@@ -76,7 +92,7 @@ void GroupScreen::follow()
     for (const QMetaObject::Connection &connection : std::as_const(m_groupsConnections))
         disconnect(connection);
     m_groupsConnections.clear();
-    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    GroupsModel *groups = m_feature ? m_feature->groups() : nullptr;
     if (groups) {
         // A group that left the list keeps its last record: the window closes the screen.
         const auto lookUp = [this, groups] {
@@ -100,19 +116,19 @@ void GroupScreen::takeGroup(const std::optional<KovGroup> &group)
     Q_EMIT groupChanged();
     if (first)
         attach();
-    else if (m_group && m_app)
-        m_screen->setKov(AppModel::groupKov(*m_group)); // the model follows the record
+    else if (m_group)
+        m_screen->setKov(KovsFeature::groupKov(*m_group)); // the model follows the record
 }
 
 void GroupScreen::attach()
 {
-    if (m_conversation || !m_app || !m_group)
+    if (m_conversation || !m_kovs || !m_group)
         return;
-    m_conversation = m_app->conversationModel(*m_group);
+    m_conversation = m_kovs->conversation(*m_group);
     if (!m_conversation)
         return;
     m_screen->setConversation(m_conversation);
-    m_screen->setKov(AppModel::groupKov(*m_group));
+    m_screen->setKov(KovsFeature::groupKov(*m_group));
     for (auto signal : {&ConversationModel::isLoadingChanged, &ConversationModel::queueChanged})
         m_modelConnections << connect(m_conversation, signal, this, &GroupScreen::contentChanged);
     m_modelConnections << connect(m_conversation->transcript(), &ListModelBase::countChanged, this,
@@ -130,21 +146,20 @@ void GroupScreen::attach()
 QString GroupScreen::statusText() const
 {
     const std::optional<GroupStatusLine> line =
-        m_group && m_app && m_app->groups() ? m_app->groups()->statusLine(*m_group) : std::nullopt;
+        m_group && m_feature ? m_feature->groups()->statusLine(*m_group) : std::nullopt;
     return line ? line->text : QString();
 }
 
 int GroupScreen::statusTone() const
 {
     const std::optional<GroupStatusLine> line =
-        m_group && m_app && m_app->groups() ? m_app->groups()->statusLine(*m_group) : std::nullopt;
+        m_group && m_feature ? m_feature->groups()->statusLine(*m_group) : std::nullopt;
     return int(line ? line->tone : GroupStatusTone::working);
 }
 
 QString GroupScreen::emptyStateText() const
 {
-    const std::optional<QString> lead =
-        m_group && m_app ? m_app->authorName(m_group->leadKovId) : std::optional<QString>();
+    const std::optional<QString> lead = m_group ? authorName(m_group->leadKovId) : std::nullopt;
     return GroupPresentation::emptyStateText(lead);
 }
 
@@ -162,7 +177,7 @@ QString GroupScreen::queueLine() const
 
 QString GroupScreen::groupsError() const
 {
-    return m_app && m_app->groups() ? m_app->groups()->errorMessage() : QString();
+    return m_feature ? m_feature->groups()->errorMessage() : QString();
 }
 
 QVariantMap GroupScreen::author(const QString &messageId) const
@@ -174,7 +189,7 @@ QVariantMap GroupScreen::author(const QString &messageId) const
     const QString id = *message->authorKovId;
     return {{u"shown"_s, true},
             {u"id"_s, id},
-            {u"name"_s, GroupPresentation::authorName(m_app ? m_app->authorName(id) : std::nullopt)},
+            {u"name"_s, GroupPresentation::authorName(authorName(id))},
             {u"isLead"_s, id == m_group->leadKovId}};
 }
 
@@ -184,10 +199,9 @@ QVariantMap GroupScreen::note(const QString &messageId) const
     // A note kind without its note shows as a message.
     if (!message || !message->groupNote)
         return {{u"shown"_s, false}};
-    QPointer<AppModel> app = m_app;
-    const KovNameLookup lookup = [app](const QString &kovId) { return app ? app->authorName(kovId) : std::nullopt; };
-    QVariantMap map = GroupPresentation::noteMap(GroupNotePresentation::make(
-        *message->groupNote, m_app ? m_app->authorName(message->authorKovId) : std::nullopt, lookup));
+    const KovNameLookup lookup = [this](const QString &kovId) { return authorName(kovId); };
+    QVariantMap map = GroupPresentation::noteMap(
+        GroupNotePresentation::make(*message->groupNote, authorName(message->authorKovId), lookup));
     map.insert(u"shown"_s, true);
     return map;
 }
@@ -203,7 +217,7 @@ void GroupScreen::appear()
 
 QCoro::Task<> GroupScreen::appearTask(QPointer<ConversationModel> model, CancelToken cancel)
 {
-    model->update(AppModel::groupKov(*m_group));
+    model->update(KovsFeature::groupKov(*m_group));
     co_await model->sync()->load();
     if (!model || cancel.isCancelled())
         co_return;
@@ -229,15 +243,15 @@ void GroupScreen::stop()
 
 void GroupScreen::clearGroupsError()
 {
-    if (m_app && m_app->groups())
-        m_app->groups()->clearError();
+    if (m_feature)
+        m_feature->groups()->clearError();
 }
 
 void GroupScreen::openSettings()
 {
-    if (!m_app || !m_panels || !m_group)
+    if (!m_feature || !m_panels || !m_group)
         return;
-    GroupEditorModel *editor = m_app->makeGroupEditor(GroupEditorModel::Mode::edit(*m_group));
+    GroupEditorModel *editor = m_feature->makeEditor(GroupEditorModel::Mode::edit(*m_group));
     if (!editor)
         return;
     m_panels->show(

@@ -19,16 +19,18 @@
 
 #include <optional>
 
-Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("app/kovsfeature.h")
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
 Q_MOC_INCLUDE("conversation/conversationscreen.h")
+Q_MOC_INCLUDE("groups/groupsfeature.h")
 Q_MOC_INCLUDE("theme/panelrouter.h")
 
 namespace kov {
 
-class AppModel;
 class ConversationModel;
 class ConversationScreen;
+class GroupsFeature;
+class KovsFeature;
 class PanelRouter;
 
 class GroupScreen : public QObject
@@ -36,7 +38,9 @@ class GroupScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(kov::GroupsFeature *feature READ feature WRITE setFeature NOTIFY featureChanged)
+    // The account's Kovs: the group's conversation and its members' names.
+    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY kovsChanged)
     Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged)
     Q_PROPERTY(QString groupId READ groupId WRITE setGroupId NOTIFY groupIdChanged)
     // The transcript's screen over the group's conversation (files, tasks and older messages).
@@ -62,8 +66,10 @@ public:
     explicit GroupScreen(QObject *parent = nullptr);
     ~GroupScreen() override;
 
-    AppModel *app() const;
-    void setApp(AppModel *app);
+    GroupsFeature *feature() const;
+    void setFeature(GroupsFeature *feature);
+    KovsFeature *kovs() const;
+    void setKovs(KovsFeature *kovs);
     PanelRouter *panels() const;
     void setPanels(PanelRouter *panels);
     QString groupId() const { return m_groupId; }
@@ -102,7 +108,8 @@ public:
     Q_INVOKABLE void openSettings();
 
 Q_SIGNALS:
-    void appChanged();
+    void featureChanged();
+    void kovsChanged();
     void panelsChanged();
     void groupIdChanged();
     void groupChanged();
@@ -113,12 +120,15 @@ Q_SIGNALS:
     void announce(const QString &text);
 
 private:
+    // The Kov's name in the account's list; nothing for a Kov it lacks.
+    std::optional<QString> authorName(const std::optional<QString> &kovId) const;
     void follow();
     void takeGroup(const std::optional<KovGroup> &group);
     void attach();
     QCoro::Task<> appearTask(QPointer<ConversationModel> model, CancelToken cancel);
 
-    QPointer<AppModel> m_app;
+    QPointer<GroupsFeature> m_feature;
+    QPointer<KovsFeature> m_kovs;
     QPointer<PanelRouter> m_panels;
     QString m_groupId;
     std::optional<KovGroup> m_group;

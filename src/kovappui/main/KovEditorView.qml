@@ -21,7 +21,7 @@ Item {
 
     Component.onCompleted: {
         if (root.editor && !root.editor.isCreate && root.window)
-            accessSummary.open(root.window.app.session ? root.window.app.session.connections : null, root.window.panels.currentKovId);
+            accessSummary.open(root.window.session ? root.window.session.connections : null, root.window.panels.currentKovId);
     }
 
     Shortcut {

@@ -54,7 +54,9 @@ Rectangle {
     MainWindowModel {
         id: windowModel
 
-        app: root.app
+        session: root.session
+        auth: root.app ? root.app.auth : null
+        activityLink: root.app ? root.app.activityLink : null
     }
 
     // Once the view is in its window: on the next turn of the event loop.
@@ -122,7 +124,6 @@ Rectangle {
             Layout.minimumWidth: Theme.sidebarWidth
             Layout.fillHeight: true
             window: windowModel
-            app: root.app
             onKovOpened: {
                 if (conversation.count > 0 || groupConversation.count > 0)
                     root.focusMainArea();
@@ -297,7 +298,8 @@ Rectangle {
                         objectName: "conversationView"
                         width: parent ? parent.width : 0
                         height: parent ? parent.height : 0
-                        app: root.app
+                        session: root.session
+                        display: root.app ? root.app.display : null
                         kovId: modelData
                         panels: windowModel.panels
                     }
@@ -317,7 +319,8 @@ Rectangle {
                         objectName: "groupConversationView"
                         width: parent ? parent.width : 0
                         height: parent ? parent.height : 0
-                        app: root.app
+                        session: root.session
+                        display: root.app ? root.app.display : null
                         window: windowModel
                         groupId: modelData
                         panels: windowModel.panels
@@ -589,7 +592,8 @@ Rectangle {
                             objectName: "routineDetailPanel"
                             anchors.fill: parent
                             model: panelModel as RoutineDetailModel
-                            app: root.app
+                            session: root.session
+                            display: root.app ? root.app.display : null
                             panels: windowModel.panels
                         }
                     }
@@ -632,7 +636,7 @@ Rectangle {
                         }
                     }
 
-                    // A Kov's routines: the panel carries the list the app keeps for the Kov.
+                    // A Kov's routines: the panel carries the list the account keeps for the Kov.
                     DelegateChoice {
                         roleValue: InspectorPanel.Routines
 
@@ -641,7 +645,8 @@ Rectangle {
 
                             objectName: "routinesPanel"
                             anchors.fill: parent
-                            app: root.app
+                            feature: root.session ? root.session.schedule : null
+                            kovList: root.session ? root.session.kovList : null
                             panels: windowModel.panels
                             model: panelModel as RoutinesModel
                         }
@@ -672,7 +677,9 @@ Rectangle {
                         ActivityView {
                             objectName: "activityPanel"
                             anchors.fill: parent
-                            app: root.app
+                            session: root.session
+                            push: root.app ? root.app.push : null
+                            link: root.app ? root.app.activityLink : null
                             panels: windowModel.panels
                         }
                     }
@@ -686,7 +693,8 @@ Rectangle {
                             objectName: "activityDetailPanel"
                             anchors.fill: parent
                             detail: panelModel as ActivityDetailScreen
-                            app: root.app
+                            session: root.session
+                            display: root.app ? root.app.display : null
                             panels: windowModel.panels
                         }
                     }

@@ -13,7 +13,6 @@ Rectangle {
     id: root
 
     required property MainWindowModel window
-    required property AppModel app
 
     // A row was clicked: the window gives the opened Kov's composer the keyboard.
     signal kovOpened

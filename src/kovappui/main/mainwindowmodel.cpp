@@ -2,17 +2,23 @@
 
 #include "account/authmodel.h"
 #include "account/signinmethodsmodel.h"
-#include "app/appmodel.h"
+#include "app/accountsession.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
+#include "groups/groupeditormodel.h"
 #include "groups/grouppresentation.h"
 #include "groups/grouprowsmodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "launcherentry.h"
 #include "memory/kovmemorymodel.h"
 #include "memory/memoryfeature.h"
 #include "schedule/activitymodel.h"
+#include "schedule/openedactivitylink.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skillsfeature.h"
 
@@ -104,40 +110,83 @@ void MainWindowModel::setLauncherEntry(LauncherEntry *entry)
     m_launcher->setCount(m_badgeCount);
 }
 
-AppModel *MainWindowModel::app() const
+AccountSession *MainWindowModel::session() const
 {
-    return m_app;
+    return m_session;
 }
 
-void MainWindowModel::setApp(AppModel *app)
+void MainWindowModel::setSession(AccountSession *session)
 {
-    if (app == m_app)
+    if (session == m_session)
         return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    if (m_app) {
-        connect(m_app, &AppModel::accountModelsChanged, this, &MainWindowModel::connectList);
-        connect(m_app, &AppModel::showActivityChanged, this, &MainWindowModel::showRequestedActivity);
-        if (m_app->auth())
-            connect(m_app->auth(), &AuthModel::hintChanged, this, &MainWindowModel::accountLabelChanged);
-    }
+    m_session = session;
     connectList();
+    Q_EMIT sessionChanged();
+}
+
+AuthModel *MainWindowModel::auth() const
+{
+    return m_auth;
+}
+
+void MainWindowModel::setAuth(AuthModel *auth)
+{
+    if (auth == m_auth)
+        return;
+    if (m_auth)
+        disconnect(m_auth, nullptr, this, nullptr);
+    m_auth = auth;
+    if (m_auth)
+        connect(m_auth, &AuthModel::hintChanged, this, &MainWindowModel::accountLabelChanged);
+    Q_EMIT authChanged();
+    Q_EMIT accountLabelChanged();
+}
+
+OpenedActivityLink *MainWindowModel::activityLink() const
+{
+    return m_activityLink;
+}
+
+void MainWindowModel::setActivityLink(OpenedActivityLink *link)
+{
+    if (link == m_activityLink)
+        return;
+    if (m_activityLink)
+        disconnect(m_activityLink, nullptr, this, nullptr);
+    m_activityLink = link;
+    if (m_activityLink)
+        connect(m_activityLink, &OpenedActivityLink::showRequestedChanged, this,
+                &MainWindowModel::showRequestedActivity);
+    Q_EMIT activityLinkChanged();
     showRequestedActivity();
-    Q_EMIT appChanged();
+}
+
+GroupsModel *MainWindowModel::groupsModel() const
+{
+    return m_session ? m_session->groups()->groups() : nullptr;
+}
+
+ApprovalsModel *MainWindowModel::approvals() const
+{
+    return m_session ? m_session->connections()->approvals() : nullptr;
+}
+
+ActivityModel *MainWindowModel::activity() const
+{
+    return m_session ? m_session->schedule()->activity() : nullptr;
 }
 
 void MainWindowModel::showRequestedActivity()
 {
-    if (!m_app || !m_app->showActivity())
+    if (!m_activityLink || !m_activityLink->showRequested())
         return;
-    m_app->setShowActivity(false);
+    m_activityLink->setShowRequested(false);
     // A shown Activity panel opens the target on its own and puts its detail on top: opening the feed again
     // would close that detail.
     const InspectorPanel::Kind shown = m_panels->currentKind();
     if (shown == InspectorPanel::Kind::Activity)
         return;
-    if (shown == InspectorPanel::Kind::ActivityDetail && !m_app->deepLinkTarget())
+    if (shown == InspectorPanel::Kind::ActivityDetail && !m_activityLink->target())
         return;
     m_panels->showAccountPanel(InspectorPanel::Kind::Activity);
 }
@@ -158,7 +207,7 @@ void MainWindowModel::connectList()
             m_rows->removeSourceModel(m_list->archivedRows());
     }
     KovListModel *previous = m_list;
-    m_list = m_app ? m_app->kovList() : nullptr;
+    m_list = m_session ? m_session->kovList() : nullptr;
     if (!m_list)
         m_accountLoad.cancel();
     if (m_list) {
@@ -175,29 +224,28 @@ void MainWindowModel::connectList()
             m_listConnections << connect(m_list, signal, this, &MainWindowModel::listStateChanged);
         }
     }
-    if (m_app && m_app->groups()) {
-        m_listConnections << connect(m_app->groups(), &GroupsModel::unreadTotalChanged, this,
-                                     &MainWindowModel::updateBadge);
+    if (GroupsModel *groups = groupsModel()) {
+        m_listConnections << connect(groups, &GroupsModel::unreadTotalChanged, this, &MainWindowModel::updateBadge);
     }
-    if (m_app && m_app->groups()) {
-        m_listConnections << connect(m_app->groups(), &GroupsModel::groupsChanged, this, &MainWindowModel::kovsChanged);
-        m_listConnections << connect(m_app->groups(), &GroupsModel::groupsChanged, this, &MainWindowModel::listChanged)
-                          << connect(m_app->groups(), &GroupsModel::draftChanged, this, &MainWindowModel::listChanged);
+    if (GroupsModel *groups = groupsModel()) {
+        m_listConnections << connect(groups, &GroupsModel::groupsChanged, this, &MainWindowModel::kovsChanged);
+        m_listConnections << connect(groups, &GroupsModel::groupsChanged, this, &MainWindowModel::listChanged)
+                          << connect(groups, &GroupsModel::draftChanged, this, &MainWindowModel::listChanged);
     }
-    if (m_app && m_app->approvals()) {
-        m_listConnections << connect(m_app->approvals(), &ApprovalsModel::hasLoadedChanged, this,
+    if (ApprovalsModel *waiting = approvals()) {
+        m_listConnections << connect(waiting, &ApprovalsModel::hasLoadedChanged, this,
                                      &MainWindowModel::updateGroupRows);
     }
-    if (m_app && m_app->activity()) {
-        m_listConnections << connect(m_app->activity(), &ActivityModel::unreadCountChanged, this,
+    if (ActivityModel *feed = activity()) {
+        m_listConnections << connect(feed, &ActivityModel::unreadCountChanged, this,
                                      &MainWindowModel::badgeCountChanged);
     }
-    if (m_app && m_app->approvals()) {
-        m_listConnections << connect(m_app->approvals(), &ApprovalsModel::pendingChanged, this,
+    if (ApprovalsModel *waiting = approvals()) {
+        m_listConnections << connect(waiting, &ApprovalsModel::pendingChanged, this,
                                      &MainWindowModel::updatePendingApprovals);
     }
-    if (m_app && m_app->signInMethods()) {
-        QAbstractItemModel *methods = m_app->signInMethods()->methodList();
+    if (m_session) {
+        QAbstractItemModel *methods = m_session->signInMethods()->methodList();
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
             m_listConnections << connect(methods, signal, this, &MainWindowModel::accountLabelChanged);
         m_listConnections << connect(methods, &QAbstractItemModel::modelReset, this,
@@ -212,7 +260,7 @@ void MainWindowModel::connectList()
     Q_EMIT accountLabelChanged();
     // Started last: an answer that comes at once must find the connections above made.
     if (m_list && m_list != previous)
-        m_accountLoad.start([this, list = m_list, approvals = QPointer<ApprovalsModel>(m_app->approvals())](
+        m_accountLoad.start([this, list = m_list, approvals = QPointer<ApprovalsModel>(approvals())](
                                 CancelToken cancel) { return loadAccount(list, approvals, cancel); });
 }
 
@@ -227,11 +275,11 @@ QCoro::Task<> MainWindowModel::loadAccount(QPointer<KovListModel> list, QPointer
         co_await approvals->load();
     cancel.throwIfCancelled();
     // Then the groups made of those Kovs.
-    if (QPointer<GroupsModel> groups = m_app ? m_app->groups() : nullptr)
+    if (QPointer<GroupsModel> groups = groupsModel())
         co_await groups->load();
     cancel.throwIfCancelled();
     // The account menu counts the unread activity before the user opens the feed.
-    if (QPointer<ActivityModel> activity = m_app ? m_app->activity() : nullptr)
+    if (QPointer<ActivityModel> activity = this->activity())
         co_await activity->awaitLoad();
     // Approvals raised where no conversation is open (a routine, a helper Kov) arrive by no live event.
     const Sleep sleep = m_sleep;
@@ -282,7 +330,11 @@ void MainWindowModel::updateDraftRow()
 
 void MainWindowModel::updateBadge()
 {
-    const int count = m_app ? m_app->dockBadgeCount() : 0;
+    // Unread Kovs and groups, and the approvals that wait.
+    const GroupsModel *groups = groupsModel();
+    const ApprovalsModel *waiting = approvals();
+    const int count = (m_list ? m_list->unreadTotal() : 0) + (groups ? groups->unreadTotal() : 0) +
+                      (waiting ? int(waiting->pending().size()) : 0);
     if (m_launcher)
         m_launcher->setCount(count);
     if (count == m_badgeCount)
@@ -294,9 +346,9 @@ void MainWindowModel::updateBadge()
 void MainWindowModel::updatePendingApprovals()
 {
     QHash<QString, int> counts;
-    if (m_app && m_app->approvals()) {
+    if (const ApprovalsModel *waiting = approvals()) {
         // Counted for the Kov that owns each (the sender of a delegated task), outside group conversations.
-        for (const Approval &approval : m_app->approvals()->pending())
+        for (const Approval &approval : waiting->pending())
             if (!ApprovalsModel::isGroupConversation(approval.conversationId))
                 ++counts[approval.task ? approval.task->senderKovId : approval.kovId];
     }
@@ -329,8 +381,7 @@ void MainWindowModel::setShowsArchived(bool shows)
     }
     updateGroupRows();
     // Hiding the archived Kovs hides the selected one too.
-    if (!shows &&
-        (selectedIsArchived() || (selectedIsGroup() && m_app->groups()->group(m_selectedKovId)->isArchived())))
+    if (!shows && (selectedIsArchived() || (selectedIsGroup() && groupsModel()->group(m_selectedKovId)->isArchived())))
         select({});
     Q_EMIT showsArchivedChanged();
 }
@@ -369,15 +420,17 @@ bool MainWindowModel::canCreate() const
 
 int MainWindowModel::activeGroupCount() const
 {
-    if (!m_app || !m_app->groups())
+    const GroupsModel *model = groupsModel();
+    if (!model)
         return 0;
-    const QList<KovGroup> groups = m_app->groups()->groups();
+    const QList<KovGroup> groups = model->groups();
     return int(std::count_if(groups.begin(), groups.end(), [](const KovGroup &group) { return !group.isArchived(); }));
 }
 
 int MainWindowModel::accountBadgeCount() const
 {
-    return m_app ? m_app->accountBadgeCount() : 0;
+    const ActivityModel *model = activity();
+    return model ? model->unreadCount() : 0;
 }
 
 QString MainWindowModel::listNotice() const
@@ -413,16 +466,14 @@ void MainWindowModel::dismissListNotice()
 
 QString MainWindowModel::accountLabel() const
 {
-    const QList<SignInMethod> methods =
-        m_app && m_app->signInMethods() ? m_app->signInMethods()->methods() : QList<SignInMethod>();
-    const AuthModel *auth = m_app ? m_app->auth() : nullptr;
-    return MainWindowPresentation::accountLabel(methods, auth ? auth->hint() : std::nullopt);
+    const QList<SignInMethod> methods = m_session ? m_session->signInMethods()->methods() : QList<SignInMethod>();
+    return MainWindowPresentation::accountLabel(methods, m_auth ? m_auth->hint() : std::nullopt);
 }
 
 void MainWindowModel::select(const QString &kovId)
 {
     QString id = kovId;
-    const GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    GroupsModel *groups = groupsModel();
     const bool isGroup = groups && !id.isEmpty() && (groups->group(id) || (id == groupDraftId() && groups->draft()));
     if (id == KovListModel::draftId() && !hasDraft())
         id.clear();
@@ -438,7 +489,7 @@ void MainWindowModel::select(const QString &kovId)
         // An untouched new group goes when the user moves on; one with content stays as its draft row.
         if (m_selectedKovId != groupDraftId() && groups && groups->draft() && groups->draft()->isUntouched() &&
             !groups->draft()->savedGroup())
-            m_app->groups()->discardDraft();
+            groups->discardDraft();
         // An untouched new Kov goes when the user moves on; one with content stays as the draft row.
         if (leavesDraft && m_list) {
             const auto *form = qobject_cast<KovEditorModel *>(m_list->draft());
@@ -476,7 +527,7 @@ QString MainWindowModel::selectedName() const
     if (selectedIsGroupDraft())
         return GroupPresentation::newGroupTitle();
     if (selectedIsGroup())
-        return m_app->groups()->group(m_selectedKovId)->name;
+        return groupsModel()->group(m_selectedKovId)->name;
     const std::optional<Kov> kov = selectedKov();
     return kov ? kov->name : QString();
 }
@@ -494,17 +545,17 @@ bool MainWindowModel::selectedIsArchived() const
 
 bool MainWindowModel::selectedIsGroup() const
 {
-    return !m_selectedKovId.isEmpty() && m_app && m_app->groups() && m_app->groups()->group(m_selectedKovId);
+    return !m_selectedKovId.isEmpty() && groupsModel() && groupsModel()->group(m_selectedKovId);
 }
 
 int MainWindowModel::archivedGroupCount() const
 {
-    return m_app && m_app->groups() ? int(m_app->groups()->archivedGroups().size()) : 0;
+    return groupsModel() ? int(groupsModel()->archivedGroups().size()) : 0;
 }
 
 GroupEditorModel *MainWindowModel::groupDraft() const
 {
-    return m_app && m_app->groups() ? m_app->groups()->draft() : nullptr;
+    return groupsModel() ? groupsModel()->draft() : nullptr;
 }
 
 QString MainWindowModel::groupDraftId()
@@ -514,17 +565,18 @@ QString MainWindowModel::groupDraftId()
 
 void MainWindowModel::updateGroupRows()
 {
-    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    GroupsModel *groups = groupsModel();
     if (!groups) {
         m_groupRows->store().replaceAll({});
         return;
     }
     // The waiting approvals by conversation, from the account's approvals once they have loaded.
-    const ApprovalsModel *approvals = m_app->approvals();
-    const QList<Approval> pending = approvals ? approvals->pending() : QList<Approval>();
-    const bool loaded = approvals && approvals->hasLoaded();
-    QPointer<AppModel> app = m_app;
-    const KovNameLookup kovName = [app](const QString &id) { return app ? app->kovName(id) : std::nullopt; };
+    const ApprovalsModel *waiting = approvals();
+    const QList<Approval> pending = waiting ? waiting->pending() : QList<Approval>();
+    const bool loaded = waiting && waiting->hasLoaded();
+    const KovNameLookup kovName = [kovs = QPointer<KovsFeature>(m_session->kovs())](const QString &id) {
+        return kovs ? kovs->kovName(id) : std::nullopt;
+    };
     QList<GroupRow> rows;
     QList<KovGroup> shown = groups->activeGroups();
     if (m_showsArchived)
@@ -536,15 +588,15 @@ void MainWindowModel::updateGroupRows()
 
 void MainWindowModel::startNewGroup()
 {
-    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    GroupsModel *groups = groupsModel();
     if (!groups)
         return;
     const QList<CreateMenuEntry> entries =
         MainWindowPresentation::createEntries(activeCount(), groups->activeCount(), true);
     if (!groups->draft() && !entries.value(1).isEnabled)
         return;
-    AppModel *app = m_app;
-    if (!groups->startDraft([app] { return app->makeGroupEditor(GroupEditorModel::Mode::create()); }))
+    GroupsFeature *feature = m_session->groups();
+    if (!groups->startDraft([feature] { return feature->makeEditor(GroupEditorModel::Mode::create()); }))
         return;
     select(groupDraftId());
 }
@@ -566,8 +618,8 @@ void MainWindowModel::confirmGroupDiscard()
     setConfirmsGroupDiscard(false);
     if (selectedIsGroupDraft())
         select({});
-    if (m_app && m_app->groups())
-        m_app->groups()->discardDraft();
+    if (GroupsModel *groups = groupsModel())
+        groups->discardDraft();
 }
 
 void MainWindowModel::keepGroupDraft()
@@ -595,7 +647,7 @@ QCoro::Task<> MainWindowModel::doSaveGroup(QPointer<GroupEditorModel> editor, Ca
 {
     const std::optional<KovGroup> saved = co_await editor->save();
     cancel.throwIfCancelled();
-    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    GroupsModel *groups = groupsModel();
     if (!saved || !editor || !groups || groups->draft() != editor)
         co_return;
     groups->commitDraft(*saved);
@@ -620,15 +672,15 @@ QCoro::Task<> MainWindowModel::doSaveGroupSettings(QPointer<GroupEditorModel> ed
     cancel.throwIfCancelled();
     if (!saved)
         co_return;
-    if (m_app && m_app->groups())
-        m_app->groups()->apply(*saved);
+    if (GroupsModel *groups = groupsModel())
+        groups->apply(*saved);
     if (m_panels->current() && panel && *m_panels->current() == *panel)
         m_panels->pop();
 }
 
 void MainWindowModel::restoreGroup(const QString &groupId)
 {
-    GroupsModel *groups = m_app ? m_app->groups() : nullptr;
+    GroupsModel *groups = groupsModel();
     const std::optional<KovGroup> group = groups ? groups->group(groupId) : std::nullopt;
     if (!group)
         return;
@@ -640,7 +692,7 @@ void MainWindowModel::restoreGroup(const QString &groupId)
 
 void MainWindowModel::requestGroupArchive(const QString &groupId, bool fromPanel)
 {
-    const std::optional<KovGroup> group = m_app && m_app->groups() ? m_app->groups()->group(groupId) : std::nullopt;
+    const std::optional<KovGroup> group = groupsModel() ? groupsModel()->group(groupId) : std::nullopt;
     if (!group || group->isArchived())
         return;
     setPendingAction(
@@ -649,7 +701,7 @@ void MainWindowModel::requestGroupArchive(const QString &groupId, bool fromPanel
 
 void MainWindowModel::requestGroupDelete(const QString &groupId, bool fromPanel)
 {
-    const std::optional<KovGroup> group = m_app && m_app->groups() ? m_app->groups()->group(groupId) : std::nullopt;
+    const std::optional<KovGroup> group = groupsModel() ? groupsModel()->group(groupId) : std::nullopt;
     if (!group)
         return;
     setPendingAction(PendingAction{MainWindowPresentation::KovAction::remove, {}, false, group, fromPanel});
@@ -682,13 +734,13 @@ void MainWindowModel::selectRow(int row)
 
 void MainWindowModel::startNewKov()
 {
-    if (!m_list || !m_app)
+    if (!m_list || !m_session)
         return;
     if (!hasDraft() && !m_list->canCreate())
         return;
-    AppModel *app = m_app;
+    KovsFeature *kovs = m_session->kovs();
     KovEditorModel *form =
-        m_list->startDraft<KovEditorModel>([app]() { return app->makeEditor(KovEditorModel::Mode::create()); });
+        m_list->startDraft<KovEditorModel>([kovs]() { return kovs->makeEditor(KovEditorModel::Mode::create()); });
     if (!form)
         return;
     updateDraftRow();
@@ -709,13 +761,13 @@ void MainWindowModel::openDraftForm()
 
 void MainWindowModel::editKov(const QString &kovId)
 {
-    if (!m_app || !m_list)
+    if (!m_session || !m_list)
         return;
     const std::optional<Kov> kov = m_list->kov(kovId);
     if (!kov)
         return;
     select(kovId);
-    KovEditorModel *editor = m_app->makeEditor(KovEditorModel::Mode::edit(*kov));
+    KovEditorModel *editor = m_session->kovs()->makeEditor(KovEditorModel::Mode::edit(*kov));
     if (!editor)
         return;
     m_panels->show(InspectorPanel::editKov(newRequestId(), kov,
@@ -730,12 +782,12 @@ void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
     switch (kind) {
     case InspectorPanel::Kind::KovFiles: m_panels->push(InspectorPanel::kovFiles(*kov)); break;
     case InspectorPanel::Kind::KovSkills:
-        if (AccountSession *session = m_app ? m_app->session() : nullptr)
+        if (AccountSession *session = m_session)
             m_panels->push(
                 InspectorPanel::kovSkills(*kov, std::shared_ptr<QObject>(session->skills()->makeKovSkills(*kov))));
         break;
     case InspectorPanel::Kind::KovMemory:
-        if (AccountSession *session = m_app ? m_app->session() : nullptr)
+        if (AccountSession *session = m_session)
             m_panels->push(
                 InspectorPanel::kovMemory(*kov, std::shared_ptr<QObject>(session->memory()->makeKovMemory(*kov))));
         break;
@@ -744,7 +796,7 @@ void MainWindowModel::openKovPanel(InspectorPanel::Kind kind)
     // The Kov menu's "Routines" replaces whatever was open. The app keeps the list: the panel only points
     // at it.
     case InspectorPanel::Kind::Routines:
-        if (RoutinesModel *list = m_app ? m_app->routinesModel(*kov) : nullptr)
+        if (RoutinesModel *list = m_session ? m_session->schedule()->routines(kov->id) : nullptr)
             m_panels->show(InspectorPanel::routines(*kov, std::shared_ptr<QObject>(list, [](QObject *) {})));
         break;
     default: break;
@@ -868,8 +920,11 @@ void MainWindowModel::requestArchive(const QString &kovId)
     const std::optional<Kov> kov = m_list ? m_list->kov(kovId) : std::nullopt;
     if (!kov || kov->isArchived())
         return;
-    setPendingAction(
-        PendingAction{MainWindowPresentation::KovAction::archive, *kov, m_app && m_app->hasActiveRun(*kov), {}, false});
+    setPendingAction(PendingAction{MainWindowPresentation::KovAction::archive,
+                                   *kov,
+                                   m_session && m_session->kovs()->hasActiveRun(*kov),
+                                   {},
+                                   false});
 }
 
 void MainWindowModel::requestDelete(const QString &kovId)
@@ -896,27 +951,27 @@ void MainWindowModel::confirmAction()
 
 QCoro::Task<> MainWindowModel::doAction(PendingAction action, CancelToken cancel)
 {
-    QPointer<AppModel> app = m_app;
-    if (!app)
+    QPointer<KovsFeature> kovs = m_session ? m_session->kovs() : nullptr;
+    if (!kovs)
         co_return;
     if (action.group) {
         if (action.action == MainWindowPresentation::KovAction::archive)
-            co_await app->archive(*action.group);
+            co_await kovs->archive(*action.group);
         else
-            co_await app->remove(*action.group);
+            co_await kovs->remove(*action.group);
         cancel.throwIfCancelled();
         // Whatever the outcome: every panel closes after an action from one; the group's screen closes
         // once the group has left the list (an archived group stays, archived).
         if (action.fromPanel)
             m_panels->closeAll();
-        if (m_selectedKovId == action.group->id && !(app->groups() && app->groups()->group(action.group->id)))
+        if (m_selectedKovId == action.group->id && !(groupsModel() && groupsModel()->group(action.group->id)))
             select({});
         co_return;
     }
     if (action.action == MainWindowPresentation::KovAction::archive)
-        co_await app->archive(action.kov);
+        co_await kovs->archive(action.kov);
     else
-        co_await app->remove(action.kov);
+        co_await kovs->remove(action.kov);
     cancel.throwIfCancelled();
     // Whatever the outcome: an archived Kov stays selected where the archived Kovs show; else nothing is.
     if (m_selectedKovId == action.kov.id) {
@@ -931,13 +986,12 @@ QCoro::Task<> MainWindowModel::doAction(PendingAction action, CancelToken cancel
 void MainWindowModel::restore(const QString &kovId)
 {
     const std::optional<Kov> kov = m_list ? m_list->kov(kovId) : std::nullopt;
-    if (!kov || !kov->isArchived() || !m_app)
+    if (!kov || !kov->isArchived() || !m_session)
         return;
-    QPointer<AppModel> app = m_app;
-    m_tasks.spawn([](QPointer<AppModel> app, Kov kov) -> QCoro::Task<> {
-        if (app)
-            co_await app->restore(std::move(kov));
-    }(app, *kov));
+    m_tasks.spawn([](QPointer<KovsFeature> kovs, Kov kov) -> QCoro::Task<> {
+        if (kovs)
+            co_await kovs->restore(std::move(kov));
+    }(m_session->kovs(), *kov));
 }
 
 void MainWindowModel::setPendingAction(std::optional<PendingAction> action)
@@ -990,13 +1044,13 @@ bool MainWindowModel::actionIsDestructive() const
 
 void MainWindowModel::signOut(bool forgetDevice)
 {
-    if (!m_app || !m_app->auth())
+    if (!m_auth)
         return;
     m_panels->closeAll();
     m_tasks.spawn([](QPointer<AuthModel> auth, bool forget) -> QCoro::Task<> {
         if (auth)
             co_await auth->signOut(forget);
-    }(m_app->auth(), forgetDevice));
+    }(m_auth, forgetDevice));
 }
 
 void MainWindowModel::requestAccountDeletion()
@@ -1012,7 +1066,7 @@ void MainWindowModel::dismissAccountDeletion()
 
 void MainWindowModel::confirmAccountDeletion()
 {
-    if (!m_app || !m_app->auth() || m_isDeletingAccount)
+    if (!m_auth || m_isDeletingAccount)
         return;
     setAccountDeletion(true, true);
     m_tasks.spawn(doDeleteAccount(m_tasks.token()));
@@ -1020,7 +1074,7 @@ void MainWindowModel::confirmAccountDeletion()
 
 QCoro::Task<> MainWindowModel::doDeleteAccount(CancelToken cancel)
 {
-    QPointer<AuthModel> auth = m_app->auth();
+    QPointer<AuthModel> auth = m_auth;
     const bool deleted = co_await auth->deleteAccount();
     cancel.throwIfCancelled();
     // A failure's sentence shows in the dialog, from the session model; the dialog stays for another try.

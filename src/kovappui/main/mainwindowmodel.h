@@ -1,6 +1,6 @@
 #pragma once
 
-// The state of the signed-in window over the app model: the sidebar's rows and the selected Kov, the side
+// The state of the signed-in window over the account's session: the sidebar's rows and the selected Kov, the side
 // panels, the Kov editor's create and edit flows, the Kov action waiting for confirmation, the account
 // menu's actions, and the badge count in the window title and on the launcher.
 
@@ -23,23 +23,34 @@
 
 namespace kov {
 
-class AppModel;
+class AccountSession;
+class ActivityModel;
 class ApprovalsModel;
+class AuthModel;
 class GroupEditorModel;
 class GroupRowsModel;
 class KovEditorModel;
 class KovListModel;
 class KovRowsModel;
+class GroupsModel;
 class LauncherEntry;
+class OpenedActivityLink;
 
 class MainWindowModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("account/authmodel.h")
+    Q_MOC_INCLUDE("app/accountsession.h")
+    Q_MOC_INCLUDE("schedule/openedactivitylink.h")
     Q_MOC_INCLUDE("groups/groupeditormodel.h")
     Q_MOC_INCLUDE("groups/grouprowsmodel.h")
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // The signed-in account's session; null while signed out.
+    Q_PROPERTY(kov::AccountSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    // The session state, for the account footer's name and the account menu's actions.
+    Q_PROPERTY(kov::AuthModel *auth READ auth WRITE setAuth NOTIFY authChanged)
+    // An opened activity link asks for the Activity panel through it.
+    Q_PROPERTY(kov::OpenedActivityLink *activityLink READ activityLink WRITE setActivityLink NOTIFY activityLinkChanged)
     Q_PROPERTY(kov::PanelRouter *panels READ panels CONSTANT)
     // The sidebar's rows: the draft's row while there is a draft, the active Kovs, then the archived ones
     // while they are shown. Roles as the Kov list's rows.
@@ -115,9 +126,13 @@ public:
     // The pause between two loads of the pending approvals; tests give a fake clock's.
     void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
 
-    AppModel *app() const;
-    // Not owned; the window's app model, set once.
-    void setApp(AppModel *app);
+    // None owned.
+    AccountSession *session() const;
+    void setSession(AccountSession *session);
+    AuthModel *auth() const;
+    void setAuth(AuthModel *auth);
+    OpenedActivityLink *activityLink() const;
+    void setActivityLink(OpenedActivityLink *link);
     PanelRouter *panels() const { return m_panels; }
     QAbstractItemModel *sidebarRows() const { return m_rows; }
     QObject *sidebarRowsObject() const { return m_rows; }
@@ -236,7 +251,9 @@ public:
     void stop();
 
 Q_SIGNALS:
-    void appChanged();
+    void sessionChanged();
+    void authChanged();
+    void activityLinkChanged();
     void showsArchivedChanged();
     void archivedHeadingRowChanged();
     void kovsChanged();
@@ -268,11 +285,14 @@ private:
     enum class Leaving { top, all };
 
     KovListModel *list() const;
+    GroupsModel *groupsModel() const;
+    ApprovalsModel *approvals() const;
+    ActivityModel *activity() const;
     void dropTopPanel();
     void setDiscard(std::optional<Leaving> leaving);
     void connectList();
-    // The app asks for the Activity panel (an activity link was resolved): it opens, and takes the link's
-    // target itself.
+    // An activity link was resolved and asks for the Activity panel: it opens, and takes the link's target
+    // itself.
     void showRequestedActivity();
     void listChanged();
     void updateDraftRow();
@@ -294,7 +314,9 @@ private:
     QCoro::Task<> doAction(PendingAction action, CancelToken cancel);
     QCoro::Task<> doDeleteAccount(CancelToken cancel);
 
-    QPointer<AppModel> m_app;
+    QPointer<AccountSession> m_session;
+    QPointer<AuthModel> m_auth;
+    QPointer<OpenedActivityLink> m_activityLink;
     QPointer<KovListModel> m_list;
     PanelRouter *m_panels;                // a child
     KovRowsModel *m_draftRows;            // a child

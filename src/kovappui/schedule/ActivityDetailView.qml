@@ -13,7 +13,10 @@ Item {
 
     // Null once the panel has gone, while the view waits to be deleted.
     required property ActivityDetailScreen detail
-    property AppModel app
+    // The signed-in account's features; null while signed out.
+    property AccountSession session
+    // Whether replies name their model, in a routine's conversation.
+    property DisplayPreferences display
     property PanelRouter panels
 
     ScrollView {
@@ -57,16 +60,16 @@ Item {
             // The card is made only for an approval: a card asks its store for the approval it names.
             Loader {
                 Layout.fillWidth: true
-                active: root.detail?.shows === ActivityDetailScreen.Approval && root.app !== null && root.app.approvals !== null
+                active: root.detail?.shows === ActivityDetailScreen.Approval && root.session !== null
 
                 // The card is made by the loader, outside this file's scope of ids.
                 // qmllint disable unqualified
                 sourceComponent: ApprovalCard {
                     objectName: "activityApprovalCard"
-                    approvals: root.app.approvals
+                    approvals: root.session.connections.approvals
                     approvalId: root.detail?.approvalId ?? ""
-                    delegation: root.app.session ? root.app.session.delegation : null
-                    servers: root.app.session ? root.app.session.mcp.connections : null
+                    delegation: root.session.delegation
+                    servers: root.session.mcp.connections
                 }
                 // qmllint enable unqualified
             }
@@ -80,7 +83,7 @@ Item {
                     Layout.fillWidth: true
                     text: root.detail?.openRoutineTitle ?? ""
                     Accessible.name: text
-                    onClicked: root.detail.openRoutine(root.app, root.panels)
+                    onClicked: root.detail.openRoutine(root.session ? root.session.schedule : null, root.panels)
 
                     contentItem: RowLayout {
                         spacing: Theme.spacingSmall
@@ -137,7 +140,8 @@ Item {
 
     // The routine's conversation: a sheet for each opening.
     RoutineConversationView {
-        app: root.app
+        session: root.session
+        display: root.display
         request: root.detail?.conversationRequest ?? null
         onClosed: root.detail?.closeConversation()
     }

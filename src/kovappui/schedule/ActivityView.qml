@@ -10,13 +10,20 @@ import Kovs.Schedule
 Item {
     id: root
 
-    property AppModel app
+    // The signed-in account's features; null while signed out.
+    property AccountSession session
+    // Whether notifications can arrive, and the opened activity link to show.
+    property PushModel push
+    property OpenedActivityLink link
     property PanelRouter panels
 
     ActivityScreen {
         id: screen
 
-        app: root.app
+        feature: root.session ? root.session.schedule : null
+        approvals: root.session ? root.session.connections.approvals : null
+        push: root.push
+        link: root.link
         panels: root.panels
         active: root.visible
         drawn: false

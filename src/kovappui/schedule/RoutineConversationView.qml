@@ -12,7 +12,10 @@ import Kovs.Schedule
 Item {
     id: root
 
-    property AppModel app
+    // The signed-in account's features; null while signed out.
+    property AccountSession session
+    // Whether replies name their model.
+    property DisplayPreferences display
     property RoutineConversationRequest request
 
     signal closed
@@ -20,7 +23,7 @@ Item {
     RoutineConversationScreen {
         id: routineScreen
 
-        app: root.app
+        kovs: root.session ? root.session.kovs : null
         request: root.request
     }
 
@@ -87,7 +90,8 @@ Item {
                     id: conversationView
 
                     objectName: "routineConversation"
-                    app: root.app
+                    session: root.session
+                    display: root.display
                     kovId: ""
                     Component.onCompleted: routineScreen.show(conversationView.screen)
                 }

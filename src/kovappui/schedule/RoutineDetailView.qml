@@ -13,7 +13,10 @@ Item {
     id: root
 
     property RoutineDetailModel model
-    property AppModel app
+    // The signed-in account's features; null while signed out.
+    property AccountSession session
+    // Whether replies name their model, in the routine's conversation.
+    property DisplayPreferences display
     property PanelRouter panels
     // This panel's id: a deleted routine closes it.
     property string panelId
@@ -26,7 +29,8 @@ Item {
         id: detailScreen
 
         model: root.model
-        app: root.app
+        feature: root.session ? root.session.schedule : null
+        kovs: root.session ? root.session.kovs : null
         panels: root.panels
         panelId: root.panelId
     }
@@ -245,7 +249,8 @@ Item {
 
     // The routine's conversation: a sheet for each opening.
     RoutineConversationView {
-        app: root.app
+        session: root.session
+        display: root.display
         request: detailScreen.conversationRequest
         onClosed: detailScreen.closeConversation()
     }

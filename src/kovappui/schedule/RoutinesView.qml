@@ -12,14 +12,17 @@ import Kovs.Schedule
 Item {
     id: root
 
-    property AppModel app
+    property ScheduleFeature feature
+    // The account's Kovs: the Kov's name and whether it is archived.
+    property KovListModel kovList
     property PanelRouter panels
     property RoutinesModel model
 
     RoutinesScreen {
         id: screen
 
-        app: root.app
+        feature: root.feature
+        kovList: root.kovList
         panels: root.panels
         model: root.model
     }

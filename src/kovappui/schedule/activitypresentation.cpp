@@ -1,12 +1,13 @@
 #include "activitypresentation.h"
 
-#include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
 #include "core/plural.h"
 #include "push/pushmodel.h"
 #include "schedule/activitymodel.h"
+#include "schedule/openedactivitylink.h"
 #include "schedule/routineconversationscreen.h"
 #include "schedule/routinedetailscreen.h"
+#include "schedule/schedulefeature.h"
 #include "theme/panelrouter.h"
 
 #include <QUuid>
@@ -86,33 +87,75 @@ QString ActivityScreen::accessibleText(const ActivityRow &row)
     return unread + row.kindLabel + u". "_s + row.title + u". "_s + row.explanation;
 }
 
-AppModel *ActivityScreen::app() const
+ScheduleFeature *ActivityScreen::feature() const
 {
-    return m_app;
+    return m_feature;
 }
 
-void ActivityScreen::setApp(AppModel *app)
+ApprovalsModel *ActivityScreen::approvals() const
 {
-    if (app == m_app)
+    return m_approvals;
+}
+
+PushModel *ActivityScreen::push() const
+{
+    return m_push;
+}
+
+OpenedActivityLink *ActivityScreen::link() const
+{
+    return m_link;
+}
+
+void ActivityScreen::setFeature(ScheduleFeature *feature)
+{
+    if (feature == m_feature)
         return;
-    if (m_app)
-        m_app->disconnect(this);
-    m_app = app;
-    if (m_app) {
-        connect(m_app, &AppModel::accountModelsChanged, this, &ActivityScreen::watchFeed);
-        // A link opened while the panel shows: its detail goes on top at once, once.
-        connect(m_app, &AppModel::deepLinkTargetChanged, this, [this] {
-            if (m_active)
-                takeDeepLinkTarget();
-        });
-        if (PushModel *push = m_app->push()) {
-            connect(push, &PushModel::explanationChanged, this, &ActivityScreen::stateChanged);
-            connect(push, &PushModel::authorizationChanged, this, &ActivityScreen::stateChanged);
-        }
-    }
+    m_feature = feature;
     if (!watchFeed())
         restartPanelTask();
     Q_EMIT appChanged();
+}
+
+void ActivityScreen::setApprovals(ApprovalsModel *approvals)
+{
+    if (approvals == m_approvals)
+        return;
+    m_approvals = approvals;
+    Q_EMIT appChanged();
+}
+
+void ActivityScreen::setPush(PushModel *push)
+{
+    if (push == m_push)
+        return;
+    if (m_push)
+        m_push->disconnect(this);
+    m_push = push;
+    if (m_push) {
+        connect(m_push, &PushModel::explanationChanged, this, &ActivityScreen::stateChanged);
+        connect(m_push, &PushModel::authorizationChanged, this, &ActivityScreen::stateChanged);
+    }
+    Q_EMIT appChanged();
+    Q_EMIT stateChanged();
+}
+
+void ActivityScreen::setLink(OpenedActivityLink *link)
+{
+    if (link == m_link)
+        return;
+    if (m_link)
+        m_link->disconnect(this);
+    m_link = link;
+    // A link opened while the panel shows: its detail goes on top at once, once.
+    if (m_link)
+        connect(m_link, &OpenedActivityLink::targetChanged, this, [this] {
+            if (m_active)
+                takeDeepLinkTarget();
+        });
+    Q_EMIT appChanged();
+    if (m_active)
+        takeDeepLinkTarget();
 }
 
 void ActivityScreen::setPanels(PanelRouter *panels)
@@ -152,7 +195,7 @@ void ActivityScreen::setClock(Now now, Sleep sleep)
 
 ActivityModel *ActivityScreen::feed() const
 {
-    return m_app ? m_app->activity() : nullptr;
+    return m_feature ? m_feature->activity() : nullptr;
 }
 
 bool ActivityScreen::watchFeed()
@@ -226,10 +269,9 @@ QString ActivityScreen::errorMessage() const
 
 QString ActivityScreen::notificationsNotice() const
 {
-    const PushModel *push = m_app ? m_app->push() : nullptr;
-    if (!push || push->authorization() != Push::Authorization::denied)
+    if (!m_push || m_push->authorization() != Push::Authorization::denied)
         return {};
-    return push->explanation();
+    return m_push->explanation();
 }
 
 void ActivityScreen::open(const QString &rowId)
@@ -249,7 +291,7 @@ QCoro::Task<> ActivityScreen::lookUp(QString rowId, CancelToken cancel)
         co_return;
     m_busy.insert(rowId);
     refreshRows();
-    const ActivityTarget target = co_await model->target(*found, QPointer<ApprovalsModel>(m_app->approvals()));
+    const ActivityTarget target = co_await model->target(*found, QPointer<ApprovalsModel>(m_approvals));
     // The wait took the feed's token, not this screen's: the screen may have gone meanwhile.
     if (cancel.isCancelled())
         co_return;
@@ -289,19 +331,19 @@ void ActivityScreen::openTarget(const ActivityTarget &target)
 
 void ActivityScreen::takeDeepLinkTarget()
 {
-    if (!m_app || !m_drawn)
+    if (!m_link || !m_drawn)
         return;
-    const std::optional<ActivityTarget> target = m_app->deepLinkTarget();
+    const std::optional<ActivityTarget> target = m_link->target();
     if (!target)
         return;
     // Cleared before the push, so the change it signals finds nothing to open again.
-    m_app->clearDeepLinkTarget();
+    m_link->clear();
     openTarget(*target);
 }
 
 void ActivityScreen::restartPanelTask()
 {
-    if (!m_active || !m_app) {
+    if (!m_active || !m_feature) {
         m_panelTask.cancel();
         return;
     }
@@ -356,11 +398,11 @@ QString ActivityDetailScreen::approvalId() const
     return approval ? approval->id : QString();
 }
 
-void ActivityDetailScreen::openRoutine(AppModel *app, PanelRouter *panels) const
+void ActivityDetailScreen::openRoutine(ScheduleFeature *feature, PanelRouter *panels) const
 {
     const std::optional<Routine> &routine = m_target.routineRecord();
     if (routine)
-        RoutineDetailScreen::open(app, panels, *routine);
+        RoutineDetailScreen::open(feature, panels, *routine);
 }
 
 void ActivityDetailScreen::openConversation()

@@ -24,9 +24,12 @@
 namespace kov {
 
 class ActivityModel;
-class AppModel;
+class ApprovalsModel;
+class OpenedActivityLink;
 class PanelRouter;
+class PushModel;
 class RoutineConversationRequest;
+class ScheduleFeature;
 
 // One item of the feed as the panel draws it.
 struct ActivityRowItem
@@ -70,9 +73,19 @@ class ActivityScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/appmodel.h")
+    Q_MOC_INCLUDE("connections/approvalsmodel.h")
+    Q_MOC_INCLUDE("push/pushmodel.h")
+    Q_MOC_INCLUDE("schedule/openedactivitylink.h")
+    Q_MOC_INCLUDE("schedule/schedulefeature.h")
     Q_MOC_INCLUDE("theme/panelrouter.h")
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // The account's feed.
+    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY appChanged)
+    // The account's approvals, which a clicked item may lead to.
+    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals WRITE setApprovals NOTIFY appChanged)
+    // Whether notifications can arrive.
+    Q_PROPERTY(kov::PushModel *push READ push WRITE setPush NOTIFY appChanged)
+    // The opened activity link whose detail the panel shows.
+    Q_PROPERTY(kov::OpenedActivityLink *link READ link WRITE setLink NOTIFY appChanged)
     Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged)
     // The panel is on screen: the feed loads at once and every 30 seconds after, and an activity link
     // that was opened shows its detail. Off again, the reloads stop.
@@ -106,8 +119,14 @@ public:
     // The row read aloud: "Unread. " while unread, the kind, the title and the explanation.
     static QString accessibleText(const ActivityRow &row);
 
-    AppModel *app() const;
-    void setApp(AppModel *app);
+    ScheduleFeature *feature() const;
+    void setFeature(ScheduleFeature *feature);
+    ApprovalsModel *approvals() const;
+    void setApprovals(ApprovalsModel *approvals);
+    PushModel *push() const;
+    void setPush(PushModel *push);
+    OpenedActivityLink *link() const;
+    void setLink(OpenedActivityLink *link);
     PanelRouter *panels() const { return m_panels; }
     void setPanels(PanelRouter *panels);
     bool isActive() const { return m_active; }
@@ -162,7 +181,10 @@ private:
     QCoro::Task<> runPanel(CancelToken cancel);
     QCoro::Task<> lookUp(QString rowId, CancelToken cancel);
 
-    QPointer<AppModel> m_app;
+    QPointer<ScheduleFeature> m_feature;
+    QPointer<ApprovalsModel> m_approvals;
+    QPointer<PushModel> m_push;
+    QPointer<OpenedActivityLink> m_link;
     QPointer<PanelRouter> m_panels;
     QPointer<ActivityModel> m_watched;
     bool m_active = false;
@@ -186,8 +208,8 @@ class ActivityDetailScreen : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Made for a panel by the Activity panel.")
     Q_MOC_INCLUDE("theme/panelrouter.h")
-    Q_MOC_INCLUDE("app/appmodel.h")
     Q_MOC_INCLUDE("schedule/routineconversationscreen.h")
+    Q_MOC_INCLUDE("schedule/schedulefeature.h")
     Q_PROPERTY(kov::ActivityDetailScreen::Shows shows READ shows CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString kindLabel READ kindLabel CONSTANT)
@@ -222,7 +244,7 @@ public:
     RoutineConversationRequest *conversationRequest() const { return m_request; }
 
     // "Open routine": the routine's detail panel on top of this one, over the account's model of it.
-    Q_INVOKABLE void openRoutine(kov::AppModel *app, kov::PanelRouter *panels) const;
+    Q_INVOKABLE void openRoutine(kov::ScheduleFeature *feature, kov::PanelRouter *panels) const;
     // "Open routine conversation": a new request each time, for the sheet over the window.
     Q_INVOKABLE void openConversation();
     Q_INVOKABLE void closeConversation();

@@ -1,6 +1,6 @@
 #include "routineconversationscreen.h"
 
-#include "app/appmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
 
@@ -16,21 +16,17 @@ RoutineConversationScreen::RoutineConversationScreen(QObject *parent)
     : QObject(parent)
 {}
 
-AppModel *RoutineConversationScreen::app() const
+KovsFeature *RoutineConversationScreen::kovs() const
 {
-    return m_app;
+    return m_kovs;
 }
 
-void RoutineConversationScreen::setApp(AppModel *app)
+void RoutineConversationScreen::setKovs(KovsFeature *kovs)
 {
-    if (m_app == app)
-        return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
     // Signing out takes the account's conversations away; signing in again may give one.
-    if (m_app)
-        connect(m_app, &AppModel::accountModelsChanged, this, &RoutineConversationScreen::resolve);
+    if (m_kovs == kovs)
+        return;
+    m_kovs = kovs;
     resolve();
 }
 
@@ -46,7 +42,7 @@ void RoutineConversationScreen::resolve()
 {
     // Asked every time: the account's model for the conversation is marked read-only on each asking,
     // whatever it was before.
-    m_conversation = m_app && m_request ? m_app->routineConversationModel(m_request->routine()) : nullptr;
+    m_conversation = m_kovs && m_request ? m_kovs->routineConversation(m_request->routine()) : nullptr;
     Q_EMIT changed();
 }
 
@@ -62,14 +58,14 @@ ConversationModel *RoutineConversationScreen::conversation() const
 
 QString RoutineConversationScreen::title() const
 {
-    return m_app && m_request ? m_app->routineKov(m_request->routine()).name : QString();
+    return m_kovs && m_request ? m_kovs->routineKov(m_request->routine()).name : QString();
 }
 
 void RoutineConversationScreen::show(ConversationScreen *screen) const
 {
-    if (!screen || !m_app || !m_request || !m_conversation)
+    if (!screen || !m_kovs || !m_request || !m_conversation)
         return;
-    screen->setKov(m_app->routineKov(m_request->routine()));
+    screen->setKov(m_kovs->routineKov(m_request->routine()));
     screen->setConversation(m_conversation);
 }
 

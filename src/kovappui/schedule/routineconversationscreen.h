@@ -13,15 +13,15 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("app/appmodel.h")
+Q_MOC_INCLUDE("app/kovsfeature.h")
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
 Q_MOC_INCLUDE("conversation/conversationscreen.h")
 
 namespace kov {
 
-class AppModel;
 class ConversationModel;
 class ConversationScreen;
+class KovsFeature;
 
 class RoutineConversationRequest : public QObject
 {
@@ -45,9 +45,10 @@ class RoutineConversationScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY changed)
+    // The account's Kovs, whose conversations hold the routine's history.
+    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY changed)
     Q_PROPERTY(kov::RoutineConversationRequest *request READ request WRITE setRequest NOTIFY changed)
-    // The app model gave a conversation model for the routine; "Not available" otherwise.
+    // The Kovs feature gave a conversation model for the routine; "Not available" otherwise.
     Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
     // The owning Kov's name, ": " and the routine's name.
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -58,8 +59,8 @@ class RoutineConversationScreen : public QObject
 public:
     explicit RoutineConversationScreen(QObject *parent = nullptr);
 
-    AppModel *app() const;
-    void setApp(AppModel *app);
+    KovsFeature *kovs() const;
+    void setKovs(KovsFeature *kovs);
     RoutineConversationRequest *request() const { return m_request; }
     void setRequest(RoutineConversationRequest *request);
 
@@ -79,7 +80,7 @@ Q_SIGNALS:
 private:
     void resolve();
 
-    QPointer<AppModel> m_app;
+    QPointer<KovsFeature> m_kovs;
     QPointer<RoutineConversationRequest> m_request;
     QPointer<ConversationModel> m_conversation;
 };

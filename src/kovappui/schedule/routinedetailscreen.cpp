@@ -1,11 +1,12 @@
 #include "routinedetailscreen.h"
 
-#include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "core/taskscope.h"
 #include "files/filespresentation.h"
 #include "routineconversationscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinespresentation.h"
+#include "schedule/schedulefeature.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -106,34 +107,49 @@ RoutineDetailScreen::RoutineDetailScreen(QObject *parent)
 
 RoutineDetailScreen::~RoutineDetailScreen() = default;
 
-std::optional<InspectorPanel> RoutineDetailScreen::panelFor(AppModel *app, const Routine &routine)
+std::optional<InspectorPanel> RoutineDetailScreen::panelFor(ScheduleFeature *feature, const Routine &routine)
 {
-    RoutineDetailModel *model = app ? app->makeRoutineDetail(routine) : nullptr;
+    RoutineDetailModel *model = feature ? feature->routineDetail(routine) : nullptr;
     if (!model)
         return std::nullopt;
     return InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name, keptByTheAccount(model));
 }
 
-void RoutineDetailScreen::open(AppModel *app, PanelRouter *panels, const Routine &routine)
+void RoutineDetailScreen::open(ScheduleFeature *feature, PanelRouter *panels, const Routine &routine)
 {
-    const std::optional<InspectorPanel> panel = panelFor(app, routine);
+    const std::optional<InspectorPanel> panel = panelFor(feature, routine);
     if (panel && panels)
         panels->push(*panel);
 }
 
-void RoutineDetailScreen::setApp(AppModel *app)
+ScheduleFeature *RoutineDetailScreen::feature() const
 {
-    if (m_app == app)
+    return m_feature;
+}
+
+KovsFeature *RoutineDetailScreen::kovs() const
+{
+    return m_kovs;
+}
+
+void RoutineDetailScreen::setFeature(ScheduleFeature *feature)
+{
+    if (m_feature == feature)
         return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    // The Kov's name in the summary follows the list.
-    if (m_app)
-        connect(m_app, &AppModel::accountModelsChanged, this, &RoutineDetailScreen::stateChanged);
+    m_feature = feature;
     Q_EMIT appChanged();
     Q_EMIT stateChanged();
     takeModelOfPanel();
+}
+
+void RoutineDetailScreen::setKovs(KovsFeature *kovs)
+{
+    if (m_kovs == kovs)
+        return;
+    m_kovs = kovs;
+    // The Kov's name in the summary comes from the account's list.
+    Q_EMIT appChanged();
+    Q_EMIT stateChanged();
 }
 
 void RoutineDetailScreen::setPanels(PanelRouter *panels)
@@ -158,7 +174,7 @@ void RoutineDetailScreen::setPanelId(const QString &panelId)
 
 void RoutineDetailScreen::takeModelOfPanel()
 {
-    if (m_model || !m_app || !m_panels || m_panelId.isEmpty())
+    if (m_model || !m_feature || !m_panels || m_panelId.isEmpty())
         return;
     for (const InspectorPanel &panel : m_panels->stack()) {
         if (panel.kind() != InspectorPanel::Kind::RoutineDetail || panel.id() != m_panelId)
@@ -171,7 +187,7 @@ void RoutineDetailScreen::takeModelOfPanel()
         routine.kovId = panel.kovId();
         routine.definition.name = panel.title();
         routine.revision = 0;
-        if (RoutineDetailModel *model = m_app->makeRoutineDetail(routine))
+        if (RoutineDetailModel *model = m_feature->routineDetail(routine))
             setModel(model);
         return;
     }
@@ -270,13 +286,9 @@ QString RoutineDetailScreen::upgradeButtonText() const
 
 QString RoutineDetailScreen::kovName() const
 {
-    if (!m_model || !m_app)
+    if (!m_model || !m_kovs)
         return tr("Kov");
-    const QString kovId = m_model->routine().kovId;
-    if (const KovListModel *list = m_app->kovList())
-        if (const std::optional<Kov> kov = list->kov(kovId))
-            return kov->name;
-    return m_app->kovName(kovId).value_or(tr("Kov"));
+    return m_kovs->kovName(m_model->routine().kovId).value_or(tr("Kov"));
 }
 
 QVariantMap RoutineDetailScreen::summary() const
@@ -373,10 +385,10 @@ void RoutineDetailScreen::upgradeSkill()
 
 void RoutineDetailScreen::edit()
 {
-    if (!m_model || !m_app || !m_panels)
+    if (!m_model || !m_feature || !m_panels)
         return;
     const Routine routine = m_model->routine();
-    std::shared_ptr<QObject> form(m_app->makeRoutineForm(routine));
+    std::shared_ptr<QObject> form(m_feature->makeRoutineForm(routine, kovName()));
     if (form)
         m_panels->push(InspectorPanel::routineForm(routine.kovId, QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                    true, std::move(form)));

@@ -5,7 +5,6 @@
 // live updates reach it). Opening the routine's conversation makes a new request each time; the sheet
 // that shows it follows `conversationRequest`.
 
-#include "app/appmodel.h"
 #include "core/listmodel.h"
 #include "records/routine.h"
 #include "schedule/routinedetailmodel.h"
@@ -23,7 +22,9 @@
 
 namespace kov {
 
+class KovsFeature;
 class RoutineConversationRequest;
+class ScheduleFeature;
 
 namespace qml {
 // The routine's detail model, made known to QML under its own name.
@@ -83,8 +84,12 @@ class RoutineDetailScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("app/kovsfeature.h")
     Q_MOC_INCLUDE("routineconversationscreen.h")
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_MOC_INCLUDE("schedule/schedulefeature.h")
+    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY appChanged)
+    // The account's Kovs, for the Kov's name.
+    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY appChanged)
     Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY appChanged)
     Q_PROPERTY(kov::RoutineDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
     // The id of this panel: a deleted routine closes it, wherever it is on the stack. A panel opened without
@@ -118,12 +123,14 @@ public:
     ~RoutineDetailScreen() override;
 
     // The routine's panel, pointing at the account's detail model for it; nothing while signed out.
-    static std::optional<InspectorPanel> panelFor(AppModel *app, const Routine &routine);
+    static std::optional<InspectorPanel> panelFor(ScheduleFeature *feature, const Routine &routine);
     // Opens that panel on top of `panels`.
-    static void open(AppModel *app, PanelRouter *panels, const Routine &routine);
+    static void open(ScheduleFeature *feature, PanelRouter *panels, const Routine &routine);
 
-    AppModel *app() const { return m_app; }
-    void setApp(AppModel *app);
+    ScheduleFeature *feature() const;
+    void setFeature(ScheduleFeature *feature);
+    KovsFeature *kovs() const;
+    void setKovs(KovsFeature *kovs);
     PanelRouter *panels() const { return m_panels; }
     void setPanels(PanelRouter *panels);
     QString panelId() const { return m_panelId; }
@@ -141,7 +148,7 @@ public:
     QString upgradeText() const;
     QString upgradeButtonText() const;
     QVariantMap summary() const;
-    // The name the summary gives the Kov: the list's, else the app's, else "Kov".
+    // The name the summary gives the Kov: the list's, else "Kov".
     QString kovName() const;
     bool showsPause() const;
     bool showsStop() const;
@@ -183,7 +190,8 @@ private:
     void takeModelOfPanel();
     void setRequest(RoutineConversationRequest *request);
 
-    QPointer<AppModel> m_app;
+    QPointer<ScheduleFeature> m_feature;
+    QPointer<KovsFeature> m_kovs;
     QPointer<PanelRouter> m_panels;
     QPointer<RoutineDetailModel> m_model;
     QString m_panelId;

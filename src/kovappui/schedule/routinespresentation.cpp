@@ -3,6 +3,7 @@
 #include "app/kovlistmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinedetailscreen.h"
+#include "schedule/schedulefeature.h"
 #include "skills/skillcomposermodel.h"
 #include "theme/mainwindowpresentation.h"
 
@@ -90,16 +91,29 @@ RoutinesScreen::RoutinesScreen(QObject *parent)
     , m_rows(new RoutineRowListModel(this))
 {}
 
-void RoutinesScreen::setApp(AppModel *app)
+ScheduleFeature *RoutinesScreen::feature() const
 {
-    if (m_app == app)
+    return m_feature;
+}
+
+void RoutinesScreen::setFeature(ScheduleFeature *feature)
+{
+    if (m_feature == feature)
         return;
-    if (m_app && m_app->kovList())
-        disconnect(m_app->kovList(), nullptr, this, nullptr);
-    m_app = app;
+    m_feature = feature;
+    Q_EMIT modelChanged();
+}
+
+void RoutinesScreen::setKovList(KovListModel *list)
+{
+    if (m_kovList == list)
+        return;
+    if (m_kovList)
+        disconnect(m_kovList, nullptr, this, nullptr);
+    m_kovList = list;
     // The Kov's name and whether it is archived follow the list.
-    if (m_app && m_app->kovList())
-        connect(m_app->kovList(), &KovListModel::kovsChanged, this, &RoutinesScreen::stateChanged);
+    if (m_kovList)
+        connect(m_kovList, &KovListModel::kovsChanged, this, &RoutinesScreen::stateChanged);
     Q_EMIT modelChanged();
     Q_EMIT stateChanged();
 }
@@ -131,9 +145,9 @@ void RoutinesScreen::refresh()
 
 std::optional<Kov> RoutinesScreen::kov() const
 {
-    if (!m_app || !m_model || !m_app->kovList())
+    if (!m_kovList || !m_model)
         return std::nullopt;
-    return m_app->kovList()->kov(m_model->kovId());
+    return m_kovList->kov(m_model->kovId());
 }
 
 bool RoutinesScreen::canCreate() const
@@ -193,9 +207,9 @@ void RoutinesScreen::load()
 void RoutinesScreen::newRoutine()
 {
     const std::optional<Kov> owner = kov();
-    if (!m_panels || !m_app || !owner || !canCreate())
+    if (!m_panels || !m_feature || !owner || !canCreate())
         return;
-    std::shared_ptr<QObject> form(m_app->makeRoutineForm(*owner, std::nullopt),
+    std::shared_ptr<QObject> form(m_feature->makeRoutineForm(*owner, std::nullopt),
                                   [](QObject *object) { object->deleteLater(); });
     if (form)
         m_panels->push(InspectorPanel::routineForm(owner->id, QUuid::createUuid().toString(QUuid::WithoutBraces), false,
@@ -208,7 +222,7 @@ void RoutinesScreen::openRoutine(const QString &routineId)
         return;
     const std::optional<Routine> routine = m_model->routine(routineId);
     if (routine)
-        RoutineDetailScreen::open(m_app, m_panels, *routine);
+        RoutineDetailScreen::open(m_feature, m_panels, *routine);
 }
 
 // ----------------------------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 // and the summary card the review step and a routine's detail show. The models do the work; these objects
 // say what is shown and pass each action on.
 
-#include "app/appmodel.h"
+#include "app/kovlistmodel.h"
 #include "conversation/composerpresentation.h"
 #include "conversation/skillpickerpresentation.h"
 #include "core/listmodel.h"
@@ -28,6 +28,8 @@
 #include <optional>
 
 namespace kov {
+
+class ScheduleFeature;
 
 // One routine of the list, its texts worked out once for the locale it is shown in.
 struct RoutineRowItem
@@ -107,7 +109,10 @@ class RoutinesScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::AppModel *app READ app WRITE setApp NOTIFY modelChanged)
+    Q_MOC_INCLUDE("schedule/schedulefeature.h")
+    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY modelChanged)
+    // The account's Kovs: the Kov's name and whether it is archived.
+    Q_PROPERTY(kov::KovListModel *kovList READ kovList WRITE setKovList NOTIFY modelChanged)
     Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
     Q_PROPERTY(kov::RoutinesModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(kov::RoutineRowListModel *rows READ rows CONSTANT)
@@ -122,8 +127,10 @@ class RoutinesScreen : public QObject
 public:
     explicit RoutinesScreen(QObject *parent = nullptr);
 
-    AppModel *app() const { return m_app; }
-    void setApp(AppModel *app);
+    ScheduleFeature *feature() const;
+    void setFeature(ScheduleFeature *feature);
+    KovListModel *kovList() const { return m_kovList; }
+    void setKovList(KovListModel *list);
     RoutinesModel *model() const { return m_model; }
     void setModel(RoutinesModel *model);
     RoutineRowListModel *rows() const { return m_rows; }
@@ -155,7 +162,8 @@ private:
     void refresh();
     std::optional<Kov> kov() const;
 
-    QPointer<AppModel> m_app;
+    QPointer<ScheduleFeature> m_feature;
+    QPointer<KovListModel> m_kovList;
     QPointer<PanelRouter> m_panels;
     QPointer<RoutinesModel> m_model;
     RoutineRowListModel *m_rows;

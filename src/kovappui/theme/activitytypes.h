@@ -1,9 +1,11 @@
 #pragma once
 
-// The activity feed and the daily spend ceiling of KovKit, made known to QML under their own names.
+// The activity feed, the opened activity link and the daily spend ceiling of KovKit, made known to QML under
+// their own names.
 
 #include "schedule/activitymodel.h"
 #include "schedule/budgetmodel.h"
+#include "schedule/openedactivitylink.h"
 #include "schedule/schedulefeature.h"
 
 #include <QtQml/qqml.h>
@@ -34,6 +36,14 @@ struct BudgetModelForeign
     QML_FOREIGN(kov::BudgetModel)
     QML_NAMED_ELEMENT(BudgetModel)
     QML_UNCREATABLE("Made by the account session.")
+};
+
+struct OpenedActivityLinkForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::OpenedActivityLink)
+    QML_NAMED_ELEMENT(OpenedActivityLink)
+    QML_UNCREATABLE("Made by the app.")
 };
 
 } // namespace kov::qml

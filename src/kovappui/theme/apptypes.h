@@ -1,10 +1,9 @@
 #pragma once
 
-// The app model of KovKit, made known to QML under its own name: the window hands it to the root view,
-// and every screen receives it (or one of its models) from there. With it, the conversation model, its
-// transcript and the approvals store, which the views of several modules name.
+// The account's session and what the views of several modules name through it (the Kovs feature, the
+// conversation model, its transcript, the approvals store), made known to QML under their own names, with
+// the app-wide preferences and notifications the window hands on.
 
-#include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
 #include "conversation/conversationmodel.h"
 
@@ -14,20 +13,12 @@
 
 namespace kov::qml {
 
-struct AppModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(kov::AppModel)
-    QML_NAMED_ELEMENT(AppModel)
-    QML_UNCREATABLE("Made once by the app at launch.")
-};
-
 struct ConversationModelForeign
 {
     Q_GADGET
     QML_FOREIGN(kov::ConversationModel)
     QML_NAMED_ELEMENT(ConversationModel)
-    QML_UNCREATABLE("Made by the app model, one per conversation.")
+    QML_UNCREATABLE("Made by the Kovs feature, one per conversation.")
 };
 
 struct TranscriptModelForeign
@@ -51,18 +42,27 @@ struct ApprovalsModelForeign
 #include "app/accountsession.h"
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "modelchoice/displaypreferences.h"
 #include "push/pushmodel.h"
 
 namespace kov::qml {
 
-// Known to QML so that qmllint types `app.session` and what is reached through it (`app.session.skills`).
+// Known to QML so that qmllint types the session and what is reached through it (`session.skills`).
 struct AccountSessionForeign
 {
     Q_GADGET
     QML_FOREIGN(kov::AccountSession)
     QML_NAMED_ELEMENT(AccountSession)
     QML_UNCREATABLE("Made by the app model on sign-in.")
+};
+
+struct KovsFeatureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::KovsFeature)
+    QML_NAMED_ELEMENT(KovsFeature)
+    QML_UNCREATABLE("Made by the account session.")
 };
 
 struct KovEditorModelForeign

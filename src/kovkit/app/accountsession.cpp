@@ -2,6 +2,7 @@
 
 #include "account/signinmethodsmodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
 #include "conversation/conversationmodel.h"
@@ -99,6 +100,8 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
         return mcp ? mcp->tool(connectionId, tool) : std::nullopt;
     };
     m_delegation = add<DelegationFeature>(std::move(delegation));
+    // Last: the Kovs' conversations listen to the features above.
+    m_kovs = add<KovsFeature>({api, services.events, this});
     connect(m_connections->approvals(), &ApprovalsModel::pendingChanged, m_delegation->delegations(),
             &DelegationsModel::noteApprovalsChanged);
 

@@ -28,6 +28,7 @@ namespace kov {
 
 class CacheStore;
 class ConversationModel;
+class EventStreaming;
 class HTTPTransport;
 class KovAPI;
 class KovListModel;
@@ -61,6 +62,8 @@ public:
     {
         std::shared_ptr<KovAPI> api;
         std::shared_ptr<CacheStore> cacheStore;
+        // The live events every conversation of the account listens to.
+        std::shared_ptr<EventStreaming> events;
         std::shared_ptr<WebAuthenticator> authenticator;
         std::shared_ptr<HTTPTransport> transport;
         std::shared_ptr<TempFileStore> tempFiles;
@@ -129,6 +132,7 @@ private:
     KOVS_ACCOUNT_FEATURE(ModelChoiceFeature, modelChoice, "modelchoice/modelchoicefeature.h")
     KOVS_ACCOUNT_FEATURE(UsageReportsFeature, usage, "usage/usagereportsfeature.h")
     KOVS_ACCOUNT_FEATURE(DelegationFeature, delegation, "delegation/delegationfeature.h")
+    KOVS_ACCOUNT_FEATURE(KovsFeature, kovs, "app/kovsfeature.h")
 };
 
 } // namespace kov

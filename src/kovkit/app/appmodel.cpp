@@ -73,7 +73,10 @@ struct OpenOnEnd
 AppModel::AppModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_activityLink(new OpenedActivityLink(this))
 {
+    QObject::connect(m_activityLink, &OpenedActivityLink::targetChanged, this, &AppModel::deepLinkTargetChanged);
+    QObject::connect(m_activityLink, &OpenedActivityLink::showRequestedChanged, this, &AppModel::showActivityChanged);
     m_browser = dynamic_cast<SystemWebAuthenticator *>(m_services.webAuthenticator.get());
     if (!m_services.emailLinkHost && !m_services.baseURL.host().isEmpty())
         m_services.emailLinkHost = m_services.baseURL.host();
@@ -312,6 +315,7 @@ void AppModel::startAccount(const Account &account)
     AccountSession::Services services;
     services.api = m_services.api;
     services.cacheStore = m_services.cache;
+    services.events = m_services.events;
     services.authenticator = m_services.webAuthenticator;
     services.transport = m_services.transport;
     services.tempFiles = m_services.tempFiles;
@@ -329,7 +333,6 @@ void AppModel::startAccount(const Account &account)
     // has when this model goes.
     m_session = new AccountSession(
         account, std::move(services), std::move(queries), [this] { sessionExpired(); }, this);
-    wireFeatures();
     Q_EMIT accountModelsChanged();
     loadCatalogForCaptions();
 
@@ -378,8 +381,8 @@ void AppModel::stopAccount()
         Q_EMIT accountModelsChanged();
         session->deleteLater();
     }
-    setDeepLinkTarget(std::nullopt);
-    setShowActivity(false);
+    m_activityLink->clear();
+    m_activityLink->setShowRequested(false);
     // Downloads of the account are gone with it; a folder never made is no failure.
     if (m_services.tempFiles)
         m_services.tempFiles->removeAll();

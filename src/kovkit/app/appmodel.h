@@ -8,8 +8,8 @@
 // the sign-in screen.
 //
 // Its operations are spread over files by concern: lifecycle (appmodel.cpp), links (appmodellinks.cpp),
-// conversation models and live workspace events (appmodelconversations.cpp), the feature models screens
-// ask for (appmodelfactories.cpp), and archiving, restoring and deleting (appmodelactions.cpp).
+// the account's conversations and archiving, restoring and deleting, which its Kovs feature does
+// (appmodelconversations.cpp), and the feature models asked for (appmodelfactories.cpp).
 
 #include "account/authmodel.h"
 #include "account/capabilities.h"
@@ -30,6 +30,7 @@
 #include "records/device.h"
 #include "schedule/activitytarget.h"
 #include "schedule/deeplink.h"
+#include "schedule/openedactivitylink.h"
 #include "skills/skilleditormodel.h"
 
 #include <QObject>
@@ -107,6 +108,8 @@ class AppModel : public QObject
     Q_PROPERTY(kov::AccountSession *session READ session NOTIFY accountModelsChanged)
     // Asks the main window to open the activity panel; the window sets it back once it has.
     Q_PROPERTY(bool showActivity READ showActivity WRITE setShowActivity NOTIFY showActivityChanged)
+    // The resolved activity link that waits for the window's Activity panel.
+    Q_PROPERTY(kov::OpenedActivityLink *activityLink READ activityLink CONSTANT)
 
 public:
     // Everything the app model is built over; every service comes ready-made, so tests and scenes run it
@@ -202,12 +205,13 @@ public:
     // Resolves the waiting activity link once someone is signed in and the activity model exists.
     QCoro::Task<> resolvePendingDeepLink();
     std::optional<DeepLink> pendingDeepLink() const { return m_pendingDeepLink; }
-    std::optional<ActivityTarget> deepLinkTarget() const { return m_deepLinkTarget; }
-    Q_INVOKABLE void clearDeepLinkTarget();
-    bool showActivity() const { return m_showActivity; }
-    void setShowActivity(bool show);
+    OpenedActivityLink *activityLink() const { return m_activityLink; }
+    std::optional<ActivityTarget> deepLinkTarget() const { return m_activityLink->target(); }
+    Q_INVOKABLE void clearDeepLinkTarget() { m_activityLink->clear(); }
+    bool showActivity() const { return m_activityLink->showRequested(); }
+    void setShowActivity(bool show) { m_activityLink->setShowRequested(show); }
 
-    // ---- Conversation models and live workspace events (appmodelconversations.cpp) ----
+    // ---- Conversation models, by the account's Kovs feature (appmodelconversations.cpp) ----
 
     // The one model of the Kov's (or the group's) conversation, made on first request and kept until the
     // account stops or the Kov or group goes; null while signed out.
@@ -249,7 +253,7 @@ public:
     // Whether the Kov's conversation (if it was opened) has a working run.
     bool hasActiveRun(const Kov &kov) const;
 
-    // ---- Archive, restore and delete (appmodelactions.cpp); errors stay in the lists ----
+    // ---- Archive, restore and delete (appmodelconversations.cpp); errors stay in the lists ----
 
     QCoro::Task<> archive(Kov kov);
     QCoro::Task<> restore(Kov kov);
@@ -278,8 +282,6 @@ private:
     void startAccount(const Account &account);
     // Loads the account's model catalogue once replies show the names of their models.
     void loadCatalogForCaptions();
-    // Keeps the account's features and its open conversations in step (appmodelfactories.cpp).
-    void wireFeatures();
     void stopAccount();
     // Ends the account session as soon as the session state leaves its account.
     void endSessionOfAnotherState();
@@ -290,11 +292,6 @@ private:
 
     void open(const DeepLink &link);
     void setPendingDeepLink(const std::optional<DeepLink> &link);
-    void setDeepLinkTarget(const std::optional<ActivityTarget> &target);
-
-    ConversationModel *makeConversationModel(const Kov &kov);
-    void groupDidChange(const KovGroup &group);
-    void groupWasRemoved(const KovGroup &group);
 
     Services m_services;
     QPointer<AuthModel> m_auth;
@@ -306,8 +303,7 @@ private:
     bool m_started = false;
 
     std::optional<DeepLink> m_pendingDeepLink;
-    std::optional<ActivityTarget> m_deepLinkTarget;
-    bool m_showActivity = false;
+    OpenedActivityLink *m_activityLink; // a child
     TrackedTask m_startupTask{m_tasks};
     TrackedTask m_deepLinkTask{m_tasks};
     TrackedTask m_emailLinkTask{m_tasks};

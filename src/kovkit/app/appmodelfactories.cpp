@@ -1,7 +1,6 @@
 // The feature models that screens ask for, made by the account's features (a few also while signed out);
 // screens never build them themselves. A model a screen keeps after sign-out reports to nothing: the
-// features' hooks check the ended account's token. The wiring here keeps the account's conversations in
-// step with what the features announce.
+// features' hooks check the ended account's token.
 
 #include "app/appmodel.h"
 
@@ -43,38 +42,15 @@
 
 namespace kov {
 
-namespace {
-
-// Reloads what a composer offers in a task of the session's that nobody waits for; the composer belongs to
-// its conversation, which the session may drop while the load runs.
-void reloadComposer(AccountSession *session, SkillComposerModel *composer)
-{
-    if (!composer)
-        return;
-    session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
-        if (composer)
-            co_await composer->load();
-    }(composer));
-}
-
-// Reloads what every open composer offers.
-void reloadComposers(AccountSession *session)
-{
-    for (const QPointer<ConversationModel> &model : std::as_const(session->conversations))
-        if (model)
-            reloadComposer(session, model->skillComposer());
-}
-
-} // namespace
-
 KovEditorModel *AppModel::makeEditor(KovEditorModel::Mode mode)
 {
+    if (m_session)
+        return m_session->kovs()->makeEditor(std::move(mode));
+    // Signed out: no catalogue to choose from.
     KovEditorModel::Services services;
     services.api = m_services.api;
     services.operationId = OperationID::make();
-    services.catalog = modelCatalog();
-    AccountContext context = m_session ? m_session->context() : AccountContext::watchedBy(currentWatch());
-    return new KovEditorModel(std::move(context), std::move(services), std::move(mode));
+    return new KovEditorModel(AccountContext::watchedBy(currentWatch()), std::move(services), std::move(mode));
 }
 
 GroupEditorModel *AppModel::makeGroupEditor(GroupEditorModel::Mode mode)
@@ -88,50 +64,12 @@ GroupEditorModel *AppModel::makeGroupEditor(GroupEditorModel::Mode mode)
 
 RunContextModel *AppModel::makeRunContextModel(const QString &runId, const Kov &kov)
 {
-    if (!m_session)
-        return nullptr;
-    // The account's catalogue while it lasts (the panel may outlive the account); then the short form of
-    // the id.
-    return m_session->skills()->makeRunContext(
-        runId, kov.id, [catalog = QPointer<ModelCatalogModel>(modelCatalog())](const QString &modelId) {
-            return catalog ? catalog->displayName(modelId) : ModelNames::shortName(modelId);
-        });
-}
-
-void AppModel::wireFeatures()
-{
-    AccountSession *session = m_session;
-    QObject::connect(session->groups(), &GroupsFeature::groupApplied, this, &AppModel::groupDidChange);
-    QObject::connect(session->groups(), &GroupsFeature::groupRemoved, this, &AppModel::groupWasRemoved);
-    // The session is the context: its end disconnects all of it.
-    QObject::connect(session->skills(), &SkillsFeature::skillSaved, session,
-                     [session](const Skill &saved, const std::optional<QString> &proposalId) {
-                         if (proposalId)
-                             for (const QPointer<ConversationModel> &conversation :
-                                  std::as_const(session->conversations))
-                                 if (conversation)
-                                     conversation->skillProposalSaved(*proposalId, saved);
-                         reloadComposers(session);
-                     });
-    // The Kov's composer offers the changed skills, if its conversation was opened.
-    QObject::connect(session->skills(), &SkillsFeature::kovSkillsChanged, session,
-                     [session](const QString &conversationId) {
-                         const QPointer<ConversationModel> conversation = session->conversations.value(conversationId);
-                         if (conversation)
-                             reloadComposer(session, conversation->skillComposer());
-                     });
+    return m_session ? m_session->kovs()->makeRunContext(runId, kov) : nullptr;
 }
 
 SkillEditorModel *AppModel::makeSkillEditor(const ChatMessage &message, ConversationModel *conversation)
 {
-    const std::optional<ProposalActions::SkillProposal> proposal =
-        conversation ? ProposalActions::skillProposal(message) : std::nullopt;
-    if (!m_session)
-        return nullptr;
-    if (proposal)
-        return m_session->skills()->makeEditor(SkillEditorModel::Mode::create(message.runId, proposal->id),
-                                               proposal->definition);
-    return m_session->skills()->makeEditor(SkillEditorModel::Mode::create(message.runId), std::nullopt);
+    return m_session ? m_session->kovs()->makeSkillEditor(message, conversation) : nullptr;
 }
 
 RoutinesModel *AppModel::routinesModel(const Kov &kov)
@@ -166,47 +104,6 @@ RoutineFormModel *AppModel::makeRoutineForm(const Routine &editing)
                                 RoutineFormModel::Mode::edit(editing), name, std::nullopt);
 }
 
-Kov AppModel::routineKov(const Routine &routine) const
-{
-    const KovListModel *list = kovList();
-    const std::optional<Kov> owner = list ? list->kov(routine.kovId) : std::nullopt;
-    Kov kov;
-    kov.id = routine.kovId;
-    kov.workspaceId = owner ? owner->workspaceId : QString();
-    kov.name = (owner ? owner->name : tr("Kov")) + QStringLiteral(": ") + routine.definition.name;
-    kov.instructions = owner ? owner->instructions : QString();
-    kov.configVersion = owner ? owner->configVersion : 1;
-    kov.conversationId = routine.conversationId;
-    kov.createdAt = owner ? owner->createdAt : routine.createdAt;
-    kov.updatedAt = owner ? owner->updatedAt : routine.updatedAt;
-    kov.modelMode = ModelModeCase::automatic;
-    return kov;
-}
-
-ConversationModel *AppModel::routineConversationModel(const Routine &routine)
-{
-    ConversationModel *model = conversationModel(routineKov(routine));
-    if (model)
-        model->setIsReadOnly(true);
-    return model;
-}
-
-Kov AppModel::groupKov(const KovGroup &group)
-{
-    Kov kov;
-    kov.id = group.id;
-    kov.workspaceId = group.workspaceId;
-    kov.name = group.name;
-    kov.configVersion = 1;
-    kov.conversationId = group.conversationId;
-    kov.archivedAt = group.archivedAt;
-    kov.createdAt = group.createdAt;
-    kov.updatedAt = group.updatedAt;
-    kov.modelMode = ModelModeCase::automatic;
-    kov.unread = group.unread;
-    return kov;
-}
-
 std::optional<QString> AppModel::authorName(const std::optional<QString> &kovId) const
 {
     return kovId ? kovName(*kovId) : std::nullopt;
@@ -235,14 +132,6 @@ int AppModel::accountBadgeCount() const
 {
     const ActivityModel *model = activity();
     return model ? model->unreadCount() : 0;
-}
-
-bool AppModel::hasActiveRun(const Kov &kov) const
-{
-    if (!m_session)
-        return false;
-    const ConversationModel *model = m_session->conversations.value(kov.conversationId);
-    return model && model->isRunActive();
 }
 
 } // namespace kov

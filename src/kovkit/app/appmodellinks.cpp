@@ -82,21 +82,7 @@ QCoro::Task<> AppModel::resolvePendingDeepLink()
     // A lookup that was cancelled says nothing.
     if (target.kind() == ActivityTarget::Kind::unavailable && target.sentence().isEmpty())
         co_return;
-    setDeepLinkTarget(target);
-    setShowActivity(true);
-}
-
-void AppModel::clearDeepLinkTarget()
-{
-    setDeepLinkTarget(std::nullopt);
-}
-
-void AppModel::setShowActivity(bool show)
-{
-    if (m_showActivity == show)
-        return;
-    m_showActivity = show;
-    Q_EMIT showActivityChanged();
+    m_activityLink->open(target);
 }
 
 void AppModel::setPendingDeepLink(const std::optional<DeepLink> &link)
@@ -105,14 +91,6 @@ void AppModel::setPendingDeepLink(const std::optional<DeepLink> &link)
         return;
     m_pendingDeepLink = link;
     Q_EMIT pendingDeepLinkChanged();
-}
-
-void AppModel::setDeepLinkTarget(const std::optional<ActivityTarget> &target)
-{
-    if (m_deepLinkTarget == target)
-        return;
-    m_deepLinkTarget = target;
-    Q_EMIT deepLinkTargetChanged();
 }
 
 } // namespace kov
