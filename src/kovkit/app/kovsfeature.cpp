@@ -249,12 +249,12 @@ QCoro::Task<ConnectionOutcome> KovsFeature::connect(ConnectionSuggestion suggest
                                [](const Connection &c) { return c.status == ConnectionStatus::connected; });
         };
         if (!model->hasLoaded())
-            co_await model->load();
+            co_await model->awaitLoad();
         if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
             co_return ConnectionOutcome::connected();
-        co_await model->connect();
+        co_await model->awaitConnect();
         if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         if (anyConnected())
@@ -270,7 +270,7 @@ QCoro::Task<ConnectionOutcome> KovsFeature::connect(ConnectionSuggestion suggest
         const QString directoryId = *suggestion.directoryId;
         McpConnectionsModel *model = m_services.session->mcp()->connections();
         if (!model->hasLoaded())
-            co_await model->load();
+            co_await model->awaitLoad();
         if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         const QList<McpConnection> before = model->connections();
@@ -278,7 +278,7 @@ QCoro::Task<ConnectionOutcome> KovsFeature::connect(ConnectionSuggestion suggest
                                         [&](const McpConnection &c) { return c.directoryId == directoryId; });
         if (first != before.end() && first->status == McpConnectionStatus::connected)
             co_return ConnectionOutcome::connected();
-        co_await model->connect(directoryId);
+        co_await model->awaitConnect(directoryId);
         if (alive.isCancelled())
             co_return ConnectionOutcome::notConnected();
         const QList<McpConnection> after = model->connections();
