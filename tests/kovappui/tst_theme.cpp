@@ -47,6 +47,8 @@ private Q_SLOTS:
     void iconDrawing_data();
     void iconDrawing();
     void iconsShareDrawings();
+    void drawnIcon_data();
+    void drawnIcon();
 };
 
 void TestTheme::tokens_data()
@@ -404,6 +406,26 @@ void TestTheme::iconsShareDrawings()
     add(160, colour, 19);
     window.grabWindow();
     QCOMPARE(SvgIcon::drawingsMade() - before, 3);
+}
+
+void TestTheme::drawnIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("task list") << 16;
+    QTest::newRow("switcher") << 64;
+}
+
+// The window's icon: the file drawn at the size asked for, in the file's own colours (this file's
+// `currentColor` is left black), filling the middle and clear at the corners.
+void TestTheme::drawnIcon()
+{
+    QFETCH(int, size);
+    const QIcon icon = kov::drawnIcon(iconUrl(u"stop.fill"));
+    QVERIFY(!icon.isNull());
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    QCOMPARE(image.pixelColor(size / 2, size / 2), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
 }
 
 } // namespace kov::tst_theme

@@ -4,12 +4,16 @@
 
 #include <QCache>
 #include <QFile>
+#include <QIconEngine>
 #include <QMutex>
 #include <QPainter>
+#include <QPixmap>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSvgRenderer>
 #include <QtMath>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -78,7 +82,35 @@ QImage draw(const QUrl &source, const QColor &color, const QSize &pixels)
     return canvas.copy();
 }
 
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    explicit DrawnIconEngine(QUrl source)
+        : m_source(std::move(source))
+    {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->drawImage(rect, SvgIcon::drawing(m_source, Qt::black, rect.size()));
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return QPixmap::fromImage(SvgIcon::drawing(m_source, Qt::black, size));
+    }
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(m_source); }
+
+private:
+    QUrl m_source;
+};
+
 } // namespace
+
+QIcon drawnIcon(const QUrl &source)
+{
+    return QIcon(new DrawnIconEngine(source));
+}
 
 SvgIcon::SvgIcon(QQuickItem *parent)
     : QQuickItem(parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QQuickItem>
 #include <QUrl>
@@ -50,5 +51,11 @@ private:
     // What the scene shows now (read and written while the scene is synchronised).
     QString m_shown;
 };
+
+// An icon drawn from an SVG file through SvgIcon's drawings (in its own colours: a file without
+// `currentColor` is drawn as it is), at whatever sizes it is asked for. The window's icon is made this way:
+// a QIcon of an SVG file looks for Qt's icon engine plugins and loads one, milliseconds before the first
+// frame that only the desktop's task list ever needs.
+QIcon drawnIcon(const QUrl &source);
 
 } // namespace kov
