@@ -4,6 +4,7 @@
 #include "app/instancechannel.h"
 #include "connections/toolpresentation.h"
 #include "core/logging.h"
+#include "theme/svgicon.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -45,8 +46,10 @@ int main(int argc, char *argv[])
     // Reading fontconfig's configuration and matching the first font take about a third of the time to the
     // first frame; the font database is thread-safe, so that is done here while the window's QML loads.
     std::jthread fontWarmUp([] { QFontMetricsF(QGuiApplication::font()).height(); });
-    // The same drawing the desktop entry installs, built into the executable (src/app/CMakeLists.txt).
-    QGuiApplication::setWindowIcon(QIcon(u":/icons/kovs.svg"_s));
+    // The same drawing the desktop entry installs, built into the executable (src/app/CMakeLists.txt), drawn
+    // by the theme's own drawings when a size is asked for rather than by Qt's SVG icon plugin, which was
+    // looked for and loaded here, before the first frame.
+    QGuiApplication::setWindowIcon(kov::drawnIcon(QUrl(u"qrc:/icons/kovs.svg"_s)));
     // A redaction pattern that does not compile would let a secret through: a debug build stops at start
     // (any build then hides every tool text whole).
     Q_ASSERT_X(kov::Redactor::isReady(), "main", "a redaction pattern does not compile");

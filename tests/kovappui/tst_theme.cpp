@@ -2,14 +2,19 @@
 #include "theme/icons.h"
 #include "theme/palette.h"
 #include "theme/portalappearance.h"
+#include "theme/svgicon.h"
 #include "theme/theme.h"
 
 #include <QDBusVariant>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace kov::tst_theme {
 
@@ -39,6 +44,11 @@ private Q_SLOTS:
     void iconTable_data();
     void iconTable();
     void everyDrawingIsTintable();
+    void iconDrawing_data();
+    void iconDrawing();
+    void iconsShareDrawings();
+    void drawnIcon_data();
+    void drawnIcon();
 };
 
 void TestTheme::tokens_data()
@@ -324,6 +334,98 @@ void TestTheme::everyDrawingIsTintable()
         QVERIFY2(renderer.isValid(), qPrintable(symbol));
         QCOMPARE(renderer.defaultSize(), QSize(24, 24));
     }
+}
+
+void TestTheme::iconDrawing_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<QColor>("centre"); // over the window's white
+
+    QTest::newRow("opaque") << QColor(0x12, 0x34, 0x56) << 24.0 << QColor(0x12, 0x34, 0x56);
+    QTest::newRow("small") << QColor(Qt::red) << 12.0 << QColor(Qt::red);
+    QTest::newRow("half clear") << QColor(0, 0, 0xff, 0x80) << 24.0 << QColor(0x7f, 0x7f, 0xff);
+}
+
+// An icon in a window draws its file in its colour (the colour's alpha as opacity), fitted to its size and
+// nothing outside the drawing; a new colour is drawn on the next frame.
+void TestTheme::iconDrawing()
+{
+    QFETCH(QColor, color);
+    QFETCH(qreal, size);
+    QFETCH(QColor, centre);
+
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(64, 64);
+    SvgIcon icon(window.contentItem());
+    icon.setPosition(QPointF(8, 8));
+    icon.setSize(QSizeF(size, size));
+    icon.setSource(iconUrl(u"stop.fill"));
+    icon.setColor(color);
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    const QPoint middle(8 + int(size / 2), 8 + int(size / 2));
+
+    QImage frame = window.grabWindow();
+    QVERIFY2(near(frame.pixelColor(middle), centre), qPrintable(frame.pixelColor(middle).name()));
+    QCOMPARE(frame.pixelColor(QPoint(8 + int(size) + 4, 8 + int(size) + 4)), QColor(Qt::white));
+    QCOMPARE(frame.pixelColor(QPoint(2, 2)), QColor(Qt::white));
+
+    icon.setColor(QColor(0, 0x80, 0));
+    frame = window.grabWindow();
+    QVERIFY2(near(frame.pixelColor(middle), QColor(0, 0x80, 0)), qPrintable(frame.pixelColor(middle).name()));
+}
+
+// A window shows the same symbols many times over: icons of one file, colour and size draw it once between
+// them, and a different colour or size is a drawing of its own.
+void TestTheme::iconsShareDrawings()
+{
+    QQuickWindow window;
+    window.resize(200, 64);
+    const QUrl source = iconUrl(u"xmark.circle.fill");
+    const QColor colour(0x21, 0x43, 0x65);
+    std::vector<std::unique_ptr<SvgIcon>> icons;
+    const auto add = [&](qreal x, const QColor &color, qreal size) {
+        auto icon = std::make_unique<SvgIcon>(window.contentItem());
+        icon->setPosition(QPointF(x, 4));
+        icon->setSize(QSizeF(size, size));
+        icon->setSource(source);
+        icon->setColor(color);
+        icons.push_back(std::move(icon));
+    };
+    const int before = SvgIcon::drawingsMade();
+    for (int i = 0; i < 6; ++i)
+        add(i * 20, colour, 17);
+    window.grabWindow();
+    QCOMPARE(SvgIcon::drawingsMade() - before, 1);
+
+    add(140, colour.lighter(), 17);
+    add(160, colour, 19);
+    window.grabWindow();
+    QCOMPARE(SvgIcon::drawingsMade() - before, 3);
+}
+
+void TestTheme::drawnIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("task list") << 16;
+    QTest::newRow("switcher") << 64;
+}
+
+// The window's icon: the file drawn at the size asked for, in the file's own colours (this file's
+// `currentColor` is left black), filling the middle and clear at the corners.
+void TestTheme::drawnIcon()
+{
+    QFETCH(int, size);
+    const QIcon icon = kov::drawnIcon(iconUrl(u"stop.fill"));
+    QVERIFY(!icon.isNull());
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    QCOMPARE(image.pixelColor(size / 2, size / 2), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
 }
 
 } // namespace kov::tst_theme
