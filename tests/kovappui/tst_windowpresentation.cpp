@@ -1,4 +1,4 @@
-#include "theme/windowpresentation.h"
+#include "shell/windowpresentation.h"
 
 #include "storage/cachestore.h"
 #include "storage/sessionstore.h"

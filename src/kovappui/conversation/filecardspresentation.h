@@ -3,7 +3,7 @@
 // The texts of the cards a reply carries for the files it made and the passages it quotes.
 
 #include "files/filepresentation.h"
-#include "theme/textlist.h"
+#include "shell/textlist.h"
 
 #include <QList>
 #include <QObject>

@@ -17,7 +17,7 @@
 
 namespace kov::qml {
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct FilesFeatureForeign
 {
     Q_GADGET
@@ -26,7 +26,7 @@ struct FilesFeatureForeign
     QML_UNCREATABLE("Made by the account session.")
 };
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct ModelChoiceFeatureForeign
 {
     Q_GADGET
@@ -35,7 +35,7 @@ struct ModelChoiceFeatureForeign
     QML_UNCREATABLE("Made by the account session.")
 };
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct UsageReportsFeatureForeign
 {
     Q_GADGET

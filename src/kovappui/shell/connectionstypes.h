@@ -1,7 +1,7 @@
 #pragma once
 
 // The connections' and MCP servers' feature objects and models, made known to QML under their own names. They
-// sit with the theme, beside the account session that reaches them (`app.session.connections`), so that
+// sit with the shell, beside the account session that reaches them (`session.connections`), so that
 // qmllint types what every module reaches through it.
 
 #include "connections/connectionsfeature.h"
@@ -18,7 +18,7 @@
 
 namespace kov::qml {
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct ConnectionsFeatureForeign
 {
     Q_GADGET
@@ -59,7 +59,7 @@ struct KovMcpGrantsModelForeign
     QML_UNCREATABLE("Made by the app model for a Kov's connections panel.")
 };
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct McpFeatureForeign
 {
     Q_GADGET
