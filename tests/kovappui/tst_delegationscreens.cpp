@@ -9,7 +9,7 @@
 #include "delegation/tasktreescreen.h"
 #include "files/filespresentation.h"
 #include "shell/panelrouter.h"
-#include "shell/textlist.h"
+#include "shell/textlistmodel.h"
 
 #include "asynctest.h"
 #include "fakedelegationapi.h"

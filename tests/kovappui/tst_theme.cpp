@@ -3,6 +3,7 @@
 #include "theme/palette.h"
 #include "theme/portalappearance.h"
 #include "theme/theme.h"
+#include "theme/typescale.h"
 
 #include <QDBusVariant>
 #include <QSettings>

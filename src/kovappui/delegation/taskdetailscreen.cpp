@@ -8,7 +8,7 @@
 #include "delegation/taskdetailmodel.h"
 #include "delegationblockpresentation.h"
 #include "shell/panelrouter.h"
-#include "shell/textlist.h"
+#include "shell/textlistmodel.h"
 
 #include <QDesktopServices>
 

@@ -22,7 +22,7 @@
 Q_MOC_INCLUDE("delegation/delegationfeature.h")
 Q_MOC_INCLUDE("delegation/taskdetailmodel.h")
 Q_MOC_INCLUDE("shell/panelrouter.h")
-Q_MOC_INCLUDE("shell/textlist.h")
+Q_MOC_INCLUDE("shell/textlistmodel.h")
 
 namespace kov {
 

@@ -9,7 +9,7 @@
 #include "files/filesmodel.h"
 #include "files/kovfilesmodel.h"
 #include "records/files.h"
-#include "shell/labelvaluelist.h"
+#include "shell/labelvaluelistmodel.h"
 #include "theme/theme.h"
 
 #include <QObject>

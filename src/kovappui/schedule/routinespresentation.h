@@ -12,7 +12,7 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/scheduletexts.h"
-#include "shell/labelvaluelist.h"
+#include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
 
 #include <QDate>

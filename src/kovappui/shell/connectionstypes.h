@@ -4,6 +4,7 @@
 // sit with the shell, beside the account session that reaches them (`session.connections`), so that
 // qmllint types what every module reaches through it.
 
+#include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
 #include "connections/kovaccessmodel.h"
@@ -74,6 +75,14 @@ struct McpConnectionsModelForeign
     QML_FOREIGN(kov::McpConnectionsModel)
     QML_NAMED_ELEMENT(McpConnectionsModel)
     QML_UNCREATABLE("Made by the account session.")
+};
+
+struct ApprovalsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ApprovalsModel)
+    QML_NAMED_ELEMENT(ApprovalsModel)
+    QML_UNCREATABLE("Made by the account session, one per account.")
 };
 
 } // namespace kov::qml

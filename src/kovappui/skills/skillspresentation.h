@@ -6,7 +6,7 @@
 #include "core/listmodel.h"
 #include "records/skill.h"
 #include "recordscreenparts.h"
-#include "shell/labelvaluelist.h"
+#include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
