@@ -11,7 +11,7 @@
 #include "schedule/budgetmodel.h"
 #include "schedule/schedulefeature.h"
 #include "settings/budgetpresentation.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "asynctest.h"

@@ -13,8 +13,8 @@
 #include "connections/connectionspresentation.h"
 #include "main/mainwindowmodel.h"
 #include "quicktest.h"
+#include "shell/panelrouter.h"
 #include "storage/sessionstore.h"
-#include "theme/panelrouter.h"
 #include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationfixture.h"

@@ -6,8 +6,8 @@
 #include "fakedelegationapi.h"
 #include "fakemcpapi.h"
 #include "fakewebauthenticator.h"
+#include "shell/panelrouter.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "conversation/conversationscreen.h"
 #include "conversation/transcriptview.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"

@@ -1,6 +1,6 @@
 #include "delegation/delegationblockpresentation.h"
 #include "files/filespresentation.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"

@@ -8,8 +8,8 @@
 #include "delegation/tasktreemodel.h"
 #include "delegation/tasktreescreen.h"
 #include "files/filespresentation.h"
-#include "theme/panelrouter.h"
-#include "theme/textlist.h"
+#include "shell/panelrouter.h"
+#include "shell/textlistmodel.h"
 
 #include "asynctest.h"
 #include "fakedelegationapi.h"

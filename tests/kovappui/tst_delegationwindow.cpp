@@ -9,7 +9,7 @@
 #include "delegation/tasktreescreen.h"
 #include "main/mainwindowmodel.h"
 #include "quicktest.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"

@@ -4,9 +4,9 @@
 #include "files/filereveal.h"
 #include "files/filespresentation.h"
 #include "files/uploadfailure.h"
+#include "shell/panelrouter.h"
 #include "storage/tempfilestore.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "groups/grouppresentation.h"
 #include "groups/grouprowsmodel.h"
 #include "groups/grouptexts.h"
+#include "shell/mainwindowpresentation.h"
 #include "testmain.h"
 #include "theme/icons.h"
-#include "theme/mainwindowpresentation.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -21,6 +21,7 @@
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "shell/panelrouter.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/memorypresentation.h"
 #include "skills/runcontextmodel.h"
@@ -28,7 +29,6 @@
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillsfeature.h"
-#include "theme/panelrouter.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"

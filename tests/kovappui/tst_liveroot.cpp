@@ -14,9 +14,9 @@
 #include "main/launcherentry.h"
 #include "main/mainwindowmodel.h"
 #include "schedule/routinesmodel.h"
+#include "shell/panelrouter.h"
 #include "storage/tempfilestore.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
 #include "windowwiring.h"
 
 #include <QQuickItem>

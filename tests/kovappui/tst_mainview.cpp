@@ -9,9 +9,9 @@
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "scenes.h"
+#include "shell/panelrouter.h"
+#include "shell/windowpresentation.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
-#include "theme/windowpresentation.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

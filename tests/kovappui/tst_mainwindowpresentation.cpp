@@ -1,10 +1,10 @@
 #include "main/koveditorpresentation.h"
 #include "main/launcherentry.h"
 #include "records/signinmethod.h"
+#include "shell/mainwindowpresentation.h"
+#include "shell/panelrouter.h"
 #include "storage/signinhintstore.h"
 #include "testmain.h"
-#include "theme/mainwindowpresentation.h"
-#include "theme/panelrouter.h"
 
 #include <QTest>
 

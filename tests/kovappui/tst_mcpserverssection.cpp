@@ -10,8 +10,8 @@
 #include "fakemcpapi.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "mcp/mcptexts.h"
+#include "shell/panelrouter.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

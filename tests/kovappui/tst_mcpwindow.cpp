@@ -13,7 +13,7 @@
 #include "records/githubconnection.h"
 #include "records/mcpgrant.h"
 #include "records/tasktree.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"

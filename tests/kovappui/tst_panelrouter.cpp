@@ -1,5 +1,5 @@
+#include "shell/panelrouter.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>

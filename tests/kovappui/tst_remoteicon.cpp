@@ -1,4 +1,5 @@
 #include "theme/remoteicon.h"
+#include "theme/remoteiconloader.h"
 
 #include "loopbackpeer.h"
 #include "testmain.h"

@@ -3,7 +3,7 @@
 #include "core/markdown.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
-#include "theme/replytext.h"
+#include "shell/replytext.h"
 #include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationharness.h"

@@ -1,5 +1,5 @@
+#include "shell/replytext.h"
 #include "testmain.h"
-#include "theme/replytext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -10,8 +10,8 @@
 #include "schedule/routineconversationscreen.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinedetailscreen.h"
+#include "shell/panelrouter.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 
 #include "schedule/routineformmodel.h"
 #include "schedule/routinespresentation.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include "asynctest.h"
 #include "fakescheduleapi.h"

@@ -13,8 +13,8 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/routinespresentation.h"
-#include "theme/mainwindowpresentation.h"
-#include "theme/panelrouter.h"
+#include "shell/mainwindowpresentation.h"
+#include "shell/panelrouter.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"

@@ -94,7 +94,7 @@ void TestScreens::moduleFilesLoadCleanly()
     QFETCH(QUrl, source);
     QStringList markup;
     const RenderResult result = m_renderer.load(source, QSize(480, 360), Appearance::light, [&](QQuickItem *root) {
-        if (source.path().startsWith(u"/Kovs/Theme/"_s))
+        if (source.path().startsWith(u"/Kovs/Theme/"_s) || source.path().startsWith(u"/Kovs/Shell/"_s))
             markup = markupReadingTexts(root);
     });
     QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));

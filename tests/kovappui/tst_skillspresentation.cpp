@@ -4,11 +4,11 @@
 #include "asynctest.h"
 #include "fakeskillsmemoryapi.h"
 #include "memory/kovmemorymodel.h"
+#include "shell/panelrouter.h"
 #include "skills/memorypresentation.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillspresentation.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

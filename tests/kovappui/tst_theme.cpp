@@ -4,6 +4,7 @@
 #include "theme/portalappearance.h"
 #include "theme/svgicon.h"
 #include "theme/theme.h"
+#include "theme/typescale.h"
 
 #include <QDBusVariant>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #include "modelchoice/modelchoicepresentation.h"
+#include "shell/panelrouter.h"
 #include "testmain.h"
-#include "theme/panelrouter.h"
 #include "usage/usagepresentation.h"
 
 #include <QAbstractItemModelTester>

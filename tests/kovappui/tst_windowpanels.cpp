@@ -29,6 +29,8 @@
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "shell/mainwindowpresentation.h"
+#include "shell/panelrouter.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/memorypresentation.h"
 #include "skills/runcontextmodel.h"
@@ -36,8 +38,6 @@
 #include "skills/skilleditormodel.h"
 #include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
-#include "theme/mainwindowpresentation.h"
-#include "theme/panelrouter.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"

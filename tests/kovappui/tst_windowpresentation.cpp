@@ -1,4 +1,5 @@
-#include "theme/windowpresentation.h"
+#include "shell/windowpresentation.h"
+#include "shell/windowscreen.h"
 
 #include "storage/cachestore.h"
 #include "storage/sessionstore.h"

@@ -4,7 +4,7 @@
 #include "app/kovlistmodel.h"
 #include "main/mainwindowmodel.h"
 #include "quicktest.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include "../kovkit/app/appfixture.h"
 

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Connections
 
 // One approval as a card: its heading and state, what will be sent, its version, the store's notice and

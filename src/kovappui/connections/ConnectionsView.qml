@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Connections
 
 // The account's Connections panel: its GitHub accounts with their state, Reconnect and Disconnect (which

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Connections
 
 // A Kov's "Connected apps" panel: the access choice (All or Selected); under All, what the Kov can use

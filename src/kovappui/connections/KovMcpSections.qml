@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Connections
 
 // The MCP servers a Kov may use, one section each: the server's switch, its tools with a choice and a

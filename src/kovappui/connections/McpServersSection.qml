@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Connections
 
 // The MCP part of the account's Connections panel: the card that follows a new connection, the connected

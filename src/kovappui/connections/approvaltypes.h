@@ -1,7 +1,7 @@
 #pragma once
 
 // The pinned approvals' rows, made known to QML under their own name (the approvals store itself is in the
-// theme's apptypes.h: the conversation, delegation and activity name it too).
+// shell's connectionstypes.h: the conversation, delegation and activity name it too).
 
 #include "connections/approvalsmodel.h"
 #include "pinnedapprovalspresentation.h"

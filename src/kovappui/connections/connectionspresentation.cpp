@@ -2,8 +2,8 @@
 
 #include "connections/connectiontexts.h"
 #include "mcp/mcptexts.h"
-#include "theme/panelmodels.h"
-#include "theme/panelrouter.h"
+#include "shell/panelmodels.h"
+#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>

@@ -289,7 +289,7 @@ class KovConnectionsScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_PROPERTY(kov::KovAccessModel *access READ access NOTIFY modelsChanged)
     Q_PROPERTY(kov::KovGrantsModel *grants READ grants NOTIFY modelsChanged)
     Q_PROPERTY(kov::ConnectionsModel *accounts READ accounts NOTIFY modelsChanged)

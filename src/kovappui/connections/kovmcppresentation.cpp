@@ -2,8 +2,8 @@
 
 #include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
-#include "theme/panelmodels.h"
-#include "theme/panelrouter.h"
+#include "shell/panelmodels.h"
+#include "shell/panelrouter.h"
 
 #include <QVariantMap>
 

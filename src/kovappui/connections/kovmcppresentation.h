@@ -75,7 +75,7 @@ class KovMcpScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("mcp/mcpfeature.h")
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_PROPERTY(kov::KovMcpGrantsModel *grants READ grants NOTIFY modelsChanged)
     Q_PROPERTY(QString kovName READ kovName NOTIFY modelsChanged)
     Q_PROPERTY(kov::KovMcpSectionListModel *sections READ sections CONSTANT)

@@ -3,8 +3,8 @@
 #include "app/kovlistmodel.h"
 #include "connectionspresentation.h"
 #include "mcp/mcptexts.h"
-#include "theme/panelmodels.h"
-#include "theme/panelrouter.h"
+#include "shell/panelmodels.h"
+#include "shell/panelrouter.h"
 
 #include <QVariantMap>
 

@@ -198,7 +198,7 @@ class McpServersScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("app/kovlistmodel.h")
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_PROPERTY(kov::McpConnectionsModel *model READ model WRITE setModel NOTIFY modelChanged)
     // The Kovs the tool chooser offers, and where it opens them.
     Q_PROPERTY(kov::KovListModel *kovList READ kovList WRITE setKovList NOTIFY kovsChanged)

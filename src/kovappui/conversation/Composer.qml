@@ -5,6 +5,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Conversation
 
 // The message composer at the foot of a conversation: the card with the text box, the add menu, stop and

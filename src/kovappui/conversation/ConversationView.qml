@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Connections
 import Kovs.Conversation
 

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Connections
 import Kovs.Delegation
 import Kovs.Conversation

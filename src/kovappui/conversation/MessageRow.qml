@@ -5,6 +5,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Conversation
 
 // One message: the user's own as a command block with its @mentions coloured, a Kov's reply as prose; the

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Conversation
 
 // The answer to one proposal of a reply: "Remember this?" with the memory's text, its scope and Save, Edit,

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Conversation
 
 // A reply's prose: its inline Markdown drawn as escaped rich text with safe links only, selectable.

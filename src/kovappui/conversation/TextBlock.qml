@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Conversation
 
 // A message's text: the user's own as a command block with its @mentions coloured, a Kov's reply as prose,

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Conversation
 
 // The scrolling column of a conversation: "Load earlier messages" while older messages remain, one block

@@ -6,9 +6,9 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
+#include "shell/panelrouter.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilleditormodel.h"
-#include "theme/panelrouter.h"
 #include "welcomepresentation.h"
 
 #include <QUuid>

@@ -2,8 +2,9 @@
 
 // The texts of the cards a reply carries for the files it made and the passages it quotes.
 
+#include "core/listmodel.h"
 #include "files/filepresentation.h"
-#include "theme/textlist.h"
+#include "shell/keyedrow.h"
 
 #include <QList>
 #include <QObject>

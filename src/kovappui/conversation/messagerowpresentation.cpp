@@ -6,9 +6,9 @@
 #include "filecardspresentation.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
+#include "shell/replytext.h"
 #include "skills/skilltexts.h"
 #include "suggestioncardpresentation.h"
-#include "theme/replytext.h"
 #include "worklogpresentation.h"
 
 #include <QStringList>

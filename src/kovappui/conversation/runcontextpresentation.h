@@ -6,7 +6,7 @@
 #include "core/listmodel.h"
 #include "modelchoice/routingtext.h"
 #include "records/runcontext.h"
-#include "theme/textlist.h"
+#include "shell/textlistmodel.h"
 
 #include <QList>
 #include <QObject>

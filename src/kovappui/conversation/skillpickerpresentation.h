@@ -5,7 +5,7 @@
 
 #include "records/files.h"
 #include "records/skill.h"
-#include "theme/textlist.h"
+#include "shell/textlistmodel.h"
 
 #include <QList>
 #include <QMap>

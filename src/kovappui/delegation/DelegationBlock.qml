@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Delegation
 
 // The tasks a reply handed to other Kovs: who answered and who helped, a caution when supporting work did

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Delegation
 
 // The task tree of one reply's run: the budget all its tasks share, every task indented by level with its

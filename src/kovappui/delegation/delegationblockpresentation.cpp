@@ -2,7 +2,7 @@
 
 #include "conversation/conversationmodel.h"
 #include "files/filespresentation.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 

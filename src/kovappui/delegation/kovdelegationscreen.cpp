@@ -2,7 +2,7 @@
 
 #include "delegation/delegationfeature.h"
 #include "delegation/kovdelegationmodel.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 namespace kov {
 

@@ -15,7 +15,7 @@
 
 Q_MOC_INCLUDE("delegation/delegationfeature.h")
 Q_MOC_INCLUDE("delegation/kovdelegationmodel.h")
-Q_MOC_INCLUDE("theme/panelrouter.h")
+Q_MOC_INCLUDE("shell/panelrouter.h")
 
 namespace kov {
 

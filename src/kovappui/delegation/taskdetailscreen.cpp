@@ -7,8 +7,8 @@
 #include "delegation/delegationsmodel.h"
 #include "delegation/taskdetailmodel.h"
 #include "delegationblockpresentation.h"
-#include "theme/panelrouter.h"
-#include "theme/textlist.h"
+#include "shell/panelrouter.h"
+#include "shell/textlistmodel.h"
 
 #include <QDesktopServices>
 

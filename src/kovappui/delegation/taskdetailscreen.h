@@ -21,8 +21,8 @@
 
 Q_MOC_INCLUDE("delegation/delegationfeature.h")
 Q_MOC_INCLUDE("delegation/taskdetailmodel.h")
-Q_MOC_INCLUDE("theme/panelrouter.h")
-Q_MOC_INCLUDE("theme/textlist.h")
+Q_MOC_INCLUDE("shell/panelrouter.h")
+Q_MOC_INCLUDE("shell/textlistmodel.h")
 
 namespace kov {
 

@@ -5,7 +5,7 @@
 #include "delegation/tasktreemodel.h"
 #include "delegationblockpresentation.h"
 #include "files/filespresentation.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 

@@ -16,7 +16,7 @@
 
 Q_MOC_INCLUDE("delegation/delegationfeature.h")
 Q_MOC_INCLUDE("delegation/tasktreemodel.h")
-Q_MOC_INCLUDE("theme/panelrouter.h")
+Q_MOC_INCLUDE("shell/panelrouter.h")
 
 namespace kov {
 

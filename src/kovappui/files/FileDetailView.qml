@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Files
 
 // A file's detail panel: its record (name, type, size, version, origin, status, extracted text), the way

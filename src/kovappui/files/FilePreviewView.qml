@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Files
 
 // A file's preview panel: the action bar (Download; a spinner while it runs; then Show in Folder and Save a

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Files
 
 // The Files panel: the storage gauge, one notice (the error, or that the list is the saved one), every file

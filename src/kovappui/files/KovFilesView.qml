@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Files
 
 // The per-Kov files panel: a checklist of the account's files, the note on what the ticks mean, and Save

@@ -9,7 +9,7 @@
 #include "files/filetypes.h"
 #include "files/kovfilesmodel.h"
 #include "files/uploadfailure.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QDir>

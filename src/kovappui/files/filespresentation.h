@@ -9,7 +9,7 @@
 #include "files/filesmodel.h"
 #include "files/kovfilesmodel.h"
 #include "records/files.h"
-#include "theme/labelvaluelist.h"
+#include "shell/labelvaluelistmodel.h"
 #include "theme/theme.h"
 
 #include <QObject>
@@ -79,7 +79,7 @@ class FilesScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("files/filesmodel.h")
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_PROPERTY(kov::FilesModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(kov::FileRowListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool hasUsage READ hasUsage NOTIFY stateChanged)
@@ -174,7 +174,7 @@ class FileDetailScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("files/filesmodel.h")
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY fileChanged)
     Q_PROPERTY(kov::FilesModel *files MEMBER m_files NOTIFY filesChanged)
     Q_PROPERTY(kov::LabelValueListModel *rows READ rowList CONSTANT)
@@ -244,7 +244,7 @@ class FilePreviewScreen : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("files/filesfeature.h")
     Q_MOC_INCLUDE("files/filepreviewmodel.h")
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_PROPERTY(kov::FilePreviewModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(kov::FilePreviewScreen::Bar bar READ bar NOTIFY stateChanged)
     Q_PROPERTY(bool showsUnverified READ showsUnverified NOTIFY stateChanged)
@@ -331,7 +331,7 @@ class KovFilesScreen : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("files/filesfeature.h")
     Q_MOC_INCLUDE("files/kovfilesmodel.h")
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_PROPERTY(kov::KovFilesModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString kovName READ kovName WRITE setKovName NOTIFY kovNameChanged)
     Q_PROPERTY(kov::FileRowListModel *rows READ rows CONSTANT)

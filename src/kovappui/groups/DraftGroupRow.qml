@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Groups
 
 // The unsaved new group in the sidebar: a dashed frame, the name typed so far (or "New group") and "Not

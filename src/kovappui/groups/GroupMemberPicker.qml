@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Groups
 
 // The group's members: a row per Kov on offer with its toggle and, for members, the lead choice; the note

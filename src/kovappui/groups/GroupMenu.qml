@@ -1,5 +1,6 @@
 import QtQuick
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Groups
 
 // A group's actions: Group settings, then Archive or Restore, and Delete Permanently. Archive and Delete

@@ -8,7 +8,7 @@
 #include "groups/groupeditormodel.h"
 #include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include <QUuid>
 

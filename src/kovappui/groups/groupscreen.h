@@ -23,7 +23,7 @@ Q_MOC_INCLUDE("app/kovsfeature.h")
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
 Q_MOC_INCLUDE("conversation/conversationscreen.h")
 Q_MOC_INCLUDE("groups/groupsfeature.h")
-Q_MOC_INCLUDE("theme/panelrouter.h")
+Q_MOC_INCLUDE("shell/panelrouter.h")
 
 namespace kov {
 

@@ -4,7 +4,7 @@
 // panel adds its row to entries(), and the menu lists the rows in that order under Settings.
 
 #include "core/listmodel.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include <QList>
 #include <QObject>

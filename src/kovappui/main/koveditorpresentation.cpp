@@ -1,7 +1,7 @@
 #include "koveditorpresentation.h"
 
 #include "core/limits.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include <QTextBoundaryFinder>
 #include <QVariantMap>

@@ -8,8 +8,8 @@
 #include "core/taskscope.h"
 #include "records/account.h"
 #include "records/group.h"
-#include "theme/mainwindowpresentation.h"
-#include "theme/panelrouter.h"
+#include "shell/mainwindowpresentation.h"
+#include "shell/panelrouter.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QHash>

@@ -7,6 +7,7 @@
 
 void qml_register_types_Kovs();
 void qml_register_types_Kovs_Theme();
+void qml_register_types_Kovs_Shell();
 void qml_register_types_Kovs_SignIn();
 void qml_register_types_Kovs_Settings();
 void qml_register_types_Kovs_Files();
@@ -24,6 +25,7 @@ namespace {
 [[gnu::used]] void (*const screenModuleRegistrations[])() = {
     &qml_register_types_Kovs,
     &qml_register_types_Kovs_Theme,
+    &qml_register_types_Kovs_Shell,
     &qml_register_types_Kovs_SignIn,
     &qml_register_types_Kovs_Settings,
     &qml_register_types_Kovs_Files,

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.ModelChoice
 
 // The Kov editor's model section: automatic choice or one pinned model from the catalogue. Each click is

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Schedule
 
 // The Activity panel: "Mark all read", then the account's feed, newest first, each item with its unread

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Schedule
 
 // One routine: its status, the last error or notice, the offer of a newer skill revision, what it does,

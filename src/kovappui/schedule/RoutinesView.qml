@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Schedule
 
 // A Kov's routines: New routine, the load's error, one row per routine that opens its detail, and the

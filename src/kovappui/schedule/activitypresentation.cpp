@@ -8,7 +8,7 @@
 #include "schedule/routineconversationscreen.h"
 #include "schedule/routinedetailscreen.h"
 #include "schedule/schedulefeature.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include <QUuid>
 

@@ -77,7 +77,7 @@ class ActivityScreen : public QObject
     Q_MOC_INCLUDE("push/pushmodel.h")
     Q_MOC_INCLUDE("schedule/openedactivitylink.h")
     Q_MOC_INCLUDE("schedule/schedulefeature.h")
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     // The account's feed.
     Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY appChanged)
     // The account's approvals, which a clicked item may lead to.
@@ -207,7 +207,7 @@ class ActivityDetailScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made for a panel by the Activity panel.")
-    Q_MOC_INCLUDE("theme/panelrouter.h")
+    Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_MOC_INCLUDE("schedule/routineconversationscreen.h")
     Q_MOC_INCLUDE("schedule/schedulefeature.h")
     Q_PROPERTY(kov::ActivityDetailScreen::Shows shows READ shows CONSTANT)

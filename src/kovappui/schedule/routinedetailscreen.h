@@ -9,7 +9,7 @@
 #include "records/routine.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/scheduletexts.h"
-#include "theme/panelrouter.h"
+#include "shell/panelrouter.h"
 
 #include <QObject>
 #include <QPointer>

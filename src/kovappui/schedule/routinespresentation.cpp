@@ -4,8 +4,8 @@
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinedetailscreen.h"
 #include "schedule/schedulefeature.h"
+#include "shell/mainwindowpresentation.h"
 #include "skills/skillcomposermodel.h"
-#include "theme/mainwindowpresentation.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -12,8 +12,8 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/scheduletexts.h"
-#include "theme/labelvaluelist.h"
-#include "theme/panelrouter.h"
+#include "shell/labelvaluelistmodel.h"
+#include "shell/panelrouter.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Settings
 
 // Adding an e-mail address: the address, then the six-digit code of the e-mail the service sends. Which

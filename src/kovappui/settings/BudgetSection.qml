@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Settings
 
 // The daily spend ceiling: today's use, the ceiling as typed with its check, and Save. It loads the budget

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.SignIn
 
 // Takes the place of the method list while an e-mail sign-in waits for its link or code. The typed code

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.SignIn
 
 // The e-mail method's row: a button that opens into the address field and its send button. Only the model

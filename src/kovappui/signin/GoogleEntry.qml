@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Kovs.Theme
+import Kovs.Shell
 import Kovs.SignIn
 
 // The Google method's row: its button, which starts the sign-in in the browser.

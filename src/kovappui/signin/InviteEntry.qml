@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.SignIn
 
 // The invite method's row: a button that opens into the code field and its sign-in button. The field shows

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.SignIn
 
 // One row of the sign-in model's method list: "Last used" above the method's control when the model marks

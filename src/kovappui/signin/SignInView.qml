@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.SignIn
 
 // The screen shown while nobody is signed in: a header, the notice of an expired session, then the sign-in

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Skills
 
 // One Kov's memory: the switch, the records with Edit and Delete, the flagged records, the edit sheet

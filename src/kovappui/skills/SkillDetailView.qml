@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Skills
 
 // One skill: the actions menu (Edit, Archive) pinned on top, then the current revision and the history,

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Skills
 
 // The skill editor: every field of the definition, its problems, the review toggle for a new skill, the

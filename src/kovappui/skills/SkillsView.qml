@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Skills
 
 // The skill library: New skill, the archived switch, and one row per skill that opens its detail.

@@ -1,9 +1,9 @@
 #include "memorypresentation.h"
 
 #include "memory/kovmemorymodel.h"
+#include "shell/panelmodels.h"
 #include "skills/skilltexts.h"
 #include "skills/textrules.h"
-#include "theme/panelmodels.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,12 +1,12 @@
 #include "skillspresentation.h"
 
+#include "shell/panelmodels.h"
+#include "shell/panelrouter.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillsmodel.h"
 #include "skills/skilltexts.h"
-#include "theme/panelmodels.h"
-#include "theme/panelrouter.h"
 
 #include <QLocale>
 #include <QUuid>

@@ -6,13 +6,13 @@
 #include "core/listmodel.h"
 #include "records/skill.h"
 #include "recordscreenparts.h"
+#include "shell/labelvaluelistmodel.h"
+#include "shell/panelrouter.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
-#include "theme/labelvaluelist.h"
-#include "theme/panelrouter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
 
-// The design system's colour logic and type scale, free of any window or engine so tests can table it.
+// The design system's colour logic, free of any window or engine so tests can table it.
 namespace kov {
 
 enum class Appearance { light, dark };
@@ -35,20 +34,5 @@ QString appearanceSettingText(AppearanceSetting setting);
 
 // `desktop` is the desktop's colour scheme, absent when it has no preference or cannot be asked.
 Appearance resolveAppearance(AppearanceSetting setting, std::optional<Appearance> desktop);
-
-// Point sizes of the text styles, relative to the system font so the desktop's font size setting carries over.
-struct TypeScale
-{
-    qreal display = 0;
-    qreal title3 = 0;
-    qreal body = 0;
-    qreal callout = 0;
-    qreal footnote = 0;
-    qreal caption = 0;
-
-    friend bool operator==(const TypeScale &, const TypeScale &) = default;
-};
-
-TypeScale typeScaleFor(const QFont &systemFont);
 
 } // namespace kov

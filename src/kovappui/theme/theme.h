@@ -1,6 +1,7 @@
 #pragma once
 
 #include "palette.h"
+#include "typescale.h"
 
 #include <QColor>
 #include <QObject>

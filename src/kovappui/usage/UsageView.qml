@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Usage
 
 // The Usage panel: the month switch, the month, the total cost, the steps, the failure sentence of the last

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 
 // A modal confirmation over the window: a title, a message, an optional error line, Cancel and the
 // confirm button (in the alert colour when the action destroys something). Shown while `shown` is true;

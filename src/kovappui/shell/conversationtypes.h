@@ -53,4 +53,20 @@ struct RunContextModelForeign
     QML_UNCREATABLE("Made by the app model.")
 };
 
+struct ConversationModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ConversationModel)
+    QML_NAMED_ELEMENT(ConversationModel)
+    QML_UNCREATABLE("Made by the Kovs feature, one per conversation.")
+};
+
+struct TranscriptModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::TranscriptModel)
+    QML_NAMED_ELEMENT(TranscriptModel)
+    QML_UNCREATABLE("The transcript of a conversation model.")
+};
+
 } // namespace kov::qml

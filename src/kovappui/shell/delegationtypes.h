@@ -13,7 +13,7 @@
 
 namespace kov::qml {
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct DelegationFeatureForeign
 {
     Q_GADGET

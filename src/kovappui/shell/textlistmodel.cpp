@@ -1,4 +1,4 @@
-#include "textlist.h"
+#include "textlistmodel.h"
 
 namespace kov {
 
@@ -28,4 +28,4 @@ QVariant TextListModel::roleData(const KeyedRow<QString> &row, int role) const
 
 } // namespace kov
 
-#include "moc_textlist.cpp"
+#include "moc_textlistmodel.cpp"

@@ -1,4 +1,4 @@
-#include "labelvaluelist.h"
+#include "labelvaluelistmodel.h"
 
 namespace kov {
 
@@ -18,4 +18,4 @@ QVariant LabelValueListModel::roleData(const LabelValueRow &row, int role) const
 
 } // namespace kov
 
-#include "moc_labelvaluelist.cpp"
+#include "moc_labelvaluelistmodel.cpp"

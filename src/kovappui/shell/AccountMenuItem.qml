@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 
 // One entry of the account menu: its text, and on the right the shortcut that does the same.
 MenuItem {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The connections' and MCP servers' feature objects and models, made known to QML under their own names. They
-// sit with the theme, beside the account session that reaches them (`app.session.connections`), so that
+// sit with the shell, beside the account session that reaches them (`session.connections`), so that
 // qmllint types what every module reaches through it.
 
+#include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
 #include "connections/kovaccessmodel.h"
@@ -18,7 +19,7 @@
 
 namespace kov::qml {
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct ConnectionsFeatureForeign
 {
     Q_GADGET
@@ -59,7 +60,7 @@ struct KovMcpGrantsModelForeign
     QML_UNCREATABLE("Made by the app model for a Kov's connections panel.")
 };
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct McpFeatureForeign
 {
     Q_GADGET
@@ -74,6 +75,14 @@ struct McpConnectionsModelForeign
     QML_FOREIGN(kov::McpConnectionsModel)
     QML_NAMED_ELEMENT(McpConnectionsModel)
     QML_UNCREATABLE("Made by the account session.")
+};
+
+struct ApprovalsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::ApprovalsModel)
+    QML_NAMED_ELEMENT(ApprovalsModel)
+    QML_UNCREATABLE("Made by the account session, one per account.")
 };
 
 } // namespace kov::qml

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 
 // The frame of the shown side panel: a header with the panel's title, Back while another panel lies
 // beneath, and Close; a hairline; then the panel's content, which fills the rest. Escape (leave()) is Back

@@ -1,5 +1,5 @@
 // The meta-object code of these declarations compiles in a batch of this module that has read the same
 // headers, not in a file of its own.
-#include "featuretypes.h"
+#include "scheduletypes.h"
 
-#include "moc_featuretypes.cpp"
+#include "moc_scheduletypes.cpp"

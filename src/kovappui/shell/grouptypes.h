@@ -11,7 +11,7 @@
 
 namespace kov::qml {
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct GroupsFeatureForeign
 {
     Q_GADGET

@@ -15,7 +15,7 @@
 
 namespace kov::qml {
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct SkillsFeatureForeign
 {
     Q_GADGET
@@ -24,7 +24,7 @@ struct SkillsFeatureForeign
     QML_UNCREATABLE("Made by the account session.")
 };
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct MemoryFeatureForeign
 {
     Q_GADGET

@@ -1,5 +1,5 @@
 // The meta-object code of these declarations compiles in a batch of this module that has read the same
 // headers, not in a file of its own.
-#include "routinelisttypes.h"
+#include "filestypes.h"
 
-#include "moc_routinelisttypes.cpp"
+#include "moc_filestypes.cpp"

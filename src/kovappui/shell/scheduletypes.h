@@ -1,11 +1,13 @@
 #pragma once
 
-// The activity feed, the opened activity link and the daily spend ceiling of KovKit, made known to QML under
-// their own names.
+// The schedule feature of KovKit (a Kov's routine list and the routine form, the activity feed, the opened
+// activity link and the daily spend ceiling), made known to QML under their own names.
 
 #include "schedule/activitymodel.h"
 #include "schedule/budgetmodel.h"
 #include "schedule/openedactivitylink.h"
+#include "schedule/routineformmodel.h"
+#include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
 
 #include <QtQml/qqml.h>
@@ -13,13 +15,29 @@
 
 namespace kov::qml {
 
-// The feature object, as QML reaches it through `app.session`.
+// The feature object, as QML reaches it through the session.
 struct ScheduleFeatureForeign
 {
     Q_GADGET
     QML_FOREIGN(kov::ScheduleFeature)
     QML_NAMED_ELEMENT(ScheduleFeature)
     QML_UNCREATABLE("Made by the account session.")
+};
+
+struct RoutinesModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::RoutinesModel)
+    QML_NAMED_ELEMENT(RoutinesModel)
+    QML_UNCREATABLE("Kept by the account session, one per Kov.")
+};
+
+struct RoutineFormModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::RoutineFormModel)
+    QML_NAMED_ELEMENT(RoutineFormModel)
+    QML_UNCREATABLE("Made by the app model for a routine form panel.")
 };
 
 struct ActivityModelForeign

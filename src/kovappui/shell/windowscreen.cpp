@@ -1,26 +1,6 @@
-#include "windowpresentation.h"
+#include "windowscreen.h"
 
 namespace kov {
-
-WindowPresentation::WindowPresentation(QObject *parent)
-    : QObject(parent)
-{}
-
-WindowPresentation::Screen WindowPresentation::screen(AuthState::Kind state)
-{
-    switch (state) {
-    case AuthState::Kind::restoring: return Screen::loading;
-    case AuthState::Kind::signedIn: return Screen::main;
-    case AuthState::Kind::signedOut:
-    case AuthState::Kind::sessionExpired: return Screen::signIn;
-    }
-    return Screen::signIn;
-}
-
-bool WindowPresentation::showsKeyringNotice(const QString &notice, bool dismissed)
-{
-    return !notice.isEmpty() && !dismissed;
-}
 
 WindowScreen::WindowScreen(QObject *parent)
     : QObject(parent)
@@ -62,4 +42,4 @@ void WindowScreen::update()
 
 } // namespace kov
 
-#include "moc_windowpresentation.cpp"
+#include "moc_windowscreen.cpp"

@@ -1,0 +1,30 @@
+#include "typescale.h"
+
+#include <algorithm>
+
+namespace kov {
+
+TypeScale typeScaleFor(const QFont &systemFont)
+{
+    // A font given in pixels has no point size; 96 dpi is what Qt assumes for that conversion.
+    qreal body = systemFont.pointSizeF();
+    if (body <= 0 && systemFont.pixelSize() > 0)
+        body = systemFont.pixelSize() * 0.75;
+    if (body <= 0)
+        body = 10;
+    body = std::clamp(body, 6.0, 48.0);
+
+    // Ratios of the desktop text styles to body text. Small styles keep a floor: below about 7.5 points
+    // most Linux fonts stop being legible.
+    const auto small = [body](qreal ratio) { return std::max(body * ratio, std::min(body, 7.5)); };
+    TypeScale scale;
+    scale.body = body;
+    scale.display = body * 34.0 / 13.0;
+    scale.title3 = body * 15.0 / 13.0;
+    scale.callout = small(12.0 / 13.0);
+    scale.footnote = small(10.5 / 13.0);
+    scale.caption = small(10.0 / 13.0);
+    return scale;
+}
+
+} // namespace kov
