@@ -24,6 +24,7 @@
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "networking/websockettransport.h"
 #include "push/installationidstore.h"
@@ -337,7 +338,7 @@ private:
             },
             [this] {
                 QQuickItem *main = shownItem(m_window->contentItem(), u"mainView"_s);
-                main->property("window").value<MainWindowModel *>()->select(u"kov_1"_s);
+                main->property("window").value<MainWindowModel *>()->sidebar()->select(u"kov_1"_s);
                 m_conversation = m_app->conversationModel(*m_app->kovList()->kov(u"kov_1"_s));
                 when(
                     [this] {

@@ -14,6 +14,7 @@
 #include "files/uploadmanager.h"
 #include "groups/groupeditormodel.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "memory/kovmemorymodel.h"
 #include "memory/memoryfeature.h"
 #include "quicktest.h"
@@ -412,10 +413,10 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
     auto *model = main->property("window").value<MainWindowModel *>();
     QVERIFY(model);
-    QTRY_COMPARE(model->activeCount(), 2);
+    QTRY_COMPARE(model->sidebar()->activeCount(), 2);
 
     // The Kov "One" is opened; its live events connect with the token.
-    model->select(u"kov_1"_s);
+    model->sidebar()->select(u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"conversationView"_s));
     QTRY_COMPARE(socket.handshakes().size(), 1);
     QCOMPARE(socket.handshakes().first().header("Authorization"), std::optional(bearer));
@@ -612,11 +613,11 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QTRY_VERIFY(isShown(content, u"mainView"_s));
     auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
     auto *model = main->property("window").value<MainWindowModel *>();
-    QTRY_COMPARE(model->activeCount(), 2);
+    QTRY_COMPARE(model->sidebar()->activeCount(), 2);
 
     // The helper's approval counts for the Kov that handed out the task.
-    QTRY_COMPARE(model->pendingApprovals(u"kov_1"_s), 1);
-    model->select(u"kov_1"_s);
+    QTRY_COMPARE(model->sidebar()->pendingApprovals(u"kov_1"_s), 1);
+    model->sidebar()->select(u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"conversationView"_s));
     ConversationModel *conversation = app->conversationModel(*app->kovList()->kov(u"kov_1"_s));
     QTRY_VERIFY(conversation->connection() == ConnectionState::connected);
@@ -720,7 +721,7 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
         service.approvals.insert(more.value(u"id"_s).toString(), more);
     }
     kov::test::runTask(app->approvals()->load());
-    QTRY_COMPARE(model->pendingApprovals(u"kov_1"_s), 21);
+    QTRY_COMPARE(model->sidebar()->pendingApprovals(u"kov_1"_s), 21);
     QTRY_VERIFY(cardOf(pinned, u"apr_more_a"_s));
     QVERIFY(pinned->height() <= 320);
     QVERIFY(pinned->height() > 0);

@@ -11,7 +11,9 @@
 #include "app/kovlistmodel.h"
 #include "connections/connectionsmodel.h"
 #include "connections/connectionspresentation.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "storage/sessionstore.h"
 #include "theme/panelrouter.h"
@@ -273,8 +275,8 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
 
     // The Kov editor's Connected apps row shows the access summary and opens the Kov's panel.
     model->panels()->closeAll();
-    model->select(u"kov_1"_s);
-    model->editKov(u"kov_1"_s);
+    model->sidebar()->select(u"kov_1"_s);
+    model->editorFlow()->editKov(u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"editorPanel"_s));
     QTRY_VERIFY(showing(named(content, u"editorPanel"_s), u"Selected"_s));
     QTRY_VERIFY(showing(named(content, u"editorPanel"_s), u"1 Kov"_s));

@@ -13,7 +13,9 @@
 #include "delegation/kovdelegationscreen.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "memory/memoryfeature.h"
 #include "quicktest.h"
 #include "schedule/activitymodel.h"
@@ -285,7 +287,7 @@ void TestKeyboardWalk::open(Window &w)
     w.open({w.scout, w.atlas});
     if (QTest::currentTestFailed())
         return;
-    w.window->select(w.scout.id);
+    w.window->sidebar()->select(w.scout.id);
     QTRY_VERIFY(named(w.content(), u"welcomeView"_s));
     QTRY_VERIFY(isComposer(w.focused()) || named(w.content(), u"sidebarList"_s)->hasActiveFocus());
 }
@@ -307,7 +309,7 @@ void TestKeyboardWalk::show(Window &w, K kind)
     const Skill skill = skillRecord();
     switch (kind) {
     case K::Settings: w.panels->showSettings(); break;
-    case K::EditKov: w.window->editKov(kov.id); break;
+    case K::EditKov: w.window->editorFlow()->editKov(kov.id); break;
     case K::Files:
         w.app.api->answer(u"listFiles"_s, list);
         w.panels->showAccountPanel(K::Files);
@@ -422,7 +424,7 @@ void TestKeyboardWalk::show(Window &w, K kind)
     case K::Routines: {
         Routine routine = kov::test::routineRecord(u"rtn_1"_s, kov.id, u"Weekly review"_s);
         w.app.api->answer(u"routines"_s, QList<Routine>{routine});
-        w.window->openKovPanel(K::Routines);
+        w.window->editorFlow()->openKovPanel(K::Routines);
         break;
     }
     case K::RoutineForm:
@@ -447,8 +449,8 @@ void TestKeyboardWalk::reset(Window &w)
         QTest::keyClick(w.quick(), Qt::Key_Escape);
         settle();
     }
-    w.window->keepEditing();
-    w.window->dismissAction();
+    w.window->editorFlow()->keepEditing();
+    w.window->editorFlow()->dismissAction();
     w.panels->closeAll();
     settle();
 }
@@ -587,7 +589,7 @@ void TestKeyboardWalk::theMainViewTakesReturnAsSpace()
     // an earlier key took it away (a dismissed error).
     const auto reach = [](Window &w, const QString &stop) {
         reset(w);
-        w.window->select(w.scout.id);
+        w.window->sidebar()->select(w.scout.id);
         w.app.app->conversationModel(w.scout)->setDraft(QString());
         settle();
         QQuickItem *list = named(w.content(), u"sidebarList"_s);
@@ -781,7 +783,7 @@ void TestKeyboardWalk::escapeOnANewKovLeavesItsRowToOpenAgain()
     if (QTest::currentTestFailed())
         return;
     QTest::keyClick(w.quick(), Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(w.window->currentEditor());
+    QTRY_VERIFY(w.window->editorFlow()->currentEditor());
     QQuickItem *name = named(w.content(), u"nameField"_s);
     QTRY_VERIFY(name && name->hasActiveFocus());
     for (const char key : {'N', 'o', 'v', 'a'})
@@ -789,14 +791,14 @@ void TestKeyboardWalk::escapeOnANewKovLeavesItsRowToOpenAgain()
     QTest::keyClick(w.quick(), Qt::Key_Escape);
     settle();
     QVERIFY(!w.panels->isOpen());
-    QVERIFY(w.window->hasDraft());
+    QVERIFY(w.window->sidebar()->hasDraft());
     QQuickItem *empty = named(w.content(), u"emptyState"_s);
     QVERIFY(empty && empty->isVisible());
     QQuickItem *list = named(w.content(), u"sidebarList"_s);
     QTRY_VERIFY(isInside(w.focused(), list));
     QTest::keyClick(w.quick(), Qt::Key_Return);
-    QTRY_VERIFY(w.window->currentEditor());
-    QCOMPARE(w.window->currentEditor()->name(), u"Nova"_s);
+    QTRY_VERIFY(w.window->editorFlow()->currentEditor());
+    QCOMPARE(w.window->editorFlow()->currentEditor()->name(), u"Nova"_s);
 }
 
 // The account menu opens above its button, never over it: the second click of a double-click on the button

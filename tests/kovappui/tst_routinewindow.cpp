@@ -8,6 +8,7 @@
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
@@ -143,7 +144,7 @@ void TestRoutineWindow::open(Window &w)
     w.open({w.scout});
     if (QTest::currentTestFailed())
         return;
-    w.window->select(w.scout.id);
+    w.window->sidebar()->select(w.scout.id);
     QTRY_VERIFY(isShown(w.content(), u"kovMenuButton"_s));
 }
 

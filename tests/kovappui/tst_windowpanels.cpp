@@ -17,7 +17,9 @@
 #include "files/filesmodel.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
+#include "main/accountactions.h"
 #include "main/accountpanelentries.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "memory/kovmemorymodel.h"
 #include "memory/memoryfeature.h"
@@ -231,7 +233,7 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
     list.files = {w.notes, w.plan};
     switch (kind) {
     case K::Settings: w.panels->showSettings(); break;
-    case K::EditKov: w.window->editKov(kov.id); break;
+    case K::EditKov: w.window->editorFlow()->editKov(kov.id); break;
     case K::Files:
         w.app.api->answer(u"listFiles"_s, list);
         w.panels->showAccountPanel(K::Files);
@@ -620,7 +622,7 @@ void TestWindowPanels::theEditorLoadsTheCatalogueAndRetriesAFailure()
     if (QTest::currentTestFailed())
         return;
     w.app.api->fail(u"models"_s, kov::test::networkError());
-    w.window->editKov(w.scout.id);
+    w.window->editorFlow()->editKov(w.scout.id);
     QTRY_VERIFY(named(w.content(), u"pinnedChoice"_s));
     QTRY_COMPARE(w.app.api->callCount(u"models"_s), 1);
     QMetaObject::invokeMethod(named(w.content(), u"pinnedChoice"_s), "clicked");
@@ -820,11 +822,11 @@ void TestWindowPanels::textTypedWhileANewKovLoadsReachesItsComposer()
     w.app.api->answer(u"createKov"_s, kov::test::kovRecord(u"kov_3"_s, u"Nova"_s));
     w.app.api->hold(u"snapshot"_s);
     w.app.api->answer(u"snapshot"_s, Snapshot{});
-    w.window->startNewKov();
-    QTRY_VERIFY(w.window->currentEditor());
-    w.window->currentEditor()->setName(u"Nova"_s);
-    w.window->currentEditor()->setInstructions(u"Plan trips."_s);
-    w.window->saveEditor();
+    w.window->editorFlow()->startNewKov();
+    QTRY_VERIFY(w.window->editorFlow()->currentEditor());
+    w.window->editorFlow()->currentEditor()->setName(u"Nova"_s);
+    w.window->editorFlow()->currentEditor()->setInstructions(u"Plan trips."_s);
+    w.window->editorFlow()->saveEditor();
     QTRY_VERIFY(named(w.content(), u"composerTextBox"_s));
     QTRY_VERIFY(w.app.api->callCount(u"snapshot"_s) > 0);
     for (const char key : {'H', 'e', 'l'})
@@ -1002,7 +1004,7 @@ void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
     QCOMPARE(w.panels->currentKind(), K::Activity);
     QTRY_VERIFY(showing(named(w.content(), u"activityPanel"_s), u"Inbox sorted"_s));
     QTRY_COMPARE(entry->property("badge").toInt(), 2);
-    QCOMPARE(w.window->accountBadgeCount(), 2);
+    QCOMPARE(w.window->accountActions()->badgeCount(), 2);
 
     // A click on the first row: its detail on top; the feed counts one unread less.
     w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_2"_s, u"Inbox sorted"_s),
@@ -1034,7 +1036,7 @@ void TestWindowPanels::theAccountMenuCountsUnreadActivityBeforeTheFeedOpens()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(w.window->accountBadgeCount(), 2);
+    QTRY_COMPARE(w.window->accountActions()->badgeCount(), 2);
     QQuickItem *main = named(w.content(), u"mainView"_s);
     QMetaObject::invokeMethod(main, "openAccountMenu");
     QTRY_VERIFY(named(w.content(), u"activityEntry"_s) && named(w.content(), u"activityEntry"_s)->isVisible());

@@ -131,7 +131,7 @@ FocusScope {
                 SecondaryButton {
                     objectName: "groupRestoreButton"
                     text: GroupPresentation.restore
-                    onClicked: root.window.restoreGroup(groupScreen.groupId)
+                    onClicked: root.window.editorFlow.restoreGroup(groupScreen.groupId)
                 }
             }
         }
