@@ -5,6 +5,7 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
@@ -206,7 +207,7 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     QCOMPARE(model->sidebar()->selectedKovId(), u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"welcomeView"_s));
     QTRY_COMPARE(socket.handshakes().size(), 1);
-    ConversationModel *conversation = app->conversationModel(*app->kovList()->kov(u"kov_1"_s));
+    ConversationModel *conversation = app->session()->kovs()->conversation(*app->session()->kovList()->kov(u"kov_1"_s));
     QTRY_VERIFY(conversation->connection() == ConnectionState::connected);
 
     // Typed into the composer and sent with Return: the user's message, then the reply as it streams.

@@ -5,8 +5,10 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "groups/grouprowsmodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
@@ -299,8 +301,8 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     QTRY_VERIFY(isShown(content, u"groupRow_grp_1"_s));
     QTRY_VERIFY(!socket.handshakes().isEmpty());
     QTRY_VERIFY(socket.socket());
-    const KovGroup group = *app->groups()->group(u"grp_1"_s);
-    ConversationModel *conversation = app->conversationModel(group);
+    const KovGroup group = *app->session()->groups()->groups()->group(u"grp_1"_s);
+    ConversationModel *conversation = app->session()->kovs()->conversation(group);
     QVERIFY(conversation && conversation->isGroup());
 
     // A message to the group, typed into its composer.
@@ -324,7 +326,7 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     socket.socket()->sendTextMessage(QString::fromUtf8(envelope(u"group.updated"_s, 2, groupJSON(served))));
     socket.socket()->sendTextMessage(QString::fromUtf8(envelope(u"message.created"_s, 3, reply)));
     QTRY_COMPARE(conversation->transcript()->rowCount(), 2);
-    QTRY_COMPARE(app->groups()->group(u"grp_1"_s)->status, GroupStatus::running);
+    QTRY_COMPARE(app->session()->groups()->groups()->group(u"grp_1"_s)->status, GroupStatus::running);
     QTRY_VERIFY(showsText(named(content, u"groupStatusBar"_s), u"Bo is speaking\u2026"_s));
     QTRY_VERIFY(isShown(content, u"stopGroupButton"_s));
     QTRY_VERIFY(showsText(named(content, u"groupConversationView"_s), u"Bo"_s));
@@ -336,7 +338,7 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
 
     // Stop ends the round at once.
     QMetaObject::invokeMethod(named(content, u"stopGroupButton"_s), "clicked");
-    QTRY_COMPARE(app->groups()->group(u"grp_1"_s)->status, GroupStatus::idle);
+    QTRY_COMPARE(app->session()->groups()->groups()->group(u"grp_1"_s)->status, GroupStatus::idle);
     QTRY_VERIFY(!isShown(content, u"stopGroupButton"_s));
 
     // Archive asks once, then the group shows archived without its composer.
@@ -346,11 +348,11 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
              u"Launch team will stop accepting messages. You can restore it later."_s);
     model->editorFlow()->confirmAction();
     QTRY_VERIFY(isShown(content, u"groupArchivedBanner"_s));
-    QVERIFY(app->groups()->group(u"grp_1"_s)->isArchived());
+    QVERIFY(app->session()->groups()->groups()->group(u"grp_1"_s)->isArchived());
     QCOMPARE(model->sidebar()->selectedKovId(), u"grp_1"_s);
     QTRY_VERIFY(!isShown(content, u"composerTextBox"_s));
     // The archive has ended once the service's copy has come.
-    QTRY_VERIFY(!app->groups()->isBusy(u"grp_1"_s));
+    QTRY_VERIFY(!app->session()->groups()->groups()->isBusy(u"grp_1"_s));
 
     // Restore needs no confirmation.
     QMetaObject::invokeMethod(named(content, u"groupRestoreButton"_s), "clicked");

@@ -61,7 +61,7 @@ private:
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{});
         f.startSignedIn();
         for (const KovGroup &group : groups)
-            f.app->groups()->apply(group);
+            f.app->session()->groups()->groups()->apply(group);
         auto window = std::make_unique<MainWindowModel>();
         wireWindow(*window, *f.app);
         m_tester = std::make_unique<QAbstractItemModelTester>(window->sidebar()->groupRows(),
@@ -121,7 +121,7 @@ private slots:
             QVERIFY(!window->sidebar()->confirmsGroupDiscard());
         }
         QCOMPARE(window->sidebar()->groupDraft() != nullptr, draftStays);
-        QCOMPARE(f.app->groups()->draft() != nullptr, draftStays);
+        QCOMPARE(f.app->session()->groups()->groups()->draft() != nullptr, draftStays);
     }
 
     // The arrow keys go on from the last Kov to the new group's row and the groups under it, and back.
@@ -253,8 +253,8 @@ private slots:
         QCOMPARE(sent, requests);
         QCOMPARE(window->sidebar()->selectedIsGroup(), staysSelected);
         if (staysSelected)
-            QCOMPARE(f.app->groups()->group(group.id)->isArchived(), archived);
-        QCOMPARE(f.app->groups()->errorMessage().isEmpty(), succeeds);
+            QCOMPARE(f.app->session()->groups()->groups()->group(group.id)->isArchived(), archived);
+        QCOMPARE(f.app->session()->groups()->groups()->errorMessage().isEmpty(), succeeds);
         if (fromPanel)
             QVERIFY(!window->panels()->isOpen());
     }
@@ -351,7 +351,7 @@ private slots:
 
         MessageRowPresentation row;
         row.setDisplay(f.app->display());
-        row.setCatalog(f.app->modelCatalog());
+        row.setCatalog(f.app->session()->modelChoice()->catalog());
         row.setConversation(screen.conversation());
         row.setMessageId(u"m1"_s);
         row.setBlocks(screen.conversation()->transcript()->blocks(u"m1"_s));

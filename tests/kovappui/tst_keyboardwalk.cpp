@@ -356,14 +356,16 @@ void TestKeyboardWalk::show(Window &w, K kind)
         break;
     case K::Context:
         w.panels->show(InspectorPanel::context(
-            kov.id, u"run_1"_s, std::shared_ptr<QObject>(w.app.app->makeRunContextModel(u"run_1"_s, kov))));
+            kov.id, u"run_1"_s,
+            std::shared_ptr<QObject>(w.app.app->session()->kovs()->makeRunContext(u"run_1"_s, kov))));
         break;
     case K::GroupSettings: {
         KovGroup group = kov::test::groupRecord(u"grp_1"_s);
         group.memberKovIds = {w.scout.id, w.atlas.id};
         group.leadKovId = w.scout.id;
-        w.app.app->groups()->apply(group);
-        std::shared_ptr<QObject> editor(w.app.app->makeGroupEditor(GroupEditorModel::Mode::edit(group)));
+        w.app.app->session()->groups()->groups()->apply(group);
+        std::shared_ptr<QObject> editor(
+            w.app.app->session()->groups()->makeEditor(GroupEditorModel::Mode::edit(group)));
         w.panels->show(InspectorPanel::groupSettings(group.id, u"u1"_s, std::move(editor)));
         break;
     }
@@ -429,7 +431,8 @@ void TestKeyboardWalk::show(Window &w, K kind)
     }
     case K::RoutineForm:
         w.panels->push(InspectorPanel::routineForm(
-            kov.id, u"u1"_s, false, std::shared_ptr<QObject>(w.app.app->makeRoutineForm(kov, u"Sum up the week"_s))));
+            kov.id, u"u1"_s, false,
+            std::shared_ptr<QObject>(w.app.app->session()->schedule()->makeRoutineForm(kov, u"Sum up the week"_s))));
         break;
     case K::Activity:
         w.app.api->answer(u"activity"_s, ActivityPage{{activityItem()}, false});
@@ -590,7 +593,7 @@ void TestKeyboardWalk::theMainViewTakesReturnAsSpace()
     const auto reach = [](Window &w, const QString &stop) {
         reset(w);
         w.window->sidebar()->select(w.scout.id);
-        w.app.app->conversationModel(w.scout)->setDraft(QString());
+        w.app.app->session()->kovs()->conversation(w.scout)->setDraft(QString());
         settle();
         QQuickItem *list = named(w.content(), u"sidebarList"_s);
         list->forceActiveFocus(Qt::TabFocusReason);
@@ -630,7 +633,7 @@ void TestKeyboardWalk::theMainViewTakesReturnAsSpace()
                 QVERIFY2(reach(*w, stop), qPrintable(stop));
             }
             outcomes[pressed] = press(*w, pressed == 0 ? Qt::Key_Space : Qt::Key_Return);
-            drafts[pressed] = w->app.app->conversationModel(w->scout)->draft();
+            drafts[pressed] = w->app.app->session()->kovs()->conversation(w->scout)->draft();
             // A menu it opened: the arrow keys go through its entries that can be chosen, and only those.
             for (QObject *menu : shownPopupObjects(w->quick())) {
                 if (!menu->inherits("QQuickMenu"))
@@ -771,7 +774,7 @@ void TestKeyboardWalk::theComposerKeepsTheKeysAfterAChoice()
     QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
     QTest::keyClick(w.quick(), Qt::Key_H);
     QTest::keyClick(w.quick(), Qt::Key_I);
-    QTRY_COMPARE(w.app.app->conversationModel(w.scout)->draft(), u"hi"_s);
+    QTRY_COMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), u"hi"_s);
 }
 
 // Escape on a new Kov with a name typed: its row stays, the main area shows what it shows with nothing
@@ -947,7 +950,7 @@ void TestKeyboardWalk::useSkillListsTheSkillsInTheMenusColumn()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(w.app.app->conversationModel(w.scout)->skillComposer()->skills().size(), 1);
+    QTRY_COMPARE(w.app.app->session()->kovs()->conversation(w.scout)->skillComposer()->skills().size(), 1);
     sceneWarnings().clear();
     previousHandler = qInstallMessageHandler(&keepSceneWarnings);
     const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });

@@ -16,6 +16,7 @@
 #include "main/sidebarmodel.h"
 #include "main/windowbadge.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 #include "storage/tempfilestore.h"
 #include "testmain.h"
 #include "theme/panelrouter.h"
@@ -278,7 +279,7 @@ void TestLiveRoot::launchedPanelsHoldTheirRows()
     if (panel->kind() == InspectorPanel::Kind::Routines) {
         auto *list = qobject_cast<RoutinesModel *>(panel->model());
         QVERIFY(list);
-        QCOMPARE(list, app.app.routinesModel(*app.app.kovList()->kov(u"k1"_s)));
+        QCOMPARE(list, app.app.session()->schedule()->routines(app.app.session()->kovList()->kov(u"k1"_s)->id));
         runTask(list->awaitLoad());
         QCOMPARE(list->sorted().size(), rows);
     } else {

@@ -291,7 +291,7 @@ void TestLongReply::aLongMessageAndReplyStreamWhileAtTheEnd()
     stream.yield(liveEvent(cv, ++sequence,
                            EventPayload(EventType::messageCompleted,
                                         messageOf(cv, u"a1"_s, replySequence, MessageRole::assistant, reply))));
-    ConversationModel *conversation = w.app.app->conversationModel(w.scout);
+    ConversationModel *conversation = w.app.app->session()->kovs()->conversation(w.scout);
     QTRY_COMPARE(conversation->store()->messages().constLast().status, MessageStatus::complete);
     QTRY_COMPARE(conversation->store()->messages().constLast().content, reply);
 

@@ -6,6 +6,8 @@
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
@@ -172,8 +174,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
 
     // The stored session is confirmed and the main view loads the list, then the approvals and the groups.
     QTRY_VERIFY(isShown(content, u"mainView"_s));
-    QTRY_VERIFY(app->approvals() && app->approvals()->hasLoaded());
-    QTRY_VERIFY(app->groups() && app->groups()->hasLoaded());
+    QTRY_VERIFY(app->session() && app->session()->connections()->approvals()->hasLoaded());
+    QTRY_VERIFY(app->session() && app->session()->groups()->groups()->hasLoaded());
     QCOMPARE(peer.requests().at(3).path, "/v1/groups");
     // Then the activity feed, so that the account menu counts what is unread before the feed is opened.
     QTRY_VERIFY(peer.requests().size() > 4);
@@ -229,7 +231,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTest::keyClick(&window, Qt::Key_End);
     type(&window, u" Prime"_s);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(app->kovList()->kov(u"kov_3"_s)->name, u"Scout Prime"_s);
+    QTRY_COMPARE(app->session()->kovList()->kov(u"kov_3"_s)->name, u"Scout Prime"_s);
     QCOMPARE(peer.requests().at(6).method, "PATCH");
     QCOMPARE(peer.requests().at(6).path, "/v1/kovs/kov_3");
     QTRY_VERIFY(!isShown(content, u"editorPanel"_s));
@@ -245,7 +247,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QCOMPARE(named(content, u"dialogMessage"_s)->property("text").toString(),
              u"Scout Prime will stop accepting new messages. You can restore it later."_s);
     QMetaObject::invokeMethod(named(content, u"dialogConfirm"_s), "clicked");
-    QTRY_VERIFY(app->kovList()->kov(u"kov_3"_s)->isArchived());
+    QTRY_VERIFY(app->session()->kovList()->kov(u"kov_3"_s)->isArchived());
     QCOMPARE(peer.requests().at(7).method, "DELETE");
     QCOMPARE(peer.requests().at(7).target, "/v1/kovs/kov_3");
     QTRY_COMPARE(peer.requests().size(), 10);
@@ -261,7 +263,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QMetaObject::invokeMethod(named(content, u"kovMenuButton"_s), "clicked");
     QTRY_VERIFY(isShown(content, u"restoreKovEntry"_s));
     QMetaObject::invokeMethod(named(content, u"restoreKovEntry"_s), "triggered");
-    QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s)->isArchived());
+    QTRY_VERIFY(!app->session()->kovList()->kov(u"kov_3"_s)->isArchived());
     QCOMPARE(peer.requests().at(10).path, "/v1/kovs/kov_3/restore");
     QCOMPARE(model->sidebar()->selectedKovId(), u"kov_3"_s);
     // The restored Kov moved up among the active ones: the highlight went with it.
@@ -279,7 +281,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     model->editorFlow()->requestDelete(u"kov_3"_s);
     QTRY_VERIFY(isShown(content, u"dialogConfirm"_s));
     QMetaObject::invokeMethod(named(content, u"dialogConfirm"_s), "clicked");
-    QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s));
+    QTRY_VERIFY(!app->session()->kovList()->kov(u"kov_3"_s));
     QCOMPARE(peer.requests().at(11).target, "/v1/kovs/kov_3?permanent=true");
     QTRY_COMPARE(peer.requests().size(), 13);
     QTRY_COMPARE(model->sidebar()->selectedKovId(), QString());
@@ -290,7 +292,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_VERIFY(isShown(content, u"settingsPanel"_s));
     QVERIFY(isShown(content, u"notificationsSection"_s));
     QVERIFY(!named(content, u"notificationsSwitch"_s)->isEnabled());
-    QTRY_VERIFY(app->signInMethods()->methods().size() == 2);
+    QTRY_VERIFY(app->session()->signInMethods()->methods().size() == 2);
     // Once the account's sign-in methods are known, the footer names the account by them.
     QTRY_COMPARE(named(content, u"accountButton"_s)->property("text").toString(), u"ada@example.com"_s);
     QCOMPARE(peer.requests().at(13).path, "/v1/me");

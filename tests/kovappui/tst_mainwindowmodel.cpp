@@ -6,6 +6,7 @@
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
 #include "fakeclock.h"
+#include "groups/groupsmodel.h"
 #include "main/accountactions.h"
 #include "main/koveditorflow.h"
 #include "main/launcherentry.h"
@@ -101,12 +102,12 @@ private slots:
         Kov newer = kovRecord(u"c"_s);
         newer.updatedAt = newer.updatedAt.addDays(3);
         f.api->answer(u"listKovs"_s, QList<Kov>{newer, kovRecord(u"b"_s), kovRecord(u"a"_s)});
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
         QCOMPARE(window->sidebar()->selectedKovId(), u"b"_s);
         QCOMPARE(rowIds(window->sidebar()->rows()).value(window->sidebar()->selectedRow()), u"b"_s);
 
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"a"_s)});
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
         QCOMPARE(window->sidebar()->selectedKovId(), QString());
         QCOMPARE(window->sidebar()->selectedRow(), -1);
     }
@@ -150,7 +151,7 @@ private slots:
         QTRY_COMPARE(window->sidebar()->selectedKovId(), u"s"_s);
         window->sidebar()->clearSelection();
         f.api->answer(u"listKovs"_s, QList<Kov>{starter});
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
         QCOMPARE(window->sidebar()->selectedKovId(), QString());
     }
 
@@ -287,7 +288,7 @@ private slots:
         MainWindowModel window;
         QCOMPARE(window.sidebar()->emptyListText(), u"Loading Kovs\u2026"_s);
         wireWindow(window, *f.app);
-        QTRY_VERIFY(f.app->kovList()->hasLoaded());
+        QTRY_VERIFY(f.app->session()->kovList()->hasLoaded());
         QCOMPARE(window.sidebar()->emptyListText(), u"No Kovs yet"_s);
         QSignalSpy changed(window.sidebar(), &SidebarModel::listStateChanged);
 
@@ -310,7 +311,7 @@ private slots:
         }
         if (step != Step::load)
             QTRY_VERIFY(!changed.isEmpty());
-        const QString sentence = f.app->kovList()->errorMessage();
+        const QString sentence = f.app->session()->kovList()->errorMessage();
         QCOMPARE(!sentence.isEmpty(), saysError);
         QCOMPARE(window.sidebar()->listNoticeIsError(), saysError);
         QCOMPARE(window.sidebar()->listNotice(),
@@ -331,14 +332,14 @@ private slots:
         f.startSignedIn();
         MainWindowModel window;
         wireWindow(window, *f.app);
-        QTRY_VERIFY(f.app->kovList()->hasLoaded());
+        QTRY_VERIFY(f.app->session()->kovList()->hasLoaded());
         QCOMPARE(window.sidebar()->emptyListText(), u"No Kovs yet"_s);
         QCOMPARE(window.sidebar()->emptyTitle(), u"Create your first Kov"_s);
         QCOMPARE(window.sidebar()->emptyMessage(),
                  u"Press Ctrl+N, or choose New Kov from + at the top of the sidebar."_s);
 
         QSignalSpy changed(window.sidebar(), &SidebarModel::kovsChanged);
-        f.app->kovList()->didSave(kovRecord(u"a"_s));
+        f.app->session()->kovList()->didSave(kovRecord(u"a"_s));
         QVERIFY(!changed.isEmpty());
         QCOMPARE(window.sidebar()->emptyTitle(), u"Choose a Kov"_s);
         QCOMPARE(window.sidebar()->emptyMessage(), u"Pick a Kov in the sidebar, or create a new one with Ctrl+N."_s);
@@ -443,6 +444,7 @@ private slots:
     void badgeCount()
     {
         AppFixture f;
+        f.api->answer(u"groups"_s, QList<KovGroup>{});
         auto window = openWindow(f, {unreadKov(u"a"_s, 3), unreadKov(u"b"_s, 4)},
                                  {pendingApproval(u"p1"_s, u"a"_s), pendingApproval(u"p2"_s, u"a"_s)});
         QTRY_COMPARE(window->badge()->count(), 9);
@@ -450,6 +452,16 @@ private slots:
         QCOMPARE(window->sidebar()->pendingApprovals(u"a"_s), 2);
         QCOMPARE(window->sidebar()->pendingApprovals(u"b"_s), 0);
         QCOMPARE(m_launched.constLast(), 9);
+
+        // An unread group counts too, once the account's groups have loaded.
+        GroupsModel *groups = f.app->session()->groups()->groups();
+        QTRY_VERIFY(groups->hasLoaded());
+        KovGroup group = groupRecord(u"grp_1"_s);
+        group.unread = KovUnread(1);
+        groups->apply(group);
+        QTRY_COMPARE(window->badge()->count(), 10);
+        QCOMPARE(window->badge()->windowTitle(), u"Kovs (10)"_s);
+        QCOMPARE(m_launched.constLast(), 10);
     }
 
     // The parts point at the window's panels, and the editor's flow at the sidebar too: each goes before what

@@ -280,7 +280,7 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         break;
     case K::Context: {
         const QString runId = second ? u"run_2"_s : u"run_1"_s;
-        std::shared_ptr<QObject> model(w.app.app->makeRunContextModel(runId, kov));
+        std::shared_ptr<QObject> model(w.app.app->session()->kovs()->makeRunContext(runId, kov));
         w.panels->show(InspectorPanel::context(kov.id, runId, std::move(model)));
         break;
     }
@@ -288,8 +288,9 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         KovGroup group = kov::test::groupRecord(second ? u"grp_2"_s : u"grp_1"_s);
         group.memberKovIds = {w.scout.id, w.atlas.id};
         group.leadKovId = w.scout.id;
-        w.app.app->groups()->apply(group);
-        std::shared_ptr<QObject> editor(w.app.app->makeGroupEditor(GroupEditorModel::Mode::edit(group)));
+        w.app.app->session()->groups()->groups()->apply(group);
+        std::shared_ptr<QObject> editor(
+            w.app.app->session()->groups()->makeEditor(GroupEditorModel::Mode::edit(group)));
         w.panels->show(InspectorPanel::groupSettings(group.id, second ? u"u2"_s : u"u1"_s, std::move(editor)));
         break;
     }
@@ -367,13 +368,13 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         routine.definition.name = second ? u"Triage digest"_s : u"Weekly review"_s;
         routine.definition.schedule = Schedule::daily(u"07:00"_s, u"Europe/Berlin"_s);
         w.app.api->answer(u"routines"_s, QList<Routine>{routine});
-        RoutinesModel *list = w.app.app->routinesModel(kov);
+        RoutinesModel *list = w.app.app->session()->schedule()->routines(kov.id);
         w.panels->push(InspectorPanel::routines(kov, std::shared_ptr<QObject>(list, [](QObject *) {})));
         break;
     }
     case K::RoutineForm: {
-        std::shared_ptr<QObject> form(
-            w.app.app->makeRoutineForm(kov, second ? u"Triage the inbox"_s : u"Sum up the week"_s));
+        std::shared_ptr<QObject> form(w.app.app->session()->schedule()->makeRoutineForm(
+            kov, second ? u"Triage the inbox"_s : u"Sum up the week"_s));
         w.panels->push(InspectorPanel::routineForm(kov.id, second ? u"u2"_s : u"u1"_s, false, std::move(form)));
         break;
     }
@@ -856,9 +857,9 @@ void TestWindowPanels::filesBringANewErrorIntoView()
     QMetaObject::invokeMethod(files, "positionViewAtEnd");
     QTRY_VERIFY(!files->property("atYBeginning").toBool());
 
-    const bool removed = kov::test::runTask(w.app.app->files()->awaitRemove(list.files.at(39)));
+    const bool removed = kov::test::runTask(w.app.app->session()->files()->library()->awaitRemove(list.files.at(39)));
     QVERIFY(!removed);
-    const QString sentence = w.app.app->files()->errorMessage();
+    const QString sentence = w.app.app->session()->files()->library()->errorMessage();
     QVERIFY(!sentence.isEmpty());
     QTRY_VERIFY(files->property("atYBeginning").toBool());
     QVERIFY(showing(files, sentence));
@@ -1146,7 +1147,7 @@ void TestWindowPanels::aRoutinesItemOpensTheRoutineAndItsConversation()
     QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
     auto *screen = named(w.content(), u"routineDetailPanel"_s)->property("screen").value<RoutineDetailScreen *>();
     QVERIFY(screen);
-    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
+    QCOMPARE(screen->model(), w.app.app->session()->schedule()->routineDetail(routine));
     w.panels->pop();
     QTRY_COMPARE(w.panels->currentKind(), K::ActivityDetail);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
@@ -1245,10 +1246,10 @@ void TestWindowPanels::theSettingsSaveTheDailyCeiling()
     QCOMPARE(field->property("text").toString(), u"50000"_s);
     QVERIFY(!save->isEnabled());
 
-    w.app.app->budget()->setCeilingText(u"lots"_s);
+    w.app.app->session()->schedule()->budget()->setCeilingText(u"lots"_s);
     QTRY_VERIFY(showing(named(w.content(), u"budgetSection"_s), u"Enter a positive whole number of tokens."_s));
     QVERIFY(!save->isEnabled());
-    w.app.app->budget()->setCeilingText(u"80000"_s);
+    w.app.app->session()->schedule()->budget()->setCeilingText(u"80000"_s);
     QTRY_VERIFY(save->isEnabled());
     budget.dailySpendCeilingTokens = 80000;
     w.app.api->answer(u"setBudget"_s, budget);
@@ -1346,7 +1347,7 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
     QTRY_VERIFY(showing(panel, u"No runs yet."_s));
     auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
     QVERIFY(screen && screen->model());
-    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
+    QCOMPARE(screen->model(), w.app.app->session()->schedule()->routineDetail(routine));
     QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
 }
 
