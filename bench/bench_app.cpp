@@ -22,8 +22,10 @@
 #include "account/systemwebauthenticator.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "networking/websockettransport.h"
 #include "push/installationidstore.h"
@@ -332,13 +334,13 @@ private:
     {
         when(
             [this] {
-                return shownItem(m_window->contentItem(), u"mainView"_s) && m_app->kovList() &&
-                       m_app->kovList()->kov(u"kov_1"_s);
+                return shownItem(m_window->contentItem(), u"mainView"_s) && m_app->session() &&
+                       m_app->session()->kovList()->kov(u"kov_1"_s);
             },
             [this] {
                 QQuickItem *main = shownItem(m_window->contentItem(), u"mainView"_s);
-                main->property("window").value<MainWindowModel *>()->select(u"kov_1"_s);
-                m_conversation = m_app->conversationModel(*m_app->kovList()->kov(u"kov_1"_s));
+                main->property("window").value<MainWindowModel *>()->sidebar()->select(u"kov_1"_s);
+                m_conversation = m_app->session()->kovs()->conversation(*m_app->session()->kovList()->kov(u"kov_1"_s));
                 when(
                     [this] {
                         m_list = shownItem(m_window->contentItem(), u"transcript"_s);

@@ -8,12 +8,16 @@
 #include "app/accountsession.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "connections/approvalcardpresentation.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "files/uploadmanager.h"
 #include "groups/groupeditormodel.h"
+#include "groups/groupsfeature.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "memory/kovmemorymodel.h"
 #include "memory/memoryfeature.h"
 #include "quicktest.h"
@@ -21,6 +25,7 @@
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 #include "shell/panelrouter.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/runcontextmodel.h"
@@ -412,14 +417,14 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
     auto *model = main->property("window").value<MainWindowModel *>();
     QVERIFY(model);
-    QTRY_COMPARE(model->activeCount(), 2);
+    QTRY_COMPARE(model->sidebar()->activeCount(), 2);
 
     // The Kov "One" is opened; its live events connect with the token.
-    model->select(u"kov_1"_s);
+    model->sidebar()->select(u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"conversationView"_s));
     QTRY_COMPARE(socket.handshakes().size(), 1);
     QCOMPARE(socket.handshakes().first().header("Authorization"), std::optional(bearer));
-    ConversationModel *conversation = app->conversationModel(*app->kovList()->kov(u"kov_1"_s));
+    ConversationModel *conversation = app->session()->kovs()->conversation(*app->session()->kovList()->kov(u"kov_1"_s));
     QTRY_VERIFY(conversation->connection() == ConnectionState::connected);
 
     // A message typed into the composer and sent with Return.
@@ -445,11 +450,11 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     QTest::keyClick(&window, Qt::Key_End);
     type(&window, u" Prime"_s);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(app->kovList()->kov(u"kov_1"_s)->name, u"One Prime"_s);
+    QTRY_COMPARE(app->session()->kovList()->kov(u"kov_1"_s)->name, u"One Prime"_s);
     QTRY_VERIFY(!isShown(content, u"editorPanel"_s));
 
     // Every panel that has a screen, opened through the router, shows its view.
-    const Kov kov = *app->kovList()->kov(u"kov_1"_s);
+    const Kov kov = *app->session()->kovList()->kov(u"kov_1"_s);
     Skill skill;
     skill.id = u"skl_9"_s;
     skill.definition.name = u"Weekly report"_s;
@@ -463,8 +468,9 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     routine.definition.name = u"Daily digest"_s;
     const QList<std::pair<InspectorPanel, QString>> panels{
         {InspectorPanel::settings(), u"settingsPanel"_s},
-        {InspectorPanel::editKov(u"e2e"_s, kov,
-                                 std::shared_ptr<QObject>(app->makeEditor(KovEditorModel::Mode::edit(kov)))),
+        {InspectorPanel::editKov(
+             u"e2e"_s, kov,
+             std::shared_ptr<QObject>(app->session()->kovs()->makeEditor(KovEditorModel::Mode::edit(kov)))),
          u"editorPanel"_s},
         {InspectorPanel::files(), u"filesPanel"_s},
         {InspectorPanel::fileDetail(file), u"fileDetailPanel"_s},
@@ -473,11 +479,11 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::kovFiles(kov), u"kovFilesPanel"_s},
         {InspectorPanel::usage(), u"usagePanel"_s},
         {InspectorPanel::context(kov.id, u"e2e-context"_s,
-                                 std::shared_ptr<QObject>(app->makeRunContextModel(u"run_1"_s, kov))),
+                                 std::shared_ptr<QObject>(app->session()->kovs()->makeRunContext(u"run_1"_s, kov))),
          u"contextPanel"_s},
         {InspectorPanel::groupSettings(
              u"grp_e2e"_s, u"e2e-group"_s,
-             std::shared_ptr<QObject>(app->makeGroupEditor(GroupEditorModel::Mode::create()))),
+             std::shared_ptr<QObject>(app->session()->groups()->makeEditor(GroupEditorModel::Mode::create()))),
          u"groupSettingsPanel"_s},
         {InspectorPanel::skills(), u"skillsPanel"_s},
         {InspectorPanel::skillDetail(skill.id, skill.definition.name,
@@ -498,10 +504,12 @@ void TestAppEndToEnd::signInWorkAndSignOut()
         {InspectorPanel::task(kov.id, u"task_e2e"_s), u"taskPanel"_s},
         {InspectorPanel::taskTree(kov.id, u"run_e2e"_s), u"taskTreePanel"_s},
         {InspectorPanel::kovDelegation(kov), u"kovDelegationPanel"_s},
-        {InspectorPanel::routines(kov, std::shared_ptr<QObject>(app->routinesModel(kov), [](QObject *) {})),
+        {InspectorPanel::routines(
+             kov, std::shared_ptr<QObject>(app->session()->schedule()->routines(kov.id), [](QObject *) {})),
          u"routinesPanel"_s},
-        {InspectorPanel::routineForm(kov.id, u"e2e-routine"_s, false,
-                                     std::shared_ptr<QObject>(app->makeRoutineForm(kov, std::nullopt))),
+        {InspectorPanel::routineForm(
+             kov.id, u"e2e-routine"_s, false,
+             std::shared_ptr<QObject>(app->session()->schedule()->makeRoutineForm(kov, std::nullopt))),
          u"routineFormPanel"_s},
         {InspectorPanel::activity(), u"activityPanel"_s},
         {InspectorPanel::activityDetail(
@@ -612,13 +620,13 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QTRY_VERIFY(isShown(content, u"mainView"_s));
     auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
     auto *model = main->property("window").value<MainWindowModel *>();
-    QTRY_COMPARE(model->activeCount(), 2);
+    QTRY_COMPARE(model->sidebar()->activeCount(), 2);
 
     // The helper's approval counts for the Kov that handed out the task.
-    QTRY_COMPARE(model->pendingApprovals(u"kov_1"_s), 1);
-    model->select(u"kov_1"_s);
+    QTRY_COMPARE(model->sidebar()->pendingApprovals(u"kov_1"_s), 1);
+    model->sidebar()->select(u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"conversationView"_s));
-    ConversationModel *conversation = app->conversationModel(*app->kovList()->kov(u"kov_1"_s));
+    ConversationModel *conversation = app->session()->kovs()->conversation(*app->session()->kovList()->kov(u"kov_1"_s));
     QTRY_VERIFY(conversation->connection() == ConnectionState::connected);
     QTRY_VERIFY(socket.socket());
 
@@ -719,8 +727,8 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
         more.insert(u"id"_s, u"apr_more_"_s + QString(QChar(u'a' + i)));
         service.approvals.insert(more.value(u"id"_s).toString(), more);
     }
-    kov::test::runTask(app->approvals()->load());
-    QTRY_COMPARE(model->pendingApprovals(u"kov_1"_s), 21);
+    kov::test::runTask(app->session()->connections()->approvals()->load());
+    QTRY_COMPARE(model->sidebar()->pendingApprovals(u"kov_1"_s), 21);
     QTRY_VERIFY(cardOf(pinned, u"apr_more_a"_s));
     QVERIFY(pinned->height() <= 320);
     QVERIFY(pinned->height() > 0);

@@ -414,7 +414,7 @@ private slots:
         held.connectionId = u"mcp_1"_s;
         held.annotations.reset();
         Card c(held);
-        c.card.setServers(f.app->mcp());
+        c.card.setServers(f.app->session()->mcp()->connections());
         QCOMPARE(c.card.mcpNote(), QString());
 
         McpTool ticket;
@@ -428,7 +428,7 @@ private slots:
         linear.status = McpConnectionStatus::connected;
         linear.tools = QList{ticket};
         QSignalSpy changed(&c.card, &ApprovalCardPresentation::changed);
-        f.app->mcp()->apply(linear);
+        f.app->session()->mcp()->connections()->apply(linear);
         QVERIFY(!changed.isEmpty());
         QCOMPARE(c.card.mcpNote(), McpApprovalPresentation::destructiveWarning());
         QVERIFY(c.card.mcpNoteIsWarning());

@@ -9,9 +9,12 @@
 #include "account/systemwebauthenticator.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
 #include "connections/connectionspresentation.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "shell/panelrouter.h"
 #include "storage/sessionstore.h"
@@ -243,7 +246,7 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
     auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
     auto *model = main->property("window").value<MainWindowModel *>();
     QVERIFY(model);
-    QTRY_COMPARE(app->kovList() ? app->kovList()->kovs().size() : 0, 2);
+    QTRY_COMPARE(app->session() ? app->session()->kovList()->kovs().size() : 0, 2);
 
     // The account menu's Connections entry: nothing is connected yet.
     QMetaObject::invokeMethod(main, "openAccountMenu");
@@ -254,7 +257,7 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
 
     // A failed return while no connect waits changes nothing.
     QVERIFY(!app->handle(QUrl(u"kovapp://connections/none?status=failed&error=access_denied"_s)));
-    QVERIFY(app->connections()->errorMessage().isEmpty());
+    QVERIFY(app->session()->connections()->connections()->errorMessage().isEmpty());
 
     // Connect GitHub: the browser opens the service's page, and the panel offers Cancel while it waits.
     click(window, named(content, u"connectButton"_s));
@@ -265,7 +268,7 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
 
     // The desktop hands the return to the app; another page's failure is not acted on.
     app->handle(QUrl(u"kovapp://connections/none?status=failed&state=forged"_s));
-    QVERIFY(app->connections()->isWaitingForBrowser());
+    QVERIFY(app->session()->connections()->connections()->isWaitingForBrowser());
     app->handle(QUrl(u"kovapp://connections/complete?code=code_secret&state=st_secret"_s));
     QTRY_VERIFY(showing(named(content, u"connectionsPanel"_s), u"Connected to GitHub as octo-ada."_s));
     QVERIFY(isShown(content, u"connectionRow"_s));
@@ -273,8 +276,8 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
 
     // The Kov editor's Connected apps row shows the access summary and opens the Kov's panel.
     model->panels()->closeAll();
-    model->select(u"kov_1"_s);
-    model->editKov(u"kov_1"_s);
+    model->sidebar()->select(u"kov_1"_s);
+    model->editorFlow()->editKov(u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"editorPanel"_s));
     QTRY_VERIFY(showing(named(content, u"editorPanel"_s), u"Selected"_s));
     QTRY_VERIFY(showing(named(content, u"editorPanel"_s), u"1 Kov"_s));
@@ -331,7 +334,7 @@ void TestConnectionsFlow::connectGrantAndDisconnect()
     model->panels()->showAccountPanel(InspectorPanel::Kind::Connections);
     QTRY_VERIFY(isShown(content, u"disconnectButton"_s));
     click(window, named(content, u"disconnectButton"_s));
-    QTRY_VERIFY(app->connections() && !app->connections()->connections().isEmpty());
+    QTRY_VERIFY(app->session() && !app->session()->connections()->connections()->connections().isEmpty());
     QVERIFY(QMetaObject::invokeMethod(named(content, u"disconnectDialog"_s), "confirmed"));
     QTRY_VERIFY(showing(named(content, u"connectionsPanel"_s), u"Disconnected octo-ada. Kovs can no longer use it."_s));
     QVERIFY(!service.connected);

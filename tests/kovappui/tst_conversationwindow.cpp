@@ -5,8 +5,10 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "networking/apiclient.h"
 #include "networking/eventstream.h"
@@ -198,14 +200,14 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     QTRY_VERIFY(isShown(content, u"mainView"_s));
     auto *model =
         qobject_cast<QQuickItem *>(named(content, u"mainView"_s))->property("window").value<MainWindowModel *>();
-    QTRY_COMPARE(model->activeCount(), 2);
+    QTRY_COMPARE(model->sidebar()->activeCount(), 2);
     QTRY_VERIFY(named(content, u"sidebarList"_s)->hasActiveFocus());
     QTest::keyClick(&window, Qt::Key_Down);
     QTest::keyClick(&window, Qt::Key_Down);
-    QCOMPARE(model->selectedKovId(), u"kov_1"_s);
+    QCOMPARE(model->sidebar()->selectedKovId(), u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"welcomeView"_s));
     QTRY_COMPARE(socket.handshakes().size(), 1);
-    ConversationModel *conversation = app->conversationModel(*app->kovList()->kov(u"kov_1"_s));
+    ConversationModel *conversation = app->session()->kovs()->conversation(*app->session()->kovList()->kov(u"kov_1"_s));
     QTRY_VERIFY(conversation->connection() == ConnectionState::connected);
 
     // Typed into the composer and sent with Return: the user's message, then the reply as it streams.

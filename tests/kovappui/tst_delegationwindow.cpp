@@ -7,7 +7,9 @@
 #include "connections/kovaccessmodel.h"
 #include "delegation/kovdelegationscreen.h"
 #include "delegation/tasktreescreen.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "shell/panelrouter.h"
 #include "windowfixture.h"
@@ -97,7 +99,7 @@ void TestDelegationWindow::theEditorRowShowsTheSettingAndOpensItsPanel()
     const DelegationSettings settings{true, RecipientMode::selected, {w.atlas.id}};
     w.app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::all});
     w.app.api->answer(u"delegationSettings"_s, settings);
-    w.window->editKov(w.scout.id);
+    w.window->editorFlow()->editKov(w.scout.id);
     QTRY_VERIFY(isShown(w.content(), u"editorPanel"_s));
 
     QQuickItem *row = nullptr;
@@ -263,7 +265,7 @@ void TestDelegationWindow::aReplysCardOpensItsTaskAndItsButtonTheTree()
     Snapshot snapshot = kov::test::snapshot(2, {question, reply});
     snapshot.conversation = {w.scout.conversationId, w.scout.id};
     w.app.api->answer(u"snapshot"_s, snapshot);
-    w.window->select(w.scout.id);
+    w.window->sidebar()->select(w.scout.id);
     QTRY_VERIFY(isShown(w.content(), u"delegationCard"_s));
     QQuickItem *card = named(w.content(), u"delegationCard"_s);
     QVERIFY(card->isEnabled());

@@ -5,10 +5,14 @@
 
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "groups/grouprowsmodel.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "storage/cachestore.h"
 #include "theme/theme.h"
@@ -257,7 +261,7 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
     auto *model = main->property("window").value<MainWindowModel *>();
     QVERIFY(model);
-    QTRY_COMPARE(model->activeCount(), 3);
+    QTRY_COMPARE(model->sidebar()->activeCount(), 3);
 
     // "New group" from the create menu: the draft's form in the main area, with the name field focused.
     QMetaObject::invokeMethod(main, "openCreateMenu");
@@ -271,8 +275,8 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     QCOMPARE(window.title(), u"New group"_s);
     // Escape cancels the untouched new group without asking; the create menu starts it again.
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTRY_VERIFY(!model->groupDraft());
-    QVERIFY(!model->confirmsGroupDiscard());
+    QTRY_VERIFY(!model->sidebar()->groupDraft());
+    QVERIFY(!model->sidebar()->confirmsGroupDiscard());
     QTRY_VERIFY(!isShown(content, u"newGroupView"_s));
     QMetaObject::invokeMethod(main, "openCreateMenu");
     QTRY_VERIFY((newGroup = named(window.contentItem(), u"newGroupEntry"_s)) && newGroup->isVisible());
@@ -280,7 +284,7 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     QTRY_VERIFY(isShown(content, u"newGroupView"_s));
     QTRY_VERIFY(named(content, u"groupNameField"_s)->hasActiveFocus());
     type(&window, u"Launch team"_s);
-    GroupEditorModel *draft = model->groupDraft();
+    GroupEditorModel *draft = model->sidebar()->groupDraft();
     QVERIFY(draft);
     QCOMPARE(draft->trimmedName(), u"Launch team"_s);
     for (const QString &id : {u"kov_3"_s, u"kov_1"_s, u"kov_2"_s})
@@ -293,12 +297,12 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
 
     // The group is created and opens; its conversation listens.
     QTRY_VERIFY(isShown(content, u"groupConversationView"_s));
-    QCOMPARE(model->selectedKovId(), u"grp_1"_s);
+    QCOMPARE(model->sidebar()->selectedKovId(), u"grp_1"_s);
     QTRY_VERIFY(isShown(content, u"groupRow_grp_1"_s));
     QTRY_VERIFY(!socket.handshakes().isEmpty());
     QTRY_VERIFY(socket.socket());
-    const KovGroup group = *app->groups()->group(u"grp_1"_s);
-    ConversationModel *conversation = app->conversationModel(group);
+    const KovGroup group = *app->session()->groups()->groups()->group(u"grp_1"_s);
+    ConversationModel *conversation = app->session()->kovs()->conversation(group);
     QVERIFY(conversation && conversation->isGroup());
 
     // A message to the group, typed into its composer.
@@ -322,7 +326,7 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     socket.socket()->sendTextMessage(QString::fromUtf8(envelope(u"group.updated"_s, 2, groupJSON(served))));
     socket.socket()->sendTextMessage(QString::fromUtf8(envelope(u"message.created"_s, 3, reply)));
     QTRY_COMPARE(conversation->transcript()->rowCount(), 2);
-    QTRY_COMPARE(app->groups()->group(u"grp_1"_s)->status, GroupStatus::running);
+    QTRY_COMPARE(app->session()->groups()->groups()->group(u"grp_1"_s)->status, GroupStatus::running);
     QTRY_VERIFY(showsText(named(content, u"groupStatusBar"_s), u"Bo is speaking\u2026"_s));
     QTRY_VERIFY(isShown(content, u"stopGroupButton"_s));
     QTRY_VERIFY(showsText(named(content, u"groupConversationView"_s), u"Bo"_s));
@@ -334,25 +338,26 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
 
     // Stop ends the round at once.
     QMetaObject::invokeMethod(named(content, u"stopGroupButton"_s), "clicked");
-    QTRY_COMPARE(app->groups()->group(u"grp_1"_s)->status, GroupStatus::idle);
+    QTRY_COMPARE(app->session()->groups()->groups()->group(u"grp_1"_s)->status, GroupStatus::idle);
     QTRY_VERIFY(!isShown(content, u"stopGroupButton"_s));
 
     // Archive asks once, then the group shows archived without its composer.
-    model->requestGroupArchive(u"grp_1"_s, false);
-    QVERIFY(model->hasPendingAction());
-    QCOMPARE(model->actionMessage(), u"Launch team will stop accepting messages. You can restore it later."_s);
-    model->confirmAction();
+    model->editorFlow()->requestGroupArchive(u"grp_1"_s, false);
+    QVERIFY(model->editorFlow()->hasPendingAction());
+    QCOMPARE(model->editorFlow()->actionMessage(),
+             u"Launch team will stop accepting messages. You can restore it later."_s);
+    model->editorFlow()->confirmAction();
     QTRY_VERIFY(isShown(content, u"groupArchivedBanner"_s));
-    QVERIFY(app->groups()->group(u"grp_1"_s)->isArchived());
-    QCOMPARE(model->selectedKovId(), u"grp_1"_s);
+    QVERIFY(app->session()->groups()->groups()->group(u"grp_1"_s)->isArchived());
+    QCOMPARE(model->sidebar()->selectedKovId(), u"grp_1"_s);
     QTRY_VERIFY(!isShown(content, u"composerTextBox"_s));
     // The archive has ended once the service's copy has come.
-    QTRY_VERIFY(!app->groups()->isBusy(u"grp_1"_s));
+    QTRY_VERIFY(!app->session()->groups()->groups()->isBusy(u"grp_1"_s));
 
     // Restore needs no confirmation.
     QMetaObject::invokeMethod(named(content, u"groupRestoreButton"_s), "clicked");
     QTRY_VERIFY(!isShown(content, u"groupArchivedBanner"_s));
-    QVERIFY(!model->hasPendingAction());
+    QVERIFY(!model->editorFlow()->hasPendingAction());
     QTRY_VERIFY(isShown(content, u"composerTextBox"_s));
 
     QStringList groupCalls;

@@ -15,7 +15,9 @@
 #include "groups/groupscreen.h"
 #include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "testmain.h"
 #include "windowwiring.h"
@@ -59,10 +61,10 @@ private:
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{});
         f.startSignedIn();
         for (const KovGroup &group : groups)
-            f.app->groups()->apply(group);
+            f.app->session()->groups()->groups()->apply(group);
         auto window = std::make_unique<MainWindowModel>();
         wireWindow(*window, *f.app);
-        m_tester = std::make_unique<QAbstractItemModelTester>(window->groupRows(),
+        m_tester = std::make_unique<QAbstractItemModelTester>(window->sidebar()->groupRows(),
                                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         drainEventLoop();
         return window;
@@ -100,26 +102,26 @@ private slots:
 
         AppFixture f;
         auto window = openWindow(f);
-        window->startNewGroup();
-        QVERIFY(window->groupDraft());
-        QVERIFY(window->selectedIsGroupDraft());
-        QCOMPARE(window->selectedName(), u"New group"_s);
+        window->sidebar()->startNewGroup();
+        QVERIFY(window->sidebar()->groupDraft());
+        QVERIFY(window->sidebar()->selectedIsGroupDraft());
+        QCOMPARE(window->sidebar()->selectedName(), u"New group"_s);
         if (touched)
-            window->groupDraft()->setName(u"Writers"_s);
+            window->sidebar()->groupDraft()->setName(u"Writers"_s);
 
         if (how == u"move away") {
-            window->select(u"kov_1"_s);
+            window->sidebar()->select(u"kov_1"_s);
         } else {
-            window->cancelNewGroup();
-            QCOMPARE(window->confirmsGroupDiscard(), asked);
+            window->sidebar()->cancelNewGroup();
+            QCOMPARE(window->sidebar()->confirmsGroupDiscard(), asked);
             if (how == u"cancel, keep")
-                window->keepGroupDraft();
+                window->sidebar()->keepGroupDraft();
             else if (asked)
-                window->confirmGroupDiscard();
-            QVERIFY(!window->confirmsGroupDiscard());
+                window->sidebar()->confirmGroupDiscard();
+            QVERIFY(!window->sidebar()->confirmsGroupDiscard());
         }
-        QCOMPARE(window->groupDraft() != nullptr, draftStays);
-        QCOMPARE(f.app->groups()->draft() != nullptr, draftStays);
+        QCOMPARE(window->sidebar()->groupDraft() != nullptr, draftStays);
+        QCOMPARE(f.app->session()->groups()->groups()->draft() != nullptr, draftStays);
     }
 
     // The arrow keys go on from the last Kov to the new group's row and the groups under it, and back.
@@ -127,21 +129,21 @@ private slots:
     {
         AppFixture f;
         auto window = openWindow(f, {team(u"grp_1"_s), team(u"grp_2"_s)});
-        QCOMPARE(window->groupRows()->rowCount(), 2);
-        window->startNewGroup();
-        window->select(u"kov_2"_s); // the last Kov; the draft row stays only when touched
-        window->startNewGroup();
-        window->groupDraft()->setName(u"Draft"_s);
-        window->select(u"kov_2"_s);
+        QCOMPARE(window->sidebar()->groupRows()->rowCount(), 2);
+        window->sidebar()->startNewGroup();
+        window->sidebar()->select(u"kov_2"_s); // the last Kov; the draft row stays only when touched
+        window->sidebar()->startNewGroup();
+        window->sidebar()->groupDraft()->setName(u"Draft"_s);
+        window->sidebar()->select(u"kov_2"_s);
         QStringList seen;
         for (int i = 0; i < 4; ++i) {
-            window->moveSelection(1);
-            seen.append(window->selectedKovId());
+            window->sidebar()->moveSelection(1);
+            seen.append(window->sidebar()->selectedKovId());
         }
-        QCOMPARE(seen, (QStringList{window->groupDraftId(), u"grp_1"_s, u"grp_2"_s, u"grp_2"_s}));
-        QVERIFY(window->selectedIsGroup());
-        window->moveSelection(-3);
-        QCOMPARE(window->selectedKovId(), u"kov_2"_s);
+        QCOMPARE(seen, (QStringList{window->sidebar()->groupDraftId(), u"grp_1"_s, u"grp_2"_s, u"grp_2"_s}));
+        QVERIFY(window->sidebar()->selectedIsGroup());
+        window->sidebar()->moveSelection(-3);
+        QCOMPARE(window->sidebar()->selectedKovId(), u"kov_2"_s);
     }
 
     // The new group is created with its operation id, joins the list and is selected.
@@ -149,19 +151,19 @@ private slots:
     {
         AppFixture f;
         auto window = openWindow(f);
-        window->startNewGroup();
-        GroupEditorModel *draft = window->groupDraft();
+        window->sidebar()->startNewGroup();
+        GroupEditorModel *draft = window->sidebar()->groupDraft();
         QVERIFY(draft);
         draft->setName(u" Writers "_s);
         QVERIFY(draft->toggleMember(u"kov_2"_s));
         QVERIFY(draft->toggleMember(u"kov_1"_s));
         KovGroup created = team(u"grp_new"_s);
         f.api->answer(u"createGroup"_s, created);
-        window->saveNewGroup();
-        QTRY_VERIFY2(window->selectedIsGroup(), qPrintable(draft->errorMessage()));
-        QCOMPARE(window->selectedKovId(), u"grp_new"_s);
-        QVERIFY(!window->groupDraft());
-        QCOMPARE(window->groupRows()->rowCount(), 1);
+        window->sidebar()->saveNewGroup();
+        QTRY_VERIFY2(window->sidebar()->selectedIsGroup(), qPrintable(draft->errorMessage()));
+        QCOMPARE(window->sidebar()->selectedKovId(), u"grp_new"_s);
+        QVERIFY(!window->sidebar()->groupDraft());
+        QCOMPARE(window->sidebar()->groupRows()->rowCount(), 1);
         const auto call = f.api->callsOf(u"createGroup"_s).value(0);
         QCOMPARE(call.arguments.value(u"name"_s).toString(), u"Writers"_s);
         QCOMPARE(call.arguments.value(u"leadKovId"_s).toString(), u"kov_2"_s);
@@ -204,8 +206,8 @@ private slots:
         AppFixture f;
         const KovGroup group = team(u"grp_1"_s, GroupStatus::running);
         auto window = openWindow(f, {group});
-        window->select(group.id);
-        QVERIFY(window->selectedIsGroup());
+        window->sidebar()->select(group.id);
+        QVERIFY(window->sidebar()->selectedIsGroup());
         if (fromPanel) {
             GroupScreen screen;
             screen.setFeature(f.app->session()->groups());
@@ -229,16 +231,16 @@ private slots:
         f.api->clearCalls();
 
         if (action == u"archive")
-            window->requestGroupArchive(group.id, fromPanel);
+            window->editorFlow()->requestGroupArchive(group.id, fromPanel);
         else
-            window->requestGroupDelete(group.id, fromPanel);
-        QVERIFY(window->hasPendingAction());
-        QCOMPARE(window->actionTitle(), title);
-        QCOMPARE(window->actionIsDestructive(), action == u"delete");
+            window->editorFlow()->requestGroupDelete(group.id, fromPanel);
+        QVERIFY(window->editorFlow()->hasPendingAction());
+        QCOMPARE(window->editorFlow()->actionTitle(), title);
+        QCOMPARE(window->editorFlow()->actionIsDestructive(), action == u"delete");
         if (action == u"archive")
-            QVERIFY(window->actionMessage().contains(u" is working. The round will be stopped"_s));
-        window->confirmAction();
-        QVERIFY(!window->hasPendingAction());
+            QVERIFY(window->editorFlow()->actionMessage().contains(u" is working. The round will be stopped"_s));
+        window->editorFlow()->confirmAction();
+        QVERIFY(!window->editorFlow()->hasPendingAction());
         QTRY_COMPARE(f.api->callCount(u"deleteGroup"_s), 1);
         if (archived)
             QTRY_COMPARE(f.api->callCount(u"group"_s), 1);
@@ -249,10 +251,10 @@ private slots:
             if (call.operation.contains(u"roup"_s))
                 sent.append(call.operation);
         QCOMPARE(sent, requests);
-        QCOMPARE(window->selectedIsGroup(), staysSelected);
+        QCOMPARE(window->sidebar()->selectedIsGroup(), staysSelected);
         if (staysSelected)
-            QCOMPARE(f.app->groups()->group(group.id)->isArchived(), archived);
-        QCOMPARE(f.app->groups()->errorMessage().isEmpty(), succeeds);
+            QCOMPARE(f.app->session()->groups()->groups()->group(group.id)->isArchived(), archived);
+        QCOMPARE(f.app->session()->groups()->groups()->errorMessage().isEmpty(), succeeds);
         if (fromPanel)
             QVERIFY(!window->panels()->isOpen());
     }
@@ -349,7 +351,7 @@ private slots:
 
         MessageRowPresentation row;
         row.setDisplay(f.app->display());
-        row.setCatalog(f.app->modelCatalog());
+        row.setCatalog(f.app->session()->modelChoice()->catalog());
         row.setConversation(screen.conversation());
         row.setMessageId(u"m1"_s);
         row.setBlocks(screen.conversation()->transcript()->blocks(u"m1"_s));
@@ -397,7 +399,7 @@ private slots:
         QCOMPARE(screen.isWorking(), working);
         QCOMPARE(screen.showsStatusBar(), shows);
         QCOMPARE(screen.statusText(), text);
-        QCOMPARE(window->groupRows()->value(0, GroupRowsModel::IsWorkingRole).toBool(), working);
+        QCOMPARE(window->sidebar()->groupRows()->value(0, GroupRowsModel::IsWorkingRole).toBool(), working);
     }
 
     // An error of a group operation started elsewhere shows on the screen, until dismissed.
@@ -412,7 +414,7 @@ private slots:
         screen.setGroupId(group.id);
         QSignalSpy changed(&screen, &GroupScreen::groupsErrorChanged);
         f.api->fail(u"restoreGroup"_s, serverError());
-        window->restoreGroup(group.id);
+        window->editorFlow()->restoreGroup(group.id);
         QTRY_VERIFY(!screen.groupsError().isEmpty());
         QVERIFY(!changed.isEmpty());
         screen.clearGroupsError();

@@ -13,7 +13,9 @@
 #include "delegation/kovdelegationscreen.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "memory/memoryfeature.h"
 #include "quicktest.h"
 #include "schedule/activitymodel.h"
@@ -285,7 +287,7 @@ void TestKeyboardWalk::open(Window &w)
     w.open({w.scout, w.atlas});
     if (QTest::currentTestFailed())
         return;
-    w.window->select(w.scout.id);
+    w.window->sidebar()->select(w.scout.id);
     QTRY_VERIFY(named(w.content(), u"welcomeView"_s));
     QTRY_VERIFY(isComposer(w.focused()) || named(w.content(), u"sidebarList"_s)->hasActiveFocus());
 }
@@ -307,7 +309,7 @@ void TestKeyboardWalk::show(Window &w, K kind)
     const Skill skill = skillRecord();
     switch (kind) {
     case K::Settings: w.panels->showSettings(); break;
-    case K::EditKov: w.window->editKov(kov.id); break;
+    case K::EditKov: w.window->editorFlow()->editKov(kov.id); break;
     case K::Files:
         w.app.api->answer(u"listFiles"_s, list);
         w.panels->showAccountPanel(K::Files);
@@ -354,14 +356,16 @@ void TestKeyboardWalk::show(Window &w, K kind)
         break;
     case K::Context:
         w.panels->show(InspectorPanel::context(
-            kov.id, u"run_1"_s, std::shared_ptr<QObject>(w.app.app->makeRunContextModel(u"run_1"_s, kov))));
+            kov.id, u"run_1"_s,
+            std::shared_ptr<QObject>(w.app.app->session()->kovs()->makeRunContext(u"run_1"_s, kov))));
         break;
     case K::GroupSettings: {
         KovGroup group = kov::test::groupRecord(u"grp_1"_s);
         group.memberKovIds = {w.scout.id, w.atlas.id};
         group.leadKovId = w.scout.id;
-        w.app.app->groups()->apply(group);
-        std::shared_ptr<QObject> editor(w.app.app->makeGroupEditor(GroupEditorModel::Mode::edit(group)));
+        w.app.app->session()->groups()->groups()->apply(group);
+        std::shared_ptr<QObject> editor(
+            w.app.app->session()->groups()->makeEditor(GroupEditorModel::Mode::edit(group)));
         w.panels->show(InspectorPanel::groupSettings(group.id, u"u1"_s, std::move(editor)));
         break;
     }
@@ -422,12 +426,13 @@ void TestKeyboardWalk::show(Window &w, K kind)
     case K::Routines: {
         Routine routine = kov::test::routineRecord(u"rtn_1"_s, kov.id, u"Weekly review"_s);
         w.app.api->answer(u"routines"_s, QList<Routine>{routine});
-        w.window->openKovPanel(K::Routines);
+        w.window->editorFlow()->openKovPanel(K::Routines);
         break;
     }
     case K::RoutineForm:
         w.panels->push(InspectorPanel::routineForm(
-            kov.id, u"u1"_s, false, std::shared_ptr<QObject>(w.app.app->makeRoutineForm(kov, u"Sum up the week"_s))));
+            kov.id, u"u1"_s, false,
+            std::shared_ptr<QObject>(w.app.app->session()->schedule()->makeRoutineForm(kov, u"Sum up the week"_s))));
         break;
     case K::Activity:
         w.app.api->answer(u"activity"_s, ActivityPage{{activityItem()}, false});
@@ -447,8 +452,8 @@ void TestKeyboardWalk::reset(Window &w)
         QTest::keyClick(w.quick(), Qt::Key_Escape);
         settle();
     }
-    w.window->keepEditing();
-    w.window->dismissAction();
+    w.window->editorFlow()->keepEditing();
+    w.window->editorFlow()->dismissAction();
     w.panels->closeAll();
     settle();
 }
@@ -587,8 +592,8 @@ void TestKeyboardWalk::theMainViewTakesReturnAsSpace()
     // an earlier key took it away (a dismissed error).
     const auto reach = [](Window &w, const QString &stop) {
         reset(w);
-        w.window->select(w.scout.id);
-        w.app.app->conversationModel(w.scout)->setDraft(QString());
+        w.window->sidebar()->select(w.scout.id);
+        w.app.app->session()->kovs()->conversation(w.scout)->setDraft(QString());
         settle();
         QQuickItem *list = named(w.content(), u"sidebarList"_s);
         list->forceActiveFocus(Qt::TabFocusReason);
@@ -628,7 +633,7 @@ void TestKeyboardWalk::theMainViewTakesReturnAsSpace()
                 QVERIFY2(reach(*w, stop), qPrintable(stop));
             }
             outcomes[pressed] = press(*w, pressed == 0 ? Qt::Key_Space : Qt::Key_Return);
-            drafts[pressed] = w->app.app->conversationModel(w->scout)->draft();
+            drafts[pressed] = w->app.app->session()->kovs()->conversation(w->scout)->draft();
             // A menu it opened: the arrow keys go through its entries that can be chosen, and only those.
             for (QObject *menu : shownPopupObjects(w->quick())) {
                 if (!menu->inherits("QQuickMenu"))
@@ -769,7 +774,7 @@ void TestKeyboardWalk::theComposerKeepsTheKeysAfterAChoice()
     QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
     QTest::keyClick(w.quick(), Qt::Key_H);
     QTest::keyClick(w.quick(), Qt::Key_I);
-    QTRY_COMPARE(w.app.app->conversationModel(w.scout)->draft(), u"hi"_s);
+    QTRY_COMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), u"hi"_s);
 }
 
 // Escape on a new Kov with a name typed: its row stays, the main area shows what it shows with nothing
@@ -781,7 +786,7 @@ void TestKeyboardWalk::escapeOnANewKovLeavesItsRowToOpenAgain()
     if (QTest::currentTestFailed())
         return;
     QTest::keyClick(w.quick(), Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(w.window->currentEditor());
+    QTRY_VERIFY(w.window->editorFlow()->currentEditor());
     QQuickItem *name = named(w.content(), u"nameField"_s);
     QTRY_VERIFY(name && name->hasActiveFocus());
     for (const char key : {'N', 'o', 'v', 'a'})
@@ -789,14 +794,14 @@ void TestKeyboardWalk::escapeOnANewKovLeavesItsRowToOpenAgain()
     QTest::keyClick(w.quick(), Qt::Key_Escape);
     settle();
     QVERIFY(!w.panels->isOpen());
-    QVERIFY(w.window->hasDraft());
+    QVERIFY(w.window->sidebar()->hasDraft());
     QQuickItem *empty = named(w.content(), u"emptyState"_s);
     QVERIFY(empty && empty->isVisible());
     QQuickItem *list = named(w.content(), u"sidebarList"_s);
     QTRY_VERIFY(isInside(w.focused(), list));
     QTest::keyClick(w.quick(), Qt::Key_Return);
-    QTRY_VERIFY(w.window->currentEditor());
-    QCOMPARE(w.window->currentEditor()->name(), u"Nova"_s);
+    QTRY_VERIFY(w.window->editorFlow()->currentEditor());
+    QCOMPARE(w.window->editorFlow()->currentEditor()->name(), u"Nova"_s);
 }
 
 // The account menu opens above its button, never over it: the second click of a double-click on the button
@@ -945,7 +950,7 @@ void TestKeyboardWalk::useSkillListsTheSkillsInTheMenusColumn()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(w.app.app->conversationModel(w.scout)->skillComposer()->skills().size(), 1);
+    QTRY_COMPARE(w.app.app->session()->kovs()->conversation(w.scout)->skillComposer()->skills().size(), 1);
     sceneWarnings().clear();
     previousHandler = qInstallMessageHandler(&keepSceneWarnings);
     const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });

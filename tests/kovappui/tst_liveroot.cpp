@@ -13,7 +13,10 @@
 #include "live/livestubapi.h"
 #include "main/launcherentry.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
+#include "main/windowbadge.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 #include "shell/panelrouter.h"
 #include "storage/tempfilestore.h"
 #include "testmain.h"
@@ -53,9 +56,10 @@ struct LiveApp
             return;
         window = std::make_unique<MainWindowModel>();
         // The window asks for approvals again after a pause that never ends here.
-        window->setSleep([gate = never](std::chrono::milliseconds, CancelToken cancel) { return gate->wait(cancel); });
+        window->sidebar()->setSleep(
+            [gate = never](std::chrono::milliseconds, CancelToken cancel) { return gate->wait(cancel); });
         // No desktop launcher to tell the badge to.
-        window->setLauncherEntry(new LauncherEntry([](const QString &, const QVariantMap &) {}));
+        window->badge()->setLauncherEntry(new LauncherEntry([](const QString &, const QVariantMap &) {}));
         test::wireWindow(*window, app);
         // The account's models come a turn after the sign-in.
         test::drainEventLoop();
@@ -156,7 +160,7 @@ void TestLiveRoot::launches()
     if (const std::optional<SnapshotLaunch> launch = LiveScenes::launch(live))
         app.runOnMainWindow(*launch);
     MainWindowModel *window = app.window.get();
-    QCOMPARE(window->selectedKovId(), selected);
+    QCOMPARE(window->sidebar()->selectedKovId(), selected);
     QCOMPARE(app.pauses, pauses);
     QCOMPARE(window->panels()->currentKind(), panel);
     if (panel != InspectorPanel::Kind::None) {
@@ -225,9 +229,9 @@ void TestLiveRoot::missingTargetsChangeNothing()
 
     LiveApp app(LiveScene::mainFinished);
     app.runOnMainWindow(*LiveScenes::launch(LiveScene::mainFinished));
-    QCOMPARE(app.window->selectedKovId(), u"k1"_s);
+    QCOMPARE(app.window->sidebar()->selectedKovId(), u"k1"_s);
     app.runOnMainWindow(launch);
-    QCOMPARE(app.window->selectedKovId(), selected);
+    QCOMPARE(app.window->sidebar()->selectedKovId(), selected);
     QCOMPARE(app.window->panels()->currentKind(), panel);
 }
 
@@ -275,7 +279,7 @@ void TestLiveRoot::launchedPanelsHoldTheirRows()
     if (panel->kind() == InspectorPanel::Kind::Routines) {
         auto *list = qobject_cast<RoutinesModel *>(panel->model());
         QVERIFY(list);
-        QCOMPARE(list, app.app.routinesModel(*app.app.kovList()->kov(u"k1"_s)));
+        QCOMPARE(list, app.app.session()->schedule()->routines(app.app.session()->kovList()->kov(u"k1"_s)->id));
         runTask(list->awaitLoad());
         QCOMPARE(list->sorted().size(), rows);
     } else {

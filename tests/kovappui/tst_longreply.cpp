@@ -8,6 +8,7 @@
 #include "app/appmodel.h"
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "windowfixture.h"
 
@@ -178,14 +179,14 @@ QQuickItem *TestLongReply::openConversation(Window &w, QSize size, const QList<M
     QQuickItem *main = named(w.content(), u"mainView"_s);
     w.window = main->property("window").value<MainWindowModel *>();
     w.panels = main->property("panels").value<PanelRouter *>();
-    if (!QTest::qWaitFor([&] { return w.window->activeCount() == 1; }))
+    if (!QTest::qWaitFor([&] { return w.window->sidebar()->activeCount() == 1; }))
         return nullptr;
 
     Snapshot snapshot = kov::test::snapshot(history.isEmpty() ? 0 : history.constLast().sequence, history);
     snapshot.conversation.id = w.scout.conversationId;
     snapshot.conversation.kovId = w.scout.id;
     w.app.api->answer(u"snapshot"_s, snapshot);
-    w.window->select(w.scout.id);
+    w.window->sidebar()->select(w.scout.id);
     QQuickItem *list = nullptr;
     if (!QTest::qWaitFor([&] {
             list = named(w.content(), u"transcript"_s);
@@ -290,7 +291,7 @@ void TestLongReply::aLongMessageAndReplyStreamWhileAtTheEnd()
     stream.yield(liveEvent(cv, ++sequence,
                            EventPayload(EventType::messageCompleted,
                                         messageOf(cv, u"a1"_s, replySequence, MessageRole::assistant, reply))));
-    ConversationModel *conversation = w.app.app->conversationModel(w.scout);
+    ConversationModel *conversation = w.app.app->session()->kovs()->conversation(w.scout);
     QTRY_COMPARE(conversation->store()->messages().constLast().status, MessageStatus::complete);
     QTRY_COMPARE(conversation->store()->messages().constLast().content, reply);
 

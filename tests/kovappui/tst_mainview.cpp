@@ -5,6 +5,7 @@
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
 #include "main/accountpanelentries.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
@@ -165,18 +166,18 @@ void TestMainView::escapeLeavesTheShownPanelOnly()
         // Escape in the editor asks before the rename goes; Escape again answers the question (keep
         // editing), not the panel beneath it.
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(model->confirmsDiscard());
+        QTRY_VERIFY(model->editorFlow()->confirmsDiscard());
         QQuickItem *keep = named(window->contentItem(), u"dialogCancel"_s);
         QTRY_VERIFY(keep && keep->isVisible());
         QVERIFY(named(root, u"editorPanel"_s));
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(!model->confirmsDiscard());
+        QTRY_VERIFY(!model->editorFlow()->confirmsDiscard());
         QCOMPARE(model->panels()->depth(), 1);
         QCOMPARE(editor->name(), u"Research Lead"_s);
 
         // Files this Kov can read, above the editor: the keyboard goes into it, and Escape there shows the
         // editor again with the rename.
-        model->openKovPanel(InspectorPanel::Kind::KovFiles);
+        model->editorFlow()->openKovPanel(InspectorPanel::Kind::KovFiles);
         QTRY_VERIFY(named(root, u"kovFilesPanel"_s));
         QQuickItem *kovFiles = named(root, u"kovFilesPanel"_s);
         QTRY_VERIFY(window->activeFocusItem() && kovFiles->isAncestorOf(window->activeFocusItem()));
@@ -184,7 +185,7 @@ void TestMainView::escapeLeavesTheShownPanelOnly()
         QTRY_COMPARE(model->panels()->depth(), 1);
         QTRY_VERIFY(named(root, u"editorPanel"_s));
         QCOMPARE(named(root, u"nameField"_s)->property("text").toString(), u"Research Lead"_s);
-        QVERIFY(!model->confirmsDiscard());
+        QVERIFY(!model->editorFlow()->confirmsDiscard());
     });
 }
 
@@ -196,7 +197,7 @@ void TestMainView::refusedRestoreIsSaid()
         QVERIFY(model);
         QQuickItem *notice = named(root, u"listNotice"_s);
         QVERIFY(notice && !notice->isVisible());
-        model->restore(u"kov_newsletter"_s);
+        model->editorFlow()->restore(u"kov_newsletter"_s);
         QTRY_VERIFY(notice->isVisible());
         const QString sentence = named(notice, u"listNoticeText"_s)->property("text").toString();
         QVERIFY(!sentence.isEmpty());
@@ -665,7 +666,7 @@ void TestMainView::editorErrorShowsBesideItsButtons()
             auto *model = panel->property("window").value<MainWindowModel *>();
             QVERIFY(editor && model);
             editor->setName(u"Research Lead"_s);
-            model->saveEditor();
+            model->editorFlow()->saveEditor();
             QTRY_VERIFY(!editor->errorMessage().isEmpty());
             QQuickItem *error = named(root, u"editorError"_s);
             QTRY_VERIFY(error && error->isVisible());

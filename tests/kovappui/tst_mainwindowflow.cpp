@@ -6,8 +6,12 @@
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "networking/apiclient.h"
 #include "networking/httptransport.h"
@@ -170,8 +174,8 @@ void TestMainWindowFlow::manageKovsThenSignOut()
 
     // The stored session is confirmed and the main view loads the list, then the approvals and the groups.
     QTRY_VERIFY(isShown(content, u"mainView"_s));
-    QTRY_VERIFY(app->approvals() && app->approvals()->hasLoaded());
-    QTRY_VERIFY(app->groups() && app->groups()->hasLoaded());
+    QTRY_VERIFY(app->session() && app->session()->connections()->approvals()->hasLoaded());
+    QTRY_VERIFY(app->session() && app->session()->groups()->groups()->hasLoaded());
     QCOMPARE(peer.requests().at(3).path, "/v1/groups");
     // Then the activity feed, so that the account menu counts what is unread before the feed is opened.
     QTRY_VERIFY(peer.requests().size() > 4);
@@ -181,7 +185,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     auto *main = qobject_cast<QQuickItem *>(named(content, u"mainView"_s));
     auto *model = main->property("window").value<MainWindowModel *>();
     QVERIFY(model);
-    QCOMPARE(model->activeCount(), 2);
+    QCOMPARE(model->sidebar()->activeCount(), 2);
     // One reply waits in "Two": the window title says so.
     QCOMPARE(window.title(), u"Kovs (1)"_s);
     QVERIFY(isShown(content, u"emptyState"_s));
@@ -189,19 +193,19 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     // The sidebar has the keyboard: Down selects the first Kov, Down again the next.
     QTRY_VERIFY(named(content, u"sidebarList"_s)->hasActiveFocus());
     QTest::keyClick(&window, Qt::Key_Down);
-    QCOMPARE(model->selectedKovId(), u"kov_2"_s);
+    QCOMPARE(model->sidebar()->selectedKovId(), u"kov_2"_s);
     QTest::keyClick(&window, Qt::Key_Down);
-    QCOMPARE(model->selectedKovId(), u"kov_1"_s);
+    QCOMPARE(model->sidebar()->selectedKovId(), u"kov_1"_s);
     QCOMPARE(named(content, u"selectedTitle"_s)->property("text").toString(), u"One"_s);
     // The selected Kov's conversation shows, and names the window.
     QVERIFY(isShown(content, u"conversationView"_s));
     QTRY_COMPARE(window.title(), u"One"_s);
     QTest::keyClick(&window, Qt::Key_Up);
-    QCOMPARE(model->selectedKovId(), u"kov_2"_s);
+    QCOMPARE(model->sidebar()->selectedKovId(), u"kov_2"_s);
 
     // Ctrl+N: the draft's row, selected, and its form in the panel with the name field focused.
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(model->selectedKovId(), KovListModel::draftId());
+    QCOMPARE(model->sidebar()->selectedKovId(), KovListModel::draftId());
     QVERIFY(isShown(content, u"kovRow___new_kov__"_s));
     QTRY_VERIFY(isShown(content, u"editorPanel"_s));
     QQuickItem *nameField = named(content, u"nameField"_s);
@@ -210,14 +214,14 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     type(&window, u"Scout"_s);
     QVERIFY(named(content, u"saveButton"_s)->isEnabled());
     QTest::keyClick(&window, Qt::Key_Return);
-    QTRY_COMPARE(model->selectedKovId(), u"kov_3"_s);
+    QTRY_COMPARE(model->sidebar()->selectedKovId(), u"kov_3"_s);
     QCOMPARE(peer.requests().at(5).method, "POST");
     QCOMPARE(peer.requests().at(5).path, "/v1/kovs");
     QCOMPARE(kov::test::json(peer.requests().at(5).body).toObject().value(u"name"_s).toString(), u"Scout"_s);
-    QVERIFY(!model->hasDraft());
+    QVERIFY(!model->sidebar()->hasDraft());
     QVERIFY(!isShown(content, u"editorPanel"_s)); // the draft's panel closed with the selection
     QVERIFY(isShown(content, u"kovRow_kov_3"_s));
-    QCOMPARE(model->activeCount(), 3);
+    QCOMPARE(model->sidebar()->activeCount(), 3);
 
     // Enter on the selected row opens its editor; the name is changed and Ctrl+S saves it.
     named(content, u"sidebarList"_s)->forceActiveFocus();
@@ -227,7 +231,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTest::keyClick(&window, Qt::Key_End);
     type(&window, u" Prime"_s);
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(app->kovList()->kov(u"kov_3"_s)->name, u"Scout Prime"_s);
+    QTRY_COMPARE(app->session()->kovList()->kov(u"kov_3"_s)->name, u"Scout Prime"_s);
     QCOMPARE(peer.requests().at(6).method, "PATCH");
     QCOMPARE(peer.requests().at(6).path, "/v1/kovs/kov_3");
     QTRY_VERIFY(!isShown(content, u"editorPanel"_s));
@@ -243,25 +247,25 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QCOMPARE(named(content, u"dialogMessage"_s)->property("text").toString(),
              u"Scout Prime will stop accepting new messages. You can restore it later."_s);
     QMetaObject::invokeMethod(named(content, u"dialogConfirm"_s), "clicked");
-    QTRY_VERIFY(app->kovList()->kov(u"kov_3"_s)->isArchived());
+    QTRY_VERIFY(app->session()->kovList()->kov(u"kov_3"_s)->isArchived());
     QCOMPARE(peer.requests().at(7).method, "DELETE");
     QCOMPARE(peer.requests().at(7).target, "/v1/kovs/kov_3");
     QTRY_COMPARE(peer.requests().size(), 10);
     QVERIFY(!isShown(content, u"dialogConfirm"_s));
-    QTRY_COMPARE(model->selectedKovId(), QString()); // archived Kovs are hidden
-    QCOMPARE(model->activeCount(), 2);
+    QTRY_COMPARE(model->sidebar()->selectedKovId(), QString()); // archived Kovs are hidden
+    QCOMPARE(model->sidebar()->activeCount(), 2);
 
     // The archived Kovs shown, the archived one is reachable and restored.
     QMetaObject::invokeMethod(named(content, u"archivedToggle"_s), "clicked");
     QTRY_VERIFY(isShown(content, u"kovRow_kov_3"_s));
-    model->select(u"kov_3"_s);
+    model->sidebar()->select(u"kov_3"_s);
     QTRY_VERIFY(isShown(content, u"archivedBanner"_s));
     QMetaObject::invokeMethod(named(content, u"kovMenuButton"_s), "clicked");
     QTRY_VERIFY(isShown(content, u"restoreKovEntry"_s));
     QMetaObject::invokeMethod(named(content, u"restoreKovEntry"_s), "triggered");
-    QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s)->isArchived());
+    QTRY_VERIFY(!app->session()->kovList()->kov(u"kov_3"_s)->isArchived());
     QCOMPARE(peer.requests().at(10).path, "/v1/kovs/kov_3/restore");
-    QCOMPARE(model->selectedKovId(), u"kov_3"_s);
+    QCOMPARE(model->sidebar()->selectedKovId(), u"kov_3"_s);
     // The restored Kov moved up among the active ones: the highlight went with it.
     QTRY_COMPARE(highlightedRows(content), QStringList{u"kovRow_kov_3"_s});
 
@@ -272,15 +276,15 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_VERIFY(isShown(content, u"dialogConfirm"_s));
     QCOMPARE(named(content, u"dialogConfirm"_s)->property("text").toString(), u"Delete Permanently"_s);
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTRY_VERIFY(!model->hasPendingAction());
+    QTRY_VERIFY(!model->editorFlow()->hasPendingAction());
     QCOMPARE(peer.requests().size(), 11);
-    model->requestDelete(u"kov_3"_s);
+    model->editorFlow()->requestDelete(u"kov_3"_s);
     QTRY_VERIFY(isShown(content, u"dialogConfirm"_s));
     QMetaObject::invokeMethod(named(content, u"dialogConfirm"_s), "clicked");
-    QTRY_VERIFY(!app->kovList()->kov(u"kov_3"_s));
+    QTRY_VERIFY(!app->session()->kovList()->kov(u"kov_3"_s));
     QCOMPARE(peer.requests().at(11).target, "/v1/kovs/kov_3?permanent=true");
     QTRY_COMPARE(peer.requests().size(), 13);
-    QTRY_COMPARE(model->selectedKovId(), QString());
+    QTRY_COMPARE(model->sidebar()->selectedKovId(), QString());
     QVERIFY(isShown(content, u"emptyState"_s));
 
     // Ctrl+, opens the settings, which load the account's methods; Escape closes them.
@@ -288,7 +292,7 @@ void TestMainWindowFlow::manageKovsThenSignOut()
     QTRY_VERIFY(isShown(content, u"settingsPanel"_s));
     QVERIFY(isShown(content, u"notificationsSection"_s));
     QVERIFY(!named(content, u"notificationsSwitch"_s)->isEnabled());
-    QTRY_VERIFY(app->signInMethods()->methods().size() == 2);
+    QTRY_VERIFY(app->session()->signInMethods()->methods().size() == 2);
     // Once the account's sign-in methods are known, the footer names the account by them.
     QTRY_COMPARE(named(content, u"accountButton"_s)->property("text").toString(), u"ada@example.com"_s);
     QCOMPARE(peer.requests().at(13).path, "/v1/me");

@@ -6,8 +6,13 @@
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
 #include "fakeclock.h"
+#include "groups/groupsmodel.h"
+#include "main/accountactions.h"
+#include "main/koveditorflow.h"
 #include "main/launcherentry.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
+#include "main/windowbadge.h"
 #include "testmain.h"
 #include "windowwiring.h"
 
@@ -68,11 +73,11 @@ private:
         f.api->answer(u"pendingApprovals"_s, approvals);
         f.startSignedIn();
         auto window = std::make_unique<MainWindowModel>();
-        window->setLauncherEntry(new LauncherEntry([this](const QString &, const QVariantMap &properties) {
+        window->badge()->setLauncherEntry(new LauncherEntry([this](const QString &, const QVariantMap &properties) {
             m_launched.append(properties.value(u"count"_s).toLongLong());
         }));
         wireWindow(*window, *f.app);
-        m_tester = std::make_unique<QAbstractItemModelTester>(window->sidebarRows(),
+        m_tester = std::make_unique<QAbstractItemModelTester>(window->sidebar()->rows(),
                                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         return window;
     }
@@ -89,22 +94,22 @@ private slots:
     {
         AppFixture f;
         auto window = openWindow(f, {kovRecord(u"a"_s), kovRecord(u"b"_s)});
-        QTRY_COMPARE(window->activeCount(), 2);
-        window->select(u"b"_s);
-        const int before = window->selectedRow();
-        QCOMPARE(rowIds(window->sidebarRows()).value(before), u"b"_s);
+        QTRY_COMPARE(window->sidebar()->activeCount(), 2);
+        window->sidebar()->select(u"b"_s);
+        const int before = window->sidebar()->selectedRow();
+        QCOMPARE(rowIds(window->sidebar()->rows()).value(before), u"b"_s);
 
         Kov newer = kovRecord(u"c"_s);
         newer.updatedAt = newer.updatedAt.addDays(3);
         f.api->answer(u"listKovs"_s, QList<Kov>{newer, kovRecord(u"b"_s), kovRecord(u"a"_s)});
-        runTask(f.app->kovList()->load());
-        QCOMPARE(window->selectedKovId(), u"b"_s);
-        QCOMPARE(rowIds(window->sidebarRows()).value(window->selectedRow()), u"b"_s);
+        runTask(f.app->session()->kovList()->load());
+        QCOMPARE(window->sidebar()->selectedKovId(), u"b"_s);
+        QCOMPARE(rowIds(window->sidebar()->rows()).value(window->sidebar()->selectedRow()), u"b"_s);
 
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"a"_s)});
-        runTask(f.app->kovList()->load());
-        QCOMPARE(window->selectedKovId(), QString());
-        QCOMPARE(window->selectedRow(), -1);
+        runTask(f.app->session()->kovList()->load());
+        QCOMPARE(window->sidebar()->selectedKovId(), QString());
+        QCOMPARE(window->sidebar()->selectedRow(), -1);
     }
 
     // Arrow keys move within the rows and stop at either end; nothing selected starts at an end.
@@ -129,11 +134,11 @@ private slots:
         b.updatedAt = a.updatedAt.addDays(1);
         c.updatedAt = a.updatedAt.addDays(2);
         auto window = openWindow(f, {a, b, c});
-        QTRY_COMPARE(window->activeCount(), 3);
-        window->select(start);
+        QTRY_COMPARE(window->sidebar()->activeCount(), 3);
+        window->sidebar()->select(start);
         for (const int step : steps)
-            window->moveSelection(step);
-        QCOMPARE(window->selectedKovId(), selected);
+            window->sidebar()->moveSelection(step);
+        QCOMPARE(window->sidebar()->selectedKovId(), selected);
     }
 
     // The starter Kov opens by itself once; after the user leaves it, a reload does not open it again.
@@ -143,11 +148,11 @@ private slots:
         Kov starter = unreadKov(u"s"_s, 2);
         starter.isStarter = true;
         auto window = openWindow(f, {starter});
-        QTRY_COMPARE(window->selectedKovId(), u"s"_s);
-        window->clearSelection();
+        QTRY_COMPARE(window->sidebar()->selectedKovId(), u"s"_s);
+        window->sidebar()->clearSelection();
         f.api->answer(u"listKovs"_s, QList<Kov>{starter});
-        runTask(f.app->kovList()->load());
-        QCOMPARE(window->selectedKovId(), QString());
+        runTask(f.app->session()->kovList()->load());
+        QCOMPARE(window->sidebar()->selectedKovId(), QString());
     }
 
     // Moving away from a new Kov drops it when nothing was typed, and keeps its row otherwise.
@@ -164,23 +169,23 @@ private slots:
         QFETCH(bool, kept);
         AppFixture f;
         auto window = openWindow(f, {kovRecord(u"a"_s)});
-        QTRY_COMPARE(window->activeCount(), 1);
-        window->startNewKov();
-        QCOMPARE(window->selectedKovId(), KovListModel::draftId());
-        QCOMPARE(rowIds(window->sidebarRows()), (QStringList{KovListModel::draftId(), u"a"_s}));
+        QTRY_COMPARE(window->sidebar()->activeCount(), 1);
+        window->editorFlow()->startNewKov();
+        QCOMPARE(window->sidebar()->selectedKovId(), KovListModel::draftId());
+        QCOMPARE(rowIds(window->sidebar()->rows()), (QStringList{KovListModel::draftId(), u"a"_s}));
         QCOMPARE(window->panels()->currentKind(), InspectorPanel::Kind::EditKov);
-        QVERIFY(window->currentEditor() && window->currentEditor()->isCreate());
+        QVERIFY(window->editorFlow()->currentEditor() && window->editorFlow()->currentEditor()->isCreate());
         if (!typed.isEmpty())
-            window->currentEditor()->setName(typed);
+            window->editorFlow()->currentEditor()->setName(typed);
 
-        window->select(u"a"_s);
+        window->sidebar()->select(u"a"_s);
         QVERIFY(!window->panels()->isOpen()); // the editor belonged to the new Kov
-        QCOMPARE(window->hasDraft(), kept);
-        QCOMPARE(rowIds(window->sidebarRows()).size(), kept ? 2 : 1);
+        QCOMPARE(window->sidebar()->hasDraft(), kept);
+        QCOMPARE(rowIds(window->sidebar()->rows()).size(), kept ? 2 : 1);
         if (kept) {
             // Its row brings back the same form.
-            window->select(KovListModel::draftId());
-            QCOMPARE(window->currentEditor()->name(), typed);
+            window->sidebar()->select(KovListModel::draftId());
+            QCOMPARE(window->editorFlow()->currentEditor()->name(), typed);
         }
     }
 
@@ -192,10 +197,10 @@ private slots:
         for (int i = 0; i < 10; ++i)
             kovs.append(kovRecord(u"k%1"_s.arg(i)));
         auto window = openWindow(f, kovs);
-        QTRY_COMPARE(window->activeCount(), 10);
-        QVERIFY(!window->canCreate());
-        window->startNewKov();
-        QVERIFY(!window->hasDraft());
+        QTRY_COMPARE(window->sidebar()->activeCount(), 10);
+        QVERIFY(!window->sidebar()->canCreate());
+        window->editorFlow()->startNewKov();
+        QVERIFY(!window->sidebar()->hasDraft());
         QVERIFY(!window->panels()->isOpen());
     }
 
@@ -204,17 +209,17 @@ private slots:
     {
         AppFixture f;
         auto window = openWindow(f, {kovRecord(u"a"_s), kovRecord(u"b"_s)});
-        QTRY_COMPARE(window->activeCount(), 2);
-        window->editKov(u"a"_s);
-        QCOMPARE(window->selectedKovId(), u"a"_s);
+        QTRY_COMPARE(window->sidebar()->activeCount(), 2);
+        window->editorFlow()->editKov(u"a"_s);
+        QCOMPARE(window->sidebar()->selectedKovId(), u"a"_s);
         QCOMPARE(window->panels()->currentTitle(), u"Edit Kov"_s);
-        QPointer<KovEditorModel> editor = window->currentEditor();
+        QPointer<KovEditorModel> editor = window->editorFlow()->currentEditor();
         QVERIFY(editor && !editor->isCreate());
-        window->select(u"b"_s);
+        window->sidebar()->select(u"b"_s);
         QVERIFY(!window->panels()->isOpen());
         QTRY_VERIFY(!editor); // nothing else holds the edit form
         window->panels()->showSettings();
-        window->select(u"a"_s);
+        window->sidebar()->select(u"a"_s);
         QCOMPARE(window->panels()->currentId(), u"settings"_s);
     }
 
@@ -224,11 +229,11 @@ private slots:
     {
         AppFixture f;
         auto window = openWindow(f, {kovRecord(u"a"_s), kovRecord(u"b"_s)});
-        QTRY_COMPARE(window->activeCount(), 2);
-        window->editKov(u"a"_s);
-        window->openKovPanel(InspectorPanel::Kind::Task);
+        QTRY_COMPARE(window->sidebar()->activeCount(), 2);
+        window->editorFlow()->editKov(u"a"_s);
+        window->editorFlow()->openKovPanel(InspectorPanel::Kind::Task);
         QCOMPARE(window->panels()->depth(), 1);
-        window->openKovPanel(InspectorPanel::Kind::KovFiles);
+        window->editorFlow()->openKovPanel(InspectorPanel::Kind::KovFiles);
         QCOMPARE(window->panels()->depth(), 2);
         QCOMPARE(window->panels()->currentKind(), InspectorPanel::Kind::KovFiles);
         QVERIFY(window->panels()->currentId().endsWith(u"a"_s));
@@ -236,7 +241,7 @@ private slots:
         QCOMPARE(window->panels()->currentTitle(), u"Edit Kov"_s);
         // The Skills and Memory rows open the Kov's panels, each carrying a model of its own.
         for (const InspectorPanel::Kind kind : {InspectorPanel::Kind::KovSkills, InspectorPanel::Kind::KovMemory}) {
-            window->openKovPanel(kind);
+            window->editorFlow()->openKovPanel(kind);
             QCOMPARE(window->panels()->currentKind(), kind);
             QVERIFY(window->panels()->currentModel());
             QVERIFY(window->panels()->currentId().endsWith(u"a"_s));
@@ -281,40 +286,40 @@ private slots:
             f.startSignedIn();
         }
         MainWindowModel window;
-        QCOMPARE(window.emptyListText(), u"Loading Kovs\u2026"_s);
+        QCOMPARE(window.sidebar()->emptyListText(), u"Loading Kovs\u2026"_s);
         wireWindow(window, *f.app);
-        QTRY_VERIFY(f.app->kovList()->hasLoaded());
-        QCOMPARE(window.emptyListText(), u"No Kovs yet"_s);
-        QSignalSpy changed(&window, &MainWindowModel::listStateChanged);
+        QTRY_VERIFY(f.app->session()->kovList()->hasLoaded());
+        QCOMPARE(window.sidebar()->emptyListText(), u"No Kovs yet"_s);
+        QSignalSpy changed(window.sidebar(), &SidebarModel::listStateChanged);
 
         switch (step) {
         case Step::load: break;
         case Step::archive:
             f.api->fail(u"deleteKov"_s, error);
-            window.requestArchive(u"a"_s);
-            window.confirmAction();
+            window.editorFlow()->requestArchive(u"a"_s);
+            window.editorFlow()->confirmAction();
             break;
         case Step::restore:
             f.api->fail(u"restoreKov"_s, error);
-            window.restore(u"b"_s);
+            window.editorFlow()->restore(u"b"_s);
             break;
         case Step::remove:
             f.api->fail(u"deleteKov"_s, error);
-            window.requestDelete(u"a"_s);
-            window.confirmAction();
+            window.editorFlow()->requestDelete(u"a"_s);
+            window.editorFlow()->confirmAction();
             break;
         }
         if (step != Step::load)
             QTRY_VERIFY(!changed.isEmpty());
-        const QString sentence = f.app->kovList()->errorMessage();
+        const QString sentence = f.app->session()->kovList()->errorMessage();
         QCOMPARE(!sentence.isEmpty(), saysError);
-        QCOMPARE(window.listNoticeIsError(), saysError);
-        QCOMPARE(window.listNotice(),
+        QCOMPARE(window.sidebar()->listNoticeIsError(), saysError);
+        QCOMPARE(window.sidebar()->listNotice(),
                  saysError ? sentence : u"You are offline. These are the Kovs saved on this computer."_s);
 
-        window.dismissListNotice();
-        QCOMPARE(window.listNoticeIsError(), false);
-        QCOMPARE(window.listNotice(),
+        window.sidebar()->dismissListNotice();
+        QCOMPARE(window.sidebar()->listNoticeIsError(), false);
+        QCOMPARE(window.sidebar()->listNotice(),
                  offline ? u"You are offline. These are the Kovs saved on this computer."_s : QString());
     }
 
@@ -327,16 +332,17 @@ private slots:
         f.startSignedIn();
         MainWindowModel window;
         wireWindow(window, *f.app);
-        QTRY_VERIFY(f.app->kovList()->hasLoaded());
-        QCOMPARE(window.emptyListText(), u"No Kovs yet"_s);
-        QCOMPARE(window.emptyTitle(), u"Create your first Kov"_s);
-        QCOMPARE(window.emptyMessage(), u"Press Ctrl+N, or choose New Kov from + at the top of the sidebar."_s);
+        QTRY_VERIFY(f.app->session()->kovList()->hasLoaded());
+        QCOMPARE(window.sidebar()->emptyListText(), u"No Kovs yet"_s);
+        QCOMPARE(window.sidebar()->emptyTitle(), u"Create your first Kov"_s);
+        QCOMPARE(window.sidebar()->emptyMessage(),
+                 u"Press Ctrl+N, or choose New Kov from + at the top of the sidebar."_s);
 
-        QSignalSpy changed(&window, &MainWindowModel::kovsChanged);
-        f.app->kovList()->didSave(kovRecord(u"a"_s));
+        QSignalSpy changed(window.sidebar(), &SidebarModel::kovsChanged);
+        f.app->session()->kovList()->didSave(kovRecord(u"a"_s));
         QVERIFY(!changed.isEmpty());
-        QCOMPARE(window.emptyTitle(), u"Choose a Kov"_s);
-        QCOMPARE(window.emptyMessage(), u"Pick a Kov in the sidebar, or create a new one with Ctrl+N."_s);
+        QCOMPARE(window.sidebar()->emptyTitle(), u"Choose a Kov"_s);
+        QCOMPARE(window.sidebar()->emptyMessage(), u"Pick a Kov in the sidebar, or create a new one with Ctrl+N."_s);
     }
 
     // Escape (or Back) leaves the shown panel only, Close every panel; unsaved changes of an edited Kov are
@@ -365,33 +371,33 @@ private slots:
 
         AppFixture f;
         auto window = openWindow(f, {kovRecord(u"a"_s, u"Scout"_s)});
-        QTRY_COMPARE(window->activeCount(), 1);
-        window->editKov(u"a"_s);
-        QPointer<KovEditorModel> editor = window->currentEditor();
+        QTRY_COMPARE(window->sidebar()->activeCount(), 1);
+        window->editorFlow()->editKov(u"a"_s);
+        QPointer<KovEditorModel> editor = window->editorFlow()->currentEditor();
         QVERIFY(editor);
         if (renamed)
             editor->setName(u"Scout Prime"_s);
         if (filesAbove)
-            window->openKovPanel(InspectorPanel::Kind::KovFiles);
+            window->editorFlow()->openKovPanel(InspectorPanel::Kind::KovFiles);
         const int depthBefore = window->panels()->depth();
 
-        closesAll ? window->closePanels() : window->leaveTopPanel();
-        QCOMPARE(window->confirmsDiscard(), asks);
+        closesAll ? window->editorFlow()->closePanels() : window->editorFlow()->leaveTopPanel();
+        QCOMPARE(window->editorFlow()->confirmsDiscard(), asks);
         if (asks) {
             // Keep Editing leaves everything as it was; asked again, Discard goes on.
             QCOMPARE(window->panels()->depth(), depthBefore);
-            window->keepEditing();
-            QVERIFY(!window->confirmsDiscard());
+            window->editorFlow()->keepEditing();
+            QVERIFY(!window->editorFlow()->confirmsDiscard());
             QCOMPARE(window->panels()->depth(), depthBefore);
             QCOMPARE(editor->name(), u"Scout Prime"_s);
-            closesAll ? window->closePanels() : window->leaveTopPanel();
-            QVERIFY(window->confirmsDiscard());
-            window->confirmDiscard();
-            QVERIFY(!window->confirmsDiscard());
+            closesAll ? window->editorFlow()->closePanels() : window->editorFlow()->leaveTopPanel();
+            QVERIFY(window->editorFlow()->confirmsDiscard());
+            window->editorFlow()->confirmDiscard();
+            QVERIFY(!window->editorFlow()->confirmsDiscard());
         }
         QCOMPARE(window->panels()->depth(), depthAfter);
         if (depthAfter > 0) {
-            QCOMPARE(window->currentEditor(), editor.data());
+            QCOMPARE(window->editorFlow()->currentEditor(), editor.data());
             QCOMPARE(editor->name(), u"Scout Prime"_s);
         }
         QCOMPARE(f.api->callCount(u"updateKov"_s), 0);
@@ -410,24 +416,24 @@ private slots:
         QFETCH(bool, serviceDeletes);
         AppFixture f;
         auto window = openWindow(f, {kovRecord(u"a"_s)});
-        QTRY_COMPARE(window->activeCount(), 1);
-        window->requestAccountDeletion();
-        QVERIFY(window->confirmsAccountDeletion());
-        window->dismissAccountDeletion();
-        QVERIFY(!window->confirmsAccountDeletion());
+        QTRY_COMPARE(window->sidebar()->activeCount(), 1);
+        window->accountActions()->requestAccountDeletion();
+        QVERIFY(window->accountActions()->confirmsAccountDeletion());
+        window->accountActions()->dismissAccountDeletion();
+        QVERIFY(!window->accountActions()->confirmsAccountDeletion());
         QCOMPARE(f.api->callCount(u"deleteAccount"_s), 0);
 
         if (serviceDeletes)
             f.api->succeed(u"deleteAccount"_s);
         else
             f.api->fail(u"deleteAccount"_s, networkError());
-        window->requestAccountDeletion();
-        window->confirmAccountDeletion();
+        window->accountActions()->requestAccountDeletion();
+        window->accountActions()->confirmAccountDeletion();
         if (serviceDeletes) {
             QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
         } else {
-            QTRY_VERIFY(!window->isDeletingAccount());
-            QVERIFY(window->confirmsAccountDeletion());
+            QTRY_VERIFY(!window->accountActions()->isDeletingAccount());
+            QVERIFY(window->accountActions()->confirmsAccountDeletion());
             QVERIFY(!f.app->auth()->errorMessage().isEmpty());
             QCOMPARE(f.state(), AuthState::Kind::signedIn);
         }
@@ -438,13 +444,49 @@ private slots:
     void badgeCount()
     {
         AppFixture f;
+        f.api->answer(u"groups"_s, QList<KovGroup>{});
         auto window = openWindow(f, {unreadKov(u"a"_s, 3), unreadKov(u"b"_s, 4)},
                                  {pendingApproval(u"p1"_s, u"a"_s), pendingApproval(u"p2"_s, u"a"_s)});
-        QTRY_COMPARE(window->badgeCount(), 9);
-        QCOMPARE(window->windowTitle(), u"Kovs (9)"_s);
-        QCOMPARE(window->pendingApprovals(u"a"_s), 2);
-        QCOMPARE(window->pendingApprovals(u"b"_s), 0);
+        QTRY_COMPARE(window->badge()->count(), 9);
+        QCOMPARE(window->badge()->windowTitle(), u"Kovs (9)"_s);
+        QCOMPARE(window->sidebar()->pendingApprovals(u"a"_s), 2);
+        QCOMPARE(window->sidebar()->pendingApprovals(u"b"_s), 0);
         QCOMPARE(m_launched.constLast(), 9);
+
+        // An unread group counts too, once the account's groups have loaded.
+        GroupsModel *groups = f.app->session()->groups()->groups();
+        QTRY_VERIFY(groups->hasLoaded());
+        KovGroup group = groupRecord(u"grp_1"_s);
+        group.unread = KovUnread(1);
+        groups->apply(group);
+        QTRY_COMPARE(window->badge()->count(), 10);
+        QCOMPARE(window->badge()->windowTitle(), u"Kovs (10)"_s);
+        QCOMPARE(m_launched.constLast(), 10);
+    }
+
+    // The parts point at the window's panels, and the editor's flow at the sidebar too: each goes before what
+    // it points at, whatever is open when the window goes.
+    void partsGoBeforeWhatTheyPointAt()
+    {
+        AppFixture f;
+        auto window = openWindow(f, {kovRecord(u"a"_s)});
+        QTRY_COMPARE(window->sidebar()->activeCount(), 1);
+        window->editorFlow()->editKov(u"a"_s);
+        QVERIFY(window->editorFlow()->currentEditor());
+        QStringList gone;
+        const auto track = [&gone](QObject *object, const QString &name) {
+            QObject::connect(object, &QObject::destroyed, [&gone, name] { gone.append(name); });
+        };
+        track(window->panels(), u"panels"_s);
+        track(window->sidebar(), u"sidebar"_s);
+        track(window->editorFlow(), u"editorFlow"_s);
+        track(window->accountActions(), u"accountActions"_s);
+        track(window->badge(), u"badge"_s);
+        m_tester.reset();
+        window.reset();
+        QCOMPARE(gone.size(), 5);
+        QCOMPARE(gone.constLast(), u"panels"_s);
+        QVERIFY(gone.indexOf(u"editorFlow"_s) < gone.indexOf(u"sidebar"_s));
     }
 
     // A Kov row counts the approvals it owns (a helper's, for the Kov that delegated the task) outside group
@@ -461,16 +503,16 @@ private slots:
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p1"_s, u"a"_s), delegated, grouped});
         f.startSignedIn();
         auto window = std::make_unique<MainWindowModel>();
-        window->setSleep(clock.sleepFunction());
+        window->sidebar()->setSleep(clock.sleepFunction());
         wireWindow(*window, *f.app);
-        QTRY_COMPARE(window->pendingApprovals(u"a"_s), 2);
-        QCOMPARE(window->pendingApprovals(u"helper"_s), 0);
+        QTRY_COMPARE(window->sidebar()->pendingApprovals(u"a"_s), 2);
+        QCOMPARE(window->sidebar()->pendingApprovals(u"helper"_s), 0);
         QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 1);
 
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p4"_s, u"helper"_s)});
         f.api->answer(u"approval"_s, Approval(pendingApproval(u"p1"_s, u"a"_s)));
-        clock.advance(MainWindowModel::approvalsReload);
-        QTRY_COMPARE(window->pendingApprovals(u"helper"_s), 1);
+        clock.advance(SidebarModel::approvalsReload);
+        QTRY_COMPARE(window->sidebar()->pendingApprovals(u"helper"_s), 1);
         QVERIFY(f.api->callCount(u"pendingApprovals"_s) >= 2);
         window.reset();
         kov::test::drainEventLoop();

@@ -380,8 +380,8 @@ private Q_SLOTS:
                              kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s)};
         f.api->answer(u"listKovs"_s, all.mid(0, kovs));
         f.startSignedIn();
-        kov::test::runTask(f.app->kovList()->load());
-        QCOMPARE(f.app->kovList()->kovs().size(), kovs);
+        kov::test::runTask(f.app->session()->kovList()->load());
+        QCOMPARE(f.app->session()->kovList()->kovs().size(), kovs);
         PanelRouter panels;
         panels.setCurrentKovId(current);
         McpServersScreen screen;

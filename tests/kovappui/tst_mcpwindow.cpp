@@ -116,7 +116,7 @@ private Q_SLOTS:
                                                           McpAuthType::apiKey)});
         panels->push(InspectorPanel::mcpConnections());
         QTRY_VERIFY(named(view->content(), u"mcpServerRow"_s));
-        QTRY_VERIFY(app.app->connections()->hasLoaded());
+        QTRY_VERIFY(app.app->session()->connections()->connections()->hasLoaded());
 
         // Opened for MCP, the panel starts at the servers.
         QQuickItem *servers = named(view->content(), u"mcpServersSection"_s);

@@ -89,16 +89,16 @@ private slots:
         AppFixture f;
         f.api->answer(u"listKovs"_s, QList<Kov>{kovA()});
         f.startSignedIn();
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
         PinnedApprovalsPresentation pinned;
         QAbstractItemModelTester tester(pinned.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        pinned.setApprovals(f.app->approvals());
-        pinned.setKovList(f.app->kovList());
+        pinned.setApprovals(f.app->session()->connections()->approvals());
+        pinned.setKovList(f.app->session()->kovList());
         pinned.setSchedule(f.app->session()->schedule());
         pinned.setKovId(u"kov_a"_s);
         QVERIFY(pinned.isEmpty());
         for (const Approval &approval : held)
-            f.app->approvals()->apply(approval, false);
+            f.app->session()->connections()->approvals()->apply(approval, false);
         QCOMPARE(column(pinned.items(), PinnedApprovalListModel::ApprovalIdRole), ids);
         QCOMPARE(column(pinned.items(), PinnedApprovalListModel::SourceLineRole), lines);
         QCOMPARE(column(pinned.items(), PinnedApprovalListModel::SymbolRole), symbols);
@@ -108,7 +108,7 @@ private slots:
         // Decided elsewhere, it leaves the list at once.
         for (Approval approval : held) {
             approval.status = ApprovalStatus::rejected;
-            f.app->approvals()->apply(approval, true);
+            f.app->session()->connections()->approvals()->apply(approval, true);
         }
         QVERIFY(pinned.isEmpty());
         drainEventLoop();

@@ -8,6 +8,7 @@
 #include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
@@ -143,7 +144,7 @@ void TestRoutineWindow::open(Window &w)
     w.open({w.scout});
     if (QTest::currentTestFailed())
         return;
-    w.window->select(w.scout.id);
+    w.window->sidebar()->select(w.scout.id);
     QTRY_VERIFY(isShown(w.content(), u"kovMenuButton"_s));
 }
 
@@ -395,7 +396,7 @@ void TestRoutineWindow::scheduleThisOpensTheFormPrefilledAndASaveBringsTheRoutin
     w.app.api->answer(u"createRoutine"_s, saved);
     press(named(panel, u"saveRoutineButton"_s));
     QTRY_COMPARE(w.panels->depth(), 0);
-    QVERIFY(w.app.app->routinesModel(w.scout)->routine(u"r_new"_s).has_value());
+    QVERIFY(w.app.app->session()->schedule()->routines(w.scout.id)->routine(u"r_new"_s).has_value());
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
@@ -408,7 +409,7 @@ void TestRoutineWindow::scheduleThisFromTheComposerTakesTheDraft()
     if (QTest::currentTestFailed())
         return;
     QTRY_VERIFY(isShown(w.content(), u"addButton"_s));
-    w.app.app->conversationModel(w.scout)->setDraft(u"Check the build every morning"_s);
+    w.app.app->session()->kovs()->conversation(w.scout)->setDraft(u"Check the build every morning"_s);
     w.panels->showSettings();
     QQuickItem *button = named(w.content(), u"addButton"_s);
     QObject *menu = nullptr;
@@ -447,7 +448,7 @@ void TestRoutineWindow::aRowOpensTheRoutinesDetailWithItsSummary()
     QCOMPARE(w.panels->currentTitle(), chosen.definition.name);
     auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
     QVERIFY(screen);
-    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(chosen));
+    QCOMPARE(screen->model(), w.app.app->session()->schedule()->routineDetail(chosen));
     QTRY_VERIFY(showing(panel, u"No runs yet."_s));
 
     // The summary is the review's card, filled from the saved routine.
@@ -513,7 +514,8 @@ void TestRoutineWindow::editFromTheDetailSavesAndComesBackToTheNewVersion()
     detail = w.panel(u"routineDetailPanel"_s);
     QTRY_COMPARE(named(detail, u"summaryTitle"_s)->property("text").toString(), u"Morning digest"_s);
     QCOMPARE(w.panels->currentTitle(), u"Morning digest"_s);
-    QCOMPARE(w.app.app->routinesModel(w.scout)->routine(routine.id)->definition.name, u"Morning digest"_s);
+    QCOMPARE(w.app.app->session()->schedule()->routines(w.scout.id)->routine(routine.id)->definition.name,
+             u"Morning digest"_s);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 

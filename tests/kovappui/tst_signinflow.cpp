@@ -4,6 +4,8 @@
 
 #include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
+#include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "networking/apiclient.h"
@@ -246,10 +248,10 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QCOMPARE(app->auth()->account(), (Account{u"user_1"_s, u"ws_1"_s}));
     QTRY_COMPARE(shown(), u"mainView"_s);
     QVERIFY(read.has(mainFile));
-    QTRY_VERIFY(app->signInMethods() != nullptr);
+    QTRY_VERIFY(app->session() != nullptr);
     QVERIFY(!signIn->hasPending());
-    QTRY_VERIFY(app->approvals()->hasLoaded());
-    QTRY_VERIFY(app->groups()->hasLoaded());
+    QTRY_VERIFY(app->session()->connections()->approvals()->hasLoaded());
+    QTRY_VERIFY(app->session()->groups()->groups()->hasLoaded());
     QCOMPARE(peer.requests().at(3).path, "/v1/kovs");
     QCOMPARE(peer.requests().at(5).path, "/v1/groups");
     QTRY_VERIFY(peer.requests().size() > 6);
@@ -266,12 +268,12 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QQuickItem *settings = find("settingsPanel");
     QVERIFY(settings);
     QVERIFY(settings->isVisible());
-    QTRY_COMPARE(app->signInMethods()->methods().size(), 2);
+    QTRY_COMPARE(app->session()->signInMethods()->methods().size(), 2);
     QCOMPARE(peer.requests().at(7).path, "/v1/me");
     QCOMPARE(peer.requests().at(7).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     // The settings load the daily spend ceiling as well.
     QTRY_COMPARE(peer.requests().size(), 10);
-    QTRY_VERIFY(!app->signInMethods()->isLoading());
+    QTRY_VERIFY(!app->session()->signInMethods()->isLoading());
     QVERIFY(std::any_of(peer.requests().cbegin() + 7, peer.requests().cend(),
                         [](const auto &request) { return request.path == "/v1/me/budget"; }));
 
@@ -285,7 +287,7 @@ void TestSignInFlow::signInByEmailCodeOpensTheMainView()
     QCOMPARE(peer.requests().at(11).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
     QTRY_COMPARE(shown(), u"signInView"_s);
     // The sign-out hook runs on a later turn of the event loop, which may come after the view switched.
-    QTRY_COMPARE(app->signInMethods(), nullptr);
+    QTRY_COMPARE(app->session(), nullptr);
     QTRY_COMPARE(peer.requests().size(), 13); // the sign-in screen loads its configuration again
     QCOMPARE(peer.requests().at(12).header("Authorization"), std::nullopt);
 

@@ -17,7 +17,9 @@
 #include "files/filesmodel.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
+#include "main/accountactions.h"
 #include "main/accountpanelentries.h"
+#include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "memory/kovmemorymodel.h"
 #include "memory/memoryfeature.h"
@@ -231,7 +233,7 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
     list.files = {w.notes, w.plan};
     switch (kind) {
     case K::Settings: w.panels->showSettings(); break;
-    case K::EditKov: w.window->editKov(kov.id); break;
+    case K::EditKov: w.window->editorFlow()->editKov(kov.id); break;
     case K::Files:
         w.app.api->answer(u"listFiles"_s, list);
         w.panels->showAccountPanel(K::Files);
@@ -278,7 +280,7 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         break;
     case K::Context: {
         const QString runId = second ? u"run_2"_s : u"run_1"_s;
-        std::shared_ptr<QObject> model(w.app.app->makeRunContextModel(runId, kov));
+        std::shared_ptr<QObject> model(w.app.app->session()->kovs()->makeRunContext(runId, kov));
         w.panels->show(InspectorPanel::context(kov.id, runId, std::move(model)));
         break;
     }
@@ -286,8 +288,9 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         KovGroup group = kov::test::groupRecord(second ? u"grp_2"_s : u"grp_1"_s);
         group.memberKovIds = {w.scout.id, w.atlas.id};
         group.leadKovId = w.scout.id;
-        w.app.app->groups()->apply(group);
-        std::shared_ptr<QObject> editor(w.app.app->makeGroupEditor(GroupEditorModel::Mode::edit(group)));
+        w.app.app->session()->groups()->groups()->apply(group);
+        std::shared_ptr<QObject> editor(
+            w.app.app->session()->groups()->makeEditor(GroupEditorModel::Mode::edit(group)));
         w.panels->show(InspectorPanel::groupSettings(group.id, second ? u"u2"_s : u"u1"_s, std::move(editor)));
         break;
     }
@@ -365,13 +368,13 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         routine.definition.name = second ? u"Triage digest"_s : u"Weekly review"_s;
         routine.definition.schedule = Schedule::daily(u"07:00"_s, u"Europe/Berlin"_s);
         w.app.api->answer(u"routines"_s, QList<Routine>{routine});
-        RoutinesModel *list = w.app.app->routinesModel(kov);
+        RoutinesModel *list = w.app.app->session()->schedule()->routines(kov.id);
         w.panels->push(InspectorPanel::routines(kov, std::shared_ptr<QObject>(list, [](QObject *) {})));
         break;
     }
     case K::RoutineForm: {
-        std::shared_ptr<QObject> form(
-            w.app.app->makeRoutineForm(kov, second ? u"Triage the inbox"_s : u"Sum up the week"_s));
+        std::shared_ptr<QObject> form(w.app.app->session()->schedule()->makeRoutineForm(
+            kov, second ? u"Triage the inbox"_s : u"Sum up the week"_s));
         w.panels->push(InspectorPanel::routineForm(kov.id, second ? u"u2"_s : u"u1"_s, false, std::move(form)));
         break;
     }
@@ -620,7 +623,7 @@ void TestWindowPanels::theEditorLoadsTheCatalogueAndRetriesAFailure()
     if (QTest::currentTestFailed())
         return;
     w.app.api->fail(u"models"_s, kov::test::networkError());
-    w.window->editKov(w.scout.id);
+    w.window->editorFlow()->editKov(w.scout.id);
     QTRY_VERIFY(named(w.content(), u"pinnedChoice"_s));
     QTRY_COMPARE(w.app.api->callCount(u"models"_s), 1);
     QMetaObject::invokeMethod(named(w.content(), u"pinnedChoice"_s), "clicked");
@@ -820,11 +823,11 @@ void TestWindowPanels::textTypedWhileANewKovLoadsReachesItsComposer()
     w.app.api->answer(u"createKov"_s, kov::test::kovRecord(u"kov_3"_s, u"Nova"_s));
     w.app.api->hold(u"snapshot"_s);
     w.app.api->answer(u"snapshot"_s, Snapshot{});
-    w.window->startNewKov();
-    QTRY_VERIFY(w.window->currentEditor());
-    w.window->currentEditor()->setName(u"Nova"_s);
-    w.window->currentEditor()->setInstructions(u"Plan trips."_s);
-    w.window->saveEditor();
+    w.window->editorFlow()->startNewKov();
+    QTRY_VERIFY(w.window->editorFlow()->currentEditor());
+    w.window->editorFlow()->currentEditor()->setName(u"Nova"_s);
+    w.window->editorFlow()->currentEditor()->setInstructions(u"Plan trips."_s);
+    w.window->editorFlow()->saveEditor();
     QTRY_VERIFY(named(w.content(), u"composerTextBox"_s));
     QTRY_VERIFY(w.app.api->callCount(u"snapshot"_s) > 0);
     for (const char key : {'H', 'e', 'l'})
@@ -854,9 +857,9 @@ void TestWindowPanels::filesBringANewErrorIntoView()
     QMetaObject::invokeMethod(files, "positionViewAtEnd");
     QTRY_VERIFY(!files->property("atYBeginning").toBool());
 
-    const bool removed = kov::test::runTask(w.app.app->files()->awaitRemove(list.files.at(39)));
+    const bool removed = kov::test::runTask(w.app.app->session()->files()->library()->awaitRemove(list.files.at(39)));
     QVERIFY(!removed);
-    const QString sentence = w.app.app->files()->errorMessage();
+    const QString sentence = w.app.app->session()->files()->library()->errorMessage();
     QVERIFY(!sentence.isEmpty());
     QTRY_VERIFY(files->property("atYBeginning").toBool());
     QVERIFY(showing(files, sentence));
@@ -1002,7 +1005,7 @@ void TestWindowPanels::activityOpensFromTheAccountMenuWithItsCount()
     QCOMPARE(w.panels->currentKind(), K::Activity);
     QTRY_VERIFY(showing(named(w.content(), u"activityPanel"_s), u"Inbox sorted"_s));
     QTRY_COMPARE(entry->property("badge").toInt(), 2);
-    QCOMPARE(w.window->accountBadgeCount(), 2);
+    QCOMPARE(w.window->accountActions()->badgeCount(), 2);
 
     // A click on the first row: its detail on top; the feed counts one unread less.
     w.app.api->answer(u"activity"_s, activityPage({activityItem(u"act_2"_s, u"Inbox sorted"_s),
@@ -1034,7 +1037,7 @@ void TestWindowPanels::theAccountMenuCountsUnreadActivityBeforeTheFeedOpens()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(w.window->accountBadgeCount(), 2);
+    QTRY_COMPARE(w.window->accountActions()->badgeCount(), 2);
     QQuickItem *main = named(w.content(), u"mainView"_s);
     QMetaObject::invokeMethod(main, "openAccountMenu");
     QTRY_VERIFY(named(w.content(), u"activityEntry"_s) && named(w.content(), u"activityEntry"_s)->isVisible());
@@ -1144,7 +1147,7 @@ void TestWindowPanels::aRoutinesItemOpensTheRoutineAndItsConversation()
     QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
     auto *screen = named(w.content(), u"routineDetailPanel"_s)->property("screen").value<RoutineDetailScreen *>();
     QVERIFY(screen);
-    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
+    QCOMPARE(screen->model(), w.app.app->session()->schedule()->routineDetail(routine));
     w.panels->pop();
     QTRY_COMPARE(w.panels->currentKind(), K::ActivityDetail);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
@@ -1243,10 +1246,10 @@ void TestWindowPanels::theSettingsSaveTheDailyCeiling()
     QCOMPARE(field->property("text").toString(), u"50000"_s);
     QVERIFY(!save->isEnabled());
 
-    w.app.app->budget()->setCeilingText(u"lots"_s);
+    w.app.app->session()->schedule()->budget()->setCeilingText(u"lots"_s);
     QTRY_VERIFY(showing(named(w.content(), u"budgetSection"_s), u"Enter a positive whole number of tokens."_s));
     QVERIFY(!save->isEnabled());
-    w.app.app->budget()->setCeilingText(u"80000"_s);
+    w.app.app->session()->schedule()->budget()->setCeilingText(u"80000"_s);
     QTRY_VERIFY(save->isEnabled());
     budget.dailySpendCeilingTokens = 80000;
     w.app.api->answer(u"setBudget"_s, budget);
@@ -1344,7 +1347,7 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
     QTRY_VERIFY(showing(panel, u"No runs yet."_s));
     auto *screen = panel->property("screen").value<RoutineDetailScreen *>();
     QVERIFY(screen && screen->model());
-    QCOMPARE(screen->model(), w.app.app->makeRoutineDetail(routine));
+    QCOMPARE(screen->model(), w.app.app->session()->schedule()->routineDetail(routine));
     QCOMPARE(w.app.api->callCount(u"routine"_s), 1);
 }
 

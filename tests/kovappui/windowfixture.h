@@ -41,7 +41,7 @@ struct SignedInWindow
         window = main->property("window").value<MainWindowModel *>();
         panels = main->property("panels").value<PanelRouter *>();
         QVERIFY(window && panels);
-        QTRY_COMPARE(app.app->kovList()->kovs().size(), kovs.size());
+        QTRY_COMPARE(app.app->session()->kovList()->kovs().size(), kovs.size());
     }
 };
 

@@ -132,7 +132,7 @@ FocusScope {
                 SecondaryButton {
                     objectName: "groupRestoreButton"
                     text: GroupPresentation.restore
-                    onClicked: root.window.restoreGroup(groupScreen.groupId)
+                    onClicked: root.window.editorFlow.restoreGroup(groupScreen.groupId)
                 }
             }
         }

@@ -21,8 +21,8 @@ Item {
 
     Shortcut {
         sequence: "Escape"
-        enabled: !root.inPanel && root.visible && !root.window.panels.isOpen && !root.window.confirmsGroupDiscard
-        onActivated: root.window.cancelNewGroup()
+        enabled: !root.inPanel && root.visible && !root.window.panels.isOpen && !root.window.sidebar.confirmsGroupDiscard
+        onActivated: root.window.sidebar.cancelNewGroup()
     }
 
     ColumnLayout {
@@ -93,20 +93,20 @@ Item {
                         objectName: "restoreGroupButton"
                         visible: root.editor !== null && root.editor.isArchived
                         text: GroupPresentation.restoreGroup
-                        onClicked: root.window.restoreGroup(root.groupId)
+                        onClicked: root.window.editorFlow.restoreGroup(root.groupId)
                     }
 
                     SecondaryButton {
                         objectName: "archiveGroupButton"
                         visible: root.editor === null || !root.editor.isArchived
                         text: GroupPresentation.archiveGroup
-                        onClicked: root.window.requestGroupArchive(root.groupId, true)
+                        onClicked: root.window.editorFlow.requestGroupArchive(root.groupId, true)
                     }
 
                     DestructiveButton {
                         objectName: "deleteGroupButton"
                         text: GroupPresentation.deleteGroup
-                        onClicked: root.window.requestGroupDelete(root.groupId, true)
+                        onClicked: root.window.editorFlow.requestGroupDelete(root.groupId, true)
                     }
                 }
 
@@ -147,9 +147,9 @@ Item {
                 text: GroupPresentation.cancel
                 onClicked: {
                     if (root.inPanel)
-                        root.window.leaveTopPanel();
+                        root.window.editorFlow.leaveTopPanel();
                     else
-                        root.window.cancelNewGroup();
+                        root.window.sidebar.cancelNewGroup();
                 }
             }
 
@@ -159,9 +159,9 @@ Item {
                 enabled: root.editor !== null && root.editor.canSave
                 onClicked: {
                     if (root.inPanel)
-                        root.window.saveGroupSettings();
+                        root.window.editorFlow.saveGroupSettings();
                     else
-                        root.window.saveNewGroup();
+                        root.window.sidebar.saveNewGroup();
                 }
             }
         }

@@ -40,7 +40,7 @@ KeyboardMenu {
         height: visible ? implicitHeight : 0
         text: GroupPresentation.archive
         symbol: "archivebox"
-        onTriggered: root.window.requestGroupArchive(root.screen.groupId, false)
+        onTriggered: root.window.editorFlow.requestGroupArchive(root.screen.groupId, false)
     }
 
     AccountMenuItem {
@@ -49,13 +49,13 @@ KeyboardMenu {
         height: visible ? implicitHeight : 0
         text: GroupPresentation.restore
         symbol: "arrow.triangle.2.circlepath"
-        onTriggered: root.window.restoreGroup(root.screen.groupId)
+        onTriggered: root.window.editorFlow.restoreGroup(root.screen.groupId)
     }
 
     AccountMenuItem {
         objectName: "deleteGroupEntry"
         text: GroupPresentation.deletePermanently
         symbol: "trash"
-        onTriggered: root.window.requestGroupDelete(root.screen.groupId, false)
+        onTriggered: root.window.editorFlow.requestGroupDelete(root.screen.groupId, false)
     }
 }

@@ -12,7 +12,7 @@ ColumnLayout {
 
     // The main window's model (MainWindowModel, of the Kovs module, which imports this one).
     required property var window
-    readonly property bool hasContent: groupRows.count > 0 || root.window.groupDraft !== null
+    readonly property bool hasContent: groupRows.count > 0 || root.window.sidebar.groupDraft !== null
 
     // A group's row was clicked.
     signal opened
@@ -31,25 +31,25 @@ ColumnLayout {
     }
 
     DraftGroupRow {
-        visible: root.window.groupDraft !== null
+        visible: root.window.sidebar.groupDraft !== null
         Layout.fillWidth: true
-        editor: root.window.groupDraft
-        selected: root.window.selectedIsGroupDraft
-        onClicked: root.window.selectedKovId = root.window.groupDraftId
+        editor: root.window.sidebar.groupDraft
+        selected: root.window.sidebar.selectedIsGroupDraft
+        onClicked: root.window.sidebar.selectedKovId = root.window.sidebar.groupDraftId
     }
 
     Repeater {
         id: groupRows
 
-        model: root.window.groupRows
+        model: root.window.sidebar.groupRows
 
         GroupRow {
             id: groupRow
 
             Layout.fillWidth: true
-            selected: groupRow.groupId === root.window.selectedKovId
+            selected: groupRow.groupId === root.window.sidebar.selectedKovId
             onClicked: {
-                root.window.selectedKovId = groupRow.groupId;
+                root.window.sidebar.selectedKovId = groupRow.groupId;
                 root.opened();
             }
         }

@@ -17,7 +17,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, Theme.wideFormWidth)
-        editor: root.window.groupDraft
+        editor: root.window.sidebar.groupDraft
         window: root.window
     }
 }

@@ -30,7 +30,7 @@ Item {
         anchors.rightMargin: Theme.spacingSmall
         anchors.topMargin: Theme.spacingCompact
         anchors.bottomMargin: Theme.spacingCompact
-        text: root.window ? root.window.accountLabel : MainWindowPresentation.accountLabel
+        text: root.window ? root.window.accountActions.accountLabel : MainWindowPresentation.accountLabel
         hoverEnabled: true
         padding: Theme.spacingCompact
         Accessible.name: text
@@ -131,7 +131,7 @@ Item {
                 text: entry.title
                 // The footer's window, from inside the entry's component.
                 // qmllint disable unqualified
-                badge: entry.countsActivity && root.window ? root.window.accountBadgeCount : 0
+                badge: entry.countsActivity && root.window ? root.window.accountActions.badgeCount : 0
                 onTriggered: root.window.panels.showAccountPanel(entry.kind)
                 // qmllint enable unqualified
             }
@@ -146,19 +146,19 @@ Item {
         AccountMenuItem {
             objectName: "signOutEntry"
             text: MainWindowPresentation.signOut
-            onTriggered: root.window.signOut(false)
+            onTriggered: root.window.accountActions.signOut(false)
         }
 
         AccountMenuItem {
             objectName: "signOutForgetEntry"
             text: MainWindowPresentation.signOutForget
-            onTriggered: root.window.signOut(true)
+            onTriggered: root.window.accountActions.signOut(true)
         }
 
         AccountMenuItem {
             objectName: "deleteAccountEntry"
             text: MainWindowPresentation.deleteAccount
-            onTriggered: root.window.requestAccountDeletion()
+            onTriggered: root.window.accountActions.requestAccountDeletion()
         }
 
         AccountMenuSeparator {

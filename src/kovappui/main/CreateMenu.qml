@@ -9,8 +9,8 @@ KeyboardMenu {
 
     required property MainWindowModel window
     property int activeGroups: 0
-    readonly property var entries: MainWindowPresentation.createMenuEntries(root.window ? root.window.activeCount : 0, root.activeGroups, true)
-    readonly property string note: MainWindowPresentation.createMenuNote(root.window ? root.window.activeCount : 0, root.activeGroups, true)
+    readonly property var entries: MainWindowPresentation.createMenuEntries(root.window ? root.window.sidebar.activeCount : 0, root.activeGroups, true)
+    readonly property string note: MainWindowPresentation.createMenuNote(root.window ? root.window.sidebar.activeCount : 0, root.activeGroups, true)
 
     padding: Theme.menuPadding
 
@@ -29,7 +29,7 @@ KeyboardMenu {
         enabled: root.entries[0].enabled
         Accessible.description: root.entries[0].reason
         shortcutText: MainWindowPresentation.newKovShortcut
-        onTriggered: root.window.startNewKov()
+        onTriggered: root.window.editorFlow.startNewKov()
     }
 
     AccountMenuItem {
@@ -38,7 +38,7 @@ KeyboardMenu {
         symbol: root.entries[1].symbol
         enabled: root.entries[1].enabled
         Accessible.description: root.entries[1].reason
-        onTriggered: root.window.startNewGroup()
+        onTriggered: root.window.sidebar.startNewGroup()
     }
 
     AccountMenuSeparator {

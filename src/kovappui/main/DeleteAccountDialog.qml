@@ -8,13 +8,13 @@ ConfirmationDialog {
     required property MainWindowModel window
     required property AuthModel auth
 
-    shown: root.window !== null && root.window.confirmsAccountDeletion
-    busy: root.window !== null && root.window.isDeletingAccount
+    shown: root.window !== null && root.window.accountActions.confirmsAccountDeletion
+    busy: root.window !== null && root.window.accountActions.isDeletingAccount
     title: MainWindowPresentation.deleteAccountTitle
     message: MainWindowPresentation.deleteAccountMessage
     error: root.auth ? root.auth.errorMessage : ""
     confirmText: MainWindowPresentation.deleteAccountConfirm
     destructive: true
-    onConfirmed: root.window.confirmAccountDeletion()
-    onDismissed: root.window.dismissAccountDeletion()
+    onConfirmed: root.window.accountActions.confirmAccountDeletion()
+    onDismissed: root.window.accountActions.dismissAccountDeletion()
 }

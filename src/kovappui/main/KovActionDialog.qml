@@ -8,11 +8,11 @@ ConfirmationDialog {
 
     required property MainWindowModel window
 
-    shown: root.window !== null && root.window.hasPendingAction
-    title: root.window ? root.window.actionTitle : ""
-    message: root.window ? root.window.actionMessage : ""
-    confirmText: root.window ? root.window.actionConfirm : ""
-    destructive: root.window !== null && root.window.actionIsDestructive
-    onConfirmed: root.window.confirmAction()
-    onDismissed: root.window.dismissAction()
+    shown: root.window !== null && root.window.editorFlow.hasPendingAction
+    title: root.window ? root.window.editorFlow.actionTitle : ""
+    message: root.window ? root.window.editorFlow.actionMessage : ""
+    confirmText: root.window ? root.window.editorFlow.actionConfirm : ""
+    destructive: root.window !== null && root.window.editorFlow.actionIsDestructive
+    onConfirmed: root.window.editorFlow.confirmAction()
+    onDismissed: root.window.editorFlow.dismissAction()
 }

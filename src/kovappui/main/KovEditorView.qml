@@ -27,7 +27,7 @@ Item {
     Shortcut {
         sequence: KovEditorPresentation.saveShortcut
         enabled: root.visible && root.Window.window !== null && root.editor !== null && root.editor.canSave
-        onActivated: root.window.saveEditor()
+        onActivated: root.window.editorFlow.saveEditor()
     }
 
     ColumnLayout {
@@ -65,7 +65,7 @@ Item {
                         enabled: root.editor !== null && !root.editor.isSaving
                         Accessible.name: KovEditorPresentation.nameLabel
                         onTextEdited: root.editor.name = text
-                        onAccepted: root.window.saveEditor()
+                        onAccepted: root.window.editorFlow.saveEditor()
                     }
 
                     CaptionText {
@@ -159,7 +159,7 @@ Item {
                             text: modelData.title
                             // The current setting, for the rows of the Kov's access.
                             value: accessSummary.values[modelData.kind] ?? ""
-                            onClicked: root.window.openKovPanel(rowButton.modelData.kind)
+                            onClicked: root.window.editorFlow.openKovPanel(rowButton.modelData.kind)
                         }
                     }
                 }
@@ -204,7 +204,7 @@ Item {
 
                 objectName: "cancelButton"
                 text: KovEditorPresentation.cancel
-                onClicked: root.window.cancelEditor()
+                onClicked: root.window.editorFlow.cancelEditor()
             }
 
             PrimaryButton {
@@ -213,7 +213,7 @@ Item {
                 objectName: "saveButton"
                 text: KovEditorPresentation.save
                 enabled: root.editor !== null && root.editor.canSave && !root.editor.isSaving
-                onClicked: root.window.saveEditor()
+                onClicked: root.window.editorFlow.saveEditor()
             }
         }
     }

@@ -26,7 +26,7 @@ KeyboardMenu {
         objectName: "routinesEntry"
         text: MainWindowPresentation.routines
         symbol: "clock"
-        onTriggered: root.window.openKovPanel(InspectorPanel.Routines)
+        onTriggered: root.window.editorFlow.openKovPanel(InspectorPanel.Routines)
     }
     // qmllint enable unqualified
 
@@ -34,7 +34,7 @@ KeyboardMenu {
         objectName: "editKovEntry"
         text: MainWindowPresentation.editKov
         symbol: "square.and.pencil"
-        onTriggered: root.window.editKov(root.kovId)
+        onTriggered: root.window.editorFlow.editKov(root.kovId)
     }
 
     AccountMenuSeparator {
@@ -46,7 +46,7 @@ KeyboardMenu {
         height: visible ? implicitHeight : 0
         text: MainWindowPresentation.archiveKov
         symbol: "archivebox"
-        onTriggered: root.window.requestArchive(root.kovId)
+        onTriggered: root.window.editorFlow.requestArchive(root.kovId)
     }
 
     AccountMenuItem {
@@ -55,13 +55,13 @@ KeyboardMenu {
         height: visible ? implicitHeight : 0
         text: MainWindowPresentation.restore
         symbol: "arrow.triangle.2.circlepath"
-        onTriggered: root.window.restore(root.kovId)
+        onTriggered: root.window.editorFlow.restore(root.kovId)
     }
 
     AccountMenuItem {
         objectName: "deleteKovEntry"
         text: MainWindowPresentation.deleteKov
         symbol: "trash"
-        onTriggered: root.window.requestDelete(root.kovId)
+        onTriggered: root.window.editorFlow.requestDelete(root.kovId)
     }
 }

@@ -20,9 +20,9 @@ ItemDelegate {
     // The first archived row carries the "Archived" heading above it.
     property bool showsArchivedHeading: false
     readonly property real headingHeight: row.showsArchivedHeading ? heading.implicitHeight + Theme.spacingLarge : 0
-    readonly property bool isDraft: row.kovId === row.window.draftId
+    readonly property bool isDraft: row.kovId === row.window.sidebar.draftId
     // The window's count; a still likeness hands its own.
-    property int pendingApprovals: row.window.approvalsRevision >= 0 ? row.window.pendingApprovals(row.kovId) : 0
+    property int pendingApprovals: row.window.sidebar.approvalsRevision >= 0 ? row.window.sidebar.pendingApprovals(row.kovId) : 0
 
     objectName: "kovRow_" + row.kovId
     focusPolicy: Qt.NoFocus

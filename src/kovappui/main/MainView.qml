@@ -17,11 +17,11 @@ Rectangle {
     readonly property PanelRouter panels: window.panels
     readonly property MainWindowModel window: windowModel
     // The window's title: the shown conversation's Kov, else how many replies and approvals wait.
-    readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : groupConversation.count > 0 && (groupConversation.itemAt(0) as GroupConversationView).title.length > 0 ? (groupConversation.itemAt(0) as GroupConversationView).title : windowModel.selectedIsGroupDraft ? GroupPresentation.newGroupTitle : windowModel.windowTitle
+    readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : groupConversation.count > 0 && (groupConversation.itemAt(0) as GroupConversationView).title.length > 0 ? (groupConversation.itemAt(0) as GroupConversationView).title : windowModel.sidebar.selectedIsGroupDraft ? GroupPresentation.newGroupTitle : windowModel.badge.windowTitle
     // A group or the new group is selected: the main area shows its own screen.
-    readonly property bool groupSelected: windowModel.selectedIsGroup || windowModel.selectedIsGroupDraft
+    readonly property bool groupSelected: windowModel.sidebar.selectedIsGroup || windowModel.sidebar.selectedIsGroupDraft
     // The Kov whose conversation shows: the selected one, unless the selection is the new Kov's draft.
-    readonly property string shownKovId: windowModel.selectedIsDraft || root.groupSelected ? "" : windowModel.selectedKovId
+    readonly property string shownKovId: windowModel.sidebar.selectedIsDraft || root.groupSelected ? "" : windowModel.sidebar.selectedKovId
     // A narrow window with a panel open: the sidebar steps aside until the panel closes, so that the
     // conversation and the panel keep their controls in view.
     readonly property bool sidebarCollapsed: windowModel.panels.isOpen && root.width < Theme.sidebarWidth + Theme.lineWidth + Theme.conversationMinWidth + Theme.panelWidth
@@ -83,7 +83,7 @@ Rectangle {
     // A new Kov saved opens its conversation, whose composer takes the keyboard: the closing form would
     // otherwise hand it to the sidebar, and what the user types next would go nowhere.
     Connections {
-        target: windowModel
+        target: windowModel.editorFlow
 
         function onCreatedKovOpened() {
             if (conversation.count > 0)
@@ -107,8 +107,8 @@ Rectangle {
 
     Shortcut {
         sequence: MainWindowPresentation.newKovShortcut
-        enabled: windowModel.canCreate || windowModel.hasDraft
-        onActivated: windowModel.startNewKov()
+        enabled: windowModel.sidebar.canCreate || windowModel.sidebar.hasDraft
+        onActivated: windowModel.editorFlow.startNewKov()
     }
 
     RowLayout {
@@ -146,7 +146,7 @@ Rectangle {
             // The selected Kov's title bar.
             RowLayout {
                 objectName: "titleBar"
-                visible: windowModel.selectedKovId.length > 0 && !root.groupSelected
+                visible: windowModel.sidebar.selectedKovId.length > 0 && !root.groupSelected
                 Layout.fillWidth: true
                 Layout.preferredHeight: Theme.barHeight
                 Layout.leftMargin: Theme.spacingLarge
@@ -156,11 +156,11 @@ Rectangle {
                 HeadingText {
                     objectName: "selectedTitle"
                     Layout.fillWidth: true
-                    text: windowModel.selectedName
+                    text: windowModel.sidebar.selectedName
                 }
 
                 CaptionText {
-                    visible: windowModel.selectedIsArchived
+                    visible: windowModel.sidebar.selectedIsArchived
                     text: MainWindowPresentation.archivedSection
                     wrapMode: Text.NoWrap
                 }
@@ -169,7 +169,7 @@ Rectangle {
                     id: kovMenuButton
 
                     objectName: "kovMenuButton"
-                    visible: !windowModel.selectedIsDraft
+                    visible: !windowModel.sidebar.selectedIsDraft
                     text: MainWindowPresentation.kovMenu
                     symbol: "ellipsis.circle"
                     help: MainWindowPresentation.kovMenu
@@ -184,8 +184,8 @@ Rectangle {
                         id: kovMenu
 
                         window: windowModel
-                        kovId: windowModel.selectedKovId
-                        archived: windowModel.selectedIsArchived
+                        kovId: windowModel.sidebar.selectedKovId
+                        archived: windowModel.sidebar.selectedIsArchived
                         // A choice that opens nothing (Restore) gives the keyboard back to the menu's button.
                         onClosed: {
                             const focused = kovMenuButton.Window.activeFocusItem;
@@ -197,7 +197,7 @@ Rectangle {
             }
 
             Hairline {
-                visible: windowModel.selectedKovId.length > 0 && !root.groupSelected
+                visible: windowModel.sidebar.selectedKovId.length > 0 && !root.groupSelected
             }
 
             // The keyring notice: the session will not outlive this run.
@@ -255,7 +255,7 @@ Rectangle {
 
                 ColumnLayout {
                     objectName: "emptyState"
-                    visible: windowModel.selectedKovId.length === 0
+                    visible: windowModel.sidebar.selectedKovId.length === 0
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 2 * Theme.spacingXLarge, Theme.readableWidth)
                     spacing: Theme.spacingSmall
@@ -270,7 +270,7 @@ Rectangle {
 
                     HeadingText {
                         Layout.fillWidth: true
-                        text: windowModel.emptyTitle
+                        text: windowModel.sidebar.emptyTitle
                         font.pointSize: Theme.title3Size
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideNone
@@ -279,7 +279,7 @@ Rectangle {
 
                     CaptionText {
                         Layout.fillWidth: true
-                        text: windowModel.emptyMessage
+                        text: windowModel.sidebar.emptyMessage
                         font.pointSize: Theme.calloutSize
                         horizontalAlignment: Text.AlignHCenter
                     }
@@ -310,7 +310,7 @@ Rectangle {
                 Repeater {
                     id: groupConversation
 
-                    model: windowModel.selectedIsGroup ? [windowModel.selectedKovId] : []
+                    model: windowModel.sidebar.selectedIsGroup ? [windowModel.sidebar.selectedKovId] : []
 
                     // qmllint disable unqualified
                     GroupConversationView {
@@ -331,7 +331,7 @@ Rectangle {
                 // The new group's form while its draft is selected.
                 Loader {
                     anchors.fill: parent
-                    active: windowModel.selectedIsGroupDraft
+                    active: windowModel.sidebar.selectedIsGroupDraft
 
                     // qmllint disable unqualified
                     sourceComponent: NewGroupView {
@@ -361,8 +361,8 @@ Rectangle {
             title: windowModel.panels.currentTitle
             canGoBack: windowModel.panels.canGoBack
             // Leaving a Kov's unsaved changes asks first, whichever way the panel is left.
-            onBack: windowModel.leaveTopPanel()
-            onClose: windowModel.closePanels()
+            onBack: windowModel.editorFlow.leaveTopPanel()
+            onClose: windowModel.editorFlow.closePanels()
 
             Repeater {
                 id: panelViews
@@ -727,25 +727,25 @@ Rectangle {
     // Leaving a Kov's unsaved changes asks first; Cancel keeps the editor as it was.
     ConfirmationDialog {
         objectName: "discardDialog"
-        shown: windowModel.confirmsDiscard
+        shown: windowModel.editorFlow.confirmsDiscard
         title: MainWindowPresentation.discardTitle
         message: MainWindowPresentation.discardMessage
         confirmText: MainWindowPresentation.discardConfirm
         destructive: true
-        onConfirmed: windowModel.confirmDiscard()
-        onDismissed: windowModel.keepEditing()
+        onConfirmed: windowModel.editorFlow.confirmDiscard()
+        onDismissed: windowModel.editorFlow.keepEditing()
     }
 
     // Cancelling a new group that has content asks first.
     ConfirmationDialog {
         objectName: "groupDiscardDialog"
-        shown: windowModel.confirmsGroupDiscard
+        shown: windowModel.sidebar.confirmsGroupDiscard
         title: GroupPresentation.discardDraftTitle
         message: GroupPresentation.discardDraftMessage
         confirmText: GroupPresentation.discardDraftConfirm
         destructive: true
-        onConfirmed: windowModel.confirmGroupDiscard()
-        onDismissed: windowModel.keepGroupDraft()
+        onConfirmed: windowModel.sidebar.confirmGroupDiscard()
+        onDismissed: windowModel.sidebar.keepGroupDraft()
     }
 
     DeleteAccountDialog {

@@ -32,15 +32,15 @@ Rectangle {
     // Return or Space on the list. With nothing selected the ring is on the first row, which opens as a
     // click opens it; the selected Kov opens its editor, and the new Kov's draft its form again.
     function openFocusedRow() {
-        if (root.window.selectedKovId.length === 0) {
+        if (root.window.sidebar.selectedKovId.length === 0) {
             if (list.count > 0) {
-                root.window.selectRow(0);
+                root.window.sidebar.selectRow(0);
                 root.kovOpened();
             }
-        } else if (root.window.selectedIsDraft) {
-            root.window.selectRow(root.window.selectedRow);
+        } else if (root.window.sidebar.selectedIsDraft) {
+            root.window.sidebar.selectRow(root.window.sidebar.selectedRow);
         } else {
-            root.window.editKov(root.window.selectedKovId);
+            root.window.editorFlow.editKov(root.window.sidebar.selectedKovId);
         }
     }
 
@@ -91,7 +91,7 @@ Rectangle {
 
                     objectName: "createMenu"
                     window: root.window
-                    activeGroups: root.window.activeGroupCount
+                    activeGroups: root.window.sidebar.activeGroupCount
                     onClosed: {
                         const focused = createButton.Window.activeFocusItem;
                         if (!focused || focused === createButton.Window.contentItem)
@@ -111,8 +111,8 @@ Rectangle {
             Layout.rightMargin: Theme.spacingSmall
             clip: true
             spacing: Theme.spacingHair
-            model: root.window.sidebarRows
-            currentIndex: root.window.selectedRow
+            model: root.window.sidebar.rows
+            currentIndex: root.window.sidebar.selectedRow
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
             boundsBehavior: Flickable.StopAtBounds
@@ -123,8 +123,8 @@ Rectangle {
             Accessible.role: Accessible.List
             Accessible.name: MainWindowPresentation.sidebarTitle
 
-            Keys.onUpPressed: root.window.moveSelection(-1)
-            Keys.onDownPressed: root.window.moveSelection(1)
+            Keys.onUpPressed: root.window.sidebar.moveSelection(-1)
+            Keys.onDownPressed: root.window.sidebar.moveSelection(1)
             Keys.onReturnPressed: root.openFocusedRow()
             Keys.onEnterPressed: root.openFocusedRow()
             Keys.onSpacePressed: root.openFocusedRow()
@@ -141,10 +141,10 @@ Rectangle {
 
             // The view shifts its current index itself when rows move; the window's selection decides.
             Connections {
-                target: root.window
+                target: root.window.sidebar
 
                 function onSelectedRowChanged() {
-                    list.currentIndex = root.window.selectedRow;
+                    list.currentIndex = root.window.sidebar.selectedRow;
                 }
             }
 
@@ -157,17 +157,17 @@ Rectangle {
                 window: root.window
                 // By id, not by index: the list view moves its current index on its own as rows come and go
                 // (a restored Kov leaves the archived rows for the active ones).
-                selected: kovRow.kovId === root.window.selectedKovId
+                selected: kovRow.kovId === root.window.sidebar.selectedKovId
                 // With nothing selected, the first row shows where the arrow keys start.
-                showsFocus: list.activeFocus && (kovRow.selected || (root.window.selectedKovId.length === 0 && index === 0))
-                showsArchivedHeading: index === root.window.archivedHeadingRow
+                showsFocus: list.activeFocus && (kovRow.selected || (root.window.sidebar.selectedKovId.length === 0 && index === 0))
+                showsArchivedHeading: index === root.window.sidebar.archivedHeadingRow
                 // The row has the keys while the list has them: the keys act on the list, not on the row.
                 Keys.onReturnPressed: root.openFocusedRow()
                 Keys.onEnterPressed: root.openFocusedRow()
                 Keys.onSpacePressed: root.openFocusedRow()
                 onClicked: {
                     list.forceActiveFocus(Qt.MouseFocusReason);
-                    root.window.selectRow(index);
+                    root.window.sidebar.selectRow(index);
                     root.kovOpened();
                 }
             }
@@ -181,7 +181,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: Theme.spacingSmall
-                text: root.window.emptyListText
+                text: root.window.sidebar.emptyListText
                 font.pointSize: Theme.calloutSize
             }
         }
@@ -211,7 +211,7 @@ Rectangle {
         // The list's state: a failed load or Kov action, or the saved Kovs shown while offline.
         RowLayout {
             objectName: "listNotice"
-            visible: root.window.listNotice.length > 0
+            visible: root.window.sidebar.listNotice.length > 0
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacingLarge
             Layout.rightMargin: Theme.spacingSmall
@@ -221,19 +221,19 @@ Rectangle {
             Notice {
                 objectName: "listNoticeText"
                 Layout.fillWidth: true
-                symbol: root.window.listNoticeIsError ? "exclamationmark.triangle" : "wifi.slash"
-                text: root.window.listNotice
-                color: root.window.listNoticeIsError ? Theme.alert : Theme.muted
+                symbol: root.window.sidebar.listNoticeIsError ? "exclamationmark.triangle" : "wifi.slash"
+                text: root.window.sidebar.listNotice
+                color: root.window.sidebar.listNoticeIsError ? Theme.alert : Theme.muted
             }
 
             ToolbarButton {
                 objectName: "dismissListNotice"
-                visible: root.window.listNoticeIsError
+                visible: root.window.sidebar.listNoticeIsError
                 Layout.alignment: Qt.AlignTop
                 text: WindowPresentation.dismiss
                 symbol: "xmark"
                 help: WindowPresentation.dismiss
-                onClicked: root.window.dismissListNotice()
+                onClicked: root.window.sidebar.dismissListNotice()
             }
         }
 
@@ -242,19 +242,19 @@ Rectangle {
             id: archivedToggle
 
             objectName: "archivedToggle"
-            visible: root.window.archivedCount > 0 || root.window.archivedGroupCount > 0
+            visible: root.window.sidebar.archivedCount > 0 || root.window.sidebar.archivedGroupCount > 0
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacingSmall
             Layout.rightMargin: Theme.spacingSmall
             Layout.bottomMargin: Theme.spacingTight
-            text: root.window.showsArchived ? MainWindowPresentation.hideArchived : MainWindowPresentation.showArchived
+            text: root.window.sidebar.showsArchived ? MainWindowPresentation.hideArchived : MainWindowPresentation.showArchived
             font.pointSize: Theme.footnoteSize
             padding: Theme.spacingTight
             leftPadding: Theme.spacingSmall
             Accessible.name: text
             Keys.onReturnPressed: archivedToggle.clicked()
             Keys.onEnterPressed: archivedToggle.clicked()
-            onClicked: root.window.showsArchived = !root.window.showsArchived
+            onClicked: root.window.sidebar.showsArchived = !root.window.sidebar.showsArchived
 
             contentItem: RowLayout {
                 spacing: Theme.spacingTight
@@ -294,7 +294,7 @@ Rectangle {
             objectName: "accountFooter"
             Layout.fillWidth: true
             window: root.window
-            badge: root.window.accountBadgeCount
+            badge: root.window.accountActions.badgeCount
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "app/appconfiguration.h"
 #include "app/instancechannel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
@@ -206,64 +207,11 @@ std::unique_ptr<AppModel> AppModel::live(const AppConfiguration &configuration, 
     return model;
 }
 
-SignInMethodsModel *AppModel::signInMethods() const
-{
-    return m_session ? m_session->signInMethods() : nullptr;
-}
-KovListModel *AppModel::kovList() const
-{
-    return m_session ? m_session->kovList() : nullptr;
-}
-GroupsModel *AppModel::groups() const
-{
-    return m_session ? m_session->groups()->groups() : nullptr;
-}
-FilesModel *AppModel::files() const
-{
-    return m_session ? m_session->files()->library() : nullptr;
-}
-ApprovalsModel *AppModel::approvals() const
-{
-    return m_session ? m_session->connections()->approvals() : nullptr;
-}
-ConnectionsModel *AppModel::connections() const
-{
-    return m_session ? m_session->connections()->connections() : nullptr;
-}
-McpConnectionsModel *AppModel::mcp() const
-{
-    return m_session ? m_session->mcp()->connections() : nullptr;
-}
-SkillsModel *AppModel::skills() const
-{
-    return m_session ? m_session->skills()->library() : nullptr;
-}
-ActivityModel *AppModel::activity() const
-{
-    return m_session ? m_session->schedule()->activity() : nullptr;
-}
-BudgetModel *AppModel::budget() const
-{
-    return m_session ? m_session->schedule()->budget() : nullptr;
-}
 // Captions under replies name their models from the catalogue: while they are shown, it is needed now.
 void AppModel::loadCatalogForCaptions()
 {
-    if (m_display && m_display->showModelOnReplies() && modelCatalog())
-        modelCatalog()->loadIfNeeded();
-}
-
-ModelCatalogModel *AppModel::modelCatalog() const
-{
-    return m_session ? m_session->modelChoice()->catalog() : nullptr;
-}
-UsageModel *AppModel::usage() const
-{
-    return m_session ? m_session->usage()->usage() : nullptr;
-}
-DelegationsModel *AppModel::delegations() const
-{
-    return m_session ? m_session->delegation()->delegations() : nullptr;
+    if (m_display && m_display->showModelOnReplies() && m_session)
+        m_session->modelChoice()->catalog()->loadIfNeeded();
 }
 
 void AppModel::start()
@@ -325,8 +273,12 @@ void AppModel::startAccount(const Account &account)
 
     // The session asks these only while it lasts, and it is this model's child.
     WorkspaceQueries queries;
-    queries.isViewing = [this](const QString &conversationId) { return isViewing(conversationId); };
-    queries.kovName = [this](const QString &kovId) { return kovName(kovId); };
+    queries.isViewing = [this](const QString &conversationId) {
+        return m_session && m_session->kovs()->isViewing(conversationId);
+    };
+    queries.kovName = [this](const QString &kovId) {
+        return m_session ? m_session->kovs()->kovName(kovId) : std::nullopt;
+    };
 
     // The session is never destroyed inside its own report: the report comes on a later turn, and the
     // expiry's hook destroys it later still. The watch reports nothing once the session has ended, as it

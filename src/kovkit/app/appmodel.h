@@ -7,9 +7,9 @@
 // the session (sign-out, deletion, expiry, another account) ends it at once, destroys it later, and resets
 // the sign-in screen.
 //
-// Its operations are spread over files by concern: lifecycle (appmodel.cpp), links (appmodellinks.cpp),
-// the account's conversations and archiving, restoring and deleting, which its Kovs feature does
-// (appmodelconversations.cpp), and the feature models asked for (appmodelfactories.cpp).
+// Its operations are spread over files by concern: lifecycle (appmodel.cpp) and links (appmodellinks.cpp).
+// The account's models and the models made for screens come from the session's features
+// (`session()->kovs()`, `session()->schedule()` …), never from here.
 
 #include "account/authmodel.h"
 #include "account/capabilities.h"
@@ -17,13 +17,9 @@
 #include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
 #include "app/accountsession.h"
-#include "app/koveditormodel.h"
-#include "connections/approvalorigin.h"
 #include "core/asyncqueue.h"
 #include "core/clock.h"
 #include "core/taskscope.h"
-#include "delegation/approvalheader.h"
-#include "groups/groupeditormodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "push/pushmodel.h"
 #include "records/awareness.h"
@@ -31,7 +27,6 @@
 #include "schedule/activitytarget.h"
 #include "schedule/deeplink.h"
 #include "schedule/openedactivitylink.h"
-#include "skills/skilleditormodel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,68 +41,31 @@ class QNetworkAccessManager;
 
 namespace kov {
 
-class ActivityModel;
-class ApprovalsModel;
-class BudgetModel;
 class CacheStore;
-struct ChatMessage;
-class ConnectionsModel;
-class ConversationModel;
-class DelegationsModel;
 class EventStreaming;
 class WebSocketConnector;
-class FilePreviewModel;
-class FilesModel;
-class GroupsModel;
 class HTTPTransport;
 class InstallationIDStore;
 class InstanceChannel;
-class KovAccessModel;
 class KovAPI;
-class KovDelegationModel;
-class KovFilesModel;
-class KovGrantsModel;
-class KovListModel;
-class KovMcpGrantsModel;
-class KovMemoryModel;
-class KovSkillsModel;
-class McpConnectionsModel;
-class ModelCatalogModel;
 class PendingEmailFlowStore;
 class PushRegistrar;
 class PushSettingsStore;
-class RoutineDetailModel;
-class RoutineFormModel;
-class RoutinesModel;
-class RunContextModel;
 class SessionStore;
 class SignInHintStore;
-class SkillDetailModel;
-class SkillsModel;
-class TaskDetailModel;
-class TaskTreeModel;
 class TempFileStore;
-class UsageModel;
 class WebAuthenticator;
 struct AppConfiguration;
 
 class AppModel : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("connections/approvalsmodel.h")
     Q_PROPERTY(kov::AuthModel *auth READ auth CONSTANT)
     Q_PROPERTY(kov::SignInModel *signIn READ signIn CONSTANT)
     Q_PROPERTY(kov::PushModel *push READ push CONSTANT)
     Q_PROPERTY(kov::DisplayPreferences *display READ display CONSTANT)
-    // The browser sign-in that waits for its callback, for the screens' Cancel; null when the app runs
-    // over another authenticator (tests, scenes).
-    Q_PROPERTY(kov::SystemWebAuthenticator *browserSignIn READ browserSignIn CONSTANT)
-    // The signed-in account's approvals, for the approval cards; null while nobody is signed in.
-    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals NOTIFY accountModelsChanged)
     // The signed-in account's features (`app.session.skills` …); null while signed out.
     Q_PROPERTY(kov::AccountSession *session READ session NOTIFY accountModelsChanged)
-    // Asks the main window to open the activity panel; the window sets it back once it has.
-    Q_PROPERTY(bool showActivity READ showActivity WRITE setShowActivity NOTIFY showActivityChanged)
     // The resolved activity link that waits for the window's Activity panel.
     Q_PROPERTY(kov::OpenedActivityLink *activityLink READ activityLink CONSTANT)
 
@@ -161,24 +119,13 @@ public:
     SignInModel *signIn() const { return m_signIn; }
     PushModel *push() const { return m_push; }
     DisplayPreferences *display() const { return m_display; }
+    // The browser sign-in that waits for its callback; null when the app runs over another authenticator
+    // (tests, scenes).
     SystemWebAuthenticator *browserSignIn() const { return m_browser; }
     const AppCapabilities &capabilities() const { return m_services.capabilities; }
     const std::shared_ptr<KovAPI> &api() const { return m_services.api; }
     const std::shared_ptr<TempFileStore> &tempFiles() const { return m_services.tempFiles; }
 
-    SignInMethodsModel *signInMethods() const;
-    KovListModel *kovList() const;
-    GroupsModel *groups() const;
-    FilesModel *files() const;
-    ApprovalsModel *approvals() const;
-    ConnectionsModel *connections() const;
-    McpConnectionsModel *mcp() const;
-    SkillsModel *skills() const;
-    ActivityModel *activity() const;
-    BudgetModel *budget() const;
-    ModelCatalogModel *modelCatalog() const;
-    UsageModel *usage() const;
-    DelegationsModel *delegations() const;
     // The account's session; null while signed out.
     AccountSession *session() const { return m_session; }
 
@@ -188,7 +135,7 @@ public:
 
     // The account menu's "Sign Out": signs out on the service and wipes the session; the device keeps a
     // masked hint.
-    Q_INVOKABLE void signOut();
+    void signOut();
 
     // Returns when the start-up work of the last sign-in and the last link tasks have ended.
     QCoro::Task<> waitForStartup();
@@ -207,59 +154,9 @@ public:
     std::optional<DeepLink> pendingDeepLink() const { return m_pendingDeepLink; }
     OpenedActivityLink *activityLink() const { return m_activityLink; }
     std::optional<ActivityTarget> deepLinkTarget() const { return m_activityLink->target(); }
-    Q_INVOKABLE void clearDeepLinkTarget() { m_activityLink->clear(); }
+    void clearDeepLinkTarget() { m_activityLink->clear(); }
     bool showActivity() const { return m_activityLink->showRequested(); }
     void setShowActivity(bool show) { m_activityLink->setShowRequested(show); }
-
-    // ---- Conversation models, by the account's Kovs feature (appmodelconversations.cpp) ----
-
-    // The one model of the Kov's (or the group's) conversation, made on first request and kept until the
-    // account stops or the Kov or group goes; null while signed out.
-    ConversationModel *conversationModel(const Kov &kov);
-    ConversationModel *conversationModel(const KovGroup &group);
-    // Connects what a reply suggests: a GitHub account or an MCP server.
-    QCoro::Task<ConnectionOutcome> connect(ConnectionSuggestion suggestion);
-    // Whether the user looks at that conversation now (its screen open in the active window).
-    bool isViewing(const QString &conversationId) const;
-    // The name of the Kov in the list; nothing while signed out or for a Kov the list lacks.
-    std::optional<QString> kovName(const QString &kovId) const;
-
-    // ---- Feature models for screens (appmodelfactories.cpp); the caller owns each new model ----
-
-    KovEditorModel *makeEditor(KovEditorModel::Mode mode);
-    GroupEditorModel *makeGroupEditor(GroupEditorModel::Mode mode);
-    RunContextModel *makeRunContextModel(const QString &runId, const Kov &kov);
-    // The skill models come from the account's skills feature: null while signed out.
-    // Prefilled from the message's first pending skill proposal, which the saved skill then marks saved.
-    SkillEditorModel *makeSkillEditor(const ChatMessage &message, ConversationModel *conversation);
-
-    // Kept for the account: one routine list per Kov, one detail per routine (null while signed out).
-    RoutinesModel *routinesModel(const Kov &kov);
-    RoutineDetailModel *makeRoutineDetail(const Routine &routine);
-    RoutineFormModel *makeRoutineForm(const Kov &kov, const std::optional<QString> &prefill);
-    RoutineFormModel *makeRoutineForm(const Routine &editing);
-    // The Kov record a routine's history runs on, and its read-only conversation model.
-    Kov routineKov(const Routine &routine) const;
-    ConversationModel *routineConversationModel(const Routine &routine);
-
-    // The Kov record of a group's conversation.
-    static Kov groupKov(const KovGroup &group);
-    std::optional<QString> authorName(const std::optional<QString> &kovId) const;
-    std::optional<QString> approvalSourceLine(const ApprovalOrigin &origin, const QString &kovId) const;
-    // Unread Kovs and groups plus pending approvals; 0 while signed out.
-    int dockBadgeCount() const;
-    // Unread activity; 0 while signed out.
-    int accountBadgeCount() const;
-    // Whether the Kov's conversation (if it was opened) has a working run.
-    bool hasActiveRun(const Kov &kov) const;
-
-    // ---- Archive, restore and delete (appmodelconversations.cpp); errors stay in the lists ----
-
-    QCoro::Task<> archive(Kov kov);
-    QCoro::Task<> restore(Kov kov);
-    QCoro::Task<> remove(Kov kov);
-    QCoro::Task<> archive(KovGroup group);
-    QCoro::Task<> remove(KovGroup group);
 
 Q_SIGNALS:
     void accountModelsChanged();

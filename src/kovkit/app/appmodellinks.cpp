@@ -3,9 +3,12 @@
 
 #include "app/appmodel.h"
 
+#include "app/accountsession.h"
 #include "app/instancechannel.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
 #include "schedule/activitymodel.h"
+#include "schedule/schedulefeature.h"
 
 namespace kov {
 
@@ -19,7 +22,7 @@ bool AppModel::handle(const QUrl &url)
                 co_return;
             if (m_auth->stateKind() == AuthState::Kind::signedIn) {
                 // Signed in: the link adds an e-mail method, once the account's models exist.
-                if (SignInMethodsModel *methods = signInMethods())
+                if (SignInMethodsModel *methods = m_session ? m_session->signInMethods() : nullptr)
                     methods->complete(link);
             } else if (m_signIn) {
                 m_signIn->complete(link);
@@ -67,7 +70,7 @@ QCoro::Task<> AppModel::resolvePendingDeepLink()
 {
     if (!m_pendingDeepLink || !m_auth || m_auth->stateKind() != AuthState::Kind::signedIn)
         co_return;
-    ActivityModel *activity = this->activity();
+    ActivityModel *activity = m_session ? m_session->schedule()->activity() : nullptr;
     if (!activity)
         co_return;
     const DeepLink link = *m_pendingDeepLink;
@@ -75,7 +78,8 @@ QCoro::Task<> AppModel::resolvePendingDeepLink()
     setPendingDeepLink(std::nullopt);
     // The session's token is cancelled when it ends, before it goes, and it goes before this model.
     const CancelToken alive = m_session->tasks().token();
-    const ActivityTarget target = co_await activity->resolve(link.id, QPointer<ApprovalsModel>(approvals()));
+    const ActivityTarget target =
+        co_await activity->resolve(link.id, QPointer<ApprovalsModel>(m_session->connections()->approvals()));
     // A target of an account that has ended meanwhile is not shown.
     if (alive.isCancelled())
         co_return;

@@ -76,8 +76,8 @@ private slots:
         f.startSignedIn();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->kovList()->load());
-        ConversationModel *model = opened ? f.app->conversationModel(kov) : nullptr;
+        runTask(f.app->session()->kovList()->load());
+        ConversationModel *model = opened ? f.app->session()->kovs()->conversation(kov) : nullptr;
         if (working) {
             model->store()->setActiveRunId(u"run_1"_s);
             f.api->answer(u"cancelRun"_s, runRecord(u"run_1"_s, RunStatus::cancelled));
@@ -92,13 +92,13 @@ private slots:
         }
         f.api->answer(u"groups"_s, QList<KovGroup>{});
 
-        runTask(f.app->archive(kov));
+        runTask(f.app->session()->kovs()->archive(kov));
         QCOMPARE(sent(*f.api), requests);
         if (!f.api->callsOf(u"deleteKov"_s).isEmpty())
             QCOMPARE(f.api->callsOf(u"deleteKov"_s).first().arguments.value(u"permanent"_s).toBool(), false);
         if (model)
             QCOMPARE(model->isArchived(), succeeds);
-        QCOMPARE(f.app->kovList()->errorMessage().isEmpty(), succeeds);
+        QCOMPARE(f.app->session()->kovList()->errorMessage().isEmpty(), succeeds);
     }
 
     // Restoring updates the open conversation and reloads no groups.
@@ -109,11 +109,11 @@ private slots:
         Kov archived = kovRecord(u"kov_1"_s);
         archived.archivedAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
         f.api->answer(u"listKovs"_s, QList<Kov>{archived});
-        runTask(f.app->kovList()->load());
-        ConversationModel *model = f.app->conversationModel(archived);
+        runTask(f.app->session()->kovList()->load());
+        ConversationModel *model = f.app->session()->kovs()->conversation(archived);
         QVERIFY(model->isArchived());
         f.api->answer(u"restoreKov"_s, kovRecord(u"kov_1"_s));
-        runTask(f.app->restore(archived));
+        runTask(f.app->session()->kovs()->restore(archived));
         QVERIFY(!model->isArchived());
         QCOMPARE(sent(*f.api), QStringList{u"restoreKov"_s});
     }
@@ -134,8 +134,8 @@ private slots:
         f.startSignedIn();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->kovList()->load());
-        const QPointer<ConversationModel> model = f.app->conversationModel(kov);
+        runTask(f.app->session()->kovList()->load());
+        const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(kov);
         model->setDraft(u"half a thought"_s);
         model->startListening(false);
         const AccountCache cache = f.app->session()->cache();
@@ -148,7 +148,7 @@ private slots:
         else
             f.api->fail(u"deleteKov"_s, networkError());
         f.api->answer(u"groups"_s, QList<KovGroup>{});
-        auto deleting = f.app->remove(kov);
+        auto deleting = f.app->session()->kovs()->remove(kov);
         // Dropped before the request is answered: its live events have stopped.
         QVERIFY(!f.app->session()->conversations.contains(kov.conversationId));
         QVERIFY(!model->isListening());
@@ -160,9 +160,9 @@ private slots:
         if (succeeds) {
             QTRY_VERIFY(model.isNull());
             QCOMPARE(cache.draft(kov.conversationId), QString());
-            QVERIFY(f.app->conversationModel(kov) != nullptr);
+            QVERIFY(f.app->session()->kovs()->conversation(kov) != nullptr);
         } else {
-            QCOMPARE(f.app->conversationModel(kov), model.data());
+            QCOMPARE(f.app->session()->kovs()->conversation(kov), model.data());
             QVERIFY(model->isListening());
             QCOMPARE(cache.draft(kov.conversationId), u"half a thought"_s);
         }
@@ -189,12 +189,12 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         const KovGroup group = groupRecord(u"grp_1"_s, status, round);
-        f.app->groups()->apply(group);
+        f.app->session()->groups()->groups()->apply(group);
         KovGroup stopped = groupRecord(u"grp_1"_s);
         stopped.updatedAt = group.updatedAt.addSecs(1);
         f.api->answer(u"stopGroup"_s, stopped);
         f.api->succeed(u"deleteGroup"_s);
-        runTask(f.app->archive(group));
+        runTask(f.app->session()->kovs()->archive(group));
         QCOMPARE(sent(*f.api), requests);
         QCOMPARE(f.api->callsOf(u"deleteGroup"_s).first().arguments.value(u"permanent"_s).toBool(), false);
     }
@@ -205,21 +205,21 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         const KovGroup group = groupRecord(u"grp_1"_s);
-        f.app->groups()->apply(group);
-        const QPointer<ConversationModel> model = f.app->conversationModel(group);
+        f.app->session()->groups()->groups()->apply(group);
+        const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(group);
         model->setDraft(u"to the team"_s);
         f.api->succeed(u"deleteGroup"_s);
-        runTask(f.app->remove(group));
+        runTask(f.app->session()->kovs()->remove(group));
         QVERIFY(!f.app->session()->conversations.contains(group.conversationId));
         QCOMPARE(f.app->session()->cache().draft(group.conversationId), QString());
         QTRY_VERIFY(model.isNull());
 
         // Not found counts as deleted.
         const KovGroup other = groupRecord(u"grp_2"_s);
-        f.app->groups()->apply(other);
-        f.app->conversationModel(other);
+        f.app->session()->groups()->groups()->apply(other);
+        f.app->session()->kovs()->conversation(other);
         f.api->fail(u"deleteGroup"_s, notFound());
-        runTask(f.app->remove(other));
+        runTask(f.app->session()->kovs()->remove(other));
         QVERIFY(!f.app->session()->conversations.contains(other.conversationId));
     }
 
@@ -240,22 +240,22 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         const KovGroup group = groupRecord(u"grp_1"_s);
-        f.app->groups()->apply(group);
-        const QPointer<ConversationModel> model = f.app->conversationModel(group);
+        f.app->session()->groups()->groups()->apply(group);
+        const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(group);
         model->startListening(false);
         QVERIFY(model->isListening());
         QVERIFY(model->property("disconnectedNotice").toString().isEmpty());
 
         f.api->hold(u"deleteGroup"_s);
         f.api->fail(u"deleteGroup"_s, error);
-        auto deleting = f.app->remove(group);
+        auto deleting = f.app->session()->kovs()->remove(group);
         QVERIFY(model->isListening());
         f.api->release(u"deleteGroup"_s);
         runTask(std::move(deleting));
         test::drainEventLoop();
 
-        QVERIFY(f.app->groups()->group(group.id));
-        QCOMPARE(f.app->conversationModel(group), model.data());
+        QVERIFY(f.app->session()->groups()->groups()->group(group.id));
+        QCOMPARE(f.app->session()->kovs()->conversation(group), model.data());
         QVERIFY(model->isListening());
         QVERIFY(model->property("disconnectedNotice").toString().isEmpty());
     }
@@ -267,11 +267,11 @@ private slots:
         f.startSignedIn();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
         f.api->hold(u"deleteKov"_s);
         f.api->succeed(u"deleteKov"_s);
         f.api->answer(u"kov"_s, kov);
-        auto archiving = f.app->archive(kov);
+        auto archiving = f.app->session()->kovs()->archive(kov);
         f.signOut();
         f.signIn(u"user_2"_s);
         f.api->release(u"deleteKov"_s);

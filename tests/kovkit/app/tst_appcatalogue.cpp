@@ -49,10 +49,10 @@ private slots:
             f.app->display()->setShowModelOnReplies(true);
         }
         if (loads > 0)
-            QTRY_VERIFY(f.app->modelCatalog()->hasCatalog());
+            QTRY_VERIFY(f.app->session()->modelChoice()->catalog()->hasCatalog());
         QCoreApplication::processEvents();
         QCOMPARE(f.api->callCount(u"models"_s), loads);
-        QCOMPARE(f.app->modelCatalog()->displayName(u"vendor/model-large"_s),
+        QCOMPARE(f.app->session()->modelChoice()->catalog()->displayName(u"vendor/model-large"_s),
                  loads > 0 ? u"Model Large"_s : u"model-large"_s);
     }
 };

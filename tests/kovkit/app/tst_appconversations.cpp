@@ -95,31 +95,31 @@ private slots:
         AppFixture f;
         f.app->start();
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
-        QCOMPARE(f.app->conversationModel(kovRecord(u"kov_1"_s)), nullptr);
+        QCOMPARE(f.app->session(), nullptr);
 
         f.signIn();
         Kov kov = kovRecord(u"kov_1"_s);
-        ConversationModel *first = f.app->conversationModel(kov);
+        ConversationModel *first = f.app->session()->kovs()->conversation(kov);
         QVERIFY(first);
         kov.name = u"Renamed"_s;
-        QCOMPARE(f.app->conversationModel(kov), first);
+        QCOMPARE(f.app->session()->kovs()->conversation(kov), first);
         QCOMPARE(first->kovName(), u"Scout"_s); // a newer record reaches it through update()
         QVERIFY(!first->isListening());         // making a model opens nothing
 
         // A second conversation shares the account's approvals and delegations, never the composer or uploads.
-        ConversationModel *second = f.app->conversationModel(kovRecord(u"kov_2"_s));
+        ConversationModel *second = f.app->session()->kovs()->conversation(kovRecord(u"kov_2"_s));
         QVERIFY(second != first);
-        QCOMPARE(second->approvals(), f.app->approvals());
-        QCOMPARE(second->delegations(), f.app->delegations());
+        QCOMPARE(second->approvals(), f.app->session()->connections()->approvals());
+        QCOMPARE(second->delegations(), f.app->session()->delegation()->delegations());
         QVERIFY(second->skillComposer() != first->skillComposer());
         QVERIFY(second->uploads() != first->uploads());
 
         // After a new sign-in the same Kov gets a new model.
         const QPointer<ConversationModel> old(first);
         f.signOut();
-        QCOMPARE(f.app->conversationModel(kov), nullptr);
+        QCOMPARE(f.app->session(), nullptr);
         f.signIn();
-        ConversationModel *again = f.app->conversationModel(kov);
+        ConversationModel *again = f.app->session()->kovs()->conversation(kov);
         QVERIFY(again);
         QTRY_VERIFY(old.isNull());
     }
@@ -144,7 +144,7 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         const KovGroup group = groupRecord(u"grp_1"_s, status, round);
-        ConversationModel *model = f.app->conversationModel(group);
+        ConversationModel *model = f.app->session()->kovs()->conversation(group);
         QVERIFY(model);
         QVERIFY(model->isGroup());
         QCOMPARE(model->isGroupActive(), active);
@@ -156,7 +156,7 @@ private slots:
         KovGroup changed = group;
         changed.status = active ? GroupStatus::idle : GroupStatus::running;
         changed.round.reset();
-        QCOMPARE(f.app->conversationModel(changed), model);
+        QCOMPARE(f.app->session()->kovs()->conversation(changed), model);
         QCOMPARE(model->isGroupActive(), active);
     }
 
@@ -167,16 +167,16 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         KovGroup group = groupRecord(u"grp_1"_s, GroupStatus::running);
-        f.app->groups()->apply(group);
-        ConversationModel *model = f.app->conversationModel(group);
+        f.app->session()->groups()->groups()->apply(group);
+        ConversationModel *model = f.app->session()->kovs()->conversation(group);
         f.api->answer(u"stopGroup"_s, groupRecord(u"grp_1"_s));
         runTask(model->cancelRun());
         QCOMPARE(f.api->callCount(u"stopGroup"_s), 1);
 
         f.api->fail(u"deleteGroup"_s,
                     APIError::server(APIErrorCode::notFound, u"Gone"_s, std::nullopt, std::nullopt, 404, std::nullopt));
-        QVERIFY(runTask(f.app->groups()->remove(group))); // not found: removed, and counts as done
-        QVERIFY(!f.app->groups()->group(group.id));
+        QVERIFY(runTask(f.app->session()->groups()->groups()->remove(group))); // not found: removed, and counts as done
+        QVERIFY(!f.app->session()->groups()->groups()->group(group.id));
         runTask(model->cancelRun());
         QCOMPARE(f.api->callCount(u"stopGroup"_s), 1);
     }
@@ -187,32 +187,32 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
-        ConversationModel *model = f.app->conversationModel(kovRecord(u"kov_1"_s));
+        ConversationModel *model = f.app->session()->kovs()->conversation(kovRecord(u"kov_1"_s));
         const QString cv = model->conversationId();
 
         model->sync()->apply(envelope(cv, EventType::fileUpdated, fileRecord(u"file_1"_s)));
-        QCOMPARE(f.app->files()->files().size(), 1);
+        QCOMPARE(f.app->session()->files()->library()->files().size(), 1);
 
         model->sync()->apply(
             envelope(cv, EventType::connectionUpdated, connectionRecord(u"con_1"_s, ConnectionStatus::connected)));
-        QCOMPARE(f.app->connections()->connections().size(), 1);
+        QCOMPARE(f.app->session()->connections()->connections()->connections().size(), 1);
 
         model->sync()->apply(envelope(cv, EventType::mcpConnectionUpdated,
                                       mcpRecord(u"mcp_1"_s, u"dir_1"_s, McpConnectionStatus::connected)));
-        QCOMPARE(f.app->mcp()->connections().size(), 1);
+        QCOMPARE(f.app->session()->mcp()->connections()->connections().size(), 1);
 
         KovGroup group = groupRecord(u"grp_1"_s);
         model->sync()->apply(envelope(cv, EventType::groupUpdated, group));
-        QVERIFY(f.app->groups()->group(u"grp_1"_s));
+        QVERIFY(f.app->session()->groups()->groups()->group(u"grp_1"_s));
 
         // Signed out, the same model's hooks reach nothing.
         f.signOut();
         model = nullptr;
         f.signIn();
-        QCOMPARE(f.app->files()->files().size(), 0);
-        ConversationModel *next = f.app->conversationModel(kovRecord(u"kov_1"_s));
+        QCOMPARE(f.app->session()->files()->library()->files().size(), 0);
+        ConversationModel *next = f.app->session()->kovs()->conversation(kovRecord(u"kov_1"_s));
         next->sync()->apply(envelope(cv, EventType::fileUpdated, fileRecord(u"file_2"_s)));
-        QCOMPARE(f.app->files()->files().size(), 1);
+        QCOMPARE(f.app->session()->files()->library()->files().size(), 1);
     }
 
     // A live event arriving on the stream goes the same way.
@@ -220,12 +220,12 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
-        ConversationModel *model = f.app->conversationModel(kovRecord(u"kov_1"_s));
+        ConversationModel *model = f.app->session()->kovs()->conversation(kovRecord(u"kov_1"_s));
         model->startListening(false);
         QVERIFY(model->isListening());
         f.events->producer(model->conversationId())
             .yield(envelope(model->conversationId(), EventType::fileUpdated, fileRecord(u"file_1"_s)));
-        QTRY_COMPARE(f.app->files()->files().size(), 1);
+        QTRY_COMPARE(f.app->session()->files()->library()->files().size(), 1);
     }
 
     // A list shown from the cache while offline is read again once a conversation reaches the service.
@@ -235,20 +235,20 @@ private slots:
         f.startSignedIn();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->fail(u"listKovs"_s, APIError::network(u"down"_s));
-        runTask(f.app->kovList()->load());
-        QVERIFY(f.app->kovList()->isOffline());
+        runTask(f.app->session()->kovList()->load());
+        QVERIFY(f.app->session()->kovList()->isOffline());
 
-        ConversationModel *model = f.app->conversationModel(kov);
+        ConversationModel *model = f.app->session()->kovs()->conversation(kov);
         Snapshot snapshot;
         snapshot.conversation.id = kov.conversationId;
         snapshot.conversation.kovId = kov.id;
         f.api->answer(u"snapshot"_s, snapshot);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
         model->startListening(false);
-        QTRY_VERIFY(!f.app->kovList()->isOffline());
+        QTRY_VERIFY(!f.app->session()->kovList()->isOffline());
         QCOMPARE(model->connection(), ConnectionState::connected);
         QCOMPARE(f.api->callCount(u"listKovs"_s), 2);
-        QVERIFY(f.app->kovList()->kov(kov.id));
+        QVERIFY(f.app->session()->kovList()->kov(kov.id));
     }
 
     // A group change updates its open conversation: working state, name, archived state.
@@ -257,8 +257,8 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         KovGroup group = groupRecord(u"grp_1"_s);
-        f.app->groups()->apply(group);
-        ConversationModel *model = f.app->conversationModel(group);
+        f.app->session()->groups()->groups()->apply(group);
+        ConversationModel *model = f.app->session()->kovs()->conversation(group);
         QVERIFY(!model->isGroupActive());
 
         KovGroup changed = group;
@@ -274,7 +274,7 @@ private slots:
 
         // A change of a group whose conversation was never opened opens nothing.
         KovGroup other = groupRecord(u"grp_2"_s);
-        f.app->groups()->apply(other);
+        f.app->session()->groups()->groups()->apply(other);
         QCOMPARE(f.app->session()->conversations.size(), 1);
     }
 
@@ -284,14 +284,14 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         KovGroup group = groupRecord(u"grp_1"_s);
-        f.app->groups()->apply(group);
-        const QPointer<ConversationModel> model = f.app->conversationModel(group);
+        f.app->session()->groups()->groups()->apply(group);
+        const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(group);
         model->startListening(false);
         f.api->succeed(u"deleteGroup"_s);
-        QVERIFY(runTask(f.app->groups()->remove(group)));
+        QVERIFY(runTask(f.app->session()->groups()->groups()->remove(group)));
         QVERIFY(!f.app->session()->conversations.contains(group.conversationId));
         QTRY_VERIFY(model.isNull());
-        QVERIFY(f.app->conversationModel(group) != nullptr);
+        QVERIFY(f.app->session()->kovs()->conversation(group) != nullptr);
     }
 
     // Unread and read changes reach the Kov list and the groups, each without the other.
@@ -301,32 +301,31 @@ private slots:
         f.startSignedIn();
         Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
         KovGroup group = groupRecord(u"grp_1"_s);
-        f.app->groups()->apply(group);
-        ConversationModel *model = f.app->conversationModel(kov);
+        f.app->session()->groups()->groups()->apply(group);
+        ConversationModel *model = f.app->session()->kovs()->conversation(kov);
 
         KovUnreadEvent toKov;
         toKov.kovId = kov.id;
         toKov.conversationId = kov.conversationId;
         toKov.unreadCount = 3;
         model->sync()->apply(envelope(kov.conversationId, EventType::kovUnread, toKov));
-        QCOMPARE(f.app->kovList()->unreadTotal(), 3);
+        QCOMPARE(f.app->session()->kovList()->unreadTotal(), 3);
 
         KovUnreadEvent toGroup;
         toGroup.kovId = group.id;
         toGroup.conversationId = group.conversationId;
         toGroup.unreadCount = 2;
         model->sync()->apply(envelope(kov.conversationId, EventType::kovUnread, toGroup));
-        QCOMPARE(f.app->groups()->unreadTotal(), 2);
+        QCOMPARE(f.app->session()->groups()->groups()->unreadTotal(), 2);
 
         ReadState read;
         read.conversationId = kov.conversationId;
         read.unreadCount = 0;
         read.lastReadSequence = 10;
         model->sync()->apply(envelope(kov.conversationId, EventType::conversationRead, read));
-        QCOMPARE(f.app->kovList()->unreadTotal(), 0);
-        QCOMPARE(f.app->dockBadgeCount(), 2);
+        QCOMPARE(f.app->session()->kovList()->unreadTotal(), 0);
     }
 
     // An open group conversation that the user looks at reads its round as it comes: the group's copies,
@@ -337,8 +336,8 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         const KovGroup group = groupRecord(u"grp_1"_s, GroupStatus::running, GroupRoundState::speaking);
-        f.app->groups()->apply(group);
-        ConversationModel *model = f.app->conversationModel(group);
+        f.app->session()->groups()->groups()->apply(group);
+        ConversationModel *model = f.app->session()->kovs()->conversation(group);
         Snapshot snapshot;
         snapshot.conversation.id = group.conversationId;
         snapshot.conversation.kovId = group.id;
@@ -347,7 +346,7 @@ private slots:
         QTRY_COMPARE(model->connection(), ConnectionState::connected);
         model->viewDidAppear();
         model->setWindowActive(true);
-        QVERIFY(f.app->isViewing(group.conversationId));
+        QVERIFY(f.app->session()->kovs()->isViewing(group.conversationId));
 
         QStringList shown;
         for (qint64 spoken = 1; spoken <= 7; ++spoken) {
@@ -366,7 +365,7 @@ private slots:
             copy.updatedAt = group.updatedAt.addSecs(spoken);
             copy.unread = KovUnread(spoken, std::nullopt, 2 * spoken - 1);
             model->sync()->apply(envelope(group.conversationId, EventType::groupUpdated, copy, 2 * spoken));
-            QCOMPARE(f.app->groups()->unreadTotal(), 0);
+            QCOMPARE(f.app->session()->groups()->groups()->unreadTotal(), 0);
         }
 
         f.api->answer(u"markRead"_s, ReadState{group.conversationId, 13, 13, 0});
@@ -378,8 +377,7 @@ private slots:
         QCOMPARE(reported.value(u"conversationId"_s).toString(), group.conversationId);
         QCOMPARE(reported.value(u"sequence"_s).toInteger(), 13);
         QTRY_COMPARE(model->reads()->serverPosition(), 13);
-        QCOMPARE(f.app->groups()->unreadTotal(), 0);
-        QCOMPARE(f.app->dockBadgeCount(), 0);
+        QCOMPARE(f.app->session()->groups()->groups()->unreadTotal(), 0);
     }
 
     // The viewing test asks the conversation's read reporter; a conversation never opened is not viewed.
@@ -388,13 +386,13 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         const Kov kov = kovRecord(u"kov_1"_s);
-        QVERIFY(!f.app->isViewing(kov.conversationId));
-        ConversationModel *model = f.app->conversationModel(kov);
-        QVERIFY(!f.app->isViewing(kov.conversationId));
+        QVERIFY(!f.app->session()->kovs()->isViewing(kov.conversationId));
+        ConversationModel *model = f.app->session()->kovs()->conversation(kov);
+        QVERIFY(!f.app->session()->kovs()->isViewing(kov.conversationId));
         model->reads()->setOpen(true);
-        QVERIFY(!f.app->isViewing(kov.conversationId));
+        QVERIFY(!f.app->session()->kovs()->isViewing(kov.conversationId));
         model->reads()->setActive(true);
-        QVERIFY(f.app->isViewing(kov.conversationId));
+        QVERIFY(f.app->session()->kovs()->isViewing(kov.conversationId));
     }
 
     // Routine changes reach only the routine models made for the account.
@@ -404,14 +402,14 @@ private slots:
         f.startSignedIn();
         const Kov kov = kovRecord(u"kov_1"_s);
         Routine routine = routineRecord(u"rtn_1"_s, kov.id);
-        RoutineDetailModel *detail = f.app->makeRoutineDetail(routine);
+        RoutineDetailModel *detail = f.app->session()->schedule()->routineDetail(routine);
 
         // No list for the Kov yet: only the open detail takes it.
         routine.definition.name = u"Weekly digest"_s;
         f.app->session()->schedule()->apply(routine);
         QCOMPARE(detail->routine().definition.name, u"Weekly digest"_s);
 
-        RoutinesModel *list = f.app->routinesModel(kov);
+        RoutinesModel *list = f.app->session()->schedule()->routines(kov.id);
         f.app->session()->schedule()->apply(routine);
         QCOMPARE(list->routines().size(), 1);
         // A routine of another Kov stays out of the list.
@@ -482,7 +480,7 @@ private slots:
             for (int i = 0; i < before.size(); ++i)
                 list.append(connectionRecord(u"con_%1"_s.arg(i), ConnectionStatus(before.at(i))));
             f.api->answer(u"connections"_s, list);
-            outcome = runTask(f.app->connect(suggestion(ConnectionSuggestionKind::github)));
+            outcome = runTask(f.app->session()->kovs()->connect(suggestion(ConnectionSuggestionKind::github)));
         } else {
             QList<McpConnection> list;
             for (int i = 0; i < before.size(); ++i)
@@ -490,7 +488,7 @@ private slots:
             f.api->answer(u"mcpConnections"_s, list);
             f.api->answer(u"mcpDirectory"_s,
                           Coding::decodeBytes<McpDirectory>(fixtureBytes(u"records/mcp-directory-minimal.json"_s)));
-            outcome = runTask(f.app->connect(suggestion(ConnectionSuggestionKind::mcp, u"dir_1"_s)));
+            outcome = runTask(f.app->session()->kovs()->connect(suggestion(ConnectionSuggestionKind::mcp, u"dir_1"_s)));
         }
         QCOMPARE(outcome.kind == ConnectionOutcome::Kind::connected, connected);
         // A flow that was not needed sends nothing beyond the listing.
@@ -505,15 +503,12 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
-        QCOMPARE(runTask(f.app->connect(suggestion(ConnectionSuggestionKind::unknown))).kind,
+        QCOMPARE(runTask(f.app->session()->kovs()->connect(suggestion(ConnectionSuggestionKind::unknown))).kind,
                  ConnectionOutcome::Kind::notConnected);
         // An MCP suggestion without its directory entry loads nothing.
-        QCOMPARE(runTask(f.app->connect(suggestion(ConnectionSuggestionKind::mcp))).kind,
+        QCOMPARE(runTask(f.app->session()->kovs()->connect(suggestion(ConnectionSuggestionKind::mcp))).kind,
                  ConnectionOutcome::Kind::notConnected);
         QCOMPARE(f.api->callCount(u"mcpConnections"_s), 0);
-        f.signOut();
-        QCOMPARE(runTask(f.app->connect(suggestion(ConnectionSuggestionKind::github))).kind,
-                 ConnectionOutcome::Kind::notConnected);
     }
 
     void kovNamesComeFromTheList()
@@ -521,13 +516,11 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s)});
-        runTask(f.app->kovList()->load());
-        QCOMPARE(f.app->kovName(u"kov_1"_s), std::optional(u"Scout"_s));
-        QCOMPARE(f.app->kovName(u"kov_9"_s), std::nullopt);
-        QCOMPARE(f.app->authorName(std::nullopt), std::nullopt);
-        QCOMPARE(f.app->authorName(u"kov_1"_s), std::optional(u"Scout"_s));
+        runTask(f.app->session()->kovList()->load());
+        QCOMPARE(f.app->session()->kovs()->kovName(u"kov_1"_s), std::optional(u"Scout"_s));
+        QCOMPARE(f.app->session()->kovs()->kovName(u"kov_9"_s), std::nullopt);
         f.signOut();
-        QCOMPARE(f.app->kovName(u"kov_1"_s), std::nullopt);
+        QCOMPARE(f.app->session(), nullptr);
     }
 
     // The skill editor opened from a reply starts from its first pending skill proposal; saving it marks the
@@ -551,15 +544,15 @@ private slots:
         proposal.payload = definition;
         reply.proposals = {proposal};
         AccountCache(u"user_1"_s, f.cache).saveMessages({reply}, kov.conversationId);
-        ConversationModel *conversation = f.app->conversationModel(kov);
+        ConversationModel *conversation = f.app->session()->kovs()->conversation(kov);
         QVERIFY(conversation);
 
         std::unique_ptr<SkillEditorModel> editor(
-            f.app->makeSkillEditor(conversation->store()->messages().first(), conversation));
+            f.app->session()->kovs()->makeSkillEditor(conversation->store()->messages().first(), conversation));
         QCOMPARE(editor->mode(), SkillEditorModel::Mode::create(u"run_1"_s, u"p1"_s));
         ChatMessage plain = conversation->store()->messages().first();
         plain.proposals.clear();
-        std::unique_ptr<SkillEditorModel> blank(f.app->makeSkillEditor(plain, conversation));
+        std::unique_ptr<SkillEditorModel> blank(f.app->session()->kovs()->makeSkillEditor(plain, conversation));
         QCOMPARE(blank->mode(), SkillEditorModel::Mode::create(u"run_1"_s));
 
         Skill saved;

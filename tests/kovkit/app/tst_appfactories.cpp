@@ -52,21 +52,21 @@ Approval approvalRecord(const QString &tool)
     return approval;
 }
 
-// The model C++ reaches through the app model under that name.
+// The model C++ reaches through the session under that name.
 QObject *reachedByApp(const AppModel &app, const QByteArray &name)
 {
     const QHash<QByteArray, std::function<QObject *()>> accessors{
-        {"groups", [&app] { return app.groups(); }},
-        {"files", [&app] { return app.files(); }},
-        {"connections", [&app] { return app.connections(); }},
-        {"approvals", [&app] { return app.approvals(); }},
-        {"mcp", [&app] { return app.mcp(); }},
-        {"skills", [&app] { return app.skills(); }},
-        {"activity", [&app] { return app.activity(); }},
-        {"budget", [&app] { return app.budget(); }},
-        {"modelCatalog", [&app] { return app.modelCatalog(); }},
-        {"usage", [&app] { return app.usage(); }},
-        {"delegations", [&app] { return app.delegations(); }},
+        {"groups", [&app] { return app.session()->groups()->groups(); }},
+        {"files", [&app] { return app.session()->files()->library(); }},
+        {"connections", [&app] { return app.session()->connections()->connections(); }},
+        {"approvals", [&app] { return app.session()->connections()->approvals(); }},
+        {"mcp", [&app] { return app.session()->mcp()->connections(); }},
+        {"skills", [&app] { return app.session()->skills()->library(); }},
+        {"activity", [&app] { return app.session()->schedule()->activity(); }},
+        {"budget", [&app] { return app.session()->schedule()->budget(); }},
+        {"modelCatalog", [&app] { return app.session()->modelChoice()->catalog(); }},
+        {"usage", [&app] { return app.session()->usage()->usage(); }},
+        {"delegations", [&app] { return app.session()->delegation()->delegations(); }},
     };
     return accessors.value(name, [] { return nullptr; })();
 }
@@ -128,10 +128,10 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s)});
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
         const AccountContext kept = f.app->session()->context();
         QCOMPARE(kept.queries.kovs().size(), 1);
-        QCOMPARE(kept.queries.kovName(u"kov_1"_s), f.app->kovName(u"kov_1"_s));
+        QCOMPARE(kept.queries.kovName(u"kov_1"_s), f.app->session()->kovs()->kovName(u"kov_1"_s));
         QVERIFY(kept.queries.kovName(u"kov_1"_s));
 
         f.signOut();
@@ -146,7 +146,8 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
-        std::unique_ptr<RunContextModel> model(f.app->makeRunContextModel(u"run_1"_s, kovRecord(u"kov_1"_s)));
+        std::unique_ptr<RunContextModel> model(
+            f.app->session()->kovs()->makeRunContext(u"run_1"_s, kovRecord(u"kov_1"_s)));
         QVERIFY(model);
         f.signOut();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -184,15 +185,15 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         const Kov scout = kovRecord(u"kov_1"_s);
-        RoutinesModel *list = f.app->routinesModel(scout);
-        QCOMPARE(f.app->routinesModel(scout), list);
-        QVERIFY(f.app->routinesModel(kovRecord(u"kov_2"_s)) != list);
+        RoutinesModel *list = f.app->session()->schedule()->routines(scout.id);
+        QCOMPARE(f.app->session()->schedule()->routines(scout.id), list);
+        QVERIFY(f.app->session()->schedule()->routines((kovRecord(u"kov_2"_s)).id) != list);
 
         Routine routine = routineRecord(u"rtn_1"_s, scout.id);
         list->apply(routine);
-        RoutineDetailModel *detail = f.app->makeRoutineDetail(routine);
+        RoutineDetailModel *detail = f.app->session()->schedule()->routineDetail(routine);
         routine.definition.name = u"Renamed"_s;
-        QCOMPARE(f.app->makeRoutineDetail(routine), detail);
+        QCOMPARE(f.app->session()->schedule()->routineDetail(routine), detail);
         QCOMPARE(detail->routine().definition.name, u"Renamed"_s);
 
         // The detail's own changes reach the Kov's list.
@@ -203,11 +204,10 @@ private slots:
         detail->onDeleted(routine.id);
         QVERIFY(list->routines().isEmpty());
         QTRY_VERIFY(held.isNull());
-        QVERIFY(f.app->makeRoutineDetail(routine) != nullptr);
+        QVERIFY(f.app->session()->schedule()->routineDetail(routine) != nullptr);
 
         f.signOut();
-        QCOMPARE(f.app->routinesModel(scout), nullptr);
-        QCOMPARE(f.app->makeRoutineDetail(routine), nullptr);
+        QCOMPARE(f.app->session(), nullptr);
     }
 
     // The history of a routine runs on a Kov record of its own: named after the Kov and the routine,
@@ -230,10 +230,10 @@ private slots:
         scout.modelId = u"vendor/model-x"_s;
         if (listed) {
             f.api->answer(u"listKovs"_s, QList<Kov>{scout});
-            runTask(f.app->kovList()->load());
+            runTask(f.app->session()->kovList()->load());
         }
         const Routine routine = routineRecord(u"rtn_1"_s, scout.id);
-        const Kov kov = f.app->routineKov(routine);
+        const Kov kov = f.app->session()->kovs()->routineKov(routine);
         QCOMPARE(kov.name, name);
         QCOMPARE(kov.id, scout.id);
         QCOMPARE(kov.conversationId, routine.conversationId);
@@ -241,10 +241,10 @@ private slots:
         QCOMPARE(kov.modelId, std::nullopt);
         QCOMPARE(kov.configVersion, listed ? scout.configVersion : 1);
 
-        ConversationModel *history = f.app->routineConversationModel(routine);
+        ConversationModel *history = f.app->session()->kovs()->routineConversation(routine);
         QVERIFY(history);
         QVERIFY(history->isReadOnly());
-        QVERIFY(history != f.app->conversationModel(scout));
+        QVERIFY(history != f.app->session()->kovs()->conversation(scout));
     }
 
     // The heading of an approval card: the asker from the list, and a tool title only for a qualified MCP
@@ -265,7 +265,7 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s)});
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
         // The server's tools, loaded once for its connection.
         McpConnection connection =
             Coding::decodeBytes<McpConnection>(fixtureBytes(u"records/mcp-connection-minimal.json"_s));
@@ -274,8 +274,8 @@ private slots:
         searchDocs.name = u"search_docs"_s;
         searchDocs.title = u"Search the docs"_s;
         connection.tools = QList<McpTool>{searchDocs};
-        f.app->mcp()->apply(connection);
-        QVERIFY(f.app->mcp()->tool(u"mcp_1"_s, u"docs__search_docs"_s));
+        f.app->session()->mcp()->connections()->apply(connection);
+        QVERIFY(f.app->session()->mcp()->connections()->tool(u"mcp_1"_s, u"docs__search_docs"_s));
 
         const ApprovalHeader header = f.app->session()->delegation()->approvalHeader(approvalRecord(tool));
         QCOMPARE(header.askerName, u"Scout"_s);
@@ -283,36 +283,23 @@ private slots:
         QVERIFY(!header.isDelegated);
     }
 
-    // The badge: unread Kovs and groups plus pending approvals; nothing while signed out.
-    void badgeCounts()
+    // A Kov has an active run once its conversation has one.
+    void activeRuns()
     {
         AppFixture f;
-        QCOMPARE(f.app->dockBadgeCount(), 0);
-        QCOMPARE(f.app->accountBadgeCount(), 0);
         f.startSignedIn();
-        Kov kov = kovRecord(u"kov_1"_s);
-        kov.unread = KovUnread(2);
+        const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->kovList()->load());
-        KovGroup group = groupRecord(u"grp_1"_s);
-        group.unread = KovUnread(1);
-        f.app->groups()->apply(group);
-        QCOMPARE(f.app->dockBadgeCount(), 3);
-        QVERIFY(!f.app->hasActiveRun(kov));
-        f.app->conversationModel(kov)->store()->setActiveRunId(u"run_1"_s);
-        QVERIFY(f.app->hasActiveRun(kov));
+        runTask(f.app->session()->kovList()->load());
+        QVERIFY(!f.app->session()->kovs()->hasActiveRun(kov));
+        f.app->session()->kovs()->conversation(kov)->store()->setActiveRunId(u"run_1"_s);
+        QVERIFY(f.app->session()->kovs()->hasActiveRun(kov));
     }
 
-    // Models made while signed out still work against the client; the account's shared ones are absent.
-    void factoriesWhileSignedOut()
+    // The account's task trees and details are made once and kept.
+    void delegatedTasksAreKept()
     {
         AppFixture f;
-        QCOMPARE(f.app->session(), nullptr);
-        std::unique_ptr<KovEditorModel> editor(f.app->makeEditor(KovEditorModel::Mode::create()));
-        QVERIFY(editor);
-        std::unique_ptr<RoutineFormModel> form(f.app->makeRoutineForm(kovRecord(u"kov_1"_s), u"  "_s));
-        QVERIFY(form);
-
         f.startSignedIn();
         DelegationsModel *tasks = f.app->session()->delegation()->delegations();
         QVERIFY(tasks->tree(u"run_1"_s));
@@ -332,7 +319,7 @@ private slots:
         task.childRunId = u"run_child"_s;
         task.childConversationId = u"conv_child"_s;
         task.status = DelegationStatus(DelegationStatusCase::awaitingApproval);
-        f.app->delegations()->apply(task);
+        f.app->session()->delegation()->delegations()->apply(task);
         TaskDetailModel *detail = f.app->session()->delegation()->delegations()->detail(u"task_1"_s);
         QVERIFY(detail->pendingApprovals().isEmpty());
         QSignalSpy changed(detail, &TaskDetailModel::pendingApprovalsChanged);
@@ -371,7 +358,7 @@ private slots:
         archived.archivedAt = f.clock.now();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s), kovRecord(u"kov_2"_s, u"writer"_s),
                                                 kovRecord(u"kov_3"_s, u"Analyst"_s), archived});
-        runTask(f.app->kovList()->load());
+        runTask(f.app->session()->kovList()->load());
 
         std::unique_ptr<KovDelegationModel> settings(
             f.app->session()->delegation()->makeKovDelegation(kovRecord(u"kov_1"_s)));
@@ -384,7 +371,7 @@ private slots:
         task.id = u"task_1"_s;
         task.senderKovId = u"kov_1"_s;
         task.recipientKovId = u"kov_3"_s;
-        f.app->delegations()->apply(task);
+        f.app->session()->delegation()->delegations()->apply(task);
         TaskDetailModel *detail = f.app->session()->delegation()->delegations()->detail(u"task_1"_s);
         QCOMPARE(detail->senderName(), u"Scout"_s);
         QCOMPARE(detail->recipientName(), u"Analyst"_s);
@@ -398,11 +385,12 @@ private slots:
         Skill skill = Coding::decodeBytes<Skill>(fixtureBytes(u"records/skill-minimal.json"_s));
         std::unique_ptr<SkillDetailModel> detail(f.app->session()->skills()->makeDetail(skill));
         detail->onChanged(skill);
-        QCOMPARE(f.app->skills()->skills().size(), 1);
+        QCOMPARE(f.app->session()->skills()->library()->skills().size(), 1);
         // Screens reach the same library through the account's skills feature.
         const auto *session = f.app->property("session").value<AccountSession *>();
         QCOMPARE(session, f.app->session());
-        QCOMPARE(session->property("skills").value<SkillsFeature *>()->library(), f.app->skills());
+        QCOMPARE(session->property("skills").value<SkillsFeature *>()->library(),
+                 f.app->session()->skills()->library());
     }
 };
 

@@ -162,7 +162,7 @@ private slots:
         QVERIFY(f.app->handle(QUrl(emailLink)));
         runTask(f.app->waitForStartup());
         QVERIFY(f.app->signIn()->errorMessage().isEmpty());
-        QVERIFY(!f.app->signInMethods()->errorMessage().isEmpty());
+        QVERIFY(!f.app->session()->signInMethods()->errorMessage().isEmpty());
     }
 };
 

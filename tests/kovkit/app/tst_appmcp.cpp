@@ -66,14 +66,14 @@ private Q_SLOTS:
         McpTool ticket;
         ticket.name = u"create_ticket"_s;
         ticket.schemaHash = u"h"_s;
-        f.app->mcp()->apply(linear(toolsHeld ? std::optional(QList{ticket}) : std::nullopt));
+        f.app->session()->mcp()->connections()->apply(linear(toolsHeld ? std::optional(QList{ticket}) : std::nullopt));
         f.api->answer(u"mcpConnection"_s, linear(QList{ticket}));
-        f.app->approvals()->apply(call(tool), true);
-        f.app->approvals()->apply(call(tool), true); // seen again: nothing more
+        f.app->session()->connections()->approvals()->apply(call(tool), true);
+        f.app->session()->connections()->approvals()->apply(call(tool), true); // seen again: nothing more
         drainEventLoop();
         QCOMPARE(f.api->callCount(u"mcpConnection"_s), fetches);
         if (tool.contains(u"__"_s))
-            QVERIFY(f.app->mcp()->tool(u"mcp_1"_s, tool));
+            QVERIFY(f.app->session()->mcp()->connections()->tool(u"mcp_1"_s, tool));
     }
 
     // Accepting a reply's MCP suggestion connects that directory entry; once connected, it says so.
@@ -94,7 +94,7 @@ private Q_SLOTS:
         ConnectionSuggestion suggestion;
         suggestion.kind = ConnectionSuggestionKind::mcp;
         suggestion.directoryId = wiki.id;
-        const ConnectionOutcome outcome = runTask(f.app->connect(suggestion));
+        const ConnectionOutcome outcome = runTask(f.app->session()->kovs()->connect(suggestion));
         QCOMPARE(f.api->callCount(u"createMcpConnection"_s), 1);
         QCOMPARE(f.api->callsOf(u"createMcpConnection"_s).first().arguments.value(u"directoryId"_s).toString(),
                  wiki.id);

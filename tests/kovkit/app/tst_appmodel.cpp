@@ -144,7 +144,7 @@ private slots:
         QVERIFY(f.app->auth() != nullptr);
         QVERIFY(f.app->signIn() != nullptr);
         QCOMPARE(f.app->signIn()->auth(), f.app->auth());
-        QCOMPARE(f.app->signInMethods(), nullptr);
+        QCOMPARE(f.app->session(), nullptr);
         QCOMPARE(f.app->browserSignIn(), nullptr); // not the desktop's browser sign-in here
         QCOMPARE(f.state(), AuthState::Kind::restoring);
         QCOMPARE(f.api->callCount(u"me"_s), 0); // nothing is checked before start()
@@ -184,7 +184,7 @@ private slots:
         f.app->start(); // only the first call checks
         QTRY_COMPARE(f.state(), state);
         kov::test::drainEventLoop();
-        QCOMPARE(f.app->signInMethods() != nullptr, hasMethods);
+        QCOMPARE(f.app->session() != nullptr, hasMethods);
         QCOMPARE(methodsChanged.size(), hasMethods ? 1 : 0);
         QCOMPARE(f.api->callCount(u"me"_s), stored ? 1 : 0);
     }
@@ -197,7 +197,7 @@ private slots:
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
         f.signIn();
         QCOMPARE(f.state(), AuthState::Kind::signedIn);
-        const QPointer<SignInMethodsModel> methods = f.app->signInMethods();
+        const QPointer<SignInMethodsModel> methods = f.app->session()->signInMethods();
         SignInModel *signIn = f.app->signIn();
         signIn->setInviteCode(u"KOVS-typed"_s);
         f.api->succeed(u"logout"_s);
@@ -205,7 +205,7 @@ private slots:
         QSignalSpy methodsChanged(f.app.get(), &AppModel::accountModelsChanged);
         f.app->signOut();
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
-        QTRY_COMPARE(f.app->signInMethods(), nullptr);
+        QTRY_COMPARE(f.app->session(), nullptr);
         QCOMPARE(methodsChanged.size(), 1);
         QTRY_VERIFY(methods.isNull()); // let go once the screens have seen the change
         QCOMPARE(f.app->signIn(), signIn);
@@ -223,9 +223,9 @@ private slots:
         f.signIn();
         f.api->fail(u"me"_s, unauthorized());
 
-        f.app->signInMethods()->load();
+        f.app->session()->signInMethods()->load();
         QTRY_COMPARE(f.state(), AuthState::Kind::sessionExpired);
-        QTRY_COMPARE(f.app->signInMethods(), nullptr);
+        QTRY_COMPARE(f.app->session(), nullptr);
     }
 
     // A request of a session that has ended, answered unauthorized, changes nothing: neither a sign-out
@@ -245,7 +245,7 @@ private slots:
         f.app->start();
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
         f.signIn(u"user_1"_s);
-        const QPointer<SignInMethodsModel> ended = f.app->signInMethods();
+        const QPointer<SignInMethodsModel> ended = f.app->session()->signInMethods();
 
         if (signOut) {
             f.api->succeed(u"logout"_s);
@@ -270,11 +270,11 @@ private slots:
         f.app->start();
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
         f.signIn(u"user_1"_s);
-        const QPointer<SignInMethodsModel> first = f.app->signInMethods();
+        const QPointer<SignInMethodsModel> first = f.app->session()->signInMethods();
 
         QSignalSpy methodsChanged(f.app.get(), &AppModel::accountModelsChanged);
         runTask(f.app->auth()->accept(signInAnswer(u"user_2"_s), u"email"_s, std::nullopt));
-        QTRY_VERIFY(f.app->signInMethods() != nullptr && f.app->signInMethods() != first.data());
+        QTRY_VERIFY(f.app->session() != nullptr && f.app->session()->signInMethods() != first.data());
         QTRY_VERIFY(first.isNull());
         QCOMPARE(methodsChanged.size(), 2); // dropped, then built
     }
@@ -311,25 +311,26 @@ private slots:
         Fixture f;
         f.startSignedIn();
         QList<QObject *> models;
-        models << f.app->kovList() << f.app->groups() << f.app->files() << f.app->approvals() << f.app->connections()
-               << f.app->mcp() << f.app->skills() << f.app->activity() << f.app->budget() << f.app->modelCatalog()
-               << f.app->usage() << f.app->delegations() << f.app->signInMethods();
+        models << f.app->session()->kovList() << f.app->session()->groups()->groups()
+               << f.app->session()->files()->library() << f.app->session()->connections()->approvals()
+               << f.app->session()->connections()->connections() << f.app->session()->mcp()->connections()
+               << f.app->session()->skills()->library() << f.app->session()->schedule()->activity()
+               << f.app->session()->schedule()->budget() << f.app->session()->modelChoice()->catalog()
+               << f.app->session()->usage()->usage() << f.app->session()->delegation()->delegations()
+               << f.app->session()->signInMethods();
         for (QObject *model : models)
             QVERIFY(model);
         QList<QPointer<QObject>> held(models.begin(), models.end());
 
         const Kov kov = kovRecord(u"kov_1"_s);
-        const QPointer<ConversationModel> conversation = f.app->conversationModel(kov);
+        const QPointer<ConversationModel> conversation = f.app->session()->kovs()->conversation(kov);
         conversation->startListening(false);
-        const QPointer<RoutinesModel> routines = f.app->routinesModel(kov);
+        const QPointer<RoutinesModel> routines = f.app->session()->schedule()->routines(kov.id);
         QVERIFY(QDir().mkpath(f.downloads->directory()));
         QVERIFY(QFile::exists(f.downloads->directory()));
 
         f.signOut();
         QCOMPARE(f.app->session(), nullptr);
-        QCOMPARE(f.app->kovList(), nullptr);
-        QCOMPARE(f.app->delegations(), nullptr);
-        QCOMPARE(f.app->conversationModel(kov), nullptr);
         QVERIFY(!conversation || !conversation->isListening());
         QVERIFY(!QFile::exists(f.downloads->directory()));
         QTRY_VERIFY(conversation.isNull() && routines.isNull());
@@ -342,11 +343,11 @@ private slots:
     {
         Fixture f;
         f.startSignedIn();
-        const QPointer<KovListModel> first = f.app->kovList();
-        const QPointer<ConversationModel> conversation = f.app->conversationModel(kovRecord(u"kov_1"_s));
+        const QPointer<KovListModel> first = f.app->session()->kovList();
+        const QPointer<ConversationModel> conversation = f.app->session()->kovs()->conversation(kovRecord(u"kov_1"_s));
         conversation->startListening(false);
         f.signIn(u"user_1"_s);
-        QVERIFY(f.app->kovList() != first.data());
+        QVERIFY(f.app->session()->kovList() != first.data());
         QVERIFY(!conversation || !conversation->isListening());
         QTRY_VERIFY(first.isNull());
     }
@@ -357,11 +358,11 @@ private slots:
     {
         Fixture f;
         f.startSignedIn();
-        ConversationModel *conversation = f.app->conversationModel(kovRecord(u"kov_1"_s));
+        ConversationModel *conversation = f.app->session()->kovs()->conversation(kovRecord(u"kov_1"_s));
         conversation->setDraft(u"before"_s);
         f.api->hold(u"listKovs"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s)});
-        KovListModel *list = f.app->kovList();
+        KovListModel *list = f.app->session()->kovList();
         auto loading = list->load();
         f.api->succeed(u"logout"_s);
         f.app->signOut();
@@ -379,13 +380,13 @@ private slots:
     {
         Fixture f;
         f.startSignedIn();
-        const QPointer<KovListModel> list = f.app->kovList();
+        const QPointer<KovListModel> list = f.app->session()->kovList();
         f.api->fail(u"listKovs"_s, unauthorized());
         runTask(list->load());
         QVERIFY(list); // still here right after its own call
         QTRY_COMPARE(f.state(), AuthState::Kind::sessionExpired);
         QTRY_VERIFY(list.isNull());
-        QCOMPARE(f.app->kovList(), nullptr);
+        QCOMPARE(f.app->session(), nullptr);
     }
 
     // The start-up task tells the push model of the sign-in, then resolves a link that waited for it; a

@@ -10,6 +10,7 @@
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/schedulefeature.h"
 #include "storage/sessionstore.h"
 
 #include "asynctest.h"
@@ -121,16 +122,17 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
     app->start();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
     runTask(app->auth()->signIn(u"google"_s, u"id-token"_s));
-    QTRY_VERIFY(app->activity() != nullptr);
+    QTRY_VERIFY(app->session() != nullptr);
 
     Kov kov;
     kov.id = u"kov_1"_s;
     kov.name = u"Scout"_s;
-    RoutinesModel *list = app->routinesModel(kov);
+    RoutinesModel *list = app->session()->schedule()->routines(kov.id);
     QVERIFY(list);
 
     // "Schedule this" on a sent message: a weekly routine, in Berlin, on Mondays and Thursdays at 08:30.
-    std::unique_ptr<RoutineFormModel> form(app->makeRoutineForm(kov, u"Summarise the open pull requests\n"_s));
+    std::unique_ptr<RoutineFormModel> form(
+        app->session()->schedule()->makeRoutineForm(kov, u"Summarise the open pull requests\n"_s));
     QCOMPARE(form->name(), u"Summarise the open pull requests"_s);
     form->setTimezone(u"Europe/Berlin"_s);
     form->setFrequency(RoutineFormModel::Frequency::selectedWeekdays);
@@ -149,7 +151,7 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
     QCOMPARE(list->routines().size(), 1);
 
     // Test it now: the run shows in the history at once.
-    RoutineDetailModel *detail = app->makeRoutineDetail(*form->savedRoutine());
+    RoutineDetailModel *detail = app->session()->schedule()->routineDetail(*form->savedRoutine());
     QVERIFY(detail);
     QVERIFY(runTask(detail->awaitTestNow()));
     QCOMPARE(peer.requests().at(3).path, "/v1/routines/rtn_1/test");
@@ -168,7 +170,7 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
     QCOMPARE(list->routines().first().revision, 3);
 
     // Its result opened from the activity feed: the routine, and the item marked read.
-    ActivityModel *activity = app->activity();
+    ActivityModel *activity = app->session()->schedule()->activity();
     const ActivityTarget target = runTask(activity->resolve(u"act_1"_s, nullptr));
     QCOMPARE(target.kind(), ActivityTarget::Kind::routine);
     QCOMPARE(target.routineRecord()->id, u"rtn_1"_s);

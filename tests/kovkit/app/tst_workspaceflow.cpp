@@ -6,6 +6,7 @@
 
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
+#include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "networking/apiclient.h"
@@ -122,11 +123,11 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         app->start();
         QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
         runTask(app->auth()->signIn(u"google"_s, u"id-token"_s));
-        QTRY_VERIFY(app->kovList() != nullptr);
+        QTRY_VERIFY(app->session() != nullptr);
         QCOMPARE(peer.requests().at(0).path, "/v1/auth/exchange");
 
         // The list loads from the service and lands in the cache.
-        KovListModel *list = app->kovList();
+        KovListModel *list = app->session()->kovList();
         runTask(list->load());
         QCOMPARE(peer.requests().at(1).path, "/v1/kovs");
         QCOMPARE(peer.requests().at(1).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
@@ -134,7 +135,7 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         QCOMPARE(AccountCache(u"user_1"_s, std::make_shared<FileCacheStore>(cacheFolder)).kovs().size(), 2);
 
         // Create, then rename.
-        std::unique_ptr<KovEditorModel> create(app->makeEditor(KovEditorModel::Mode::create()));
+        std::unique_ptr<KovEditorModel> create(app->session()->kovs()->makeEditor(KovEditorModel::Mode::create()));
         create->setName(u"Scout"_s);
         create->setInstructions(u"Find the facts."_s);
         const std::optional<Kov> created = runTask(create->save());
@@ -144,7 +145,7 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         QCOMPARE(bodyOf(peer.requests().at(2)).value(u"name"_s).toString(), u"Scout"_s);
         QCOMPARE(list->kovs().size(), 3);
 
-        std::unique_ptr<KovEditorModel> edit(app->makeEditor(KovEditorModel::Mode::edit(*created)));
+        std::unique_ptr<KovEditorModel> edit(app->session()->kovs()->makeEditor(KovEditorModel::Mode::edit(*created)));
         edit->setName(u"Scout Prime"_s);
         const std::optional<Kov> renamed = runTask(edit->save());
         QVERIFY(renamed);
@@ -154,8 +155,8 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         QCOMPARE(list->kov(u"kov_3"_s)->name, u"Scout Prime"_s);
 
         // Archive: the open conversation learns it and the groups reload.
-        ConversationModel *conversation = app->conversationModel(*renamed);
-        runTask(app->archive(*renamed));
+        ConversationModel *conversation = app->session()->kovs()->conversation(*renamed);
+        runTask(app->session()->kovs()->archive(*renamed));
         QCOMPARE(peer.requests().at(4).method, "DELETE");
         QCOMPARE(peer.requests().at(4).target, "/v1/kovs/kov_3");
         QCOMPARE(peer.requests().at(6).path, "/v1/groups");
@@ -163,11 +164,11 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         QVERIFY(conversation->isArchived());
 
         // Restore, then delete for good.
-        runTask(app->restore(*list->kov(u"kov_3"_s)));
+        runTask(app->session()->kovs()->restore(*list->kov(u"kov_3"_s)));
         QCOMPARE(peer.requests().at(7).path, "/v1/kovs/kov_3/restore");
         QVERIFY(!list->kov(u"kov_3"_s)->isArchived());
         QVERIFY(!conversation->isArchived());
-        runTask(app->remove(*list->kov(u"kov_3"_s)));
+        runTask(app->session()->kovs()->remove(*list->kov(u"kov_3"_s)));
         QCOMPARE(peer.requests().at(8).target, "/v1/kovs/kov_3?permanent=true");
         QCOMPARE(peer.requests().at(9).path, "/v1/groups");
         QVERIFY(!list->kov(u"kov_3"_s));
@@ -176,7 +177,7 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         // Sign out: nothing of the account stays on disk.
         app->signOut();
         QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
-        QTRY_COMPARE(app->kovList(), nullptr);
+        QTRY_COMPARE(app->session(), nullptr);
         QCOMPARE(peer.requests().at(10).path, "/v1/devices/inst_test");
         QCOMPARE(peer.requests().at(11).path, "/v1/auth/logout");
         kov::test::drainEventLoop();

@@ -1,0 +1,205 @@
+#pragma once
+
+// The sidebar of the signed-in window: its rows (the draft's, the Kovs', the new group's and the groups'),
+// the selected row, the new group's flow, and the waiting approvals counted by Kov. It gives the account
+// its first load when the session arrives.
+
+#include "core/async.h"
+#include "core/taskscope.h"
+#include "records/account.h"
+#include "records/group.h"
+
+#include <QConcatenateTablesProxyModel>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <optional>
+
+namespace kov {
+
+class AccountSession;
+class ActivityModel;
+class ApprovalsModel;
+class GroupEditorModel;
+class GroupRowsModel;
+class GroupsModel;
+class KovListModel;
+class KovRowsModel;
+class PanelRouter;
+
+class SidebarModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the window's model.")
+    Q_MOC_INCLUDE("groups/groupeditormodel.h")
+    Q_MOC_INCLUDE("groups/grouprowsmodel.h")
+    // The Kov rows: the draft's row while there is a draft, the active Kovs, then the archived ones while
+    // they are shown. Roles as the Kov list's rows.
+    Q_PROPERTY(QObject *rows READ rowsObject CONSTANT)
+    Q_PROPERTY(bool showsArchived READ showsArchived WRITE setShowsArchived NOTIFY showsArchivedChanged)
+    Q_PROPERTY(int archivedCount READ archivedCount NOTIFY kovsChanged)
+    // The row of the first archived Kov, which carries the "Archived" heading; -1 while none shows.
+    Q_PROPERTY(int archivedHeadingRow READ archivedHeadingRow NOTIFY archivedHeadingRowChanged)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY kovsChanged)
+    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY kovsChanged)
+    // The row id of the draft.
+    Q_PROPERTY(QString draftId READ draftId CONSTANT)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY kovsChanged)
+    Q_PROPERTY(int activeGroupCount READ activeGroupCount NOTIFY kovsChanged)
+    // The group rows under the Kovs: the active groups, then the archived ones while shown.
+    Q_PROPERTY(kov::GroupRowsModel *groupRows READ groupRows CONSTANT)
+    Q_PROPERTY(int archivedGroupCount READ archivedGroupCount NOTIFY kovsChanged)
+    // The unsaved new group's editor; null while there is none. Its row id is groupDraftId.
+    Q_PROPERTY(kov::GroupEditorModel *groupDraft READ groupDraft NOTIFY kovsChanged)
+    Q_PROPERTY(QString groupDraftId READ groupDraftId CONSTANT)
+    Q_PROPERTY(bool selectedIsGroup READ selectedIsGroup NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedIsGroupDraft READ selectedIsGroupDraft NOTIFY selectionChanged)
+    // Cancelling a new group that has content asks first.
+    Q_PROPERTY(bool confirmsGroupDiscard READ confirmsGroupDiscard NOTIFY groupDiscardChanged)
+
+    // The selected row's Kov id (the draft's id for the draft); empty while nothing is selected.
+    Q_PROPERTY(QString selectedKovId READ selectedKovId WRITE select NOTIFY selectionChanged)
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
+    Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedIsDraft READ selectedIsDraft NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedIsArchived READ selectedIsArchived NOTIFY selectionChanged)
+
+    // Bumped whenever the waiting approvals change, so that rows read pendingApprovals() again.
+    Q_PROPERTY(int approvalsRevision READ approvalsRevision NOTIFY approvalsRevisionChanged)
+
+    // The list's state under its rows: the sentence of a failed load or Kov action, else that the Kovs
+    // shown are the saved ones while offline; empty while all is well. Dismissing it clears the error.
+    Q_PROPERTY(QString listNotice READ listNotice NOTIFY listStateChanged)
+    Q_PROPERTY(bool listNoticeIsError READ listNoticeIsError NOTIFY listStateChanged)
+    // What an empty list says: loading until the first load ends, then that there are none.
+    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY listStateChanged)
+    // What the main area says while nothing is selected.
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY kovsChanged)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY kovsChanged)
+
+public:
+    // The pending approvals are asked again this often while the window shows the account.
+    static constexpr std::chrono::seconds approvalsReload{30};
+
+    // `panels` (not owned) follows the selected Kov, and closing it drops the draft's selection.
+    explicit SidebarModel(PanelRouter *panels, QObject *parent = nullptr);
+    ~SidebarModel() override;
+
+    // The pause between two loads of the pending approvals; tests give a fake clock's.
+    void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
+
+    // Not owned; null while signed out.
+    void setSession(AccountSession *session);
+
+    QAbstractItemModel *rows() const { return m_rows; }
+    QObject *rowsObject() const { return m_rows; }
+
+    bool showsArchived() const { return m_showsArchived; }
+    void setShowsArchived(bool shows);
+    int archivedCount() const;
+    int archivedHeadingRow() const;
+    int activeCount() const;
+    bool hasDraft() const;
+    static QString draftId();
+    bool canCreate() const;
+    int activeGroupCount() const;
+    GroupRowsModel *groupRows() const { return m_groupRows; }
+    int archivedGroupCount() const;
+    GroupEditorModel *groupDraft() const;
+    static QString groupDraftId();
+    bool selectedIsGroup() const;
+    bool selectedIsGroupDraft() const { return m_selectedKovId == groupDraftId() && groupDraft(); }
+    bool confirmsGroupDiscard() const { return m_confirmsGroupDiscard; }
+
+    QString listNotice() const;
+    bool listNoticeIsError() const;
+    QString emptyListText() const;
+    QString emptyTitle() const;
+    QString emptyMessage() const;
+    Q_INVOKABLE void dismissListNotice();
+
+    QString selectedKovId() const { return m_selectedKovId; }
+    // Selects a row by its Kov id; the draft's id asks for the draft's form (draftFormRequested). An id the
+    // list does not have selects nothing.
+    void select(const QString &kovId);
+    int selectedRow() const;
+    QString selectedName() const;
+    bool selectedIsDraft() const;
+    bool selectedIsArchived() const;
+    std::optional<Kov> selectedKov() const;
+    // Moves the selection by `step` rows, staying inside the list (the Kovs, then the groups under them);
+    // selects the first row when nothing is.
+    Q_INVOKABLE void moveSelection(int step);
+    Q_INVOKABLE void selectRow(int row);
+    Q_INVOKABLE void clearSelection() { select({}); }
+
+    int approvalsRevision() const { return m_approvalsRevision; }
+    Q_INVOKABLE int pendingApprovals(const QString &kovId) const { return m_pendingByKov.value(kovId); }
+
+    // Shows the draft's row at once when the list has just started a draft.
+    void updateDraftRow();
+
+    // The create menu's "New group": starts the draft (or takes the open one) and selects its row.
+    Q_INVOKABLE void startNewGroup();
+    // The new group's Cancel: one with content asks first (confirmGroupDiscard, keepGroupDraft).
+    Q_INVOKABLE void cancelNewGroup();
+    Q_INVOKABLE void confirmGroupDiscard();
+    Q_INVOKABLE void keepGroupDraft();
+    // Create group: the saved group joins the list and is selected.
+    Q_INVOKABLE void saveNewGroup();
+
+Q_SIGNALS:
+    void showsArchivedChanged();
+    void archivedHeadingRowChanged();
+    void kovsChanged();
+    void selectionChanged();
+    void selectedRowChanged();
+    void approvalsRevisionChanged();
+    void listStateChanged();
+    void groupDiscardChanged();
+    // The draft's row was selected: its form should show.
+    void draftFormRequested();
+
+private:
+    KovListModel *list() const { return m_list; }
+    GroupsModel *groupsModel() const;
+    ApprovalsModel *approvals() const;
+    ActivityModel *activity() const;
+    void listChanged();
+    void updatePendingApprovals();
+    void updateGroupRows();
+    void openStarter();
+    void setConfirmsGroupDiscard(bool confirms);
+    QCoro::Task<> doSaveGroup(QPointer<GroupEditorModel> editor, CancelToken cancel);
+
+    // The window's first look at an account: its Kovs, the approvals that wait, its groups and its activity
+    // feed; the approvals are asked again every approvalsReload while the window shows the account.
+    QCoro::Task<> loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals, CancelToken cancel);
+
+    PanelRouter *m_panels; // not owned: outlives this
+    QPointer<AccountSession> m_session;
+    QPointer<KovListModel> m_list;
+    KovRowsModel *m_draftRows;            // a child
+    QConcatenateTablesProxyModel *m_rows; // a child
+    GroupRowsModel *m_groupRows;          // a child
+    QList<QMetaObject::Connection> m_listConnections;
+    bool m_confirmsGroupDiscard = false;
+    bool m_showsArchived = false;
+    QString m_selectedKovId;
+    int m_lastSelectedRow = -1;
+    int m_approvalsRevision = 0;
+    QHash<QString, int> m_pendingByKov;
+
+    Sleep m_sleep = realSleep();
+
+    // Last: destroyed first, so no task outlives what it touches.
+    TaskScope m_tasks;
+    TaskScope::Slot m_accountLoad{m_tasks};
+};
+
+} // namespace kov
