@@ -12,7 +12,7 @@
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
-#include "schedule/routinespresentation.h"
+#include "schedule/routinesscreen.h"
 #include "theme/mainwindowpresentation.h"
 #include "theme/panelrouter.h"
 #include "windowfixture.h"

@@ -1,7 +1,8 @@
-#include "modelchoice/modelchoicepresentation.h"
+#include "modelchoice/modelsectionpresentation.h"
+#include "modelchoice/steplistmodel.h"
 #include "testmain.h"
 #include "theme/panelrouter.h"
-#include "usage/usagepresentation.h"
+#include "usage/usagescreen.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
