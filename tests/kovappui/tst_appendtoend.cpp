@@ -21,7 +21,7 @@
 #include "memory/kovmemorymodel.h"
 #include "memory/memoryfeature.h"
 #include "quicktest.h"
-#include "schedule/activitypresentation.h"
+#include "schedule/activitydetailscreen.h"
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"

@@ -1,7 +1,9 @@
 // The composer's rules: the hint lines under the card, the add menu's entries and the card's controls, the
 // attachment rows, and the draft and actions going to a live conversation.
 
+#include "conversation/composerhintlistmodel.h"
 #include "conversation/composerpresentation.h"
+#include "conversation/skillmenulistmodel.h"
 
 #include "../kovkit/conversation/conversationfixture.h"
 #include "testmain.h"

@@ -1,6 +1,8 @@
+#include "conversation/citationlistmodel.h"
 #include "conversation/filecardspresentation.h"
 #include "conversation/suggestioncardpresentation.h"
 #include "conversation/welcomepresentation.h"
+#include "conversation/welcomesuggestionlistmodel.h"
 
 #include "core/pixelavatar.h"
 

@@ -1,6 +1,7 @@
 #include "conversation/filecardspresentation.h"
 #include "conversation/suggestioncardpresentation.h"
 #include "conversation/welcomepresentation.h"
+#include "conversation/welcomesuggestionlistmodel.h"
 #include "conversation/worklogpresentation.h"
 #include "scenerenderer.h"
 #include "testmain.h"

@@ -3,7 +3,7 @@
 // panels its actions open, and which transcript rows count as seen.
 
 #include "conversation/conversationscreen.h"
-#include "conversation/transcriptview.h"
+#include "conversation/transcriptreadtracker.h"
 #include "shell/panelrouter.h"
 
 #include "../kovkit/conversation/conversationharness.h"

@@ -1,11 +1,15 @@
 // The delegation panels' presentation: the task tree's rows and its one-time Stop all, the task panel's
 // result, authors, grants, approvals and links, and the Kov delegation panel's candidates and texts.
 
+#include "delegation/delegationcandidatelistmodel.h"
 #include "delegation/kovdelegationmodel.h"
 #include "delegation/kovdelegationscreen.h"
 #include "delegation/taskdetailmodel.h"
 #include "delegation/taskdetailscreen.h"
+#include "delegation/taskgrantlistmodel.h"
+#include "delegation/taskmessagelistmodel.h"
 #include "delegation/tasktreemodel.h"
+#include "delegation/tasktreerowlistmodel.h"
 #include "delegation/tasktreescreen.h"
 #include "files/filespresentation.h"
 #include "shell/panelrouter.h"

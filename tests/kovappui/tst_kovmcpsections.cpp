@@ -1,5 +1,6 @@
 #include "asynctest.h"
-#include "connections/kovmcppresentation.h"
+#include "connections/kovmcpscreen.h"
+#include "connections/kovmcpsectionlistmodel.h"
 #include "fakemcpapi.h"
 #include "mcp/kovmcpgrantsmodel.h"
 #include "testmain.h"

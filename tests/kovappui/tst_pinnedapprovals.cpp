@@ -1,10 +1,11 @@
-#include "connections/pinnedapprovalspresentation.h"
+#include "connections/pinnedapprovallistmodel.h"
 
 #include "../kovkit/app/appfixture.h"
 #include "app/accountsession.h"
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
 #include "connections/approvalsmodel.h"
+#include "connections/pinnedapprovalspresentation.h"
 #include "schedule/schedulefeature.h"
 #include "testmain.h"
 

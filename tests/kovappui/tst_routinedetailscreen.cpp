@@ -7,11 +7,14 @@
 #include "fakescheduleapi.h"
 #include "fakeskillsmemoryapi.h"
 #include "files/filespresentation.h"
+#include "schedule/routineconversationrequest.h"
 #include "schedule/routineconversationscreen.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinedetailscreen.h"
-#include "shell/panelrouter.h"
+#include "schedule/routinerunlistmodel.h"
 #include "testmain.h"
+#include "shell/panelrouter.h"
+#include "theme/theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -3,7 +3,10 @@
 // save or Cancel closes.
 
 #include "schedule/routineformmodel.h"
-#include "schedule/routinespresentation.h"
+#include "schedule/routineformscreen.h"
+#include "schedule/routinepresentation.h"
+#include "schedule/routinerowlistmodel.h"
+#include "schedule/routinesscreen.h"
 #include "shell/panelrouter.h"
 
 #include "asynctest.h"

@@ -13,7 +13,7 @@
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
-#include "schedule/routinespresentation.h"
+#include "schedule/routinesscreen.h"
 #include "shell/mainwindowpresentation.h"
 #include "shell/panelrouter.h"
 #include "windowfixture.h"

@@ -1,4 +1,6 @@
 #include "conversation/runcontextpresentation.h"
+#include "conversation/runmemorylistmodel.h"
+#include "conversation/runsteplistmodel.h"
 #include "skills/runcontextmodel.h"
 
 #include "asynctest.h"

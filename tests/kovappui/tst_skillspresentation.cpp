@@ -4,10 +4,14 @@
 #include "asynctest.h"
 #include "fakeskillsmemoryapi.h"
 #include "memory/kovmemorymodel.h"
+#include "skills/kovmemoryscreen.h"
+#include "skills/kovskillsscreen.h"
+#include "skills/memoryrowlistmodel.h"
+#include "skills/skilldetailscreen.h"
 #include "shell/panelrouter.h"
-#include "skills/memorypresentation.h"
 #include "skills/skilleditormodel.h"
-#include "skills/skillspresentation.h"
+#include "skills/skilleditorscreen.h"
+#include "skills/skillrowlistmodel.h"
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
@@ -55,6 +59,24 @@ MemoryRecord record(const QString &id, const QString &content, qint64 version = 
     made.updatedAt = start;
     return made;
 }
+
+// A Kov's memory panel over a fake service that holds one record, m1 "Likes tea", and no conflict.
+struct MemoryPanel
+{
+    static std::shared_ptr<FakeSkillsMemoryAPI> answering()
+    {
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
+        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        return api;
+    }
+
+    MemoryPanel() { screen.setModel(&model); }
+
+    const std::shared_ptr<FakeSkillsMemoryAPI> api = answering();
+    KovMemoryModel model{{}, {api}, u"kov_1"_s};
+    KovMemoryScreen screen;
+};
 
 QStringList ids(const PanelRouter &router)
 {
@@ -262,58 +284,53 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, sheetOpen);
         QFETCH(QString, message);
-        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
-        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
-        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        KovMemoryModel model({}, {api}, u"kov_1"_s);
-        KovMemoryScreen screen;
-        screen.setModel(&model);
-        QTRY_COMPARE(model.records().size(), 1);
-        QCOMPARE(screen.recordsHeader(), u"Records (1 of 50 records)"_s);
+        MemoryPanel panel;
+        QTRY_COMPARE(panel.model.records().size(), 1);
+        QCOMPARE(panel.screen.recordsHeader(), u"Records (1 of 50 records)"_s);
 
         if (answer == u"ok")
-            api->answer(u"updateMemory"_s, record(u"m1"_s, u"Likes green tea"_s, 2));
+            panel.api->answer(u"updateMemory"_s, record(u"m1"_s, u"Likes green tea"_s, 2));
         else if (answer == u"conflict")
-            api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
+            panel.api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
         else if (answer == u"network")
-            api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
+            panel.api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
         else if (answer == u"forbidden")
-            api->fail(u"updateMemory"_s, APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {}));
-        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+            panel.api->fail(u"updateMemory"_s, APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {}));
+        panel.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
         if (answer == u"deleting") {
-            api->hold(u"deleteMemory"_s);
-            screen.remove(u"m1"_s);
+            panel.api->hold(u"deleteMemory"_s);
+            panel.screen.remove(u"m1"_s);
         }
 
-        screen.edit(u"m1"_s);
-        screen.setDraft(u"Likes green tea"_s);
-        QCOMPARE(screen.counterText(), u"15 of 2000 characters"_s);
-        screen.saveDraft();
+        panel.screen.edit(u"m1"_s);
+        panel.screen.setDraft(u"Likes green tea"_s);
+        QCOMPARE(panel.screen.counterText(), u"15 of 2000 characters"_s);
+        panel.screen.saveDraft();
         kov::test::drainEventLoop();
-        QTRY_COMPARE(screen.isEditing(), sheetOpen);
+        QTRY_COMPARE(panel.screen.isEditing(), sheetOpen);
         if (sheetOpen)
-            QCOMPARE(screen.draft(), u"Likes green tea"_s);
-        QCOMPARE(model.errorMessage().value_or(QString()), message);
+            QCOMPARE(panel.screen.draft(), u"Likes green tea"_s);
+        QCOMPARE(panel.model.errorMessage().value_or(QString()), message);
         // A sheet that stays open says why itself: the panel's error is behind it.
-        QCOMPARE(screen.sheetError(), sheetOpen ? message : QString());
+        QCOMPARE(panel.screen.sheetError(), sheetOpen ? message : QString());
         if (sheetOpen) {
-            screen.cancelEdit();
-            screen.edit(u"m1"_s);
-            QCOMPARE(screen.sheetError(), QString()); // a new edit starts without the old reason
+            panel.screen.cancelEdit();
+            panel.screen.edit(u"m1"_s);
+            QCOMPARE(panel.screen.sheetError(), QString()); // a new edit starts without the old reason
         }
         if (answer == u"conflict") {
-            QVERIFY(screen.showsConflict());
-            QCOMPARE(screen.mineContent(), u"Likes green tea"_s);
-            QCOMPARE(screen.conflictText(),
+            QVERIFY(panel.screen.showsConflict());
+            QCOMPARE(panel.screen.mineContent(), u"Likes green tea"_s);
+            QCOMPARE(panel.screen.conflictText(),
                      u"Another device changed this record (now version 2). Compare both versions."_s);
             // The merged text starts as the user's text; an empty one cannot be saved.
-            QCOMPARE(screen.merged(), u"Likes green tea"_s);
-            QVERIFY(screen.canSaveMerged());
-            screen.setMerged(u"  "_s);
-            QVERIFY(!screen.canSaveMerged());
+            QCOMPARE(panel.screen.merged(), u"Likes green tea"_s);
+            QVERIFY(panel.screen.canSaveMerged());
+            panel.screen.setMerged(u"  "_s);
+            QVERIFY(!panel.screen.canSaveMerged());
         }
         if (answer == u"deleting")
-            api->release(u"deleteMemory"_s);
+            panel.api->release(u"deleteMemory"_s);
         kov::test::drainEventLoop();
     }
 
@@ -328,35 +345,30 @@ private slots:
     void memoryConflictSettles()
     {
         QFETCH(bool, refused);
-        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
-        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
-        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        KovMemoryModel model({}, {api}, u"kov_1"_s);
-        KovMemoryScreen screen;
-        screen.setModel(&model);
+        MemoryPanel panel;
         kov::test::drainEventLoop();
-        api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
-        screen.edit(u"m1"_s);
-        screen.setDraft(u"Likes green tea"_s);
-        screen.saveDraft();
+        panel.api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
+        panel.screen.edit(u"m1"_s);
+        panel.screen.setDraft(u"Likes green tea"_s);
+        panel.screen.saveDraft();
         kov::test::drainEventLoop();
-        QVERIFY(screen.showsConflict());
+        QVERIFY(panel.screen.showsConflict());
 
-        api->hold(u"updateMemory"_s);
+        panel.api->hold(u"updateMemory"_s);
         if (refused)
-            api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
+            panel.api->fail(u"updateMemory"_s, APIError::network(u"down"_s));
         else
-            api->answer(u"updateMemory"_s, record(u"m1"_s, u"Likes green tea"_s, 3));
-        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        screen.keepMine();
-        QVERIFY(screen.isResolving());
-        QVERIFY(!screen.canSaveMerged());
-        api->release(u"updateMemory"_s);
+            panel.api->answer(u"updateMemory"_s, record(u"m1"_s, u"Likes green tea"_s, 3));
+        panel.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        panel.screen.keepMine();
+        QVERIFY(panel.screen.isResolving());
+        QVERIFY(!panel.screen.canSaveMerged());
+        panel.api->release(u"updateMemory"_s);
         kov::test::drainEventLoop();
-        QVERIFY(!screen.isResolving());
-        QCOMPARE(screen.showsConflict(), refused);
-        QCOMPARE(screen.canSaveMerged(), refused);
-        QCOMPARE(model.records().first().content, refused ? u"Likes coffee"_s : u"Likes green tea"_s);
+        QVERIFY(!panel.screen.isResolving());
+        QCOMPARE(panel.screen.showsConflict(), refused);
+        QCOMPARE(panel.screen.canSaveMerged(), refused);
+        QCOMPARE(panel.model.records().first().content, refused ? u"Likes coffee"_s : u"Likes green tea"_s);
     }
 
     // A sheet's save runs in the model: it is stored even when the panel closed while it ran.
@@ -446,18 +458,13 @@ private slots:
         QFETCH(QString, counter);
         QFETCH(QString, problem);
         QFETCH(bool, canSave);
-        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
-        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
-        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        KovMemoryModel model({}, {api}, u"kov_1"_s);
-        KovMemoryScreen screen;
-        screen.setModel(&model);
-        QTRY_COMPARE(model.records().size(), 1);
-        screen.edit(u"m1"_s);
-        screen.setDraft(typed);
-        QCOMPARE(screen.counterText(), counter);
-        QCOMPARE(screen.problemText(), problem);
-        QCOMPARE(screen.canSaveDraft(), canSave);
+        MemoryPanel panel;
+        QTRY_COMPARE(panel.model.records().size(), 1);
+        panel.screen.edit(u"m1"_s);
+        panel.screen.setDraft(typed);
+        QCOMPARE(panel.screen.counterText(), counter);
+        QCOMPARE(panel.screen.problemText(), problem);
+        QCOMPARE(panel.screen.canSaveDraft(), canSave);
         kov::test::drainEventLoop();
     }
 
@@ -465,23 +472,19 @@ private slots:
     // sheet was opened on, so the service answers with a conflict rather than the edit overwriting it.
     void memorySheetSavesAgainstTheVersionItOpenedOn()
     {
-        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
-        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes tea"_s, 1)}, MemoryBudget::standard});
-        api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        KovMemoryModel model({}, {api}, u"kov_1"_s);
-        KovMemoryScreen screen;
-        screen.setModel(&model);
-        QTRY_COMPARE(model.records().size(), 1);
-        screen.edit(u"m1"_s);
-        api->answer(u"kovMemory"_s, KovMemory{true, {record(u"m1"_s, u"Likes coffee"_s, 2)}, MemoryBudget::standard});
-        screen.load();
-        QTRY_COMPARE(model.records().value(0).version, 2);
-        screen.setDraft(u"Likes green tea"_s);
-        api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
-        screen.saveDraft();
-        QTRY_COMPARE(api->callCount(u"updateMemory"_s), 1);
-        QCOMPARE(api->callsOf(u"updateMemory"_s).value(0).arguments.value(u"expectedVersion"_s).toInteger(), 1);
-        QTRY_VERIFY(screen.showsConflict());
+        MemoryPanel panel;
+        QTRY_COMPARE(panel.model.records().size(), 1);
+        panel.screen.edit(u"m1"_s);
+        panel.api->answer(u"kovMemory"_s,
+                          KovMemory{true, {record(u"m1"_s, u"Likes coffee"_s, 2)}, MemoryBudget::standard});
+        panel.screen.load();
+        QTRY_COMPARE(panel.model.records().value(0).version, 2);
+        panel.screen.setDraft(u"Likes green tea"_s);
+        panel.api->fail(u"updateMemory"_s, MemoryConflictError{record(u"m1"_s, u"Likes coffee"_s, 2)});
+        panel.screen.saveDraft();
+        QTRY_COMPARE(panel.api->callCount(u"updateMemory"_s), 1);
+        QCOMPARE(panel.api->callsOf(u"updateMemory"_s).value(0).arguments.value(u"expectedVersion"_s).toInteger(), 1);
+        QTRY_VERIFY(panel.screen.showsConflict());
         kov::test::drainEventLoop();
     }
 

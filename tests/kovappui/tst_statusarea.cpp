@@ -1,7 +1,9 @@
 // The status area's rows: which phase shows with which symbol, the steering outcomes, the queue's texts,
 // and the rows following a live conversation as messages wait and are withdrawn.
 
+#include "conversation/queuelistmodel.h"
 #include "conversation/statusareapresentation.h"
+#include "conversation/steerlistmodel.h"
 
 #include "../kovkit/conversation/conversationfixture.h"
 #include "testmain.h"

@@ -3,7 +3,7 @@
 // last reply, and brings the "New messages" divider's message to the top.
 
 #include "conversation/conversationscreen.h"
-#include "conversation/transcriptview.h"
+#include "conversation/transcriptreadtracker.h"
 #include "quicktest.h"
 #include "theme/theme.h"
 

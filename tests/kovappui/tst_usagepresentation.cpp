@@ -1,7 +1,8 @@
-#include "modelchoice/modelchoicepresentation.h"
-#include "shell/panelrouter.h"
+#include "modelchoice/modelsectionpresentation.h"
+#include "modelchoice/steplistmodel.h"
 #include "testmain.h"
-#include "usage/usagepresentation.h"
+#include "shell/panelrouter.h"
+#include "usage/usagescreen.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,4 +1,6 @@
 #include "conversation/worklogpresentation.h"
+#include "conversation/worklogrules.h"
+#include "conversation/worklogsteplistmodel.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"

@@ -4,7 +4,7 @@
 // shell's connectionstypes.h: the conversation, delegation and activity name it too).
 
 #include "connections/approvalsmodel.h"
-#include "pinnedapprovalspresentation.h"
+#include "connections/pinnedapprovallistmodel.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>

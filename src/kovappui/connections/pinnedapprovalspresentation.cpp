@@ -2,27 +2,13 @@
 
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "core/listmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-PinnedApprovalListModel::PinnedApprovalListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const PinnedApprovalRow &row) { return row.approvalId; }, parent)
-{}
-
-QVariant PinnedApprovalListModel::roleData(const PinnedApprovalRow &row, int role) const
-{
-    switch (Role(role)) {
-    case ApprovalIdRole: return row.approvalId;
-    case SourceLineRole: return row.sourceLine;
-    case SymbolRole: return row.symbol;
-    }
-    return {};
-}
 
 PinnedApprovalsPresentation::PinnedApprovalsPresentation(QObject *parent)
     : QObject(parent)

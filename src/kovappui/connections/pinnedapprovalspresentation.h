@@ -5,7 +5,7 @@
 // with the line that says where it came from. Re-read whenever the store or the Kov's routines change.
 
 #include "connections/approvalorigin.h"
-#include "core/listmodel.h"
+#include "connections/pinnedapprovallistmodel.h"
 #include "records/account.h"
 
 #include <QObject>
@@ -15,37 +15,11 @@
 
 #include <optional>
 
-Q_MOC_INCLUDE("app/kovlistmodel.h")
-Q_MOC_INCLUDE("connections/approvalsmodel.h")
-Q_MOC_INCLUDE("schedule/schedulefeature.h")
-
 namespace kov {
 
 class ApprovalsModel;
 class KovListModel;
 class ScheduleFeature;
-
-struct PinnedApprovalRow
-{
-    QString approvalId;
-    QString sourceLine; // "From routine Morning digest", "From helper Kov Ada"
-    QString symbol;     // "person.2" for a helper Kov, "clock" for a routine
-    friend bool operator==(const PinnedApprovalRow &, const PinnedApprovalRow &) = default;
-};
-
-class PinnedApprovalListModel : public ListModel<PinnedApprovalRow>
-{
-    Q_OBJECT
-
-public:
-    enum Role { ApprovalIdRole = Qt::UserRole + 1, SourceLineRole, SymbolRole };
-    Q_ENUM(Role)
-
-    explicit PinnedApprovalListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const PinnedApprovalRow &row, int role) const override;
-};
 
 class PinnedApprovalsPresentation : public QObject
 {

@@ -2,11 +2,13 @@
 
 #include "conversation/conversationmodel.h"
 #include "core/limits.h"
+#include "core/listmodel.h"
 #include "files/filetypes.h"
 #include "skills/skillcomposermodel.h"
 
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
+#include <QVariantMap>
 
 namespace kov {
 
@@ -15,56 +17,7 @@ namespace {
 // The counter shows from this many user-perceived characters on.
 constexpr qsizetype counterFrom = 18001;
 
-QString toneName(ComposerHint::Tone tone)
-{
-    switch (tone) {
-    case ComposerHint::Tone::muted: return QStringLiteral("muted");
-    case ComposerHint::Tone::alert: return QStringLiteral("alert");
-    case ComposerHint::Tone::emberText: return QStringLiteral("emberText");
-    }
-    return {};
-}
-
 } // namespace
-
-ComposerHintListModel::ComposerHintListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const ComposerHint &row) { return QString::number(int(row.kind)); }, parent)
-{}
-
-QVariant ComposerHintListModel::roleData(const ComposerHint &row, int role) const
-{
-    switch (Role(role)) {
-    case HintTextRole: return row.text;
-    case ToneRole: return toneName(row.tone);
-    }
-    return {};
-}
-
-SkillMenuListModel::SkillMenuListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const SkillMenuEntry &row) { return row.id; }, parent)
-{}
-
-QVariant SkillMenuListModel::roleData(const SkillMenuEntry &row, int role) const
-{
-    switch (Role(role)) {
-    case SkillIdRole: return row.id;
-    case TitleRole: return row.title;
-    case IsSelectedRole: return row.isSelected;
-    }
-    return {};
-}
-
-QVariantMap SkillMenuListModel::entry(int row) const
-{
-    if (row < 0 || row >= rowCount())
-        return {};
-    const SkillMenuEntry &entry = rows().at(row);
-    return {{QStringLiteral("skillId"), entry.id},
-            {QStringLiteral("title"), entry.title},
-            {QStringLiteral("isSelected"), entry.isSelected}};
-}
 
 ComposerPresentation::ComposerPresentation(QObject *parent)
     : QObject(parent)

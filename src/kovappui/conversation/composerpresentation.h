@@ -5,8 +5,9 @@
 // conversation model's; send, stop, steer, the skill choice and picked files go straight to the models.
 
 #include "conversation/attachmenttraypresentation.h"
+#include "conversation/composerhintlistmodel.h"
+#include "conversation/skillmenulistmodel.h"
 #include "conversation/skillpickerpresentation.h"
-#include "core/listmodel.h"
 #include "core/taskscope.h"
 #include "records/skill.h"
 
@@ -15,12 +16,9 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-Q_MOC_INCLUDE("conversation/conversationmodel.h")
 
 namespace kov {
 
@@ -48,72 +46,6 @@ struct ComposerState
     std::optional<QString> selectedSkillId;
     bool showsIssues = false;
     bool hasCapabilityProblems = false;
-};
-
-// One line under the card.
-struct ComposerHint
-{
-    enum class Kind { counter, queue, offline, skill, attachments };
-    enum class Tone { muted, alert, emberText };
-
-    Kind kind = Kind::counter;
-    QString text;
-    Tone tone = Tone::muted;
-    friend bool operator==(const ComposerHint &, const ComposerHint &) = default;
-};
-
-// One skill of the "Use skill…" menu.
-struct SkillMenuEntry
-{
-    QString id;
-    QString title; // "<name> (revision <n>)"
-    bool isSelected = false;
-    friend bool operator==(const SkillMenuEntry &, const SkillMenuEntry &) = default;
-};
-
-class ComposerHintListModel : public ListModel<ComposerHint>
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("The hint lines of a composer.")
-
-public:
-    enum Role {
-        HintTextRole = Qt::UserRole + 1,
-        ToneRole, // "muted", "alert" or "emberText"
-    };
-    Q_ENUM(Role)
-
-    explicit ComposerHintListModel(QObject *parent = nullptr);
-    void setRows(QList<ComposerHint> rows) { store().replaceAll(std::move(rows)); }
-
-protected:
-    QVariant roleData(const ComposerHint &row, int role) const override;
-};
-
-class SkillMenuListModel : public ListModel<SkillMenuEntry>
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("The skills of a composer's add menu.")
-
-public:
-    enum Role {
-        SkillIdRole = Qt::UserRole + 1,
-        TitleRole,
-        IsSelectedRole,
-    };
-    Q_ENUM(Role)
-
-    explicit SkillMenuListModel(QObject *parent = nullptr);
-    void setRows(QList<SkillMenuEntry> rows) { store().replaceAll(std::move(rows)); }
-    // The roles of one row by name, for a menu that makes its entries when it opens; empty outside the list.
-    Q_INVOKABLE QVariantMap entry(int row) const;
-
-protected:
-    QVariant roleData(const SkillMenuEntry &row, int role) const override;
 };
 
 class ComposerPresentation : public QObject

@@ -3,12 +3,15 @@
 #include "app/kovlistmodel.h"
 #include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
+#include "conversation/welcomepresentation.h"
+#include "conversation/welcomesuggestionlistmodel.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
 #include "shell/panelrouter.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilleditormodel.h"
+#include "shell/panelrouter.h"
 #include "welcomepresentation.h"
 
 #include <QUuid>

@@ -23,6 +23,7 @@ Q_MOC_INCLUDE("app/kovsfeature.h")
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
 Q_MOC_INCLUDE("schedule/schedulefeature.h")
 Q_MOC_INCLUDE("shell/panelrouter.h")
+Q_MOC_INCLUDE("conversation/welcomesuggestionlistmodel.h")
 Q_MOC_INCLUDE("welcomepresentation.h")
 
 namespace kov {

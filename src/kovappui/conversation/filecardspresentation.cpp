@@ -1,5 +1,9 @@
 #include "filecardspresentation.h"
 
+#include "shell/textlistmodel.h"
+
+#include <QList>
+
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -24,25 +28,6 @@ QVariantMap FileCardsPresentation::artifact(const ArtifactCard &card)
         {u"accessibilityText"_s, card.accessibilityText()},
         {u"openLabel"_s, tr("Open %1 to preview, save or share").arg(card.name)},
     };
-}
-
-CitationListModel::CitationListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const KeyedRow<CitationItem> &row) { return row.key; }, parent)
-{}
-
-void CitationListModel::setItems(const QList<CitationItem> &items)
-{
-    store().replaceAll(keyedRows(items, [](const CitationItem &item) { return item.id(); }));
-}
-
-QVariant CitationListModel::roleData(const KeyedRow<CitationItem> &row, int role) const
-{
-    switch (role) {
-    case LabelRole: return row.value.label();
-    case QuoteRole: return row.value.quote;
-    default: return {};
-    }
 }
 
 } // namespace kov

@@ -1,17 +1,18 @@
 #include "messagerowpresentation.h"
 
 #include "connections/approvalsmodel.h"
+#include "conversation/citationlistmodel.h"
 #include "conversation/conversationmodel.h"
+#include "conversation/worklogpresentation.h"
+#include "core/listmodel.h"
 #include "core/taskscope.h"
-#include "filecardspresentation.h"
+#include "files/filepresentation.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "shell/replytext.h"
 #include "skills/skilltexts.h"
-#include "suggestioncardpresentation.h"
-#include "worklogpresentation.h"
-
-#include <QStringList>
+#include "shell/panelmodels.h"
+#include "shell/replytext.h"
 
 #include <algorithm>
 
@@ -29,66 +30,6 @@ bool sameButText(const ChatMessage &a, const ChatMessage &b)
 }
 
 } // namespace
-
-// ---- Lists ----
-
-AttachmentChipListModel::AttachmentChipListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const FileRef &file) { return file.fileId; }, parent)
-{}
-
-QVariant AttachmentChipListModel::roleData(const FileRef &row, int role) const
-{
-    const AttachmentChipData chip = AttachmentChipData::from(row);
-    switch (Role(role)) {
-    case FileIdRole: return chip.fileId;
-    case NameRole: return chip.name;
-    case MediaTypeRole: return chip.mediaType;
-    case SymbolRole: return chip.symbol;
-    case DetailRole: return chip.detail;
-    case AccessibilityTextRole: return tr("Attachment %1, %2").arg(chip.name, chip.detail);
-    }
-    return {};
-}
-
-ArtifactCardListModel::ArtifactCardListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const ArtifactCardRow &row) { return row.card.fileId; }, parent)
-{}
-
-QVariant ArtifactCardListModel::roleData(const ArtifactCardRow &row, int role) const
-{
-    switch (Role(role)) {
-    case FileIdRole: return row.card.fileId;
-    case CardRole: return FileCardsPresentation::artifact(row.card);
-    case HasFileRole: return row.file.has_value();
-    case FileNameRole: return row.file ? row.file->name : QString();
-    case MediaTypeRole: return row.file ? row.file->mediaType : QString();
-    }
-    return {};
-}
-
-ProposalListModel::ProposalListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const Proposal &proposal) { return proposal.id; }, parent)
-{}
-
-bool ProposalListModel::hasCard(const Proposal &proposal)
-{
-    const bool knownKind = proposal.kind == ProposalKind::memory || proposal.kind == ProposalKind::skill;
-    const bool knownStatus = proposal.status == ProposalStatus::pending || proposal.status == ProposalStatus::saved ||
-                             proposal.status == ProposalStatus::dismissed;
-    return knownKind && knownStatus;
-}
-
-QVariant ProposalListModel::roleData(const Proposal &row, int role) const
-{
-    switch (Role(role)) {
-    case ProposalIdRole: return row.id;
-    case KindRole: return row.kind == ProposalKind::memory ? u"memory"_s : u"skill"_s;
-    }
-    return {};
-}
 
 // ---- Rules ----
 
@@ -196,13 +137,8 @@ MessageBlockListModel *MessageRowPresentation::blocks() const
 
 void MessageRowPresentation::setBlocks(MessageBlockListModel *blocks)
 {
-    if (blocks == m_blocks)
+    if (!followModel(this, m_blocks, blocks, &MessageRowPresentation::reload, {&MessageBlockListModel::messageChanged}))
         return;
-    QObject::disconnect(m_blocksConnection);
-    m_blocks = blocks;
-    if (m_blocks)
-        m_blocksConnection =
-            connect(m_blocks, &MessageBlockListModel::messageChanged, this, &MessageRowPresentation::reload);
     Q_EMIT sourceChanged();
     reload();
     m_rowBlocks->setSourceModel(m_blocks);

@@ -6,11 +6,13 @@
 // block list, which carries the row and tells each change of it, so another row's change costs nothing;
 // reads the conversation model for the run and the state it shows.
 
+#include "conversation/artifactcardlistmodel.h"
+#include "conversation/attachmentchiplistmodel.h"
 #include "conversation/chatmessage.h"
 #include "conversation/messageblocks.h"
-#include "core/listmodel.h"
-#include "files/filepresentation.h"
-#include "messagerowblocks.h"
+#include "conversation/messagerowblocks.h"
+#include "conversation/proposallistmodel.h"
+#include "conversation/suggestioncardpresentation.h"
 #include "records/awareness.h"
 #include "records/run.h"
 
@@ -23,12 +25,6 @@
 #include <functional>
 #include <optional>
 
-Q_MOC_INCLUDE("conversation/conversationmodel.h")
-Q_MOC_INCLUDE("modelchoice/displaypreferences.h")
-Q_MOC_INCLUDE("modelchoice/modelcatalogmodel.h")
-Q_MOC_INCLUDE("worklogpresentation.h")
-Q_MOC_INCLUDE("filecardspresentation.h")
-
 namespace kov {
 
 class CitationListModel;
@@ -36,90 +32,6 @@ class ConversationModel;
 class DisplayPreferences;
 class ModelCatalogModel;
 class WorkLogPresentation;
-
-// The files the user attached, one chip each.
-class AttachmentChipListModel : public ListModel<FileRef>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a transcript row.")
-
-public:
-    enum Role {
-        FileIdRole = Qt::UserRole + 1,
-        NameRole,
-        MediaTypeRole,
-        SymbolRole,
-        DetailRole,
-        AccessibilityTextRole, // "Attachment <name>, <detail>"
-    };
-    Q_ENUM(Role)
-
-    explicit AttachmentChipListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const FileRef &row, int role) const override;
-};
-
-// The files the reply made, one card each, with the file its "Open" opens (none when the reply no longer
-// lists it).
-struct ArtifactCardRow
-{
-    ArtifactCard card;
-    std::optional<FileRef> file;
-    friend bool operator==(const ArtifactCardRow &, const ArtifactCardRow &) = default;
-};
-
-class ArtifactCardListModel : public ListModel<ArtifactCardRow>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a transcript row.")
-
-public:
-    enum Role {
-        FileIdRole = Qt::UserRole + 1,
-        CardRole, // a map of FileCardsPresentation::artifact()
-        HasFileRole,
-        FileNameRole,
-        MediaTypeRole,
-    };
-    Q_ENUM(Role)
-
-    explicit ArtifactCardListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const ArtifactCardRow &row, int role) const override;
-};
-
-// The proposals a card can answer, in the message's order: a memory or skill proposal that is pending,
-// saved or dismissed. Anything else has no card (a card without a working action would mislead).
-class ProposalListModel : public ListModel<Proposal>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a transcript row.")
-
-public:
-    enum Role {
-        ProposalIdRole = Qt::UserRole + 1,
-        KindRole, // "memory" or "skill"
-    };
-    Q_ENUM(Role)
-
-    explicit ProposalListModel(QObject *parent = nullptr);
-
-    static bool hasCard(const Proposal &proposal);
-
-protected:
-    QVariant roleData(const Proposal &row, int role) const override;
-};
 
 class MessageRowPresentation : public QObject
 {
@@ -285,7 +197,6 @@ private:
     QString m_messageId;
     QList<QMetaObject::Connection> m_connections;
     QPointer<MessageBlockListModel> m_blocks;
-    QMetaObject::Connection m_blocksConnection;
     QMetaObject::Connection m_displayConnection;
     QMetaObject::Connection m_catalogConnection;
 

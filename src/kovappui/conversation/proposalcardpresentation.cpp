@@ -3,6 +3,7 @@
 #include "conversation/conversationmodel.h"
 #include "core/asyncqueue.h"
 #include "core/taskscope.h"
+#include "shell/panelmodels.h"
 
 #include <QStringList>
 
@@ -82,13 +83,9 @@ MessageBlockListModel *ProposalCardPresentation::blocks() const
 
 void ProposalCardPresentation::setBlocks(MessageBlockListModel *blocks)
 {
-    if (blocks == m_blocks)
+    if (!followModel(this, m_blocks, blocks, &ProposalCardPresentation::reload,
+                     {&MessageBlockListModel::messageChanged}))
         return;
-    QObject::disconnect(m_blocksConnection);
-    m_blocks = blocks;
-    if (m_blocks)
-        m_blocksConnection =
-            connect(m_blocks, &MessageBlockListModel::messageChanged, this, &ProposalCardPresentation::reload);
     Q_EMIT sourceChanged();
     reload();
 }

@@ -146,7 +146,6 @@ private:
     QString m_proposalId;
     QList<QMetaObject::Connection> m_connections;
     QPointer<MessageBlockListModel> m_blocks;
-    QMetaObject::Connection m_blocksConnection;
     std::optional<Proposal> m_proposal;
     TaskScope m_tasks; // last: its end cancels what still reaches the card
 };

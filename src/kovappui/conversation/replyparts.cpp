@@ -1,7 +1,7 @@
 #include "replyparts.h"
 
+#include "conversation/messagerowpresentation.h"
 #include "core/markdown.h"
-#include "messagerowpresentation.h"
 
 namespace kov {
 

@@ -1,5 +1,6 @@
 #include "runcontextpresentation.h"
 
+#include "core/listmodel.h"
 #include "records/modelcatalog.h"
 #include "skills/runcontextmodel.h"
 
@@ -8,57 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-RunStepListModel::RunStepListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const KeyedRow<StepRow> &row) { return row.key; }, parent)
-{}
-
-void RunStepListModel::setSteps(const QList<StepRow> &steps)
-{
-    store().replaceAll(keyedRows(steps, [](const StepRow &step) { return step.id; }));
-}
-
-QVariant RunStepListModel::roleData(const KeyedRow<StepRow> &row, int role) const
-{
-    const StepRow &step = row.value;
-    switch (role) {
-    case TitleRole: return step.title;
-    case ModelNameRole: return step.modelName;
-    case TierLabelRole: return step.tierLabel;
-    case ReasonRole: return step.reason;
-    case EscalationRole: {
-        QStringList escalation;
-        if (step.escalationLabel)
-            escalation.append(*step.escalationLabel);
-        if (step.escalationDetail)
-            escalation.append(*step.escalationDetail);
-        return escalation.join(u" \u00b7 "_s);
-    }
-    case AccessibilityLabelRole: return step.accessibilityLabel;
-    default: return {};
-    }
-}
-
-RunMemoryListModel::RunMemoryListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const KeyedRow<RunContextMemoryItem> &row) { return row.key; }, parent)
-{}
-
-void RunMemoryListModel::setItems(const QList<RunContextMemoryItem> &items)
-{
-    store().replaceAll(keyedRows(items, [](const RunContextMemoryItem &item) { return item.id; }));
-}
-
-QVariant RunMemoryListModel::roleData(const KeyedRow<RunContextMemoryItem> &row, int role) const
-{
-    switch (role) {
-    case TitleRole: return row.value.title;
-    case DetailRole: return row.value.detail;
-    case IsDeletedRole: return row.value.isDeleted;
-    default: return {};
-    }
-}
 
 RunContextPresentation::RunContextPresentation(QObject *parent)
     : QObject(parent)

@@ -3,7 +3,8 @@
 // The "Why this reply?" panel: what one run used, section by section, from the run's context snapshot
 // and the memory records it was given or had to leave out.
 
-#include "core/listmodel.h"
+#include "conversation/runmemorylistmodel.h"
+#include "conversation/runsteplistmodel.h"
 #include "modelchoice/routingtext.h"
 #include "records/runcontext.h"
 #include "shell/textlistmodel.h"
@@ -18,22 +19,9 @@
 #include <functional>
 #include <optional>
 
-Q_MOC_INCLUDE("skills/runcontextmodel.h")
-
 namespace kov {
 
 class RunContextModel;
-
-// One memory record of the run as the panel lists it.
-struct RunContextMemoryItem
-{
-    QString id;
-    QString title;
-    QString detail;
-    bool isDeleted = false;
-
-    friend bool operator==(const RunContextMemoryItem &, const RunContextMemoryItem &) = default;
-};
 
 // What the panel draws from.
 struct RunContextState
@@ -66,59 +54,6 @@ struct RunContextSections
     QString toolsEmpty;
     QStringList attachments;
     QString attachmentsEmpty;
-};
-
-// The run's steps, one row each; a step listed twice is two rows.
-class RunStepListModel : public ListModel<KeyedRow<StepRow>>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a panel.")
-
-public:
-    enum Role {
-        TitleRole = Qt::UserRole + 1,
-        ModelNameRole,
-        TierLabelRole,
-        ReasonRole,
-        EscalationRole, // the escalation and the first attempt's model joined by " · "; empty when not retried
-        AccessibilityLabelRole,
-    };
-    Q_ENUM(Role)
-
-    explicit RunStepListModel(QObject *parent = nullptr);
-
-    void setSteps(const QList<StepRow> &steps);
-
-protected:
-    QVariant roleData(const KeyedRow<StepRow> &row, int role) const override;
-};
-
-// Memory records the run was given or had to leave out.
-class RunMemoryListModel : public ListModel<KeyedRow<RunContextMemoryItem>>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a panel.")
-
-public:
-    enum Role {
-        TitleRole = Qt::UserRole + 1,
-        DetailRole,
-        IsDeletedRole,
-    };
-    Q_ENUM(Role)
-
-    explicit RunMemoryListModel(QObject *parent = nullptr);
-
-    void setItems(const QList<RunContextMemoryItem> &items);
-
-protected:
-    QVariant roleData(const KeyedRow<RunContextMemoryItem> &row, int role) const override;
 };
 
 class RunContextPresentation : public QObject

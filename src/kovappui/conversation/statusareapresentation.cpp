@@ -2,40 +2,9 @@
 
 #include "conversation/conversationmodel.h"
 #include "core/limits.h"
+#include "core/listmodel.h"
 
 namespace kov {
-
-SteerListModel::SteerListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const SteerRow &row) { return row.id; }, parent)
-{}
-
-QVariant SteerListModel::roleData(const SteerRow &row, int role) const
-{
-    switch (Role(role)) {
-    case SteerIdRole: return row.id;
-    case ContentRole: return row.content;
-    case OutcomeRole: return row.outcome;
-    case AccessibleNameRole: return row.accessibleName;
-    }
-    return {};
-}
-
-QueueListModel::QueueListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const QueueRow &row) { return row.id; }, parent)
-{}
-
-QVariant QueueListModel::roleData(const QueueRow &row, int role) const
-{
-    switch (Role(role)) {
-    case SubmissionIdRole: return row.id;
-    case PositionRole: return row.position;
-    case LabelRole: return row.text;
-    case WithdrawLabelRole: return row.withdrawLabel;
-    }
-    return {};
-}
 
 StatusAreaPresentation::StatusAreaPresentation(QObject *parent)
     : QObject(parent)

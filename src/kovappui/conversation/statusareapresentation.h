@@ -5,7 +5,8 @@
 // turn. Everything is read from the conversation model; every button calls one of its operations.
 
 #include "conversation/chatmessage.h"
-#include "core/listmodel.h"
+#include "conversation/queuelistmodel.h"
+#include "conversation/steerlistmodel.h"
 #include "core/taskscope.h"
 #include "records/queue.h"
 
@@ -16,8 +17,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-Q_MOC_INCLUDE("conversation/conversationmodel.h")
 
 namespace kov {
 
@@ -35,72 +34,6 @@ struct StatusAreaState
     QList<Steer> steers; // of the active run
     QList<Submission> queue;
     bool isQueueFull = false;
-};
-
-// One steering row, as drawn.
-struct SteerRow
-{
-    QString id;
-    QString content;
-    QString outcome;        // short, shown
-    QString accessibleName; // "Steering: <content>. <long outcome>"
-    friend bool operator==(const SteerRow &, const SteerRow &) = default;
-};
-
-// One queued message, as drawn; its position counts from 1.
-struct QueueRow
-{
-    QString id;
-    int position = 0;
-    QString text;          // "<position>. <content>"
-    QString withdrawLabel; // "Withdraw queued message <position>"
-    friend bool operator==(const QueueRow &, const QueueRow &) = default;
-};
-
-class SteerListModel : public ListModel<SteerRow>
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("The steering rows of a status area.")
-
-public:
-    enum Role {
-        SteerIdRole = Qt::UserRole + 1,
-        ContentRole,
-        OutcomeRole,
-        AccessibleNameRole,
-    };
-    Q_ENUM(Role)
-
-    explicit SteerListModel(QObject *parent = nullptr);
-    void setRows(QList<SteerRow> rows) { store().replaceAll(std::move(rows)); }
-
-protected:
-    QVariant roleData(const SteerRow &row, int role) const override;
-};
-
-class QueueListModel : public ListModel<QueueRow>
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("The queued messages of a status area.")
-
-public:
-    enum Role {
-        SubmissionIdRole = Qt::UserRole + 1,
-        PositionRole,
-        LabelRole, // "<position>. <content>"
-        WithdrawLabelRole,
-    };
-    Q_ENUM(Role)
-
-    explicit QueueListModel(QObject *parent = nullptr);
-    void setRows(QList<QueueRow> rows) { store().replaceAll(std::move(rows)); }
-
-protected:
-    QVariant roleData(const QueueRow &row, int role) const override;
 };
 
 class StatusAreaPresentation : public QObject

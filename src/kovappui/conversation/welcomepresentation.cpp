@@ -1,5 +1,6 @@
 #include "welcomepresentation.h"
 
+#include "core/listmodel.h"
 #include "skills/skillcomposermodel.h"
 
 using namespace Qt::StringLiterals;
@@ -51,22 +52,6 @@ QList<WelcomeSuggestion> WelcomePresentation::suggestionsFor(QObject *skillCompo
 {
     const auto *composer = qobject_cast<SkillComposerModel *>(skillComposer);
     return suggestions(composer ? composer->skills() : QList<Skill>{});
-}
-
-WelcomeSuggestionListModel::WelcomeSuggestionListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const WelcomeSuggestion &row) { return row.id; }, parent)
-{}
-
-QVariant WelcomeSuggestionListModel::roleData(const WelcomeSuggestion &row, int role) const
-{
-    switch (role) {
-    case SuggestionIdRole: return row.id;
-    case SymbolRole: return row.symbol;
-    case TitleRole: return row.title;
-    case PromptRole: return row.prompt;
-    default: return {};
-    }
 }
 
 } // namespace kov

@@ -2,7 +2,7 @@
 
 // The welcome state of an empty conversation: the question, the starter suggestions and the closing line.
 
-#include "core/listmodel.h"
+#include "conversation/welcomesuggestionlistmodel.h"
 #include "records/skill.h"
 
 #include <QList>
@@ -11,17 +11,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
-
-// One starter: picking it puts `prompt` into the composer.
-struct WelcomeSuggestion
-{
-    QString id;
-    QString symbol;
-    QString title;
-    QString prompt;
-
-    friend bool operator==(const WelcomeSuggestion &, const WelcomeSuggestion &) = default;
-};
 
 class WelcomePresentation : public QObject
 {
@@ -46,32 +35,6 @@ public:
     // The starters of a skill composer's skills (the object is a SkillComposerModel; anything else, or
     // nothing, gives the generic starters).
     static QList<WelcomeSuggestion> suggestionsFor(QObject *skillComposer);
-};
-
-// The starters in order, keyed by their ids.
-class WelcomeSuggestionListModel : public ListModel<WelcomeSuggestion>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a screen.")
-
-public:
-    enum Role {
-        SuggestionIdRole = Qt::UserRole + 1,
-        SymbolRole,
-        TitleRole,
-        PromptRole, // what picking the starter puts into the composer
-    };
-    Q_ENUM(Role)
-
-    explicit WelcomeSuggestionListModel(QObject *parent = nullptr);
-
-    void setSuggestions(const QList<WelcomeSuggestion> &suggestions) { store().replaceAll(suggestions); }
-
-protected:
-    QVariant roleData(const WelcomeSuggestion &row, int role) const override;
 };
 
 } // namespace kov

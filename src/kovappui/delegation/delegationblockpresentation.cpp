@@ -1,66 +1,17 @@
 #include "delegationblockpresentation.h"
 
 #include "conversation/conversationmodel.h"
+#include "core/listmodel.h"
 #include "files/filespresentation.h"
+#include "shell/panelmodels.h"
 #include "shell/panelrouter.h"
 
 #include <QCoreApplication>
-
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-DelegationLook DelegationLook::of(DelegationTone tone)
-{
-    switch (tone) {
-    case DelegationTone::waiting: return {u"clock"_s, u"muted"_s, 0.12, BarStyle::Running};
-    case DelegationTone::working: return {u"arrow.triangle.2.circlepath"_s, u"emberText"_s, 0.5, BarStyle::Running};
-    case DelegationTone::attention: return {u"hourglass"_s, u"emberText"_s, 0.5, BarStyle::Running};
-    case DelegationTone::success: return {u"checkmark.circle"_s, u"pass"_s, 1.0, BarStyle::Done};
-    case DelegationTone::failure: return {u"xmark.octagon"_s, u"alert"_s, 1.0, BarStyle::Failed};
-    case DelegationTone::stopped: return {u"stop.circle"_s, u"muted"_s, 1.0, BarStyle::Running};
-    case DelegationTone::unknown: break;
-    }
-    return {u"questionmark.circle"_s, u"muted"_s, 0.12, BarStyle::Running};
-}
-
-QString DelegationLook::accessibilityText(const DelegationCard &card)
-{
-    return QStringList{QCoreApplication::translate("DelegationLook", "Delegated task to %1").arg(card.recipientName),
-                       card.statusText, card.objective, card.detail.value_or(QString())}
-        .join(u". "_s);
-}
-
-DelegationCardListModel::DelegationCardListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const DelegationCard &card) { return card.taskId; }, parent)
-{}
-
-QVariant DelegationCardListModel::roleData(const DelegationCard &row, int role) const
-{
-    return cardData(row, role);
-}
-
-QVariant DelegationCardListModel::cardData(const DelegationCard &row, int role)
-{
-    switch (Role(role)) {
-    case TaskIdRole: return row.taskId;
-    case RecipientNameRole: return row.recipientName;
-    case StatusTextRole: return row.statusText;
-    case ObjectiveRole: return row.objective;
-    case HasDetailRole: return row.detail.has_value();
-    case DetailRole: return row.detail.value_or(QString());
-    case SymbolRole: return DelegationLook::of(row.tone).symbol;
-    case ToneRole: return DelegationLook::of(row.tone).tone;
-    case BarFractionRole: return DelegationLook::of(row.tone).fraction;
-    case BarStyleRole: return int(DelegationLook::of(row.tone).bar);
-    case IsFailureRole: return row.tone == DelegationTone::failure;
-    case AccessibilityTextRole: return DelegationLook::accessibilityText(row);
-    }
-    return {};
-}
 
 DelegationBlockPresentation::DelegationBlockPresentation(QObject *parent)
     : QObject(parent)
@@ -91,13 +42,9 @@ MessageBlockListModel *DelegationBlockPresentation::blocks() const
 
 void DelegationBlockPresentation::setBlocks(MessageBlockListModel *blocks)
 {
-    if (blocks == m_blocks)
+    if (!followModel(this, m_blocks, blocks, &DelegationBlockPresentation::reload,
+                     {&MessageBlockListModel::messageChanged}))
         return;
-    QObject::disconnect(m_blocksConnection);
-    m_blocks = blocks;
-    if (m_blocks)
-        m_blocksConnection =
-            connect(m_blocks, &MessageBlockListModel::messageChanged, this, &DelegationBlockPresentation::reload);
     Q_EMIT sourceChanged();
     m_message.reset();
     reload();

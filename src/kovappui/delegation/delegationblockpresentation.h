@@ -6,8 +6,8 @@
 
 #include "conversation/chatmessage.h"
 #include "conversation/messageblocks.h"
-#include "core/listmodel.h"
 #include "delegation/delegationcard.h"
+#include "delegation/delegationcardlistmodel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,59 +16,9 @@
 
 #include <optional>
 
-Q_MOC_INCLUDE("conversation/conversationmodel.h")
-
 namespace kov {
 
 class ConversationModel;
-
-// A task's look by its tone: symbol, colour (a theme token name), and the bar's fill and style.
-struct DelegationLook
-{
-    QString symbol;
-    QString tone;
-    double fraction = 0;
-    int bar = 0; // a BarStyle::Style
-    friend bool operator==(const DelegationLook &, const DelegationLook &) = default;
-
-    static DelegationLook of(DelegationTone tone);
-    // "Delegated task to <name>. <status>. <objective>. <detail>"; the detail empty when there is none.
-    static QString accessibilityText(const DelegationCard &card);
-};
-
-class DelegationCardListModel : public ListModel<DelegationCard>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a delegation block.")
-
-public:
-    enum Role {
-        TaskIdRole = Qt::UserRole + 1,
-        RecipientNameRole,
-        StatusTextRole,
-        ObjectiveRole,
-        HasDetailRole,
-        DetailRole,
-        SymbolRole,
-        ToneRole, // a theme colour name
-        BarFractionRole,
-        BarStyleRole,
-        IsFailureRole,
-        AccessibilityTextRole,
-    };
-    Q_ENUM(Role)
-
-    explicit DelegationCardListModel(QObject *parent = nullptr);
-
-    // A role's value of one card; shared with the lists that show cards among other values.
-    static QVariant cardData(const DelegationCard &card, int role);
-
-protected:
-    QVariant roleData(const DelegationCard &row, int role) const override;
-};
 
 class DelegationBlockPresentation : public QObject
 {
@@ -120,7 +70,6 @@ private:
     QString m_messageId;
     QList<QMetaObject::Connection> m_connections;
     QPointer<MessageBlockListModel> m_blocks;
-    QMetaObject::Connection m_blocksConnection;
     std::optional<ChatMessage> m_message;
     std::optional<DelegationSummary> m_summary;
     QString m_runId;

@@ -1,25 +1,11 @@
 #include "kovdelegationscreen.h"
 
+#include "core/listmodel.h"
 #include "delegation/delegationfeature.h"
 #include "delegation/kovdelegationmodel.h"
 #include "shell/panelrouter.h"
 
 namespace kov {
-
-DelegationCandidateListModel::DelegationCandidateListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const DelegationCandidateRow &row) { return row.kovId; }, parent)
-{}
-
-QVariant DelegationCandidateListModel::roleData(const DelegationCandidateRow &row, int role) const
-{
-    switch (Role(role)) {
-    case KovIdRole: return row.kovId;
-    case NameRole: return row.name;
-    case SelectedRole: return row.selected;
-    }
-    return {};
-}
 
 KovDelegationScreen::KovDelegationScreen(QObject *parent)
     : QObject(parent)

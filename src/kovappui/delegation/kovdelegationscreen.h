@@ -4,7 +4,7 @@
 // active Kov or only to chosen ones, and Save. After a failed load it offers "Try again" beside the error
 // and nothing can be saved: a save never widens delegation over settings the user did not see.
 
-#include "core/listmodel.h"
+#include "delegation/delegationcandidatelistmodel.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -22,38 +22,6 @@ namespace kov {
 class DelegationFeature;
 class KovDelegationModel;
 class PanelRouter;
-
-// A Kov that may be chosen as a recipient, and whether it is.
-struct DelegationCandidateRow
-{
-    QString kovId;
-    QString name;
-    bool selected = false;
-
-    const QString &id() const { return kovId; }
-    friend bool operator==(const DelegationCandidateRow &, const DelegationCandidateRow &) = default;
-};
-
-class DelegationCandidateListModel : public ListModel<DelegationCandidateRow>
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("The Kovs of a delegation panel.")
-
-public:
-    enum Role {
-        KovIdRole = Qt::UserRole + 1,
-        NameRole,
-        SelectedRole,
-    };
-    Q_ENUM(Role)
-
-    explicit DelegationCandidateListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const DelegationCandidateRow &row, int role) const override;
-};
 
 class KovDelegationScreen : public QObject
 {

@@ -2,12 +2,13 @@
 
 #include "connections/approvalsmodel.h"
 #include "connections/toolpresentation.h"
-#include "core/taskscope.h"
+#include "core/listmodel.h"
 #include "delegation/delegationfeature.h"
+#include "delegation/delegationlook.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/taskdetailmodel.h"
-#include "delegationblockpresentation.h"
 #include "shell/panelrouter.h"
+#include "delegationblockpresentation.h"
 #include "shell/textlistmodel.h"
 
 #include <QDesktopServices>
@@ -15,52 +16,6 @@
 namespace kov {
 
 using namespace Qt::StringLiterals;
-
-EvidenceListModel::EvidenceListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const EvidenceItem &item) { return item.id(); }, parent)
-{}
-
-QVariant EvidenceListModel::roleData(const EvidenceItem &row, int role) const
-{
-    switch (Role(role)) {
-    case LabelRole: return row.label();
-    case LinkRole: return row.url.toString();
-    }
-    return {};
-}
-
-TaskGrantListModel::TaskGrantListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const TaskGrantRow &row) { return row.key; }, parent)
-{}
-
-QVariant TaskGrantListModel::roleData(const TaskGrantRow &row, int role) const
-{
-    switch (Role(role)) {
-    case SymbolRole: return row.symbol;
-    case TitleRole: return row.title;
-    case DetailRole: return row.detail;
-    case NoteRole: return row.note;
-    case NoteIsCodeRole: return row.noteIsCode;
-    }
-    return {};
-}
-
-TaskMessageListModel::TaskMessageListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const TaskMessageRow &row) { return row.messageId; }, parent)
-{}
-
-QVariant TaskMessageListModel::roleData(const TaskMessageRow &row, int role) const
-{
-    switch (Role(role)) {
-    case MessageIdRole: return row.messageId;
-    case AuthorRole: return row.author;
-    case ContentRole: return row.content;
-    }
-    return {};
-}
 
 TaskDetailScreen::TaskDetailScreen(QObject *parent)
     : QObject(parent)

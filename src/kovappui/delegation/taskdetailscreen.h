@@ -4,9 +4,11 @@
 // brief, what the task grants, the approvals it waits for, its result, and the task's own conversation
 // paging back. Every text and condition it shows is here; the view only lays them out.
 
-#include "core/listmodel.h"
 #include "core/taskscope.h"
 #include "delegation/delegationcard.h"
+#include "delegation/evidencelistmodel.h"
+#include "delegation/taskgrantlistmodel.h"
+#include "delegation/taskmessagelistmodel.h"
 #include "records/message.h"
 
 #include <QList>
@@ -31,96 +33,6 @@ class DelegationFeature;
 class PanelRouter;
 class TaskDetailModel;
 class TextListModel;
-
-// A source of the brief or an item of the result's evidence; a link only with a safe address.
-class EvidenceListModel : public ListModel<EvidenceItem>
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a task panel.")
-
-public:
-    enum Role {
-        LabelRole = Qt::UserRole + 1,
-        LinkRole, // the https address, or empty: then the row is a plain label
-    };
-    Q_ENUM(Role)
-
-    explicit EvidenceListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const EvidenceItem &row, int role) const override;
-};
-
-// One thing a task grants: a file, a connected account or an MCP server, in that order.
-struct TaskGrantRow
-{
-    QString key;    // kind and id
-    QString symbol; // "doc.text", "link", "server.rack"
-    QString title;
-    QString detail; // repositories; empty when none
-    QString note;   // operations or tools, muted; empty when none
-    bool noteIsCode = false;
-
-    const QString &id() const { return key; }
-    friend bool operator==(const TaskGrantRow &, const TaskGrantRow &) = default;
-};
-
-class TaskGrantListModel : public ListModel<TaskGrantRow>
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a task panel.")
-
-public:
-    enum Role {
-        SymbolRole = Qt::UserRole + 1,
-        TitleRole,
-        DetailRole,
-        NoteRole,
-        NoteIsCodeRole,
-    };
-    Q_ENUM(Role)
-
-    explicit TaskGrantListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const TaskGrantRow &row, int role) const override;
-};
-
-// A message of the task's conversation under its author's name.
-struct TaskMessageRow
-{
-    QString messageId;
-    QString author;
-    QString content; // Markdown as written
-
-    const QString &id() const { return messageId; }
-    friend bool operator==(const TaskMessageRow &, const TaskMessageRow &) = default;
-};
-
-class TaskMessageListModel : public ListModel<TaskMessageRow>
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("A list of a task panel.")
-
-public:
-    enum Role {
-        MessageIdRole = Qt::UserRole + 1,
-        AuthorRole,
-        ContentRole,
-    };
-    Q_ENUM(Role)
-
-    explicit TaskMessageListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const TaskMessageRow &row, int role) const override;
-};
 
 class TaskDetailScreen : public QObject
 {

@@ -4,13 +4,9 @@
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
 
-namespace kov {
+#include <QUuid>
 
-RoutineConversationRequest::RoutineConversationRequest(Routine routine, QObject *parent)
-    : QObject(parent)
-    , m_id(QUuid::createUuid())
-    , m_routine(std::move(routine))
-{}
+namespace kov {
 
 RoutineConversationScreen::RoutineConversationScreen(QObject *parent)
     : QObject(parent)

@@ -6,40 +6,18 @@
 // show it: this object hands them the record that names the conversation and the read-only model.
 
 #include "records/routine.h"
+#include "schedule/routineconversationrequest.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUuid>
 #include <QtQml/qqmlregistration.h>
-
-Q_MOC_INCLUDE("app/kovsfeature.h")
-Q_MOC_INCLUDE("conversation/conversationmodel.h")
-Q_MOC_INCLUDE("conversation/conversationscreen.h")
 
 namespace kov {
 
 class ConversationModel;
 class ConversationScreen;
 class KovsFeature;
-
-class RoutineConversationRequest : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made by the screen that opens a routine's conversation.")
-    Q_PROPERTY(QString id READ id CONSTANT)
-
-public:
-    explicit RoutineConversationRequest(Routine routine, QObject *parent = nullptr);
-
-    QString id() const { return m_id.toString(QUuid::WithoutBraces); }
-    Routine routine() const { return m_routine; }
-
-private:
-    QUuid m_id;
-    Routine m_routine;
-};
 
 class RoutineConversationScreen : public QObject
 {

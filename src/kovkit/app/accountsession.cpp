@@ -110,7 +110,7 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
     connect(m_connections->approvals(), &ApprovalsModel::mcpApprovalSeen, this, [this](const Approval &approval) {
         m_tasks.spawn([](McpConnectionsModel *mcp, QString connectionId, CancelToken cancel) -> QCoro::Task<> {
             if (!cancel.isCancelled())
-                co_await mcp->ensureTools(connectionId);
+                co_await mcp->awaitTools(connectionId);
         }(m_mcp->connections(), approval.connectionId, m_tasks.token()));
     });
 

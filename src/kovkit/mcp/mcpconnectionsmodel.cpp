@@ -273,7 +273,7 @@ QCoro::Task<> McpConnectionsModel::doLoad(CancelToken cancel)
     setHasLoaded(true);
 }
 
-QCoro::Task<> McpConnectionsModel::ensureTools(QString connectionId)
+QCoro::Task<> McpConnectionsModel::awaitTools(QString connectionId)
 {
     return doEnsureTools(std::move(connectionId), m_tasks.token());
 }

@@ -136,7 +136,7 @@ public:
     QCoro::Task<> awaitLoad();
     // Fetches a connection's tool list when it is not held, at most one request per connection at a time.
     // A failure shows nothing; a later call tries again.
-    QCoro::Task<> ensureTools(QString connectionId);
+    QCoro::Task<> awaitTools(QString connectionId);
     // Connects the directory server with this id: creates the connection, then signs it in through the
     // browser or asks for its API key (apiKeyRequest). False, with nothing sent, when the server is already
     // connected, its health is degraded or the same connect runs; false too when the service refused to

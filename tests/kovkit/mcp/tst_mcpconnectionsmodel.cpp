@@ -273,34 +273,34 @@ private Q_SLOTS:
         QCOMPARE(McpCallback::failureMessage(code, u"Linear"_s), expected);
     }
 
-    void ensureToolsSendsOneRequestAtATime()
+    void awaitToolsSendsOneRequestAtATime()
     {
         Harness h;
         h.load(directory({}), {connection(u"m1"_s)});
         h.api->hold(u"mcpConnection"_s);
         h.api->answer(u"mcpConnection"_s, connection(u"m1"_s, McpConnectionStatus::connected, McpAuthType::oauth, 1,
                                                      QList{tool(u"search"_s)}));
-        QCoro::Task<> first = h.model->ensureTools(u"m1"_s);
-        kov::test::runTask(h.model->ensureTools(u"m1"_s));
+        QCoro::Task<> first = h.model->awaitTools(u"m1"_s);
+        kov::test::runTask(h.model->awaitTools(u"m1"_s));
         QCOMPARE(h.api->callCount(u"mcpConnection"_s), 1);
         h.api->release(u"mcpConnection"_s);
         kov::test::runTask(std::move(first));
         QVERIFY(h.model->tool(u"m1"_s, u"linear__search"_s));
 
         // Loaded: nothing more is asked.
-        kov::test::runTask(h.model->ensureTools(u"m1"_s));
+        kov::test::runTask(h.model->awaitTools(u"m1"_s));
         QCOMPARE(h.api->callCount(u"mcpConnection"_s), 1);
     }
 
-    void ensureToolsTriesAgainAfterAFailure()
+    void awaitToolsTriesAgainAfterAFailure()
     {
         Harness h;
         h.api->fail(u"mcpConnection"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->ensureTools(u"m9"_s));
+        kov::test::runTask(h.model->awaitTools(u"m9"_s));
         QVERIFY(h.model->errorMessage().isEmpty());
         h.api->answer(u"mcpConnection"_s,
                       connection(u"m9"_s, McpConnectionStatus::connected, McpAuthType::oauth, 0, QList<McpTool>()));
-        kov::test::runTask(h.model->ensureTools(u"m9"_s));
+        kov::test::runTask(h.model->awaitTools(u"m9"_s));
         QCOMPARE(h.api->callCount(u"mcpConnection"_s), 2);
         // An unlisted connection the answer brings is listed now.
         QCOMPARE(ids(h.model->connections()), QStringList{u"m9"_s});

@@ -191,7 +191,7 @@ private Q_SLOTS:
         QSignalSpy seen(&approvals, &ApprovalsModel::mcpApprovalSeen);
         test::runTask(approvals.load());
         QCOMPARE(seen.size(), 1);
-        test::runTask(servers.ensureTools(seen.first().first().value<Approval>().connectionId));
+        test::runTask(servers.awaitTools(seen.first().first().value<Approval>().connectionId));
         const std::optional<Approval> held = approvals.approval(u"apr_1"_s);
         QVERIFY(held);
         const McpApprovalPresentation card =

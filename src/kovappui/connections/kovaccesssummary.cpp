@@ -1,0 +1,70 @@
+#include "kovaccesssummary.h"
+
+#include "connections/connectionsmodel.h"
+#include "connections/connectiontexts.h"
+#include "connections/kovgrantsmodel.h"
+#include "core/listmodel.h"
+#include "mcp/kovmcpgrantsmodel.h"
+#include "mcp/mcptexts.h"
+#include "records/githubconnection.h"
+#include "records/mcpconnection.h"
+#include "shell/panelmodels.h"
+#include "shell/panelrouter.h"
+
+#include <QCoreApplication>
+#include <QVariantList>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+KovAccessSummary::KovAccessSummary(QObject *parent)
+    : QObject(parent)
+{}
+
+KovAccessSummary::~KovAccessSummary()
+{
+    if (m_ownsModel && m_access)
+        m_access->deleteLater();
+}
+
+void KovAccessSummary::open(ConnectionsFeature *feature, const QString &kovId)
+{
+    if (!feature || kovId.isEmpty())
+        return;
+    Kov kov;
+    kov.id = kovId;
+    KovAccessModel *access = feature->makeKovAccess(kov);
+    show(access);
+    m_ownsModel = true;
+    access->load();
+}
+
+void KovAccessSummary::show(KovAccessModel *access)
+{
+    followModel(this, m_access, access, &KovAccessSummary::valuesChanged,
+                {&KovAccessModel::connectionModeChanged, &KovAccessModel::delegationChanged});
+    Q_EMIT valuesChanged();
+}
+
+QVariantMap KovAccessSummary::values(const std::optional<QString> &connectionSummary,
+                                     const std::optional<QString> &delegationSummary)
+{
+    QVariantMap values;
+    if (connectionSummary)
+        values.insert(QString::number(int(InspectorPanel::Kind::KovConnections)), *connectionSummary);
+    if (delegationSummary)
+        values.insert(QString::number(int(InspectorPanel::Kind::KovDelegation)), *delegationSummary);
+    return values;
+}
+
+QVariantMap KovAccessSummary::values() const
+{
+    if (!m_access)
+        return {};
+    return values(m_access->connectionSummary(), m_access->delegationSummary());
+}
+
+} // namespace kov
+
+#include "moc_kovaccesssummary.cpp"

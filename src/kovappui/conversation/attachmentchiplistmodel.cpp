@@ -1,0 +1,46 @@
+#include "attachmentchiplistmodel.h"
+
+#include "connections/approvalsmodel.h"
+#include "conversation/conversationmodel.h"
+#include "conversation/messageblocks.h"
+#include "core/taskscope.h"
+#include "files/filepresentation.h"
+#include "modelchoice/displaypreferences.h"
+#include "modelchoice/modelcatalogmodel.h"
+#include "skills/skilltexts.h"
+#include "shell/replytext.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace kov {
+
+AttachmentChipListModel::AttachmentChipListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const FileRef &file) { return file.fileId; }, parent)
+{}
+
+QVariant AttachmentChipListModel::roleData(const FileRef &row, int role) const
+{
+    const AttachmentChipData chip = AttachmentChipData::from(row);
+    switch (Role(role)) {
+    case FileIdRole: return chip.fileId;
+    case NameRole: return chip.name;
+    case MediaTypeRole: return chip.mediaType;
+    case SymbolRole: return chip.symbol;
+    case DetailRole: return chip.detail;
+    case AccessibilityTextRole: return tr("Attachment %1, %2").arg(chip.name, chip.detail);
+    }
+    return {};
+}
+
+} // namespace kov
+
+#include "moc_attachmentchiplistmodel.cpp"

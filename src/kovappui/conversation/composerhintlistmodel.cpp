@@ -1,0 +1,49 @@
+#include "composerhintlistmodel.h"
+
+#include "conversation/conversationmodel.h"
+#include "core/limits.h"
+#include "core/taskscope.h"
+#include "files/filetypes.h"
+#include "skills/skillcomposermodel.h"
+
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace kov {
+
+namespace {
+
+QString toneName(ComposerHint::Tone tone)
+{
+    switch (tone) {
+    case ComposerHint::Tone::muted: return QStringLiteral("muted");
+    case ComposerHint::Tone::alert: return QStringLiteral("alert");
+    case ComposerHint::Tone::emberText: return QStringLiteral("emberText");
+    }
+    return {};
+}
+
+} // namespace
+
+ComposerHintListModel::ComposerHintListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const ComposerHint &row) { return QString::number(int(row.kind)); }, parent)
+{}
+
+QVariant ComposerHintListModel::roleData(const ComposerHint &row, int role) const
+{
+    switch (Role(role)) {
+    case HintTextRole: return row.text;
+    case ToneRole: return toneName(row.tone);
+    }
+    return {};
+}
+
+} // namespace kov
+
+#include "moc_composerhintlistmodel.cpp"

@@ -1,0 +1,45 @@
+#include "skillmenulistmodel.h"
+
+#include "conversation/conversationmodel.h"
+#include "core/limits.h"
+#include "core/taskscope.h"
+#include "files/filetypes.h"
+#include "skills/skillcomposermodel.h"
+
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+#include <optional>
+
+namespace kov {
+
+SkillMenuListModel::SkillMenuListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const SkillMenuEntry &row) { return row.id; }, parent)
+{}
+
+QVariant SkillMenuListModel::roleData(const SkillMenuEntry &row, int role) const
+{
+    switch (Role(role)) {
+    case SkillIdRole: return row.id;
+    case TitleRole: return row.title;
+    case IsSelectedRole: return row.isSelected;
+    }
+    return {};
+}
+
+QVariantMap SkillMenuListModel::entry(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const SkillMenuEntry &entry = rows().at(row);
+    return {{QStringLiteral("skillId"), entry.id},
+            {QStringLiteral("title"), entry.title},
+            {QStringLiteral("isSelected"), entry.isSelected}};
+}
+
+} // namespace kov
+
+#include "moc_skillmenulistmodel.cpp"

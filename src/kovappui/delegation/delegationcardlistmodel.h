@@ -1,0 +1,46 @@
+#pragma once
+
+#include "conversation/chatmessage.h"
+#include "core/listmodel.h"
+#include "delegation/delegationcard.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+class DelegationCardListModel : public ListModel<DelegationCard>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A list of a delegation block.")
+
+public:
+    enum Role {
+        TaskIdRole = Qt::UserRole + 1,
+        RecipientNameRole,
+        StatusTextRole,
+        ObjectiveRole,
+        HasDetailRole,
+        DetailRole,
+        SymbolRole,
+        ToneRole, // a theme colour name
+        BarFractionRole,
+        BarStyleRole,
+        IsFailureRole,
+        AccessibilityTextRole,
+    };
+    Q_ENUM(Role)
+
+    explicit DelegationCardListModel(QObject *parent = nullptr);
+
+    // A role's value of one card; shared with the lists that show cards among other values.
+    static QVariant cardData(const DelegationCard &card, int role);
+
+protected:
+    QVariant roleData(const DelegationCard &row, int role) const override;
+};
+
+} // namespace kov

@@ -1,0 +1,41 @@
+#include "taskgrantlistmodel.h"
+
+#include "connections/approvalsmodel.h"
+#include "connections/toolpresentation.h"
+#include "core/taskscope.h"
+#include "delegation/delegationfeature.h"
+#include "delegation/delegationsmodel.h"
+#include "delegation/taskdetailmodel.h"
+#include "shell/panelrouter.h"
+#include "shell/textlistmodel.h"
+
+#include <QDesktopServices>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+namespace kov {
+
+TaskGrantListModel::TaskGrantListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const TaskGrantRow &row) { return row.key; }, parent)
+{}
+
+QVariant TaskGrantListModel::roleData(const TaskGrantRow &row, int role) const
+{
+    switch (Role(role)) {
+    case SymbolRole: return row.symbol;
+    case TitleRole: return row.title;
+    case DetailRole: return row.detail;
+    case NoteRole: return row.note;
+    case NoteIsCodeRole: return row.noteIsCode;
+    }
+    return {};
+}
+
+} // namespace kov
+
+#include "moc_taskgrantlistmodel.cpp"

@@ -1,0 +1,39 @@
+#include "taskmessagelistmodel.h"
+
+#include "connections/approvalsmodel.h"
+#include "connections/toolpresentation.h"
+#include "core/taskscope.h"
+#include "delegation/delegationfeature.h"
+#include "delegation/delegationsmodel.h"
+#include "delegation/taskdetailmodel.h"
+#include "shell/panelrouter.h"
+#include "shell/textlistmodel.h"
+
+#include <QDesktopServices>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+namespace kov {
+
+TaskMessageListModel::TaskMessageListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const TaskMessageRow &row) { return row.messageId; }, parent)
+{}
+
+QVariant TaskMessageListModel::roleData(const TaskMessageRow &row, int role) const
+{
+    switch (Role(role)) {
+    case MessageIdRole: return row.messageId;
+    case AuthorRole: return row.author;
+    case ContentRole: return row.content;
+    }
+    return {};
+}
+
+} // namespace kov
+
+#include "moc_taskmessagelistmodel.cpp"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "records/routine.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+class RoutineConversationRequest : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the screen that opens a routine's conversation.")
+    Q_PROPERTY(QString id READ id CONSTANT)
+
+public:
+    explicit RoutineConversationRequest(Routine routine, QObject *parent = nullptr);
+
+    QString id() const { return m_id.toString(QUuid::WithoutBraces); }
+    Routine routine() const { return m_routine; }
+
+private:
+    QUuid m_id;
+    Routine m_routine;
+};
+
+} // namespace kov

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "records/skill.h"
+#include "skills/skilldetailmodel.h"
+#include "skills/skillsfeature.h"
+#include "shell/labelvaluelistmodel.h"
+#include "shell/panelrouter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <utility>
+
+namespace kov {
+
+// One skill's detail panel: the definition, its revisions, Edit and Archive.
+class SkillDetailScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(kov::SkillsFeature *feature MEMBER m_feature NOTIFY modelChanged)
+    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
+    Q_PROPERTY(kov::SkillDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(QString name READ name NOTIFY stateChanged)
+    Q_PROPERTY(QString currentRevisionHeader READ currentRevisionHeader NOTIFY stateChanged)
+    Q_PROPERTY(bool isArchived READ isArchived NOTIFY stateChanged)
+    // The parts of the current definition that have something to show, each its title and text.
+    Q_PROPERTY(kov::LabelValueListModel *definition READ definition CONSTANT)
+    Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY stateChanged)
+    Q_PROPERTY(QString actionsText READ actionsText CONSTANT)
+    Q_PROPERTY(QString archivedNotice READ archivedNotice CONSTANT)
+    Q_PROPERTY(QString editText READ editText CONSTANT)
+    Q_PROPERTY(QString archiveText READ archiveText CONSTANT)
+    Q_PROPERTY(QString archiveTitle READ archiveTitle CONSTANT)
+    Q_PROPERTY(QString archiveMessage READ archiveMessage CONSTANT)
+    Q_PROPERTY(QString historyHeader READ historyHeader CONSTANT)
+    Q_PROPERTY(QString historyFooter READ historyFooter CONSTANT)
+
+public:
+    explicit SkillDetailScreen(QObject *parent = nullptr);
+
+    SkillDetailModel *model() const { return m_model; }
+    void setModel(SkillDetailModel *model);
+
+    QString name() const;
+    // "Current revision 3"
+    QString currentRevisionHeader() const;
+    bool isArchived() const;
+    LabelValueListModel *definition() const { return m_definition; }
+    // The loaded revisions, newest first, then the ones that could not be loaded, highest first. A loaded
+    // one is {title: "Revision 3", missing: false, definition: its parts as [{label, value}], caption: date
+    // and source}; a missing one is {title: "Revision 2 could not be loaded.", missing: true}.
+    QVariantList historyRows() const;
+
+    static QString actionsText() { return tr("Skill actions"); }
+    static QString archivedNotice() { return tr("Archived. Kovs can no longer start this skill."); }
+
+    static QString editText() { return tr("Edit"); }
+    static QString archiveText() { return tr("Archive"); }
+    static QString archiveTitle() { return tr("Archive this skill?"); }
+    static QString archiveMessage()
+    {
+        return tr("No Kov can start it after this. Earlier replies keep showing which revision they used.");
+    }
+    static QString historyHeader() { return tr("History"); }
+    static QString historyFooter()
+    {
+        return tr("Revisions never change. Each run keeps the revision it started with.");
+    }
+    // The parts of a definition that have something to show, as the detail panel and the editor's conflict
+    // section show them: each its title and text.
+    static QList<LabelValueRow> definitionParts(const SkillDefinition &definition);
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void edit();
+    Q_INVOKABLE void archive();
+
+Q_SIGNALS:
+    void modelChanged();
+    void stateChanged();
+
+private:
+    void refresh();
+
+    QPointer<SkillsFeature> m_feature;
+    QPointer<PanelRouter> m_panels;
+    QPointer<SkillDetailModel> m_model;
+    LabelValueListModel *m_definition; // a child
+};
+
+} // namespace kov
