@@ -12,8 +12,8 @@
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routinerunlistmodel.h"
-#include "testmain.h"
 #include "shell/panelrouter.h"
+#include "testmain.h"
 #include "theme/theme.h"
 
 #include <QAbstractItemModelTester>

@@ -1,7 +1,7 @@
 #include "modelchoice/modelsectionpresentation.h"
 #include "modelchoice/steplistmodel.h"
-#include "testmain.h"
 #include "shell/panelrouter.h"
+#include "testmain.h"
 #include "usage/usagescreen.h"
 
 #include <QAbstractItemModelTester>

@@ -7,8 +7,8 @@
 #include "core/taskscope.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
-#include "skills/skilltexts.h"
 #include "shell/replytext.h"
+#include "skills/skilltexts.h"
 
 #include <QPointer>
 #include <QString>

@@ -7,8 +7,8 @@
 #include "files/filepresentation.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
-#include "skills/skilltexts.h"
 #include "shell/replytext.h"
+#include "skills/skilltexts.h"
 
 #include <QPointer>
 #include <QString>

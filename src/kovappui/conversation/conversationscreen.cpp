@@ -11,7 +11,6 @@
 #include "shell/panelrouter.h"
 #include "skills/runcontextmodel.h"
 #include "skills/skilleditormodel.h"
-#include "shell/panelrouter.h"
 #include "welcomepresentation.h"
 
 #include <QUuid>

@@ -9,10 +9,9 @@
 #include "files/filepresentation.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
-#include "shell/replytext.h"
-#include "skills/skilltexts.h"
 #include "shell/panelmodels.h"
 #include "shell/replytext.h"
+#include "skills/skilltexts.h"
 
 #include <algorithm>
 

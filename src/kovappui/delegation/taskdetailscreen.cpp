@@ -7,8 +7,8 @@
 #include "delegation/delegationlook.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/taskdetailmodel.h"
-#include "shell/panelrouter.h"
 #include "delegationblockpresentation.h"
+#include "shell/panelrouter.h"
 #include "shell/textlistmodel.h"
 
 #include <QDesktopServices>

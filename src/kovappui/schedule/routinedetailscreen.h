@@ -8,8 +8,8 @@
 #include "records/routine.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinerunlistmodel.h"
-#include "shell/panelrouter.h"
 #include "schedule/scheduletexts.h"
+#include "shell/panelrouter.h"
 
 #include <QObject>
 #include <QPointer>

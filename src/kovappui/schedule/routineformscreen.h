@@ -4,10 +4,10 @@
 #include "conversation/skillpickerpresentation.h"
 #include "records/routine.h"
 #include "schedule/routineformmodel.h"
-#include "shell/panelrouter.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/scheduletexts.h"
 #include "shell/labelvaluelistmodel.h"
+#include "shell/panelrouter.h"
 
 #include <QDate>
 #include <QLocale>

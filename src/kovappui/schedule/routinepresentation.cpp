@@ -8,10 +8,10 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
-#include "skills/skillcomposermodel.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/mainwindowpresentation.h"
 #include "shell/panelrouter.h"
+#include "skills/skillcomposermodel.h"
 
 #include <QCoreApplication>
 #include <QDate>

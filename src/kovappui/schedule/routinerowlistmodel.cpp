@@ -8,10 +8,10 @@
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
 #include "schedule/scheduletexts.h"
-#include "skills/skillcomposermodel.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/mainwindowpresentation.h"
 #include "shell/panelrouter.h"
+#include "skills/skillcomposermodel.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -8,9 +8,9 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/schedulefeature.h"
 #include "schedule/scheduletexts.h"
-#include "skills/skillcomposermodel.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/mainwindowpresentation.h"
+#include "skills/skillcomposermodel.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "kovmemoryscreen.h"
 
-#include "skills/recordrowlistmodel.h"
 #include "memory/kovmemorymodel.h"
 #include "shell/panelmodels.h"
+#include "skills/recordrowlistmodel.h"
 #include "skills/skilltexts.h"
 #include "skills/textrules.h"
 

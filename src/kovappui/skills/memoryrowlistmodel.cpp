@@ -1,11 +1,11 @@
 #include "memoryrowlistmodel.h"
 
 #include "memory/kovmemorymodel.h"
+#include "shell/panelmodels.h"
 #include "skills/kovmemoryscreen.h"
 #include "skills/recordrowlistmodel.h"
 #include "skills/skilltexts.h"
 #include "skills/textrules.h"
-#include "shell/panelmodels.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "records/skill.h"
-#include "skills/skilldetailmodel.h"
-#include "skills/skillsfeature.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
+#include "skills/skilldetailmodel.h"
+#include "skills/skillsfeature.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "skilleditorscreen.h"
 
 #include "core/listmodel.h"
+#include "shell/panelmodels.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/recordrowlistmodel.h"
 #include "skills/skilldetailmodel.h"
@@ -8,7 +9,6 @@
 #include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 #include "skills/skilltexts.h"
-#include "shell/panelmodels.h"
 
 #include <QLocale>
 #include <QSet>

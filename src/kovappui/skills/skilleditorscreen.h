@@ -1,9 +1,9 @@
 #pragma once
 
 #include "records/skill.h"
-#include "skills/skilleditormodel.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
+#include "skills/skilleditormodel.h"
 
 #include <QObject>
 #include <QPointer>

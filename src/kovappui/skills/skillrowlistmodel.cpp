@@ -1,6 +1,9 @@
 #include "skillrowlistmodel.h"
 
 #include "core/listmodel.h"
+#include "shell/labelvaluelistmodel.h"
+#include "shell/panelmodels.h"
+#include "shell/panelrouter.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/recordrowlistmodel.h"
 #include "skills/skilldetailmodel.h"
@@ -9,9 +12,6 @@
 #include "skills/skillsmodel.h"
 #include "skills/skillsscreen.h"
 #include "skills/skilltexts.h"
-#include "shell/labelvaluelistmodel.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QLocale>
 #include <QPointer>

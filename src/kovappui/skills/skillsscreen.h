@@ -1,10 +1,10 @@
 #pragma once
 
 #include "records/skill.h"
+#include "shell/panelrouter.h"
 #include "skills/skillrowlistmodel.h"
 #include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
-#include "shell/panelrouter.h"
 
 #include <QObject>
 #include <QPointer>
