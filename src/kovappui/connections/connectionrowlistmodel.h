@@ -14,6 +14,7 @@ struct ConnectionRowItem
     friend bool operator==(const ConnectionRowItem &, const ConnectionRowItem &) = default;
 };
 
+// The Connections panel's accounts, one row each, with their status said once here so the view only binds.
 class ConnectionRowListModel : public ListModel<ConnectionRowItem>
 {
     Q_OBJECT

@@ -31,6 +31,7 @@ struct GrantSectionItem
     friend bool operator==(const GrantSectionItem &, const GrantSectionItem &) = default;
 };
 
+// A Kov's connected accounts as sections of its connections panel, each with what the draft grants it.
 class GrantSectionListModel : public ListModel<GrantSectionItem>
 {
     Q_OBJECT

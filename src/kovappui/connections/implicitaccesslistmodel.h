@@ -19,6 +19,7 @@ struct ImplicitAccessLine
     friend bool operator==(const ImplicitAccessLine &, const ImplicitAccessLine &) = default;
 };
 
+// The accounts and servers a Kov reaches without a grant of its own, listed read-only under All access.
 class ImplicitAccessListModel : public ListModel<ImplicitAccessLine>
 {
     Q_OBJECT

@@ -14,6 +14,7 @@ namespace kov {
 class McpFeature;
 class PanelRouter;
 
+// The MCP part of a Kov's connections panel: which servers and tools the Kov may use, and their texts.
 class KovMcpScreen : public QObject
 {
     Q_OBJECT

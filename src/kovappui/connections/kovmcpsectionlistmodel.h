@@ -29,6 +29,7 @@ struct KovMcpSectionItem
     friend bool operator==(const KovMcpSectionItem &, const KovMcpSectionItem &) = default;
 };
 
+// A Kov's MCP servers as sections of its connections panel, each with the tools the draft lets it use.
 class KovMcpSectionListModel : public ListModel<KovMcpSectionItem>
 {
     Q_OBJECT

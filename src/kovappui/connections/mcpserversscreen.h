@@ -19,6 +19,8 @@ namespace kov {
 class KovListModel;
 class PanelRouter;
 
+// The MCP part of the Connections panel: the account's servers, the directory, adding one by address or
+// API key, and the texts and states the section shows for each step.
 class McpServersScreen : public QObject
 {
     Q_OBJECT

@@ -16,6 +16,7 @@ struct PinnedApprovalRow
     friend bool operator==(const PinnedApprovalRow &, const PinnedApprovalRow &) = default;
 };
 
+// The approvals pinned above a conversation: those its Kov waits on from a routine or a helper Kov.
 class PinnedApprovalListModel : public ListModel<PinnedApprovalRow>
 {
     Q_OBJECT

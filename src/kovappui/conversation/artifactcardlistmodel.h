@@ -22,6 +22,7 @@ struct ArtifactCardRow
     friend bool operator==(const ArtifactCardRow &, const ArtifactCardRow &) = default;
 };
 
+// The artifacts block of a transcript row; "Open" takes the file its row carries.
 class ArtifactCardListModel : public ListModel<ArtifactCardRow>
 {
     Q_OBJECT

@@ -28,6 +28,7 @@ struct AttachmentRow
     friend bool operator==(const AttachmentRow &, const AttachmentRow &) = default;
 };
 
+// The composer's attachments as the tray draws them, each with its state in words.
 class AttachmentListModel : public ListModel<AttachmentRow>
 {
     Q_OBJECT

@@ -22,6 +22,7 @@ struct ComposerHint
     friend bool operator==(const ComposerHint &, const ComposerHint &) = default;
 };
 
+// The hint lines under the composer card, in the order they stack, each with its tone.
 class ComposerHintListModel : public ListModel<ComposerHint>
 {
     Q_OBJECT

@@ -21,6 +21,7 @@ struct QueueRow
     friend bool operator==(const QueueRow &, const QueueRow &) = default;
 };
 
+// The messages queued behind a running reply, numbered as the status area shows them.
 class QueueListModel : public ListModel<QueueRow>
 {
     Q_OBJECT

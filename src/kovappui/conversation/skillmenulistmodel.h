@@ -20,6 +20,7 @@ struct SkillMenuEntry
     friend bool operator==(const SkillMenuEntry &, const SkillMenuEntry &) = default;
 };
 
+// The skills the composer's add menu offers, with the one chosen for the next message marked.
 class SkillMenuListModel : public ListModel<SkillMenuEntry>
 {
     Q_OBJECT

@@ -21,6 +21,7 @@ struct SteerRow
     friend bool operator==(const SteerRow &, const SteerRow &) = default;
 };
 
+// The steering messages sent to a running reply and what became of each.
 class SteerListModel : public ListModel<SteerRow>
 {
     Q_OBJECT

@@ -19,6 +19,7 @@ struct DelegationCandidateRow
     friend bool operator==(const DelegationCandidateRow &, const DelegationCandidateRow &) = default;
 };
 
+// The Kovs a delegation panel offers as recipients, with the chosen ones marked.
 class DelegationCandidateListModel : public ListModel<DelegationCandidateRow>
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 
 namespace kov {
 
+// The cards of a delegation block; cardData() is shared with the task tree, so a card reads the same in both.
 class DelegationCardListModel : public ListModel<DelegationCard>
 {
     Q_OBJECT

@@ -24,6 +24,7 @@ struct TaskGrantRow
     friend bool operator==(const TaskGrantRow &, const TaskGrantRow &) = default;
 };
 
+// What a delegated task was given to work with, as the task panel lists it.
 class TaskGrantListModel : public ListModel<TaskGrantRow>
 {
     Q_OBJECT

@@ -21,6 +21,7 @@ struct TaskMessageRow
     friend bool operator==(const TaskMessageRow &, const TaskMessageRow &) = default;
 };
 
+// The messages of a delegated task's conversation, as the task panel shows them.
 class TaskMessageListModel : public ListModel<TaskMessageRow>
 {
     Q_OBJECT

@@ -27,6 +27,7 @@ struct TaskTreeRow
     friend bool operator==(const TaskTreeRow &, const TaskTreeRow &) = default;
 };
 
+// A delegation tree flattened into indented rows, so the panel draws it as one list.
 class TaskTreeRowListModel : public ListModel<TaskTreeRow>
 {
     Q_OBJECT

@@ -20,6 +20,7 @@ struct FileRowItem
     friend bool operator==(const FileRowItem &, const FileRowItem &) = default;
 };
 
+// The rows of the Files panel and of a Kov's files panel, which draw a file the same way.
 class FileRowListModel : public ListModel<FileRowItem>
 {
     Q_OBJECT

@@ -20,6 +20,7 @@ struct ActivityRowItem
     friend bool operator==(const ActivityRowItem &, const ActivityRowItem &) = default;
 };
 
+// The Activity panel's feed; the relative times are worked out when the rows are set, not in the view.
 class ActivityRowListModel : public ListModel<ActivityRowItem>
 {
     Q_OBJECT

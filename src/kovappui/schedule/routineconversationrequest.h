@@ -9,6 +9,8 @@
 
 namespace kov {
 
+// A request to show a routine's conversation, made by the detail screen that opens it: the sheet shows
+// while one is given, and each request has an id of its own.
 class RoutineConversationRequest : public QObject
 {
     Q_OBJECT

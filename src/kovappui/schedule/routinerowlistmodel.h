@@ -24,6 +24,7 @@ struct RoutineRowItem
     friend bool operator==(const RoutineRowItem &, const RoutineRowItem &) = default;
 };
 
+// The routines of the Routines panel, each with its status and schedule already in words.
 class RoutineRowListModel : public ListModel<RoutineRowItem>
 {
     Q_OBJECT

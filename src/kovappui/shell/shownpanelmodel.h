@@ -25,6 +25,7 @@ struct ShownPanel
     }
 };
 
+// The list of the shown panel described above, which the router keeps in step with its stack.
 class ShownPanelModel : public ListModel<ShownPanel>
 {
     Q_OBJECT

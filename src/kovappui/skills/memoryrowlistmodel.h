@@ -8,6 +8,7 @@
 
 namespace kov {
 
+// The records of a Kov's memory panel, with what each applies to and whether a change of it runs.
 class MemoryRowListModel : public RecordRowListModel<MemoryRecord>
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 
 namespace kov {
 
+// The skills of the skill screens; the library's and a Kov's list read the same rows.
 class SkillRowListModel : public RecordRowListModel<Skill>
 {
     Q_OBJECT

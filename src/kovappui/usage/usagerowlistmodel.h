@@ -8,6 +8,7 @@
 
 namespace kov {
 
+// One breakdown of the usage panel, each row with its share of the total.
 class UsageRowListModel : public ListModel<UsageModel::Row>
 {
     Q_OBJECT

@@ -65,6 +65,7 @@ private:
     bool m_committed = false;
 };
 
+// The folder itself (described at the top): it hands out drafts and clears everything at sign-out.
 class TempFileStore
 {
 public:
