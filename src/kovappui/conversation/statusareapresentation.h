@@ -7,7 +7,6 @@
 #include "conversation/chatmessage.h"
 #include "conversation/queuelistmodel.h"
 #include "conversation/steerlistmodel.h"
-#include "core/taskscope.h"
 #include "records/queue.h"
 
 #include <QList>
@@ -119,8 +118,6 @@ private:
     StatusAreaState m_state;
     SteerListModel *m_steers;
     QueueListModel *m_queue;
-    // The model's operations run under the model's own cancellation; this only holds them while they run.
-    TaskScope m_tasks;
 };
 
 } // namespace kov

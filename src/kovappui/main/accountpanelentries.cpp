@@ -1,27 +1,8 @@
 #include "accountpanelentries.h"
 
-#include <QMetaEnum>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {
-
-AccountPanelEntryListModel::AccountPanelEntryListModel(QObject *parent)
-    : ListModel(
-          QMetaEnum::fromType<Role>(), [](const AccountPanelEntry &row) { return row.name; }, parent)
-{}
-
-QVariant AccountPanelEntryListModel::roleData(const AccountPanelEntry &row, int role) const
-{
-    switch (Role(role)) {
-    case KindRole: return QVariant::fromValue(row.kind);
-    case NameRole: return row.name;
-    case TitleRole: return row.title;
-    case SymbolRole: return row.symbol;
-    case CountsActivityRole: return row.countsActivity;
-    }
-    return {};
-}
 
 AccountPanelEntries::AccountPanelEntries(QObject *parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
 #pragma once
 
 // The account menu's entries of the account's panels, one row per feature: a feature that has an account
-// panel adds its row to entries(), and the menu lists the rows in that order under Settings.
+// panel adds its row to table(), and the menu lists the rows in that order under Settings.
 
-#include "core/listmodel.h"
+#include "main/accountpanelentrylistmodel.h"
 #include "shell/panelrouter.h"
 
 #include <QList>
@@ -12,41 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
-
-struct AccountPanelEntry
-{
-    InspectorPanel::Kind kind = InspectorPanel::Kind::None;
-    QString name;   // the entry's object name
-    QString title;  // the entry's text
-    QString symbol; // the icon before the text
-    // Carries the count of unread activity.
-    bool countsActivity = false;
-    friend bool operator==(const AccountPanelEntry &, const AccountPanelEntry &) = default;
-};
-
-class AccountPanelEntryListModel : public ListModel<AccountPanelEntry>
-{
-    Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    QML_ELEMENT
-    QML_UNCREATABLE("The account menu's entries.")
-
-public:
-    enum Role {
-        KindRole = Qt::UserRole + 1, // the panel the entry opens
-        NameRole,
-        TitleRole,
-        SymbolRole,
-        CountsActivityRole,
-    };
-    Q_ENUM(Role)
-
-    explicit AccountPanelEntryListModel(QObject *parent = nullptr);
-
-protected:
-    QVariant roleData(const AccountPanelEntry &row, int role) const override;
-};
 
 class AccountPanelEntries : public QObject
 {

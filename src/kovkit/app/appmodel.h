@@ -7,7 +7,6 @@
 // the session (sign-out, deletion, expiry, another account) ends it at once, destroys it later, and resets
 // the sign-in screen.
 //
-// Its operations are spread over files by concern: lifecycle (appmodel.cpp) and links (appmodellinks.cpp).
 // The account's models and the models made for screens come from the session's features
 // (`session()->kovs()`, `session()->schedule()` …), never from here.
 
@@ -140,7 +139,7 @@ public:
     // Returns when the start-up work of the last sign-in and the last link tasks have ended.
     QCoro::Task<> waitForStartup();
 
-    // ---- Links (appmodellinks.cpp) ----
+    // ---- Links ----
 
     // A URL the app was asked to open: an e-mail sign-in link, an activity link, or the callback of a
     // waiting browser sign-in. True for the first two (their work may still come to nothing).
