@@ -9,10 +9,10 @@ Window {
     // The one app model of the run, made by main.cpp.
     required property AppModel app
 
-    width: 1240
-    height: 720
+    width: Theme.windowWidth
+    height: Theme.windowHeight
     minimumWidth: Theme.windowMinWidth
-    minimumHeight: 480
+    minimumHeight: Theme.windowMinHeight
     visible: true
     title: WindowPresentation.appName
     color: Theme.canvas

@@ -443,7 +443,7 @@ ColumnLayout {
             id: grid
 
             Layout.fillWidth: true
-            columns: Math.max(1, Math.floor((width + columnSpacing) / (150 + columnSpacing)))
+            columns: Math.max(1, Math.floor((width + columnSpacing) / (Theme.quickAddWidth + columnSpacing)))
             columnSpacing: Theme.cardRowSpacing
             rowSpacing: Theme.cardRowSpacing
 

@@ -24,7 +24,7 @@ ScrollView {
     property bool snapshotMode: false
 
     visible: !pinned.isEmpty
-    implicitHeight: visible ? Math.min(320, list.implicitHeight) : 0
+    implicitHeight: visible ? Math.min(Theme.pinnedListMaxHeight, list.implicitHeight) : 0
     contentWidth: availableWidth
     clip: true
     Accessible.role: Accessible.Grouping

@@ -32,7 +32,7 @@ Rectangle {
         Icon {
             Layout.alignment: Qt.AlignVCenter
             name: root.card.symbol
-            size: Theme.iconLarge + 4
+            size: Theme.iconCard
             color: Theme.emberText
         }
 

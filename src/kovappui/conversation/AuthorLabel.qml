@@ -17,8 +17,8 @@ RowLayout {
     Accessible.ignored: true
 
     KovAvatarView {
-        implicitWidth: 20
-        implicitHeight: 20
+        implicitWidth: Theme.avatarSmall
+        implicitHeight: Theme.avatarSmall
         seed: root.authorId
     }
 
@@ -39,8 +39,8 @@ RowLayout {
     Rectangle {
         objectName: "leadBadge"
         visible: root.isLead
-        implicitWidth: badge.implicitWidth + 10
-        implicitHeight: badge.implicitHeight + 2
+        implicitWidth: badge.implicitWidth + 2 * Theme.badgePaddingH
+        implicitHeight: badge.implicitHeight + 2 * Theme.badgePaddingV
         radius: height / 2
         color: "transparent"
         border.width: Theme.lineWidth

@@ -49,7 +49,7 @@ Rectangle {
 
                 Icon {
                     name: root.expanded ? "chevron.down" : "chevron.right"
-                    size: Theme.iconSmall - 2
+                    size: Theme.iconXSmall
                     color: Theme.muted
                 }
 

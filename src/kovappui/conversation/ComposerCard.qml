@@ -169,7 +169,7 @@ Rectangle {
                     Icon {
                         anchors.centerIn: parent
                         name: "stop.fill"
-                        size: Theme.iconSmall - 2
+                        size: Theme.iconXSmall
                         // The surface colour: white on the dark circle of the light look, and still legible
                         // on the light circle of the dark look.
                         color: Theme.surface

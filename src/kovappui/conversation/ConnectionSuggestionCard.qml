@@ -35,7 +35,7 @@ Rectangle {
             remoteIcon: root.card.remoteIcon
             letter: root.card.letter
             paletteIndex: root.card.paletteIndex
-            size: 32
+            size: Theme.tileXLarge
             snapshotMode: root.snapshotMode
         }
 

@@ -90,7 +90,7 @@ Item {
         Flow {
             visible: root.row.hasMeta
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Theme.spacingMedium
 
             component MetaText: Text {
                 color: Theme.muted

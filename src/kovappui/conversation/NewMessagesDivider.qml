@@ -7,7 +7,7 @@ import Kovs.Conversation
 RowLayout {
     id: root
 
-    implicitWidth: 200
+    implicitWidth: Theme.dividerWidth
     spacing: Theme.spacingSmall
     Accessible.role: Accessible.Separator
     Accessible.name: TranscriptFurniture.newMessages

@@ -118,7 +118,7 @@ Rectangle {
 
             visible: column.isMemory && column.isOpen && root.editing
             Layout.fillWidth: true
-            Layout.minimumHeight: 70
+            Layout.minimumHeight: Theme.textHeightNote
             text: card.draftText
             color: Theme.text
             font.pointSize: Theme.calloutSize

@@ -19,7 +19,7 @@ ColumnLayout {
     Rectangle {
         id: chip
 
-        implicitWidth: chipRow.implicitWidth + 2 * 10
+        implicitWidth: chipRow.implicitWidth + 2 * Theme.fieldPaddingH
         implicitHeight: chipRow.implicitHeight + 2 * Theme.spacingTight
         Layout.maximumWidth: root.width
         radius: Theme.controlRadius

@@ -20,7 +20,7 @@ RowLayout {
     Accessible.name: root.accessibilityText
 
     BodyText {
-        Layout.preferredWidth: 12
+        Layout.preferredWidth: Theme.bulletWidth
         Layout.alignment: Qt.AlignTop
         horizontalAlignment: Text.AlignHCenter
         text: root.bullet

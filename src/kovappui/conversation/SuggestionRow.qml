@@ -16,8 +16,8 @@ AbstractButton {
     property bool snapshotMode: false
 
     enabled: !snapshotMode
-    topPadding: 9
-    bottomPadding: 9
+    topPadding: Theme.starterPaddingV
+    bottomPadding: Theme.starterPaddingV
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: snapshotMode ? "" : title
@@ -29,7 +29,7 @@ AbstractButton {
         spacing: Theme.spacing
 
         Item {
-            implicitWidth: 20
+            implicitWidth: Theme.symbolColumnWidth
             implicitHeight: Theme.iconSmall
 
             Icon {

@@ -23,7 +23,7 @@ ColumnLayout {
     Rectangle {
         visible: root.isUser
         Layout.fillWidth: true
-        implicitHeight: command.implicitHeight + 2 * 12
+        implicitHeight: command.implicitHeight + 2 * Theme.cardPadding
         radius: Theme.cardRadius
         color: Theme.inset
         border.width: Theme.lineWidth
@@ -34,11 +34,11 @@ ColumnLayout {
             id: command
 
             anchors.fill: parent
-            anchors.leftMargin: 14
-            anchors.rightMargin: 14
-            anchors.topMargin: 12
-            anchors.bottomMargin: 12
-            spacing: 10
+            anchors.leftMargin: Theme.commandPaddingH
+            anchors.rightMargin: Theme.commandPaddingH
+            anchors.topMargin: Theme.cardPadding
+            anchors.bottomMargin: Theme.cardPadding
+            spacing: Theme.spacingMedium
 
             BodyText {
                 Layout.alignment: Qt.AlignTop

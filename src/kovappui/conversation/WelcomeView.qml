@@ -33,7 +33,7 @@ ScrollView {
         ColumnLayout {
             id: column
 
-            width: Math.min(parent.width, 780)
+            width: Math.min(parent.width, Theme.welcomeWidth)
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Theme.spacingLarge
 

@@ -94,7 +94,7 @@ Rectangle {
                 Icon {
                     visible: root.workLog.hasChevron
                     name: root.collapsed ? "chevron.right" : "chevron.down"
-                    size: Theme.iconSmall - 2
+                    size: Theme.iconXSmall
                     color: Theme.muted
                 }
             }
@@ -126,7 +126,7 @@ Rectangle {
         CaptionText {
             visible: !root.collapsed && root.workLog.footerText.length > 0
             Layout.fillWidth: true
-            Layout.topMargin: 2
+            Layout.topMargin: Theme.spacingHair
             text: root.workLog.footerText
             font.family: Theme.monoFamily
             font.pointSize: Theme.captionSize

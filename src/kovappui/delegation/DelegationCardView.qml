@@ -95,7 +95,7 @@ AbstractButton {
         Icon {
             Layout.alignment: Qt.AlignVCenter
             name: "chevron.right"
-            size: Theme.iconSmall - 2
+            size: Theme.iconXSmall
             color: Theme.muted
         }
     }

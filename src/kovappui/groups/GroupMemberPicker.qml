@@ -80,7 +80,7 @@ ColumnLayout {
 
                 contentItem: Rectangle {
                     implicitWidth: children[0].implicitWidth + 2 * Theme.spacingSmall
-                    implicitHeight: children[0].implicitHeight + 2 * Theme.spacingHair + 2
+                    implicitHeight: children[0].implicitHeight + 2 * Theme.spacingNudge
                     radius: height / 2
                     color: candidate.isLead ? Theme.ember : "transparent"
                     border.width: Theme.lineWidth

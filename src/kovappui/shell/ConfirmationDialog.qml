@@ -47,7 +47,7 @@ Item {
         onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
         background: Rectangle {
-            radius: Theme.cardRadius + 4
+            radius: Theme.sheetRadius
             color: Theme.surface
             border.width: Theme.lineWidth
             border.color: Theme.hairline

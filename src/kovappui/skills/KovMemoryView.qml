@@ -319,7 +319,7 @@ Item {
         objectName: "memoryEditSheet"
         parent: root.Window.window ? root.Window.window.contentItem : root
         anchors.centerIn: parent
-        width: Math.max(460, Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : 460))
+        width: Math.max(Theme.memorySheetWidth, Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : Theme.memorySheetWidth))
         modal: true
         focus: true
         padding: Theme.spacingXLarge

@@ -65,7 +65,9 @@ class Theme : public QObject
     Q_PROPERTY(qreal spacingTight READ spacingTight CONSTANT)
     Q_PROPERTY(qreal spacingCompact READ spacingCompact CONSTANT)
     Q_PROPERTY(qreal spacingSmall READ spacingSmall CONSTANT)
+    Q_PROPERTY(qreal spacingMedium READ spacingMedium CONSTANT)
     Q_PROPERTY(qreal spacing READ spacing CONSTANT)
+    Q_PROPERTY(qreal spacingAmple READ spacingAmple CONSTANT)
     Q_PROPERTY(qreal spacingLarge READ spacingLarge CONSTANT)
     Q_PROPERTY(qreal spacingSection READ spacingSection CONSTANT)
     Q_PROPERTY(qreal spacingXLarge READ spacingXLarge CONSTANT)
@@ -83,10 +85,16 @@ class Theme : public QObject
     Q_PROPERTY(qreal menuPadding READ menuPadding CONSTANT)
     Q_PROPERTY(qreal smallRadius READ smallRadius CONSTANT)
     Q_PROPERTY(qreal segmentPaddingV READ segmentPaddingV CONSTANT)
+    Q_PROPERTY(qreal badgePaddingH READ badgePaddingH CONSTANT)
+    Q_PROPERTY(qreal badgePaddingV READ badgePaddingV CONSTANT)
+    Q_PROPERTY(qreal commandPaddingH READ commandPaddingH CONSTANT)
+    Q_PROPERTY(qreal starterPaddingV READ starterPaddingV CONSTANT)
 
     Q_PROPERTY(qreal iconSmall READ iconSmall CONSTANT)
+    Q_PROPERTY(qreal iconXSmall READ iconXSmall CONSTANT)
     Q_PROPERTY(qreal iconMedium READ iconMedium CONSTANT)
     Q_PROPERTY(qreal iconLarge READ iconLarge CONSTANT)
+    Q_PROPERTY(qreal iconCard READ iconCard CONSTANT)
     Q_PROPERTY(qreal iconHero READ iconHero CONSTANT)
     Q_PROPERTY(qreal iconEmblem READ iconEmblem CONSTANT)
     Q_PROPERTY(qreal spinnerSmall READ spinnerSmall CONSTANT)
@@ -104,30 +112,45 @@ class Theme : public QObject
     Q_PROPERTY(qreal messageWidth READ messageWidth CONSTANT)
     Q_PROPERTY(qreal readableWidth READ readableWidth CONSTANT)
     Q_PROPERTY(qreal panelWidth READ panelWidth CONSTANT)
+    Q_PROPERTY(qreal panelWidthWide READ panelWidthWide CONSTANT)
     Q_PROPERTY(qreal menuWidth READ menuWidth CONSTANT)
     Q_PROPERTY(qreal sidebarWidth READ sidebarWidth CONSTANT)
     Q_PROPERTY(qreal conversationMinWidth READ conversationMinWidth CONSTANT)
     Q_PROPERTY(qreal panelMinWidth READ panelMinWidth CONSTANT)
     Q_PROPERTY(qreal windowMinWidth READ windowMinWidth CONSTANT)
+    Q_PROPERTY(qreal windowMinHeight READ windowMinHeight CONSTANT)
+    Q_PROPERTY(qreal windowWidth READ windowWidth CONSTANT)
+    Q_PROPERTY(qreal windowHeight READ windowHeight CONSTANT)
     Q_PROPERTY(qreal avatarSize READ avatarSize CONSTANT)
+    Q_PROPERTY(qreal avatarSmall READ avatarSmall CONSTANT)
     Q_PROPERTY(qreal avatarRing READ avatarRing CONSTANT)
     Q_PROPERTY(qreal caretWidth READ caretWidth CONSTANT)
     Q_PROPERTY(qreal dropOutlineWidth READ dropOutlineWidth CONSTANT)
     Q_PROPERTY(qreal fieldWidth READ fieldWidth CONSTANT)
     Q_PROPERTY(qreal composerMinWidth READ composerMinWidth CONSTANT)
+    Q_PROPERTY(qreal composerPreviewWidth READ composerPreviewWidth CONSTANT)
     Q_PROPERTY(qreal tileSmall READ tileSmall CONSTANT)
     Q_PROPERTY(qreal tileLarge READ tileLarge CONSTANT)
+    Q_PROPERTY(qreal tileXLarge READ tileXLarge CONSTANT)
     Q_PROPERTY(qreal methodButtonWidth READ methodButtonWidth CONSTANT)
     Q_PROPERTY(qreal quickAddWidth READ quickAddWidth CONSTANT)
     Q_PROPERTY(qreal emptyStateWidth READ emptyStateWidth CONSTANT)
     Q_PROPERTY(qreal sheetMinHeight READ sheetMinHeight CONSTANT)
+    Q_PROPERTY(qreal textHeightCompact READ textHeightCompact CONSTANT)
     Q_PROPERTY(qreal textHeightShort READ textHeightShort CONSTANT)
+    Q_PROPERTY(qreal textHeightNote READ textHeightNote CONSTANT)
     Q_PROPERTY(qreal textHeightMedium READ textHeightMedium CONSTANT)
     Q_PROPERTY(qreal textHeightLong READ textHeightLong CONSTANT)
     Q_PROPERTY(qreal textHeightBody READ textHeightBody CONSTANT)
     Q_PROPERTY(qreal rowRadius READ rowRadius CONSTANT)
     Q_PROPERTY(qreal dialogWidth READ dialogWidth CONSTANT)
     Q_PROPERTY(qreal instructionsHeight READ instructionsHeight CONSTANT)
+    Q_PROPERTY(qreal symbolColumnWidth READ symbolColumnWidth CONSTANT)
+    Q_PROPERTY(qreal bulletWidth READ bulletWidth CONSTANT)
+    Q_PROPERTY(qreal dividerWidth READ dividerWidth CONSTANT)
+    Q_PROPERTY(qreal welcomeWidth READ welcomeWidth CONSTANT)
+    Q_PROPERTY(qreal memorySheetWidth READ memorySheetWidth CONSTANT)
+    Q_PROPERTY(qreal pinnedListMaxHeight READ pinnedListMaxHeight CONSTANT)
     Q_PROPERTY(int tooltipDelay READ tooltipDelay CONSTANT)
     Q_PROPERTY(qreal disabledOpacity READ disabledOpacity CONSTANT)
     Q_PROPERTY(qreal pressedOpacity READ pressedOpacity CONSTANT)
@@ -192,7 +215,9 @@ public:
     static constexpr qreal spacingTight() { return 4; }
     static constexpr qreal spacingCompact() { return 6; }
     static constexpr qreal spacingSmall() { return 8; }
+    static constexpr qreal spacingMedium() { return 10; }
     static constexpr qreal spacing() { return 12; }
+    static constexpr qreal spacingAmple() { return 14; }
     static constexpr qreal spacingLarge() { return 16; }
     static constexpr qreal spacingSection() { return 20; } // between the groups of a long form
     static constexpr qreal spacingXLarge() { return 24; }
@@ -210,11 +235,17 @@ public:
     static constexpr qreal menuPadding() { return 4; }
     static constexpr qreal smallRadius() { return 6; } // menu entries, tooltips, small buttons
     static constexpr qreal segmentPaddingV() { return 5; }
+    static constexpr qreal badgePaddingH() { return 5; } // a capsule badge around its caption
+    static constexpr qreal badgePaddingV() { return 1; }
+    static constexpr qreal commandPaddingH() { return 14; } // the box of a message the user sent
+    static constexpr qreal starterPaddingV() { return 9; }  // a starter row of the welcome view
 
     // Symbol and spinner sizes.
     static constexpr qreal iconSmall() { return 14; }
+    static constexpr qreal iconXSmall() { return 12; } // a symbol inside a caption line
     static constexpr qreal iconMedium() { return 16; }
     static constexpr qreal iconLarge() { return 18; }
+    static constexpr qreal iconCard() { return 22; }   // the file symbol of an artifact card
     static constexpr qreal iconEmblem() { return 36; } // an empty state's symbol
     static constexpr qreal iconHero() { return 44; }   // a screen's header symbol
     static constexpr qreal spinnerSmall() { return 16; }
@@ -233,6 +264,7 @@ public:
     static constexpr qreal messageWidth() { return 300; }  // an error line under a form
     static constexpr qreal readableWidth() { return 480; } // running text and notices
     static constexpr qreal panelWidth() { return 380; }
+    static constexpr qreal panelWidthWide() { return 420; } // the side panel of the reference pictures
     static constexpr qreal menuWidth() { return 200; }
     static constexpr qreal sidebarWidth() { return 280; }
     // The conversation keeps at least this much beside the sidebar and an open panel.
@@ -241,26 +273,44 @@ public:
     static constexpr qreal panelMinWidth() { return 300; }
     // Half of a 1366-point screen, with room to spare.
     static constexpr qreal windowMinWidth() { return 640; }
+    static constexpr qreal windowMinHeight() { return 480; }
+    // The window's size when it first opens.
+    static constexpr qreal windowWidth() { return 1240; }
+    static constexpr qreal windowHeight() { return 720; }
     static constexpr qreal avatarSize() { return 28; }
+    static constexpr qreal avatarSmall() { return 20; } // an author's avatar in a transcript
     static constexpr qreal avatarRing() { return 1.5; } // the canvas ring between stacked avatars
     static constexpr qreal caretWidth() { return 1.5; }
     static constexpr qreal dropOutlineWidth() { return 2; } // the dashed outline of a drop target
     static constexpr qreal fieldWidth() { return 220; }     // a single-line field or picker on its own
     static constexpr qreal composerMinWidth() { return 240; }
+    // The composer tried on its own, by hand.
+    static constexpr qreal composerPreviewWidth() { return 760; }
     static constexpr qreal tileSmall() { return 24; } // a directory row's icon, a member picker's avatar
     static constexpr qreal tileLarge() { return 28; } // a quick-add card's icon
+    // A suggested connection's icon.
+    static constexpr qreal tileXLarge() { return 32; }
     static constexpr qreal methodButtonWidth() { return 220; }
     static constexpr qreal quickAddWidth() { return 150; }
     static constexpr qreal emptyStateWidth() { return 420; }
     static constexpr qreal sheetMinHeight() { return 320; }
     // The least height of a multi-line field, by how much it is meant to hold.
+    static constexpr qreal textHeightCompact() { return 40; }
     static constexpr qreal textHeightShort() { return 60; }
+    static constexpr qreal textHeightNote() { return 70; } // a proposed memory while it is edited
     static constexpr qreal textHeightMedium() { return 80; }
     static constexpr qreal textHeightLong() { return 100; }
     static constexpr qreal textHeightBody() { return 120; }
     static constexpr qreal rowRadius() { return 8; }
     static constexpr qreal dialogWidth() { return 420; }
     static constexpr qreal instructionsHeight() { return 140; }
+    static constexpr qreal symbolColumnWidth() { return 20; } // a row's symbol column
+    static constexpr qreal bulletWidth() { return 12; }       // the bullet column of a work log step
+    static constexpr qreal dividerWidth() { return 200; }     // a rule's width before its row lays it out
+    static constexpr qreal welcomeWidth() { return 780; }     // the welcome view's column
+    static constexpr qreal memorySheetWidth() { return 460; } // the sheet that edits a memory record
+    // The pinned approvals above a conversation scroll beyond this height.
+    static constexpr qreal pinnedListMaxHeight() { return 320; }
     static constexpr int tooltipDelay() { return 600; } // milliseconds
 
     static constexpr qreal disabledOpacity() { return 0.4; }
