@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -94,7 +95,15 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    engine.load(QUrl(u"qrc:/KovsApp/Main.qml"_s));
+    // The window's files are read first (the QML loader's thread reads one file at a time); then the sign-in
+    // screen's, with the controls and layouts they import, are read on that thread while this one makes the
+    // window and draws its first frame, and the root view's loader finds them read. Nothing is made from them
+    // here: the screen shows only once no session is found.
+    const QUrl windowFile(u"qrc:/KovsApp/Main.qml"_s);
+    const QQmlComponent windowFiles(&engine, windowFile);
+    QQmlComponent signInFiles(&engine);
+    signInFiles.loadUrl(QUrl(u"qrc:/Kovs/SignIn/SignInView.qml"_s), QQmlComponent::Asynchronous);
+    engine.load(windowFile);
     qCDebug(logStart, "window loaded %lld ms after start", qint64(sinceStart.elapsed()));
     if (auto *quickWindow =
             engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
