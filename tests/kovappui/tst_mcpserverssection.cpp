@@ -391,6 +391,7 @@ private Q_SLOTS:
         screen.setPanels(&panels);
         QCOMPARE(screen.directKovName(), direct);
         QCOMPARE(screen.kovChoices()->count(), choices);
+        QCOMPARE(screen.hasKovChoices(), choices > 0);
         if (choices == 0)
             return;
         const QString chosen = screen.kovChoices()->value(choices - 1, KovRowsModel::KovIdRole).toString();

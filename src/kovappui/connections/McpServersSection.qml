@@ -85,7 +85,7 @@ ColumnLayout {
 
             PrimaryButton {
                 objectName: "mcpChooseTools"
-                visible: screen.directKovName.length > 0 || screen.kovChoices.count > 0
+                visible: screen.directKovName.length > 0 || screen.hasKovChoices
                 text: McpServerTexts.chooseToolsTitle
                 Accessible.description: screen.directKovName.length > 0 ? screen.chooseToolsHint : ""
                 onClicked: {

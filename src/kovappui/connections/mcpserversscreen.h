@@ -55,6 +55,7 @@ class McpServersScreen : public QObject
     Q_PROPERTY(QString disconnectMessage READ disconnectMessage NOTIFY pendingChanged)
     Q_PROPERTY(QString directKovName READ directKovName NOTIFY kovsChanged)
     Q_PROPERTY(kov::KovRowsModel *kovChoices READ kovChoices CONSTANT)
+    Q_PROPERTY(bool hasKovChoices READ hasKovChoices NOTIFY kovsChanged)
     Q_PROPERTY(QString chooseToolsHint READ chooseToolsHint NOTIFY kovsChanged)
 
 public:
@@ -111,6 +112,7 @@ public:
     // The Kov whose panels are open, when the chooser offers it: a button; else a menu of the Kovs.
     QString directKovName() const;
     KovRowsModel *kovChoices() const { return m_kovChoices; }
+    bool hasKovChoices() const { return !kovs().isEmpty(); }
     QString chooseToolsHint() const;
 
     Q_INVOKABLE void load();

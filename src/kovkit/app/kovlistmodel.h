@@ -32,8 +32,6 @@ class KovsAPI;
 class KovRowsModel : public ListModel<Kov>
 {
     Q_OBJECT
-    // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
