@@ -79,6 +79,17 @@ struct Card
     }
 };
 
+// The rows of an argument list, one {key, text, isNested} map each.
+QVariantList argumentRows(const McpArgumentListModel *arguments)
+{
+    QVariantList rows;
+    for (int row = 0; row < arguments->count(); ++row)
+        rows.append(QVariantMap{{u"key"_s, arguments->value(row, McpArgumentListModel::KeyRole)},
+                                {u"text"_s, arguments->value(row, McpArgumentListModel::TextRole)},
+                                {u"isNested"_s, arguments->value(row, McpArgumentListModel::IsNestedRole)}});
+    return rows;
+}
+
 } // namespace
 
 class TestApprovalCard : public QObject
@@ -398,7 +409,7 @@ private slots:
         QCOMPARE(c.card.mcpNoteAccessibleName(), spokenNote);
         QCOMPARE(c.card.isMcp(), isMcp);
         QCOMPARE(c.card.qualifiedName(), qualifiedName);
-        QCOMPARE(c.card.mcpArguments(), arguments);
+        QCOMPARE(argumentRows(c.card.mcpArguments()), arguments);
         QCOMPARE(c.card.mcpNote(), note);
         QCOMPARE(c.card.mcpApproveHint(), approveHint);
         QCOMPARE(c.card.toolCaption(), u"Tool: "_s);
@@ -513,12 +524,20 @@ private slots:
             QVERIFY(!c.card.isEditing()); // no form opens for inputs that are not all text
             return;
         }
-        const QVariantList fields = c.card.mcpEditFields();
+        const QVariantList fields = argumentRows(c.card.mcpEditFields());
         QCOMPARE(fields.size(), 2);
         QCOMPARE(fields.at(0).toMap().value(u"key"_s).toString(), u"team"_s); // keys ascending
         QCOMPARE(fields.at(0).toMap().value(u"text"_s).toString(), u"web"_s);
+        // A typed argument changes its own row only: the field being typed in keeps its focus.
+        QSignalSpy typed(c.card.mcpEditFields(), &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(c.card.mcpEditFields(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(c.card.mcpEditFields(), &QAbstractItemModel::modelReset);
         c.card.setMcpField(u"title"_s, u"Crash on start"_s);
-        QCOMPARE(c.card.mcpEditFields().at(1).toMap().value(u"text"_s).toString(), u"Crash on start"_s);
+        QCOMPARE(argumentRows(c.card.mcpEditFields()).at(1).toMap().value(u"text"_s).toString(), u"Crash on start"_s);
+        QCOMPARE(typed.size(), 1);
+        QCOMPARE(typed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(typed.at(0).at(1).toModelIndex().row(), 1);
+        QCOMPARE(removed.size() + reset.size(), 0);
         QVERIFY(c.card.canSave());
         Approval next = held;
         next.version = 2;
@@ -545,7 +564,7 @@ private slots:
         decided.status = ApprovalStatus::approved;
         c.approvals->apply(decided, true);
         QVERIFY(!c.card.showsEditForm());
-        QCOMPARE(c.card.mcpArguments().first().toMap().value(u"text"_s).toString(), u"Crash"_s);
+        QCOMPARE(argumentRows(c.card.mcpArguments()).first().toMap().value(u"text"_s).toString(), u"Crash"_s);
     }
 
     // The link of an issue in doubt is checked before it is sent; the sentence about it goes once the link

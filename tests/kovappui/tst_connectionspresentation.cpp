@@ -492,22 +492,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("connection");
         QTest::addColumn<std::optional<QString>>("delegation");
-        QTest::addColumn<int>("count");
-        QTest::newRow("nothing known") << std::optional<QString>() << std::optional<QString>() << 0;
-        QTest::newRow("both") << std::optional(u"Selected"_s) << std::optional(u"2 Kovs"_s) << 2;
+        QTest::newRow("nothing known") << std::optional<QString>() << std::optional<QString>();
+        QTest::newRow("both") << std::optional(u"Selected"_s) << std::optional(u"2 Kovs"_s);
     }
 
     void editorRowValues()
     {
         QFETCH(std::optional<QString>, connection);
         QFETCH(std::optional<QString>, delegation);
-        QFETCH(int, count);
-        const QVariantMap values = KovAccessSummary::values(connection, delegation);
-        QCOMPARE(values.size(), count);
-        if (connection) {
-            QCOMPARE(values.value(QString::number(int(InspectorPanel::Kind::KovConnections))).toString(), *connection);
-            QCOMPARE(values.value(QString::number(int(InspectorPanel::Kind::KovDelegation))).toString(), *delegation);
-        }
+        const KovAccessValues values = KovAccessSummary::values(connection, delegation);
+        QCOMPARE(values.valueOf(int(InspectorPanel::Kind::KovConnections)), connection.value_or(QString()));
+        QCOMPARE(values.valueOf(int(InspectorPanel::Kind::KovDelegation)), delegation.value_or(QString()));
+        // No other row shows a value.
+        QCOMPARE(values.valueOf(int(InspectorPanel::Kind::KovSkills)), QString());
+        QCOMPARE(values.valueOf(int(InspectorPanel::Kind::Settings)), QString());
     }
 };
 

@@ -390,10 +390,11 @@ private Q_SLOTS:
         screen.setKovList(f.app->session()->kovList());
         screen.setPanels(&panels);
         QCOMPARE(screen.directKovName(), direct);
-        QCOMPARE(screen.kovChoices().size(), choices);
+        QCOMPARE(screen.kovChoices()->count(), choices);
+        QCOMPARE(screen.hasKovChoices(), choices > 0);
         if (choices == 0)
             return;
-        const QString chosen = screen.kovChoices().last().toMap().value(u"kovId"_s).toString();
+        const QString chosen = screen.kovChoices()->value(choices - 1, KovRowsModel::KovIdRole).toString();
         screen.openKov(chosen);
         QCOMPARE(panels.currentKind(), InspectorPanel::Kind::KovConnections);
         QCOMPARE(panels.current()->kov()->id, chosen);

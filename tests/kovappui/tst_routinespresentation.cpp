@@ -223,11 +223,31 @@ private Q_SLOTS:
         f.screen.setWeekday(2, true);
         f.screen.setWeekday(2, true);
         QCOMPARE(f.model->weekdays(), (QList<int>{2, 3, 7}));
-        const QVariantList toggles = f.screen.weekdayToggles();
-        QCOMPARE(toggles.size(), 7);
-        QCOMPARE(toggles.at(2).toMap().value(u"name"_s).toString(), u"Wed"_s);
-        QVERIFY(toggles.at(2).toMap().value(u"checked"_s).toBool());
-        QVERIFY(!toggles.at(0).toMap().value(u"checked"_s).toBool());
+        const WeekdayToggleListModel *toggles = f.screen.weekdayToggles();
+        QCOMPARE(toggles->count(), 7);
+        QCOMPARE(toggles->value(2, WeekdayToggleListModel::NameRole).toString(), u"Wed"_s);
+        QCOMPARE(toggles->value(2, WeekdayToggleListModel::DayRole).toInt(), 3);
+        QVERIFY(toggles->value(2, WeekdayToggleListModel::IsCheckedRole).toBool());
+        QVERIFY(!toggles->value(0, WeekdayToggleListModel::IsCheckedRole).toBool());
+    }
+
+    // A toggled day changes its own button only: rebuilt buttons would take the keyboard's focus away.
+    void aToggledDayChangesItsRowOnly()
+    {
+        Form f;
+        f.screen.setFrequencyIndex(3);
+        const WeekdayToggleListModel *toggles = f.screen.weekdayToggles();
+        QSignalSpy changed(toggles, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(toggles, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(toggles, &QAbstractItemModel::rowsRemoved);
+        f.screen.setWeekday(4, true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 3);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 3);
+        QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{WeekdayToggleListModel::IsCheckedRole});
+        QVERIFY(toggles->value(3, WeekdayToggleListModel::IsCheckedRole).toBool());
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 0);
     }
 
     // The pickers edit wall-clock values: 07:45 is hour 7 and minute 45 whatever the routine's zone; a day
@@ -298,7 +318,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.screen.isConfirming());
         QCOMPARE(f.screen.saveText(), u"Save and activate"_s);
         QCOMPARE(f.screen.saveHint(), u"The routine starts to run at the times shown"_s);
-        QVERIFY(!f.screen.summary().isEmpty());
+        QVERIFY(f.screen.summary().shown);
         if (covered)
             f.panels.push(InspectorPanel::settings());
         if (saving) {
@@ -342,14 +362,16 @@ private Q_SLOTS:
     // The card's values; nothing at all without a summary, so no card shows.
     void summaryValues()
     {
-        QVERIFY(RoutinePresentation::summaryValues(std::nullopt).isEmpty());
+        QCOMPARE(RoutinePresentation::summaryValues(std::nullopt), RoutineSummaryValues{});
+        QVERIFY(!RoutinePresentation::summaryValues(std::nullopt).shown);
         RoutineSummary summary;
         summary.routineName = u"PR digest"_s;
         summary.nextRuns = {u"one"_s, u"two"_s};
-        const QVariantMap values = RoutinePresentation::summaryValues(summary);
-        QCOMPARE(values.value(u"routineName"_s).toString(), u"PR digest"_s);
-        QCOMPARE(values.value(u"nextRuns"_s).toStringList(), (QStringList{u"one"_s, u"two"_s}));
-        QVERIFY(values.value(u"dstNotes"_s).toStringList().isEmpty());
+        const RoutineSummaryValues values = RoutinePresentation::summaryValues(summary);
+        QVERIFY(values.shown);
+        QCOMPARE(values.routineName, u"PR digest"_s);
+        QCOMPARE(values.nextRuns, (QStringList{u"one"_s, u"two"_s}));
+        QVERIFY(values.dstNotes.isEmpty());
     }
 };
 

@@ -520,7 +520,7 @@ private slots:
         KovMemoryScreen screen;
         screen.setModel(&model);
         QCOMPARE(screen.memoryFooter(), footer);
-        QTRY_COMPARE(screen.flaggedGroups().size(), 2);
+        QTRY_COMPARE(screen.flaggedGroups()->count(), 2);
 
         const QLocale locale;
         const QString changed = locale.toString(start.toLocalTime(), QLocale::ShortFormat);
@@ -539,11 +539,14 @@ private slots:
         // A group without a reason has the fixed one; ids of no loaded record give no row.
         QStringList reasons;
         QList<QStringList> members;
-        for (const QVariant &group : screen.flaggedGroups()) {
-            reasons.append(group.toMap().value(u"reason"_s).toString());
+        const FlaggedGroupListModel *groups = screen.flaggedGroups();
+        for (int i = 0; i < groups->count(); ++i) {
+            reasons.append(groups->value(i, FlaggedGroupListModel::ReasonRole).toString());
+            const MemoryRowListModel *records = groups->recordsAt(i);
+            QCOMPARE(groups->value(i, FlaggedGroupListModel::RecordsRole).value<MemoryRowListModel *>(), records);
             QStringList ids;
-            for (const QVariant &member : group.toMap().value(u"records"_s).toList())
-                ids.append(member.toMap().value(u"recordId"_s).toString());
+            for (int row = 0; row < records->count(); ++row)
+                ids.append(records->value(row, MemoryRowListModel::RecordIdRole).toString());
             members.append(ids);
         }
         QCOMPARE(reasons, (QStringList{u"These records may disagree."_s, u"Both name a day."_s}));
@@ -593,24 +596,25 @@ private slots:
         SkillDetailScreen screen;
         screen.setModel(&model);
         QCOMPARE(screen.currentRevisionHeader(), u"Current revision 3"_s);
-        QTRY_COMPARE(screen.historyRows().size(), 3);
+        QTRY_COMPARE(screen.historyRows()->count(), 3);
         const QString date = QLocale().toString(start.toLocalTime(), QLocale::ShortFormat);
         QStringList titles;
         QStringList captions;
         QList<bool> missing;
-        for (const QVariant &row : screen.historyRows()) {
-            titles.append(row.toMap().value(u"title"_s).toString());
-            captions.append(row.toMap().value(u"caption"_s).toString());
-            missing.append(row.toMap().value(u"missing"_s).toBool());
+        const SkillHistoryListModel *history = screen.historyRows();
+        for (int i = 0; i < history->count(); ++i) {
+            titles.append(history->value(i, SkillHistoryListModel::TitleRole).toString());
+            captions.append(history->value(i, SkillHistoryListModel::CaptionRole).toString());
+            missing.append(history->value(i, SkillHistoryListModel::MissingRole).toBool());
         }
         QCOMPARE(titles, (QStringList{u"Revision 3"_s, u"Revision 1"_s, u"Revision 2 could not be loaded."_s}));
         QCOMPARE(captions, (QStringList{date + u" · saved from a conversation"_s, date, QString()}));
         QCOMPARE(missing, (QList<bool>{false, false, true}));
         // An opened revision shows its own definition.
-        QVariantList thirdParts;
-        for (const LabelValueRow &part : SkillDetailScreen::definitionParts(third))
-            thirdParts.append(QVariantMap{{u"label"_s, part.label}, {u"value"_s, part.value}});
-        QCOMPARE(screen.historyRows().value(0).toMap().value(u"definition"_s), QVariant(thirdParts));
+        const LabelValueListModel *thirdParts = history->definitionAt(0);
+        QCOMPARE(history->value(0, SkillHistoryListModel::DefinitionRole).value<LabelValueListModel *>(), thirdParts);
+        QCOMPARE(thirdParts->rows(), SkillDetailScreen::definitionParts(third));
+        QCOMPARE(history->definitionAt(2)->count(), 0);
         kov::test::drainEventLoop();
     }
 

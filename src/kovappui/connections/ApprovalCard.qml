@@ -247,7 +247,7 @@ Rectangle {
 
         CaptionText {
             objectName: "approvalNoArguments"
-            visible: card.isKnown && card.isMcp && card.mcpArguments.length === 0
+            visible: card.isKnown && card.isMcp && card.mcpArguments.count === 0
             text: card.noArgumentsText
             font.pointSize: Theme.calloutSize
             font.family: Theme.monoFamily
@@ -258,7 +258,7 @@ Rectangle {
             id: mcpEditForm
 
             objectName: "approvalMcpEditForm"
-            visible: card.showsEditForm && card.isMcp && card.mcpEditFields.length > 0
+            visible: card.showsEditForm && card.isMcp && card.mcpEditFields.count > 0
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
 
@@ -277,14 +277,12 @@ Rectangle {
             Repeater {
                 id: mcpEditFields
 
-                model: card.showsEditForm && card.isMcp ? card.mcpEditFields.length : 0
+                model: card.showsEditForm && card.isMcp ? card.mcpEditFields : null
 
                 McpArgumentField {
-                    required property int index
+                    required text
 
                     Layout.fillWidth: true
-                    key: card.mcpEditFields[index]?.key ?? ""
-                    text: card.mcpEditFields[index]?.text ?? ""
                     onEdited: value => card.setMcpField(key, value)
                 }
             }
@@ -298,32 +296,34 @@ Rectangle {
 
         Repeater {
             objectName: "approvalArguments"
-            model: card.isKnown && card.isMcp && !card.showsEditForm ? card.mcpArguments : []
+            model: card.isKnown && card.isMcp && !card.showsEditForm ? card.mcpArguments : null
 
             delegate: ColumnLayout {
                 id: argument
 
-                required property var modelData
+                required property string key
+                required property string text
+                required property bool isNested
 
                 Layout.fillWidth: true
                 Layout.fillHeight: false
                 spacing: Theme.spacingLine
                 Accessible.role: Accessible.StaticText
-                Accessible.name: argument.modelData.key + ": " + argument.modelData.text
+                Accessible.name: argument.key + ": " + argument.text
 
                 CaptionText {
-                    text: argument.modelData.key
+                    text: argument.key
                     font.pointSize: Theme.captionSize
                     font.family: Theme.monoFamily
                 }
 
                 TextEdit {
                     Layout.fillWidth: true
-                    padding: argument.modelData.isNested ? Theme.spacingCompact : 0
+                    padding: argument.isNested ? Theme.spacingCompact : 0
                     readOnly: true
                     selectByMouse: true
                     activeFocusOnTab: false
-                    text: argument.modelData.text
+                    text: argument.text
                     color: Theme.text
                     font.pointSize: Theme.calloutSize
                     font.family: Theme.monoFamily
@@ -334,7 +334,7 @@ Rectangle {
                     Rectangle {
                         anchors.fill: parent
                         z: -1
-                        visible: argument.modelData.isNested
+                        visible: argument.isNested
                         radius: Theme.controlRadius
                         color: Theme.inset
                     }

@@ -85,7 +85,7 @@ ColumnLayout {
 
             PrimaryButton {
                 objectName: "mcpChooseTools"
-                visible: screen.directKovName.length > 0 || screen.kovChoices.length > 0
+                visible: screen.directKovName.length > 0 || screen.hasKovChoices
                 text: McpServerTexts.chooseToolsTitle
                 Accessible.description: screen.directKovName.length > 0 ? screen.chooseToolsHint : ""
                 onClicked: {
@@ -118,11 +118,14 @@ ColumnLayout {
                 model: screen.kovChoices
 
                 AccountMenuItem {
-                    required property var modelData
+                    id: kovChoice
+
+                    required property string kovId
+                    required property string name
 
                     objectName: "mcpKovChoice"
-                    text: modelData.name
-                    onTriggered: screen.openKov(modelData.kovId)
+                    text: kovChoice.name
+                    onTriggered: screen.openKov(kovChoice.kovId)
                 }
             }
         }

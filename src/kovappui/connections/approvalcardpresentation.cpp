@@ -40,7 +40,12 @@ QCoro::Task<> confirmAndClose(QPointer<ApprovalCardPresentation> card, QCoro::Ta
 
 ApprovalCardPresentation::ApprovalCardPresentation(QObject *parent)
     : QObject(parent)
-{}
+    , m_mcpArguments(new McpArgumentListModel(this))
+    , m_mcpEditFields(new McpArgumentListModel(this))
+{
+    // Everything the card shows follows one signal; the argument lists follow it too.
+    connect(this, &ApprovalCardPresentation::changed, this, &ApprovalCardPresentation::refreshMcpRows);
+}
 
 void ApprovalCardPresentation::setApprovals(ApprovalsModel *approvals)
 {
@@ -487,26 +492,15 @@ QString ApprovalCardPresentation::mcpNoteAccessibleName() const
     return mcpNoteIsWarning() ? tr("Warning. ") + mcpNote() : mcpNote();
 }
 
-QVariantList ApprovalCardPresentation::mcpArguments() const
+void ApprovalCardPresentation::refreshMcpRows()
 {
-    QVariantList rows;
     const std::optional<McpApprovalPresentation> view = mcp();
-    if (!view)
-        return rows;
-    for (const McpArgument &argument : view->arguments)
-        rows.append(
-            QVariantMap{{u"key"_s, argument.key}, {u"text"_s, argument.text}, {u"isNested"_s, argument.isNested}});
-    return rows;
-}
-
-QVariantList ApprovalCardPresentation::mcpEditFields() const
-{
-    QVariantList rows;
-    if (!m_approval || !isMcp())
-        return rows;
-    for (const auto &[key, text] : McpApprovalPresentation::editableFields(*m_approval))
-        rows.append(QVariantMap{{u"key"_s, key}, {u"text"_s, m_mcpFields.value(key, text)}});
-    return rows;
+    m_mcpArguments->setRows(view ? view->arguments : QList<McpArgument>{});
+    QList<McpArgument> fields;
+    if (m_approval && isMcp())
+        for (const auto &[key, text] : McpApprovalPresentation::editableFields(*m_approval))
+            fields.append({key, m_mcpFields.value(key, text), false});
+    m_mcpEditFields->setRows(fields);
 }
 
 void ApprovalCardPresentation::setMcpField(const QString &key, const QString &text)

@@ -7,6 +7,7 @@
 // and run to their end even when the card goes.
 
 #include "connections/approvalphase.h"
+#include "connections/mcpargumentlistmodel.h"
 #include "mcp/mcppresentation.h"
 #include "records/approval.h"
 
@@ -14,7 +15,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -89,10 +89,10 @@ class ApprovalCardPresentation : public QObject
     Q_PROPERTY(QString mcpNote READ mcpNote NOTIFY changed)
     Q_PROPERTY(bool mcpNoteIsWarning READ mcpNoteIsWarning NOTIFY changed)
     Q_PROPERTY(QString mcpNoteAccessibleName READ mcpNoteAccessibleName NOTIFY changed)
-    // One map per argument, by key: "key", "text" and "isNested".
-    Q_PROPERTY(QVariantList mcpArguments READ mcpArguments NOTIFY changed)
-    // The edit form of an MCP call whose inputs are all text: {key, text} per argument, by key.
-    Q_PROPERTY(QVariantList mcpEditFields READ mcpEditFields NOTIFY changed)
+    // The call's arguments, by key.
+    Q_PROPERTY(kov::McpArgumentListModel *mcpArguments READ mcpArguments CONSTANT)
+    // The edit form of an MCP call whose inputs are all text: each argument's key and text as typed, by key.
+    Q_PROPERTY(kov::McpArgumentListModel *mcpEditFields READ mcpEditFields CONSTANT)
     Q_PROPERTY(QString mcpApproveHint READ mcpApproveHint NOTIFY changed)
     Q_PROPERTY(QString mcpReviewExplanation READ mcpReviewExplanation NOTIFY changed)
 
@@ -198,8 +198,8 @@ public:
     bool mcpNoteIsWarning() const;
     // The note as assistive technology reads it: a warning says it is one.
     QString mcpNoteAccessibleName() const;
-    QVariantList mcpArguments() const;
-    QVariantList mcpEditFields() const;
+    McpArgumentListModel *mcpArguments() const { return m_mcpArguments; }
+    McpArgumentListModel *mcpEditFields() const { return m_mcpEditFields; }
     QString mcpApproveHint() const;
     QString mcpReviewExplanation() const;
 
@@ -254,6 +254,7 @@ Q_SIGNALS:
 
 private:
     void reread();
+    void refreshMcpRows();
     std::optional<ApprovalPhase> currentPhase() const;
     void setEditing(bool value);
     std::optional<McpApprovalPresentation> mcp() const;
@@ -273,7 +274,9 @@ private:
     bool m_isEditing = false;
     QString m_editTitle;
     QString m_editBody;
-    QHash<QString, QString> m_mcpFields; // the MCP edit form, by argument key
+    QHash<QString, QString> m_mcpFields;   // the MCP edit form, by argument key
+    McpArgumentListModel *m_mcpArguments;  // a child
+    McpArgumentListModel *m_mcpEditFields; // a child
     bool m_showsLinkForm = false;
     QString m_issueLinkText;
 };

@@ -12,7 +12,6 @@
 #include "shell/panelrouter.h"
 
 #include <QCoreApplication>
-#include <QVariantList>
 
 using namespace Qt::StringLiterals;
 
@@ -47,18 +46,13 @@ void KovAccessSummary::show(KovAccessModel *access)
     Q_EMIT valuesChanged();
 }
 
-QVariantMap KovAccessSummary::values(const std::optional<QString> &connectionSummary,
-                                     const std::optional<QString> &delegationSummary)
+KovAccessValues KovAccessSummary::values(const std::optional<QString> &connectionSummary,
+                                         const std::optional<QString> &delegationSummary)
 {
-    QVariantMap values;
-    if (connectionSummary)
-        values.insert(QString::number(int(InspectorPanel::Kind::KovConnections)), *connectionSummary);
-    if (delegationSummary)
-        values.insert(QString::number(int(InspectorPanel::Kind::KovDelegation)), *delegationSummary);
-    return values;
+    return {connectionSummary.value_or(QString()), delegationSummary.value_or(QString())};
 }
 
-QVariantMap KovAccessSummary::values() const
+KovAccessValues KovAccessSummary::values() const
 {
     if (!m_access)
         return {};

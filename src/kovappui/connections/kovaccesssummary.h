@@ -2,11 +2,11 @@
 
 #include "connections/connectionsfeature.h"
 #include "connections/kovaccessmodel.h"
+#include "connections/kovaccessvalues.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -19,8 +19,8 @@ class KovAccessSummary : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // Panel kind (as a number) -> the row's value; a kind without a value is absent.
-    Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
+    // The rows' values, by the panel each row opens.
+    Q_PROPERTY(kov::KovAccessValues values READ values NOTIFY valuesChanged)
 
 public:
     explicit KovAccessSummary(QObject *parent = nullptr);
@@ -32,9 +32,9 @@ public:
     void show(KovAccessModel *access);
     KovAccessModel *access() const { return m_access; }
 
-    static QVariantMap values(const std::optional<QString> &connectionSummary,
-                              const std::optional<QString> &delegationSummary);
-    QVariantMap values() const;
+    static KovAccessValues values(const std::optional<QString> &connectionSummary,
+                                  const std::optional<QString> &delegationSummary);
+    KovAccessValues values() const;
 
 Q_SIGNALS:
     void valuesChanged();

@@ -7,8 +7,6 @@
 #include "shell/panelmodels.h"
 #include "shell/panelrouter.h"
 
-#include <QVariantMap>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {
@@ -35,7 +33,10 @@ McpServersScreen::McpServersScreen(QObject *parent)
     , m_rows(new McpServerRowListModel(this))
     , m_featured(new DirectoryEntryListModel(this))
     , m_more(new DirectoryEntryListModel(this))
-{}
+    , m_kovChoices(new KovRowsModel(this))
+{
+    QObject::connect(this, &McpServersScreen::kovsChanged, this, &McpServersScreen::refreshKovChoices);
+}
 
 McpServersScreen::~McpServersScreen() = default;
 
@@ -219,12 +220,9 @@ QString McpServersScreen::directKovName() const
     return kov ? kov->name : QString();
 }
 
-QVariantList McpServersScreen::kovChoices() const
+void McpServersScreen::refreshKovChoices()
 {
-    QVariantList out;
-    for (const Kov &kov : kovs())
-        out.append(QVariantMap{{u"kovId"_s, kov.id}, {u"name"_s, kov.name}});
-    return out;
+    m_kovChoices->store().replaceAll(kovs());
 }
 
 QString McpServersScreen::chooseToolsHint() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kovlistmodel.h"
 #include "connections/directoryentrylistmodel.h"
 #include "connections/mcpserverrowlistmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,7 +25,6 @@ class McpServersScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/kovlistmodel.h")
     Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_PROPERTY(kov::McpConnectionsModel *model READ model WRITE setModel NOTIFY modelChanged)
     // The Kovs the tool chooser offers, and where it opens them.
@@ -57,7 +56,8 @@ class McpServersScreen : public QObject
     Q_PROPERTY(bool confirmsDisconnect READ confirmsDisconnect NOTIFY pendingChanged)
     Q_PROPERTY(QString disconnectMessage READ disconnectMessage NOTIFY pendingChanged)
     Q_PROPERTY(QString directKovName READ directKovName NOTIFY kovsChanged)
-    Q_PROPERTY(QVariantList kovChoices READ kovChoices NOTIFY kovsChanged)
+    Q_PROPERTY(kov::KovRowsModel *kovChoices READ kovChoices CONSTANT)
+    Q_PROPERTY(bool hasKovChoices READ hasKovChoices NOTIFY kovsChanged)
     Q_PROPERTY(QString chooseToolsHint READ chooseToolsHint NOTIFY kovsChanged)
 
 public:
@@ -113,7 +113,8 @@ public:
 
     // The Kov whose panels are open, when the chooser offers it: a button; else a menu of the Kovs.
     QString directKovName() const;
-    QVariantList kovChoices() const;
+    KovRowsModel *kovChoices() const { return m_kovChoices; }
+    bool hasKovChoices() const { return !kovs().isEmpty(); }
     QString chooseToolsHint() const;
 
     Q_INVOKABLE void load();
@@ -141,6 +142,7 @@ Q_SIGNALS:
 
 private:
     void refreshRows();
+    void refreshKovChoices();
     void clearAddedAddress();
     std::optional<Kov> directKov() const;
     QList<Kov> kovs() const;
@@ -151,6 +153,7 @@ private:
     McpServerRowListModel *m_rows;       // a child
     DirectoryEntryListModel *m_featured; // a child
     DirectoryEntryListModel *m_more;     // a child
+    KovRowsModel *m_kovChoices;          // a child
     QString m_urlText;
     QString m_nameText;
     QString m_headerName;

@@ -158,7 +158,7 @@ Item {
                             Layout.fillWidth: true
                             text: modelData.title
                             // The current setting, for the rows of the Kov's access.
-                            value: accessSummary.values[modelData.kind] ?? ""
+                            value: accessSummary.values.valueOf(modelData.kind)
                             onClicked: root.window.editorFlow.openKovPanel(rowButton.modelData.kind)
                         }
                     }

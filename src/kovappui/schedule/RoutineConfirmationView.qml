@@ -31,7 +31,7 @@ ScrollView {
         RoutineSummaryCard {
             objectName: "reviewSummary"
             Layout.fillWidth: true
-            visible: Object.keys(root.screen.summary).length > 0
+            visible: root.screen.summary.shown
             summary: root.screen.summary
         }
 

@@ -274,14 +274,16 @@ Item {
                         Button {
                             id: dayToggle
 
-                            required property var modelData
+                            required property int day
+                            required property string name
+                            required property bool isChecked
 
-                            objectName: "weekday" + modelData.day
+                            objectName: "weekday" + dayToggle.day
                             checkable: true
-                            checked: modelData.checked
-                            text: modelData.name
-                            Accessible.name: modelData.name
-                            onToggled: formScreen.setWeekday(modelData.day, dayToggle.checked)
+                            checked: dayToggle.isChecked
+                            text: dayToggle.name
+                            Accessible.name: dayToggle.name
+                            onToggled: formScreen.setWeekday(dayToggle.day, dayToggle.checked)
                         }
                     }
                 }

@@ -11,7 +11,7 @@ import Kovs.Schedule
 Rectangle {
     id: root
 
-    required property var summary
+    required property routineSummary summary
 
     implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
     radius: Theme.cardRadius
@@ -117,35 +117,35 @@ Rectangle {
                 wrapMode: Text.Wrap
                 elide: Text.ElideNone
                 textFormat: Text.PlainText
-                text: root.summary.routineName ?? ""
+                text: root.summary.routineName
             }
         }
 
         SummaryRow {
             label: RoutinePresentation.kovLabel
-            value: root.summary.kovName ?? ""
+            value: root.summary.kovName
         }
 
         SummaryRow {
-            label: root.summary.workLabel ?? ""
-            value: root.summary.workText ?? ""
+            label: root.summary.workLabel
+            value: root.summary.workText
         }
 
         SummaryRow {
             label: RoutinePresentation.timezoneLabel
-            value: root.summary.timezone ?? ""
+            value: root.summary.timezone
         }
 
         SummaryRow {
             objectName: "summaryFrequency"
             label: RoutinePresentation.frequencyLabel
-            value: root.summary.frequencyText ?? ""
+            value: root.summary.frequencyText
         }
 
         TextBlock {
             objectName: "summaryNextRuns"
             label: RoutinePresentation.nextRunsLabel
-            lines: root.summary.nextRuns ?? []
+            lines: root.summary.nextRuns
             emptyLine: RoutinePresentation.noUpcomingRun
         }
 
@@ -153,18 +153,18 @@ Rectangle {
             objectName: "summaryDst"
             visible: lines.length > 0
             label: RoutinePresentation.dstLabel
-            lines: root.summary.dstNotes ?? []
+            lines: root.summary.dstNotes
             linePointSize: Theme.footnoteSize
         }
 
         SummaryRow {
             label: RoutinePresentation.budgetLabel
-            value: root.summary.budgetText ?? ""
+            value: root.summary.budgetText
         }
 
         SummaryRow {
             label: RoutinePresentation.notificationsLabel
-            value: root.summary.notifyText ?? ""
+            value: root.summary.notifyText
         }
     }
 }

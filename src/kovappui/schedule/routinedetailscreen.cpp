@@ -221,7 +221,7 @@ QString RoutineDetailScreen::kovName() const
     return m_kovs->kovName(m_model->routine().kovId).value_or(tr("Kov"));
 }
 
-QVariantMap RoutineDetailScreen::summary() const
+RoutineSummaryValues RoutineDetailScreen::summary() const
 {
     if (!m_model)
         return {};

@@ -8,13 +8,13 @@
 #include "records/routine.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinerunlistmodel.h"
+#include "schedule/routinesummaryvalues.h"
 #include "schedule/scheduletexts.h"
 #include "shell/panelrouter.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
@@ -62,9 +62,8 @@ class RoutineDetailScreen : public QObject
     Q_PROPERTY(bool showsUpgrade READ showsUpgrade NOTIFY stateChanged)
     Q_PROPERTY(QString upgradeText READ upgradeText NOTIFY stateChanged)
     Q_PROPERTY(QString upgradeButtonText READ upgradeButtonText NOTIFY stateChanged)
-    // The summary's texts: routineName, kovName, workLabel, workText, timezone, frequencyText, nextRuns,
-    // dstNotes, budgetText, notifyText.
-    Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
+    // The summary card's texts.
+    Q_PROPERTY(kov::RoutineSummaryValues summary READ summary NOTIFY stateChanged)
     Q_PROPERTY(bool showsPause READ showsPause NOTIFY stateChanged)
     Q_PROPERTY(bool showsStop READ showsStop NOTIFY stateChanged)
     Q_PROPERTY(bool showsNoRuns READ showsNoRuns NOTIFY stateChanged)
@@ -104,7 +103,7 @@ public:
     bool showsUpgrade() const;
     QString upgradeText() const;
     QString upgradeButtonText() const;
-    QVariantMap summary() const;
+    RoutineSummaryValues summary() const;
     // The name the summary gives the Kov: the list's, else "Kov".
     QString kovName() const;
     bool showsPause() const;

@@ -73,6 +73,7 @@ RoutineFormScreen::RoutineFormScreen(QObject *parent)
     , m_skills(new SkillMenuListModel(this))
     , m_skillPicker(new SkillPickerPresentation(this))
     , m_frequencyChoices(new LabelValueListModel(this))
+    , m_weekdays(new WeekdayToggleListModel(this))
 {
     using F = RoutineFormModel::Frequency;
     QList<LabelValueRow> choices;
@@ -122,6 +123,7 @@ void RoutineFormScreen::setForm(RoutineFormModel *form)
                             &RoutineFormModel::isLoadingPreviewChanged, &RoutineFormModel::isSavingChanged,
                             &RoutineFormModel::errorMessageChanged, &RoutineFormModel::noticeChanged})
             connect(m_form, signal, this, &RoutineFormScreen::stateChanged);
+        connect(m_form, &RoutineFormModel::fieldsChanged, this, &RoutineFormScreen::refreshWeekdays);
         connect(m_form, &RoutineFormModel::savedRoutineChanged, this, &RoutineFormScreen::closeWhenSaved);
         if (SkillComposerModel *composer = m_form->skillComposer()) {
             connect(composer, &SkillComposerModel::skillsChanged, this, &RoutineFormScreen::refreshSkills);
@@ -130,6 +132,7 @@ void RoutineFormScreen::setForm(RoutineFormModel *form)
         }
     }
     refreshSkills();
+    refreshWeekdays();
     Q_EMIT formChanged();
     Q_EMIT stateChanged();
 }
@@ -231,15 +234,9 @@ bool RoutineFormScreen::showsWeekdays() const
     return m_form && m_form->frequency() == RoutineFormModel::Frequency::selectedWeekdays;
 }
 
-QVariantList RoutineFormScreen::weekdayToggles() const
+void RoutineFormScreen::refreshWeekdays()
 {
-    const QStringList names = ScheduleText::weekdayNames();
-    const QList<int> days = m_form ? m_form->weekdays() : QList<int>{};
-    QVariantList toggles;
-    for (int day = 1; day <= 7; ++day)
-        toggles.append(
-            QVariantMap{{u"name"_s, names.value(day - 1)}, {u"day"_s, day}, {u"checked"_s, days.contains(day)}});
-    return toggles;
+    m_weekdays->setChecked(m_form ? m_form->weekdays() : QList<int>{});
 }
 
 QList<int> RoutineFormScreen::toggled(const QList<int> &days, int day, bool on)
@@ -330,7 +327,7 @@ void RoutineFormScreen::selectSkill(int index)
             return composer->select(skill);
 }
 
-QVariantMap RoutineFormScreen::summary() const
+RoutineSummaryValues RoutineFormScreen::summary() const
 {
     return RoutinePresentation::summaryValues(m_form ? m_form->summary() : std::nullopt);
 }

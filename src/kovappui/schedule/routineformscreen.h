@@ -5,7 +5,9 @@
 #include "records/routine.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
+#include "schedule/routinesummaryvalues.h"
 #include "schedule/scheduletexts.h"
+#include "schedule/weekdaytogglelistmodel.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
 
@@ -15,8 +17,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -40,7 +40,7 @@ class RoutineFormScreen : public QObject
     Q_PROPERTY(int frequencyIndex READ frequencyIndex NOTIFY stateChanged)
     Q_PROPERTY(bool showsDate READ showsDate NOTIFY stateChanged)
     Q_PROPERTY(bool showsWeekdays READ showsWeekdays NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList weekdayToggles READ weekdayToggles NOTIFY stateChanged)
+    Q_PROPERTY(kov::WeekdayToggleListModel *weekdayToggles READ weekdayToggles CONSTANT)
     Q_PROPERTY(QStringList monthNames READ monthNames CONSTANT)
     Q_PROPERTY(QString dateText READ dateText NOTIFY stateChanged)
     Q_PROPERTY(int onceYear READ onceYear NOTIFY stateChanged)
@@ -53,7 +53,7 @@ class RoutineFormScreen : public QObject
     Q_PROPERTY(int skillIndex READ skillIndex NOTIFY stateChanged)
     Q_PROPERTY(QString skillPlaceholder READ skillPlaceholder NOTIFY stateChanged)
     Q_PROPERTY(kov::SkillPickerPresentation *skillPicker READ skillPicker CONSTANT)
-    Q_PROPERTY(QVariantMap summary READ summary NOTIFY stateChanged)
+    Q_PROPERTY(kov::RoutineSummaryValues summary READ summary NOTIFY stateChanged)
     Q_PROPERTY(QString saveText READ saveText NOTIFY formChanged)
     Q_PROPERTY(QString saveHint READ saveHint NOTIFY formChanged)
     // Whether this build can show notifications of routines at all (the window's push model says); the
@@ -80,8 +80,8 @@ public:
     int frequencyIndex() const;
     bool showsDate() const;
     bool showsWeekdays() const;
-    // {name, day, checked} for Monday to Sunday.
-    QVariantList weekdayToggles() const;
+    // Monday to Sunday, each its name and whether it is on.
+    WeekdayToggleListModel *weekdayToggles() const { return m_weekdays; }
     // The one-time day in the user's locale, and its parts for the pickers.
     QString dateText() const;
     int onceYear() const { return m_form ? m_form->onceDate().year() : 0; }
@@ -96,7 +96,7 @@ public:
     int skillIndex() const;
     // What the skill picker says while no skill is chosen.
     QString skillPlaceholder() const;
-    QVariantMap summary() const;
+    RoutineSummaryValues summary() const;
     QString saveText() const;
     QString saveHint() const;
     bool notificationsAvailable() const { return m_notificationsAvailable; }
@@ -137,6 +137,7 @@ Q_SIGNALS:
 
 private:
     void refreshSkills();
+    void refreshWeekdays();
     void closeWhenSaved();
 
     QPointer<RoutineFormModel> m_form;
@@ -146,6 +147,7 @@ private:
     SkillMenuListModel *m_skills;
     SkillPickerPresentation *m_skillPicker;
     LabelValueListModel *m_frequencyChoices; // a child
+    WeekdayToggleListModel *m_weekdays;      // a child
 };
 
 } // namespace kov

@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUuid>
-#include <QVariantList>
 
 #include <algorithm>
 
@@ -32,15 +31,21 @@ RoutinePresentation::RoutinePresentation(QObject *parent)
     : QObject(parent)
 {}
 
-QVariantMap RoutinePresentation::summaryValues(const std::optional<RoutineSummary> &summary)
+RoutineSummaryValues RoutinePresentation::summaryValues(const std::optional<RoutineSummary> &summary)
 {
     if (!summary)
         return {};
-    return {{u"routineName"_s, summary->routineName}, {u"kovName"_s, summary->kovName},
-            {u"workLabel"_s, summary->workLabel},     {u"workText"_s, summary->workText},
-            {u"timezone"_s, summary->timezone},       {u"frequencyText"_s, summary->frequencyText},
-            {u"nextRuns"_s, summary->nextRuns},       {u"dstNotes"_s, summary->dstNotes},
-            {u"budgetText"_s, summary->budgetText},   {u"notifyText"_s, summary->notifyText}};
+    return {true,
+            summary->routineName,
+            summary->kovName,
+            summary->workLabel,
+            summary->workText,
+            summary->timezone,
+            summary->frequencyText,
+            summary->nextRuns,
+            summary->dstNotes,
+            summary->budgetText,
+            summary->notifyText};
 }
 
 } // namespace kov

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "records/routine.h"
+#include "schedule/routinesummaryvalues.h"
 #include "schedule/scheduletexts.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -39,9 +39,8 @@ public:
     static QString budgetLabel() { return tr("Budget"); }
     static QString notificationsLabel() { return tr("Notifications"); }
 
-    // What RoutineSummaryCard.qml reads: routineName, kovName, workLabel, workText, timezone,
-    // frequencyText, nextRuns, dstNotes, budgetText, notifyText. Empty without a summary (no card).
-    static QVariantMap summaryValues(const std::optional<RoutineSummary> &summary);
+    // What RoutineSummaryCard.qml reads; not shown without a summary (no card).
+    static RoutineSummaryValues summaryValues(const std::optional<RoutineSummary> &summary);
 };
 
 } // namespace kov

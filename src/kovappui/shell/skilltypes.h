@@ -57,6 +57,14 @@ struct SkillEditorModelForeign
     QML_UNCREATABLE("Made by the app model for a skill editor panel.")
 };
 
+struct SkillInputRowsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(kov::SkillInputRowsModel)
+    QML_NAMED_ELEMENT(SkillInputRowsModel)
+    QML_UNCREATABLE("The input rows of a skill editor.")
+};
+
 struct KovSkillsModelForeign
 {
     Q_GADGET

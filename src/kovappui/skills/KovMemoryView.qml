@@ -169,7 +169,7 @@ Item {
             FormSection {
                 objectName: "flaggedSection"
                 Layout.fillWidth: true
-                visible: screen.flaggedGroups.length > 0
+                visible: screen.flaggedGroups.count > 0
                 header: screen.text("flaggedHeader")
                 footer: screen.text("flaggedFooter")
 
@@ -179,7 +179,8 @@ Item {
                     ColumnLayout {
                         id: group
 
-                        required property var modelData
+                        required property string reason
+                        required property MemoryRowListModel records
 
                         Layout.fillWidth: true
                         spacing: Theme.spacingTight
@@ -188,16 +189,17 @@ Item {
                             Layout.fillWidth: true
                             symbol: "exclamationmark.circle"
                             color: Theme.emberText
-                            text: group.modelData.reason
+                            text: group.reason
                         }
 
                         Repeater {
-                            model: group.modelData.records
+                            model: group.records
 
                             RowLayout {
                                 id: flagged
 
-                                required property var modelData
+                                required property string recordId
+                                required property string content
 
                                 Layout.fillWidth: true
 
@@ -208,18 +210,18 @@ Item {
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                     font.pointSize: Theme.calloutSize
-                                    text: flagged.modelData.content
+                                    text: flagged.content
                                 }
 
                                 SecondaryButton {
                                     text: screen.text("edit")
-                                    onClicked: screen.edit(flagged.modelData.recordId)
+                                    onClicked: screen.edit(flagged.recordId)
                                 }
 
                                 SecondaryButton {
                                     text: screen.text("delete")
                                     onClicked: {
-                                        deleteConfirmation.recordId = flagged.modelData.recordId;
+                                        deleteConfirmation.recordId = flagged.recordId;
                                         deleteConfirmation.shown = true;
                                     }
                                 }

@@ -155,7 +155,10 @@ Item {
                     ColumnLayout {
                         id: revision
 
-                        required property var modelData
+                        required property string title
+                        required property bool missing
+                        required property LabelValueListModel definition
+                        required property string caption
                         property bool open: false
 
                         Layout.fillWidth: true
@@ -163,27 +166,28 @@ Item {
 
                         CaptionText {
                             Layout.fillWidth: true
-                            visible: revision.modelData.missing
+                            visible: revision.missing
                             wrapMode: Text.Wrap
-                            text: revision.modelData.title
+                            text: revision.title
                         }
 
                         DisclosureButton {
-                            visible: !revision.modelData.missing
-                            text: revision.modelData.title
+                            visible: !revision.missing
+                            text: revision.title
                             open: revision.open
                             onClicked: revision.open = !revision.open
                         }
 
                         Repeater {
-                            model: revision.open ? revision.modelData.definition : []
+                            model: revision.open ? revision.definition : null
 
                             SkillDefinitionBlock {
-                                required property var modelData
+                                required property string label
+                                required property string value
 
                                 Layout.fillWidth: true
-                                title: modelData.label
-                                text: modelData.value
+                                title: label
+                                text: value
                             }
                         }
 
@@ -191,7 +195,7 @@ Item {
                             Layout.fillWidth: true
                             visible: revision.open
                             wrapMode: Text.Wrap
-                            text: revision.modelData.caption
+                            text: revision.caption
                         }
                     }
                 }

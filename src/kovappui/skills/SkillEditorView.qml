@@ -157,12 +157,16 @@ Item {
                     footer: screen.text("inputsFooter")
 
                     Repeater {
-                        model: root.editor ? root.editor.inputRows : []
+                        model: root.editor ? root.editor.inputRows : null
 
                         ColumnLayout {
                             id: inputRow
 
-                            required property var modelData
+                            required property int inputId
+                            required property string name
+                            required property string label
+                            required property bool isRequired
+                            required property int kindIndex
 
                             Layout.fillWidth: true
                             spacing: Theme.spacingCompact
@@ -171,16 +175,16 @@ Item {
                                 Layout.fillWidth: true
                                 placeholderText: screen.text("inputName")
                                 Accessible.name: screen.text("inputName")
-                                text: inputRow.modelData.name
-                                onTextEdited: root.editor.setInputName(inputRow.modelData.id, text)
+                                text: inputRow.name
+                                onTextEdited: root.editor.setInputName(inputRow.inputId, text)
                             }
 
                             WorkbenchField {
                                 Layout.fillWidth: true
                                 placeholderText: screen.text("inputLabel")
                                 Accessible.name: screen.text("inputLabel")
-                                text: inputRow.modelData.label
-                                onTextEdited: root.editor.setInputLabel(inputRow.modelData.id, text)
+                                text: inputRow.label
+                                onTextEdited: root.editor.setInputLabel(inputRow.inputId, text)
                             }
 
                             ComboBox {
@@ -188,19 +192,19 @@ Item {
                                 model: screen.inputKinds
                                 textRole: "label"
                                 valueRole: "value"
-                                currentIndex: inputRow.modelData.kindIndex
-                                onActivated: root.editor.setInputKind(inputRow.modelData.id, currentValue)
+                                currentIndex: inputRow.kindIndex
+                                onActivated: root.editor.setInputKind(inputRow.inputId, currentValue)
                             }
 
                             SettingsCheckBox {
                                 text: screen.text("required")
-                                checked: inputRow.modelData.required
-                                onToggled: root.editor.setInputRequired(inputRow.modelData.id, checked)
+                                checked: inputRow.isRequired
+                                onToggled: root.editor.setInputRequired(inputRow.inputId, checked)
                             }
 
                             DestructiveButton {
                                 text: screen.text("removeInput")
-                                onClicked: root.editor.removeInput(inputRow.modelData.id)
+                                onClicked: root.editor.removeInput(inputRow.inputId)
                             }
                         }
                     }

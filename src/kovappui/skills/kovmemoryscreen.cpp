@@ -16,6 +16,7 @@ namespace kov {
 KovMemoryScreen::KovMemoryScreen(QObject *parent)
     : QObject(parent)
     , m_rows(new MemoryRowListModel(this))
+    , m_flagged(new FlaggedGroupListModel(this))
 {}
 
 void KovMemoryScreen::setModel(KovMemoryModel *model)
@@ -48,6 +49,12 @@ void KovMemoryScreen::refresh()
     }
     m_rows->setRecords(m_model ? m_model->records() : QList<MemoryRecord>{},
                        m_model ? m_model->savingIds() : QSet<QString>{});
+    QList<FlaggedGroupRow> groups;
+    if (m_model)
+        for (const KovMemoryModel::ConflictItem &item : m_model->conflictItems())
+            groups.append(
+                {item.id, item.reason.isEmpty() ? tr("These records may disagree.") : item.reason, item.records});
+    m_flagged->setRows(groups);
     Q_EMIT stateChanged();
     Q_EMIT sheetChanged();
 }
@@ -70,23 +77,6 @@ QString KovMemoryScreen::flaggedText() const
     for (const KovMemoryModel::ConflictItem &item : m_model->conflictItems())
         lines.append(item.reason.isEmpty() ? tr("These records may disagree.") : item.reason);
     return lines.join(u'\n');
-}
-
-QVariantList KovMemoryScreen::flaggedGroups() const
-{
-    if (!m_model)
-        return {};
-    QVariantList groups;
-    for (const KovMemoryModel::ConflictItem &item : m_model->conflictItems()) {
-        QVariantList records;
-        for (const MemoryRecord &record : item.records)
-            records.append(QVariantMap{{u"recordId"_s, record.id}, {u"content"_s, record.content}});
-        groups.append(
-            QVariantMap{{u"id"_s, item.id},
-                        {u"reason"_s, item.reason.isEmpty() ? tr("These records may disagree.") : item.reason},
-                        {u"records"_s, records}});
-    }
-    return groups;
 }
 
 QString KovMemoryScreen::memoryFooter() const

@@ -5,13 +5,13 @@
 
 #include "memory/kovmemorymodel.h"
 #include "records/memory.h"
+#include "skills/flaggedgrouplistmodel.h"
 #include "skills/memoryrowlistmodel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -25,7 +25,7 @@ class KovMemoryScreen : public QObject
     Q_PROPERTY(QString recordsHeader READ recordsHeader NOTIFY stateChanged)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
     Q_PROPERTY(QString flaggedText READ flaggedText NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList flaggedGroups READ flaggedGroups NOTIFY stateChanged)
+    Q_PROPERTY(kov::FlaggedGroupListModel *flaggedGroups READ flaggedGroups CONSTANT)
     Q_PROPERTY(QString memoryFooter READ memoryFooter NOTIFY modelChanged)
     // The edit sheet: the record being edited and the text as typed.
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY sheetChanged)
@@ -57,9 +57,9 @@ public:
     bool showsEmptyState() const;
     // The reasons of the flagged groups, one line each; empty without any.
     QString flaggedText() const;
-    // One {id, reason, records: [{recordId, content}]} per flagged group, in the model's order; a record
-    // that is not loaded has no entry.
-    QVariantList flaggedGroups() const;
+    // The flagged groups in the model's order, a group without a reason with the fixed one; a record that is
+    // not loaded has no row.
+    FlaggedGroupListModel *flaggedGroups() const { return m_flagged; }
     // The memory section's footer, with the Kov's name.
     QString memoryFooter() const;
     // A record's meta line: scope, version, last change and, when it expires, the expiry.
@@ -117,6 +117,7 @@ private:
 
     QPointer<KovMemoryModel> m_model;
     MemoryRowListModel *m_rows;
+    FlaggedGroupListModel *m_flagged; // a child
     QString m_editingId;
     // The record as it was when the sheet opened.
     std::optional<MemoryRecord> m_editing;

@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QSet>
 #include <QUuid>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -32,6 +31,7 @@ QString skillDateText(const QDateTime &when)
 SkillDetailScreen::SkillDetailScreen(QObject *parent)
     : QObject(parent)
     , m_definition(new LabelValueListModel(this))
+    , m_history(new SkillHistoryListModel(this))
 {}
 
 void SkillDetailScreen::setModel(SkillDetailModel *model)
@@ -47,6 +47,7 @@ void SkillDetailScreen::setModel(SkillDetailModel *model)
 void SkillDetailScreen::refresh()
 {
     m_definition->setRows(m_model ? definitionParts(m_model->skill().definition) : QList<LabelValueRow>{});
+    m_history->setRows(historyRowsOf(m_model));
     Q_EMIT stateChanged();
 }
 
@@ -96,28 +97,20 @@ QList<LabelValueRow> SkillDetailScreen::definitionParts(const SkillDefinition &d
     return rows;
 }
 
-QVariantList SkillDetailScreen::historyRows() const
+QList<SkillHistoryRow> SkillDetailScreen::historyRowsOf(const SkillDetailModel *model)
 {
-    if (!m_model)
+    if (!model)
         return {};
-    QVariantList rows;
-    for (const SkillRevision &revision : m_model->revisions()) {
+    QList<SkillHistoryRow> rows;
+    for (const SkillRevision &revision : model->revisions()) {
         QString caption = skillDateText(revision.createdAt);
         if (revision.sourceRunId)
             caption += tr(" · saved from a conversation");
-        QVariantList parts;
-        for (const LabelValueRow &part : definitionParts(revision.definition))
-            parts.append(QVariantMap{{u"label"_s, part.label}, {u"value"_s, part.value}});
-        rows.append(QVariantMap{{u"title"_s, tr("Revision %1").arg(revision.revision)},
-                                {u"missing"_s, false},
-                                {u"definition"_s, parts},
-                                {u"caption"_s, caption}});
+        rows.append({revision.revision, tr("Revision %1").arg(revision.revision), false,
+                     definitionParts(revision.definition), caption});
     }
-    for (const qint64 missing : m_model->missingRevisions())
-        rows.append(QVariantMap{{u"title"_s, tr("Revision %1 could not be loaded.").arg(missing)},
-                                {u"missing"_s, true},
-                                {u"definition"_s, QVariantList{}},
-                                {u"caption"_s, QString()}});
+    for (const qint64 missing : model->missingRevisions())
+        rows.append({missing, tr("Revision %1 could not be loaded.").arg(missing), true, {}, QString()});
     return rows;
 }
 

@@ -4,12 +4,12 @@
 #include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
 #include "skills/skilldetailmodel.h"
+#include "skills/skillhistorylistmodel.h"
 #include "skills/skillsfeature.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <utility>
@@ -29,7 +29,7 @@ class SkillDetailScreen : public QObject
     Q_PROPERTY(bool isArchived READ isArchived NOTIFY stateChanged)
     // The parts of the current definition that have something to show, each its title and text.
     Q_PROPERTY(kov::LabelValueListModel *definition READ definition CONSTANT)
-    Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY stateChanged)
+    Q_PROPERTY(kov::SkillHistoryListModel *historyRows READ historyRows CONSTANT)
     Q_PROPERTY(QString actionsText READ actionsText CONSTANT)
     Q_PROPERTY(QString archivedNotice READ archivedNotice CONSTANT)
     Q_PROPERTY(QString editText READ editText CONSTANT)
@@ -50,10 +50,8 @@ public:
     QString currentRevisionHeader() const;
     bool isArchived() const;
     LabelValueListModel *definition() const { return m_definition; }
-    // The loaded revisions, newest first, then the ones that could not be loaded, highest first. A loaded
-    // one is {title: "Revision 3", missing: false, definition: its parts as [{label, value}], caption: date
-    // and source}; a missing one is {title: "Revision 2 could not be loaded.", missing: true}.
-    QVariantList historyRows() const;
+    // The loaded revisions, newest first, then the ones that could not be loaded, highest first.
+    SkillHistoryListModel *historyRows() const { return m_history; }
 
     static QString actionsText() { return tr("Skill actions"); }
     static QString archivedNotice() { return tr("Archived. Kovs can no longer start this skill."); }
@@ -84,11 +82,13 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    static QList<SkillHistoryRow> historyRowsOf(const SkillDetailModel *model);
 
     QPointer<SkillsFeature> m_feature;
     QPointer<PanelRouter> m_panels;
     QPointer<SkillDetailModel> m_model;
     LabelValueListModel *m_definition; // a child
+    SkillHistoryListModel *m_history;  // a child
 };
 
 } // namespace kov

@@ -5,7 +5,6 @@
 #include "skills/textrules.h"
 
 #include <QHash>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -61,12 +60,31 @@ int kindIndex(const SkillInputKind &kind)
 
 } // namespace
 
+SkillInputRowsModel::SkillInputRowsModel(QObject *parent)
+    : ListModel<SkillInputDraft>(
+          QMetaEnum::fromType<Role>(), [](const SkillInputDraft &row) { return QString::number(row.id); }, parent)
+{}
+
+QVariant SkillInputRowsModel::roleData(const SkillInputDraft &row, int role) const
+{
+    switch (Role(role)) {
+    case InputIdRole: return row.id;
+    case NameRole: return row.name;
+    case LabelRole: return row.label;
+    case IsRequiredRole: return row.required;
+    case KindRole: return row.kind.rawValue();
+    case KindIndexRole: return kindIndex(row.kind);
+    }
+    return {};
+}
+
 SkillEditorModel::SkillEditorModel(AccountContext context, Services services, Mode mode,
                                    std::optional<SkillDefinition> prefill, QObject *parent)
     : QObject(parent)
     , m_account(std::move(context).withWatch())
     , m_services(std::move(services))
     , m_mode(std::move(mode))
+    , m_inputRows(new SkillInputRowsModel(this))
 {
     if (!m_account.makeOperationId)
         m_account.makeOperationId = &OperationID::make;
@@ -76,6 +94,7 @@ SkillEditorModel::SkillEditorModel(AccountContext context, Services services, Mo
     } else {
         load(prefill.value_or(SkillDefinition{}));
     }
+    m_inputRows->setRows(m_inputs);
     m_canSave = canSave();
 }
 
@@ -92,6 +111,7 @@ void SkillEditorModel::stop()
 
 void SkillEditorModel::fieldChanged()
 {
+    m_inputRows->setRows(m_inputs);
     Q_EMIT fieldsChanged();
     const bool can = canSave();
     if (can != m_canSave) {
@@ -149,17 +169,14 @@ void SkillEditorModel::setReviewed(bool value)
 void SkillEditorModel::addInput()
 {
     appendInput(SkillInput{QString(), QString(), true, SkillInputKindCase::text});
-    Q_EMIT inputsChanged();
     fieldChanged();
 }
 
 void SkillEditorModel::removeInput(int id)
 {
     const qsizetype removed = m_inputs.removeIf([id](const InputDraft &row) { return row.id == id; });
-    if (removed > 0) {
-        Q_EMIT inputsChanged();
+    if (removed > 0)
         fieldChanged();
-    }
 }
 
 void SkillEditorModel::updateInput(int id, std::optional<QString> name, std::optional<QString> label,
@@ -183,19 +200,6 @@ void SkillEditorModel::updateInput(int id, std::optional<QString> name, std::opt
 void SkillEditorModel::setInputKind(int id, const QString &kind)
 {
     updateInput(id, std::nullopt, std::nullopt, std::nullopt, SkillInputKind::fromRawValue(kind));
-}
-
-QVariantList SkillEditorModel::inputRows() const
-{
-    QVariantList rows;
-    for (const InputDraft &row : m_inputs)
-        rows.append(QVariantMap{{u"id"_s, row.id},
-                                {u"name"_s, row.name},
-                                {u"label"_s, row.label},
-                                {u"required"_s, row.required},
-                                {u"kind"_s, row.kind.rawValue()},
-                                {u"kindIndex"_s, kindIndex(row.kind)}});
-    return rows;
 }
 
 void SkillEditorModel::setCapability(const SkillCapability &capability, bool enabled)
@@ -402,7 +406,6 @@ void SkillEditorModel::useServerVersion()
         return;
     const Skill server = m_conflict->server;
     load(server.definition);
-    Q_EMIT inputsChanged();
     m_baseRevision = server.currentRevision;
     setConflict(std::nullopt);
     setErrorMessage(std::nullopt);

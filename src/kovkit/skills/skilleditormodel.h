@@ -4,6 +4,7 @@
 // and its proposal) or the next revision of a saved one.
 
 #include "account/accountcontext.h"
+#include "core/listmodel.h"
 #include "core/taskscope.h"
 #include "networking/operationid.h"
 #include "records/skill.h"
@@ -14,7 +15,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +25,44 @@ namespace kov {
 
 class SkillsMemoryAPI;
 
+// One input row, held as typed; `id` is unique within its editor.
+struct SkillInputDraft
+{
+    int id = 0;
+    QString name;
+    QString label;
+    bool required = true;
+    SkillInputKind kind = SkillInputKindCase::text;
+    friend bool operator==(const SkillInputDraft &, const SkillInputDraft &) = default;
+};
+
+// The editor's input rows, keyed by id: a row edited in place is that row's dataChanged, so the field being
+// typed in keeps its delegate and its focus.
+class SkillInputRowsModel : public ListModel<SkillInputDraft>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        InputIdRole = Qt::UserRole + 1,
+        NameRole,
+        LabelRole,
+        IsRequiredRole,
+        KindRole,      // the kind's raw value
+        KindIndexRole, // the kind's place among those the form offers; -1 for one it does not offer
+    };
+    Q_ENUM(Role)
+
+    explicit SkillInputRowsModel(QObject *parent = nullptr);
+
+    void setRows(const QList<SkillInputDraft> &rows) { store().replaceAll(rows); }
+
+protected:
+    QVariant roleData(const SkillInputDraft &row, int role) const override;
+};
+
 class SkillEditorModel : public QObject
 {
     Q_OBJECT
@@ -34,7 +72,7 @@ class SkillEditorModel : public QObject
     Q_PROPERTY(QString instructions READ instructions WRITE setInstructions NOTIFY fieldsChanged)
     Q_PROPERTY(QString expectedOutput READ expectedOutput WRITE setExpectedOutput NOTIFY fieldsChanged)
     Q_PROPERTY(QString validationStepsText READ validationStepsText WRITE setValidationStepsText NOTIFY fieldsChanged)
-    Q_PROPERTY(QVariantList inputRows READ inputRows NOTIFY inputsChanged)
+    Q_PROPERTY(kov::SkillInputRowsModel *inputRows READ inputRows CONSTANT)
     Q_PROPERTY(bool reviewed READ reviewed WRITE setReviewed NOTIFY fieldsChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY stateChanged)
@@ -76,16 +114,7 @@ public:
         friend bool operator==(const Mode &, const Mode &) = default;
     };
 
-    // One input row, held as typed; `id` is unique within the model.
-    struct InputDraft
-    {
-        int id = 0;
-        QString name;
-        QString label;
-        bool required = true;
-        SkillInputKind kind = SkillInputKindCase::text;
-        friend bool operator==(const InputDraft &, const InputDraft &) = default;
-    };
+    using InputDraft = SkillInputDraft;
 
     // A newer revision found by a save: the service's skill and the definition the save sent.
     struct Conflict
@@ -144,8 +173,8 @@ public:
     Q_INVOKABLE void setInputLabel(int id, const QString &label) { updateInput(id, std::nullopt, label); }
     Q_INVOKABLE void setInputRequired(int id, bool required) { updateInput(id, std::nullopt, std::nullopt, required); }
     Q_INVOKABLE void setInputKind(int id, const QString &kind);
-    // {id, name, label, required, kind, kindIndex} per row, for the form.
-    QVariantList inputRows() const;
+    // The rows as the form shows them.
+    SkillInputRowsModel *inputRows() const { return m_inputRows; }
     void setCapability(const SkillCapability &capability, bool enabled);
     Q_INVOKABLE void setCapabilityEnabled(const QString &capability, bool enabled);
     Q_INVOKABLE bool hasCapability(const QString &capability) const;
@@ -179,8 +208,6 @@ public:
 
 Q_SIGNALS:
     void fieldsChanged();
-    // Rows added, removed or rebuilt; a row's own edit is a fieldsChanged() only, so its field keeps focus.
-    void inputsChanged();
     void stateChanged();
     void canSaveChanged();
 
@@ -206,6 +233,7 @@ private:
     QString m_expectedOutput;
     QString m_validationStepsText;
     QList<InputDraft> m_inputs;
+    SkillInputRowsModel *m_inputRows; // a child
     QSet<SkillCapability> m_capabilities;
     std::optional<qint64> m_baseRevision;
     bool m_reviewed = false;

@@ -249,6 +249,81 @@ private slots:
         QVERIFY(!editing.onSaved);
         QCOMPARE(api->calls().size(), 0);
     }
+
+    // Typing in an input row changes that row's roles only: a rebuilt list would take the field's focus.
+    void editorInputRowChangesInPlace_data()
+    {
+        using R = SkillInputRowsModel;
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QList<int>>("roles");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("name") << u"name"_s << QList<int>{R::NameRole} << int(R::NameRole) << QVariant(u"area"_s);
+        QTest::newRow("label") << u"label"_s << QList<int>{R::LabelRole} << int(R::LabelRole) << QVariant(u"Area"_s);
+        QTest::newRow("required") << u"required"_s << QList<int>{R::IsRequiredRole} << int(R::IsRequiredRole)
+                                  << QVariant(true);
+        QTest::newRow("kind") << u"kind"_s << QList<int>{R::KindRole, R::KindIndexRole} << int(R::KindIndexRole)
+                              << QVariant(1);
+    }
+
+    void editorInputRowChangesInPlace()
+    {
+        QFETCH(QString, field);
+        QFETCH(QList<int>, roles);
+        QFETCH(int, role);
+        QFETCH(QVariant, value);
+        const SkillDefinition start = definition(u"Weekly"_s, {},
+                                                 {{u"topic"_s, u"Topic"_s, true, SkillInputKindCase::text},
+                                                  {u"repo"_s, u"Repository"_s, false, SkillInputKindCase::repository},
+                                                  {u"tint"_s, u"Tint"_s, false, SkillInputKindCase::text}},
+                                                 {});
+        SkillEditorModel model({}, {std::make_shared<FakeSkillsMemoryAPI>()}, SkillEditorModel::Mode::create(), start);
+        SkillInputRowsModel *shown = model.inputRows();
+        QCOMPARE(shown->count(), 3);
+        QSignalSpy changed(shown, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(shown, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(shown, &QAbstractItemModel::modelReset);
+        if (field == u"name"_s)
+            model.setInputName(1, value.toString());
+        else if (field == u"label"_s)
+            model.setInputLabel(1, value.toString());
+        else if (field == u"required"_s)
+            model.setInputRequired(1, value.toBool());
+        else
+            model.setInputKind(1, u"file"_s);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 1);
+        QCOMPARE(changed.at(0).at(2).value<QList<int>>(), roles);
+        QCOMPARE(shown->value(1, role), value);
+        QCOMPARE(shown->value(1, SkillInputRowsModel::InputIdRole), QVariant(1));
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(reset.size(), 0);
+    }
+
+    // Added and removed rows come and go one by one; the others keep their rows.
+    void editorInputRowsComeAndGo()
+    {
+        const SkillDefinition start = definition(u"Weekly"_s, {},
+                                                 {{u"topic"_s, u"Topic"_s, true, SkillInputKindCase::text},
+                                                  {u"repo"_s, u"Repository"_s, false, SkillInputKindCase::text}},
+                                                 {});
+        SkillEditorModel model({}, {std::make_shared<FakeSkillsMemoryAPI>()}, SkillEditorModel::Mode::create(), start);
+        SkillInputRowsModel *shown = model.inputRows();
+        QSignalSpy inserted(shown, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(shown, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(shown, &QAbstractItemModel::modelReset);
+        model.addInput();
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 2);
+        QCOMPARE(shown->value(2, SkillInputRowsModel::InputIdRole), QVariant(2));
+        QCOMPARE(shown->value(2, SkillInputRowsModel::KindIndexRole), QVariant(0));
+        model.removeInput(0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 0);
+        QCOMPARE(shown->value(0, SkillInputRowsModel::NameRole), QVariant(u"repo"_s));
+        QCOMPARE(reset.size(), 0);
+    }
 };
 
 } // namespace kov::tst_skills
