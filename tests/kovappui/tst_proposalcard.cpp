@@ -197,6 +197,28 @@ private slots:
         QCOMPARE(again.shownText(), u"Prefers green tea"_s);
     }
 
+    // Only the card that started a save hears of its end: another card of the same proposal must not act on a
+    // save its user did not ask for.
+    void onlyTheSavingCardHearsTheEnd()
+    {
+        CardFixture f;
+        ConversationModel &model = f.open(proposal(ProposalKind::memory, ProposalStatus::pending));
+        Card other;
+        other.setConversation(&model);
+        other.setMessageId(u"m1"_s);
+        other.setBlocks(model.transcript()->blocks(u"m1"_s));
+        other.setProposalId(u"p1"_s);
+        QSignalSpy mine(f.card.get(), &Card::saveFinished);
+        QSignalSpy theirs(&other, &Card::saveFinished);
+        f.card->setDraftText(u"Prefers green tea"_s);
+        f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
+        f.card->save();
+        drainEventLoop();
+        QCOMPARE(mine.count(), 1);
+        QCOMPARE(theirs.count(), 0);
+        QCOMPARE(other.status(), Card::Status::Saved);
+    }
+
     // A refused save shows why; a secret points to the Connections settings; the draft stays for a retry.
     void aRefusedSave_data()
     {

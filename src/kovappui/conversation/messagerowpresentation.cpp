@@ -408,7 +408,7 @@ void MessageRowPresentation::connectSuggestion(const QString &suggestionId)
         return;
     for (const ConnectionSuggestion &suggestion : m_message->connectionSuggestions)
         if (suggestion.id() == suggestionId) {
-            runDetached(m_conversation->connectSuggested(suggestion));
+            m_conversation->connectSuggested(suggestion);
             return;
         }
 }

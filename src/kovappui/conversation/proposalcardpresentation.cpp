@@ -1,8 +1,6 @@
 #include "proposalcardpresentation.h"
 
 #include "conversation/conversationmodel.h"
-#include "core/asyncqueue.h"
-#include "core/taskscope.h"
 #include "shell/panelmodels.h"
 
 #include <QStringList>
@@ -110,6 +108,11 @@ void ProposalCardPresentation::rewire()
             connect(m_conversation->proposalActions(), &ProposalActions::memoryDraftsChanged, this, redraw));
         m_connections.append(connect(m_conversation->proposalActions(), &ProposalActions::busyChanged, this, redraw));
         m_connections.append(connect(m_conversation->proposalActions(), &ProposalActions::issuesChanged, this, redraw));
+        m_connections.append(connect(m_conversation->proposalActions(), &ProposalActions::memorySaveEnded, this,
+                                     [this](const QString &proposalId) {
+                                         if (m_savesStarted.remove(proposalId))
+                                             Q_EMIT saveFinished();
+                                     }));
     }
     reload();
 }
@@ -246,26 +249,17 @@ void ProposalCardPresentation::save()
 {
     if (!m_conversation || !m_proposal)
         return;
-    // The save outlives the card (its row may scroll away); the card hears of the end only while it is here,
-    // through a wait in its own scope.
-    const auto ended = std::make_shared<Gate>();
-    runDetached([](QCoro::Task<std::optional<MemoryRecord>> operation, std::shared_ptr<Gate> ended) -> QCoro::Task<> {
-        co_await std::move(operation);
-        ended->open();
-    }(m_conversation->proposalActions()->saveMemory(*m_proposal), ended));
-    m_tasks.spawn([](std::shared_ptr<Gate> ended, CancelToken cancel, ProposalCardPresentation *card) -> QCoro::Task<> {
-        co_await ended->wait(cancel);
-        Q_EMIT card->saveFinished();
-    }(ended, m_tasks.token(), this));
+    // The save runs in the conversation's scope and outlives the card (its row may scroll away); the card tells
+    // of the end of the saves it started while it is here.
+    m_savesStarted.insert(m_proposal->id);
+    m_conversation->proposalActions()->saveMemory(*m_proposal);
 }
 
 void ProposalCardPresentation::dismiss()
 {
     if (!m_conversation || !m_proposal)
         return;
-    runDetached([](QCoro::Task<bool> operation) -> QCoro::Task<> {
-        co_await std::move(operation);
-    }(m_conversation->proposalActions()->dismiss(*m_proposal)));
+    m_conversation->proposalActions()->dismiss(*m_proposal);
 }
 
 ConversationModel *ProposalCardPresentation::conversation() const

@@ -6,11 +6,11 @@
 // which keeps the drafts, the requests in flight and the failures, so a card made anew shows the same.
 
 #include "conversation/messageblocks.h"
-#include "core/taskscope.h"
 #include "records/runcontext.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -147,7 +147,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QPointer<MessageBlockListModel> m_blocks;
     std::optional<Proposal> m_proposal;
-    TaskScope m_tasks; // last: its end cancels what still reaches the card
+    QSet<QString> m_savesStarted; // by proposal id, until the actions tell of their end
 };
 
 } // namespace kov

@@ -178,10 +178,11 @@ public:
     // The skill editor made a skill from the proposal: it shows saved at once, then as the service has it.
     void skillProposalSaved(const QString &proposalId, const Skill &skill);
 
-    // Connects what a reply suggests through the connectSuggestion hook (named apart from QObject::connect).
-    QCoro::Task<> connectSuggested(ConnectionSuggestion suggestion)
+    // Connects what a reply suggests through the connectSuggestion hook (named apart from QObject::connect); it
+    // goes on when the row that asked scrolls away.
+    void connectSuggested(ConnectionSuggestion suggestion)
     {
-        return m_parts->suggestions->connect(std::move(suggestion), connectSuggestion);
+        m_parts->suggestions->connect(std::move(suggestion), connectSuggestion);
     }
 
     // Read tracking and the new-messages divider, driven by the conversation screen.

@@ -130,7 +130,7 @@ ProposalIssue ProposalActions::issue(const Failure &failure)
     return ProposalIssue{failureSentence(failure), false};
 }
 
-QCoro::Task<std::optional<MemoryRecord>> ProposalActions::saveMemory(Proposal proposal)
+QCoro::Task<std::optional<MemoryRecord>> ProposalActions::awaitSaveMemory(Proposal proposal)
 {
     if (proposal.kind != ProposalKind::memory || proposal.status != ProposalStatus::pending ||
         m_busy.contains(proposal.id))
@@ -174,7 +174,7 @@ QCoro::Task<std::optional<MemoryRecord>> ProposalActions::saveMemory(Proposal pr
     co_return MemoryRecord(record.value());
 }
 
-QCoro::Task<bool> ProposalActions::dismiss(Proposal proposal)
+QCoro::Task<bool> ProposalActions::awaitDismiss(Proposal proposal)
 {
     if (proposal.status != ProposalStatus::pending || m_busy.contains(proposal.id))
         co_return false;
@@ -204,6 +204,21 @@ QCoro::Task<bool> ProposalActions::dismiss(Proposal proposal)
     }
     setIssue(proposal.id, issue(*answer.failure()));
     co_return false;
+}
+
+void ProposalActions::saveMemory(Proposal proposal)
+{
+    m_tasks.spawn([](ProposalActions *actions, Proposal proposal, CancelToken cancel) -> QCoro::Task<> {
+        const QString proposalId = proposal.id;
+        co_await actions->awaitSaveMemory(std::move(proposal));
+        if (!cancel.isCancelled()) // the owner may be gone
+            Q_EMIT actions->memorySaveEnded(proposalId);
+    }(this, std::move(proposal), m_tasks.token()));
+}
+
+void ProposalActions::dismiss(Proposal proposal)
+{
+    m_tasks.spawn(awaitDismiss(std::move(proposal)));
 }
 
 void ProposalActions::skillSaved(Proposal proposal, const Skill &skill)

@@ -62,8 +62,13 @@ public:
     void setMemoryScope(MemoryScope scope, const Proposal &proposal);
     static std::optional<MemoryScope> suggestedScope(const Proposal &proposal);
     std::optional<QString> memoryValidation(const Proposal &proposal) const;
-    QCoro::Task<std::optional<MemoryRecord>> saveMemory(Proposal proposal);
-    QCoro::Task<bool> dismiss(Proposal proposal);
+    // Save and dismiss run in this object's scope, so they go on when the card that asked scrolls away; a
+    // card hears how a save ended through memorySaveEnded().
+    void saveMemory(Proposal proposal);
+    void dismiss(Proposal proposal);
+    // The same, for C++ that awaits the result: the saved record, and whether the proposal was dismissed.
+    QCoro::Task<std::optional<MemoryRecord>> awaitSaveMemory(Proposal proposal);
+    QCoro::Task<bool> awaitDismiss(Proposal proposal);
     void clearIssue(const QString &proposalId);
     // The skill editor made a skill from `proposal`: it shows saved at once, then as the service has it.
     void skillSaved(Proposal proposal, const Skill &skill);
@@ -78,6 +83,8 @@ Q_SIGNALS:
     void proposalAnswered(const kov::Proposal &proposal);
     // The service refused the session while a proposal was being answered.
     void sessionRefused();
+    // A save started with saveMemory() ended, saved or not (the proposal's state tells which).
+    void memorySaveEnded(const QString &proposalId);
 
 private:
     void removeMemoryDraft(const QString &proposalId);

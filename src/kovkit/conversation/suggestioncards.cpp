@@ -38,7 +38,12 @@ void SuggestionCards::setSuggestionFailure(const QString &id, const std::optiona
     Q_EMIT changed();
 }
 
-QCoro::Task<> SuggestionCards::connect(ConnectionSuggestion suggestion, Hook hook)
+void SuggestionCards::connect(ConnectionSuggestion suggestion, Hook hook)
+{
+    m_tasks.spawn(awaitConnect(std::move(suggestion), std::move(hook)));
+}
+
+QCoro::Task<> SuggestionCards::awaitConnect(ConnectionSuggestion suggestion, Hook hook)
 {
     const QString id = suggestion.id();
     if (!suggestion.canConnect() || suggestion.connected || m_connecting.contains(id))

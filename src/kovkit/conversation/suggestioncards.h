@@ -35,8 +35,11 @@ public:
     static QString shownName(const ConnectionSuggestion &suggestion);
 
     ConnectionSuggestionState state(const ConnectionSuggestion &suggestion) const;
-    // Connects what a reply suggests through `hook`; without one the card says where to connect instead.
-    QCoro::Task<> connect(ConnectionSuggestion suggestion, Hook hook);
+    // Connects what a reply suggests through `hook`, in these cards' own scope; without a hook the card says
+    // where to connect instead.
+    void connect(ConnectionSuggestion suggestion, Hook hook);
+    // The same, for C++ that awaits its end.
+    QCoro::Task<> awaitConnect(ConnectionSuggestion suggestion, Hook hook);
     // A live update of a connection marks the cards it answers.
     void take(const Connection &connection);
     void take(const McpConnection &connection);

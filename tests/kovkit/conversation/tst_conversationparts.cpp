@@ -541,7 +541,7 @@ private slots:
             saved.updatedAt = at(1);
             r.service->answer(u"createMemory"_s, saved);
             r.service->hold(u"createMemory"_s);
-            return awaitSaving(r.parts->proposalActions->saveMemory(memoryProposal(u"p1"_s)));
+            return awaitSaving(r.parts->proposalActions->awaitSaveMemory(memoryProposal(u"p1"_s)));
         });
         QTest::newRow("a reconnect after the backoff") << Work([](Rig &r) {
             r.service->answer(u"snapshot"_s, snapshot(3, {message(u"a3"_s, 3)}));

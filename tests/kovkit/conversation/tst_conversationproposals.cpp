@@ -144,7 +144,7 @@ private slots:
         ConversationModel &model = f.makeWith({withProposals(message(u"m1"_s, 1), {memoryProposal(u"p1"_s)})});
         const Proposal proposal = *model.store()->proposal(u"p1"_s);
         f.service->fail(u"createMemory"_s, serverError(APIErrorCode::conflict, 409));
-        QVERIFY(!runTask(model.proposalActions()->saveMemory(proposal)));
+        QVERIFY(!runTask(model.proposalActions()->awaitSaveMemory(proposal)));
         QVERIFY(model.proposalActions()->issues().contains(u"p1"_s));
         QVERIFY(model.proposalActions()->busy().isEmpty());
         if (edit == u"text"_s)
@@ -154,7 +154,7 @@ private slots:
         else if (edit == u"scope"_s)
             model.proposalActions()->setMemoryScope(MemoryScope::workspace, proposal);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_9"_s));
-        const auto record = runTask(model.proposalActions()->saveMemory(proposal));
+        const auto record = runTask(model.proposalActions()->awaitSaveMemory(proposal));
         QVERIFY(record);
         const auto calls = f.service->callsOf(u"createMemory"_s);
         QCOMPARE(calls.size(), 2);
@@ -178,7 +178,7 @@ private slots:
         model.proposalActions()->setMemoryContent(u" Prefers green tea \n"_s, proposal);
         model.proposalActions()->setMemoryScope(MemoryScope::workspace, proposal);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
-        QVERIFY(runTask(model.proposalActions()->saveMemory(proposal)));
+        QVERIFY(runTask(model.proposalActions()->awaitSaveMemory(proposal)));
         const MemoryProposal kept{MemoryScope::workspace, u"Prefers green tea"_s};
         QVERIFY(std::get<MemoryProposal>(model.store()->proposal(u"p1"_s)->payload) == kept);
         QVERIFY(std::get<MemoryProposal>(f.cachedProposals(u"m1"_s).first().payload) == kept);
@@ -206,7 +206,7 @@ private slots:
         model.proposalActions()->setMemoryScope(MemoryScope(scope), proposal);
         model.proposalActions()->setMemoryContent(u"  Prefers tea \n"_s, proposal);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
-        QVERIFY(runTask(model.proposalActions()->saveMemory(proposal)));
+        QVERIFY(runTask(model.proposalActions()->awaitSaveMemory(proposal)));
         const QJsonObject sent = f.service->callsOf(u"createMemory"_s).first().arguments;
         QCOMPARE(sent.value(u"kovId"_s), kovId);
         QCOMPARE(sent.value(u"content"_s), QJsonValue(u"Prefers tea"_s));
@@ -221,18 +221,18 @@ private slots:
         ConversationModel &model = f.makeWith({withProposals(
             message(u"m1"_s, 1), {memoryProposal(u"p1"_s), memoryProposal(u"p2"_s, ProposalStatus::saved),
                                   skillProposalRecord(u"p3"_s, ProposalStatus::pending)})});
-        QVERIFY(!runTask(model.proposalActions()->saveMemory(*model.store()->proposal(u"p2"_s))));
-        QVERIFY(!runTask(model.proposalActions()->saveMemory(*model.store()->proposal(u"p3"_s))));
+        QVERIFY(!runTask(model.proposalActions()->awaitSaveMemory(*model.store()->proposal(u"p2"_s))));
+        QVERIFY(!runTask(model.proposalActions()->awaitSaveMemory(*model.store()->proposal(u"p3"_s))));
         f.service->hold(u"createMemory"_s);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
         std::optional<std::optional<MemoryRecord>> first;
         auto running = [](ConversationModel &m, Proposal p,
                           std::optional<std::optional<MemoryRecord>> &out) -> QCoro::Task<> {
-            out = co_await m.proposalActions()->saveMemory(std::move(p));
+            out = co_await m.proposalActions()->awaitSaveMemory(std::move(p));
         }(model, *model.store()->proposal(u"p1"_s), first);
         QVERIFY(model.proposalActions()->busy().contains(u"p1"_s));
-        QVERIFY(!runTask(model.proposalActions()->saveMemory(*model.store()->proposal(u"p1"_s))));
-        QVERIFY(!runTask(model.proposalActions()->dismiss(*model.store()->proposal(u"p1"_s))));
+        QVERIFY(!runTask(model.proposalActions()->awaitSaveMemory(*model.store()->proposal(u"p1"_s))));
+        QVERIFY(!runTask(model.proposalActions()->awaitDismiss(*model.store()->proposal(u"p1"_s))));
         f.service->release(u"createMemory"_s);
         runTask(std::move(running));
         QVERIFY(first && *first);
@@ -265,7 +265,7 @@ private slots:
         else if (failure == 2)
             error = serverError(APIErrorCode::unauthorized, 401);
         f.service->fail(u"createMemory"_s, error);
-        QVERIFY(!runTask(model.proposalActions()->saveMemory(*model.store()->proposal(u"p1"_s))));
+        QVERIFY(!runTask(model.proposalActions()->awaitSaveMemory(*model.store()->proposal(u"p1"_s))));
         const ProposalIssue issue = model.proposalActions()->issues().value(u"p1"_s);
         QCOMPARE(issue.pointsToConnections, pointsToConnections);
         if (failure == 0)
@@ -306,14 +306,14 @@ private slots:
             f.service->fail(u"dismissProposal"_s, serverError(APIErrorCode::notFound, 404));
         else
             f.service->fail(u"dismissProposal"_s, serverError(APIErrorCode::conflict, 409));
-        QCOMPARE(runTask(model.proposalActions()->dismiss(proposal)), result);
+        QCOMPARE(runTask(model.proposalActions()->awaitDismiss(proposal)), result);
         QCOMPARE(int(model.store()->proposal(u"p1"_s)->status), status);
         QCOMPARE(model.proposalActions()->issues().contains(u"p1"_s), !result);
         // A dismissed proposal's draft goes, except when the service no longer knew it.
         QCOMPARE(model.proposalActions()->memoryDrafts().contains(u"p1"_s), answer >= 2);
         // Only a pending proposal is dismissed.
         if (result)
-            QVERIFY(!runTask(model.proposalActions()->dismiss(*model.store()->proposal(u"p1"_s))));
+            QVERIFY(!runTask(model.proposalActions()->awaitDismiss(*model.store()->proposal(u"p1"_s))));
     }
 
     // The saved skill shows at once on the first row that holds the proposal; the service's copy follows.

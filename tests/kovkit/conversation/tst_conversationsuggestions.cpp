@@ -124,15 +124,16 @@ private slots:
                 return answerWhenOpen(gate, result);
             };
         const ConnectionSuggestion card = model.store()->messages().at(1).connectionSuggestions.first();
-        auto connecting = model.connectSuggested(card);
+        model.connectSuggested(card);
         if (outcome != 0) {
             QCOMPARE(model.suggestions()->state(card), ConnectionSuggestionState::connecting());
             // A second tap on either card of the same connection does nothing meanwhile.
-            runTask(model.connectSuggested(model.store()->messages().at(0).connectionSuggestions.first()));
+            model.connectSuggested(model.store()->messages().at(0).connectionSuggestions.first());
+            drainEventLoop();
             QCOMPARE(asked.size(), 1);
         }
         gate.open();
-        runTask(std::move(connecting));
+        drainEventLoop();
         QCOMPARE(f.flags(), flags);
         QCOMPARE(f.counting->transcriptWrites, writes);
         const ConnectionSuggestion after = model.store()->messages().at(1).connectionSuggestions.first();
@@ -173,7 +174,8 @@ private slots:
             co_return ConnectionOutcome::notConnected();
         };
         const ConnectionSuggestion s = suggestion(ConnectionSuggestionKind(kind), directoryId, connected);
-        runTask(model.connectSuggested(s));
+        model.connectSuggested(s);
+        drainEventLoop();
         QCOMPARE(calls, asked ? 1 : 0);
         QCOMPARE(model.suggestions()->state(s).kind == ConnectionSuggestionState::Kind::failed, asked);
     }
@@ -210,8 +212,10 @@ private slots:
         model.connectSuggestion = [](ConnectionSuggestion) -> QCoro::Task<ConnectionOutcome> {
             co_return ConnectionOutcome::notConnected();
         };
-        runTask(model.connectSuggested(mcp(u"linear"_s)));
-        runTask(model.connectSuggested(github()));
+        model.connectSuggested(mcp(u"linear"_s));
+        drainEventLoop();
+        model.connectSuggested(github());
+        drainEventLoop();
         int received = 0;
         QObject::connect(model.workspaceEvents(), &WorkspaceEvents::mcpConnectionUpdated, &model,
                          [&](const McpConnection &) { ++received; });

@@ -101,7 +101,7 @@ private slots:
         actions.setMemoryContent(content, proposal);
         QCOMPARE(actions.memoryValidation(proposal).value_or(QString()), reason);
         f.service->answer(u"createMemory"_s, memoryRecord(u"mem_1"_s));
-        const auto saved = runTask(actions.saveMemory(proposal));
+        const auto saved = runTask(actions.awaitSaveMemory(proposal));
         // An invalid draft never reaches the service.
         QCOMPARE(f.service->callCount(u"createMemory"_s), reason.isEmpty() ? 1 : 0);
         QCOMPARE(saved.has_value(), reason.isEmpty());
@@ -143,9 +143,9 @@ private slots:
                                   : failure == 2 ? serverError(APIErrorCode::conflict, 409)
                                                  : serverError(APIErrorCode::unauthorized, 401));
         if (operation == u"save"_s)
-            QCOMPARE(runTask(f.actions.saveMemory(proposal)).has_value(), answeredStatus >= 0);
+            QCOMPARE(runTask(f.actions.awaitSaveMemory(proposal)).has_value(), answeredStatus >= 0);
         else
-            QCOMPARE(runTask(f.actions.dismiss(proposal)), answeredStatus >= 0);
+            QCOMPARE(runTask(f.actions.awaitDismiss(proposal)), answeredStatus >= 0);
         QCOMPARE(f.answered.size(), answeredStatus >= 0 ? 1 : 0);
         if (answeredStatus >= 0) {
             QCOMPARE(f.answered.first().id, u"p1"_s);

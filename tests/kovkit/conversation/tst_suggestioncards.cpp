@@ -98,7 +98,7 @@ private slots:
             connect = [](ConnectionSuggestion) { return answer(ConnectionOutcome::notConnected(u"Not allowed"_s)); };
         else if (hook == 3)
             connect = [](ConnectionSuggestion) { return answer(ConnectionOutcome::notConnected()); };
-        runTask(cards.connect(linear(), connect));
+        runTask(cards.awaitConnect(linear(), connect));
         const ConnectionSuggestion held = store.message(u"m1"_s)->connectionSuggestions.first();
         QCOMPARE(held.connected, connected);
         QCOMPARE(saved.size(), saves);
@@ -124,8 +124,8 @@ private slots:
         row.connectionSuggestions = {linear()};
         store.upsert(row);
         SuggestionCards cards(store);
-        runTask(
-            cards.connect(linear(), [](ConnectionSuggestion) { return answer(ConnectionOutcome::notConnected()); }));
+        runTask(cards.awaitConnect(linear(),
+                                   [](ConnectionSuggestion) { return answer(ConnectionOutcome::notConnected()); }));
         McpConnection update;
         update.directoryId = u"dir_linear"_s;
         update.status = status;
