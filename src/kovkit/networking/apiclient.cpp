@@ -1,5 +1,8 @@
 #include "networking/apiclient.h"
 
+// Every family's endpoints share the one pipeline.
+#define KOVS_FAMILY_ENDPOINTS_OF(Name) , Name##Endpoints(pipeline)
+
 namespace kov {
 
 APIClient::APIClient(QUrl baseURL, std::shared_ptr<HTTPTransport> transport,
@@ -7,18 +10,7 @@ APIClient::APIClient(QUrl baseURL, std::shared_ptr<HTTPTransport> transport,
                      RequestPipeline::RetryDelay retryDelay)
     : PipelineHolder{RequestPipeline(std::move(baseURL), std::move(transport), std::move(tokenProvider), maxAttempts,
                                      std::move(retryDelay))}
-    , KovEndpoints(pipeline)
-    , ApprovalsEndpoints(pipeline)
-    , ConnectionsEndpoints(pipeline)
-    , DelegationEndpoints(pipeline)
-    , FilesEndpoints(pipeline)
-    , GroupsEndpoints(pipeline)
-    , McpEndpoints(pipeline)
-    , ModelsUsageEndpoints(pipeline)
-    , ReadEndpoints(pipeline)
-    , ScheduleEndpoints(pipeline)
-    , SignInEndpoints(pipeline)
-    , SkillsMemoryEndpoints(pipeline)
+    , KovEndpoints(pipeline) KOVS_SERVICE_FAMILIES(KOVS_FAMILY_ENDPOINTS_OF)
 {}
 
 } // namespace kov

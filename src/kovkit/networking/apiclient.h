@@ -1,18 +1,14 @@
 #pragma once
 
-#include "networking/endpoints/approvalsendpoints.h"
-#include "networking/endpoints/connectionsendpoints.h"
-#include "networking/endpoints/delegationendpoints.h"
-#include "networking/endpoints/filesendpoints.h"
-#include "networking/endpoints/groupsendpoints.h"
 #include "networking/endpoints/kovendpoints.h"
-#include "networking/endpoints/mcpendpoints.h"
-#include "networking/endpoints/modelsusageendpoints.h"
-#include "networking/endpoints/readendpoints.h"
-#include "networking/endpoints/scheduleendpoints.h"
-#include "networking/endpoints/signinendpoints.h"
-#include "networking/endpoints/skillsmemoryendpoints.h"
 #include "networking/requestpipeline.h"
+
+// Each family's header of this layer (a path, which spaces would break).
+// clang-format off
+#define KOVS_FAMILY_HEADER(name) KOVS_STRINGIFY(networking/endpoints/name##endpoints.h)
+// clang-format on
+#include "networking/api/servicefamilies.h"
+#undef KOVS_FAMILY_HEADER
 
 namespace kov {
 
@@ -26,23 +22,14 @@ struct PipelineHolder
 
 // The one client of the service: every operation of every family, all through one request pipeline.
 // Models receive it as the narrowest family they need (FilesAPI, ScheduleAPI, …) or as KovAPI.
-class APIClient final : private detail::PipelineHolder,
-                        public KovEndpoints,
-                        public ApprovalsEndpoints,
-                        public ConnectionsEndpoints,
-                        public DelegationEndpoints,
-                        public FilesEndpoints,
-                        public GroupsEndpoints,
-                        public McpEndpoints,
-                        public ModelsUsageEndpoints,
-                        public ReadEndpoints,
-                        public ScheduleEndpoints,
-                        public SignInEndpoints,
-                        public SkillsMemoryEndpoints
+#define KOVS_FAMILY_ENDPOINTS(Name) , public Name##Endpoints
+class APIClient final : private detail::PipelineHolder, public KovEndpoints KOVS_SERVICE_FAMILIES(KOVS_FAMILY_ENDPOINTS)
 {
 public:
     APIClient(QUrl baseURL, std::shared_ptr<HTTPTransport> transport, RequestPipeline::TokenProvider tokenProvider,
               int maxAttempts = 3, RequestPipeline::RetryDelay retryDelay = {});
 };
+
+#undef KOVS_FAMILY_ENDPOINTS
 
 } // namespace kov

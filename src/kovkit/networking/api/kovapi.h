@@ -2,19 +2,8 @@
 
 #include "core/async.h"
 #include "networking/api/accountapi.h"
-#include "networking/api/approvalsapi.h"
-#include "networking/api/connectionsapi.h"
 #include "networking/api/conversationapi.h"
-#include "networking/api/delegationapi.h"
-#include "networking/api/filesapi.h"
-#include "networking/api/groupsapi.h"
 #include "networking/api/kovsapi.h"
-#include "networking/api/mcpapi.h"
-#include "networking/api/modelsusageapi.h"
-#include "networking/api/readapi.h"
-#include "networking/api/scheduleapi.h"
-#include "networking/api/signinapi.h"
-#include "networking/api/skillsmemoryapi.h"
 #include "records/account.h"
 #include "records/message.h"
 #include "records/modelcatalog.h"
@@ -28,26 +17,27 @@
 
 #include <optional>
 
+// Each family's header of this layer (a path, which spaces would break).
+// clang-format off
+#define KOVS_FAMILY_HEADER(name) KOVS_STRINGIFY(networking/api/name##api.h)
+// clang-format on
+#include "networking/api/servicefamilies.h"
+#undef KOVS_FAMILY_HEADER
+
 namespace kov {
 
-// The whole service: every family.
+#define KOVS_FAMILY_API(Name) , public virtual Name##API
+
+// The whole service: the account's, Kovs' and conversations' operations and every family.
 class KovAPI : public virtual AccountAPI,
                public virtual KovsAPI,
-               public virtual ConversationAPI,
-               public virtual ApprovalsAPI,
-               public virtual ConnectionsAPI,
-               public virtual DelegationAPI,
-               public virtual FilesAPI,
-               public virtual GroupsAPI,
-               public virtual McpAPI,
-               public virtual ModelsUsageAPI,
-               public virtual ReadAPI,
-               public virtual ScheduleAPI,
-               public virtual SignInAPI,
-               public virtual SkillsMemoryAPI
+               public virtual ConversationAPI
+               KOVS_SERVICE_FAMILIES(KOVS_FAMILY_API)
 {
 public:
     ~KovAPI() override = default;
 };
 
 } // namespace kov
+
+#undef KOVS_FAMILY_API
