@@ -467,53 +467,76 @@ void TestAppEndToEnd::signInWorkAndSignOut()
     routine.kovId = kov.id;
     routine.definition.name = u"Daily digest"_s;
     const QList<std::pair<InspectorPanel, QString>> panels{
-        {InspectorPanel::settings(), u"settingsPanel"_s},
-        {InspectorPanel::editKov(
-             u"e2e"_s, kov,
-             std::shared_ptr<QObject>(app->session()->kovs()->makeEditor(KovEditorModel::Mode::edit(kov)))),
+        {InspectorPanel::make(InspectorPanel::Kind::Settings), u"settingsPanel"_s},
+        {InspectorPanel::make(
+             InspectorPanel::Kind::EditKov,
+             {.key = u"e2e"_s,
+              .model = std::shared_ptr<QObject>(app->session()->kovs()->makeEditor(KovEditorModel::Mode::edit(kov))),
+              .isEdit = true,
+              .kov = kov}),
          u"editorPanel"_s},
-        {InspectorPanel::files(), u"filesPanel"_s},
-        {InspectorPanel::fileDetail(file), u"fileDetailPanel"_s},
-        {InspectorPanel::filePreview(FilePreviewRequest::make(file.id, file.originalName, file.mediaType)),
+        {InspectorPanel::make(InspectorPanel::Kind::Files), u"filesPanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = file}), u"fileDetailPanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::FilePreview,
+                              {.previewRequest = FilePreviewRequest::make(file.id, file.originalName, file.mediaType)}),
          u"filePreviewPanel"_s},
-        {InspectorPanel::kovFiles(kov), u"kovFilesPanel"_s},
-        {InspectorPanel::usage(), u"usagePanel"_s},
-        {InspectorPanel::context(kov.id, u"e2e-context"_s,
-                                 std::shared_ptr<QObject>(app->session()->kovs()->makeRunContext(u"run_1"_s, kov))),
+        {InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = kov}), u"kovFilesPanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::Usage), u"usagePanel"_s},
+        {InspectorPanel::make(
+             InspectorPanel::Kind::Context,
+             {.key = u"e2e-context"_s,
+              .kovId = kov.id,
+              .model = std::shared_ptr<QObject>(app->session()->kovs()->makeRunContext(u"run_1"_s, kov))}),
          u"contextPanel"_s},
-        {InspectorPanel::groupSettings(
-             u"grp_e2e"_s, u"e2e-group"_s,
-             std::shared_ptr<QObject>(app->session()->groups()->makeEditor(GroupEditorModel::Mode::create()))),
+        {InspectorPanel::make(InspectorPanel::Kind::GroupSettings,
+                              {.key = u"e2e-group"_s,
+                               .kovId = u"grp_e2e"_s,
+                               .model = std::shared_ptr<QObject>(
+                                   app->session()->groups()->makeEditor(GroupEditorModel::Mode::create()))}),
          u"groupSettingsPanel"_s},
-        {InspectorPanel::skills(), u"skillsPanel"_s},
-        {InspectorPanel::skillDetail(skill.id, skill.definition.name,
-                                     std::shared_ptr<QObject>(app->session()->skills()->makeDetail(skill))),
+        {InspectorPanel::make(InspectorPanel::Kind::Skills), u"skillsPanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::SkillDetail,
+                              {.key = skill.id,
+                               .name = skill.definition.name,
+                               .model = std::shared_ptr<QObject>(app->session()->skills()->makeDetail(skill))}),
          u"skillDetailPanel"_s},
-        {InspectorPanel::skillEditor(u"e2e-editor"_s, false,
-                                     std::shared_ptr<QObject>(app->session()->skills()->makeEditor(
-                                         SkillEditorModel::Mode::create(), std::nullopt))),
+        {InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                              {.key = u"e2e-editor"_s,
+                               .model = std::shared_ptr<QObject>(app->session()->skills()->makeEditor(
+                                   SkillEditorModel::Mode::create(), std::nullopt))}),
          u"skillEditorPanel"_s},
-        {InspectorPanel::kovSkills(kov, std::shared_ptr<QObject>(app->session()->skills()->makeKovSkills(kov))),
+        {InspectorPanel::make(
+             InspectorPanel::Kind::KovSkills,
+             {.model = std::shared_ptr<QObject>(app->session()->skills()->makeKovSkills(kov)), .kov = kov}),
          u"kovSkillsPanel"_s},
-        {InspectorPanel::kovMemory(kov, std::shared_ptr<QObject>(app->session()->memory()->makeKovMemory(kov))),
+        {InspectorPanel::make(
+             InspectorPanel::Kind::KovMemory,
+             {.model = std::shared_ptr<QObject>(app->session()->memory()->makeKovMemory(kov)), .kov = kov}),
          u"kovMemoryPanel"_s},
-        {InspectorPanel::connections(), u"connectionsPanel"_s},
-        {InspectorPanel::mcpConnections(), u"connectionsPanel"_s},
-        {InspectorPanel::kovConnections(kov), u"kovConnectionsPanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::Connections), u"connectionsPanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::McpConnections), u"connectionsPanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = kov}), u"kovConnectionsPanel"_s},
         {*RoutineDetailScreen::panelFor(app->session()->schedule(), routine), u"routineDetailPanel"_s},
-        {InspectorPanel::task(kov.id, u"task_e2e"_s), u"taskPanel"_s},
-        {InspectorPanel::taskTree(kov.id, u"run_e2e"_s), u"taskTreePanel"_s},
-        {InspectorPanel::kovDelegation(kov), u"kovDelegationPanel"_s},
-        {InspectorPanel::routines(
-             kov, std::shared_ptr<QObject>(app->session()->schedule()->routines(kov.id), [](QObject *) {})),
+        {InspectorPanel::make(InspectorPanel::Kind::Task, {.key = u"task_e2e"_s, .kovId = kov.id}), u"taskPanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = u"run_e2e"_s, .kovId = kov.id}),
+         u"taskTreePanel"_s},
+        {InspectorPanel::make(InspectorPanel::Kind::KovDelegation, {.kov = kov}), u"kovDelegationPanel"_s},
+        {InspectorPanel::make(
+             InspectorPanel::Kind::Routines,
+             {.model = std::shared_ptr<QObject>(app->session()->schedule()->routines(kov.id), [](QObject *) {}),
+              .kov = kov}),
          u"routinesPanel"_s},
-        {InspectorPanel::routineForm(
-             kov.id, u"e2e-routine"_s, false,
-             std::shared_ptr<QObject>(app->session()->schedule()->makeRoutineForm(kov, std::nullopt))),
+        {InspectorPanel::make(
+             InspectorPanel::Kind::RoutineForm,
+             {.key = u"e2e-routine"_s,
+              .kovId = kov.id,
+              .model = std::shared_ptr<QObject>(app->session()->schedule()->makeRoutineForm(kov, std::nullopt))}),
          u"routineFormPanel"_s},
-        {InspectorPanel::activity(), u"activityPanel"_s},
-        {InspectorPanel::activityDetail(
-             u"e2e-activity"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::unavailable(u"Not there."_s))),
+        {InspectorPanel::make(InspectorPanel::Kind::Activity), u"activityPanel"_s},
+        {InspectorPanel::make(
+             InspectorPanel::Kind::ActivityDetail,
+             {.key = u"e2e-activity"_s,
+              .model = std::make_shared<ActivityDetailScreen>(ActivityTarget::unavailable(u"Not there."_s))}),
          u"activityDetailPanel"_s},
     };
     QList<InspectorPanel::Kind> opened;
@@ -663,7 +686,7 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
 
     // Edit: the title field takes the keyboard, Tab moves on to the body; Escape cancels the form and goes
     // no further, so the panel beside the conversation stays open.
-    model->panels()->push(InspectorPanel::settings());
+    model->panels()->push(InspectorPanel::make(InspectorPanel::Kind::Settings));
     QTRY_VERIFY(isShown(content, u"settingsPanel"_s));
     QQuickItem *editButton = inside(card, u"approvalEditButton"_s);
     QVERIFY(editButton && editButton->isVisible());

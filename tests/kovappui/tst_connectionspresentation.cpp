@@ -456,7 +456,8 @@ private Q_SLOTS:
         app.api->answer(u"listKovs"_s, QList<Kov>{kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)});
         app.startSignedIn();
         PanelRouter panels;
-        panels.push(InspectorPanel::kovConnections(kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)));
+        panels.push(InspectorPanel::make(InspectorPanel::Kind::KovConnections,
+                                         {.kov = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)}));
         app.api->answer(u"connectionAccess"_s, ConnectionAccess{ConnectionAccessMode::selected});
         app.api->answer(u"delegationSettings"_s, DelegationSettings{});
         app.api->answer(u"connections"_s, QList{account(u"c"_s)});

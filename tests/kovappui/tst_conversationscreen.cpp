@@ -240,7 +240,8 @@ private slots:
         Fixture f;
         ConversationModel &model = f.make();
         PanelRouter panels;
-        panels.setStack({InspectorPanel::settings(), InspectorPanel::files()});
+        panels.setStack(
+            {InspectorPanel::make(InspectorPanel::Kind::Settings), InspectorPanel::make(InspectorPanel::Kind::Files)});
         ConversationScreen screen;
         screen.setKov(f.kov());
         screen.setConversation(&model);

@@ -228,7 +228,7 @@ void TestDelegationScreens::treeRowOpensItsTaskOnTop()
     auto api = std::make_shared<test::FakeDelegationAPI>();
     TaskTreeModel model(namingContext(), {api}, rootRun);
     PanelRouter panels;
-    panels.push(InspectorPanel::taskTree(u"kov_planner"_s, rootRun));
+    panels.push(InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = rootRun, .kovId = u"kov_planner"_s}));
     TaskTreeScreen screen;
     screen.show(&model, &panels, u"kov_planner"_s);
 

@@ -131,7 +131,7 @@ void TestDelegationWindow::aFailedLoadOffersTryAgainAndSavesNothing()
     if (QTest::currentTestFailed())
         return;
     w.app.api->fail(u"delegationSettings"_s, kov::test::networkError());
-    w.panels->push(InspectorPanel::kovDelegation(w.scout));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovDelegation, {.kov = w.scout}));
     QTRY_VERIFY(isShown(w.content(), u"delegationRetry"_s));
     QVERIFY(isShown(w.content(), u"delegationError"_s));
 
@@ -167,7 +167,7 @@ void TestDelegationWindow::stopAllAsksOnceAndStopsOnce()
     if (QTest::currentTestFailed())
         return;
     w.app.api->answer(u"taskTree"_s, TaskTree{u"run_1"_s, {}, {runningTask(u"task_1"_s, u"run_1"_s)}});
-    w.panels->push(InspectorPanel::taskTree(w.scout.id, u"run_1"_s));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = u"run_1"_s, .kovId = w.scout.id}));
     QTRY_VERIFY(isShown(w.content(), u"taskTreeRow"_s));
     QQuickItem *stop = named(w.content(), u"stopAllButton"_s);
     QTRY_VERIFY(stop->isEnabled());
@@ -202,7 +202,7 @@ void TestDelegationWindow::aTreeRowOpensItsTaskOnTop()
         return;
     const Delegation task = runningTask(u"task_1"_s, u"run_1"_s);
     w.app.api->answer(u"taskTree"_s, TaskTree{u"run_1"_s, {}, {task}});
-    w.panels->push(InspectorPanel::taskTree(w.scout.id, u"run_1"_s));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = u"run_1"_s, .kovId = w.scout.id}));
     QTRY_VERIFY(isShown(w.content(), u"taskTreeRow"_s));
 
     w.app.api->answer(u"task"_s, task);
@@ -237,7 +237,7 @@ void TestDelegationWindow::theTaskPanelLoadsTheTaskThenTheApprovals()
     w.app.api->answer(u"task"_s, task);
     w.app.api->answer(u"taskMessages"_s, MessagesPage{});
     const qsizetype before = w.app.api->callCount(u"pendingApprovals"_s);
-    w.panels->push(InspectorPanel::task(w.scout.id, task.id));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Task, {.key = task.id, .kovId = w.scout.id}));
     QTRY_COMPARE(w.app.api->callCount(u"pendingApprovals"_s), before + 1);
     QStringList order;
     for (const auto &call : w.app.api->calls())

@@ -274,8 +274,8 @@ private Q_SLOTS:
     {
         PanelRouter panels;
         const File shown = file(u"f1"_s, u"a.csv"_s, u"text/csv"_s, 10, FileStatus::ready);
-        panels.push(InspectorPanel::files());
-        panels.push(InspectorPanel::fileDetail(shown));
+        panels.push(InspectorPanel::make(InspectorPanel::Kind::Files));
+        panels.push(InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = shown}));
         FileDetailScreen screen;
         screen.setPanels(&panels);
         QVERIFY(screen.canPreview());

@@ -314,20 +314,23 @@ void TestKeyboardWalk::show(Window &w, K kind)
         w.app.api->answer(u"listFiles"_s, list);
         w.panels->showAccountPanel(K::Files);
         break;
-    case K::FileDetail: w.panels->push(InspectorPanel::fileDetail(w.notes)); break;
+    case K::FileDetail:
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = w.notes}));
+        break;
     case K::FilePreview: {
         FilePreview preview;
         preview.mediaType = w.notes.mediaType;
         preview.text = u"The text of notes.txt"_s;
         w.app.api->answer(u"preview"_s, preview);
-        w.panels->push(
-            InspectorPanel::filePreview(FilePreviewRequest::make(w.notes.id, w.notes.originalName, w.notes.mediaType)));
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::FilePreview,
+            {.previewRequest = FilePreviewRequest::make(w.notes.id, w.notes.originalName, w.notes.mediaType)}));
         break;
     }
     case K::KovFiles:
         w.app.api->answer(u"listFiles"_s, list);
         w.app.api->answer(u"kovFiles"_s, QList<File>{w.notes});
-        w.panels->push(InspectorPanel::kovFiles(kov));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = kov}));
         break;
     case K::Usage: w.panels->showAccountPanel(K::Usage); break;
     case K::Connections:
@@ -344,7 +347,7 @@ void TestKeyboardWalk::show(Window &w, K kind)
         w.app.api->answer(u"connections"_s, QList{githubAccount()});
         w.app.api->answer(u"mcpDirectory"_s, McpDirectory{});
         w.app.api->answer(u"mcpConnections"_s, QList{notes});
-        w.panels->push(InspectorPanel::mcpConnections());
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
         break;
     }
     case K::KovConnections:
@@ -352,12 +355,14 @@ void TestKeyboardWalk::show(Window &w, K kind)
         w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
         w.app.api->answer(u"connections"_s, QList{githubAccount()});
         w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
-        w.panels->push(InspectorPanel::kovConnections(kov));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = kov}));
         break;
     case K::Context:
-        w.panels->show(InspectorPanel::context(
-            kov.id, u"run_1"_s,
-            std::shared_ptr<QObject>(w.app.app->session()->kovs()->makeRunContext(u"run_1"_s, kov))));
+        w.panels->show(InspectorPanel::make(
+            InspectorPanel::Kind::Context,
+            {.key = u"run_1"_s,
+             .kovId = kov.id,
+             .model = std::shared_ptr<QObject>(w.app.app->session()->kovs()->makeRunContext(u"run_1"_s, kov))}));
         break;
     case K::GroupSettings: {
         KovGroup group = kov::test::groupRecord(u"grp_1"_s);
@@ -366,7 +371,8 @@ void TestKeyboardWalk::show(Window &w, K kind)
         w.app.app->session()->groups()->groups()->apply(group);
         std::shared_ptr<QObject> editor(
             w.app.app->session()->groups()->makeEditor(GroupEditorModel::Mode::edit(group)));
-        w.panels->show(InspectorPanel::groupSettings(group.id, u"u1"_s, std::move(editor)));
+        w.panels->show(InspectorPanel::make(InspectorPanel::Kind::GroupSettings,
+                                            {.key = u"u1"_s, .kovId = group.id, .model = std::move(editor)}));
         break;
     }
     case K::Skills:
@@ -377,26 +383,33 @@ void TestKeyboardWalk::show(Window &w, K kind)
         w.app.api->answer(u"skill"_s, skill);
         w.app.api->answer(u"skillRevision"_s,
                           SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
-        w.panels->push(
-            InspectorPanel::skillDetail(skill.id, skill.definition.name,
-                                        std::shared_ptr<QObject>(w.app.app->session()->skills()->makeDetail(skill))));
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::SkillDetail,
+            {.key = skill.id,
+             .name = skill.definition.name,
+             .model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeDetail(skill))}));
         break;
     case K::SkillEditor:
-        w.panels->push(InspectorPanel::skillEditor(skill.id, true,
-                                                   std::shared_ptr<QObject>(w.app.app->session()->skills()->makeEditor(
-                                                       SkillEditorModel::Mode::edit(skill), std::nullopt))));
+        w.panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                 {.key = skill.id,
+                                  .model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeEditor(
+                                      SkillEditorModel::Mode::edit(skill), std::nullopt)),
+                                  .isEdit = true}));
         break;
     case K::KovSkills:
         w.app.api->answer(u"skills"_s, QList<Skill>{skill});
         w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{{kov.id, skill.id, skill.createdAt}});
-        w.panels->push(InspectorPanel::kovSkills(
-            kov, std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(kov))));
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovSkills,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(kov)), .kov = kov}));
         break;
     case K::KovMemory:
         w.app.api->answer(u"kovMemory"_s, KovMemory{true, {}, MemoryBudget::standard});
         w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        w.panels->push(InspectorPanel::kovMemory(
-            kov, std::shared_ptr<QObject>(w.app.app->session()->memory()->makeKovMemory(kov))));
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovMemory,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->memory()->makeKovMemory(kov)), .kov = kov}));
         break;
     case K::RoutineDetail: {
         Routine routine = kov::test::routineRecord(u"rtn_1"_s, kov.id);
@@ -410,18 +423,18 @@ void TestKeyboardWalk::show(Window &w, K kind)
         const Delegation task = delegatedTask(w.atlas);
         w.app.api->answer(u"task"_s, task);
         w.app.api->answer(u"taskMessages"_s, MessagesPage{});
-        w.panels->push(InspectorPanel::task(kov.id, task.id));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Task, {.key = task.id, .kovId = kov.id}));
         break;
     }
     case K::TaskTree: {
         const Delegation task = delegatedTask(w.atlas);
         w.app.api->answer(u"taskTree"_s, TaskTree{task.rootRunId, {}, {task}});
-        w.panels->push(InspectorPanel::taskTree(kov.id, task.rootRunId));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = task.rootRunId, .kovId = kov.id}));
         break;
     }
     case K::KovDelegation:
         w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::all, {}});
-        w.panels->push(InspectorPanel::kovDelegation(kov));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovDelegation, {.kov = kov}));
         break;
     case K::Routines: {
         Routine routine = kov::test::routineRecord(u"rtn_1"_s, kov.id, u"Weekly review"_s);
@@ -430,17 +443,21 @@ void TestKeyboardWalk::show(Window &w, K kind)
         break;
     }
     case K::RoutineForm:
-        w.panels->push(InspectorPanel::routineForm(
-            kov.id, u"u1"_s, false,
-            std::shared_ptr<QObject>(w.app.app->session()->schedule()->makeRoutineForm(kov, u"Sum up the week"_s))));
+        w.panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::RoutineForm,
+                                 {.key = u"u1"_s,
+                                  .kovId = kov.id,
+                                  .model = std::shared_ptr<QObject>(
+                                      w.app.app->session()->schedule()->makeRoutineForm(kov, u"Sum up the week"_s))}));
         break;
     case K::Activity:
         w.app.api->answer(u"activity"_s, ActivityPage{{activityItem()}, false});
         w.panels->showAccountPanel(K::Activity);
         break;
     case K::ActivityDetail:
-        w.panels->push(InspectorPanel::activityDetail(
-            u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(activityItem()))));
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::ActivityDetail,
+            {.key = u"u1"_s, .model = std::make_shared<ActivityDetailScreen>(ActivityTarget::item(activityItem()))}));
         break;
     default: QFAIL("a kind the window has no screen for");
     }

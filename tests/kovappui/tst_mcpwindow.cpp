@@ -114,7 +114,7 @@ private Q_SLOTS:
         app.api->answer(u"mcpDirectory"_s, McpDirectory{{entry(u"wiki"_s, u"Wiki"_s)}, true});
         app.api->answer(u"mcpConnections"_s, QList{server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::needsAuth,
                                                           McpAuthType::apiKey)});
-        panels->push(InspectorPanel::mcpConnections());
+        panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
         QTRY_VERIFY(named(view->content(), u"mcpServerRow"_s));
         QTRY_VERIFY(app.app->session()->connections()->connections()->hasLoaded());
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         app.api->answer(u"mcpDirectory"_s, McpDirectory{servers, true});
         app.api->fail(u"mcpConnections"_s, APIError::server(APIErrorCode::notFound, u"Not found"_s, std::nullopt,
                                                             std::nullopt, 404, std::nullopt));
-        w.panels->push(InspectorPanel::connections());
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Connections));
         QQuickItem *error = nullptr;
         QTRY_VERIFY((error = named(content, u"mcpError"_s)) && error->isVisible());
         QCOMPARE(error->property("text").toString(), u"This item is not available."_s);
@@ -253,7 +253,7 @@ private Q_SLOTS:
         app.api->answer(u"connections"_s, QList<Connection>());
         app.api->answer(u"mcpDirectory"_s, McpDirectory{{entry(u"wiki"_s, u"Wiki"_s)}, true});
         app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
-        panels->push(InspectorPanel::mcpConnections());
+        panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
         QTRY_COMPARE(visibleNamed(view->content(), u"mcpQuickAddCard"_s).size(), 1);
         app.api->answer(u"createMcpConnection"_s,
                         server(u"wiki"_s, u"Wiki"_s, McpConnectionStatus::connected, McpAuthType::none));
@@ -312,7 +312,7 @@ private Q_SLOTS:
         app.api->answer(u"mcpConnections"_s, QList{notes});
         app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
         app.api->answer(u"mcpConnection"_s, notes);
-        panels->push(InspectorPanel::kovConnections(scout));
+        panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = scout}));
         QTRY_VERIFY(named(view->content(), u"mcpGrantSection"_s));
         QQuickItem *section = named(view->content(), u"mcpGrantSection"_s);
         QVERIFY(!named(section, u"mcpToolRow"_s)->isVisible()); // the server is off
@@ -345,7 +345,7 @@ private Q_SLOTS:
         app.api->answer(u"connections"_s, QList<Connection>());
         app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
         panels->closeAll();
-        panels->push(InspectorPanel::kovConnections(scout));
+        panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = scout}));
         QTRY_VERIFY(named(view->content(), u"addMcpServerButton"_s) &&
                     named(view->content(), u"addMcpServerButton"_s)->isVisible());
         app.api->answer(u"connections"_s, QList<Connection>());
@@ -378,7 +378,7 @@ private Q_SLOTS:
         app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
         app.api->answer(u"mcpConnections"_s, QList{notes});
         app.api->answer(u"kovMcpGrants"_s, QList<KovMcpGrant>());
-        panels->push(InspectorPanel::kovConnections(scout));
+        panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = scout}));
         QTRY_VERIFY(named(view->content(), u"implicitSection"_s) &&
                     named(view->content(), u"implicitSection"_s)->isVisible());
         QQuickItem *implicit = named(view->content(), u"implicitSection"_s);

@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,54 +31,87 @@ private slots:
         kov.id = u"k1"_s;
         kov.name = u"Research Assistant"_s;
         using K = InspectorPanel::Kind;
-        QTest::newRow("settings") << InspectorPanel::settings() << K::Settings << u"settings"_s << u"Settings"_s
-                                  << QString() << false;
+        QTest::newRow("settings") << InspectorPanel::make(InspectorPanel::Kind::Settings) << K::Settings
+                                  << u"settings"_s << u"Settings"_s << QString() << false;
         QTest::newRow("default is settings")
             << InspectorPanel() << K::Settings << u"settings"_s << u"Settings"_s << QString() << false;
-        QTest::newRow("edit a Kov") << InspectorPanel::editKov(u"u1"_s, kov, nullptr) << K::EditKov << u"edit-kov-u1"_s
-                                    << u"Edit Kov"_s << u"k1"_s << true;
-        QTest::newRow("new Kov") << InspectorPanel::editKov(u"u2"_s, std::nullopt, nullptr) << K::EditKov
+        QTest::newRow("edit a Kov") << InspectorPanel::make(InspectorPanel::Kind::EditKov,
+                                                            {.key = u"u1"_s, .isEdit = true, .kov = kov})
+                                    << K::EditKov << u"edit-kov-u1"_s << u"Edit Kov"_s << u"k1"_s << true;
+        QTest::newRow("new Kov") << InspectorPanel::make(InspectorPanel::Kind::EditKov, {.key = u"u2"_s}) << K::EditKov
                                  << u"edit-kov-u2"_s << u"New Kov"_s << QString() << true;
-        QTest::newRow("routines") << InspectorPanel::routines(kov) << K::Routines << u"routines-k1"_s << u"Routines"_s
-                                  << u"k1"_s << true;
-        QTest::newRow("routine detail") << InspectorPanel::routineDetail(u"k1"_s, u"r1"_s, u"Weekly review"_s)
+        QTest::newRow("routines") << InspectorPanel::make(InspectorPanel::Kind::Routines, {.kov = kov}) << K::Routines
+                                  << u"routines-k1"_s << u"Routines"_s << u"k1"_s << true;
+        QTest::newRow("routine detail") << InspectorPanel::make(
+                                               InspectorPanel::Kind::RoutineDetail,
+                                               {.key = u"r1"_s, .kovId = u"k1"_s, .name = u"Weekly review"_s})
                                         << K::RoutineDetail << u"routine-r1"_s << u"Weekly review"_s << u"k1"_s << true;
-        QTest::newRow("new routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, false, nullptr) << K::RoutineForm
-                                     << u"routine-form-u3"_s << u"New routine"_s << u"k1"_s << true;
-        QTest::newRow("edit routine") << InspectorPanel::routineForm(u"k1"_s, u"u3"_s, true, nullptr) << K::RoutineForm
-                                      << u"routine-form-u3"_s << u"Edit routine"_s << u"k1"_s << true;
-        QTest::newRow("run context") << InspectorPanel::context(u"k1"_s, u"u4"_s, nullptr) << K::Context
-                                     << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true;
-        QTest::newRow("skills") << InspectorPanel::skills() << K::Skills << u"skills"_s << u"Skills"_s << QString()
-                                << false;
-        QTest::newRow("skill detail") << InspectorPanel::skillDetail(u"s1"_s, u"Weekly summary"_s) << K::SkillDetail
-                                      << u"skill-s1"_s << u"Weekly summary"_s << QString() << false;
-        QTest::newRow("new skill") << InspectorPanel::skillEditor(u"u5"_s, false, nullptr) << K::SkillEditor
-                                   << u"skill-editor-u5"_s << u"New skill"_s << QString() << false;
-        QTest::newRow("edit skill") << InspectorPanel::skillEditor(u"u5"_s, true, nullptr) << K::SkillEditor
-                                    << u"skill-editor-u5"_s << u"Edit skill"_s << QString() << false;
-        QTest::newRow("Kov skills") << InspectorPanel::kovSkills(kov) << K::KovSkills << u"kov-skills-k1"_s
-                                    << u"Skills"_s << u"k1"_s << true;
-        QTest::newRow("Kov memory") << InspectorPanel::kovMemory(kov) << K::KovMemory << u"kov-memory-k1"_s
-                                    << u"Memory"_s << u"k1"_s << true;
-        QTest::newRow("task") << InspectorPanel::task(u"k1"_s, u"t1"_s) << K::Task << u"task-t1"_s << u"Task"_s
-                              << u"k1"_s << true;
-        QTest::newRow("task tree") << InspectorPanel::taskTree(u"k1"_s, u"run1"_s) << K::TaskTree << u"task-tree-run1"_s
-                                   << u"Task tree"_s << u"k1"_s << true;
-        QTest::newRow("connections") << InspectorPanel::connections() << K::Connections << u"connections"_s
-                                     << u"Connections"_s << QString() << false;
-        QTest::newRow("MCP connections") << InspectorPanel::mcpConnections() << K::McpConnections
-                                         << u"mcp-connections"_s << u"Connections"_s << QString() << false;
-        QTest::newRow("Kov connections") << InspectorPanel::kovConnections(kov) << K::KovConnections
-                                         << u"kov-connections-k1"_s << u"Connected apps"_s << u"k1"_s << true;
-        QTest::newRow("Kov delegation") << InspectorPanel::kovDelegation(kov) << K::KovDelegation
-                                        << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s << u"k1"_s << true;
-        QTest::newRow("group settings") << InspectorPanel::groupSettings(u"g1"_s, u"u6"_s, nullptr) << K::GroupSettings
-                                        << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s << true;
-        QTest::newRow("activity") << InspectorPanel::activity() << K::Activity << u"activity"_s << u"Activity"_s
-                                  << QString() << false;
-        QTest::newRow("activity detail") << InspectorPanel::activityDetail(u"b1"_s) << K::ActivityDetail
-                                         << u"activity-detail-b1"_s << u"Activity"_s << QString() << false;
+        QTest::newRow("new routine") << InspectorPanel::make(InspectorPanel::Kind::RoutineForm,
+                                                             {.key = u"u3"_s, .kovId = u"k1"_s})
+                                     << K::RoutineForm << u"routine-form-u3"_s << u"New routine"_s << u"k1"_s << true;
+        QTest::newRow("edit routine") << InspectorPanel::make(InspectorPanel::Kind::RoutineForm,
+                                                              {.key = u"u3"_s, .kovId = u"k1"_s, .isEdit = true})
+                                      << K::RoutineForm << u"routine-form-u3"_s << u"Edit routine"_s << u"k1"_s << true;
+        QTest::newRow("run context") << InspectorPanel::make(InspectorPanel::Kind::Context,
+                                                             {.key = u"u4"_s, .kovId = u"k1"_s})
+                                     << K::Context << u"context-u4"_s << u"Why this reply?"_s << u"k1"_s << true;
+        QTest::newRow("skills") << InspectorPanel::make(InspectorPanel::Kind::Skills) << K::Skills << u"skills"_s
+                                << u"Skills"_s << QString() << false;
+        QTest::newRow("skill detail") << InspectorPanel::make(InspectorPanel::Kind::SkillDetail,
+                                                              {.key = u"s1"_s, .name = u"Weekly summary"_s})
+                                      << K::SkillDetail << u"skill-s1"_s << u"Weekly summary"_s << QString() << false;
+        QTest::newRow("new skill") << InspectorPanel::make(InspectorPanel::Kind::SkillEditor, {.key = u"u5"_s})
+                                   << K::SkillEditor << u"skill-editor-u5"_s << u"New skill"_s << QString() << false;
+        QTest::newRow("edit skill") << InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                                            {.key = u"u5"_s, .isEdit = true})
+                                    << K::SkillEditor << u"skill-editor-u5"_s << u"Edit skill"_s << QString() << false;
+        QTest::newRow("Kov skills") << InspectorPanel::make(InspectorPanel::Kind::KovSkills, {.kov = kov})
+                                    << K::KovSkills << u"kov-skills-k1"_s << u"Skills"_s << u"k1"_s << true;
+        QTest::newRow("Kov memory") << InspectorPanel::make(InspectorPanel::Kind::KovMemory, {.kov = kov})
+                                    << K::KovMemory << u"kov-memory-k1"_s << u"Memory"_s << u"k1"_s << true;
+        QTest::newRow("task") << InspectorPanel::make(InspectorPanel::Kind::Task, {.key = u"t1"_s, .kovId = u"k1"_s})
+                              << K::Task << u"task-t1"_s << u"Task"_s << u"k1"_s << true;
+        QTest::newRow("task tree") << InspectorPanel::make(InspectorPanel::Kind::TaskTree,
+                                                           {.key = u"run1"_s, .kovId = u"k1"_s})
+                                   << K::TaskTree << u"task-tree-run1"_s << u"Task tree"_s << u"k1"_s << true;
+        QTest::newRow("connections") << InspectorPanel::make(InspectorPanel::Kind::Connections) << K::Connections
+                                     << u"connections"_s << u"Connections"_s << QString() << false;
+        QTest::newRow("MCP connections") << InspectorPanel::make(InspectorPanel::Kind::McpConnections)
+                                         << K::McpConnections << u"mcp-connections"_s << u"Connections"_s << QString()
+                                         << false;
+        QTest::newRow("Kov connections") << InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = kov})
+                                         << K::KovConnections << u"kov-connections-k1"_s << u"Connected apps"_s
+                                         << u"k1"_s << true;
+        QTest::newRow("Kov delegation") << InspectorPanel::make(InspectorPanel::Kind::KovDelegation, {.kov = kov})
+                                        << K::KovDelegation << u"kov-delegation-k1"_s << u"Can ask other Kovs"_s
+                                        << u"k1"_s << true;
+        QTest::newRow("group settings") << InspectorPanel::make(InspectorPanel::Kind::GroupSettings,
+                                                                {.key = u"u6"_s, .kovId = u"g1"_s})
+                                        << K::GroupSettings << u"group-settings-u6"_s << u"Group settings"_s << u"g1"_s
+                                        << true;
+        QTest::newRow("activity") << InspectorPanel::make(InspectorPanel::Kind::Activity) << K::Activity
+                                  << u"activity"_s << u"Activity"_s << QString() << false;
+        QTest::newRow("activity detail") << InspectorPanel::make(InspectorPanel::Kind::ActivityDetail, {.key = u"b1"_s})
+                                         << K::ActivityDetail << u"activity-detail-b1"_s << u"Activity"_s << QString()
+                                         << false;
+        QTest::newRow("files") << InspectorPanel::make(K::Files) << K::Files << u"files"_s << u"Files"_s << QString()
+                               << false;
+        QTest::newRow("usage") << InspectorPanel::make(K::Usage) << K::Usage << u"usage"_s << u"Usage"_s << QString()
+                               << false;
+        File notes;
+        notes.id = u"f1"_s;
+        notes.originalName = u"notes\u202E.txt"_s;
+        QTest::newRow("file detail, titled by the name without its direction mark")
+            << InspectorPanel::make(K::FileDetail, {.file = notes}) << K::FileDetail << u"file-f1"_s << u"notes.txt"_s
+            << QString() << false;
+        const FilePreviewRequest preview = FilePreviewRequest::make(u"f1"_s, u"notes\u202E.txt"_s, u"text/plain"_s);
+        QTest::newRow("file preview") << InspectorPanel::make(K::FilePreview, {.previewRequest = preview})
+                                      << K::FilePreview
+                                      << u"file-preview-"_s + preview.id.toString(QUuid::WithoutBraces).toUpper()
+                                      << u"notes.txt"_s << QString() << false;
+        QTest::newRow("Kov files, titled with the Kov's name")
+            << InspectorPanel::make(K::KovFiles, {.kov = kov}) << K::KovFiles << u"kov-files-k1"_s
+            << u"Files for Research Assistant"_s << u"k1"_s << true;
     }
     void panels()
     {
@@ -99,21 +133,60 @@ private slots:
         router.push(panel);
         QCOMPARE(router.depth(), 1);
         router.closeAll();
-        router.setStack({InspectorPanel::settings(), panel});
+        router.setStack({InspectorPanel::make(InspectorPanel::Kind::Settings), panel});
         QCOMPARE(router.depth(), 2);
 
-        // The account menu opens a kind of the account (no payload) as the only panel, the one its factory
+        // The account menu opens a kind of the account (no payload) as the only panel, the one make()
         // makes; any other kind not at all.
         using K = InspectorPanel::Kind;
         const bool ofTheAccount =
             QList<K>{K::Settings, K::Skills, K::Connections, K::McpConnections, K::Activity, K::Files, K::Usage}
                 .contains(kind);
-        router.setStack({InspectorPanel::files(), InspectorPanel::settings()});
+        router.setStack(
+            {InspectorPanel::make(InspectorPanel::Kind::Files), InspectorPanel::make(InspectorPanel::Kind::Settings)});
         router.showAccountPanel(kind);
         QCOMPARE(router.depth(), ofTheAccount ? 1 : 2);
         if (ofTheAccount)
             QVERIFY(router.current() == panel);
         QCOMPARE(InspectorPanel::accountPanel(kind).has_value(), ofTheAccount);
+    }
+
+    // One row per kind of the enumeration: each has its row in the kinds table (an id of its own and a header),
+    // and a panel made through make() carries the model and the Kov it is made with, whatever its kind.
+    void everyKindIsMade_data()
+    {
+        QTest::addColumn<InspectorPanel::Kind>("kind");
+        const QMetaEnum kinds = QMetaEnum::fromType<InspectorPanel::Kind>();
+        for (int i = 0; i < kinds.keyCount(); ++i) {
+            const auto kind = InspectorPanel::Kind(kinds.value(i));
+            if (kind != InspectorPanel::Kind::None)
+                QTest::newRow(kinds.key(i)) << kind;
+        }
+    }
+    void everyKindIsMade()
+    {
+        QFETCH(InspectorPanel::Kind, kind);
+
+        Kov kov;
+        kov.id = u"k1"_s;
+        kov.name = u"Scout"_s;
+        auto model = std::make_shared<QObject>();
+        const InspectorPanel::Payload payload{.name = u"Weekly review"_s, .model = model, .kov = kov};
+        const InspectorPanel panel = InspectorPanel::make(kind, payload);
+        QCOMPARE(panel.kind(), kind);
+        QVERIFY(!panel.id().isEmpty());
+        QVERIFY(!panel.title().isEmpty());
+        QCOMPARE(panel.model(), model.get());
+        QCOMPARE(panel.kovId(), u"k1"_s);
+        QCOMPARE(panel.kov().has_value(), true);
+
+        // No two kinds share an id prefix: made with the same payload, every other kind has another id.
+        const QMetaEnum kinds = QMetaEnum::fromType<InspectorPanel::Kind>();
+        for (int i = 0; i < kinds.keyCount(); ++i) {
+            const auto other = InspectorPanel::Kind(kinds.value(i));
+            if (other != kind && other != InspectorPanel::Kind::None)
+                QVERIFY2(InspectorPanel::make(other, payload).id() != panel.id(), kinds.key(i));
+        }
     }
 
     // The model a panel carries lives as long as a panel value holds it.
@@ -124,7 +197,8 @@ private slots:
             PanelRouter router;
             auto model = std::make_shared<QObject>();
             editor = model.get();
-            router.show(InspectorPanel::editKov(u"u1"_s, std::nullopt, std::move(model)));
+            router.show(
+                InspectorPanel::make(InspectorPanel::Kind::EditKov, {.key = u"u1"_s, .model = std::move(model)}));
             QCOMPARE(router.currentModel(), editor.data());
             QVERIFY(editor);
         }
@@ -141,8 +215,9 @@ private slots:
 
         Kov kov;
         kov.id = u"k1"_s;
-        const InspectorPanel edit = InspectorPanel::editKov(u"u1"_s, kov, nullptr);
-        const InspectorPanel settings = InspectorPanel::settings();
+        const InspectorPanel edit =
+            InspectorPanel::make(InspectorPanel::Kind::EditKov, {.key = u"u1"_s, .isEdit = true, .kov = kov});
+        const InspectorPanel settings = InspectorPanel::make(InspectorPanel::Kind::Settings);
         QTest::newRow("another Kov closes the editor")
             << QList{settings, edit} << u"k2"_s << QStringList{u"settings"_s} << 1;
         QTest::newRow("no selection closes the editor") << QList{edit} << QString() << QStringList{} << 1;
@@ -204,7 +279,7 @@ private slots:
             if (operation == u's')
                 router.showSettings();
             else if (operation == u'p')
-                router.push(InspectorPanel::settings());
+                router.push(InspectorPanel::make(InspectorPanel::Kind::Settings));
             else if (operation == u'b')
                 router.pop();
             else if (operation == u'c')
@@ -247,8 +322,9 @@ private slots:
         QFETCH(int, notifications);
 
         PanelRouter router;
-        router.push(InspectorPanel::routineDetail(u"kov_1"_s, u"rtn_1"_s, u"Daily digest"_s));
-        router.push(InspectorPanel::settings());
+        router.push(InspectorPanel::make(InspectorPanel::Kind::RoutineDetail,
+                                         {.key = u"rtn_1"_s, .kovId = u"kov_1"_s, .name = u"Daily digest"_s}));
+        router.push(InspectorPanel::make(InspectorPanel::Kind::Settings));
         QSignalSpy changed(&router, &PanelRouter::stackChanged);
         router.retitle(id, name);
         QStringList shown;
@@ -315,15 +391,16 @@ private slots:
                 if (operation == u's')
                     router.showSettings();
                 else if (operation == u'p')
-                    router.push(InspectorPanel::settings());
+                    router.push(InspectorPanel::make(InspectorPanel::Kind::Settings));
                 else if (operation == u'f')
-                    router.push(InspectorPanel::files());
+                    router.push(InspectorPanel::make(InspectorPanel::Kind::Files));
                 else if (operation == u'a')
-                    router.show(InspectorPanel::fileDetail(first));
+                    router.show(InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = first}));
                 else if (operation == u'z')
-                    router.show(InspectorPanel::fileDetail(second));
+                    router.show(InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = second}));
                 else if (operation == u'x')
-                    router.push(InspectorPanel::context(QString(), u"u1"_s, model));
+                    router.push(InspectorPanel::make(InspectorPanel::Kind::Context,
+                                                     {.key = u"u1"_s, .kovId = QString(), .model = model}));
                 else if (operation == u'b')
                     router.pop();
                 else if (operation == u'c')

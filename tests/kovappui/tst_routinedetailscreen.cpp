@@ -308,8 +308,10 @@ private Q_SLOTS:
 
         Harness h(routine());
         PanelRouter router;
-        router.setStack({InspectorPanel::skills(), InspectorPanel::routineDetail(u"kov_1"_s, u"rtn_1"_s, {}),
-                         InspectorPanel::settings()});
+        router.setStack(
+            {InspectorPanel::make(InspectorPanel::Kind::Skills),
+             InspectorPanel::make(InspectorPanel::Kind::RoutineDetail, {.key = u"rtn_1"_s, .kovId = u"kov_1"_s}),
+             InspectorPanel::make(InspectorPanel::Kind::Settings)});
         h.screen.setProperty("panels", QVariant::fromValue(&router));
         h.screen.setProperty("panelId", u"routine-rtn_1"_s);
         if (fails)

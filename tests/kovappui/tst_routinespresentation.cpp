@@ -59,9 +59,11 @@ struct Form
                                      std::move(mode), u"Ada"_s, std::move(prefill));
         Kov kov;
         kov.id = u"kov_1"_s;
-        panels.push(InspectorPanel::routines(kov));
-        panels.push(
-            InspectorPanel::routineForm(kov.id, u"u1"_s, model->mode().isEdit(), std::shared_ptr<QObject>(model)));
+        panels.push(InspectorPanel::make(InspectorPanel::Kind::Routines, {.kov = kov}));
+        panels.push(InspectorPanel::make(InspectorPanel::Kind::RoutineForm, {.key = u"u1"_s,
+                                                                             .kovId = kov.id,
+                                                                             .model = std::shared_ptr<QObject>(model),
+                                                                             .isEdit = model->mode().isEdit()}));
         screen.setForm(model);
         screen.setProperty("panels", QVariant::fromValue(&panels));
         screen.setProperty("panelId", u"routine-form-u1"_s);
@@ -320,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(f.screen.saveHint(), u"The routine starts to run at the times shown"_s);
         QVERIFY(f.screen.summary().shown);
         if (covered)
-            f.panels.push(InspectorPanel::settings());
+            f.panels.push(InspectorPanel::make(InspectorPanel::Kind::Settings));
         if (saving) {
             f.api->answer(u"createRoutine"_s, routineRecord(true));
             f.screen.save();

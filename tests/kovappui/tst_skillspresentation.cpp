@@ -120,8 +120,8 @@ private slots:
                                                SkillEditorModel::Mode::create(), skill(u"x"_s, u"Weekly"_s).definition);
         editor->setReviewed(true);
         PanelRouter router;
-        router.push(InspectorPanel::skills());
-        router.push(InspectorPanel::skillEditor(u"u1"_s, false, editor));
+        router.push(InspectorPanel::make(InspectorPanel::Kind::Skills));
+        router.push(InspectorPanel::make(InspectorPanel::Kind::SkillEditor, {.key = u"u1"_s, .model = editor}));
         SkillEditorScreen screen;
         screen.setEditor(editor.get());
         screen.setProperty("panels", QVariant::fromValue(&router));
@@ -130,7 +130,7 @@ private slots:
         screen.save();
         QVERIFY(editor->isSaving());
         if (meanwhile == u"open settings")
-            router.push(InspectorPanel::settings());
+            router.push(InspectorPanel::make(InspectorPanel::Kind::Settings));
         api->release(u"createSkill"_s);
         QTRY_VERIFY(!editor->isSaving());
         kov::test::drainEventLoop();

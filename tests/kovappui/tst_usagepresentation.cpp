@@ -142,8 +142,10 @@ private Q_SLOTS:
         Kov kov;
         kov.id = u"k1"_s;
         kov.name = u"Ada"_s;
-        const QList<InspectorPanel> panels{InspectorPanel::files(), InspectorPanel::usage(),
-                                           InspectorPanel::fileDetail(f), InspectorPanel::kovFiles(kov)};
+        const QList<InspectorPanel> panels{InspectorPanel::make(InspectorPanel::Kind::Files),
+                                           InspectorPanel::make(InspectorPanel::Kind::Usage),
+                                           InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = f}),
+                                           InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = kov})};
         QCOMPARE(panels.at(which).id(), id);
         QCOMPARE(panels.at(which).title(), title);
     }

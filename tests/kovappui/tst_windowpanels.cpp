@@ -241,20 +241,21 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"listFiles"_s, list);
         w.panels->showAccountPanel(K::Files);
         break;
-    case K::FileDetail: w.panels->push(InspectorPanel::fileDetail(file)); break;
+    case K::FileDetail: w.panels->push(InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = file})); break;
     case K::FilePreview: {
         FilePreview preview;
         preview.mediaType = file.mediaType;
         preview.text = u"The text of "_s + file.originalName;
         w.app.api->answer(u"preview"_s, preview);
-        w.panels->push(
-            InspectorPanel::filePreview(FilePreviewRequest::make(file.id, file.originalName, file.mediaType)));
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::FilePreview,
+            {.previewRequest = FilePreviewRequest::make(file.id, file.originalName, file.mediaType)}));
         break;
     }
     case K::KovFiles:
         w.app.api->answer(u"listFiles"_s, list);
         w.app.api->answer(u"kovFiles"_s, QList<File>{file});
-        w.panels->push(InspectorPanel::kovFiles(kov));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = kov}));
         break;
     case K::Usage: w.panels->showAccountPanel(K::Usage); break;
     case K::Connections:
@@ -271,7 +272,7 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"connections"_s, QList{githubAccount(u"conn_1"_s, u"octo-ada"_s)});
         w.app.api->answer(u"mcpDirectory"_s, McpDirectory{});
         w.app.api->answer(u"mcpConnections"_s, QList{notes});
-        w.panels->push(InspectorPanel::mcpConnections());
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
         break;
     }
     case K::KovConnections:
@@ -279,12 +280,13 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"delegationSettings"_s, DelegationSettings{});
         w.app.api->answer(u"connections"_s, QList{githubAccount(u"conn_1"_s, u"octo-ada"_s)});
         w.app.api->answer(u"kovGrants"_s, QList<KovConnectionGrant>());
-        w.panels->push(InspectorPanel::kovConnections(kov));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = kov}));
         break;
     case K::Context: {
         const QString runId = second ? u"run_2"_s : u"run_1"_s;
         std::shared_ptr<QObject> model(w.app.app->session()->kovs()->makeRunContext(runId, kov));
-        w.panels->show(InspectorPanel::context(kov.id, runId, std::move(model)));
+        w.panels->show(InspectorPanel::make(InspectorPanel::Kind::Context,
+                                            {.key = runId, .kovId = kov.id, .model = std::move(model)}));
         break;
     }
     case K::GroupSettings: {
@@ -294,7 +296,9 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.app->session()->groups()->groups()->apply(group);
         std::shared_ptr<QObject> editor(
             w.app.app->session()->groups()->makeEditor(GroupEditorModel::Mode::edit(group)));
-        w.panels->show(InspectorPanel::groupSettings(group.id, second ? u"u2"_s : u"u1"_s, std::move(editor)));
+        w.panels->show(
+            InspectorPanel::make(InspectorPanel::Kind::GroupSettings,
+                                 {.key = second ? u"u2"_s : u"u1"_s, .kovId = group.id, .model = std::move(editor)}));
         break;
     }
     case K::Skills:
@@ -308,7 +312,9 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"skillRevision"_s,
                           SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
         std::shared_ptr<QObject> model(w.app.app->session()->skills()->makeDetail(skill));
-        w.panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name, std::move(model)));
+        w.panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::SkillDetail,
+                                 {.key = skill.id, .name = skill.definition.name, .model = std::move(model)}));
         break;
     }
     case K::SkillEditor: {
@@ -316,7 +322,8 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
                                    : skillRecord(u"skl_1"_s, u"Weekly report"_s, u"Sums up the week"_s);
         std::shared_ptr<QObject> editor(
             w.app.app->session()->skills()->makeEditor(SkillEditorModel::Mode::edit(skill), std::nullopt));
-        w.panels->push(InspectorPanel::skillEditor(skill.id, true, std::move(editor)));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                            {.key = skill.id, .model = std::move(editor), .isEdit = true}));
         break;
     }
     case K::KovSkills:
@@ -326,8 +333,9 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         w.app.api->answer(u"kovSkills"_s,
                           QList<KovSkillAssignment>{{kov.id, second ? u"skl_2"_s : u"skl_1"_s,
                                                      QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)}});
-        w.panels->push(InspectorPanel::kovSkills(
-            kov, std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(kov))));
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovSkills,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(kov)), .kov = kov}));
         break;
     case K::KovMemory:
         w.app.api->answer(u"kovMemory"_s,
@@ -335,8 +343,9 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
                                     {memoryRecord(u"mem_1"_s, second ? u"Likes coffee"_s : u"Likes tea"_s)},
                                     MemoryBudget::standard});
         w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        w.panels->push(InspectorPanel::kovMemory(
-            kov, std::shared_ptr<QObject>(w.app.app->session()->memory()->makeKovMemory(kov))));
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovMemory,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->memory()->makeKovMemory(kov)), .kov = kov}));
         break;
     case K::RoutineDetail: {
         const Routine routine = routineOf(w, second);
@@ -350,19 +359,20 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
                                        : delegatedTask(u"task_1"_s, u"run_1"_s, kov, u"Sum up the week"_s);
         w.app.api->answer(u"task"_s, task);
         w.app.api->answer(u"taskMessages"_s, MessagesPage{});
-        w.panels->push(InspectorPanel::task(w.scout.id, task.id));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Task, {.key = task.id, .kovId = w.scout.id}));
         break;
     }
     case K::TaskTree: {
         const Delegation task = second ? delegatedTask(u"task_2"_s, u"run_2"_s, kov, u"Sort the issues"_s)
                                        : delegatedTask(u"task_1"_s, u"run_1"_s, kov, u"Sum up the week"_s);
         w.app.api->answer(u"taskTree"_s, TaskTree{task.rootRunId, {}, {task}});
-        w.panels->push(InspectorPanel::taskTree(w.scout.id, task.rootRunId));
+        w.panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = task.rootRunId, .kovId = w.scout.id}));
         break;
     }
     case K::KovDelegation:
         w.app.api->answer(u"delegationSettings"_s, DelegationSettings{true, RecipientMode::all, {}});
-        w.panels->push(InspectorPanel::kovDelegation(kov));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovDelegation, {.kov = kov}));
         break;
     case K::Routines: {
         Routine routine;
@@ -372,13 +382,16 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
         routine.definition.schedule = Schedule::daily(u"07:00"_s, u"Europe/Berlin"_s);
         w.app.api->answer(u"routines"_s, QList<Routine>{routine});
         RoutinesModel *list = w.app.app->session()->schedule()->routines(kov.id);
-        w.panels->push(InspectorPanel::routines(kov, std::shared_ptr<QObject>(list, [](QObject *) {})));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Routines,
+                                            {.model = std::shared_ptr<QObject>(list, [](QObject *) {}), .kov = kov}));
         break;
     }
     case K::RoutineForm: {
         std::shared_ptr<QObject> form(w.app.app->session()->schedule()->makeRoutineForm(
             kov, second ? u"Triage the inbox"_s : u"Sum up the week"_s));
-        w.panels->push(InspectorPanel::routineForm(kov.id, second ? u"u2"_s : u"u1"_s, false, std::move(form)));
+        w.panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::RoutineForm,
+                                 {.key = second ? u"u2"_s : u"u1"_s, .kovId = kov.id, .model = std::move(form)}));
         break;
     }
     case K::Activity:
@@ -388,8 +401,10 @@ void TestWindowPanels::show(Window &w, K kind, bool second)
     case K::ActivityDetail: {
         const ActivityItem item = second ? activityItem(u"act_2"_s, u"Inbox sorted"_s)
                                          : activityItem(u"act_1"_s, u"Weekly digest finished"_s);
-        w.panels->push(InspectorPanel::activityDetail(
-            second ? u"u2"_s : u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(item))));
+        w.panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::ActivityDetail,
+                                 {.key = second ? u"u2"_s : u"u1"_s,
+                                  .model = std::make_shared<ActivityDetailScreen>(ActivityTarget::item(item))}));
         break;
     }
     default: QFAIL("a kind the window has no screen for");
@@ -554,7 +569,7 @@ void TestWindowPanels::aFailedLoadShowsItsErrorInsteadOfEmptyText()
     w.app.api->fail(operation, kov::test::networkError());
     switch (kind) {
     case K::Files: w.panels->showAccountPanel(K::Files); break;
-    case K::KovFiles: w.panels->push(InspectorPanel::kovFiles(w.scout)); break;
+    case K::KovFiles: w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = w.scout})); break;
     default: w.panels->showAccountPanel(kind); break;
     }
     const QString sentence = kov::test::networkError().userMessage();
@@ -571,7 +586,7 @@ void TestWindowPanels::kovFilesRetryAFailedLoad()
     if (QTest::currentTestFailed())
         return;
     w.app.api->fail(u"listFiles"_s, kov::test::networkError());
-    w.panels->push(InspectorPanel::kovFiles(w.scout));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = w.scout}));
     QTRY_VERIFY(named(w.content(), u"retryButton"_s) && named(w.content(), u"retryButton"_s)->isVisible());
 
     FileList list;
@@ -596,7 +611,7 @@ void TestWindowPanels::kovFilesSpinnerTurnsWhileSaving()
     list.files = {w.notes};
     w.app.api->answer(u"listFiles"_s, list);
     w.app.api->answer(u"kovFiles"_s, QList<File>{});
-    w.panels->push(InspectorPanel::kovFiles(w.scout));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = w.scout}));
     QTRY_VERIFY(showing(named(w.content(), u"kovFilesPanel"_s), u"notes.txt"_s));
 
     QQuickItem *row = showing(named(w.content(), u"kovFilesPanel"_s), u"notes.txt"_s);
@@ -717,7 +732,8 @@ void TestWindowPanels::theSkillEditorSaysWhySaveIsOffInView()
     std::shared_ptr<QObject> editor(w.app.app->session()->skills()->makeEditor(
         SkillEditorModel::Mode::create(), filled ? std::optional(skill.definition) : std::nullopt));
     qobject_cast<SkillEditorModel *>(editor.get())->setReviewed(reviewed);
-    w.panels->push(InspectorPanel::skillEditor(u"u1"_s, false, std::move(editor)));
+    w.panels->push(
+        InspectorPanel::make(InspectorPanel::Kind::SkillEditor, {.key = u"u1"_s, .model = std::move(editor)}));
     QTRY_VERIFY(named(w.content(), u"saveSkillButton"_s));
     QQuickItem *save = named(w.content(), u"saveSkillButton"_s);
     if (reviewed) {
@@ -787,7 +803,8 @@ void TestWindowPanels::aSkillSaveRunsOnWhenItsEditorCloses()
     std::shared_ptr<QObject> editor(w.app.app->session()->skills()->makeEditor(
         SkillEditorModel::Mode::create(u"run_1"_s, u"prop_1"_s), stored.definition));
     qobject_cast<SkillEditorModel *>(editor.get())->setReviewed(true);
-    w.panels->push(InspectorPanel::skillEditor(u"u1"_s, false, std::move(editor)));
+    w.panels->push(
+        InspectorPanel::make(InspectorPanel::Kind::SkillEditor, {.key = u"u1"_s, .model = std::move(editor)}));
     QTRY_VERIFY(named(w.content(), u"saveSkillButton"_s) && named(w.content(), u"saveSkillButton"_s)->isEnabled());
     QSignalSpy saved(w.app.app->session()->skills(), &SkillsFeature::skillSaved);
 
@@ -796,7 +813,7 @@ void TestWindowPanels::aSkillSaveRunsOnWhenItsEditorCloses()
     QMetaObject::invokeMethod(named(w.content(), u"cancelSkillButton"_s), "clicked");
     QTRY_COMPARE(w.panels->currentKind(), K::Skills);
     if (openSettings)
-        w.panels->push(InspectorPanel::settings());
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Settings));
     w.app.api->release(u"createSkill"_s);
 
     QTRY_COMPARE(saved.count(), 1);
@@ -962,8 +979,11 @@ void TestWindowPanels::skillActionsSitInTheActionBarMenu()
         skill.archivedAt = skill.createdAt;
     w.app.api->answer(u"skill"_s, skill);
     w.app.api->answer(u"skillRevision"_s, SkillRevision{skill.id, 1, skill.definition, skill.createdAt, std::nullopt});
-    w.panels->push(InspectorPanel::skillDetail(
-        skill.id, skill.definition.name, std::shared_ptr<QObject>(w.app.app->session()->skills()->makeDetail(skill))));
+    w.panels->push(
+        InspectorPanel::make(InspectorPanel::Kind::SkillDetail,
+                             {.key = skill.id,
+                              .name = skill.definition.name,
+                              .model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeDetail(skill))}));
     QTRY_VERIFY(named(w.content(), u"skillActionsButton"_s) &&
                 named(w.content(), u"skillActionsButton"_s)->isVisible());
     QCOMPARE(named(w.content(), u"archivedNotice"_s)->isVisible(), archived);
@@ -1088,7 +1108,8 @@ void TestWindowPanels::anActivityDetailShowsWhereTheItemLeads()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    w.panels->push(InspectorPanel::activityDetail(u"u1"_s, std::make_shared<ActivityDetailScreen>(target)));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::ActivityDetail,
+                                        {.key = u"u1"_s, .model = std::make_shared<ActivityDetailScreen>(target)}));
     QTRY_VERIFY(named(w.content(), u"activityDetailPanel"_s));
     QQuickItem *panel = named(w.content(), u"activityDetailPanel"_s);
     for (const QString &text : shows)
@@ -1116,9 +1137,11 @@ void TestWindowPanels::aRoutinesItemOpensTheRoutineAndItsConversation()
     const Routine routine = routineOf(w, false);
     w.app.api->answer(u"routine"_s, routine);
     w.app.api->answer(u"occurrences"_s, OccurrencePage{});
-    w.panels->push(InspectorPanel::activityDetail(
-        u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::routine(
-                     activityItem(u"act_1"_s, u"Weekly report"_s, ActivityKind::routineSkipped), routine))));
+    w.panels->push(InspectorPanel::make(
+        InspectorPanel::Kind::ActivityDetail,
+        {.key = u"u1"_s,
+         .model = std::make_shared<ActivityDetailScreen>(ActivityTarget::routine(
+             activityItem(u"act_1"_s, u"Weekly report"_s, ActivityKind::routineSkipped), routine))}));
     QTRY_VERIFY(named(w.content(), u"activityDetailPanel"_s));
     QQuickItem *panel = named(w.content(), u"activityDetailPanel"_s);
     auto *detail = qobject_cast<ActivityDetailScreen *>(w.panels->currentModel());
@@ -1191,9 +1214,10 @@ void TestWindowPanels::anActivityLinkOpensItsItem()
         QTRY_VERIFY(showing(named(w.content(), u"activityPanel"_s), u"Weekly digest finished"_s));
     }
     if (before > 1) {
-        w.panels->push(
-            InspectorPanel::activityDetail(u"u1"_s, std::make_shared<ActivityDetailScreen>(ActivityTarget::item(
-                                                        activityItem(u"act_1"_s, u"Weekly digest finished"_s)))));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::ActivityDetail,
+                                            {.key = u"u1"_s,
+                                             .model = std::make_shared<ActivityDetailScreen>(ActivityTarget::item(
+                                                 activityItem(u"act_1"_s, u"Weekly digest finished"_s)))}));
         QTRY_VERIFY(named(w.content(), u"activityDetailPanel"_s));
     }
     const int depth = w.panels->depth();
@@ -1342,7 +1366,8 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneLoadsTheRoutine()
     const Routine routine = routineOf(w, false);
     w.app.api->answer(u"routine"_s, routine);
     w.app.api->answer(u"occurrences"_s, OccurrencePage{});
-    w.panels->push(InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::RoutineDetail,
+                                        {.key = routine.id, .kovId = routine.kovId, .name = routine.definition.name}));
     QCOMPARE(w.panels->currentKind(), K::RoutineDetail);
     QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
     QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
@@ -1372,7 +1397,8 @@ void TestWindowPanels::aRoutinePanelOpenedByItsIdsAloneCanStopItsRun()
     page.occurrences = {running};
     w.app.api->answer(u"routine"_s, routine);
     w.app.api->answer(u"occurrences"_s, page);
-    w.panels->push(InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name));
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::RoutineDetail,
+                                        {.key = routine.id, .kovId = routine.kovId, .name = routine.definition.name}));
     QTRY_VERIFY(named(w.content(), u"routineDetailPanel"_s));
     QQuickItem *panel = named(w.content(), u"routineDetailPanel"_s);
     QTRY_VERIFY(named(panel, u"stopRunButton"_s) && named(panel, u"stopRunButton"_s)->isVisible());

@@ -191,7 +191,7 @@ void KovConnectionsScreen::connectGitHub()
 void KovConnectionsScreen::openMoreConnections(PanelRouter *panels)
 {
     if (panels)
-        panels->push(InspectorPanel::mcpConnections());
+        panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
 }
 
 void KovConnectionsScreen::setEnabled(const QString &connectionId, bool enabled)

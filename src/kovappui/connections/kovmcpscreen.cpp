@@ -146,7 +146,7 @@ void KovMcpScreen::removeAccess(const QString &connectionId)
 void KovMcpScreen::addServer(PanelRouter *panels)
 {
     if (panels)
-        panels->push(InspectorPanel::mcpConnections());
+        panels->push(InspectorPanel::make(InspectorPanel::Kind::McpConnections));
 }
 
 } // namespace kov

@@ -343,7 +343,7 @@ void McpServersScreen::openKov(const QString &kovId)
         return;
     for (const Kov &kov : kovs())
         if (kov.id == kovId)
-            return m_panels->push(InspectorPanel::kovConnections(kov));
+            return m_panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = kov}));
 }
 
 } // namespace kov

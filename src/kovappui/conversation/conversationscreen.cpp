@@ -332,7 +332,9 @@ void ConversationScreen::openRoutines()
         return;
     // The account keeps the Kov's list: the panel only points at it.
     RoutinesModel *list = m_schedule ? m_schedule->routines(m_kov->id) : nullptr;
-    m_panels->show(InspectorPanel::routines(*m_kov, list ? std::shared_ptr<QObject>(list, [](QObject *) {}) : nullptr));
+    m_panels->show(InspectorPanel::make(
+        InspectorPanel::Kind::Routines,
+        {.model = list ? std::shared_ptr<QObject>(list, [](QObject *) {}) : nullptr, .kov = *m_kov}));
 }
 
 void ConversationScreen::schedule(const QString &text)
@@ -340,7 +342,8 @@ void ConversationScreen::schedule(const QString &text)
     if (!m_panels || !m_schedule || !m_kov)
         return;
     std::shared_ptr<QObject> form(m_schedule->makeRoutineForm(*m_kov, text));
-    m_panels->show(InspectorPanel::routineForm(m_kov->id, newRequestId(), false, std::move(form)));
+    m_panels->show(InspectorPanel::make(InspectorPanel::Kind::RoutineForm,
+                                        {.key = newRequestId(), .kovId = m_kov->id, .model = std::move(form)}));
 }
 
 void ConversationScreen::saveAsSkill(const QString &messageId)
@@ -351,7 +354,8 @@ void ConversationScreen::saveAsSkill(const QString &messageId)
     if (!message)
         return;
     std::shared_ptr<QObject> editor(m_kovs->makeSkillEditor(*message, m_conversation));
-    m_panels->show(InspectorPanel::skillEditor(newRequestId(), false, std::move(editor)));
+    m_panels->show(
+        InspectorPanel::make(InspectorPanel::Kind::SkillEditor, {.key = newRequestId(), .model = std::move(editor)}));
 }
 
 void ConversationScreen::showContext(const QString &runId)
@@ -359,31 +363,33 @@ void ConversationScreen::showContext(const QString &runId)
     if (runId.isEmpty() || !m_panels || !m_kovs || !m_kov)
         return;
     std::shared_ptr<QObject> model(m_kovs->makeRunContext(runId, *m_kov));
-    m_panels->show(InspectorPanel::context(m_kov->id, newRequestId(), std::move(model)));
+    m_panels->show(InspectorPanel::make(InspectorPanel::Kind::Context,
+                                        {.key = newRequestId(), .kovId = m_kov->id, .model = std::move(model)}));
 }
 
 void ConversationScreen::openFile(const QString &fileId, const QString &name, const QString &mediaType)
 {
     if (m_panels)
-        m_panels->show(InspectorPanel::filePreview(FilePreviewRequest::make(fileId, name, mediaType)));
+        m_panels->show(InspectorPanel::make(InspectorPanel::Kind::FilePreview,
+                                            {.previewRequest = FilePreviewRequest::make(fileId, name, mediaType)}));
 }
 
 void ConversationScreen::openConnections()
 {
     if (m_panels)
-        m_panels->show(InspectorPanel::connections());
+        m_panels->show(InspectorPanel::make(InspectorPanel::Kind::Connections));
 }
 
 void ConversationScreen::openTask(const QString &taskId)
 {
     if (m_panels && m_kov)
-        m_panels->show(InspectorPanel::task(m_kov->id, taskId));
+        m_panels->show(InspectorPanel::make(InspectorPanel::Kind::Task, {.key = taskId, .kovId = m_kov->id}));
 }
 
 void ConversationScreen::openTree(const QString &runId)
 {
     if (m_panels && m_kov)
-        m_panels->show(InspectorPanel::taskTree(m_kov->id, runId));
+        m_panels->show(InspectorPanel::make(InspectorPanel::Kind::TaskTree, {.key = runId, .kovId = m_kov->id}));
 }
 
 } // namespace kov

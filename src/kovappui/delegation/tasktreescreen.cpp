@@ -104,7 +104,7 @@ void TaskTreeScreen::reload()
 void TaskTreeScreen::openTask(const QString &taskId)
 {
     if (m_panels && !taskId.isEmpty())
-        m_panels->push(InspectorPanel::task(m_kovId, taskId));
+        m_panels->push(InspectorPanel::make(InspectorPanel::Kind::Task, {.key = taskId, .kovId = m_kovId}));
 }
 
 void TaskTreeScreen::askToStop()

@@ -96,8 +96,9 @@ QString FileDetailScreen::deleteButton() const
 void FileDetailScreen::openPreview()
 {
     if (m_panels && m_file)
-        m_panels->push(
-            InspectorPanel::filePreview(FilePreviewRequest::make(m_file->id, m_file->originalName, m_file->mediaType)));
+        m_panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::FilePreview,
+            {.previewRequest = FilePreviewRequest::make(m_file->id, m_file->originalName, m_file->mediaType)}));
 }
 
 void FileDetailScreen::confirmDelete()

@@ -175,7 +175,7 @@ void FilesScreen::openFile(PanelRouter *panels, const QString &fileId) const
 {
     const std::optional<File> file = m_rows->file(fileId);
     if (panels && file)
-        panels->push(InspectorPanel::fileDetail(*file));
+        panels->push(InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = *file}));
 }
 
 } // namespace kov

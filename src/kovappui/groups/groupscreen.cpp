@@ -255,8 +255,10 @@ void GroupScreen::openSettings()
     if (!editor)
         return;
     m_panels->show(
-        InspectorPanel::groupSettings(m_group->id, QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                      std::shared_ptr<QObject>(editor, [](QObject *o) { o->deleteLater(); })));
+        InspectorPanel::make(InspectorPanel::Kind::GroupSettings,
+                             {.key = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                              .kovId = m_group->id,
+                              .model = std::shared_ptr<QObject>(editor, [](QObject *o) { o->deleteLater(); })}));
 }
 
 } // namespace kov

@@ -98,7 +98,8 @@ void KovEditorFlow::openDraftForm()
         return;
     // The list owns the draft's form: the panel only points at it.
     m_panels->show(
-        InspectorPanel::editKov(newRequestId(), std::nullopt, std::shared_ptr<QObject>(form, [](QObject *) {})));
+        InspectorPanel::make(InspectorPanel::Kind::EditKov,
+                             {.key = newRequestId(), .model = std::shared_ptr<QObject>(form, [](QObject *) {})}));
 }
 
 void KovEditorFlow::editKov(const QString &kovId)
@@ -113,8 +114,11 @@ void KovEditorFlow::editKov(const QString &kovId)
     KovEditorModel *editor = m_session->kovs()->makeEditor(KovEditorModel::Mode::edit(*kov));
     if (!editor)
         return;
-    m_panels->show(InspectorPanel::editKov(newRequestId(), kov,
-                                           std::shared_ptr<QObject>(editor, [](QObject *o) { o->deleteLater(); })));
+    m_panels->show(InspectorPanel::make(
+        InspectorPanel::Kind::EditKov, {.key = newRequestId(),
+                                        .model = std::shared_ptr<QObject>(editor, [](QObject *o) { o->deleteLater(); }),
+                                        .isEdit = true,
+                                        .kov = kov}));
 }
 
 void KovEditorFlow::openKovPanel(InspectorPanel::Kind kind)
@@ -123,24 +127,34 @@ void KovEditorFlow::openKovPanel(InspectorPanel::Kind kind)
     if (!kov)
         return;
     switch (kind) {
-    case InspectorPanel::Kind::KovFiles: m_panels->push(InspectorPanel::kovFiles(*kov)); break;
+    case InspectorPanel::Kind::KovFiles:
+        m_panels->push(InspectorPanel::make(InspectorPanel::Kind::KovFiles, {.kov = *kov}));
+        break;
     case InspectorPanel::Kind::KovSkills:
         if (AccountSession *session = m_session)
-            m_panels->push(
-                InspectorPanel::kovSkills(*kov, std::shared_ptr<QObject>(session->skills()->makeKovSkills(*kov))));
+            m_panels->push(InspectorPanel::make(
+                InspectorPanel::Kind::KovSkills,
+                {.model = std::shared_ptr<QObject>(session->skills()->makeKovSkills(*kov)), .kov = *kov}));
         break;
     case InspectorPanel::Kind::KovMemory:
         if (AccountSession *session = m_session)
-            m_panels->push(
-                InspectorPanel::kovMemory(*kov, std::shared_ptr<QObject>(session->memory()->makeKovMemory(*kov))));
+            m_panels->push(InspectorPanel::make(
+                InspectorPanel::Kind::KovMemory,
+                {.model = std::shared_ptr<QObject>(session->memory()->makeKovMemory(*kov)), .kov = *kov}));
         break;
-    case InspectorPanel::Kind::KovConnections: m_panels->push(InspectorPanel::kovConnections(*kov)); break;
-    case InspectorPanel::Kind::KovDelegation: m_panels->push(InspectorPanel::kovDelegation(*kov)); break;
+    case InspectorPanel::Kind::KovConnections:
+        m_panels->push(InspectorPanel::make(InspectorPanel::Kind::KovConnections, {.kov = *kov}));
+        break;
+    case InspectorPanel::Kind::KovDelegation:
+        m_panels->push(InspectorPanel::make(InspectorPanel::Kind::KovDelegation, {.kov = *kov}));
+        break;
     // The Kov menu's "Routines" replaces whatever was open. The app keeps the list: the panel only points
     // at it.
     case InspectorPanel::Kind::Routines:
         if (RoutinesModel *routines = m_session ? m_session->schedule()->routines(kov->id) : nullptr)
-            m_panels->show(InspectorPanel::routines(*kov, std::shared_ptr<QObject>(routines, [](QObject *) {})));
+            m_panels->show(
+                InspectorPanel::make(InspectorPanel::Kind::Routines,
+                                     {.model = std::shared_ptr<QObject>(routines, [](QObject *) {}), .kov = *kov}));
         break;
     default: break;
     }

@@ -302,7 +302,8 @@ void ActivityScreen::openTarget(const ActivityTarget &target)
     if (!m_panels)
         return;
     const QString boxId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_panels->push(InspectorPanel::activityDetail(boxId, std::make_shared<ActivityDetailScreen>(target)));
+    m_panels->push(InspectorPanel::make(InspectorPanel::Kind::ActivityDetail,
+                                        {.key = boxId, .model = std::make_shared<ActivityDetailScreen>(target)}));
 }
 
 void ActivityScreen::takeDeepLinkTarget()

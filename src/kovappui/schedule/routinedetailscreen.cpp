@@ -42,7 +42,9 @@ std::optional<InspectorPanel> RoutineDetailScreen::panelFor(ScheduleFeature *fea
     RoutineDetailModel *model = feature ? feature->routineDetail(routine) : nullptr;
     if (!model)
         return std::nullopt;
-    return InspectorPanel::routineDetail(routine.kovId, routine.id, routine.definition.name, keptByTheAccount(model));
+    return InspectorPanel::make(
+        InspectorPanel::Kind::RoutineDetail,
+        {.key = routine.id, .kovId = routine.kovId, .name = routine.definition.name, .model = keptByTheAccount(model)});
 }
 
 void RoutineDetailScreen::open(ScheduleFeature *feature, PanelRouter *panels, const Routine &routine)
@@ -111,7 +113,7 @@ void RoutineDetailScreen::takeModelOfPanel()
             continue;
         // What the panel knows of the routine; its load fetches the rest, and a model the account already
         // keeps ignores this older copy.
-        const InspectorPanel bare = InspectorPanel::routineDetail({}, {}, {});
+        const InspectorPanel bare = InspectorPanel::make(InspectorPanel::Kind::RoutineDetail);
         Routine routine;
         routine.id = m_panelId.mid(bare.id().size());
         routine.kovId = panel.kovId();
@@ -320,8 +322,11 @@ void RoutineDetailScreen::edit()
     const Routine routine = m_model->routine();
     std::shared_ptr<QObject> form(m_feature->makeRoutineForm(routine, kovName()));
     if (form)
-        m_panels->push(InspectorPanel::routineForm(routine.kovId, QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                   true, std::move(form)));
+        m_panels->push(InspectorPanel::make(InspectorPanel::Kind::RoutineForm,
+                                            {.key = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                             .kovId = routine.kovId,
+                                             .model = std::move(form),
+                                             .isEdit = true}));
 }
 
 void RoutineDetailScreen::openConversation()

@@ -153,8 +153,9 @@ void RoutinesScreen::newRoutine()
     std::shared_ptr<QObject> form(m_feature->makeRoutineForm(*owner, std::nullopt),
                                   [](QObject *object) { object->deleteLater(); });
     if (form)
-        m_panels->push(InspectorPanel::routineForm(owner->id, QUuid::createUuid().toString(QUuid::WithoutBraces), false,
-                                                   std::move(form)));
+        m_panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::RoutineForm,
+            {.key = QUuid::createUuid().toString(QUuid::WithoutBraces), .kovId = owner->id, .model = std::move(form)}));
 }
 
 void RoutinesScreen::openRoutine(const QString &routineId)

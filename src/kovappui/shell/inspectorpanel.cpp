@@ -19,7 +19,7 @@ enum class Scope { account, kov, item };
 
 // One row per kind: a new panel kind is one row here. `idPrefix` is the whole id of an account panel;
 // `title` the header of a kind with a fixed one (`editTitle` of an editor opened on something that exists),
-// empty for a kind titled by its content.
+// empty for a kind titled by its content, with `%1` for the content's name in a header of its own.
 struct KindInfo
 {
     InspectorPanel::Kind kind;
@@ -57,7 +57,7 @@ constexpr std::array kinds{
     KindInfo{K::Files,          "files",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Files"),              nullptr,                                                  S::account},
     KindInfo{K::FileDetail,     "file-",             "",                                                             nullptr,                                                  S::item},
     KindInfo{K::FilePreview,    "file-preview-",     "",                                                             nullptr,                                                  S::item},
-    KindInfo{K::KovFiles,       "kov-files-",        "",                                                             nullptr,                                                  S::kov},
+    KindInfo{K::KovFiles,       "kov-files-",        QT_TRANSLATE_NOOP("kov::InspectorPanel", "Files for %1"),       nullptr,                                                  S::kov},
     KindInfo{K::Usage,          "usage",             QT_TRANSLATE_NOOP("kov::InspectorPanel", "Usage"),              nullptr,                                                  S::account},
 };
 // clang-format on
@@ -81,123 +81,30 @@ std::shared_ptr<QObject> keptByCpp(std::shared_ptr<QObject> model)
 
 } // namespace
 
-InspectorPanel::InspectorPanel(Kind kind, QString key, QString kovId, QString name, std::shared_ptr<QObject> model,
-                               bool isEdit)
-    : m_kind(kind)
-    , m_key(std::move(key))
-    , m_kovId(std::move(kovId))
-    , m_name(std::move(name))
-    , m_model(keptByCpp(std::move(model)))
-    , m_isEdit(isEdit)
-{}
-
-InspectorPanel InspectorPanel::editKov(const QString &requestId, const std::optional<Kov> &kov,
-                                       std::shared_ptr<QObject> editor)
+InspectorPanel InspectorPanel::make(Kind kind, Payload payload)
 {
-    return InspectorPanel(Kind::EditKov, requestId, kov ? kov->id : QString(), {}, std::move(editor), kov.has_value());
-}
-
-InspectorPanel InspectorPanel::routines(const Kov &kov, std::shared_ptr<QObject> model)
-{
-    InspectorPanel panel(Kind::Routines, kov.id, kov.id, {}, std::move(model));
-    panel.m_kov = kov;
-    return panel;
-}
-
-InspectorPanel InspectorPanel::routineDetail(const QString &kovId, const QString &routineId, const QString &routineName,
-                                             std::shared_ptr<QObject> detail)
-{
-    return InspectorPanel(Kind::RoutineDetail, routineId, kovId, routineName, std::move(detail));
-}
-
-InspectorPanel InspectorPanel::routineForm(const QString &kovId, const QString &requestId, bool isEdit,
-                                           std::shared_ptr<QObject> form)
-{
-    return InspectorPanel(Kind::RoutineForm, requestId, kovId, {}, std::move(form), isEdit);
-}
-
-InspectorPanel InspectorPanel::context(const QString &kovId, const QString &requestId, std::shared_ptr<QObject> model)
-{
-    return InspectorPanel(Kind::Context, requestId, kovId, {}, std::move(model));
-}
-
-InspectorPanel InspectorPanel::skillDetail(const QString &skillId, const QString &skillName,
-                                           std::shared_ptr<QObject> detail)
-{
-    return InspectorPanel(Kind::SkillDetail, skillId, {}, skillName, std::move(detail));
-}
-
-InspectorPanel InspectorPanel::skillEditor(const QString &requestId, bool isEdit, std::shared_ptr<QObject> editor)
-{
-    return InspectorPanel(Kind::SkillEditor, requestId, {}, {}, std::move(editor), isEdit);
-}
-
-InspectorPanel InspectorPanel::kovSkills(const Kov &kov, std::shared_ptr<QObject> model)
-{
-    return InspectorPanel(Kind::KovSkills, kov.id, kov.id, {}, std::move(model));
-}
-
-InspectorPanel InspectorPanel::kovMemory(const Kov &kov, std::shared_ptr<QObject> model)
-{
-    return InspectorPanel(Kind::KovMemory, kov.id, kov.id, {}, std::move(model));
-}
-
-InspectorPanel InspectorPanel::task(const QString &kovId, const QString &taskId)
-{
-    return InspectorPanel(Kind::Task, taskId, kovId);
-}
-
-InspectorPanel InspectorPanel::taskTree(const QString &kovId, const QString &rootRunId)
-{
-    return InspectorPanel(Kind::TaskTree, rootRunId, kovId);
-}
-
-InspectorPanel InspectorPanel::kovConnections(const Kov &kov)
-{
-    InspectorPanel panel(Kind::KovConnections, kov.id, kov.id);
-    panel.m_kov = kov;
-    return panel;
-}
-
-InspectorPanel InspectorPanel::kovDelegation(const Kov &kov)
-{
-    InspectorPanel panel(Kind::KovDelegation, kov.id, kov.id);
-    panel.m_kov = kov;
-    return panel;
-}
-
-InspectorPanel InspectorPanel::groupSettings(const QString &groupId, const QString &requestId,
-                                             std::shared_ptr<QObject> editor)
-{
-    return InspectorPanel(Kind::GroupSettings, requestId, groupId, {}, std::move(editor));
-}
-
-InspectorPanel InspectorPanel::activityDetail(const QString &boxId, std::shared_ptr<QObject> detail)
-{
-    return InspectorPanel(Kind::ActivityDetail, boxId, {}, {}, std::move(detail));
-}
-
-// File names from the service are shown without control or direction marks, as everywhere.
-InspectorPanel InspectorPanel::fileDetail(const File &file)
-{
-    InspectorPanel panel(Kind::FileDetail, file.id, {}, FileSafety::displayName(file.originalName));
-    panel.m_file = file;
-    return panel;
-}
-
-InspectorPanel InspectorPanel::filePreview(const FilePreviewRequest &request)
-{
-    InspectorPanel panel(Kind::FilePreview, request.id.toString(QUuid::WithoutBraces).toUpper(), {},
-                         FileSafety::displayName(request.name));
-    panel.m_previewRequest = request;
-    return panel;
-}
-
-InspectorPanel InspectorPanel::kovFiles(const Kov &kov)
-{
-    InspectorPanel panel(Kind::KovFiles, kov.id, kov.id,
-                         QCoreApplication::translate("kov::InspectorPanel", "Files for ") + kov.name);
-    panel.m_kov = kov;
+    InspectorPanel panel(kind);
+    // File names from the service are shown without control or direction marks, as everywhere.
+    if (payload.file) {
+        panel.m_key = payload.file->id;
+        panel.m_name = FileSafety::displayName(payload.file->originalName);
+    } else if (payload.previewRequest) {
+        panel.m_key = payload.previewRequest->id.toString(QUuid::WithoutBraces).toUpper();
+        panel.m_name = FileSafety::displayName(payload.previewRequest->name);
+    } else if (payload.kov) {
+        panel.m_key = payload.kov->id;
+        panel.m_name = payload.kov->name;
+    }
+    if (!payload.key.isEmpty())
+        panel.m_key = std::move(payload.key);
+    if (!payload.name.isEmpty())
+        panel.m_name = std::move(payload.name);
+    panel.m_kovId = payload.kovId.isEmpty() && payload.kov ? payload.kov->id : std::move(payload.kovId);
+    panel.m_model = keptByCpp(std::move(payload.model));
+    panel.m_isEdit = payload.isEdit;
+    panel.m_kov = std::move(payload.kov);
+    panel.m_file = std::move(payload.file);
+    panel.m_previewRequest = std::move(payload.previewRequest);
     return panel;
 }
 
@@ -212,7 +119,7 @@ std::optional<InspectorPanel> InspectorPanel::accountPanel(Kind kind)
     const KindInfo *row = info(kind);
     if (!row || row->scope != Scope::account)
         return std::nullopt;
-    return InspectorPanel(kind);
+    return make(kind);
 }
 
 QString InspectorPanel::id() const
@@ -229,7 +136,8 @@ QString InspectorPanel::title() const
     if (!*row->title)
         return m_name;
     const char *text = m_isEdit && row->editTitle ? row->editTitle : row->title;
-    return QCoreApplication::translate("kov::InspectorPanel", text);
+    const QString title = QCoreApplication::translate("kov::InspectorPanel", text);
+    return title.contains("%1"_L1) ? title.arg(m_name) : title;
 }
 
 } // namespace kov

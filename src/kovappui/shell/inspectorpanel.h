@@ -4,8 +4,8 @@
 // of its header and what it carries: the id of the Kov it belongs to, and for some kinds the model its screen
 // shows.
 //
-// Adding a kind: one enumerator in Kind, one row in the kind table (inspectorpanel.cpp), one factory here, and
-// for a kind with a screen one choice of its view in the window's panel host (MainView.qml).
+// Adding a kind: one enumerator in Kind, one row in the kinds table (inspectorpanel.cpp), and for a kind with a
+// screen one choice of its view in the window's panel host (MainView.qml). Every panel is made by make().
 
 #include "filepreviewrequest.h"
 #include "records/account.h"
@@ -61,43 +61,26 @@ public:
     };
     Q_ENUM(Kind)
 
+    // What a panel is made with: every field is empty unless given, and a kind takes the ones it needs. A Kov, a file
+    // or a preview request stands for its own id as the key (and a Kov for kovId too); a file's or a preview's name,
+    // shown without control or direction marks, and a Kov's name title the kinds titled by their content.
+    struct Payload
+    {
+        QString key = {};   // what tells two panels of the kind apart: a request id, the routine's or skill's id, …
+        QString kovId = {}; // the Kov (or group) the panel belongs to
+        QString name = {};  // the title of a kind titled by its content (a routine, a skill)
+        std::shared_ptr<QObject> model = {}; // the model the panel's screen shows, which the panel keeps alive
+        bool isEdit = false;                 // an editor of something that exists, not of a new one
+        std::optional<Kov> kov = {};
+        std::optional<File> file = {};
+        std::optional<FilePreviewRequest> previewRequest = {};
+    };
+
     InspectorPanel() = default; // the settings panel
 
-    static InspectorPanel settings() { return InspectorPanel(Kind::Settings); }
-    // `requestId` is fresh for every opening; `editor` is a KovEditorModel, which the panel keeps alive.
-    // `kov` is the Kov being edited; nothing for a new one.
-    static InspectorPanel editKov(const QString &requestId, const std::optional<Kov> &kov,
-                                  std::shared_ptr<QObject> editor);
-    // `model` is the Kov's routine list, which the app keeps for the account.
-    static InspectorPanel routines(const Kov &kov, std::shared_ptr<QObject> model = {});
-    // `detail` is the routine's RoutineDetailModel (RoutineDetailScreen::open makes the panel with it).
-    static InspectorPanel routineDetail(const QString &kovId, const QString &routineId, const QString &routineName,
-                                        std::shared_ptr<QObject> detail = {});
-    static InspectorPanel routineForm(const QString &kovId, const QString &requestId, bool isEdit,
-                                      std::shared_ptr<QObject> form);
-    static InspectorPanel context(const QString &kovId, const QString &requestId, std::shared_ptr<QObject> model);
-    static InspectorPanel skills() { return InspectorPanel(Kind::Skills); }
-    static InspectorPanel skillDetail(const QString &skillId, const QString &skillName,
-                                      std::shared_ptr<QObject> detail = {});
-    static InspectorPanel skillEditor(const QString &requestId, bool isEdit, std::shared_ptr<QObject> editor);
-    static InspectorPanel kovSkills(const Kov &kov, std::shared_ptr<QObject> model = {});
-    static InspectorPanel kovMemory(const Kov &kov, std::shared_ptr<QObject> model = {});
-    static InspectorPanel task(const QString &kovId, const QString &taskId);
-    static InspectorPanel taskTree(const QString &kovId, const QString &rootRunId);
-    static InspectorPanel connections() { return InspectorPanel(Kind::Connections); }
-    static InspectorPanel mcpConnections() { return InspectorPanel(Kind::McpConnections); }
-    static InspectorPanel kovConnections(const Kov &kov);
-    static InspectorPanel kovDelegation(const Kov &kov);
-    static InspectorPanel groupSettings(const QString &groupId, const QString &requestId,
-                                        std::shared_ptr<QObject> editor);
-    static InspectorPanel activity() { return InspectorPanel(Kind::Activity); }
-    // `boxId` is fresh for every opening; `detail` is the ActivityDetailScreen of the item's target.
-    static InspectorPanel activityDetail(const QString &boxId, std::shared_ptr<QObject> detail = {});
-    static InspectorPanel files() { return InspectorPanel(Kind::Files); }
-    static InspectorPanel fileDetail(const File &file);
-    static InspectorPanel filePreview(const FilePreviewRequest &request);
-    static InspectorPanel kovFiles(const Kov &kov);
-    static InspectorPanel usage() { return InspectorPanel(Kind::Usage); }
+    // The panel of `kind` with what it carries; the kind's row in the kinds table gives its id and title.
+    static InspectorPanel make(Kind kind, Payload payload);
+    static InspectorPanel make(Kind kind) { return make(kind, Payload{}); }
 
     // Whether panels of the kind belong to the selected Kov (or group) and close when the selection changes.
     static bool isKovScoped(Kind kind);
@@ -134,8 +117,9 @@ public:
     }
 
 private:
-    explicit InspectorPanel(Kind kind, QString key = {}, QString kovId = {}, QString name = {},
-                            std::shared_ptr<QObject> model = {}, bool isEdit = false);
+    explicit InspectorPanel(Kind kind)
+        : m_kind(kind)
+    {}
 
     Kind m_kind = Kind::Settings;
     QString m_key; // what follows the kind's id prefix

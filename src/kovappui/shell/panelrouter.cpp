@@ -71,7 +71,7 @@ void PanelRouter::closeAll()
 
 void PanelRouter::showSettings()
 {
-    show(InspectorPanel::settings());
+    show(InspectorPanel::make(InspectorPanel::Kind::Settings));
 }
 
 void PanelRouter::showAccountPanel(InspectorPanel::Kind kind)

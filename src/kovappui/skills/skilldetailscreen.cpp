@@ -127,7 +127,9 @@ void SkillDetailScreen::edit()
     std::shared_ptr<QObject> editor(
         m_feature->makeEditor(SkillEditorModel::Mode::edit(m_model->skill()), std::nullopt));
     if (editor)
-        m_panels->push(InspectorPanel::skillEditor(skillPanelRequestId(), true, std::move(editor)));
+        m_panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                 {.key = skillPanelRequestId(), .model = std::move(editor), .isEdit = true}));
 }
 
 void SkillDetailScreen::archive()

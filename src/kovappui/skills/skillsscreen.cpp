@@ -90,7 +90,9 @@ void SkillsScreen::openSkill(const QString &skillId)
             continue;
         std::shared_ptr<QObject> detail(m_feature->makeDetail(skill));
         if (detail)
-            m_panels->push(InspectorPanel::skillDetail(skill.id, skill.definition.name, std::move(detail)));
+            m_panels->push(
+                InspectorPanel::make(InspectorPanel::Kind::SkillDetail,
+                                     {.key = skill.id, .name = skill.definition.name, .model = std::move(detail)}));
         return;
     }
 }
@@ -101,7 +103,8 @@ void SkillsScreen::newSkill()
         return;
     std::shared_ptr<QObject> editor(m_feature->makeEditor(SkillEditorModel::Mode::create(), std::nullopt));
     if (editor)
-        m_panels->push(InspectorPanel::skillEditor(skillPanelRequestId(), false, std::move(editor)));
+        m_panels->push(InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                            {.key = skillPanelRequestId(), .model = std::move(editor)}));
 }
 
 } // namespace kov
