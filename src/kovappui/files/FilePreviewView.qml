@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -30,14 +29,20 @@ Item {
         screen.load();
     }
 
-    FileDialog {
+    // The save dialog (SaveCopyDialog.qml), made the first time it opens.
+    Loader {
         id: saveDialog
 
-        fileMode: FileDialog.SaveFile
-        title: screen.saveCopyTitle
-        currentFolder: screen.saveFolder
-        selectedFile: currentFolder + "/" + screen.suggestedName
-        onAccepted: screen.saveCopy(selectedFile)
+        function open() {
+            if (saveDialog.item)
+                saveDialog.item.open();
+            else
+                saveDialog.setSource(Qt.resolvedUrl("SaveCopyDialog.qml"), {
+                    "screen": screen
+                });
+        }
+
+        onLoaded: saveDialog.item.open()
     }
 
     ColumnLayout {
