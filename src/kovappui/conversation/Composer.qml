@@ -37,8 +37,9 @@ ColumnLayout {
 
     spacing: Theme.spacingCompact
 
-    // The attach entry's file dialog (AttachDialog.qml), made the first time it opens. Out of the layout:
-    // it holds no item.
+    // The attach entry's file dialog (AttachDialog.qml), made the first time it opens; its type is not named
+    // here, which would load it, and the dialogs module, with the composer. Out of the layout: it holds no item.
+    // qmllint disable type
     Loader {
         id: importer
 
@@ -54,6 +55,7 @@ ColumnLayout {
         visible: false
         onLoaded: importer.item.open()
     }
+    // qmllint enable type
 
     Component {
         id: skillEntry

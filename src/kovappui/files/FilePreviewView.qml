@@ -29,7 +29,9 @@ Item {
         screen.load();
     }
 
-    // The save dialog (SaveCopyDialog.qml), made the first time it opens.
+    // The save dialog (SaveCopyDialog.qml), made the first time it opens; its type is not named here, which
+    // would load it, and the dialogs module, with the panel.
+    // qmllint disable type
     Loader {
         id: saveDialog
 
@@ -44,6 +46,7 @@ Item {
 
         onLoaded: saveDialog.item.open()
     }
+    // qmllint enable type
 
     ColumnLayout {
         anchors.fill: parent
