@@ -97,11 +97,15 @@ void TestAttachDialog::opensInTheHomeFolderWithItsFilterWhole()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+    // The dialog is made when the attach entry opens it, inside the composer's window.
+    QVERIFY(!composer->findChild<QObject *>(u"attachDialog"_s));
+    QObject *attach = composer->findChild<QObject *>(u"attachEntry"_s);
+    QVERIFY(attach);
+    QVERIFY(QMetaObject::invokeMethod(attach, "triggered"));
     QObject *dialog = composer->findChild<QObject *>(u"attachDialog"_s);
     QVERIFY(dialog);
-    // The composer was made before it had a window; in the app it is made inside one.
-    dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow *>(&window)));
-    QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+    QCOMPARE(dialog->property("parentWindow").value<QWindow *>(), &window);
+    QVERIFY(dialog->property("visible").toBool());
     QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.path()));
 
     // The dialog lists the home folder, with the file its filter names and without the other.

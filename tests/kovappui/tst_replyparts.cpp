@@ -10,6 +10,8 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -527,6 +529,46 @@ private slots:
         QCOMPARE(view->height(), whole.first()->height());
         QCOMPARE(whole.first()->width(), 300.0);
         QCOMPARE(below->y(), view->y() + view->height());
+    }
+
+    // A right click on the prose offers "Copy", which puts the stored source on the clipboard.
+    void copiesTheSourceFromItsMenu()
+    {
+        Theme theme(nullptr);
+        Theme::provideInstance(&theme);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Kovs\nReplyTextView { width: 300 }\n",
+                          QUrl(u"qrc:/tests/ReplyAlone.qml"_s));
+        std::unique_ptr<QObject> created(component.create());
+        QVERIFY2(created, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(created.get());
+        const QString source = u"A **plan** with [a link](https://docs.test)."_s;
+        view->setProperty("source", source);
+        QQuickWindow window;
+        view->setParentItem(window.contentItem());
+        window.resize(300, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QGuiApplication::clipboard()->clear();
+
+        QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(20, 8));
+        QQuickItem *copy = nullptr;
+        QTRY_VERIFY((copy = [&]() -> QQuickItem * {
+            QList<QQuickItem *> items{window.contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                if (item->inherits("QQuickMenuItem") && item->isVisible() &&
+                    item->property("text") == ReplyText::copyLabel())
+                    return item;
+                items.append(item->childItems());
+            }
+            return nullptr;
+        }()));
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+                          copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), source);
     }
 };
 

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -38,20 +37,25 @@ ColumnLayout {
 
     spacing: Theme.spacingCompact
 
-    FileDialog {
+    // The attach entry's file dialog (AttachDialog.qml), made the first time it opens; its type is not named
+    // here, which would load it, and the dialogs module, with the composer. Out of the layout: it holds no item.
+    // qmllint disable type
+    Loader {
         id: importer
 
-        objectName: "attachDialog"
-        fileMode: FileDialog.OpenFiles
-        currentFolder: root.presentation.attachFolder
-        nameFilters: root.presentation.fileFilters
-        // Picked or not, the keys go back to the text box, where the user was writing.
-        onAccepted: {
-            root.presentation.addFiles(importer.selectedFiles);
-            root.focusTextBox();
+        function open() {
+            if (importer.item)
+                importer.item.open();
+            else
+                importer.setSource(Qt.resolvedUrl("AttachDialog.qml"), {
+                    "composer": root
+                });
         }
-        onRejected: root.focusTextBox()
+
+        visible: false
+        onLoaded: importer.item.open()
     }
+    // qmllint enable type
 
     Component {
         id: skillEntry

@@ -43,19 +43,35 @@ Item {
     // "Copy" anywhere on the row: the stored text, not what is drawn. Above the row's parts, so a right
     // click opens this one menu; every other button passes through.
     MouseArea {
+        id: menuArea
+
+        // Made at the first right click: a transcript makes and drops rows as it scrolls and pages, and
+        // most rows never show their menu.
+        property Menu copyMenu: null
+
         z: 1
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onClicked: copyMenu.popup()
+        onClicked: {
+            if (!menuArea.copyMenu)
+                menuArea.copyMenu = copyMenuMaker.createObject(menuArea) as Menu;
+            menuArea.copyMenu.popup();
+        }
 
-        Menu {
-            id: copyMenu
+        Component {
+            id: copyMenuMaker
 
-            MenuItem {
-                text: root.row.copyText
-                onTriggered: {
-                    root.row.copy();
-                    root.menuChoiceMade();
+            Menu {
+                MenuItem {
+                    text: root.row.copyText
+                    // Neither is shown (nothing to check, no submenu); the style's images would load the
+                    // image readers.
+                    indicator: null
+                    arrow: null
+                    onTriggered: {
+                        root.row.copy();
+                        root.menuChoiceMade();
+                    }
                 }
             }
         }

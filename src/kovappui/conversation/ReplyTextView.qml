@@ -24,6 +24,15 @@ ColumnLayout {
     property alias streaming: parts.streaming
     // A transcript row whose prose this draws, followed without copying its text through a binding.
     property alias row: parts.row
+    // Made at the first right click: a transcript makes and drops replies as it scrolls and pages, and most
+    // never show their menu.
+    property Menu menu: null
+
+    function showMenu() {
+        if (!root.menu)
+            root.menu = menuMaker.createObject(root) as Menu;
+        root.menu.popup();
+    }
 
     spacing: 0
     Accessible.role: Accessible.StaticText
@@ -79,7 +88,7 @@ ColumnLayout {
             model: parts.finished
 
             delegate: ReplyPart {
-                onMenuAsked: menu.popup()
+                onMenuAsked: root.showMenu()
             }
         }
     }
@@ -87,15 +96,21 @@ ColumnLayout {
     ReplyPart {
         markdown: parts.tail
         fence: parts.tailFence
-        onMenuAsked: menu.popup()
+        onMenuAsked: root.showMenu()
     }
 
-    Menu {
-        id: menu
+    Component {
+        id: menuMaker
 
-        MenuItem {
-            text: ReplyText.copyLabel
-            onTriggered: ReplyText.copy(root.source)
+        Menu {
+            MenuItem {
+                text: ReplyText.copyLabel
+                // Neither is shown (nothing to check, no submenu); the style's images would load the image
+                // readers.
+                indicator: null
+                arrow: null
+                onTriggered: ReplyText.copy(root.source)
+            }
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -30,15 +29,24 @@ Item {
         screen.load();
     }
 
-    FileDialog {
+    // The save dialog (SaveCopyDialog.qml), made the first time it opens; its type is not named here, which
+    // would load it, and the dialogs module, with the panel.
+    // qmllint disable type
+    Loader {
         id: saveDialog
 
-        fileMode: FileDialog.SaveFile
-        title: screen.saveCopyTitle
-        currentFolder: screen.saveFolder
-        selectedFile: currentFolder + "/" + screen.suggestedName
-        onAccepted: screen.saveCopy(selectedFile)
+        function open() {
+            if (saveDialog.item)
+                saveDialog.item.open();
+            else
+                saveDialog.setSource(Qt.resolvedUrl("SaveCopyDialog.qml"), {
+                    "screen": screen
+                });
+        }
+
+        onLoaded: saveDialog.item.open()
     }
+    // qmllint enable type
 
     ColumnLayout {
         anchors.fill: parent

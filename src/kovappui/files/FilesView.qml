@@ -183,6 +183,9 @@ Item {
 
                 MenuItem {
                     text: screen.deleteAction
+                    // Neither is shown; the style's images would load the image readers.
+                    indicator: null
+                    arrow: null
                     onTriggered: root.pendingDelete = row.fileId
                 }
             }

@@ -20,6 +20,10 @@ MenuItem {
     bottomPadding: Theme.spacingCompact
     font.pointSize: Theme.calloutSize
     hoverEnabled: true
+    // Neither is shown (no entry is checkable or opens a submenu); the style's images would load the image
+    // readers with the first menu.
+    indicator: null
+    arrow: null
 
     contentItem: RowLayout {
         spacing: Theme.spacingSmall

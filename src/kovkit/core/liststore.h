@@ -208,6 +208,12 @@ private:
             m_rows.insert(at, rows.first());
         } else if (at == size()) {
             m_rows.append(rows);
+        } else if (at == 0) {
+            // A page of older rows on top: the list keeps room before its first row and grows it
+            // geometrically, so a long transcript loaded page by page is neither copied whole per page nor
+            // left behind as a trail of ever larger freed copies.
+            for (qsizetype i = rows.size() - 1; i >= 0; --i)
+                m_rows.prepend(rows.at(i));
         } else {
             // Inserted one by one, a page on top of a long transcript moved every row below once per row
             // of the page; the rows below move once here.

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void countFollowsTheRows();
     void fetchesOnePageAtATime();
     void aPageOnTopMovesTheRowsBelowOnce();
+    void pagesOnTopMoveEachRowAFewTimesInAll();
 };
 
 void TestListStore::operations_data()
@@ -360,6 +361,33 @@ void TestListStore::aPageOnTopMovesTheRowsBelowOnce()
     QCOMPARE(store.indexOf(u"b450"_s), std::optional<int>(503));
     store.insert(store.size(), countedRows(u"z"_s, 2));
     QCOMPARE(store.at(store.size() - 1).id, u"z1"_s);
+}
+
+// A transcript of 10,000 loaded through 200 pages on top: each row is moved a few times in all, not once per
+// page above it, and the rows and the id index end in the service's order.
+void TestListStore::pagesOnTopMoveEachRowAFewTimesInAll()
+{
+    NoSink sink;
+    ListStore<CountedRow> store(
+        &sink, [](const CountedRow &row) { return row.id; },
+        [](const CountedRow &, const CountedRow &) { return QList<int>(); });
+    constexpr int pages = 200;
+    constexpr int pageSize = 50;
+    QList<QList<CountedRow>> older;
+    for (int page = 0; page < pages; ++page)
+        older.append(countedRows(u"p%1-"_s.arg(page), pageSize));
+    CountedRow::shifts = 0;
+    for (int page = pages - 1; page >= 0; --page)
+        store.insert(0, older.at(page));
+    QVERIFY2(CountedRow::shifts <= 8 * pages * pageSize, qPrintable(QString::number(CountedRow::shifts)));
+    QCOMPARE(store.size(), pages * pageSize);
+    for (int page = 0; page < pages; ++page) {
+        for (int i = 0; i < pageSize; ++i) {
+            const QString id = u"p%1-%2"_s.arg(page).arg(i);
+            QCOMPARE(store.at(page * pageSize + i).id, id);
+            QCOMPARE(store.indexOf(id), std::optional<int>(page * pageSize + i));
+        }
+    }
 }
 
 void TestListStore::fetchesOnePageAtATime()
