@@ -74,7 +74,6 @@
 #include <thread>
 #include <vector>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include "main/screenmodules.h"
@@ -430,9 +429,6 @@ private:
 // which the service serves at an address of their own.
 int runApp(int argc, char **argv)
 {
-    // One malloc arena for every thread: the QML loader's thread otherwise reads the screens into an arena
-    // of its own, whose free room the window's thread never reuses.
-    mallopt(M_ARENA_MAX, 1);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(u"Kovs"_s);
     QGuiApplication::setOrganizationName(u"Kovs"_s);

@@ -26,8 +26,6 @@
 #include <thread>
 #include <utility>
 
-#include <malloc.h>
-
 using namespace Qt::StringLiterals;
 
 // The screens live in static QML modules; this pulls their plugins into the executable.
@@ -40,9 +38,6 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // One malloc arena for every thread: the QML loader's thread otherwise reads the screens into an arena
-    // of its own, whose free room the window's thread never reuses.
-    mallopt(M_ARENA_MAX, 1);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Kovs"_s);
     QGuiApplication::setOrganizationName(u"Kovs"_s);
