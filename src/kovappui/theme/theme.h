@@ -154,6 +154,8 @@ class Theme : public QObject
     Q_PROPERTY(qreal standInCardRadius READ standInCardRadius CONSTANT)
     Q_PROPERTY(qreal galleryMargin READ galleryMargin CONSTANT)
     Q_PROPERTY(qreal galleryPanelWidth READ galleryPanelWidth CONSTANT)
+    Q_PROPERTY(qreal galleryColumnWidth READ galleryColumnWidth CONSTANT)
+    Q_PROPERTY(qreal galleryCardColumnWidth READ galleryCardColumnWidth CONSTANT)
     Q_PROPERTY(qreal shortFieldWidth READ shortFieldWidth CONSTANT)
     Q_PROPERTY(qreal swatchSize READ swatchSize CONSTANT)
     Q_PROPERTY(qreal symbolSampleSize READ symbolSampleSize CONSTANT)
@@ -319,12 +321,14 @@ public:
     static constexpr qreal pinnedListMaxHeight() { return 320; }
 
     // The scenes that show a part of the screens on its own.
-    static constexpr qreal standInCardRadius() { return 14; }  // the card a scene sets a composer's part on
-    static constexpr qreal galleryMargin() { return 32; }      // around the design gallery's sections
-    static constexpr qreal galleryPanelWidth() { return 360; } // the side panel beside the gallery's sections
-    static constexpr qreal shortFieldWidth() { return 150; }   // a field for a code, beside wider ones
-    static constexpr qreal swatchSize() { return 26; }         // a colour token's sample
-    static constexpr qreal symbolSampleSize() { return 20; }   // a symbol in the gallery's sheet of symbols
+    static constexpr qreal standInCardRadius() { return 14; }       // the card a scene sets a composer's part on
+    static constexpr qreal galleryMargin() { return 32; }           // around the design gallery's sections
+    static constexpr qreal galleryPanelWidth() { return 360; }      // the side panel beside the gallery's sections
+    static constexpr qreal galleryColumnWidth() { return 680; }     // the column of a scene's sample messages
+    static constexpr qreal galleryCardColumnWidth() { return 640; } // the column of a scene's sample cards
+    static constexpr qreal shortFieldWidth() { return 150; }        // a field for a code, beside wider ones
+    static constexpr qreal swatchSize() { return 26; }              // a colour token's sample
+    static constexpr qreal symbolSampleSize() { return 20; }        // a symbol in the gallery's sheet of symbols
 
     static constexpr int tooltipDelay() { return 600; } // milliseconds
 
