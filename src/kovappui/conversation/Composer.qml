@@ -37,25 +37,15 @@ ColumnLayout {
 
     spacing: Theme.spacingCompact
 
-    // The attach entry's file dialog (AttachDialog.qml), made the first time it opens; its type is not named
-    // here, which would load it, and the dialogs module, with the composer. Out of the layout: it holds no item.
-    // qmllint disable type
-    Loader {
+    // The attach entry's file dialog, made the first time it opens. Out of the layout: it holds no item.
+    DialogOnDemand {
         id: importer
 
-        function open() {
-            if (importer.item)
-                importer.item.open();
-            else
-                importer.setSource(Qt.resolvedUrl("AttachDialog.qml"), {
-                    "composer": root
-                });
-        }
-
-        visible: false
-        onLoaded: importer.item.open()
+        dialog: Qt.resolvedUrl("AttachDialog.qml")
+        dialogProperties: ({
+                "composer": root
+            })
     }
-    // qmllint enable type
 
     Component {
         id: skillEntry

@@ -29,24 +29,15 @@ Item {
         screen.load();
     }
 
-    // The save dialog (SaveCopyDialog.qml), made the first time it opens; its type is not named here, which
-    // would load it, and the dialogs module, with the panel.
-    // qmllint disable type
-    Loader {
+    // The save dialog, made the first time it opens.
+    DialogOnDemand {
         id: saveDialog
 
-        function open() {
-            if (saveDialog.item)
-                saveDialog.item.open();
-            else
-                saveDialog.setSource(Qt.resolvedUrl("SaveCopyDialog.qml"), {
-                    "screen": screen
-                });
-        }
-
-        onLoaded: saveDialog.item.open()
+        dialog: Qt.resolvedUrl("SaveCopyDialog.qml")
+        dialogProperties: ({
+                "screen": screen
+            })
     }
-    // qmllint enable type
 
     ColumnLayout {
         anchors.fill: parent
