@@ -22,7 +22,8 @@ RowLayout {
         seed: root.authorId
     }
 
-    // Its own width at most, so the badge follows it; a long name gives way and elides.
+    // Its own width at most, so the badge follows it; a long name gives way and elides. Rounded up: a width a
+    // fraction short of the text, as the layout gave it, elided a short name in some fonts.
     CaptionText {
         objectName: "authorName"
         text: root.name
@@ -32,7 +33,7 @@ RowLayout {
         font.weight: Font.DemiBold
         elide: Text.ElideRight
         Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth
+        Layout.maximumWidth: Math.ceil(implicitWidth)
         wrapMode: Text.NoWrap
     }
 
