@@ -146,7 +146,7 @@ Item {
                     }
                 }
 
-                ComboBox {
+                ChoiceBox {
                     objectName: "skillPicker"
                     visible: formScreen.runsSkill
                     Layout.fillWidth: true
@@ -196,7 +196,7 @@ Item {
                     text: formScreen.text("repeat")
                 }
 
-                ComboBox {
+                ChoiceBox {
                     objectName: "repeatPicker"
                     Layout.fillWidth: true
                     Accessible.name: formScreen.text("repeat")
@@ -230,7 +230,7 @@ Item {
                         onValueModified: formScreen.setDate(yearSpin.value, monthPicker.currentIndex + 1, value)
                     }
 
-                    ComboBox {
+                    ChoiceBox {
                         id: monthPicker
 
                         objectName: "monthPicker"
@@ -332,7 +332,7 @@ Item {
                     text: formScreen.text("timezone")
                 }
 
-                ComboBox {
+                ChoiceBox {
                     objectName: "zonePicker"
                     Layout.fillWidth: true
                     Accessible.name: formScreen.text("timezone")

@@ -187,7 +187,7 @@ Item {
                                 onTextEdited: root.editor.setInputLabel(inputRow.inputId, text)
                             }
 
-                            ComboBox {
+                            ChoiceBox {
                                 Accessible.name: screen.text("kind")
                                 model: screen.inputKinds
                                 textRole: "label"
