@@ -19,6 +19,21 @@
 
 namespace kov::test {
 
+// The popups shown over the window (menus, dialogs, confirmations): each visible item under its overlay.
+inline QList<QObject *> shownPopupObjects(QQuickWindow *window)
+{
+    QList<QObject *> shown;
+    for (QQuickItem *child : window->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *popupItem : child->childItems()) {
+            if (popupItem->isVisible() && popupItem->parent())
+                shown.append(popupItem->parent());
+        }
+    }
+    return shown;
+}
+
 // By object name, through the visual tree (popups hang under the window's overlay).
 inline QQuickItem *named(QQuickItem *root, const QString &name)
 {

@@ -51,8 +51,10 @@
 namespace kov::tst_keyboardwalk {
 
 using namespace Qt::StringLiterals;
+using kov::test::isComposer;
 using kov::test::named;
 using kov::test::showing;
+using kov::test::shownPopupObjects;
 using K = InspectorPanel::Kind;
 
 namespace {
@@ -161,31 +163,9 @@ bool isPressable(const QQuickItem *item)
 QStringList shownPopups(QQuickWindow *window)
 {
     QStringList shown;
-    for (QQuickItem *child : window->contentItem()->childItems()) {
-        if (!child->inherits("QQuickOverlay"))
-            continue;
-        for (QQuickItem *popupItem : child->childItems()) {
-            if (!popupItem->isVisible() || !popupItem->parent())
-                continue;
-            QObject *popup = popupItem->parent();
-            shown.append(popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className())
-                                                       : popup->objectName());
-        }
-    }
-    return shown;
-}
-
-QList<QObject *> shownPopupObjects(QQuickWindow *window)
-{
-    QList<QObject *> shown;
-    for (QQuickItem *child : window->contentItem()->childItems()) {
-        if (!child->inherits("QQuickOverlay"))
-            continue;
-        for (QQuickItem *popupItem : child->childItems()) {
-            if (popupItem->isVisible() && popupItem->parent())
-                shown.append(popupItem->parent());
-        }
-    }
+    for (const QObject *popup : kov::test::shownPopupObjects(window))
+        shown.append(popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className())
+                                                   : popup->objectName());
     return shown;
 }
 
@@ -232,8 +212,6 @@ private Q_SLOTS:
     void eachPanelTakesReturnAsSpace();
     void theMainViewTakesReturnAsSpace();
     void aMenuEntryThatGoesTakesNoKey();
-    void theComposerKeepsTheKeysAfterAChoice_data();
-    void theComposerKeepsTheKeysAfterAChoice();
     void escapeOnANewKovLeavesItsRowToOpenAgain();
     void aDoubleClickOnTheAccountButtonQuitsNothing();
     void itWasCreatedTakesTheKeysToTheLinkField();
@@ -262,7 +240,6 @@ private:
     // The controls Tab and Shift+Tab reach inside the panel host, from its first control.
     static QStringList panelStops(Window &w);
     static Outcome press(Window &w, Qt::Key key);
-    static bool isComposer(const QQuickItem *item);
 
     QList<QUrl> m_opened;
 };
@@ -290,15 +267,6 @@ void TestKeyboardWalk::open(Window &w)
     w.window->sidebar()->select(w.scout.id);
     QTRY_VERIFY(named(w.content(), u"welcomeView"_s));
     QTRY_VERIFY(isComposer(w.focused()) || named(w.content(), u"sidebarList"_s)->hasActiveFocus());
-}
-
-bool TestKeyboardWalk::isComposer(const QQuickItem *item)
-{
-    for (; item; item = item->parentItem()) {
-        if (item->objectName() == u"composerTextBox"_s)
-            return true;
-    }
-    return false;
 }
 
 void TestKeyboardWalk::show(Window &w, K kind)
@@ -740,58 +708,6 @@ void TestKeyboardWalk::aMenuEntryThatGoesTakesNoKey()
     QCOMPARE(menu->property("currentIndex").toInt(), 0);
     QMetaObject::invokeMethod(menu, "close");
     QTRY_VERIFY(!menu->property("visible").toBool());
-}
-
-// A choice in the composer's add menu, or a starter, leaves the keys in the text box, so that what the user
-// types next is not lost.
-void TestKeyboardWalk::theComposerKeepsTheKeysAfterAChoice_data()
-{
-    QTest::addColumn<QString>("choice");
-    QTest::newRow("a file picked") << u"accepted"_s;
-    QTest::newRow("the file dialog cancelled") << u"rejected"_s;
-    QTest::newRow("a skill chosen") << u"noSkillEntry"_s;
-}
-
-void TestKeyboardWalk::theComposerKeepsTheKeysAfterAChoice()
-{
-    QFETCH(QString, choice);
-    Window w;
-    open(w);
-    if (QTest::currentTestFailed())
-        return;
-    QQuickItem *plus = named(w.content(), u"addButton"_s);
-    QVERIFY(plus);
-    plus->forceActiveFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.quick(), Qt::Key_Space);
-    auto *addMenu = plus->window()->contentItem()->findChild<QObject *>(u"addMenu"_s);
-    if (!addMenu) {
-        for (QObject *menu : shownPopupObjects(w.quick()))
-            addMenu = menu->objectName() == u"addMenu"_s ? menu : addMenu;
-    }
-    QVERIFY(addMenu);
-    QTRY_VERIFY(addMenu->property("opened").toBool());
-    if (choice == u"noSkillEntry"_s) {
-        QObject *entry = named(w.content(), choice);
-        for (QQuickItem *item = plus; item && !entry; item = item->parentItem())
-            entry = item->findChild<QObject *>(choice);
-        QVERIFY(entry);
-        QMetaObject::invokeMethod(entry, "triggered");
-    } else {
-        // The attach entry: its dialog opens, and the user picks a file or cancels.
-        QTest::keyClick(w.quick(), Qt::Key_Return);
-        QObject *dialog = nullptr;
-        for (QQuickItem *item = plus; item && !dialog; item = item->parentItem())
-            dialog = item->findChild<QObject *>(u"attachDialog"_s);
-        QVERIFY(dialog);
-        QTRY_VERIFY(!addMenu->property("visible").toBool());
-        QMetaObject::invokeMethod(dialog, "close");
-        QMetaObject::invokeMethod(dialog, qPrintable(choice));
-    }
-    settle();
-    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
-    QTest::keyClick(w.quick(), Qt::Key_H);
-    QTest::keyClick(w.quick(), Qt::Key_I);
-    QTRY_COMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), u"hi"_s);
 }
 
 // Escape on a new Kov with a name typed: its row stays, the main area shows what it shows with nothing

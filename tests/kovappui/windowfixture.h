@@ -16,6 +16,16 @@
 
 namespace kov::test {
 
+// Whether the keys are in the composer: its text box or an item inside it.
+inline bool isComposer(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->objectName() == QStringLiteral("composerTextBox"))
+            return true;
+    }
+    return false;
+}
+
 // The app signed in, in its root window with the main view up, and the window's model and panel router as
 // the main view holds them. A test scripts what the account loads on `app.api` before open().
 struct SignedInWindow
