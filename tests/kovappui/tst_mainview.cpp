@@ -50,6 +50,7 @@ private Q_SLOTS:
     void controlsActOrSayWhy();
     void rowsMakeOnlyTheActionsTheyOffer_data();
     void rowsMakeOnlyTheActionsTheyOffer();
+    void rowsMakeOnlyTheTextOfTheirKind();
     void whyThisReplyOpensItsPanel();
     void openingAKovFocusesItsComposer();
     void textTypedRightAfterSavingANewKovReachesItsComposer();
@@ -292,6 +293,17 @@ void TestMainView::rowsMakeOnlyTheActionsTheyOffer()
         QVERIFY2(made.size() < rows.size(), qPrintable(control));
         for (const QQuickItem *item : made)
             QVERIFY2(item->isVisible(), qPrintable(control));
+    });
+}
+
+// A user's message makes no reply prose and a reply no command block: each row's text is drawn once.
+void TestMainView::rowsMakeOnlyTheTextOfTheirKind()
+{
+    inScene(u"conversation-screen-transcript"_s, [](QQuickItem *root) {
+        const QList<QQuickItem *> rows = allNamed(root, u"messageBlock"_s);
+        QVERIFY(rows.size() > 1);
+        for (QQuickItem *row : rows)
+            QVERIFY2(allNamed(row, u"messageText"_s).size() <= 1, qPrintable(row->property("messageId").toString()));
     });
 }
 
