@@ -48,6 +48,9 @@ private Q_SLOTS:
     void refusedRestoreIsSaid();
     void controlsActOrSayWhy_data();
     void controlsActOrSayWhy();
+    void rowsMakeOnlyTheActionsTheyOffer_data();
+    void rowsMakeOnlyTheActionsTheyOffer();
+    void rowsMakeOnlyTheTextOfTheirKind();
     void whyThisReplyOpensItsPanel();
     void openingAKovFocusesItsComposer();
     void textTypedRightAfterSavingANewKovReachesItsComposer();
@@ -261,6 +264,46 @@ void TestMainView::controlsActOrSayWhy()
                 ++live;
         }
         QCOMPARE(live > 0, offered);
+    });
+}
+
+// A row makes an action of its meta row only when it offers it: a transcript makes rows as they scroll into
+// view, and hidden buttons were most of each row. The scene's rows offer each action on some rows, not all.
+void TestMainView::rowsMakeOnlyTheActionsTheyOffer_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("somewhereOffered");
+
+    QTest::newRow("Send again") << u"sendAgainButton"_s << false;
+    QTest::newRow("Schedule this") << u"scheduleButton"_s << true;
+    QTest::newRow("Save as skill") << u"saveAsSkillButton"_s << true;
+    QTest::newRow("Why this reply?") << u"showContextButton"_s << true;
+}
+
+void TestMainView::rowsMakeOnlyTheActionsTheyOffer()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, somewhereOffered);
+
+    inScene(u"conversation-screen-transcript"_s, [&](QQuickItem *root) {
+        const QList<QQuickItem *> rows = allNamed(root, u"messageBlock"_s);
+        QVERIFY(rows.size() > 1);
+        const QList<QQuickItem *> made = allNamed(root, control);
+        QCOMPARE(!made.isEmpty(), somewhereOffered);
+        QVERIFY2(made.size() < rows.size(), qPrintable(control));
+        for (const QQuickItem *item : made)
+            QVERIFY2(item->isVisible(), qPrintable(control));
+    });
+}
+
+// A user's message makes no reply prose and a reply no command block: each row's text is drawn once.
+void TestMainView::rowsMakeOnlyTheTextOfTheirKind()
+{
+    inScene(u"conversation-screen-transcript"_s, [](QQuickItem *root) {
+        const QList<QQuickItem *> rows = allNamed(root, u"messageBlock"_s);
+        QVERIFY(rows.size() > 1);
+        for (QQuickItem *row : rows)
+            QVERIFY2(allNamed(row, u"messageText"_s).size() <= 1, qPrintable(row->property("messageId").toString()));
     });
 }
 

@@ -60,13 +60,13 @@ QQuickItem *replyText(QQuickItem *root)
     return nullptr;
 }
 
-// The user's text of a message block, hidden in a reply's row.
-QQuickItem *hiddenUserText(QQuickItem *root)
+// The user's text of a message block.
+QQuickItem *userTextOf(QQuickItem *root)
 {
-    if (root->objectName() == u"messageText"_s && root->inherits("QQuickTextEdit") && !root->isVisible())
+    if (root->objectName() == u"messageText"_s && root->inherits("QQuickTextEdit"))
         return root;
     for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = hiddenUserText(child))
+        if (QQuickItem *found = userTextOf(child))
             return found;
     }
     return nullptr;
@@ -213,10 +213,8 @@ private slots:
         QCOMPARE(parts->source(), u"Start"_s);
 
         QSignalSpy changes(parts, &ReplyParts::sourceChanged);
-        // The row's user text, hidden in a reply, is not set again (and drawn again) by every delta.
-        QQuickItem *userText = hiddenUserText(block);
-        QVERIFY(userText);
-        QSignalSpy userTextChanges(userText, SIGNAL(textChanged()));
+        // A reply's row has no user text, which every delta would set (and draw) again.
+        QVERIFY(!userTextOf(block));
         QString expected = u"Start"_s;
         for (int count = 0; count < 20; ++count) {
             harness.model->sync()->apply(delta(2 + count, u"r1"_s, u" word"_s));
@@ -225,7 +223,6 @@ private slots:
         QVERIFY(changes.count() <= 1);
         QTRY_COMPARE(parts->source(), expected);
         QVERIFY(parts->streaming());
-        QCOMPARE(userTextChanges.count(), 0);
 
         // The next burst is cut short by the reply's end, whose text is drawn without waiting.
         harness.model->sync()->apply(delta(22, u"r1"_s, u" more"_s));

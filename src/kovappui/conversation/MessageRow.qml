@@ -35,6 +35,15 @@ Item {
     // A choice of the row's menu was made.
     signal menuChoiceMade
 
+    RowActions {
+        id: actions
+
+        row: root.row
+        onScheduleRequested: root.scheduleRequested()
+        onSaveAsSkillRequested: root.saveAsSkillRequested()
+        onShowContextRequested: root.showContextRequested()
+    }
+
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
     Accessible.role: Accessible.Grouping
@@ -149,35 +158,30 @@ Item {
                 onClicked: root.row.copy()
             }
 
+            // The actions that only some rows offer, made for those rows alone.
             // qmllint disable unqualified
-            MetaButton {
-                visible: root.row.canSendAgain
-                text: root.row.sendAgainText
-                onClicked: root.row.sendAgain()
+            Loader {
+                active: root.row.canSendAgain
+                visible: active
+                sourceComponent: actions.sendAgain
             }
 
-            MetaButton {
-                objectName: "scheduleButton"
-                visible: root.row.canSchedule && root.offersActions
-                text: root.row.scheduleText
-                hint: root.row.scheduleHint
-                onClicked: root.scheduleRequested()
+            Loader {
+                active: root.row.canSchedule && root.offersActions
+                visible: active
+                sourceComponent: actions.schedule
             }
 
-            MetaButton {
-                objectName: "saveAsSkillButton"
-                visible: root.row.canSaveAsSkill && root.offersActions
-                text: root.row.saveAsSkillText
-                hint: root.row.saveAsSkillHint
-                onClicked: root.saveAsSkillRequested()
+            Loader {
+                active: root.row.canSaveAsSkill && root.offersActions
+                visible: active
+                sourceComponent: actions.saveAsSkill
             }
 
-            MetaButton {
-                objectName: "showContextButton"
-                visible: root.row.canShowContext && root.offersActions
-                text: root.row.showContextText
-                hint: root.row.showContextHint
-                onClicked: root.showContextRequested()
+            Loader {
+                active: root.row.canShowContext && root.offersActions
+                visible: active
+                sourceComponent: actions.showContext
             }
             // qmllint enable unqualified
         }

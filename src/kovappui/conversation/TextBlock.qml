@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
@@ -19,68 +21,75 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: Theme.spacingSmall
 
-    // The user's message.
-    Rectangle {
-        visible: root.isUser
-        Layout.fillWidth: true
-        implicitHeight: command.implicitHeight + 2 * Theme.cardPadding
-        radius: Theme.cardRadius
-        color: Theme.inset
-        border.width: Theme.lineWidth
-        border.color: Theme.hairline
-        opacity: root.isPending ? 0.6 : 1
+    // The user's message. A row makes only the parts of its kind: a transcript makes rows as
+    // they scroll into view, and an empty text edit costs a document of its own. A Repeater of none or
+    // one, as a Loader cannot make a bound component (Qt 6.4); the kind of a row never changes.
+    Repeater {
+        model: root.isUser ? 1 : 0
 
-        RowLayout {
-            id: command
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: command.implicitHeight + 2 * Theme.cardPadding
+            radius: Theme.cardRadius
+            color: Theme.inset
+            border.width: Theme.lineWidth
+            border.color: Theme.hairline
+            opacity: root.isPending ? 0.6 : 1
 
-            anchors.fill: parent
-            anchors.leftMargin: Theme.commandPaddingH
-            anchors.rightMargin: Theme.commandPaddingH
-            anchors.topMargin: Theme.cardPadding
-            anchors.bottomMargin: Theme.cardPadding
-            spacing: Theme.spacingMedium
+            RowLayout {
+                id: command
 
-            BodyText {
-                Layout.alignment: Qt.AlignTop
-                text: ">"
-                color: Theme.signal
-                font.family: Theme.monoFamily
-                font.weight: Font.Bold
-                wrapMode: Text.NoWrap
-                Accessible.ignored: true
-            }
+                anchors.fill: parent
+                anchors.leftMargin: Theme.commandPaddingH
+                anchors.rightMargin: Theme.commandPaddingH
+                anchors.topMargin: Theme.cardPadding
+                anchors.bottomMargin: Theme.cardPadding
+                spacing: Theme.spacingMedium
 
-            TextEdit {
-                // The text as typed, for whoever reads the row.
-                property string source: root.isUser && root.row ? root.row.content : ""
+                BodyText {
+                    Layout.alignment: Qt.AlignTop
+                    text: ">"
+                    color: Theme.signal
+                    font.family: Theme.monoFamily
+                    font.weight: Font.Bold
+                    wrapMode: Text.NoWrap
+                    Accessible.ignored: true
+                }
 
-                objectName: "messageText"
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
-                readOnly: true
-                selectByMouse: true
-                // Plain and empty in a reply's row: an empty rich text never equals its own HTML, so setting it
-                // again (as a change of the row does) would lay it out and draw it again.
-                textFormat: root.isUser ? TextEdit.RichText : TextEdit.PlainText
-                text: root.isUser && root.row ? UserCommandText.html(root.row.content, Theme.signal) : ""
-                wrapMode: TextEdit.Wrap
-                color: Theme.text
-                selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
-                selectedTextColor: Theme.text
-                font.family: Theme.monoFamily
-                font.pointSize: Theme.bodySize
-                Accessible.role: Accessible.StaticText
-                Accessible.name: source
+                TextEdit {
+                    // The text as typed, for whoever reads the row.
+                    property string source: root.row ? root.row.content : ""
+
+                    objectName: "messageText"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.RichText
+                    text: root.row ? UserCommandText.html(root.row.content, Theme.signal) : ""
+                    wrapMode: TextEdit.Wrap
+                    color: Theme.text
+                    selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
+                    selectedTextColor: Theme.text
+                    font.family: Theme.monoFamily
+                    font.pointSize: Theme.bodySize
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: source
+                }
             }
         }
     }
 
     // A reply.
-    ReplyTextView {
-        objectName: "messageText"
-        visible: root.row !== null && root.row.showProse
-        Layout.fillWidth: true
-        row: root.row
+    Repeater {
+        model: root.isUser ? 0 : 1
+
+        ReplyTextView {
+            objectName: "messageText"
+            visible: root.row !== null && root.row.showProse
+            Layout.fillWidth: true
+            row: root.row
+        }
     }
 
     BodyText {

@@ -3,6 +3,7 @@
 // The values of one open conversation: its transcript row, the phase of its reply, the state of its live
 // connection and the small values its screens read.
 
+#include "core/boxed.h"
 #include "records/memory.h"
 #include "records/message.h"
 #include "records/runcontext.h"
@@ -19,25 +20,26 @@ namespace kov {
 struct ChatMessage
 {
     QString id; // the message id, or "local-" and the operation id of a row not yet confirmed
-    MessageRole role = MessageRole::unknown;
     QString content;
     std::optional<qint64> sequence; // none until the service confirmed the row
     std::optional<QString> runId;
-    MessageStatus status = MessageStatus::unknown;
     QDateTime createdAt;
-    bool isPending = false;
-    QList<FileRef> attachments;
-    QList<FileRef> artifacts;
-    QList<Citation> citations;
-    QList<ToolCallSummary> toolCalls;
-    QList<Proposal> proposals;
-    std::optional<SkillRef> skillRef;
-    QList<DelegationRef> delegations;
+    MessageRole role = MessageRole::unknown;
+    MessageStatus status = MessageStatus::unknown;
     std::optional<MessageReadState> readState;
-    QList<ConnectionSuggestion> connectionSuggestions;
-    std::optional<QString> authorKovId;
     std::optional<MessageKind> kind;
-    std::optional<GroupNote> groupNote;
+    bool isPending = false;
+    // What few rows have takes a pointer each until a row has it.
+    BoxedList<FileRef> attachments;
+    BoxedList<FileRef> artifacts;
+    BoxedList<Citation> citations;
+    BoxedList<ToolCallSummary> toolCalls;
+    BoxedList<Proposal> proposals;
+    BoxedOptional<SkillRef> skillRef;
+    BoxedList<DelegationRef> delegations;
+    BoxedList<ConnectionSuggestion> connectionSuggestions;
+    BoxedOptional<QString> authorKovId;
+    BoxedOptional<GroupNote> groupNote;
 
     // A confirmed row made from the service's message.
     static ChatMessage from(const Message &message);

@@ -18,7 +18,7 @@ QList<Message> bySequence(QList<Message> messages)
     return messages;
 }
 
-void appendMissing(QList<FileRef> &files, const QList<FileRef> &more)
+void appendMissing(BoxedList<FileRef> &files, const QList<FileRef> &more)
 {
     for (const FileRef &file : more)
         if (std::none_of(files.cbegin(), files.cend(), [&](const FileRef &held) { return held.fileId == file.fileId; }))
@@ -167,12 +167,14 @@ bool TranscriptStore::upsert(const Message &message)
     const ChatMessage *existing = this->message(message.id);
 
     ChatMessage row = ChatMessage::from(message);
-    row.toolCalls = mergeToolCalls(message.toolCalls, existing ? existing->toolCalls : QList<ToolCallSummary>());
-    row.proposals = mergeProposals(message.proposals, existing ? existing->proposals : QList<Proposal>(), message.id);
-    row.delegations =
-        TranscriptMerge::delegations(message.delegations, existing ? existing->delegations : QList<DelegationRef>());
-    row.connectionSuggestions = TranscriptMerge::suggestions(
-        message.connectionSuggestions, existing ? existing->connectionSuggestions : QList<ConnectionSuggestion>());
+    row.toolCalls = mergeToolCalls(message.toolCalls, existing ? existing->toolCalls.list() : QList<ToolCallSummary>());
+    row.proposals =
+        mergeProposals(message.proposals, existing ? existing->proposals.list() : QList<Proposal>(), message.id);
+    row.delegations = TranscriptMerge::delegations(message.delegations,
+                                                   existing ? existing->delegations.list() : QList<DelegationRef>());
+    row.connectionSuggestions =
+        TranscriptMerge::suggestions(message.connectionSuggestions,
+                                     existing ? existing->connectionSuggestions.list() : QList<ConnectionSuggestion>());
     appendMissing(row.artifacts, m_orphanArtifacts.take(message.id));
 
     if (existing) {
@@ -218,10 +220,11 @@ void TranscriptStore::takeSnapshotRows(const Snapshot &snapshot)
     for (const Message &message : fresh) {
         ChatMessage row = ChatMessage::from(message);
         const ChatMessage *prior = this->message(message.id);
-        row.toolCalls = mergeToolCalls(message.toolCalls, prior ? prior->toolCalls : QList<ToolCallSummary>());
-        row.proposals = mergeProposals(message.proposals, prior ? prior->proposals : QList<Proposal>(), message.id);
-        row.delegations =
-            TranscriptMerge::delegations(message.delegations, prior ? prior->delegations : QList<DelegationRef>());
+        row.toolCalls = mergeToolCalls(message.toolCalls, prior ? prior->toolCalls.list() : QList<ToolCallSummary>());
+        row.proposals =
+            mergeProposals(message.proposals, prior ? prior->proposals.list() : QList<Proposal>(), message.id);
+        row.delegations = TranscriptMerge::delegations(message.delegations,
+                                                       prior ? prior->delegations.list() : QList<DelegationRef>());
         if (message.status == MessageStatus::streaming && message.runId == activeId && snapshot.activeText)
             row.content = *snapshot.activeText;
         // Text that streamed in after the snapshot was taken stays.
