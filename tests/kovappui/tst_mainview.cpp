@@ -10,12 +10,14 @@
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "scenes.h"
+#include "shell/inspectorpanel.h"
 #include "shell/panelrouter.h"
 #include "shell/windowpresentation.h"
 #include "testmain.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void keyringNoticeCanBeDismissed();
     void quitEntryQuits();
     void panelHostLoadsTheOpenKind();
+    void aPanelsViewLoadsFromItsOwnFileWhenItShows_data();
+    void aPanelsViewLoadsFromItsOwnFileWhenItShows();
     void escapeLeavesTheShownPanelOnly();
     void refusedRestoreIsSaid();
     void controlsActOrSayWhy_data();
@@ -148,6 +152,57 @@ void TestMainView::panelHostLoadsTheOpenKind()
         QCOMPARE(host->property("title").toString(), u"Settings"_s);
         QMetaObject::invokeMethod(host, "close");
         QVERIFY(!named(root, u"settingsPanel"_s) || !named(root, u"panelHost"_s)->isVisible());
+    });
+}
+
+// The window names no panel's view: each kind's view comes from a file of its own, loaded when a panel of the
+// kind shows, so that the views of the panels never opened, and all they import, are not loaded with it.
+void TestMainView::aPanelsViewLoadsFromItsOwnFileWhenItShows_data()
+{
+    QTest::addColumn<InspectorPanel::Kind>("kind");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("file");
+
+    using K = InspectorPanel::Kind;
+    QTest::newRow("settings") << K::Settings << u"settingsPanel"_s << u"SettingsPanel.qml"_s;
+    QTest::newRow("skills") << K::Skills << u"skillsPanel"_s << u"SkillsPanel.qml"_s;
+    QTest::newRow("connections") << K::Connections << u"connectionsPanel"_s << u"ConnectionsPanel.qml"_s;
+    QTest::newRow("mcp") << K::McpConnections << u"connectionsPanel"_s << u"McpConnectionsPanel.qml"_s;
+    QTest::newRow("activity") << K::Activity << u"activityPanel"_s << u"ActivityPanel.qml"_s;
+    QTest::newRow("files") << K::Files << u"filesPanel"_s << u"FilesPanel.qml"_s;
+    QTest::newRow("usage") << K::Usage << u"usagePanel"_s << u"UsagePanel.qml"_s;
+}
+
+void TestMainView::aPanelsViewLoadsFromItsOwnFileWhenItShows()
+{
+    QFETCH(InspectorPanel::Kind, kind);
+    QFETCH(QString, view);
+    QFETCH(QString, file);
+
+    inScene(u"main-signed-in"_s, [&](QQuickItem *root) {
+        QQuickItem *host = named(root, u"panelHost"_s);
+        QVERIFY(host && !host->isVisible());
+        QVERIFY(!named(root, u"panelLoader"_s));
+        // The host stands in the main view's row of columns.
+        QQuickItem *mainView = host->parentItem()->parentItem();
+        auto *panels = qvariant_cast<PanelRouter *>(mainView->property("panels"));
+        QVERIFY(panels);
+
+        panels->show(InspectorPanel::make(kind));
+        QQuickItem *shown = named(root, view);
+        QVERIFY(shown && shown->isVisible());
+        QQmlContext *context = qmlContext(shown);
+        QVERIFY(context);
+        QCOMPARE(context->baseUrl().fileName(), file);
+        // One view, filling the host's content under its header.
+        QQuickItem *loader = shown->parentItem();
+        QCOMPARE(loader->objectName(), u"panelLoader"_s);
+        int loaders = 0;
+        for (const QQuickItem *item : loader->parentItem()->childItems())
+            loaders += item->objectName() == loader->objectName();
+        QCOMPARE(loaders, 1);
+        QCOMPARE(shown->size(), loader->parentItem()->size());
+        QVERIFY(!shown->size().isEmpty());
     });
 }
 

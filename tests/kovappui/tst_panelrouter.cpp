@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QSignalSpy>
@@ -179,6 +180,10 @@ private slots:
         QCOMPARE(panel.model(), model.get());
         QCOMPARE(panel.kovId(), u"k1"_s);
         QCOMPARE(panel.kov().has_value(), true);
+        // The kind's view: a file of the Kovs module, which the panel host loads when the panel shows.
+        const QString view = InspectorPanel::view(kind);
+        QVERIFY2(QFile::exists(u":/Kovs/"_s + view), qPrintable(view));
+        QVERIFY(view.endsWith(".qml"_L1));
 
         // No two kinds share an id prefix: made with the same payload, every other kind has another id.
         const QMetaEnum kinds = QMetaEnum::fromType<InspectorPanel::Kind>();

@@ -4,8 +4,8 @@
 // of its header and what it carries: the id of the Kov it belongs to, and for some kinds the model its screen
 // shows.
 //
-// Adding a kind: one enumerator in Kind, one row in the kinds table (inspectorpanel.cpp), and for a kind with a
-// screen one choice of its view in the window's panel host (MainView.qml). Every panel is made by make().
+// Adding a kind: one enumerator in Kind, one row in the kinds table (inspectorpanel.cpp), which names the kind's
+// view file, and that file under main/panels/. Every panel is made by make().
 
 #include "filepreviewrequest.h"
 #include "records/account.h"
@@ -86,6 +86,8 @@ public:
     static bool isKovScoped(Kind kind);
     // The panel of an account kind (Settings, Skills, Files, …: no payload); nothing for another kind.
     static std::optional<InspectorPanel> accountPanel(Kind kind);
+    // The file of the kind's view, relative to the Kovs module ("panels/SettingsPanel.qml"); empty for None.
+    static QString view(Kind kind);
 
     Kind kind() const { return m_kind; }
     QString id() const;

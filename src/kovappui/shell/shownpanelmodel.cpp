@@ -20,6 +20,7 @@ QVariant ShownPanelModel::roleData(const ShownPanel &row, int role) const
     case TitleRole: return row.panel.title();
     case BackRole: return row.canGoBack;
     case PanelModelRole: return QVariant::fromValue(row.panel.model());
+    case ViewRole: return InspectorPanel::view(row.panel.kind());
     default: return {};
     }
 }

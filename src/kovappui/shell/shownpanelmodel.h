@@ -37,11 +37,12 @@ class ShownPanelModel : public ListModel<ShownPanel>
 public:
     // Not "id" and "model": QML keeps those words for its own.
     enum Role {
-        KindRole = Qt::UserRole + 1, // the panel's kind (InspectorPanel.Kind), which picks its view
+        KindRole = Qt::UserRole + 1, // the panel's kind (InspectorPanel.Kind)
         PanelIdRole,                 // the panel's id
         TitleRole,                   // the title of its header
         BackRole,                    // whether a panel lies beneath (Back)
         PanelModelRole,              // the model the panel's screen shows, or null
+        ViewRole,                    // the file of its kind's view, relative to the Kovs module
     };
     Q_ENUM(Role)
 

@@ -1,0 +1,21 @@
+import QtQuick
+import Kovs
+
+// One activity item's detail: the panel carries what the item leads to.
+// Made by the window's panel host when a panel of this kind shows.
+ActivityDetailView {
+    id: root
+
+    // The main view the panel stands in: the account, the app and the window's panels.
+    required property MainView host
+    // The shown panel's row: its id and the model it carries (null for a kind that carries none).
+    required property string panelId
+    required property QtObject panelModel
+
+    objectName: "activityDetailPanel"
+    anchors.fill: parent
+    detail: root.panelModel as ActivityDetailScreen
+    session: root.host.session
+    display: root.host.app ? root.host.app.display : null
+    panels: root.host.panels
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import Kovs
+
+// A reply's task tree: the panel loads the shown panel's tree when it opens.
+// Made by the window's panel host when a panel of this kind shows.
+TaskTreeView {
+    id: root
+
+    // The main view the panel stands in: the account, the app and the window's panels.
+    required property MainView host
+    // The shown panel's row: its id and the model it carries (null for a kind that carries none).
+    required property string panelId
+    required property QtObject panelModel
+
+    objectName: "taskTreePanel"
+    anchors.fill: parent
+    feature: root.host.session ? root.host.session.delegation : null
+    panels: root.host.panels
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import Kovs
+
+// The month's usage.
+// Made by the window's panel host when a panel of this kind shows.
+UsageView {
+    id: root
+
+    // The main view the panel stands in: the account, the app and the window's panels.
+    required property MainView host
+    // The shown panel's row: its id and the model it carries (null for a kind that carries none).
+    required property string panelId
+    required property QtObject panelModel
+
+    objectName: "usagePanel"
+    anchors.fill: parent
+    model: root.host.session ? root.host.session.usage.usage : null
+    catalog: root.host.session ? root.host.session.modelChoice.catalog : null
+}
