@@ -60,15 +60,8 @@ private Q_SLOTS:
     void theComposerKeepsTheKeysAfterAChoice();
 
 private:
-    // The app signed in with two Kovs, the first one's empty conversation open and the keys in its composer.
-    struct Window : kov::test::SignedInWindow
-    {
-        Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
-        Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s);
-
-        QQuickWindow *quick() const { return &view->window; }
-        QQuickItem *focused() const { return view->window.activeFocusItem(); }
-    };
+    using Window = kov::test::TwoKovsWindow;
+    // The first Kov's empty conversation open and the keys in its composer.
     static void open(Window &w);
 };
 

@@ -220,14 +220,9 @@ private Q_SLOTS:
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
-    struct Window : kov::test::SignedInWindow
+    struct Window : kov::test::TwoKovsWindow
     {
-        Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
-        Kov atlas = kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s);
         File notes = fileRecord(u"file_1"_s, u"notes.txt"_s);
-
-        QQuickWindow *quick() const { return &view->window; }
-        QQuickItem *focused() const { return view->window.activeFocusItem(); }
     };
     static void open(Window &w);
     // Opens a panel of `kind` through the router, or the window's own entry, over what its load answers.

@@ -55,4 +55,15 @@ struct SignedInWindow
     }
 };
 
+// The window signed in with two Kovs, Scout first; the keyboard's tests drive it through `quick()` and read where
+// the keys are through `focused()`.
+struct TwoKovsWindow : SignedInWindow
+{
+    Kov scout = kovRecord(QStringLiteral("kov_1"), QStringLiteral("Scout"));
+    Kov atlas = kovRecord(QStringLiteral("kov_2"), QStringLiteral("Atlas"));
+
+    QQuickWindow *quick() const { return &view->window; }
+    QQuickItem *focused() const { return view->window.activeFocusItem(); }
+};
+
 } // namespace kov::test
