@@ -61,20 +61,7 @@ private Q_SLOTS:
 
 private:
     using Window = kov::test::TwoKovsWindow;
-    // The first Kov's empty conversation open and the keys in its composer.
-    static void open(Window &w);
 };
-
-void TestComposerChoices::open(Window &w)
-{
-    w.app.api->answer(u"snapshot"_s, Snapshot{});
-    w.open({w.scout, w.atlas});
-    if (QTest::currentTestFailed())
-        return;
-    w.window->sidebar()->select(w.scout.id);
-    QTRY_VERIFY(named(w.content(), u"welcomeView"_s));
-    QTRY_VERIFY(isComposer(w.focused()) || named(w.content(), u"sidebarList"_s)->hasActiveFocus());
-}
 
 void TestComposerChoices::theComposerKeepsTheKeysAfterAChoice_data()
 {
@@ -88,7 +75,7 @@ void TestComposerChoices::theComposerKeepsTheKeysAfterAChoice()
 {
     QFETCH(QString, choice);
     Window w;
-    open(w);
+    w.openScout();
     if (QTest::currentTestFailed())
         return;
     QQuickItem *plus = named(w.content(), u"addButton"_s);

@@ -255,13 +255,7 @@ void TestKeyboardWalk::cleanupTestCase()
 
 void TestKeyboardWalk::open(Window &w)
 {
-    w.app.api->answer(u"snapshot"_s, Snapshot{});
-    w.open({w.scout, w.atlas});
-    if (QTest::currentTestFailed())
-        return;
-    w.window->sidebar()->select(w.scout.id);
-    QTRY_VERIFY(named(w.content(), u"welcomeView"_s));
-    QTRY_VERIFY(isComposer(w.focused()) || named(w.content(), u"sidebarList"_s)->hasActiveFocus());
+    w.openScout();
 }
 
 void TestKeyboardWalk::show(Window &w, K kind)

@@ -3,7 +3,9 @@
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
 #include "quicktest.h"
+#include "records/queue.h"
 #include "shell/panelrouter.h"
 
 #include "../kovkit/app/appfixture.h"
@@ -64,6 +66,19 @@ struct TwoKovsWindow : SignedInWindow
 
     QQuickWindow *quick() const { return &view->window; }
     QQuickItem *focused() const { return view->window.activeFocusItem(); }
+
+    // Signs in and opens Scout's empty conversation, the keys in its composer or the sidebar's list. A failure
+    // is the running test's.
+    void openScout()
+    {
+        app.api->answer(QStringLiteral("snapshot"), Snapshot{});
+        open({scout, atlas});
+        if (QTest::currentTestFailed())
+            return;
+        window->sidebar()->select(scout.id);
+        QTRY_VERIFY(named(content(), QStringLiteral("welcomeView")));
+        QTRY_VERIFY(isComposer(focused()) || named(content(), QStringLiteral("sidebarList"))->hasActiveFocus());
+    }
 };
 
 } // namespace kov::test
