@@ -112,16 +112,33 @@ MessageBlockListModel::MessageBlockListModel(QObject *parent)
           QMetaEnum::fromType<Role>(), [](const MessageBlock &block) { return block.key; }, parent)
 {}
 
+namespace {
+
+// What a list's watchers listen to.
+const QMetaMethod (&signalsHeard())[6]
+{
+    static const QMetaMethod heard[] = {QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted),
+                                        QMetaMethod::fromSignal(&QAbstractItemModel::modelReset),
+                                        QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged),
+                                        QMetaMethod::fromSignal(&MessageBlockListModel::countChanged),
+                                        QMetaMethod::fromSignal(&MessageBlockListModel::relisted),
+                                        QMetaMethod::fromSignal(&MessageBlockListModel::messageChanged)};
+    return heard;
+}
+
+} // namespace
+
 bool MessageBlockListModel::isWatched() const
 {
-    static const QMetaMethod signalsHeard[] = {QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted),
-                                               QMetaMethod::fromSignal(&QAbstractItemModel::modelReset),
-                                               QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged),
-                                               QMetaMethod::fromSignal(&MessageBlockListModel::countChanged),
-                                               QMetaMethod::fromSignal(&MessageBlockListModel::relisted),
-                                               QMetaMethod::fromSignal(&MessageBlockListModel::messageChanged)};
-    return std::any_of(std::begin(signalsHeard), std::end(signalsHeard),
+    return std::any_of(std::begin(signalsHeard()), std::end(signalsHeard()),
                        [this](const QMetaMethod &method) { return isSignalConnected(method); });
+}
+
+void MessageBlockListModel::disconnectNotify(const QMetaMethod &signal)
+{
+    if (m_listenerGone &&
+        std::find(std::begin(signalsHeard()), std::end(signalsHeard()), signal) != std::end(signalsHeard()))
+        m_listenerGone();
 }
 
 QVariant MessageBlockListModel::roleData(const MessageBlock &row, int role) const

@@ -102,6 +102,9 @@ public:
     // Whether anything listens to the list: a view listing its blocks, a binding of its count, a presentation
     // following its row.
     bool isWatched() const;
+    // Called when something stops listening to the list (a delegate that drew it went), which may leave it
+    // watched by nothing.
+    void setOnListenerGone(std::function<void()> gone) { m_listenerGone = std::move(gone); }
     // The row left the transcript: the list no longer follows a row.
     void leave();
 
@@ -120,12 +123,14 @@ Q_SIGNALS:
 
 protected:
     QVariant roleData(const MessageBlock &row, int role) const override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     // True when any block changed.
     bool relist(const QList<MessageBlock> &blocks);
 
     std::function<QString()> m_text;
+    std::function<void()> m_listenerGone;
     std::optional<ChatMessage> m_source; // the message last listed, without its text
 };
 

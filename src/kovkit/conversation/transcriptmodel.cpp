@@ -78,6 +78,11 @@ MessageBlockListModel *TranscriptModel::blocks(const QString &id) const
         return message ? message->content : QString();
     });
     blocks->relist(*row, true);
+    // The sweeps rest while every list held is watched; a list left by its last watcher wakes them.
+    blocks->setOnListenerGone([self] {
+        if (!self->m_sweeper.isActive())
+            self->m_sweeper.start();
+    });
     m_blocks.insert(id, blocks);
     if (!m_sweeper.isActive())
         m_sweeper.start();
@@ -93,21 +98,26 @@ void TranscriptModel::sweep()
     const QSet<QString> asked = std::exchange(m_askedSinceSweep, {});
     QSet<QString> unwatched;
     QList<MessageBlockListModel *> leaving;
+    bool allWatched = true;
     for (auto it = m_blocks.begin(); it != m_blocks.end();) {
-        if (it.value()->isWatched() || asked.contains(it.key())) {
+        if (it.value()->isWatched()) {
+            ++it;
+        } else if (asked.contains(it.key())) {
+            allWatched = false;
             ++it;
         } else if (m_unwatched.contains(it.key())) {
             leaving.append(it.value());
             it = m_blocks.erase(it);
         } else {
+            allWatched = false;
             unwatched.insert(it.key());
             ++it;
         }
     }
     m_unwatched = std::move(unwatched);
-    // A list stops being watched without a word (its view's delegate goes): the timer runs while any is held,
-    // and the next list made starts it again.
-    if (m_blocks.isEmpty())
+    // Nothing to let go while every list held is watched: the timer rests (a shown conversation would wake
+    // the process every second for nothing) until a list made or one left by a watcher starts it again.
+    if (allWatched)
         m_sweeper.stop();
     release(leaving);
 }
@@ -117,9 +127,17 @@ void TranscriptModel::release(const QList<MessageBlockListModel *> &blocks)
     // A view's delegate may still hold a list until it is taken down itself.
     for (MessageBlockListModel *list : blocks)
         if (list) {
+            list->setOnListenerGone({});
             list->leave();
             list->deleteLater();
         }
+}
+
+TranscriptModel::~TranscriptModel()
+{
+    // The lists are children, deleted after the sweeps' timer: none may wake it then.
+    for (MessageBlockListModel *list : std::as_const(m_blocks))
+        list->setOnListenerGone({});
 }
 
 void TranscriptModel::beginRemove(int first, int last)

@@ -51,6 +51,7 @@ public:
     Q_ENUM(Role)
 
     explicit TranscriptModel(QObject *parent = nullptr);
+    ~TranscriptModel() override;
 
     const QList<ChatMessage> &messages() const { return rows(); }
     const ChatMessage *message(const QString &id) const { return store().find(id); }
@@ -59,8 +60,10 @@ public:
     Q_INVOKABLE kov::MessageBlockListModel *blocks(const QString &id) const;
     // How many rows' lists have been made (and not let go).
     qsizetype madeBlockLists() const { return m_blocks.size(); }
+    // Whether the sweeps run: while any list held may be unwatched.
+    bool isSweeping() const { return m_sweeper.isActive(); }
     // Lets go of the lists that nothing watched at the last sweep nor since and nothing asked for since; a
-    // timer runs it while lists are held, every `sweepInterval`.
+    // timer runs it every `sweepInterval` while any list held may be unwatched.
     void sweep();
     static constexpr int sweepInterval = 1000;
     // As the base reads it, except that asking for a row's blocks makes them.

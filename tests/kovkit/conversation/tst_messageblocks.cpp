@@ -421,6 +421,26 @@ private slots:
             QVERIFY(blocks->isListed());
     }
 
+    // The sweeps rest while every list held is watched, so that a conversation left on screen costs nothing,
+    // and wake when a watcher goes: its list is let go two sweeps later, as before.
+    void theSweepsRestWhileEveryListIsWatched()
+    {
+        TranscriptModel transcript;
+        transcript.store().reset({fullReply()});
+        const QPointer<MessageBlockListModel> blocks = transcript.blocks(u"a1"_s);
+        QVERIFY(blocks && transcript.isSweeping());
+        auto view = std::make_unique<QAbstractItemModelTester>(blocks.data());
+        transcript.sweep();
+        QVERIFY(!transcript.isSweeping());
+        view.reset();
+        QVERIFY(transcript.isSweeping());
+        transcript.sweep();
+        transcript.sweep();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!blocks);
+        QVERIFY(!transcript.isSweeping());
+    }
+
     // A view that keeps moving (older pages shown one after another) asks for other rows' lists between every
     // two sweeps: the rows it left behind are let go all the same, and only a list asked for since the last
     // sweep waits for the next.
