@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -115,14 +116,14 @@ MessageBlockListModel::MessageBlockListModel(QObject *parent)
 namespace {
 
 // What a list's watchers listen to.
-const QMetaMethod (&signalsHeard())[6]
+const std::array<QMetaMethod, 6> &signalsHeard()
 {
-    static const QMetaMethod heard[] = {QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted),
-                                        QMetaMethod::fromSignal(&QAbstractItemModel::modelReset),
-                                        QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged),
-                                        QMetaMethod::fromSignal(&MessageBlockListModel::countChanged),
-                                        QMetaMethod::fromSignal(&MessageBlockListModel::relisted),
-                                        QMetaMethod::fromSignal(&MessageBlockListModel::messageChanged)};
+    static const std::array heard = {QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted),
+                                     QMetaMethod::fromSignal(&QAbstractItemModel::modelReset),
+                                     QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged),
+                                     QMetaMethod::fromSignal(&MessageBlockListModel::countChanged),
+                                     QMetaMethod::fromSignal(&MessageBlockListModel::relisted),
+                                     QMetaMethod::fromSignal(&MessageBlockListModel::messageChanged)};
     return heard;
 }
 
@@ -130,14 +131,15 @@ const QMetaMethod (&signalsHeard())[6]
 
 bool MessageBlockListModel::isWatched() const
 {
-    return std::any_of(std::begin(signalsHeard()), std::end(signalsHeard()),
+    const auto &heard = signalsHeard();
+    return std::any_of(heard.begin(), heard.end(),
                        [this](const QMetaMethod &method) { return isSignalConnected(method); });
 }
 
 void MessageBlockListModel::disconnectNotify(const QMetaMethod &signal)
 {
-    if (m_listenerGone &&
-        std::find(std::begin(signalsHeard()), std::end(signalsHeard()), signal) != std::end(signalsHeard()))
+    const auto &heard = signalsHeard();
+    if (m_listenerGone && std::find(heard.begin(), heard.end(), signal) != heard.end())
         m_listenerGone();
 }
 

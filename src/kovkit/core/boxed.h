@@ -68,17 +68,12 @@ public:
     }
 
     bool isEmpty() const { return list().isEmpty(); }
-    bool empty() const { return list().isEmpty(); }
     qsizetype size() const { return list().size(); }
-    qsizetype count() const { return list().size(); }
     const T &at(qsizetype i) const { return list().at(i); }
     const T &operator[](qsizetype i) const { return list()[i]; }
     T &operator[](qsizetype i) { return edit()[i]; }
     const T &first() const { return list().first(); }
     const T &last() const { return list().last(); }
-    const T &constFirst() const { return list().constFirst(); }
-    const T &constLast() const { return list().constLast(); }
-    T value(qsizetype i) const { return list().value(i); }
     template <typename U>
     bool contains(const U &item) const
     {
@@ -100,27 +95,7 @@ public:
     {
         edit().append(std::forward<Args>(args)...);
     }
-    template <typename U>
-    BoxedList &operator<<(U &&item)
-    {
-        edit() << std::forward<U>(item);
-        return *this;
-    }
-    template <typename... Args>
-    T &emplaceBack(Args &&...args)
-    {
-        return edit().emplaceBack(std::forward<Args>(args)...);
-    }
-    template <typename Predicate>
-    qsizetype removeIf(Predicate predicate)
-    {
-        const qsizetype removed = m_list ? m_list->removeIf(predicate) : 0;
-        if (m_list && m_list->isEmpty())
-            m_list.reset();
-        return removed;
-    }
-    void removeAt(qsizetype i) { edit().removeAt(i); }
-    void removeFirst() { edit().removeFirst(); }
+
     void removeLast() { edit().removeLast(); }
     void clear() { m_list.reset(); }
 
@@ -199,24 +174,12 @@ public:
     T &operator*() { return *m_value; }
     const T *operator->() const { return m_value.get(); }
     T *operator->() { return m_value.get(); }
-    const T &value() const
-    {
-        if (!m_value)
-            throw std::bad_optional_access();
-        return *m_value;
-    }
     template <typename U>
     T value_or(U &&fallback) const
     {
         return m_value ? *m_value : T(std::forward<U>(fallback));
     }
     void reset() { m_value.reset(); }
-    template <typename... Args>
-    T &emplace(Args &&...args)
-    {
-        m_value = std::make_unique<T>(std::forward<Args>(args)...);
-        return *m_value;
-    }
     std::optional<T> optional() const { return m_value ? std::optional<T>(*m_value) : std::nullopt; }
     operator std::optional<T>() const { return optional(); }
 
