@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace tst_replyparts {
@@ -526,6 +527,93 @@ private slots:
         QCOMPARE(view->height(), whole.first()->height());
         QCOMPARE(whole.first()->width(), 300.0);
         QCOMPARE(below->y(), view->y() + view->height());
+    }
+
+    // A long reply streaming in a clipped list keeps in the scene only the parts near what shows, stacked as
+    // before; scrolled, the parts that come into view are drawn, and a part with the keyboard focus stays.
+    void keepsOnlyThePartsNearWhatShows()
+    {
+        Theme theme(nullptr);
+        Theme::provideInstance(&theme);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Kovs\n"
+                          "Flickable {\n"
+                          "    property alias view: view\n"
+                          "    width: 300; height: 200; clip: true\n"
+                          "    contentWidth: 300; contentHeight: view.height\n"
+                          "    ReplyTextView { id: view; width: 300 }\n"
+                          "}\n",
+                          QUrl(u"qrc:/tests/ReplyInList.qml"_s));
+        std::unique_ptr<QObject> created(component.create());
+        QVERIFY2(created, qPrintable(component.errorString()));
+        auto *list = qobject_cast<QQuickItem *>(created.get());
+        auto *view = list->property("view").value<QQuickItem *>();
+        QQuickWindow window;
+        list->setParentItem(window.contentItem());
+        window.resize(300, 200);
+        window.show();
+        view->findChild<ReplyParts *>()->setMinimumLength(0);
+        QString source;
+        for (int paragraph = 0; paragraph < 60; ++paragraph)
+            source += u"Paragraph %1 of the reply, with **some** words.\n\n"_s.arg(paragraph);
+        view->setProperty("streaming", true);
+        view->setProperty("source", source);
+        window.grabWindow();
+
+        const QList<QQuickItem *> parts = partItems(view);
+        QVERIFY(parts.size() > 40);
+        const QList<QQuickItem *> finished = parts.first(parts.size() - 1);
+        // The parts as a layout would stack them, whether drawn or not.
+        qreal y = 0;
+        for (QQuickItem *part : finished) {
+            QCOMPARE(part->mapToItem(view, QPointF(0, 0)).y(), y);
+            QCOMPARE(part->width(), 300.0);
+            QVERIFY(part->height() > 0);
+            y += std::ceil(part->height());
+        }
+        QVERIFY(view->height() >= y + parts.last()->height());
+        const auto shownParts = [&] {
+            QList<int> shown;
+            for (int i = 0; i < finished.size(); ++i) {
+                if (finished.at(i)->isVisible())
+                    shown.append(i);
+            }
+            return shown;
+        };
+        // Near the top: the parts within a shown height of the list's 200 pixels.
+        const auto nearArea = [&](qreal top) {
+            QList<int> near;
+            for (int i = 0; i < finished.size(); ++i) {
+                const qreal at = finished.at(i)->mapToItem(list, QPointF(0, 0)).y();
+                if (at + finished.at(i)->height() >= top - 200 && at <= top + 400)
+                    near.append(i);
+            }
+            return near;
+        };
+        QList<int> shown = shownParts();
+        QVERIFY2(shown.size() < finished.size() / 2, qPrintable(u"%1 parts shown"_s.arg(shown.size())));
+        QCOMPARE(shown, nearArea(0));
+        QVERIFY(shown.contains(0));
+
+        // The first part takes the keyboard focus; the list scrolls to the end.
+        finished.first()->forceActiveFocus();
+        QVERIFY(finished.first()->hasActiveFocus());
+        list->setProperty("contentY", view->height() - 200);
+        window.grabWindow();
+        shown = shownParts();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first(), 0);
+        QCOMPARE(shown.mid(1), nearArea(0));
+        QVERIFY(shown.contains(int(finished.size()) - 1));
+        QVERIFY(finished.first()->hasActiveFocus());
+
+        // Once the reply ends, it is one part, drawn.
+        view->setProperty("streaming", false);
+        window.grabWindow();
+        QCOMPARE(partItems(view).size(), 1);
+        QVERIFY(partItems(view).first()->isVisible());
     }
 
     // A right click on the prose offers "Copy", which puts the stored source on the clipboard.

@@ -10,11 +10,10 @@ import Kovs.Conversation
 // A reply's prose: its inline Markdown drawn as escaped rich text with safe links only, selectable.
 // "Copy" in the context menu puts the stored source on the clipboard, not the drawn text.
 // While the reply streams it is drawn in parts, so a delta lays out only the part it extends, however long
-// its paragraph or code block. The parts
-// stand in a layout, not a positioner: a layout's size is there as soon as the row's layout asks, where a
-// positioner's comes a polish later, after the row's layout has left it out. The parts before the last
-// stand in a layout of their own, which a delta leaves alone: a delta then lays out two items here, not
-// one per part.
+// its paragraph or code block. The parts before the last stand in a column of their own, which a delta
+// leaves alone: a delta then lays out two items here, not one per part. That column gives its height as soon
+// as a part's changes, so the row's layout has it when it asks, and keeps in the scene only the parts near
+// what shows, so a frame draws the same whatever the reply's length.
 ColumnLayout {
     id: root
 
@@ -77,9 +76,8 @@ ColumnLayout {
         id: parts
     }
 
-    ColumnLayout {
+    PartColumn {
         Layout.fillWidth: true
-        spacing: 0
         visible: finishedParts.count > 0
 
         Repeater {
