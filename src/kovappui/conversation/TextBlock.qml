@@ -67,7 +67,10 @@ ColumnLayout {
                     selectByMouse: true
                     textFormat: TextEdit.RichText
                     text: root.row ? UserCommandText.html(root.row.content, Theme.signal) : ""
-                    wrapMode: TextEdit.Wrap
+                    // On one line until the row lays it out at a width of a few words: at none, a long message
+                    // wrapped at every word, a card tens of thousands of pixels high that the layouts
+                    // around it kept once the text had its width.
+                    wrapMode: width >= 64 ? TextEdit.Wrap : TextEdit.NoWrap
                     color: Theme.text
                     selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
                     selectedTextColor: Theme.text
