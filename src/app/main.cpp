@@ -89,6 +89,11 @@ int main(int argc, char *argv[])
     qCDebug(logStart, "app model made %lld ms after start", qint64(sinceStart.elapsed()));
 
     QQmlApplicationEngine engine;
+    // The app's files have no selector variants (no "+name" folders): Qt's file selector, which the
+    // application engine installs, would look each URL up in the resources for them, a few thousand lookups
+    // before the sign-in screen is drawn.
+    for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
+        engine.removeUrlInterceptor(interceptor);
     // Qt 6.4 places a module's files under qrc:/<URI>/, so the resource root is where imports are found.
     engine.addImportPath(u"qrc:/"_s);
     engine.setInitialProperties({{u"app"_s, QVariant::fromValue(appModel.get())}});
