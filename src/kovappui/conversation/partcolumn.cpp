@@ -119,3 +119,5 @@ void PartColumn::updatePolish()
 }
 
 } // namespace kov
+
+#include "moc_partcolumn.cpp"
