@@ -86,6 +86,27 @@ QList<QQuickItem *> partItems(QQuickItem *view)
     return items;
 }
 
+// An item made from QML text, with the theme its files read.
+struct InlineItem
+{
+    InlineItem(const QByteArray &qml, const QString &name)
+    {
+        Theme::provideInstance(&theme);
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl(u"qrc:/tests/"_s + name));
+        created.reset(component.create());
+        error = component.errorString();
+    }
+
+    QQuickItem *item() const { return qobject_cast<QQuickItem *>(created.get()); }
+
+    Theme theme{nullptr};
+    QQmlEngine engine;
+    std::unique_ptr<QObject> created;
+    QString error;
+};
+
 // One reply row's block on screen, 640 wide, over a conversation holding the given snapshot.
 class ShownBlock
 {
@@ -452,23 +473,17 @@ private slots:
     // drawn whole.
     void drawnInPartsAsWhole()
     {
-        Theme theme(nullptr);
-        Theme::provideInstance(&theme);
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Layouts\nimport Kovs\n"
-                          "ColumnLayout {\n"
-                          "    property alias view: view\n"
-                          "    property alias after: after\n"
-                          "    spacing: 0\n"
-                          "    ReplyTextView { id: view; Layout.fillWidth: true }\n"
-                          "    Item { id: after; Layout.fillWidth: true; implicitHeight: 10 }\n"
-                          "}\n",
-                          QUrl(u"qrc:/tests/ReplyInLayout.qml"_s));
-        std::unique_ptr<QObject> created(component.create());
-        QVERIFY2(created, qPrintable(component.errorString()));
-        auto *layout = qobject_cast<QQuickItem *>(created.get());
+        InlineItem made("import QtQuick\nimport QtQuick.Layouts\nimport Kovs\n"
+                        "ColumnLayout {\n"
+                        "    property alias view: view\n"
+                        "    property alias after: after\n"
+                        "    spacing: 0\n"
+                        "    ReplyTextView { id: view; Layout.fillWidth: true }\n"
+                        "    Item { id: after; Layout.fillWidth: true; implicitHeight: 10 }\n"
+                        "}\n",
+                        u"ReplyInLayout.qml"_s);
+        QVERIFY2(made.item(), qPrintable(made.error));
+        auto *layout = made.item();
         auto *view = layout->property("view").value<QQuickItem *>();
         auto *below = layout->property("after").value<QQuickItem *>();
         QQuickWindow window;
@@ -533,22 +548,16 @@ private slots:
     // before; scrolled, the parts that come into view are drawn, and a part with the keyboard focus stays.
     void keepsOnlyThePartsNearWhatShows()
     {
-        Theme theme(nullptr);
-        Theme::provideInstance(&theme);
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Kovs\n"
-                          "Flickable {\n"
-                          "    property alias view: view\n"
-                          "    width: 300; height: 200; clip: true\n"
-                          "    contentWidth: 300; contentHeight: view.height\n"
-                          "    ReplyTextView { id: view; width: 300 }\n"
-                          "}\n",
-                          QUrl(u"qrc:/tests/ReplyInList.qml"_s));
-        std::unique_ptr<QObject> created(component.create());
-        QVERIFY2(created, qPrintable(component.errorString()));
-        auto *list = qobject_cast<QQuickItem *>(created.get());
+        InlineItem made("import QtQuick\nimport Kovs\n"
+                        "Flickable {\n"
+                        "    property alias view: view\n"
+                        "    width: 300; height: 200; clip: true\n"
+                        "    contentWidth: 300; contentHeight: view.height\n"
+                        "    ReplyTextView { id: view; width: 300 }\n"
+                        "}\n",
+                        u"ReplyInList.qml"_s);
+        QVERIFY2(made.item(), qPrintable(made.error));
+        auto *list = made.item();
         auto *view = list->property("view").value<QQuickItem *>();
         QQuickWindow window;
         list->setParentItem(window.contentItem());
@@ -619,16 +628,9 @@ private slots:
     // A right click on the prose offers "Copy", which puts the stored source on the clipboard.
     void copiesTheSourceFromItsMenu()
     {
-        Theme theme(nullptr);
-        Theme::provideInstance(&theme);
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Kovs\nReplyTextView { width: 300 }\n",
-                          QUrl(u"qrc:/tests/ReplyAlone.qml"_s));
-        std::unique_ptr<QObject> created(component.create());
-        QVERIFY2(created, qPrintable(component.errorString()));
-        auto *view = qobject_cast<QQuickItem *>(created.get());
+        InlineItem made("import QtQuick\nimport Kovs\nReplyTextView { width: 300 }\n", u"ReplyAlone.qml"_s);
+        QVERIFY2(made.item(), qPrintable(made.error));
+        auto *view = made.item();
         const QString source = u"A **plan** with [a link](https://docs.test)."_s;
         view->setProperty("source", source);
         QQuickWindow window;
