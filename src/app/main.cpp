@@ -90,8 +90,8 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     // The app's files have no selector variants (no "+name" folders): Qt's file selector, which the
-    // application engine installs, would look each URL up in the resources for them, a few thousand lookups
-    // before the sign-in screen is drawn.
+    // application engine installs, would look each URL the engine resolves up in the resources for them,
+    // about 5 ms of the time to the sign-in screen.
     for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
         engine.removeUrlInterceptor(interceptor);
     // Qt 6.4 places a module's files under qrc:/<URI>/, so the resource root is where imports are found.
