@@ -5,6 +5,7 @@
 #include "connections/toolpresentation.h"
 #include "core/logging.h"
 #include "theme/svgicon.h"
+#include "theme/typescale.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -12,8 +13,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -47,6 +48,23 @@ int main(int argc, char *argv[])
     // Reading fontconfig's configuration and matching the first font take about a third of the time to the
     // first frame; the font database is thread-safe, so that is done here while the window's QML loads.
     std::jthread fontWarmUp([] { QFontMetricsF(QGuiApplication::font()).height(); });
+    // The window's files are read on the QML loader's thread while this one reads the configuration, makes
+    // the app model and opens the fonts; then the sign-in screen's, with the controls and layouts they
+    // import, while this one makes the window and draws its first frame, and the root view's loader finds
+    // them read. Nothing is made from the sign-in screen's here: it shows only once no session is found.
+    // A plain engine: the application engine adds Qt's file selector when it loads its first file, which
+    // then looks every URL the engine resolves up in the resources for "+name" variants (the app has none).
+    QQmlEngine engine;
+    // Qt 6.4 places a module's files under qrc:/<URI>/, so the resource root is where imports are found.
+    engine.addImportPath(u"qrc:/"_s);
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&engine, &QQmlEngine::exit, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    const QUrl windowFile(u"qrc:/KovsApp/Main.qml"_s);
+    QQmlComponent windowFiles(&engine);
+    windowFiles.loadUrl(windowFile, QQmlComponent::Asynchronous);
+    QQmlComponent signInFiles(&engine);
+    signInFiles.loadUrl(QUrl(u"qrc:/Kovs/SignIn/SignInView.qml"_s), QQmlComponent::Asynchronous);
+
     // The same drawing the desktop entry installs, built into the executable (src/app/CMakeLists.txt), drawn
     // by the theme's own drawings when a size is asked for rather than by Qt's SVG icon plugin, which was
     // looked for and loaded here, before the first frame.
@@ -87,32 +105,23 @@ int main(int argc, char *argv[])
         },
         &instances);
     qCDebug(logStart, "app model made %lld ms after start", qint64(sinceStart.elapsed()));
+    // Each thread keeps the fonts it opened: these are the window's thread's, which lays out the text.
+    kov::openTypeScaleFonts(QGuiApplication::font());
 
-    QQmlApplicationEngine engine;
-    // The app's files have no selector variants (no "+name" folders): Qt's file selector, which the
-    // application engine installs, would look each URL the engine resolves up in the resources for them,
-    // about 5 ms of the time to the sign-in screen.
-    for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
-        engine.removeUrlInterceptor(interceptor);
-    // Qt 6.4 places a module's files under qrc:/<URI>/, so the resource root is where imports are found.
-    engine.addImportPath(u"qrc:/"_s);
-    engine.setInitialProperties({{u"app"_s, QVariant::fromValue(appModel.get())}});
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    // The window's files are read first (the QML loader's thread reads one file at a time); then the sign-in
-    // screen's, with the controls and layouts they import, are read on that thread while this one makes the
-    // window and draws its first frame, and the root view's loader finds them read. Nothing is made from them
-    // here: the screen shows only once no session is found.
-    const QUrl windowFile(u"qrc:/KovsApp/Main.qml"_s);
-    const QQmlComponent windowFiles(&engine, windowFile);
-    QQmlComponent signInFiles(&engine);
-    signInFiles.loadUrl(QUrl(u"qrc:/Kovs/SignIn/SignInView.qml"_s), QQmlComponent::Asynchronous);
-    engine.load(windowFile);
+    // Made once the loader's thread has read the window's files (this waits for the rest); gone before the
+    // app model.
+    QQmlComponent window(&engine, windowFile);
+    const std::unique_ptr<QObject> root(
+        window.createWithInitialProperties({{u"app"_s, QVariant::fromValue(appModel.get())}}));
+    auto *quickWindow = qobject_cast<QQuickWindow *>(root.get());
+    if (!quickWindow) {
+        qCCritical(kov::logMain, "The window could not be made: %s", qUtf8Printable(window.errorString()));
+        return 1;
+    }
+    // Incubation (the screens' asynchronous parts) then runs in the window's idle time between frames.
+    engine.setIncubationController(quickWindow->incubationController());
     qCDebug(logStart, "window loaded %lld ms after start", qint64(sinceStart.elapsed()));
-    if (auto *quickWindow =
-            engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        quickWindow && logStart().isDebugEnabled()) {
+    if (logStart().isDebugEnabled()) {
         // Marked on the thread that drew the frame, the moment it is on screen: a queued mark would wait for
         // whatever the window's thread does next (building the sign-in screen) and count that too.
         struct Marks
@@ -169,14 +178,11 @@ int main(int argc, char *argv[])
             Qt::DirectConnection);
     }
     // A later launch or a browser sign-in coming back brings the window to the front.
-    if (auto *window =
-            engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QWindow *>(engine.rootObjects().first())) {
-        QObject::connect(&instances, &kov::InstanceChannel::activationRequested, window, [window] {
-            if (window->windowStates() & Qt::WindowMinimized)
-                window->showNormal();
-            window->raise();
-            window->requestActivate();
-        });
-    }
+    QObject::connect(&instances, &kov::InstanceChannel::activationRequested, quickWindow, [quickWindow] {
+        if (quickWindow->windowStates() & Qt::WindowMinimized)
+            quickWindow->showNormal();
+        quickWindow->raise();
+        quickWindow->requestActivate();
+    });
     return QGuiApplication::exec();
 }

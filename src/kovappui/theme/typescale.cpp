@@ -1,5 +1,7 @@
 #include "typescale.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 namespace kov {
@@ -25,6 +27,22 @@ TypeScale typeScaleFor(const QFont &systemFont)
     scale.footnote = small(10.5 / 13.0);
     scale.caption = small(10.0 / 13.0);
     return scale;
+}
+
+void openTypeScaleFonts(const QFont &systemFont)
+{
+    const TypeScale scale = typeScaleFor(systemFont);
+    for (const qreal size : {scale.display, scale.title3, scale.body, scale.callout, scale.footnote, scale.caption}) {
+        for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold}) {
+            QFont font = systemFont;
+            font.setPointSizeF(size);
+            font.setWeight(weight);
+            // The height opens the font for any script, a word shaped opens it for Latin text.
+            const QFontMetricsF metrics(font);
+            metrics.height();
+            metrics.horizontalAdvance(QStringLiteral("Kovs"));
+        }
+    }
 }
 
 } // namespace kov

@@ -21,4 +21,9 @@ struct TypeScale
 
 TypeScale typeScaleFor(const QFont &systemFont);
 
+// Finds and opens the font of every text style, regular and semibold, on the calling thread (each thread
+// keeps its own opened fonts). The app does it while its window's files are read on the QML loader's
+// thread, so that the first screens lay out their text without matching fonts first.
+void openTypeScaleFonts(const QFont &systemFont);
+
 } // namespace kov
