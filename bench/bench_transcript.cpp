@@ -290,8 +290,9 @@ void deltaByTranscriptRows(benchmark::State &state)
 BENCHMARK(deltaByTranscriptRows)->Iterations(300)->Repetitions(5);
 
 // The share of a core the process takes while nothing moves: a reply streamed, ended and left on screen
-// (after a moment for what the end starts to settle), over two seconds. An animation or a timer left running
-// where nothing shows shows up here.
+// (after a second for what the end starts to settle: the Basic style's scroll bar fades out 450 ms after the
+// list last moved, over 200 ms), over two seconds. An animation or a timer left running where nothing shows
+// shows up here.
 double idleCoreShareAfterReply()
 {
     Shown shown(engine(), 10, Shape::paragraphs, 2000);
@@ -311,7 +312,7 @@ double idleCoreShareAfterReply()
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         loop.exec();
     };
-    idle(500);
+    idle(1000);
     QElapsedTimer clock;
     clock.start();
     const double before = processorSeconds();
