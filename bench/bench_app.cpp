@@ -55,7 +55,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QProcess>
-#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -462,16 +463,18 @@ int runApp(int argc, char **argv)
     const auto app = std::make_unique<AppModel>(std::move(services));
     network->setParent(app.get());
 
-    QQmlApplicationEngine engine;
+    // A plain engine, as main.cpp's, with the shipped window's file (bench/CMakeLists.txt builds it in).
+    QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_s);
-    engine.setInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}});
-    // The shipped window's file (bench/CMakeLists.txt builds it in).
-    engine.load(QUrl(u"qrc:/KovsApp/Main.qml"_s));
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    QQmlComponent windowFile(&engine, QUrl(u"qrc:/KovsApp/Main.qml"_s));
+    const std::unique_ptr<QObject> root(
+        windowFile.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
     if (!window) {
         std::fprintf(stderr, "bench_app --app: the window did not load\n");
         return 1;
     }
+    engine.setIncubationController(window->incubationController());
     AppDriver driver(app.get(), window);
     return QGuiApplication::exec();
 }
