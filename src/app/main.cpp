@@ -45,8 +45,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(u"kovs"_s);
     QQuickStyle::setStyle(u"Basic"_s);
     qCDebug(logStart, "application made %lld ms after start", qint64(sinceStart.elapsed()));
-    // Reading fontconfig's configuration and matching the first font take about a third of the time to the
-    // first frame; the font database is thread-safe, so that is done here while the window's QML loads.
+    // Each thread opens fonts of its own, but what fontconfig reads (its configuration and the caches of the
+    // installed fonts) all share: that is read here on a thread of its own while the window's QML loads.
     std::jthread fontWarmUp([] { QFontMetricsF(QGuiApplication::font()).height(); });
     // The window's files are read on the QML loader's thread while this one reads the configuration, makes
     // the app model and opens the fonts; then the sign-in screen's, with the controls and layouts they

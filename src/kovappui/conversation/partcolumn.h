@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -41,7 +42,7 @@ private:
     // What moves the column in its window: the y of each item from it up to the clipping item, and that
     // item's height. Watched only while the column holds an item with a height.
     QList<QMetaObject::Connection> m_place;
-    QQuickItem *m_clipper = nullptr;
+    QPointer<QQuickItem> m_clipper;
 };
 
 } // namespace kov
