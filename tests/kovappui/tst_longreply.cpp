@@ -3,7 +3,7 @@
 // code block, as a table and as short paragraphs; and a conversation opens whose newest replies are each
 // tens of kilobytes. Whatever the shape, the window keeps drawing, the view ends at the end of the reply and
 // stays there once the stream is over, and the list makes a bounded number of rows rather than making and
-// dropping them on every pass.
+// dropping them on every pass. A streaming row only grows as its text is cut into parts.
 
 #include "app/appmodel.h"
 #include "conversation/conversationmodel.h"
@@ -149,6 +149,8 @@ private Q_SLOTS:
     void aLongMessageAndReplyStreamWhileAtTheEnd();
     void aConversationWithLongRepliesOpensAtItsEnd_data();
     void aConversationWithLongRepliesOpensAtItsEnd();
+    void aStreamingRowOnlyGrowsAsItsPartsAreCut_data();
+    void aStreamingRowOnlyGrowsAsItsPartsAreCut();
 
 private:
     struct Window : kov::test::SignedInWindow
@@ -334,6 +336,63 @@ void TestLongReply::aConversationWithLongRepliesOpensAtItsEnd()
     checkSettledAtEnd(w, list, u"(end of 50)"_s);
     QVERIFY2(made.count() <= 16, qPrintable(QString::number(made.count())));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestLongReply::aStreamingRowOnlyGrowsAsItsPartsAreCut_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::newRow("one paragraph") << Shape::paragraph;
+    QTest::newRow("short paragraphs") << Shape::shortParagraphs;
+}
+
+void TestLongReply::aStreamingRowOnlyGrowsAsItsPartsAreCut()
+{
+    QFETCH(Shape, shape);
+
+    Window w;
+    const QString cv = w.scout.conversationId;
+    // More rows than the window shows: a row that swells for a moment makes the list build the ones above.
+    QList<Message> history;
+    for (int i = 1; i <= 20; ++i)
+        history.append(messageOf(cv, u"h%1"_s.arg(i), i, i % 2 ? MessageRole::user : MessageRole::assistant,
+                                 longText(Shape::shortParagraphs, 300, u"(%1)"_s.arg(i))));
+    QQuickItem *list = openConversation(w, QSize(1240, 720), history);
+    QVERIFY(list);
+    drawFrame(w);
+    QTRY_VERIFY(list->property("atYEnd").toBool());
+    EventChannel::Producer stream = w.app.events->producer(cv);
+    qint64 sequence = history.size() + 1;
+    stream.yield(
+        liveEvent(cv, sequence,
+                  EventPayload(EventType::messageCreated, messageOf(cv, u"a1"_s, sequence, MessageRole::assistant,
+                                                                    u""_s, MessageStatus::streaming))));
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = [&]() -> QQuickItem * {
+        for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
+            if (child->property("messageId").toString() == u"a1"_s)
+                return child;
+        return nullptr;
+    }()));
+    // Every height the row takes, frame or not: a part cut off the streamed text moves that text, it adds none.
+    qreal tallest = row->height();
+    qreal drop = 0;
+    connect(row, &QQuickItem::heightChanged, this, [&] {
+        drop = std::max(drop, tallest - row->height());
+        tallest = std::max(tallest, row->height());
+    });
+
+    // Slower than the row takes its text in, so that every piece is laid out and drawn, across many cuts.
+    const QString reply = longText(shape, 4000, u"That is all I know."_s);
+    constexpr qsizetype piece = 100;
+    for (qsizetype at = 0; at < reply.size(); at += piece) {
+        stream.yield(liveEvent(cv, ++sequence,
+                               EventPayload(EventType::messageDelta, MessageDelta{u"a1"_s, reply.mid(at, piece)})));
+        QTest::qWait(60);
+        drawFrame(w);
+    }
+    // A line's worth of give for parts that break their lines differently from the text they came from.
+    QVERIFY2(drop <= 40, qPrintable(u"the row shrank by %1 pixels while streaming"_s.arg(drop)));
+    checkSettledAtEnd(w, list, u"That is all I know."_s);
 }
 
 } // namespace kov::tst_longreply

@@ -76,13 +76,13 @@ ColumnLayout {
         id: parts
     }
 
+    // Kept in the layout while it holds nothing, never hidden: a layout gives no width to what it hides, and
+    // the first part finished would be laid out at none, a word a line, making the row for a moment
+    // thousands of pixels tall.
     PartColumn {
         Layout.fillWidth: true
-        visible: finishedParts.count > 0
 
         Repeater {
-            id: finishedParts
-
             model: parts.finished
 
             delegate: ReplyPart {
