@@ -39,12 +39,27 @@ ListView {
     // How far the arrow keys scroll.
     readonly property real lineStep: 2 * Theme.spacingXLarge
 
+    // Where the view stood, and the list's extent, when it was last put at the end. A streamed reply asks
+    // for the end on every delta: while none of these moved since, the view is there, and putting it back
+    // would only cancel and restart its motion.
+    property real endContentY: NaN
+    property real endOriginY: NaN
+    property real endContentHeight: NaN
+    property real endHeight: NaN
+
     // The list's start is the newest end, at the bottom; its end is the top.
     function showEnd() {
+        if (root.pinnedToEnd && root.contentY === root.endContentY && root.originY === root.endOriginY
+                && root.contentHeight === root.endContentHeight && root.height === root.endHeight)
+            return;
         root.positioning = true;
         root.positionViewAtBeginning();
         root.positioning = false;
         root.pinnedToEnd = true;
+        root.endContentY = root.contentY;
+        root.endOriginY = root.originY;
+        root.endContentHeight = root.contentHeight;
+        root.endHeight = root.height;
     }
 
     // Puts the transcript's row `row` at the top of the view.
@@ -90,6 +105,10 @@ ListView {
     activeFocusOnTab: true
     boundsBehavior: Flickable.StopAtBounds
     keyNavigationEnabled: false
+    // No highlight is drawn, yet the list keeps an empty item on its current row (the newest when it opened)
+    // and would resize it at 400 pixels a second, a frame at a time, for as long as a grown reply takes to
+    // catch up: seconds of frames after the reply ended.
+    highlightFollowsCurrentItem: false
     Accessible.role: Accessible.List
     onContentYChanged: {
         if (!root.positioning && !root.atYEnd)
