@@ -117,14 +117,14 @@ private:
     // While a reply streams, its deltas come faster than a person reads, and each one drawn costs a frame:
     // the row's text is taken at most once in this many milliseconds, the last delta of a burst at the end
     // of it. A quiet stream's delta, and the reply's end, are taken at once.
-    static constexpr int paceMilliseconds = 40;
+    static constexpr int paceMilliseconds = 50;
 
     class Finished;
 
     QString m_source;
     bool m_streaming = false;
     qsizetype m_minimumLength = 600;
-    qsizetype m_runOnLength = 1200;
+    qsizetype m_runOnLength = 600;
     QList<qsizetype> m_starts;
     QList<QString> m_fences;
     qsizetype m_judged = 0;
