@@ -376,7 +376,7 @@ void TestLongReply::aStreamingRowOnlyGrowsAsItsPartsAreCut()
     // Every height the row takes, frame or not: a part cut off the streamed text moves that text, it adds none.
     qreal tallest = row->height();
     qreal drop = 0;
-    connect(row, &QQuickItem::heightChanged, this, [&] {
+    const QMetaObject::Connection watch = connect(row, &QQuickItem::heightChanged, this, [&] {
         drop = std::max(drop, tallest - row->height());
         tallest = std::max(tallest, row->height());
     });
@@ -390,6 +390,8 @@ void TestLongReply::aStreamingRowOnlyGrowsAsItsPartsAreCut()
         QTest::qWait(60);
         drawFrame(w);
     }
+    // The window outlives what the watch writes to: it goes when the test returns, after them.
+    disconnect(watch);
     // A line's worth of give for parts that break their lines differently from the text they came from.
     QVERIFY2(drop <= 40, qPrintable(u"the row shrank by %1 pixels while streaming"_s.arg(drop)));
     checkSettledAtEnd(w, list, u"That is all I know."_s);
