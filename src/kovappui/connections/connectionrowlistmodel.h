@@ -18,7 +18,7 @@ struct ConnectionRowItem
 class ConnectionRowListModel : public ListModel<ConnectionRowItem>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The rows of the Connections panel.")
 

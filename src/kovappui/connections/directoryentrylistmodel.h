@@ -33,7 +33,7 @@ struct DirectoryEntryItem
 class DirectoryEntryListModel : public ListModel<DirectoryEntryItem>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("Directory entries of the Connections panel.")
 

@@ -35,7 +35,7 @@ struct GrantSectionItem
 class GrantSectionListModel : public ListModel<GrantSectionItem>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The grant sections of a Kov's connections panel.")
 

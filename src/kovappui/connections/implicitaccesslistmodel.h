@@ -23,7 +23,7 @@ struct ImplicitAccessLine
 class ImplicitAccessListModel : public ListModel<ImplicitAccessLine>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("What a Kov can use under All access.")
 

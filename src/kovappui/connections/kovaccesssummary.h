@@ -20,7 +20,7 @@ class KovAccessSummary : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The rows' values, by the panel each row opens.
-    Q_PROPERTY(kov::KovAccessValues values READ values NOTIFY valuesChanged)
+    Q_PROPERTY(kov::KovAccessValues values READ values NOTIFY valuesChanged FINAL)
 
 public:
     explicit KovAccessSummary(QObject *parent = nullptr);

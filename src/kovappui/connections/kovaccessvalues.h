@@ -13,8 +13,8 @@ struct KovAccessValues
 {
     Q_GADGET
     QML_VALUE_TYPE(kovAccessValues)
-    Q_PROPERTY(QString connections MEMBER connections CONSTANT)
-    Q_PROPERTY(QString delegation MEMBER delegation CONSTANT)
+    Q_PROPERTY(QString connections MEMBER connections CONSTANT FINAL)
+    Q_PROPERTY(QString delegation MEMBER delegation CONSTANT FINAL)
 
 public:
     QString connections; // the Kov's Connected apps panel

@@ -33,7 +33,7 @@ struct KovMcpSectionItem
 class KovMcpSectionListModel : public ListModel<KovMcpSectionItem>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The MCP sections of a Kov's connections panel.")
 

@@ -24,7 +24,7 @@ struct McpServerRowItem
 class McpServerRowListModel : public ListModel<McpServerRowItem>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The MCP server rows of the Connections panel.")
 

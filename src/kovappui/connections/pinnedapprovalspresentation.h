@@ -26,14 +26,14 @@ class PinnedApprovalsPresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals WRITE setApprovals NOTIFY sourceChanged)
-    Q_PROPERTY(kov::KovListModel *kovList READ kovList WRITE setKovList NOTIFY sourceChanged)
+    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals WRITE setApprovals NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(kov::KovListModel *kovList READ kovList WRITE setKovList NOTIFY sourceChanged FINAL)
     // The account's routines, which name the routine an approval came from.
-    Q_PROPERTY(kov::ScheduleFeature *schedule READ schedule WRITE setSchedule NOTIFY sourceChanged)
-    Q_PROPERTY(QString kovId READ kovId WRITE setKovId NOTIFY sourceChanged)
-    Q_PROPERTY(kov::PinnedApprovalListModel *items READ items CONSTANT)
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
-    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+    Q_PROPERTY(kov::ScheduleFeature *schedule READ schedule WRITE setSchedule NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString kovId READ kovId WRITE setKovId NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(kov::PinnedApprovalListModel *items READ items CONSTANT FINAL)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed FINAL)
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed FINAL)
 
 public:
     explicit PinnedApprovalsPresentation(QObject *parent = nullptr);

@@ -16,7 +16,7 @@ class Announcer : public QQuickItem
     QML_ELEMENT
 
     // The last sentence; the item's accessible name follows it.
-    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
 
 public:
     explicit Announcer(QQuickItem *parent = nullptr);

@@ -27,7 +27,7 @@ class ArtifactCardListModel : public ListModel<ArtifactCardRow>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("A list of a transcript row.")
 

@@ -32,7 +32,7 @@ struct AttachmentRow
 class AttachmentListModel : public ListModel<AttachmentRow>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The rows of an attachment tray.")
 

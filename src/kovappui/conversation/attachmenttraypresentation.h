@@ -19,13 +19,13 @@ class AttachmentTrayPresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::UploadManager *uploads READ uploads WRITE setUploads NOTIFY uploadsChanged)
-    Q_PROPERTY(kov::AttachmentListModel *rows READ rows CONSTANT)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(kov::UploadManager *uploads READ uploads WRITE setUploads NOTIFY uploadsChanged FINAL)
+    Q_PROPERTY(kov::AttachmentListModel *rows READ rows CONSTANT FINAL)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed FINAL)
     // Something to show: an attachment or a notice.
-    Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
-    Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT)
-    Q_PROPERTY(QString removeTitle READ removeTitle CONSTANT)
+    Q_PROPERTY(bool isShown READ isShown NOTIFY changed FINAL)
+    Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT FINAL)
+    Q_PROPERTY(QString removeTitle READ removeTitle CONSTANT FINAL)
 
 public:
     explicit AttachmentTrayPresentation(QObject *parent = nullptr);

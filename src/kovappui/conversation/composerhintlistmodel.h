@@ -26,7 +26,7 @@ struct ComposerHint
 class ComposerHintListModel : public ListModel<ComposerHint>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The hint lines of a composer.")
 

@@ -15,8 +15,8 @@ class ComposerTextRules : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(int maxLines READ maxLines CONSTANT)
-    Q_PROPERTY(QString keyHelp READ keyHelp CONSTANT)
+    Q_PROPERTY(int maxLines READ maxLines CONSTANT FINAL)
+    Q_PROPERTY(QString keyHelp READ keyHelp CONSTANT FINAL)
 
 public:
     // Capitalised: QML reads only enumerators that start with a capital letter.

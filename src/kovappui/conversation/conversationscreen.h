@@ -40,31 +40,31 @@ class ConversationScreen : public QObject
     QML_ELEMENT
 
     // The account's Kovs: their list, conversations and the panels a reply opens.
-    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY kovsChanged)
+    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY kovsChanged FINAL)
     // The account's routines, for the Kov's routine panels.
     Q_PROPERTY(kov::ScheduleFeature *scheduleFeature READ scheduleFeature WRITE setScheduleFeature NOTIFY
-                   scheduleFeatureChanged)
-    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged)
+                   scheduleFeatureChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged FINAL)
     // The Kov shown, looked up in the account's Kov list and followed there.
-    Q_PROPERTY(QString kovId READ kovId WRITE setKovId NOTIFY kovIdChanged)
+    Q_PROPERTY(QString kovId READ kovId WRITE setKovId NOTIFY kovIdChanged FINAL)
     // The record's name and archived state, as the screen was given the record.
-    Q_PROPERTY(QString kovName READ kovName NOTIFY kovChanged)
-    Q_PROPERTY(bool kovIsArchived READ kovIsArchived NOTIFY kovChanged)
+    Q_PROPERTY(QString kovName READ kovName NOTIFY kovChanged FINAL)
+    Q_PROPERTY(bool kovIsArchived READ kovIsArchived NOTIFY kovChanged FINAL)
     // The Kov's conversation model; null until the record and the Kovs feature are known.
-    Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY conversationChanged)
-    Q_PROPERTY(bool showsWelcome READ showsWelcome NOTIFY showsWelcomeChanged)
-    Q_PROPERTY(bool isReadOnly READ isReadOnly NOTIFY showsWelcomeChanged)
-    Q_PROPERTY(QString readOnlyNote READ readOnlyNote NOTIFY kovChanged)
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY conversationChanged FINAL)
+    Q_PROPERTY(bool showsWelcome READ showsWelcome NOTIFY showsWelcomeChanged FINAL)
+    Q_PROPERTY(bool isReadOnly READ isReadOnly NOTIFY showsWelcomeChanged FINAL)
+    Q_PROPERTY(QString readOnlyNote READ readOnlyNote NOTIFY kovChanged FINAL)
     // What the drop highlight says: a routine's history takes no files.
-    Q_PROPERTY(QString dropLabel READ dropLabel NOTIFY showsWelcomeChanged)
+    Q_PROPERTY(QString dropLabel READ dropLabel NOTIFY showsWelcomeChanged FINAL)
     // Why the last drop was refused; empty when it was not.
-    Q_PROPERTY(QString dropNotice READ dropNotice NOTIFY dropNoticeChanged)
-    Q_PROPERTY(QString archivedBanner READ archivedBanner CONSTANT)
-    Q_PROPERTY(QString restoreTitle READ restoreTitle CONSTANT)
+    Q_PROPERTY(QString dropNotice READ dropNotice NOTIFY dropNoticeChanged FINAL)
+    Q_PROPERTY(QString archivedBanner READ archivedBanner CONSTANT FINAL)
+    Q_PROPERTY(QString restoreTitle READ restoreTitle CONSTANT FINAL)
     // The most width the transcript's column and the composer take in a wide window.
-    Q_PROPERTY(qreal columnWidth READ columnWidth CONSTANT)
+    Q_PROPERTY(qreal columnWidth READ columnWidth CONSTANT FINAL)
     // The welcome state's starters, from the Kov's skills once they are loaded.
-    Q_PROPERTY(kov::WelcomeSuggestionListModel *welcomeSuggestions READ welcomeSuggestions CONSTANT)
+    Q_PROPERTY(kov::WelcomeSuggestionListModel *welcomeSuggestions READ welcomeSuggestions CONSTANT FINAL)
 
 public:
     // What decides between the welcome state and the transcript.

@@ -19,7 +19,7 @@ class FileCardsPresentation : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString open READ open CONSTANT)
+    Q_PROPERTY(QString open READ open CONSTANT FINAL)
 
 public:
     explicit FileCardsPresentation(QObject *parent = nullptr);

@@ -20,8 +20,8 @@ class MessageViewStates : public QObject
     QML_ELEMENT
 
     // Changes with every change, so a binding that reads a state through value() or flag() re-reads it.
-    Q_PROPERTY(int revision READ revision NOTIFY changed)
-    Q_PROPERTY(int capacity READ capacity WRITE setCapacity NOTIFY capacityChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY changed FINAL)
+    Q_PROPERTY(int capacity READ capacity WRITE setCapacity NOTIFY capacityChanged FINAL)
 
 public:
     static constexpr int defaultCapacity = 500;

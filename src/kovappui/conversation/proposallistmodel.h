@@ -16,7 +16,7 @@ class ProposalListModel : public ListModel<Proposal>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("A list of a transcript row.")
 

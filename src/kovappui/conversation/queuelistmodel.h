@@ -25,7 +25,7 @@ struct QueueRow
 class QueueListModel : public ListModel<QueueRow>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The queued messages of a status area.")
 

@@ -21,8 +21,8 @@ class ReadActivityTracker : public QQuickItem
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QObject *model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
+    Q_PROPERTY(QObject *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged FINAL)
 
 public:
     explicit ReadActivityTracker(QQuickItem *parent = nullptr);

@@ -28,18 +28,18 @@ class ReplyParts : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
-    Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged)
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged FINAL)
     // A transcript row to follow: its prose and whether it streams, taken on every change of the row. The
     // text goes from the row to the parts in C++, never through a binding: a binding would copy the whole
     // reply into the script heap on every delta.
-    Q_PROPERTY(kov::MessageRowPresentation *row READ row WRITE setRow NOTIFY rowChanged)
+    Q_PROPERTY(kov::MessageRowPresentation *row READ row WRITE setRow NOTIFY rowChanged FINAL)
     // The same parts split for drawing: every part but the last as a list, which a streamed delta leaves
     // alone, and the last part's Markdown as drawn, which the delta extends.
-    Q_PROPERTY(QAbstractItemModel *finished READ finished CONSTANT)
-    Q_PROPERTY(QString tail READ tail NOTIFY tailChanged)
+    Q_PROPERTY(QAbstractItemModel *finished READ finished CONSTANT FINAL)
+    Q_PROPERTY(QString tail READ tail NOTIFY tailChanged FINAL)
     // The code fence the last part continues: the line that opened it, or empty.
-    Q_PROPERTY(QString tailFence READ tailFence NOTIFY tailChanged)
+    Q_PROPERTY(QString tailFence READ tailFence NOTIFY tailChanged FINAL)
 
 public:
     enum Role {

@@ -23,7 +23,7 @@ class ReversedRows : public QAbstractListModel
     QML_ELEMENT
 
     // The conversation whose transcript this reverses (QML knows the transcript's type only by name).
-    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged)
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged FINAL)
 
 public:
     explicit ReversedRows(QObject *parent = nullptr);

@@ -24,7 +24,7 @@ struct SkillMenuEntry
 class SkillMenuListModel : public ListModel<SkillMenuEntry>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The skills of a composer's add menu.")
 

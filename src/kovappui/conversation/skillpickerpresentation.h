@@ -57,17 +57,17 @@ class SkillPickerPresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::SkillComposerModel *composer READ composer WRITE setComposer NOTIFY composerChanged)
-    Q_PROPERTY(bool hasSkill READ hasSkill NOTIFY changed)
-    Q_PROPERTY(QString skillName READ skillName NOTIFY changed)
-    Q_PROPERTY(QString description READ description NOTIFY changed)
-    Q_PROPERTY(QString inputsLabel READ inputsLabel NOTIFY changed)
-    Q_PROPERTY(kov::TextListModel *capabilityProblems READ capabilityProblems CONSTANT)
+    Q_PROPERTY(kov::SkillComposerModel *composer READ composer WRITE setComposer NOTIFY composerChanged FINAL)
+    Q_PROPERTY(bool hasSkill READ hasSkill NOTIFY changed FINAL)
+    Q_PROPERTY(QString skillName READ skillName NOTIFY changed FINAL)
+    Q_PROPERTY(QString description READ description NOTIFY changed FINAL)
+    Q_PROPERTY(QString inputsLabel READ inputsLabel NOTIFY changed FINAL)
+    Q_PROPERTY(kov::TextListModel *capabilityProblems READ capabilityProblems CONSTANT FINAL)
     // Rows are read one by one, so a text field is not made anew while the user types into it.
-    Q_PROPERTY(int inputCount READ inputCount NOTIFY inputCountChanged)
-    Q_PROPERTY(int revision READ revision NOTIFY changed)
-    Q_PROPERTY(QString removeSkill READ removeSkill CONSTANT)
-    Q_PROPERTY(QString skillLabel READ skillLabel CONSTANT)
+    Q_PROPERTY(int inputCount READ inputCount NOTIFY inputCountChanged FINAL)
+    Q_PROPERTY(int revision READ revision NOTIFY changed FINAL)
+    Q_PROPERTY(QString removeSkill READ removeSkill CONSTANT FINAL)
+    Q_PROPERTY(QString skillLabel READ skillLabel CONSTANT FINAL)
 
 public:
     explicit SkillPickerPresentation(QObject *parent = nullptr);

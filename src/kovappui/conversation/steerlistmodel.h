@@ -25,7 +25,7 @@ struct SteerRow
 class SteerListModel : public ListModel<SteerRow>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The steering rows of a status area.")
 

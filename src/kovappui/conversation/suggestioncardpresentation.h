@@ -15,17 +15,17 @@ struct SuggestionCard
 {
     Q_GADGET
     QML_VALUE_TYPE(suggestionCard)
-    Q_PROPERTY(QString id MEMBER id CONSTANT)
-    Q_PROPERTY(QString displayName MEMBER displayName CONSTANT)
-    Q_PROPERTY(QString reason MEMBER reason CONSTANT)
-    Q_PROPERTY(QString failure MEMBER failure CONSTANT)
-    Q_PROPERTY(int action MEMBER action CONSTANT)
-    Q_PROPERTY(QString remoteIcon MEMBER remoteIcon CONSTANT)
-    Q_PROPERTY(QString letter MEMBER letter CONSTANT)
-    Q_PROPERTY(int paletteIndex MEMBER paletteIndex CONSTANT)
-    Q_PROPERTY(QString accessibilityText MEMBER accessibilityText CONSTANT)
-    Q_PROPERTY(QString connectLabel MEMBER connectLabel CONSTANT)
-    Q_PROPERTY(QString connectHint MEMBER connectHint CONSTANT)
+    Q_PROPERTY(QString id MEMBER id CONSTANT FINAL)
+    Q_PROPERTY(QString displayName MEMBER displayName CONSTANT FINAL)
+    Q_PROPERTY(QString reason MEMBER reason CONSTANT FINAL)
+    Q_PROPERTY(QString failure MEMBER failure CONSTANT FINAL)
+    Q_PROPERTY(int action MEMBER action CONSTANT FINAL)
+    Q_PROPERTY(QString remoteIcon MEMBER remoteIcon CONSTANT FINAL)
+    Q_PROPERTY(QString letter MEMBER letter CONSTANT FINAL)
+    Q_PROPERTY(int paletteIndex MEMBER paletteIndex CONSTANT FINAL)
+    Q_PROPERTY(QString accessibilityText MEMBER accessibilityText CONSTANT FINAL)
+    Q_PROPERTY(QString connectLabel MEMBER connectLabel CONSTANT FINAL)
+    Q_PROPERTY(QString connectHint MEMBER connectHint CONSTANT FINAL)
 
 public:
     QString id;
@@ -49,9 +49,9 @@ class SuggestionCardPresentation : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString connect READ connect CONSTANT)
-    Q_PROPERTY(QString connecting READ connecting CONSTANT)
-    Q_PROPERTY(QString connected READ connected CONSTANT)
+    Q_PROPERTY(QString connect READ connect CONSTANT FINAL)
+    Q_PROPERTY(QString connecting READ connecting CONSTANT FINAL)
+    Q_PROPERTY(QString connected READ connected CONSTANT FINAL)
 
 public:
     // The action shown at the card's trailing edge.

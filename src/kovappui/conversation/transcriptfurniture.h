@@ -15,9 +15,9 @@ class TranscriptFurniture : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString newWord READ newWord CONSTANT)
-    Q_PROPERTY(QString newMessages READ newMessages CONSTANT)
-    Q_PROPERTY(QString leadBadge READ leadBadge CONSTANT)
+    Q_PROPERTY(QString newWord READ newWord CONSTANT FINAL)
+    Q_PROPERTY(QString newMessages READ newMessages CONSTANT FINAL)
+    Q_PROPERTY(QString leadBadge READ leadBadge CONSTANT FINAL)
 
 public:
     explicit TranscriptFurniture(QObject *parent = nullptr);

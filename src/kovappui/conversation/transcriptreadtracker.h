@@ -28,8 +28,9 @@ class TranscriptReadTracker : public QObject
     QML_ELEMENT
 
     // The transcript's list view (any Flickable).
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
-    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged FINAL)
+    Q_PROPERTY(
+        kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY conversationChanged FINAL)
 
 public:
     explicit TranscriptReadTracker(QObject *parent = nullptr);

@@ -22,7 +22,8 @@ class TranscriptScroller : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
+    Q_PROPERTY(
+        kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY conversationChanged FINAL)
 
 public:
     explicit TranscriptScroller(QObject *parent = nullptr);

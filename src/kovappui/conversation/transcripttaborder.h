@@ -20,7 +20,7 @@ class TranscriptTabOrder : public QObject
     QML_ELEMENT
 
     // The transcript's list view (any Flickable).
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged FINAL)
 
 public:
     explicit TranscriptTabOrder(QObject *parent = nullptr);

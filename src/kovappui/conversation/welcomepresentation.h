@@ -18,8 +18,8 @@ class WelcomePresentation : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString question READ question CONSTANT)
-    Q_PROPERTY(QString suggestionHint READ suggestionHint CONSTANT)
+    Q_PROPERTY(QString question READ question CONSTANT FINAL)
+    Q_PROPERTY(QString suggestionHint READ suggestionHint CONSTANT FINAL)
 
 public:
     explicit WelcomePresentation(QObject *parent = nullptr);

@@ -25,22 +25,22 @@ class WorkLogPresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged)
-    Q_PROPERTY(bool loose READ loose WRITE setLoose NOTIFY sourceChanged)
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(bool loose READ loose WRITE setLoose NOTIFY sourceChanged FINAL)
 
-    Q_PROPERTY(bool hasLog READ hasLog NOTIFY logChanged)
-    Q_PROPERTY(bool isLive READ isLive NOTIFY logChanged)
-    Q_PROPERTY(int phase READ phaseValue NOTIFY logChanged)
-    Q_PROPERTY(QString headerText READ headerText NOTIFY logChanged)
-    Q_PROPERTY(QString headerTone READ headerTone NOTIFY logChanged)
-    Q_PROPERTY(bool headerBold READ headerBold NOTIFY logChanged)
-    Q_PROPERTY(QString leadingSymbol READ leadingSymbol NOTIFY logChanged)
-    Q_PROPERTY(QString leadingTone READ leadingTone NOTIFY logChanged)
-    Q_PROPERTY(bool hasChevron READ hasChevron NOTIFY logChanged)
-    Q_PROPERTY(QString footerText READ footerText NOTIFY logChanged)
-    Q_PROPERTY(QString footerAccessibilityText READ footerAccessibilityText NOTIFY logChanged)
-    Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel NOTIFY logChanged)
-    Q_PROPERTY(kov::WorkLogStepListModel *steps READ steps CONSTANT)
+    Q_PROPERTY(bool hasLog READ hasLog NOTIFY logChanged FINAL)
+    Q_PROPERTY(bool isLive READ isLive NOTIFY logChanged FINAL)
+    Q_PROPERTY(int phase READ phaseValue NOTIFY logChanged FINAL)
+    Q_PROPERTY(QString headerText READ headerText NOTIFY logChanged FINAL)
+    Q_PROPERTY(QString headerTone READ headerTone NOTIFY logChanged FINAL)
+    Q_PROPERTY(bool headerBold READ headerBold NOTIFY logChanged FINAL)
+    Q_PROPERTY(QString leadingSymbol READ leadingSymbol NOTIFY logChanged FINAL)
+    Q_PROPERTY(QString leadingTone READ leadingTone NOTIFY logChanged FINAL)
+    Q_PROPERTY(bool hasChevron READ hasChevron NOTIFY logChanged FINAL)
+    Q_PROPERTY(QString footerText READ footerText NOTIFY logChanged FINAL)
+    Q_PROPERTY(QString footerAccessibilityText READ footerAccessibilityText NOTIFY logChanged FINAL)
+    Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel NOTIFY logChanged FINAL)
+    Q_PROPERTY(kov::WorkLogStepListModel *steps READ steps CONSTANT FINAL)
 
 public:
     explicit WorkLogPresentation(QObject *parent = nullptr);

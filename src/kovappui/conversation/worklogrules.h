@@ -21,8 +21,8 @@ class WorkLogRules : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString frozenGlyph READ frozenGlyph CONSTANT)
-    Q_PROPERTY(int frameInterval READ frameInterval CONSTANT)
+    Q_PROPERTY(QString frozenGlyph READ frozenGlyph CONSTANT FINAL)
+    Q_PROPERTY(int frameInterval READ frameInterval CONSTANT FINAL)
 
 public:
     struct Bullet

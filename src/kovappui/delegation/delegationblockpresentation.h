@@ -25,18 +25,18 @@ class DelegationBlockPresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged)
-    Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY sourceChanged)
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY sourceChanged FINAL)
     // The row's block list, which the row is read from.
-    Q_PROPERTY(kov::MessageBlockListModel *blocks READ blocks WRITE setBlocks NOTIFY sourceChanged)
+    Q_PROPERTY(kov::MessageBlockListModel *blocks READ blocks WRITE setBlocks NOTIFY sourceChanged FINAL)
 
-    Q_PROPERTY(bool hasBlock READ hasBlock NOTIFY changed)
-    Q_PROPERTY(QString ownerLine READ ownerLine NOTIFY changed)
-    Q_PROPERTY(QString caution READ caution NOTIFY changed)
-    Q_PROPERTY(QString runId READ runId NOTIFY changed)
-    Q_PROPERTY(kov::DelegationCardListModel *cards READ cards CONSTANT)
-    Q_PROPERTY(QString treeText READ treeText CONSTANT)
-    Q_PROPERTY(QString openHint READ openHint CONSTANT)
+    Q_PROPERTY(bool hasBlock READ hasBlock NOTIFY changed FINAL)
+    Q_PROPERTY(QString ownerLine READ ownerLine NOTIFY changed FINAL)
+    Q_PROPERTY(QString caution READ caution NOTIFY changed FINAL)
+    Q_PROPERTY(QString runId READ runId NOTIFY changed FINAL)
+    Q_PROPERTY(kov::DelegationCardListModel *cards READ cards CONSTANT FINAL)
+    Q_PROPERTY(QString treeText READ treeText CONSTANT FINAL)
+    Q_PROPERTY(QString openHint READ openHint CONSTANT FINAL)
 
 public:
     explicit DelegationBlockPresentation(QObject *parent = nullptr);

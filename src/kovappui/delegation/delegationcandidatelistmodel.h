@@ -23,7 +23,7 @@ struct DelegationCandidateRow
 class DelegationCandidateListModel : public ListModel<DelegationCandidateRow>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The Kovs of a delegation panel.")
 

@@ -13,7 +13,7 @@ namespace kov {
 class EvidenceListModel : public ListModel<EvidenceItem>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("A list of a task panel.")
 

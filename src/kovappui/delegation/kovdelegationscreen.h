@@ -27,22 +27,22 @@ class KovDelegationScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::KovDelegationModel *model READ model NOTIFY modelChanged)
-    Q_PROPERTY(kov::DelegationCandidateListModel *candidates READ candidates CONSTANT)
-    Q_PROPERTY(bool showsModes READ showsModes NOTIFY changed)
-    Q_PROPERTY(bool showsList READ showsList NOTIFY changed)
-    Q_PROPERTY(QString droppedText READ droppedText NOTIFY changed)
-    Q_PROPERTY(QString switchHint READ switchHint NOTIFY modelChanged)
-    Q_PROPERTY(QString allDetail READ allDetail NOTIFY modelChanged)
-    Q_PROPERTY(QString switchTitle READ switchTitle CONSTANT)
-    Q_PROPERTY(QString modesHeader READ modesHeader CONSTANT)
-    Q_PROPERTY(QString allTitle READ allTitle CONSTANT)
-    Q_PROPERTY(QString selectedTitle READ selectedTitle CONSTANT)
-    Q_PROPERTY(QString selectedDetail READ selectedDetail CONSTANT)
-    Q_PROPERTY(QString listHeader READ listHeader CONSTANT)
-    Q_PROPERTY(QString listFooter READ listFooter CONSTANT)
-    Q_PROPERTY(QString saveText READ saveText CONSTANT)
-    Q_PROPERTY(QString tryAgainText READ tryAgainText CONSTANT)
+    Q_PROPERTY(kov::KovDelegationModel *model READ model NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::DelegationCandidateListModel *candidates READ candidates CONSTANT FINAL)
+    Q_PROPERTY(bool showsModes READ showsModes NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsList READ showsList NOTIFY changed FINAL)
+    Q_PROPERTY(QString droppedText READ droppedText NOTIFY changed FINAL)
+    Q_PROPERTY(QString switchHint READ switchHint NOTIFY modelChanged FINAL)
+    Q_PROPERTY(QString allDetail READ allDetail NOTIFY modelChanged FINAL)
+    Q_PROPERTY(QString switchTitle READ switchTitle CONSTANT FINAL)
+    Q_PROPERTY(QString modesHeader READ modesHeader CONSTANT FINAL)
+    Q_PROPERTY(QString allTitle READ allTitle CONSTANT FINAL)
+    Q_PROPERTY(QString selectedTitle READ selectedTitle CONSTANT FINAL)
+    Q_PROPERTY(QString selectedDetail READ selectedDetail CONSTANT FINAL)
+    Q_PROPERTY(QString listHeader READ listHeader CONSTANT FINAL)
+    Q_PROPERTY(QString listFooter READ listFooter CONSTANT FINAL)
+    Q_PROPERTY(QString saveText READ saveText CONSTANT FINAL)
+    Q_PROPERTY(QString tryAgainText READ tryAgainText CONSTANT FINAL)
 
 public:
     explicit KovDelegationScreen(QObject *parent = nullptr);

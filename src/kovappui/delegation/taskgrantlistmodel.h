@@ -28,7 +28,7 @@ struct TaskGrantRow
 class TaskGrantListModel : public ListModel<TaskGrantRow>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("A list of a task panel.")
 

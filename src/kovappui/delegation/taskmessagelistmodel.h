@@ -25,7 +25,7 @@ struct TaskMessageRow
 class TaskMessageListModel : public ListModel<TaskMessageRow>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("A list of a task panel.")
 

@@ -32,7 +32,7 @@ class TaskTreeRowListModel : public ListModel<TaskTreeRow>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The rows of a task tree panel.")
 

@@ -44,7 +44,7 @@ class GroupRowsModel : public ListModel<GroupRow>
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The window's group rows.")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     enum Role {

@@ -38,29 +38,29 @@ class GroupScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(kov::GroupsFeature *feature READ feature WRITE setFeature NOTIFY featureChanged)
+    Q_PROPERTY(kov::GroupsFeature *feature READ feature WRITE setFeature NOTIFY featureChanged FINAL)
     // The account's Kovs: the group's conversation and its members' names.
-    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY kovsChanged)
-    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged)
-    Q_PROPERTY(QString groupId READ groupId WRITE setGroupId NOTIFY groupIdChanged)
+    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY kovsChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged FINAL)
+    Q_PROPERTY(QString groupId READ groupId WRITE setGroupId NOTIFY groupIdChanged FINAL)
     // The transcript's screen over the group's conversation (files, tasks and older messages).
-    Q_PROPERTY(kov::ConversationScreen *screen READ screen CONSTANT)
+    Q_PROPERTY(kov::ConversationScreen *screen READ screen CONSTANT FINAL)
     // The authors and notes of the transcript's rows, for the transcript view.
-    Q_PROPERTY(kov::TranscriptVoices *voices READ voices CONSTANT)
-    Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY conversationChanged)
-    Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY groupChanged)
-    Q_PROPERTY(QString name READ name NOTIFY groupChanged)
-    Q_PROPERTY(bool isArchived READ isArchived NOTIFY groupChanged)
-    Q_PROPERTY(bool isWorking READ isWorking NOTIFY groupChanged)
-    Q_PROPERTY(QStringList memberIds READ memberIds NOTIFY groupChanged)
+    Q_PROPERTY(kov::TranscriptVoices *voices READ voices CONSTANT FINAL)
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY conversationChanged FINAL)
+    Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY groupChanged FINAL)
+    Q_PROPERTY(QString name READ name NOTIFY groupChanged FINAL)
+    Q_PROPERTY(bool isArchived READ isArchived NOTIFY groupChanged FINAL)
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY groupChanged FINAL)
+    Q_PROPERTY(QStringList memberIds READ memberIds NOTIFY groupChanged FINAL)
     // The status bar: nothing at all while there is no status and the group is not working.
-    Q_PROPERTY(bool showsStatusBar READ showsStatusBar NOTIFY groupChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY groupChanged)
-    Q_PROPERTY(int statusTone READ statusTone NOTIFY groupChanged)
-    Q_PROPERTY(QString emptyStateText READ emptyStateText NOTIFY groupChanged)
-    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY contentChanged)
-    Q_PROPERTY(QString queueLine READ queueLine NOTIFY contentChanged)
-    Q_PROPERTY(QString groupsError READ groupsError NOTIFY groupsErrorChanged)
+    Q_PROPERTY(bool showsStatusBar READ showsStatusBar NOTIFY groupChanged FINAL)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY groupChanged FINAL)
+    Q_PROPERTY(int statusTone READ statusTone NOTIFY groupChanged FINAL)
+    Q_PROPERTY(QString emptyStateText READ emptyStateText NOTIFY groupChanged FINAL)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString queueLine READ queueLine NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString groupsError READ groupsError NOTIFY groupsErrorChanged FINAL)
 
 public:
     explicit GroupScreen(QObject *parent = nullptr);

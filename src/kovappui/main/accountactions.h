@@ -24,11 +24,11 @@ class AccountActions : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Part of the window's model.")
     // The account footer's name for the account.
-    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountLabelChanged)
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountLabelChanged FINAL)
     // The account footer's badge: unread activity.
-    Q_PROPERTY(int badgeCount READ badgeCount NOTIFY badgeCountChanged)
-    Q_PROPERTY(bool confirmsAccountDeletion READ confirmsAccountDeletion NOTIFY accountDeletionChanged)
-    Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY accountDeletionChanged)
+    Q_PROPERTY(int badgeCount READ badgeCount NOTIFY badgeCountChanged FINAL)
+    Q_PROPERTY(bool confirmsAccountDeletion READ confirmsAccountDeletion NOTIFY accountDeletionChanged FINAL)
+    Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY accountDeletionChanged FINAL)
 
 public:
     // `panels` (not owned) must outlive this.

@@ -18,9 +18,9 @@ class AccountPanelEntries : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(kov::AccountPanelEntryListModel *entries READ entries CONSTANT)
-    Q_PROPERTY(QString files READ files CONSTANT)
-    Q_PROPERTY(QString usage READ usage CONSTANT)
+    Q_PROPERTY(kov::AccountPanelEntryListModel *entries READ entries CONSTANT FINAL)
+    Q_PROPERTY(QString files READ files CONSTANT FINAL)
+    Q_PROPERTY(QString usage READ usage CONSTANT FINAL)
 
 public:
     explicit AccountPanelEntries(QObject *parent = nullptr);

@@ -26,7 +26,7 @@ class AccountPanelEntryListModel : public ListModel<AccountPanelEntry>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The account menu's entries.")
 

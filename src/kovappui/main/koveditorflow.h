@@ -34,14 +34,14 @@ class KovEditorFlow : public QObject
     QML_UNCREATABLE("Part of the window's model.")
     Q_MOC_INCLUDE("app/koveditormodel.h")
     // Leaving a panel would throw away unsaved edits of a Kov: the window asks first.
-    Q_PROPERTY(bool confirmsDiscard READ confirmsDiscard NOTIFY discardChanged)
+    Q_PROPERTY(bool confirmsDiscard READ confirmsDiscard NOTIFY discardChanged FINAL)
 
     // The Kov action waiting for confirmation.
-    Q_PROPERTY(bool hasPendingAction READ hasPendingAction NOTIFY pendingActionChanged)
-    Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY pendingActionChanged)
-    Q_PROPERTY(QString actionMessage READ actionMessage NOTIFY pendingActionChanged)
-    Q_PROPERTY(QString actionConfirm READ actionConfirm NOTIFY pendingActionChanged)
-    Q_PROPERTY(bool actionIsDestructive READ actionIsDestructive NOTIFY pendingActionChanged)
+    Q_PROPERTY(bool hasPendingAction READ hasPendingAction NOTIFY pendingActionChanged FINAL)
+    Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY pendingActionChanged FINAL)
+    Q_PROPERTY(QString actionMessage READ actionMessage NOTIFY pendingActionChanged FINAL)
+    Q_PROPERTY(QString actionConfirm READ actionConfirm NOTIFY pendingActionChanged FINAL)
+    Q_PROPERTY(bool actionIsDestructive READ actionIsDestructive NOTIFY pendingActionChanged FINAL)
 
 public:
     // `panels` and `sidebar` (neither owned) must outlive this.

@@ -16,16 +16,16 @@ class KovEditorPresentation : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString nameLabel READ nameLabel CONSTANT)
-    Q_PROPERTY(QString instructionsLabel READ instructionsLabel CONSTANT)
-    Q_PROPERTY(QString modelLabel READ modelLabel CONSTANT)
-    Q_PROPERTY(QString settingsLabel READ settingsLabel CONSTANT)
-    Q_PROPERTY(QString namePlaceholder READ namePlaceholder CONSTANT)
-    Q_PROPERTY(QString instructionsPlaceholder READ instructionsPlaceholder CONSTANT)
-    Q_PROPERTY(QString cancel READ cancel CONSTANT)
-    Q_PROPERTY(QString save READ save CONSTANT)
-    Q_PROPERTY(QString saving READ saving CONSTANT)
-    Q_PROPERTY(QString saveShortcut READ saveShortcut CONSTANT)
+    Q_PROPERTY(QString nameLabel READ nameLabel CONSTANT FINAL)
+    Q_PROPERTY(QString instructionsLabel READ instructionsLabel CONSTANT FINAL)
+    Q_PROPERTY(QString modelLabel READ modelLabel CONSTANT FINAL)
+    Q_PROPERTY(QString settingsLabel READ settingsLabel CONSTANT FINAL)
+    Q_PROPERTY(QString namePlaceholder READ namePlaceholder CONSTANT FINAL)
+    Q_PROPERTY(QString instructionsPlaceholder READ instructionsPlaceholder CONSTANT FINAL)
+    Q_PROPERTY(QString cancel READ cancel CONSTANT FINAL)
+    Q_PROPERTY(QString save READ save CONSTANT FINAL)
+    Q_PROPERTY(QString saving READ saving CONSTANT FINAL)
+    Q_PROPERTY(QString saveShortcut READ saveShortcut CONSTANT FINAL)
 
 public:
     explicit KovEditorPresentation(QObject *parent = nullptr);

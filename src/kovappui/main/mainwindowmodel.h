@@ -32,16 +32,17 @@ class MainWindowModel : public QObject
     Q_MOC_INCLUDE("sidebarmodel.h")
     Q_MOC_INCLUDE("windowbadge.h")
     // The signed-in account's session; null while signed out.
-    Q_PROPERTY(kov::AccountSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(kov::AccountSession *session READ session WRITE setSession NOTIFY sessionChanged FINAL)
     // The session state, for the account footer's name and the account menu's actions.
-    Q_PROPERTY(kov::AuthModel *auth READ auth WRITE setAuth NOTIFY authChanged)
+    Q_PROPERTY(kov::AuthModel *auth READ auth WRITE setAuth NOTIFY authChanged FINAL)
     // An opened activity link asks for the Activity panel through it.
-    Q_PROPERTY(kov::OpenedActivityLink *activityLink READ activityLink WRITE setActivityLink NOTIFY activityLinkChanged)
-    Q_PROPERTY(kov::PanelRouter *panels READ panels CONSTANT)
-    Q_PROPERTY(kov::SidebarModel *sidebar READ sidebar CONSTANT)
-    Q_PROPERTY(kov::KovEditorFlow *editorFlow READ editorFlow CONSTANT)
-    Q_PROPERTY(kov::AccountActions *accountActions READ accountActions CONSTANT)
-    Q_PROPERTY(kov::WindowBadge *badge READ badge CONSTANT)
+    Q_PROPERTY(
+        kov::OpenedActivityLink *activityLink READ activityLink WRITE setActivityLink NOTIFY activityLinkChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels CONSTANT FINAL)
+    Q_PROPERTY(kov::SidebarModel *sidebar READ sidebar CONSTANT FINAL)
+    Q_PROPERTY(kov::KovEditorFlow *editorFlow READ editorFlow CONSTANT FINAL)
+    Q_PROPERTY(kov::AccountActions *accountActions READ accountActions CONSTANT FINAL)
+    Q_PROPERTY(kov::WindowBadge *badge READ badge CONSTANT FINAL)
 
 public:
     explicit MainWindowModel(QObject *parent = nullptr);

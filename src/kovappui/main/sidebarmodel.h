@@ -40,47 +40,47 @@ class SidebarModel : public QObject
     Q_MOC_INCLUDE("groups/grouprowsmodel.h")
     // The Kov rows: the draft's row while there is a draft, the active Kovs, then the archived ones while
     // they are shown. Roles as the Kov list's rows.
-    Q_PROPERTY(QObject *rows READ rowsObject CONSTANT)
-    Q_PROPERTY(bool showsArchived READ showsArchived WRITE setShowsArchived NOTIFY showsArchivedChanged)
-    Q_PROPERTY(int archivedCount READ archivedCount NOTIFY kovsChanged)
+    Q_PROPERTY(QObject *rows READ rowsObject CONSTANT FINAL)
+    Q_PROPERTY(bool showsArchived READ showsArchived WRITE setShowsArchived NOTIFY showsArchivedChanged FINAL)
+    Q_PROPERTY(int archivedCount READ archivedCount NOTIFY kovsChanged FINAL)
     // The row of the first archived Kov, which carries the "Archived" heading; -1 while none shows.
-    Q_PROPERTY(int archivedHeadingRow READ archivedHeadingRow NOTIFY archivedHeadingRowChanged)
-    Q_PROPERTY(int activeCount READ activeCount NOTIFY kovsChanged)
-    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY kovsChanged)
+    Q_PROPERTY(int archivedHeadingRow READ archivedHeadingRow NOTIFY archivedHeadingRowChanged FINAL)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY kovsChanged FINAL)
+    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY kovsChanged FINAL)
     // The row id of the draft.
-    Q_PROPERTY(QString draftId READ draftId CONSTANT)
-    Q_PROPERTY(bool canCreate READ canCreate NOTIFY kovsChanged)
-    Q_PROPERTY(int activeGroupCount READ activeGroupCount NOTIFY kovsChanged)
+    Q_PROPERTY(QString draftId READ draftId CONSTANT FINAL)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY kovsChanged FINAL)
+    Q_PROPERTY(int activeGroupCount READ activeGroupCount NOTIFY kovsChanged FINAL)
     // The group rows under the Kovs: the active groups, then the archived ones while shown.
-    Q_PROPERTY(kov::GroupRowsModel *groupRows READ groupRows CONSTANT)
-    Q_PROPERTY(int archivedGroupCount READ archivedGroupCount NOTIFY kovsChanged)
+    Q_PROPERTY(kov::GroupRowsModel *groupRows READ groupRows CONSTANT FINAL)
+    Q_PROPERTY(int archivedGroupCount READ archivedGroupCount NOTIFY kovsChanged FINAL)
     // The unsaved new group's editor; null while there is none. Its row id is groupDraftId.
-    Q_PROPERTY(kov::GroupEditorModel *groupDraft READ groupDraft NOTIFY kovsChanged)
-    Q_PROPERTY(QString groupDraftId READ groupDraftId CONSTANT)
-    Q_PROPERTY(bool selectedIsGroup READ selectedIsGroup NOTIFY selectionChanged)
-    Q_PROPERTY(bool selectedIsGroupDraft READ selectedIsGroupDraft NOTIFY selectionChanged)
+    Q_PROPERTY(kov::GroupEditorModel *groupDraft READ groupDraft NOTIFY kovsChanged FINAL)
+    Q_PROPERTY(QString groupDraftId READ groupDraftId CONSTANT FINAL)
+    Q_PROPERTY(bool selectedIsGroup READ selectedIsGroup NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool selectedIsGroupDraft READ selectedIsGroupDraft NOTIFY selectionChanged FINAL)
     // Cancelling a new group that has content asks first.
-    Q_PROPERTY(bool confirmsGroupDiscard READ confirmsGroupDiscard NOTIFY groupDiscardChanged)
+    Q_PROPERTY(bool confirmsGroupDiscard READ confirmsGroupDiscard NOTIFY groupDiscardChanged FINAL)
 
     // The selected row's Kov id (the draft's id for the draft); empty while nothing is selected.
-    Q_PROPERTY(QString selectedKovId READ selectedKovId WRITE select NOTIFY selectionChanged)
-    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
-    Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged)
-    Q_PROPERTY(bool selectedIsDraft READ selectedIsDraft NOTIFY selectionChanged)
-    Q_PROPERTY(bool selectedIsArchived READ selectedIsArchived NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedKovId READ selectedKovId WRITE select NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged FINAL)
+    Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool selectedIsDraft READ selectedIsDraft NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool selectedIsArchived READ selectedIsArchived NOTIFY selectionChanged FINAL)
 
     // Bumped whenever the waiting approvals change, so that rows read pendingApprovals() again.
-    Q_PROPERTY(int approvalsRevision READ approvalsRevision NOTIFY approvalsRevisionChanged)
+    Q_PROPERTY(int approvalsRevision READ approvalsRevision NOTIFY approvalsRevisionChanged FINAL)
 
     // The list's state under its rows: the sentence of a failed load or Kov action, else that the Kovs
     // shown are the saved ones while offline; empty while all is well. Dismissing it clears the error.
-    Q_PROPERTY(QString listNotice READ listNotice NOTIFY listStateChanged)
-    Q_PROPERTY(bool listNoticeIsError READ listNoticeIsError NOTIFY listStateChanged)
+    Q_PROPERTY(QString listNotice READ listNotice NOTIFY listStateChanged FINAL)
+    Q_PROPERTY(bool listNoticeIsError READ listNoticeIsError NOTIFY listStateChanged FINAL)
     // What an empty list says: loading until the first load ends, then that there are none.
-    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY listStateChanged)
+    Q_PROPERTY(QString emptyListText READ emptyListText NOTIFY listStateChanged FINAL)
     // What the main area says while nothing is selected.
-    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY kovsChanged)
-    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY kovsChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY kovsChanged FINAL)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY kovsChanged FINAL)
 
 public:
     // The pending approvals are asked again this often while the window shows the account.

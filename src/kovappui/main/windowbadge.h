@@ -18,8 +18,8 @@ class WindowBadge : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of the window's model.")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY countChanged FINAL)
 
 public:
     explicit WindowBadge(QObject *parent = nullptr);

@@ -15,13 +15,13 @@ class ModelSectionPresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString automaticTitle READ automaticTitle CONSTANT)
-    Q_PROPERTY(QString automaticExplanation READ automaticExplanation CONSTANT)
-    Q_PROPERTY(QString pinnedTitle READ pinnedTitle CONSTANT)
-    Q_PROPERTY(QString pinnedExplanation READ pinnedExplanation CONSTANT)
-    Q_PROPERTY(QString unchangedNote READ unchangedNote CONSTANT)
-    Q_PROPERTY(QString missingPinnedWarning READ missingPinnedWarning CONSTANT)
-    Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT)
+    Q_PROPERTY(QString automaticTitle READ automaticTitle CONSTANT FINAL)
+    Q_PROPERTY(QString automaticExplanation READ automaticExplanation CONSTANT FINAL)
+    Q_PROPERTY(QString pinnedTitle READ pinnedTitle CONSTANT FINAL)
+    Q_PROPERTY(QString pinnedExplanation READ pinnedExplanation CONSTANT FINAL)
+    Q_PROPERTY(QString unchangedNote READ unchangedNote CONSTANT FINAL)
+    Q_PROPERTY(QString missingPinnedWarning READ missingPinnedWarning CONSTANT FINAL)
+    Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT FINAL)
 
 public:
     explicit ModelSectionPresentation(QObject *parent = nullptr);

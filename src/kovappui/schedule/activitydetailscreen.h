@@ -25,18 +25,18 @@ class ActivityDetailScreen : public QObject
     Q_MOC_INCLUDE("shell/panelrouter.h")
     Q_MOC_INCLUDE("schedule/routineconversationscreen.h")
     Q_MOC_INCLUDE("schedule/schedulefeature.h")
-    Q_PROPERTY(kov::ActivityDetailScreen::Shows shows READ shows CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString kindLabel READ kindLabel CONSTANT)
-    Q_PROPERTY(QString approvalId READ approvalId CONSTANT)
-    Q_PROPERTY(QString sentence READ sentence CONSTANT)
-    Q_PROPERTY(QString approvalNote READ approvalNote CONSTANT)
-    Q_PROPERTY(QString openRoutineTitle READ openRoutineTitle CONSTANT)
-    Q_PROPERTY(QString openConversationTitle READ openConversationTitle CONSTANT)
+    Q_PROPERTY(kov::ActivityDetailScreen::Shows shows READ shows CONSTANT FINAL)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
+    Q_PROPERTY(QString kindLabel READ kindLabel CONSTANT FINAL)
+    Q_PROPERTY(QString approvalId READ approvalId CONSTANT FINAL)
+    Q_PROPERTY(QString sentence READ sentence CONSTANT FINAL)
+    Q_PROPERTY(QString approvalNote READ approvalNote CONSTANT FINAL)
+    Q_PROPERTY(QString openRoutineTitle READ openRoutineTitle CONSTANT FINAL)
+    Q_PROPERTY(QString openConversationTitle READ openConversationTitle CONSTANT FINAL)
     // The routine's conversation sheet's request while it shows; null otherwise.
-    Q_PROPERTY(
-        kov::RoutineConversationRequest *conversationRequest READ conversationRequest NOTIFY conversationRequestChanged)
-    Q_PROPERTY(QString unavailableTitle READ unavailableTitle CONSTANT)
+    Q_PROPERTY(kov::RoutineConversationRequest *conversationRequest READ conversationRequest NOTIFY
+                   conversationRequestChanged FINAL)
+    Q_PROPERTY(QString unavailableTitle READ unavailableTitle CONSTANT FINAL)
 
 public:
     // Upper case: QML reads no lower-case enumerator.

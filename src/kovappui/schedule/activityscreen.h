@@ -38,34 +38,34 @@ class ActivityScreen : public QObject
     Q_MOC_INCLUDE("schedule/schedulefeature.h")
     Q_MOC_INCLUDE("shell/panelrouter.h")
     // The account's feed.
-    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY appChanged)
+    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY appChanged FINAL)
     // The account's approvals, which a clicked item may lead to.
-    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals WRITE setApprovals NOTIFY appChanged)
+    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals WRITE setApprovals NOTIFY appChanged FINAL)
     // Whether notifications can arrive.
-    Q_PROPERTY(kov::PushModel *push READ push WRITE setPush NOTIFY appChanged)
+    Q_PROPERTY(kov::PushModel *push READ push WRITE setPush NOTIFY appChanged FINAL)
     // The opened activity link whose detail the panel shows.
-    Q_PROPERTY(kov::OpenedActivityLink *link READ link WRITE setLink NOTIFY appChanged)
-    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged)
+    Q_PROPERTY(kov::OpenedActivityLink *link READ link WRITE setLink NOTIFY appChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY panelsChanged FINAL)
     // The panel is on screen: the feed loads at once and every 30 seconds after, and an activity link
     // that was opened shows its detail. Off again, the reloads stop.
-    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged FINAL)
     // The panel has been drawn once. An opened link's detail goes on top only then: a panel host that opens
     // straight onto a panel with another beneath, before its first frame, lays its header out without Back.
-    Q_PROPERTY(bool drawn READ isDrawn WRITE setDrawn NOTIFY drawnChanged)
-    Q_PROPERTY(kov::ActivityRowListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(bool drawn READ isDrawn WRITE setDrawn NOTIFY drawnChanged FINAL)
+    Q_PROPERTY(kov::ActivityRowListModel *rows READ rows CONSTANT FINAL)
     // The account's feed exists; without it the panel shows only a spinner.
-    Q_PROPERTY(bool hasModel READ hasModel NOTIFY stateChanged)
-    Q_PROPERTY(bool canMarkAllRead READ canMarkAllRead NOTIFY stateChanged)
-    Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY stateChanged)
-    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
-    Q_PROPERTY(bool showsLoadEarlier READ showsLoadEarlier NOTIFY stateChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    Q_PROPERTY(bool hasModel READ hasModel NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool canMarkAllRead READ canMarkAllRead NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsLoadEarlier READ showsLoadEarlier NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged FINAL)
     // Why notifications cannot arrive; empty unless they were refused.
-    Q_PROPERTY(QString notificationsNotice READ notificationsNotice NOTIFY stateChanged)
-    Q_PROPERTY(QString markAllReadTitle READ markAllReadTitle CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
-    Q_PROPERTY(QString loadEarlierTitle READ loadEarlierTitle CONSTANT)
+    Q_PROPERTY(QString notificationsNotice READ notificationsNotice NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString markAllReadTitle READ markAllReadTitle CONSTANT FINAL)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT FINAL)
+    Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT FINAL)
+    Q_PROPERTY(QString loadEarlierTitle READ loadEarlierTitle CONSTANT FINAL)
 
 public:
     static constexpr std::chrono::seconds reloadInterval{30};

@@ -16,7 +16,7 @@ class RoutineConversationRequest : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the screen that opens a routine's conversation.")
-    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString id READ id CONSTANT FINAL)
 
 public:
     explicit RoutineConversationRequest(Routine routine, QObject *parent = nullptr);

@@ -24,15 +24,15 @@ class RoutineConversationScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The account's Kovs, whose conversations hold the routine's history.
-    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY changed)
-    Q_PROPERTY(kov::RoutineConversationRequest *request READ request WRITE setRequest NOTIFY changed)
+    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY changed FINAL)
+    Q_PROPERTY(kov::RoutineConversationRequest *request READ request WRITE setRequest NOTIFY changed FINAL)
     // The Kovs feature gave a conversation model for the routine; "Not available" otherwise.
-    Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
+    Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed FINAL)
     // The owning Kov's name, ": " and the routine's name.
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY changed)
-    Q_PROPERTY(QString closeText READ closeText CONSTANT)
-    Q_PROPERTY(QString unavailableText READ unavailableText CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
+    Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY changed FINAL)
+    Q_PROPERTY(QString closeText READ closeText CONSTANT FINAL)
+    Q_PROPERTY(QString unavailableText READ unavailableText CONSTANT FINAL)
 
 public:
     explicit RoutineConversationScreen(QObject *parent = nullptr);

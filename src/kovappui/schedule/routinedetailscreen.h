@@ -44,35 +44,35 @@ class RoutineDetailScreen : public QObject
     Q_MOC_INCLUDE("app/kovsfeature.h")
     Q_MOC_INCLUDE("schedule/routineconversationrequest.h")
     Q_MOC_INCLUDE("schedule/schedulefeature.h")
-    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY appChanged)
+    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY appChanged FINAL)
     // The account's Kovs, for the Kov's name.
-    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY appChanged)
-    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY appChanged)
-    Q_PROPERTY(kov::RoutineDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(kov::KovsFeature *kovs READ kovs WRITE setKovs NOTIFY appChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels READ panels WRITE setPanels NOTIFY appChanged FINAL)
+    Q_PROPERTY(kov::RoutineDetailModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
     // The id of this panel: a deleted routine closes it, wherever it is on the stack. A panel opened without
     // its model (by the routine's ids alone) takes the account's model for that routine.
-    Q_PROPERTY(QString panelId READ panelId WRITE setPanelId NOTIFY appChanged)
+    Q_PROPERTY(QString panelId READ panelId WRITE setPanelId NOTIFY appChanged FINAL)
     // The zone the status and the runs' times are shown in: the user's own unless told otherwise.
-    Q_PROPERTY(QString timeZone READ timeZone WRITE setTimeZone NOTIFY stateChanged)
-    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY stateChanged)
-    Q_PROPERTY(QString statusDetail READ statusDetail NOTIFY stateChanged)
-    Q_PROPERTY(bool isPaused READ isPaused NOTIFY stateChanged)
+    Q_PROPERTY(QString timeZone READ timeZone WRITE setTimeZone NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString statusDetail READ statusDetail NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY stateChanged FINAL)
     // "2 failed in a row"; empty without a failure.
-    Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged)
-    Q_PROPERTY(bool showsUpgrade READ showsUpgrade NOTIFY stateChanged)
-    Q_PROPERTY(QString upgradeText READ upgradeText NOTIFY stateChanged)
-    Q_PROPERTY(QString upgradeButtonText READ upgradeButtonText NOTIFY stateChanged)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsUpgrade READ showsUpgrade NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString upgradeText READ upgradeText NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString upgradeButtonText READ upgradeButtonText NOTIFY stateChanged FINAL)
     // The summary card's texts.
-    Q_PROPERTY(kov::RoutineSummaryValues summary READ summary NOTIFY stateChanged)
-    Q_PROPERTY(bool showsPause READ showsPause NOTIFY stateChanged)
-    Q_PROPERTY(bool showsStop READ showsStop NOTIFY stateChanged)
-    Q_PROPERTY(bool showsNoRuns READ showsNoRuns NOTIFY stateChanged)
-    Q_PROPERTY(kov::RoutineRunListModel *runs READ runs CONSTANT)
+    Q_PROPERTY(kov::RoutineSummaryValues summary READ summary NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsPause READ showsPause NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsStop READ showsStop NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsNoRuns READ showsNoRuns NOTIFY stateChanged FINAL)
+    Q_PROPERTY(kov::RoutineRunListModel *runs READ runs CONSTANT FINAL)
     // The conversation sheet's request while it shows; null otherwise.
-    Q_PROPERTY(
-        kov::RoutineConversationRequest *conversationRequest READ conversationRequest NOTIFY conversationRequestChanged)
+    Q_PROPERTY(kov::RoutineConversationRequest *conversationRequest READ conversationRequest NOTIFY
+                   conversationRequestChanged FINAL)
     // Asking the user before a delete.
-    Q_PROPERTY(bool confirmsDelete READ confirmsDelete NOTIFY confirmsDeleteChanged)
+    Q_PROPERTY(bool confirmsDelete READ confirmsDelete NOTIFY confirmsDeleteChanged FINAL)
 
 public:
     explicit RoutineDetailScreen(QObject *parent = nullptr);

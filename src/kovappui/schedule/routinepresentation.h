@@ -18,14 +18,14 @@ class RoutinePresentation : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString kovLabel READ kovLabel CONSTANT)
-    Q_PROPERTY(QString timezoneLabel READ timezoneLabel CONSTANT)
-    Q_PROPERTY(QString frequencyLabel READ frequencyLabel CONSTANT)
-    Q_PROPERTY(QString nextRunsLabel READ nextRunsLabel CONSTANT)
-    Q_PROPERTY(QString noUpcomingRun READ noUpcomingRun CONSTANT)
-    Q_PROPERTY(QString dstLabel READ dstLabel CONSTANT)
-    Q_PROPERTY(QString budgetLabel READ budgetLabel CONSTANT)
-    Q_PROPERTY(QString notificationsLabel READ notificationsLabel CONSTANT)
+    Q_PROPERTY(QString kovLabel READ kovLabel CONSTANT FINAL)
+    Q_PROPERTY(QString timezoneLabel READ timezoneLabel CONSTANT FINAL)
+    Q_PROPERTY(QString frequencyLabel READ frequencyLabel CONSTANT FINAL)
+    Q_PROPERTY(QString nextRunsLabel READ nextRunsLabel CONSTANT FINAL)
+    Q_PROPERTY(QString noUpcomingRun READ noUpcomingRun CONSTANT FINAL)
+    Q_PROPERTY(QString dstLabel READ dstLabel CONSTANT FINAL)
+    Q_PROPERTY(QString budgetLabel READ budgetLabel CONSTANT FINAL)
+    Q_PROPERTY(QString notificationsLabel READ notificationsLabel CONSTANT FINAL)
 
 public:
     explicit RoutinePresentation(QObject *parent = nullptr);

@@ -29,7 +29,7 @@ class RoutineRowListModel : public ListModel<RoutineRowItem>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The rows of a routine list.")
 

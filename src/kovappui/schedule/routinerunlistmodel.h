@@ -22,7 +22,7 @@ class RoutineRunListModel : public ListModel<OccurrenceRow>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The runs of a routine's panel.")
 

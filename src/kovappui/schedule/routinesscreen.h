@@ -27,19 +27,19 @@ class RoutinesScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("schedule/schedulefeature.h")
-    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY modelChanged)
+    Q_PROPERTY(kov::ScheduleFeature *feature READ feature WRITE setFeature NOTIFY modelChanged FINAL)
     // The account's Kovs: the Kov's name and whether it is archived.
-    Q_PROPERTY(kov::KovListModel *kovList READ kovList WRITE setKovList NOTIFY modelChanged)
-    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
-    Q_PROPERTY(kov::RoutinesModel *model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(kov::RoutineRowListModel *rows READ rows CONSTANT)
-    Q_PROPERTY(bool canCreate READ canCreate NOTIFY stateChanged)
-    Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY stateChanged)
-    Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY stateChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY stateChanged)
-    Q_PROPERTY(QString footerText READ footerText NOTIFY stateChanged)
-    Q_PROPERTY(QString newRoutineText READ newRoutineText CONSTANT)
+    Q_PROPERTY(kov::KovListModel *kovList READ kovList WRITE setKovList NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::RoutinesModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::RoutineRowListModel *rows READ rows CONSTANT FINAL)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString footerText READ footerText NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString newRoutineText READ newRoutineText CONSTANT FINAL)
 
 public:
     explicit RoutinesScreen(QObject *parent = nullptr);

@@ -14,17 +14,17 @@ struct RoutineSummaryValues
 {
     Q_GADGET
     QML_VALUE_TYPE(routineSummary)
-    Q_PROPERTY(bool shown MEMBER shown CONSTANT)
-    Q_PROPERTY(QString routineName MEMBER routineName CONSTANT)
-    Q_PROPERTY(QString kovName MEMBER kovName CONSTANT)
-    Q_PROPERTY(QString workLabel MEMBER workLabel CONSTANT)
-    Q_PROPERTY(QString workText MEMBER workText CONSTANT)
-    Q_PROPERTY(QString timezone MEMBER timezone CONSTANT)
-    Q_PROPERTY(QString frequencyText MEMBER frequencyText CONSTANT)
-    Q_PROPERTY(QStringList nextRuns MEMBER nextRuns CONSTANT)
-    Q_PROPERTY(QStringList dstNotes MEMBER dstNotes CONSTANT)
-    Q_PROPERTY(QString budgetText MEMBER budgetText CONSTANT)
-    Q_PROPERTY(QString notifyText MEMBER notifyText CONSTANT)
+    Q_PROPERTY(bool shown MEMBER shown CONSTANT FINAL)
+    Q_PROPERTY(QString routineName MEMBER routineName CONSTANT FINAL)
+    Q_PROPERTY(QString kovName MEMBER kovName CONSTANT FINAL)
+    Q_PROPERTY(QString workLabel MEMBER workLabel CONSTANT FINAL)
+    Q_PROPERTY(QString workText MEMBER workText CONSTANT FINAL)
+    Q_PROPERTY(QString timezone MEMBER timezone CONSTANT FINAL)
+    Q_PROPERTY(QString frequencyText MEMBER frequencyText CONSTANT FINAL)
+    Q_PROPERTY(QStringList nextRuns MEMBER nextRuns CONSTANT FINAL)
+    Q_PROPERTY(QStringList dstNotes MEMBER dstNotes CONSTANT FINAL)
+    Q_PROPERTY(QString budgetText MEMBER budgetText CONSTANT FINAL)
+    Q_PROPERTY(QString notifyText MEMBER notifyText CONSTANT FINAL)
 
 public:
     bool shown = false;

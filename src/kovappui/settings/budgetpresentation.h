@@ -16,14 +16,14 @@ class BudgetScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::BudgetModel *model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(kov::BudgetModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
     // The check of the typed ceiling, once something is typed: an empty field is no mistake yet.
-    Q_PROPERTY(QString validationText READ validationText NOTIFY stateChanged)
-    Q_PROPERTY(QString header READ header CONSTANT)
-    Q_PROPERTY(QString footer READ footer CONSTANT)
-    Q_PROPERTY(QString fieldLabel READ fieldLabel CONSTANT)
-    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
-    Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT)
+    Q_PROPERTY(QString validationText READ validationText NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString header READ header CONSTANT FINAL)
+    Q_PROPERTY(QString footer READ footer CONSTANT FINAL)
+    Q_PROPERTY(QString fieldLabel READ fieldLabel CONSTANT FINAL)
+    Q_PROPERTY(QString placeholder READ placeholder CONSTANT FINAL)
+    Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT FINAL)
 
 public:
     explicit BudgetScreen(QObject *parent = nullptr);

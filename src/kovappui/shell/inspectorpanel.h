@@ -23,11 +23,11 @@ namespace kov {
 class InspectorPanel
 {
     Q_GADGET
-    Q_PROPERTY(kov::InspectorPanel::Kind kind READ kind CONSTANT)
-    Q_PROPERTY(QString id READ id CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString kovId READ kovId CONSTANT)
-    Q_PROPERTY(QObject *model READ model CONSTANT)
+    Q_PROPERTY(kov::InspectorPanel::Kind kind READ kind CONSTANT FINAL)
+    Q_PROPERTY(QString id READ id CONSTANT FINAL)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
+    Q_PROPERTY(QString kovId READ kovId CONSTANT FINAL)
+    Q_PROPERTY(QObject *model READ model CONSTANT FINAL)
 
 public:
     // Upper case: the panel host names the kinds in QML, which reads no lower-case enumerator.

@@ -19,20 +19,20 @@ class PanelRouter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
-    Q_PROPERTY(bool isOpen READ isOpen NOTIFY stackChanged)
-    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stackChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY stackChanged FINAL)
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY stackChanged FINAL)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stackChanged FINAL)
     // The shown panel's id and title; empty while none is open.
-    Q_PROPERTY(QString currentId READ currentId NOTIFY stackChanged)
-    Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY stackChanged)
+    Q_PROPERTY(QString currentId READ currentId NOTIFY stackChanged FINAL)
+    Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY stackChanged FINAL)
     // Which content the panel host loads: the shown panel's kind, None while none is open.
-    Q_PROPERTY(kov::InspectorPanel::Kind currentKind READ currentKind NOTIFY stackChanged)
+    Q_PROPERTY(kov::InspectorPanel::Kind currentKind READ currentKind NOTIFY stackChanged FINAL)
     // The model the shown panel carries; null when it carries none.
-    Q_PROPERTY(QObject *currentModel READ currentModel NOTIFY stackChanged)
+    Q_PROPERTY(QObject *currentModel READ currentModel NOTIFY stackChanged FINAL)
     // The shown panel as a list of at most one row: what the panel host makes its view from.
-    Q_PROPERTY(kov::ShownPanelModel *shown READ shown CONSTANT)
+    Q_PROPERTY(kov::ShownPanelModel *shown READ shown CONSTANT FINAL)
     // The selected Kov (or group) whose panels may be open; empty while nothing is selected.
-    Q_PROPERTY(QString currentKovId READ currentKovId WRITE setCurrentKovId NOTIFY currentKovIdChanged)
+    Q_PROPERTY(QString currentKovId READ currentKovId WRITE setCurrentKovId NOTIFY currentKovIdChanged FINAL)
 
 public:
     explicit PanelRouter(QObject *parent = nullptr);

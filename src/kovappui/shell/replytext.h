@@ -16,9 +16,9 @@ class ReplyText : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT)
-    Q_PROPERTY(QString copyMessage READ copyMessage CONSTANT)
-    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT FINAL)
+    Q_PROPERTY(QString copyMessage READ copyMessage CONSTANT FINAL)
+    Q_PROPERTY(QString placeholder READ placeholder CONSTANT FINAL)
 
 public:
     explicit ReplyText(QObject *parent = nullptr);

@@ -30,7 +30,7 @@ class ShownPanelModel : public ListModel<ShownPanel>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The shown panel of a panel router.")
 

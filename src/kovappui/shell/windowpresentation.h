@@ -21,16 +21,16 @@ class WindowPresentation : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString appName READ appName CONSTANT)
-    Q_PROPERTY(QString loading READ loading CONSTANT)
-    Q_PROPERTY(QString settingsShortcut READ settingsShortcut CONSTANT)
-    Q_PROPERTY(QString quit READ quit CONSTANT)
-    Q_PROPERTY(QString quitShortcut READ quitShortcut CONSTANT)
-    Q_PROPERTY(QString dismiss READ dismiss CONSTANT)
-    Q_PROPERTY(QString back READ back CONSTANT)
-    Q_PROPERTY(QString closePanel READ closePanel CONSTANT)
-    Q_PROPERTY(QString closePanelHelp READ closePanelHelp CONSTANT)
-    Q_PROPERTY(QString keyringSymbol READ keyringSymbol CONSTANT)
+    Q_PROPERTY(QString appName READ appName CONSTANT FINAL)
+    Q_PROPERTY(QString loading READ loading CONSTANT FINAL)
+    Q_PROPERTY(QString settingsShortcut READ settingsShortcut CONSTANT FINAL)
+    Q_PROPERTY(QString quit READ quit CONSTANT FINAL)
+    Q_PROPERTY(QString quitShortcut READ quitShortcut CONSTANT FINAL)
+    Q_PROPERTY(QString dismiss READ dismiss CONSTANT FINAL)
+    Q_PROPERTY(QString back READ back CONSTANT FINAL)
+    Q_PROPERTY(QString closePanel READ closePanel CONSTANT FINAL)
+    Q_PROPERTY(QString closePanelHelp READ closePanelHelp CONSTANT FINAL)
+    Q_PROPERTY(QString keyringSymbol READ keyringSymbol CONSTANT FINAL)
 
 public:
     // The screen the window shows.

@@ -17,10 +17,10 @@ class WindowScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::AuthModel *auth READ auth WRITE setAuth NOTIFY authChanged)
-    Q_PROPERTY(bool showsLoading READ showsLoading NOTIFY showsLoadingChanged)
-    Q_PROPERTY(bool showsSignIn READ showsSignIn NOTIFY showsSignInChanged)
-    Q_PROPERTY(bool showsMain READ showsMain NOTIFY showsMainChanged)
+    Q_PROPERTY(kov::AuthModel *auth READ auth WRITE setAuth NOTIFY authChanged FINAL)
+    Q_PROPERTY(bool showsLoading READ showsLoading NOTIFY showsLoadingChanged FINAL)
+    Q_PROPERTY(bool showsSignIn READ showsSignIn NOTIFY showsSignInChanged FINAL)
+    Q_PROPERTY(bool showsMain READ showsMain NOTIFY showsMainChanged FINAL)
 
 public:
     explicit WindowScreen(QObject *parent = nullptr);

@@ -18,16 +18,16 @@ class KovSkillsScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::KovSkillsModel *model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(kov::SkillRowListModel *assigned READ assigned CONSTANT)
-    Q_PROPERTY(kov::SkillRowListModel *available READ available CONSTANT)
-    Q_PROPERTY(QString assignedHeader READ assignedHeader NOTIFY modelChanged)
-    Q_PROPERTY(QString availableHeader READ availableHeader CONSTANT)
-    Q_PROPERTY(QString noneAssigned READ noneAssigned CONSTANT)
-    Q_PROPERTY(QString noneAvailable READ noneAvailable CONSTANT)
-    Q_PROPERTY(QString assignText READ assignText CONSTANT)
-    Q_PROPERTY(QString unassignText READ unassignText CONSTANT)
-    Q_PROPERTY(QString footer READ footer CONSTANT)
+    Q_PROPERTY(kov::KovSkillsModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::SkillRowListModel *assigned READ assigned CONSTANT FINAL)
+    Q_PROPERTY(kov::SkillRowListModel *available READ available CONSTANT FINAL)
+    Q_PROPERTY(QString assignedHeader READ assignedHeader NOTIFY modelChanged FINAL)
+    Q_PROPERTY(QString availableHeader READ availableHeader CONSTANT FINAL)
+    Q_PROPERTY(QString noneAssigned READ noneAssigned CONSTANT FINAL)
+    Q_PROPERTY(QString noneAvailable READ noneAvailable CONSTANT FINAL)
+    Q_PROPERTY(QString assignText READ assignText CONSTANT FINAL)
+    Q_PROPERTY(QString unassignText READ unassignText CONSTANT FINAL)
+    Q_PROPERTY(QString footer READ footer CONSTANT FINAL)
 
 public:
     explicit KovSkillsScreen(QObject *parent = nullptr);

@@ -13,7 +13,7 @@ class MemoryRowListModel : public RecordRowListModel<MemoryRecord>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("The records of a memory panel.")
 

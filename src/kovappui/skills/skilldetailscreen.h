@@ -21,23 +21,23 @@ class SkillDetailScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::SkillsFeature *feature MEMBER m_feature NOTIFY modelChanged)
-    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
-    Q_PROPERTY(kov::SkillDetailModel *model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(QString name READ name NOTIFY stateChanged)
-    Q_PROPERTY(QString currentRevisionHeader READ currentRevisionHeader NOTIFY stateChanged)
-    Q_PROPERTY(bool isArchived READ isArchived NOTIFY stateChanged)
+    Q_PROPERTY(kov::SkillsFeature *feature MEMBER m_feature NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::SkillDetailModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(QString name READ name NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString currentRevisionHeader READ currentRevisionHeader NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isArchived READ isArchived NOTIFY stateChanged FINAL)
     // The parts of the current definition that have something to show, each its title and text.
-    Q_PROPERTY(kov::LabelValueListModel *definition READ definition CONSTANT)
-    Q_PROPERTY(kov::SkillHistoryListModel *historyRows READ historyRows CONSTANT)
-    Q_PROPERTY(QString actionsText READ actionsText CONSTANT)
-    Q_PROPERTY(QString archivedNotice READ archivedNotice CONSTANT)
-    Q_PROPERTY(QString editText READ editText CONSTANT)
-    Q_PROPERTY(QString archiveText READ archiveText CONSTANT)
-    Q_PROPERTY(QString archiveTitle READ archiveTitle CONSTANT)
-    Q_PROPERTY(QString archiveMessage READ archiveMessage CONSTANT)
-    Q_PROPERTY(QString historyHeader READ historyHeader CONSTANT)
-    Q_PROPERTY(QString historyFooter READ historyFooter CONSTANT)
+    Q_PROPERTY(kov::LabelValueListModel *definition READ definition CONSTANT FINAL)
+    Q_PROPERTY(kov::SkillHistoryListModel *historyRows READ historyRows CONSTANT FINAL)
+    Q_PROPERTY(QString actionsText READ actionsText CONSTANT FINAL)
+    Q_PROPERTY(QString archivedNotice READ archivedNotice CONSTANT FINAL)
+    Q_PROPERTY(QString editText READ editText CONSTANT FINAL)
+    Q_PROPERTY(QString archiveText READ archiveText CONSTANT FINAL)
+    Q_PROPERTY(QString archiveTitle READ archiveTitle CONSTANT FINAL)
+    Q_PROPERTY(QString archiveMessage READ archiveMessage CONSTANT FINAL)
+    Q_PROPERTY(QString historyHeader READ historyHeader CONSTANT FINAL)
+    Q_PROPERTY(QString historyFooter READ historyFooter CONSTANT FINAL)
 
 public:
     explicit SkillDetailScreen(QObject *parent = nullptr);

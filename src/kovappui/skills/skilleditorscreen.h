@@ -19,23 +19,23 @@ class SkillEditorScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::SkillEditorModel *editor READ editor WRITE setEditor NOTIFY editorChanged)
-    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY editorChanged)
+    Q_PROPERTY(kov::SkillEditorModel *editor READ editor WRITE setEditor NOTIFY editorChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY editorChanged FINAL)
     // The id of the editor's own panel: a save closes that panel only.
-    Q_PROPERTY(QString panelId MEMBER m_panelId NOTIFY editorChanged)
-    Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY editorChanged)
-    Q_PROPERTY(QString saveText READ saveText NOTIFY editorChanged)
-    Q_PROPERTY(QString conflictText READ conflictText NOTIFY conflictChanged)
-    Q_PROPERTY(QString useServerText READ useServerText NOTIFY conflictChanged)
-    Q_PROPERTY(QString seeServerText READ seeServerText NOTIFY conflictChanged)
-    Q_PROPERTY(QString saveNote READ saveNote NOTIFY saveNoteChanged)
-    Q_PROPERTY(bool saveNoteIsAlert READ saveNoteIsAlert NOTIFY saveNoteChanged)
+    Q_PROPERTY(QString panelId MEMBER m_panelId NOTIFY editorChanged FINAL)
+    Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY editorChanged FINAL)
+    Q_PROPERTY(QString saveText READ saveText NOTIFY editorChanged FINAL)
+    Q_PROPERTY(QString conflictText READ conflictText NOTIFY conflictChanged FINAL)
+    Q_PROPERTY(QString useServerText READ useServerText NOTIFY conflictChanged FINAL)
+    Q_PROPERTY(QString seeServerText READ seeServerText NOTIFY conflictChanged FINAL)
+    Q_PROPERTY(QString saveNote READ saveNote NOTIFY saveNoteChanged FINAL)
+    Q_PROPERTY(bool saveNoteIsAlert READ saveNoteIsAlert NOTIFY saveNoteChanged FINAL)
     // The definition saved elsewhere, as the detail panel shows one.
-    Q_PROPERTY(kov::LabelValueListModel *conflictDefinition READ conflictDefinition CONSTANT)
+    Q_PROPERTY(kov::LabelValueListModel *conflictDefinition READ conflictDefinition CONSTANT FINAL)
     // The capabilities and input kinds offered: each its title as the label and its stored value (the kinds
     // in the order of a row's kindIndex).
-    Q_PROPERTY(kov::LabelValueListModel *capabilities READ capabilities CONSTANT)
-    Q_PROPERTY(kov::LabelValueListModel *inputKinds READ inputKinds CONSTANT)
+    Q_PROPERTY(kov::LabelValueListModel *capabilities READ capabilities CONSTANT FINAL)
+    Q_PROPERTY(kov::LabelValueListModel *inputKinds READ inputKinds CONSTANT FINAL)
 
 public:
     explicit SkillEditorScreen(QObject *parent = nullptr);

@@ -20,17 +20,17 @@ class SkillsScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(kov::SkillsFeature *feature READ feature WRITE setFeature NOTIFY modelChanged)
-    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged)
-    Q_PROPERTY(kov::SkillsModel *model READ model NOTIFY modelChanged)
-    Q_PROPERTY(kov::SkillRowListModel *rows READ rows CONSTANT)
-    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged)
+    Q_PROPERTY(kov::SkillsFeature *feature READ feature WRITE setFeature NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::PanelRouter *panels MEMBER m_panels NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::SkillsModel *model READ model NOTIFY modelChanged FINAL)
+    Q_PROPERTY(kov::SkillRowListModel *rows READ rows CONSTANT FINAL)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged FINAL)
     // The first load, before any skill is known: a progress indicator over the list.
-    Q_PROPERTY(bool showsFirstLoad READ showsFirstLoad NOTIFY stateChanged)
-    Q_PROPERTY(QString newSkillText READ newSkillText CONSTANT)
-    Q_PROPERTY(QString showArchivedText READ showArchivedText CONSTANT)
-    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
-    Q_PROPERTY(QString aboutText READ aboutText CONSTANT)
+    Q_PROPERTY(bool showsFirstLoad READ showsFirstLoad NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString newSkillText READ newSkillText CONSTANT FINAL)
+    Q_PROPERTY(QString showArchivedText READ showArchivedText CONSTANT FINAL)
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT FINAL)
+    Q_PROPERTY(QString aboutText READ aboutText CONSTANT FINAL)
 
 public:
     explicit SkillsScreen(QObject *parent = nullptr);

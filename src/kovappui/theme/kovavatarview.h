@@ -13,7 +13,7 @@ class KovAvatarView : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString seed READ seed WRITE setSeed NOTIFY seedChanged)
+    Q_PROPERTY(QString seed READ seed WRITE setSeed NOTIFY seedChanged FINAL)
 
 public:
     explicit KovAvatarView(QQuickItem *parent = nullptr);

@@ -13,7 +13,7 @@ class UsageRowListModel : public ListModel<UsageModel::Row>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     QML_ELEMENT
     QML_UNCREATABLE("A breakdown of the usage panel.")
 

@@ -73,13 +73,13 @@ private:
 class AuthModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(kov::AuthState::Kind state READ stateKind NOTIFY stateChanged)
+    Q_PROPERTY(kov::AuthState::Kind state READ stateKind NOTIFY stateChanged FINAL)
     // The sign-in screen says why it shows while the service's rejection of the session is the reason.
-    Q_PROPERTY(bool isSessionExpired READ isSessionExpired NOTIFY stateChanged)
-    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString infoMessage READ infoMessage NOTIFY infoMessageChanged)
-    Q_PROPERTY(QString keyringNotice READ keyringNotice NOTIFY keyringNoticeChanged)
+    Q_PROPERTY(bool isSessionExpired READ isSessionExpired NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString infoMessage READ infoMessage NOTIFY infoMessageChanged FINAL)
+    Q_PROPERTY(QString keyringNotice READ keyringNotice NOTIFY keyringNoticeChanged FINAL)
 
 public:
     // Shown while the signed-in session lives only in memory because no keyring took it.

@@ -30,7 +30,7 @@ namespace kov {
 class SystemWebAuthenticator : public QObject, public WebAuthenticator
 {
     Q_OBJECT
-    Q_PROPERTY(bool waiting READ isWaiting NOTIFY waitingChanged)
+    Q_PROPERTY(bool waiting READ isWaiting NOTIFY waitingChanged FINAL)
 
 public:
     // Opens a URL in the browser; false when it could not. An opener that learns only later that the page

@@ -42,7 +42,7 @@ class WebAuthenticator;
 // clang-format off
 #define KOVS_ACCOUNT_FEATURE(Type, name, header)             \
     Q_MOC_INCLUDE(header)                                   \
-    Q_PROPERTY(kov::Type *name READ name CONSTANT)          \
+    Q_PROPERTY(kov::Type *name READ name CONSTANT FINAL)    \
 public:                                                     \
     class Type *name() const { return m_##name; }           \
 private:                                                    \
@@ -54,8 +54,8 @@ class AccountSession : public QObject
     Q_OBJECT
     Q_MOC_INCLUDE("account/signinmethodsmodel.h")
     Q_MOC_INCLUDE("app/kovlistmodel.h")
-    Q_PROPERTY(kov::KovListModel *kovList READ kovList CONSTANT)
-    Q_PROPERTY(kov::SignInMethodsModel *signInMethods READ signInMethods CONSTANT)
+    Q_PROPERTY(kov::KovListModel *kovList READ kovList CONSTANT FINAL)
+    Q_PROPERTY(kov::SignInMethodsModel *signInMethods READ signInMethods CONSTANT FINAL)
 
 public:
     struct Services

@@ -59,14 +59,14 @@ struct AppConfiguration;
 class AppModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(kov::AuthModel *auth READ auth CONSTANT)
-    Q_PROPERTY(kov::SignInModel *signIn READ signIn CONSTANT)
-    Q_PROPERTY(kov::PushModel *push READ push CONSTANT)
-    Q_PROPERTY(kov::DisplayPreferences *display READ display CONSTANT)
+    Q_PROPERTY(kov::AuthModel *auth READ auth CONSTANT FINAL)
+    Q_PROPERTY(kov::SignInModel *signIn READ signIn CONSTANT FINAL)
+    Q_PROPERTY(kov::PushModel *push READ push CONSTANT FINAL)
+    Q_PROPERTY(kov::DisplayPreferences *display READ display CONSTANT FINAL)
     // The signed-in account's features (`app.session.skills` …); null while signed out.
-    Q_PROPERTY(kov::AccountSession *session READ session NOTIFY accountModelsChanged)
+    Q_PROPERTY(kov::AccountSession *session READ session NOTIFY accountModelsChanged FINAL)
     // The resolved activity link that waits for the window's Activity panel.
-    Q_PROPERTY(kov::OpenedActivityLink *activityLink READ activityLink CONSTANT)
+    Q_PROPERTY(kov::OpenedActivityLink *activityLink READ activityLink CONSTANT FINAL)
 
 public:
     // Everything the app model is built over; every service comes ready-made, so tests and scenes run it

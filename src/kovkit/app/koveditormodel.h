@@ -27,19 +27,19 @@ namespace kov {
 class KovEditorModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isCreate READ isCreate CONSTANT)
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
-    Q_PROPERTY(QString instructions READ instructions WRITE setInstructions NOTIFY instructionsChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(kov::ModelChoiceModel *modelChoice READ modelChoice CONSTANT)
-    Q_PROPERTY(bool hasCreatedKov READ hasCreatedKov NOTIFY createdKovChanged)
-    Q_PROPERTY(QString nameError READ nameErrorText NOTIFY nameErrorChanged)
-    Q_PROPERTY(QString instructionsError READ instructionsErrorText NOTIFY instructionsErrorChanged)
-    Q_PROPERTY(bool isValid READ isValid NOTIFY isValidChanged)
-    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
-    Q_PROPERTY(bool isUntouched READ isUntouched NOTIFY isUntouchedChanged)
+    Q_PROPERTY(bool isCreate READ isCreate CONSTANT FINAL)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QString instructions READ instructions WRITE setInstructions NOTIFY instructionsChanged FINAL)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(kov::ModelChoiceModel *modelChoice READ modelChoice CONSTANT FINAL)
+    Q_PROPERTY(bool hasCreatedKov READ hasCreatedKov NOTIFY createdKovChanged FINAL)
+    Q_PROPERTY(QString nameError READ nameErrorText NOTIFY nameErrorChanged FINAL)
+    Q_PROPERTY(QString instructionsError READ instructionsErrorText NOTIFY instructionsErrorChanged FINAL)
+    Q_PROPERTY(bool isValid READ isValid NOTIFY isValidChanged FINAL)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged FINAL)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged FINAL)
+    Q_PROPERTY(bool isUntouched READ isUntouched NOTIFY isUntouchedChanged FINAL)
 
 public:
     // Creating a new Kov, or editing the given one.

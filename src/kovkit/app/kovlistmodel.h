@@ -53,20 +53,20 @@ class KovListModel : public QObject
 {
     Q_OBJECT
     // Every Kov, in list order.
-    Q_PROPERTY(kov::KovRowsModel *kovs READ kovRows CONSTANT)
+    Q_PROPERTY(kov::KovRowsModel *kovs READ kovRows CONSTANT FINAL)
     // The Kovs that are not archived, then those that are; each in list order.
-    Q_PROPERTY(kov::KovRowsModel *activeKovs READ activeRows CONSTANT)
-    Q_PROPERTY(kov::KovRowsModel *archivedKovs READ archivedRows CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
-    Q_PROPERTY(QString createUnavailableReason READ createUnavailableReason NOTIFY createUnavailableReasonChanged)
-    Q_PROPERTY(int unreadTotal READ unreadTotal NOTIFY unreadTotalChanged)
-    Q_PROPERTY(QObject *draft READ draft NOTIFY draftChanged)
-    Q_PROPERTY(QString draftId READ draftId CONSTANT)
-    Q_PROPERTY(QString starterToOpenId READ starterToOpenId NOTIFY starterToOpenIdChanged)
+    Q_PROPERTY(kov::KovRowsModel *activeKovs READ activeRows CONSTANT FINAL)
+    Q_PROPERTY(kov::KovRowsModel *archivedKovs READ archivedRows CONSTANT FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged FINAL)
+    Q_PROPERTY(QString createUnavailableReason READ createUnavailableReason NOTIFY createUnavailableReasonChanged FINAL)
+    Q_PROPERTY(int unreadTotal READ unreadTotal NOTIFY unreadTotalChanged FINAL)
+    Q_PROPERTY(QObject *draft READ draft NOTIFY draftChanged FINAL)
+    Q_PROPERTY(QString draftId READ draftId CONSTANT FINAL)
+    Q_PROPERTY(QString starterToOpenId READ starterToOpenId NOTIFY starterToOpenIdChanged FINAL)
 
 public:
     struct Services

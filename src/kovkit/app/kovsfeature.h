@@ -35,7 +35,7 @@ class KovsFeature : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("app/kovlistmodel.h")
-    Q_PROPERTY(kov::KovListModel *list READ list CONSTANT)
+    Q_PROPERTY(kov::KovListModel *list READ list CONSTANT FINAL)
 
 public:
     struct Services

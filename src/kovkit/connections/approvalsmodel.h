@@ -40,10 +40,10 @@ struct PinnedApproval
 class ApprovalsModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged FINAL)
 
 public:
     struct Services

@@ -27,8 +27,8 @@ class ConnectionsFeature : public QObject
     Q_OBJECT
     Q_MOC_INCLUDE("connections/approvalsmodel.h")
     Q_MOC_INCLUDE("connections/connectionsmodel.h")
-    Q_PROPERTY(kov::ConnectionsModel *connections READ connections CONSTANT)
-    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals CONSTANT)
+    Q_PROPERTY(kov::ConnectionsModel *connections READ connections CONSTANT FINAL)
+    Q_PROPERTY(kov::ApprovalsModel *approvals READ approvals CONSTANT FINAL)
 
 public:
     struct Services

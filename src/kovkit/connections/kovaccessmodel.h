@@ -25,15 +25,15 @@ class KovAccessModel : public QObject
 {
     Q_OBJECT
     // Nothing known yet: neither mode shows as chosen.
-    Q_PROPERTY(bool hasConnectionMode READ hasConnectionMode NOTIFY connectionModeChanged)
-    Q_PROPERTY(bool isAll READ isAll NOTIFY connectionModeChanged)
-    Q_PROPERTY(bool isSelected READ isSelected NOTIFY connectionModeChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool hasConnectionMode READ hasConnectionMode NOTIFY connectionModeChanged FINAL)
+    Q_PROPERTY(bool isAll READ isAll NOTIFY connectionModeChanged FINAL)
+    Q_PROPERTY(bool isSelected READ isSelected NOTIFY connectionModeChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
     // Empty while not known.
-    Q_PROPERTY(QString connectionSummary READ connectionSummaryText NOTIFY connectionModeChanged)
-    Q_PROPERTY(QString delegationSummary READ delegationSummaryText NOTIFY delegationChanged)
+    Q_PROPERTY(QString connectionSummary READ connectionSummaryText NOTIFY connectionModeChanged FINAL)
+    Q_PROPERTY(QString delegationSummary READ delegationSummaryText NOTIFY delegationChanged FINAL)
 
 public:
     struct Services

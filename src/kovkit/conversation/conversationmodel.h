@@ -32,28 +32,28 @@ namespace kov {
 class ConversationModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString conversationId READ conversationId CONSTANT)
-    Q_PROPERTY(QString kovId READ kovId CONSTANT)
-    Q_PROPERTY(QString kovName READ kovName NOTIFY kovNameChanged)
-    Q_PROPERTY(bool isArchived READ isArchived NOTIFY isArchivedChanged)
-    Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged)
-    Q_PROPERTY(bool isGroupActive READ isGroupActive NOTIFY isGroupActiveChanged)
-    Q_PROPERTY(bool isReadOnly READ isReadOnly NOTIFY isReadOnlyChanged)
-    Q_PROPERTY(QString activeRunId READ activeRunIdText NOTIFY activeRunIdChanged)
-    Q_PROPERTY(bool isRunActive READ isRunActive NOTIFY activeRunIdChanged)
-    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
-    Q_PROPERTY(kov::ReadReporter *reads READ reads CONSTANT)
-    Q_PROPERTY(kov::TranscriptModel *transcript READ transcript CONSTANT)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isLoadingOlder READ isLoadingOlder NOTIFY isLoadingOlderChanged)
-    Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
-    Q_PROPERTY(bool isSteering READ isSteering NOTIFY isSteeringChanged)
-    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
-    Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY sessionEndedChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool hasUnsentMessage READ hasUnsentMessage NOTIFY hasUnsentMessageChanged)
-    Q_PROPERTY(QString unsentMessageId READ unsentMessageId NOTIFY hasUnsentMessageChanged)
+    Q_PROPERTY(QString conversationId READ conversationId CONSTANT FINAL)
+    Q_PROPERTY(QString kovId READ kovId CONSTANT FINAL)
+    Q_PROPERTY(QString kovName READ kovName NOTIFY kovNameChanged FINAL)
+    Q_PROPERTY(bool isArchived READ isArchived NOTIFY isArchivedChanged FINAL)
+    Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged FINAL)
+    Q_PROPERTY(bool isGroupActive READ isGroupActive NOTIFY isGroupActiveChanged FINAL)
+    Q_PROPERTY(bool isReadOnly READ isReadOnly NOTIFY isReadOnlyChanged FINAL)
+    Q_PROPERTY(QString activeRunId READ activeRunIdText NOTIFY activeRunIdChanged FINAL)
+    Q_PROPERTY(bool isRunActive READ isRunActive NOTIFY activeRunIdChanged FINAL)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged FINAL)
+    Q_PROPERTY(kov::ReadReporter *reads READ reads CONSTANT FINAL)
+    Q_PROPERTY(kov::TranscriptModel *transcript READ transcript CONSTANT FINAL)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isLoadingOlder READ isLoadingOlder NOTIFY isLoadingOlderChanged FINAL)
+    Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged FINAL)
+    Q_PROPERTY(bool isSteering READ isSteering NOTIFY isSteeringChanged FINAL)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged FINAL)
+    Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY sessionEndedChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(bool hasUnsentMessage READ hasUnsentMessage NOTIFY hasUnsentMessageChanged FINAL)
+    Q_PROPERTY(QString unsentMessageId READ unsentMessageId NOTIFY hasUnsentMessageChanged FINAL)
 
 public:
     // The service families and the shared collaborators (see ConversationServices).
@@ -147,13 +147,13 @@ public:
     std::function<QCoro::Task<>()> groupStop;
 
     // Derived state, proposals, read tracking
-    Q_PROPERTY(QString phaseText READ phaseText NOTIFY derivedStateChanged)
-    Q_PROPERTY(QString runNotice READ runNoticeText NOTIFY derivedStateChanged)
-    Q_PROPERTY(QString disconnectedNotice READ disconnectedNoticeText NOTIFY derivedStateChanged)
-    Q_PROPERTY(QString attachmentBlockReason READ attachmentBlockReasonText NOTIFY derivedStateChanged)
-    Q_PROPERTY(QString skillBlockReason READ skillBlockReasonText NOTIFY derivedStateChanged)
-    Q_PROPERTY(bool hasPendingSend READ hasPendingSend NOTIFY derivedStateChanged)
-    Q_PROPERTY(QString unreadDividerId READ unreadDividerIdText NOTIFY unreadDividerIdChanged)
+    Q_PROPERTY(QString phaseText READ phaseText NOTIFY derivedStateChanged FINAL)
+    Q_PROPERTY(QString runNotice READ runNoticeText NOTIFY derivedStateChanged FINAL)
+    Q_PROPERTY(QString disconnectedNotice READ disconnectedNoticeText NOTIFY derivedStateChanged FINAL)
+    Q_PROPERTY(QString attachmentBlockReason READ attachmentBlockReasonText NOTIFY derivedStateChanged FINAL)
+    Q_PROPERTY(QString skillBlockReason READ skillBlockReasonText NOTIFY derivedStateChanged FINAL)
+    Q_PROPERTY(bool hasPendingSend READ hasPendingSend NOTIFY derivedStateChanged FINAL)
+    Q_PROPERTY(QString unreadDividerId READ unreadDividerIdText NOTIFY unreadDividerIdChanged FINAL)
 
 public:
     // Derived composer and run state, computed on each read.

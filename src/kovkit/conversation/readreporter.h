@@ -26,9 +26,9 @@ namespace kov {
 class ReadReporter : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isActive READ isActive WRITE setActive NOTIFY isViewingChanged)
-    Q_PROPERTY(bool isOpen READ isOpen WRITE setOpen NOTIFY isViewingChanged)
-    Q_PROPERTY(bool isViewing READ isViewing NOTIFY isViewingChanged)
+    Q_PROPERTY(bool isActive READ isActive WRITE setActive NOTIFY isViewingChanged FINAL)
+    Q_PROPERTY(bool isOpen READ isOpen WRITE setOpen NOTIFY isViewingChanged FINAL)
+    Q_PROPERTY(bool isViewing READ isViewing NOTIFY isViewingChanged FINAL)
 
 public:
     static constexpr std::chrono::milliseconds defaultInterval{1000};

@@ -18,6 +18,7 @@ namespace kov {
 class ListModelBase : public QAbstractListModel, protected ListStoreSink
 {
     Q_OBJECT
+    // Not final: each list names it again, since QML sees no property of the template between.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

@@ -30,7 +30,7 @@ class DelegationFeature : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("delegation/delegationsmodel.h")
-    Q_PROPERTY(kov::DelegationsModel *delegations READ delegations CONSTANT)
+    Q_PROPERTY(kov::DelegationsModel *delegations READ delegations CONSTANT FINAL)
 
 public:
     struct Services

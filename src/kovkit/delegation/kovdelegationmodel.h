@@ -28,20 +28,20 @@ class DelegationAPI;
 class KovDelegationModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString kovId READ kovId CONSTANT)
-    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY editsChanged)
-    Q_PROPERTY(bool selectsAll READ selectsAll WRITE setSelectsAll NOTIFY editsChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(bool canRetryLoad READ canRetryLoad NOTIFY hasLoadedChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
-    Q_PROPERTY(int droppedRecipientCount READ droppedRecipientCount NOTIFY droppedRecipientCountChanged)
-    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY editsChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY editsChanged)
-    Q_PROPERTY(QString hint READ hint NOTIFY editsChanged)
-    Q_PROPERTY(QString footerText READ footerText CONSTANT)
+    Q_PROPERTY(QString kovId READ kovId CONSTANT FINAL)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY editsChanged FINAL)
+    Q_PROPERTY(bool selectsAll READ selectsAll WRITE setSelectsAll NOTIFY editsChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged FINAL)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
+    Q_PROPERTY(bool canRetryLoad READ canRetryLoad NOTIFY hasLoadedChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged FINAL)
+    Q_PROPERTY(int droppedRecipientCount READ droppedRecipientCount NOTIFY droppedRecipientCountChanged FINAL)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY editsChanged FINAL)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY editsChanged FINAL)
+    Q_PROPERTY(QString hint READ hint NOTIFY editsChanged FINAL)
+    Q_PROPERTY(QString footerText READ footerText CONSTANT FINAL)
 
 public:
     struct Services

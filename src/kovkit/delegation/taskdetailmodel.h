@@ -29,22 +29,22 @@ class FilesAPI;
 class TaskDetailModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString taskId READ taskId CONSTANT)
-    Q_PROPERTY(bool hasTask READ hasTask NOTIFY taskChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isLoadingMessages READ isLoadingMessages NOTIFY isLoadingMessagesChanged)
-    Q_PROPERTY(bool hasMoreMessages READ hasMoreMessages NOTIFY messagesChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString messagesError READ messagesError NOTIFY messagesErrorChanged)
-    Q_PROPERTY(QString recipientName READ recipientName NOTIFY taskChanged)
-    Q_PROPERTY(QString senderName READ senderName NOTIFY taskChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY taskChanged)
-    Q_PROPERTY(QString budgetText READ budgetTextOrEmpty NOTIFY taskChanged)
-    Q_PROPERTY(QString deadlineText READ deadlineTextOrEmpty NOTIFY taskChanged)
-    Q_PROPERTY(QString resultSummary READ resultSummaryOrEmpty NOTIFY taskChanged)
-    Q_PROPERTY(bool isResultPartial READ isResultPartial NOTIFY taskChanged)
-    Q_PROPERTY(QString failureReason READ failureReasonOrEmpty NOTIFY taskChanged)
-    Q_PROPERTY(bool hasNoGrants READ hasNoGrants NOTIFY taskChanged)
+    Q_PROPERTY(QString taskId READ taskId CONSTANT FINAL)
+    Q_PROPERTY(bool hasTask READ hasTask NOTIFY taskChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isLoadingMessages READ isLoadingMessages NOTIFY isLoadingMessagesChanged FINAL)
+    Q_PROPERTY(bool hasMoreMessages READ hasMoreMessages NOTIFY messagesChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString messagesError READ messagesError NOTIFY messagesErrorChanged FINAL)
+    Q_PROPERTY(QString recipientName READ recipientName NOTIFY taskChanged FINAL)
+    Q_PROPERTY(QString senderName READ senderName NOTIFY taskChanged FINAL)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY taskChanged FINAL)
+    Q_PROPERTY(QString budgetText READ budgetTextOrEmpty NOTIFY taskChanged FINAL)
+    Q_PROPERTY(QString deadlineText READ deadlineTextOrEmpty NOTIFY taskChanged FINAL)
+    Q_PROPERTY(QString resultSummary READ resultSummaryOrEmpty NOTIFY taskChanged FINAL)
+    Q_PROPERTY(bool isResultPartial READ isResultPartial NOTIFY taskChanged FINAL)
+    Q_PROPERTY(QString failureReason READ failureReasonOrEmpty NOTIFY taskChanged FINAL)
+    Q_PROPERTY(bool hasNoGrants READ hasNoGrants NOTIFY taskChanged FINAL)
 
 public:
     struct Services

@@ -44,21 +44,21 @@ QList<TaskTreeNode> flatten(const QList<TaskTreeNode> &roots);
 class TaskTreeModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString rootRunId READ rootRunId CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(bool isCancelling READ isCancelling NOTIFY isCancellingChanged)
-    Q_PROPERTY(bool stopRequested READ stopRequested NOTIFY stopRequestedChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool hasActiveTasks READ hasActiveTasks NOTIFY treeChanged)
-    Q_PROPERTY(bool canStopAll READ canStopAll NOTIFY treeChanged)
-    Q_PROPERTY(bool hasConverged READ hasConverged NOTIFY treeChanged)
-    Q_PROPERTY(QString budgetText READ budgetText NOTIFY treeChanged)
-    Q_PROPERTY(bool hasBudgetFraction READ hasBudgetFraction NOTIFY treeChanged)
-    Q_PROPERTY(double budgetFraction READ budgetFractionOrZero NOTIFY treeChanged)
-    Q_PROPERTY(bool isBudgetExhausted READ isBudgetExhausted NOTIFY treeChanged)
-    Q_PROPERTY(QString summaryText READ summaryText NOTIFY treeChanged)
-    Q_PROPERTY(QString stopNotice READ stopNotice NOTIFY treeChanged)
+    Q_PROPERTY(QString rootRunId READ rootRunId CONSTANT FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
+    Q_PROPERTY(bool isCancelling READ isCancelling NOTIFY isCancellingChanged FINAL)
+    Q_PROPERTY(bool stopRequested READ stopRequested NOTIFY stopRequestedChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(bool hasActiveTasks READ hasActiveTasks NOTIFY treeChanged FINAL)
+    Q_PROPERTY(bool canStopAll READ canStopAll NOTIFY treeChanged FINAL)
+    Q_PROPERTY(bool hasConverged READ hasConverged NOTIFY treeChanged FINAL)
+    Q_PROPERTY(QString budgetText READ budgetText NOTIFY treeChanged FINAL)
+    Q_PROPERTY(bool hasBudgetFraction READ hasBudgetFraction NOTIFY treeChanged FINAL)
+    Q_PROPERTY(double budgetFraction READ budgetFractionOrZero NOTIFY treeChanged FINAL)
+    Q_PROPERTY(bool isBudgetExhausted READ isBudgetExhausted NOTIFY treeChanged FINAL)
+    Q_PROPERTY(QString summaryText READ summaryText NOTIFY treeChanged FINAL)
+    Q_PROPERTY(QString stopNotice READ stopNotice NOTIFY treeChanged FINAL)
 
 public:
     struct Services

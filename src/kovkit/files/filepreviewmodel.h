@@ -24,19 +24,19 @@ struct Failure;
 class FilePreviewModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString fileId READ fileId CONSTANT)
-    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
-    Q_PROPERTY(QString displayName READ displayName NOTIFY nameChanged)
-    Q_PROPERTY(QString mediaType READ mediaType NOTIFY mediaTypeChanged)
-    Q_PROPERTY(bool canOpen READ canOpen NOTIFY mediaTypeChanged)
-    Q_PROPERTY(QString text READ text NOTIFY textChanged)
-    Q_PROPERTY(bool truncated READ truncated NOTIFY truncatedChanged)
-    Q_PROPERTY(bool formulaWarning READ formulaWarning NOTIFY formulaWarningChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY isDownloadingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString downloadedPath READ downloadedPath NOTIFY downloadedChanged)
-    Q_PROPERTY(bool isVerified READ isVerified NOTIFY downloadedChanged)
+    Q_PROPERTY(QString fileId READ fileId CONSTANT FINAL)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QString mediaType READ mediaType NOTIFY mediaTypeChanged FINAL)
+    Q_PROPERTY(bool canOpen READ canOpen NOTIFY mediaTypeChanged FINAL)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
+    Q_PROPERTY(bool truncated READ truncated NOTIFY truncatedChanged FINAL)
+    Q_PROPERTY(bool formulaWarning READ formulaWarning NOTIFY formulaWarningChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY isDownloadingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString downloadedPath READ downloadedPath NOTIFY downloadedChanged FINAL)
+    Q_PROPERTY(bool isVerified READ isVerified NOTIFY downloadedChanged FINAL)
 
 public:
     struct Services

@@ -23,7 +23,7 @@ class FilesFeature : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("files/filesmodel.h")
-    Q_PROPERTY(kov::FilesModel *library READ library CONSTANT)
+    Q_PROPERTY(kov::FilesModel *library READ library CONSTANT FINAL)
 
 public:
     struct Services

@@ -26,12 +26,12 @@ struct Failure;
 class FilesModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY nextCursorChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool isShowingCache READ isShowingCache NOTIFY isShowingCacheChanged)
-    Q_PROPERTY(QString usageText READ usageText NOTIFY usageChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged FINAL)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY nextCursorChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(bool isShowingCache READ isShowingCache NOTIFY isShowingCacheChanged FINAL)
+    Q_PROPERTY(QString usageText READ usageText NOTIFY usageChanged FINAL)
 
 public:
     struct Services

@@ -24,11 +24,11 @@ struct Failure;
 class KovFilesModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString kovId READ kovId CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY selectionChanged)
+    Q_PROPERTY(QString kovId READ kovId CONSTANT FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY selectionChanged FINAL)
 
 public:
     struct Services

@@ -61,13 +61,13 @@ struct Attachment
 class UploadManager : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY itemsChanged)
-    Q_PROPERTY(bool allReady READ allReady NOTIFY itemsChanged)
-    Q_PROPERTY(bool hasFailed READ hasFailed NOTIFY itemsChanged)
-    Q_PROPERTY(bool isBusy READ isBusy NOTIFY itemsChanged)
-    Q_PROPERTY(int remainingSlots READ remainingSlots NOTIFY itemsChanged)
-    Q_PROPERTY(QString blockReason READ blockReasonText NOTIFY itemsChanged)
-    Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY itemsChanged FINAL)
+    Q_PROPERTY(bool allReady READ allReady NOTIFY itemsChanged FINAL)
+    Q_PROPERTY(bool hasFailed READ hasFailed NOTIFY itemsChanged FINAL)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY itemsChanged FINAL)
+    Q_PROPERTY(int remainingSlots READ remainingSlots NOTIFY itemsChanged FINAL)
+    Q_PROPERTY(QString blockReason READ blockReasonText NOTIFY itemsChanged FINAL)
+    Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged FINAL)
 
 public:
     struct Services

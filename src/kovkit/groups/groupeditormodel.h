@@ -43,7 +43,7 @@ class GroupCandidatesModel : public ListModel<GroupCandidate>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     enum Role {
@@ -65,27 +65,27 @@ protected:
 class GroupEditorModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isCreate READ isCreate CONSTANT)
+    Q_PROPERTY(bool isCreate READ isCreate CONSTANT FINAL)
     // The edited group was archived when the editor was made.
-    Q_PROPERTY(bool isArchived READ isArchived CONSTANT)
+    Q_PROPERTY(bool isArchived READ isArchived CONSTANT FINAL)
     // The edited group's id; empty for a new group.
-    Q_PROPERTY(QString groupId READ groupId CONSTANT)
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
-    Q_PROPERTY(QStringList memberIds READ memberIds NOTIFY membersChanged)
-    Q_PROPERTY(QString leadId READ leadIdText NOTIFY membersChanged)
-    Q_PROPERTY(kov::GroupCandidatesModel *candidates READ candidateRows CONSTANT)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString trimmedName READ trimmedName NOTIFY nameChanged)
-    Q_PROPERTY(int nameLength READ nameLength NOTIFY nameChanged)
+    Q_PROPERTY(QString groupId READ groupId CONSTANT FINAL)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QStringList memberIds READ memberIds NOTIFY membersChanged FINAL)
+    Q_PROPERTY(QString leadId READ leadIdText NOTIFY membersChanged FINAL)
+    Q_PROPERTY(kov::GroupCandidatesModel *candidates READ candidateRows CONSTANT FINAL)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString trimmedName READ trimmedName NOTIFY nameChanged FINAL)
+    Q_PROPERTY(int nameLength READ nameLength NOTIFY nameChanged FINAL)
     // Each empty while the field is fine.
-    Q_PROPERTY(QString nameError READ nameErrorText NOTIFY nameChanged)
-    Q_PROPERTY(QString membersError READ membersErrorText NOTIFY membersChanged)
-    Q_PROPERTY(bool atMemberLimit READ atMemberLimit NOTIFY membersChanged)
-    Q_PROPERTY(QString memberCountText READ memberCountText NOTIFY membersChanged)
-    Q_PROPERTY(bool isUntouched READ isUntouched NOTIFY stateChanged)
-    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY stateChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged)
+    Q_PROPERTY(QString nameError READ nameErrorText NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QString membersError READ membersErrorText NOTIFY membersChanged FINAL)
+    Q_PROPERTY(bool atMemberLimit READ atMemberLimit NOTIFY membersChanged FINAL)
+    Q_PROPERTY(QString memberCountText READ memberCountText NOTIFY membersChanged FINAL)
+    Q_PROPERTY(bool isUntouched READ isUntouched NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged FINAL)
 
 public:
     // A new group, or the edit of an existing one (the baseline of the edit).

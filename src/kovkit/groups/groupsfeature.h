@@ -20,7 +20,7 @@ class GroupsFeature : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("groups/groupsmodel.h")
-    Q_PROPERTY(kov::GroupsModel *groups READ groups CONSTANT)
+    Q_PROPERTY(kov::GroupsModel *groups READ groups CONSTANT FINAL)
 
 public:
     struct Services

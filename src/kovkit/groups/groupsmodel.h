@@ -29,15 +29,15 @@ struct Failure;
 class GroupsModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int unreadTotal READ unreadTotal NOTIFY unreadTotalChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(int activeCount READ activeCount NOTIFY groupsChanged)
-    Q_PROPERTY(bool canCreate READ canCreate NOTIFY groupsChanged)
+    Q_PROPERTY(int unreadTotal READ unreadTotal NOTIFY unreadTotalChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY groupsChanged FINAL)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY groupsChanged FINAL)
     // The unsaved new group; null while there is none.
-    Q_PROPERTY(kov::GroupEditorModel *draft READ draft NOTIFY draftChanged)
+    Q_PROPERTY(kov::GroupEditorModel *draft READ draft NOTIFY draftChanged FINAL)
 
 public:
     struct Services

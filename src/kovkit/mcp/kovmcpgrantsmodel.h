@@ -28,13 +28,13 @@ class McpAPI;
 class KovMcpGrantsModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
-    Q_PROPERTY(QString limitMessage READ limitMessage NOTIFY limitMessageChanged)
-    Q_PROPERTY(int chosenCount READ chosenCount NOTIFY contentChanged)
-    Q_PROPERTY(QString counterText READ counterText NOTIFY contentChanged)
-    Q_PROPERTY(bool hasServers READ hasServers NOTIFY contentChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged FINAL)
+    Q_PROPERTY(QString limitMessage READ limitMessage NOTIFY limitMessageChanged FINAL)
+    Q_PROPERTY(int chosenCount READ chosenCount NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString counterText READ counterText NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool hasServers READ hasServers NOTIFY contentChanged FINAL)
 
 public:
     struct Services

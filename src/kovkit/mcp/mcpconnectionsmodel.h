@@ -42,19 +42,19 @@ struct McpApiKeyRequest
 class McpConnectionsModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
-    Q_PROPERTY(bool directoryUnavailable READ directoryUnavailable NOTIFY directoryUnavailableChanged)
-    Q_PROPERTY(bool customUrlsAllowed READ customUrlsAllowed NOTIFY directoryChanged)
-    Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY busyChanged)
-    Q_PROPERTY(bool isWaitingForBrowser READ isWaitingForBrowser NOTIFY waitingForBrowserChanged)
-    Q_PROPERTY(bool hasApiKeyRequest READ hasApiKeyRequest NOTIFY apiKeyRequestChanged)
-    Q_PROPERTY(QString apiKeyServerName READ apiKeyServerName NOTIFY apiKeyRequestChanged)
-    Q_PROPERTY(QString apiKeyText READ apiKeyText WRITE setApiKeyText NOTIFY apiKeyTextChanged)
-    Q_PROPERTY(bool isSavingApiKey READ isSavingApiKey NOTIFY isSavingApiKeyChanged)
-    Q_PROPERTY(QString apiKeyError READ apiKeyError NOTIFY apiKeyErrorChanged)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged FINAL)
+    Q_PROPERTY(bool directoryUnavailable READ directoryUnavailable NOTIFY directoryUnavailableChanged FINAL)
+    Q_PROPERTY(bool customUrlsAllowed READ customUrlsAllowed NOTIFY directoryChanged FINAL)
+    Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY busyChanged FINAL)
+    Q_PROPERTY(bool isWaitingForBrowser READ isWaitingForBrowser NOTIFY waitingForBrowserChanged FINAL)
+    Q_PROPERTY(bool hasApiKeyRequest READ hasApiKeyRequest NOTIFY apiKeyRequestChanged FINAL)
+    Q_PROPERTY(QString apiKeyServerName READ apiKeyServerName NOTIFY apiKeyRequestChanged FINAL)
+    Q_PROPERTY(QString apiKeyText READ apiKeyText WRITE setApiKeyText NOTIFY apiKeyTextChanged FINAL)
+    Q_PROPERTY(bool isSavingApiKey READ isSavingApiKey NOTIFY isSavingApiKeyChanged FINAL)
+    Q_PROPERTY(QString apiKeyError READ apiKeyError NOTIFY apiKeyErrorChanged FINAL)
 
 public:
     struct Services

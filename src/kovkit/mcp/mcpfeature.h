@@ -21,7 +21,7 @@ class McpFeature : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("mcp/mcpconnectionsmodel.h")
-    Q_PROPERTY(kov::McpConnectionsModel *connections READ connections CONSTANT)
+    Q_PROPERTY(kov::McpConnectionsModel *connections READ connections CONSTANT FINAL)
 
 public:
     struct Services

@@ -27,13 +27,13 @@ class SkillsMemoryAPI;
 class KovMemoryModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isTogglingEnabled READ isTogglingEnabled NOTIFY enabledChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString usageText READ usageText NOTIFY recordsChanged)
-    Q_PROPERTY(QString injectedCharsText READ injectedCharsText NOTIFY recordsChanged)
-    Q_PROPERTY(bool hasEditConflict READ hasEditConflict NOTIFY editConflictChanged)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isTogglingEnabled READ isTogglingEnabled NOTIFY enabledChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString usageText READ usageText NOTIFY recordsChanged FINAL)
+    Q_PROPERTY(QString injectedCharsText READ injectedCharsText NOTIFY recordsChanged FINAL)
+    Q_PROPERTY(bool hasEditConflict READ hasEditConflict NOTIFY editConflictChanged FINAL)
 
 public:
     struct Services

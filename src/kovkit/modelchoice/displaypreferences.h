@@ -51,8 +51,8 @@ private:
 class DisplayPreferences : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(
-        bool showModelOnReplies READ showModelOnReplies WRITE setShowModelOnReplies NOTIFY showModelOnRepliesChanged)
+    Q_PROPERTY(bool showModelOnReplies READ showModelOnReplies WRITE setShowModelOnReplies NOTIFY
+                   showModelOnRepliesChanged FINAL)
 
 public:
     // "kov.display.showModelOnReplies"

@@ -19,7 +19,7 @@ class ModelChoiceFeature : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("modelchoice/modelcatalogmodel.h")
-    Q_PROPERTY(kov::ModelCatalogModel *catalog READ catalog CONSTANT)
+    Q_PROPERTY(kov::ModelCatalogModel *catalog READ catalog CONSTANT FINAL)
 
 public:
     struct Services

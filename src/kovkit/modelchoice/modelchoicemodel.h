@@ -46,16 +46,17 @@ protected:
 class ModelChoiceModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(kov::ModelCatalogModel *catalog READ catalog CONSTANT)
-    Q_PROPERTY(bool isAutomatic READ isAutomatic NOTIFY isAutomaticChanged)
-    Q_PROPERTY(QString pinnedModelId READ pinnedModelIdText NOTIFY pinnedModelIdChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool isIncomplete READ isIncomplete NOTIFY isIncompleteChanged)
-    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
-    Q_PROPERTY(bool isCatalogLoaded READ isCatalogLoaded NOTIFY isCatalogLoadedChanged)
-    Q_PROPERTY(bool showsMissingPinnedWarning READ showsMissingPinnedWarning NOTIFY showsMissingPinnedWarningChanged)
-    Q_PROPERTY(QString automaticModelsText READ automaticModelsText NOTIFY automaticModelsTextChanged)
-    Q_PROPERTY(kov::ModelOptionListModel *models READ modelList CONSTANT)
+    Q_PROPERTY(kov::ModelCatalogModel *catalog READ catalog CONSTANT FINAL)
+    Q_PROPERTY(bool isAutomatic READ isAutomatic NOTIFY isAutomaticChanged FINAL)
+    Q_PROPERTY(QString pinnedModelId READ pinnedModelIdText NOTIFY pinnedModelIdChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(bool isIncomplete READ isIncomplete NOTIFY isIncompleteChanged FINAL)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged FINAL)
+    Q_PROPERTY(bool isCatalogLoaded READ isCatalogLoaded NOTIFY isCatalogLoadedChanged FINAL)
+    Q_PROPERTY(
+        bool showsMissingPinnedWarning READ showsMissingPinnedWarning NOTIFY showsMissingPinnedWarningChanged FINAL)
+    Q_PROPERTY(QString automaticModelsText READ automaticModelsText NOTIFY automaticModelsTextChanged FINAL)
+    Q_PROPERTY(kov::ModelOptionListModel *models READ modelList CONSTANT FINAL)
 
 public:
     // The display names of the fast and the stronger model of automatic choice.

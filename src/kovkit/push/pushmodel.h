@@ -35,19 +35,19 @@ class PushModel : public QObject
 {
     Q_OBJECT
     // The user's switch.
-    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
+    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged FINAL)
     // Whether this process can use notifications at all; the switch is disabled when not.
-    Q_PROPERTY(bool isAvailable READ isAvailable CONSTANT)
+    Q_PROPERTY(bool isAvailable READ isAvailable CONSTANT FINAL)
     // An enable() or disable() is running.
-    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged FINAL)
     // The switch may be flipped: available and nothing running.
-    Q_PROPERTY(bool canToggle READ canToggle NOTIFY canToggleChanged)
-    Q_PROPERTY(kov::Push::Authorization authorization READ authorization NOTIFY authorizationChanged)
-    Q_PROPERTY(bool isRegistered READ isRegistered NOTIFY isRegisteredChanged)
+    Q_PROPERTY(bool canToggle READ canToggle NOTIFY canToggleChanged FINAL)
+    Q_PROPERTY(kov::Push::Authorization authorization READ authorization NOTIFY authorizationChanged FINAL)
+    Q_PROPERTY(bool isRegistered READ isRegistered NOTIFY isRegisteredChanged FINAL)
     // The note under the switch: why notifications cannot come; empty when they can.
-    Q_PROPERTY(QString explanation READ explanation NOTIFY explanationChanged)
+    Q_PROPERTY(QString explanation READ explanation NOTIFY explanationChanged FINAL)
     // The last failure; empty when there is none.
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
 
 public:
     struct Services

@@ -23,14 +23,14 @@ class ScheduleAPI;
 class BudgetModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString ceilingText READ ceilingText WRITE setCeilingText NOTIFY ceilingTextChanged)
-    Q_PROPERTY(QString validationMessage READ validationMessage NOTIFY ceilingTextChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
-    Q_PROPERTY(QString usageText READ usageText NOTIFY budgetChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QString ceilingText READ ceilingText WRITE setCeilingText NOTIFY ceilingTextChanged FINAL)
+    Q_PROPERTY(QString validationMessage READ validationMessage NOTIFY ceilingTextChanged FINAL)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged FINAL)
+    Q_PROPERTY(QString usageText READ usageText NOTIFY budgetChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged FINAL)
 
 public:
     struct Services

@@ -15,7 +15,7 @@ class OpenedActivityLink : public QObject
 {
     Q_OBJECT
     // The window should open the Activity panel; it sets this back once it has.
-    Q_PROPERTY(bool showRequested READ showRequested WRITE setShowRequested NOTIFY showRequestedChanged)
+    Q_PROPERTY(bool showRequested READ showRequested WRITE setShowRequested NOTIFY showRequestedChanged FINAL)
 
 public:
     explicit OpenedActivityLink(QObject *parent = nullptr);

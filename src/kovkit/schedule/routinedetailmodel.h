@@ -30,14 +30,14 @@ class SkillsMemoryAPI;
 class RoutineDetailModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
-    Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY isDeletedChanged)
-    Q_PROPERTY(bool canStopCurrentRun READ canStopCurrentRun NOTIFY canStopCurrentRunChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
-    Q_PROPERTY(QString skillName READ skillNameText NOTIFY skillChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged FINAL)
+    Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY isDeletedChanged FINAL)
+    Q_PROPERTY(bool canStopCurrentRun READ canStopCurrentRun NOTIFY canStopCurrentRunChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged FINAL)
+    Q_PROPERTY(QString skillName READ skillNameText NOTIFY skillChanged FINAL)
 
 public:
     struct Services

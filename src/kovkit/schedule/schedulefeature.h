@@ -36,8 +36,8 @@ class ScheduleFeature : public QObject
     Q_OBJECT
     Q_MOC_INCLUDE("schedule/activitymodel.h")
     Q_MOC_INCLUDE("schedule/budgetmodel.h")
-    Q_PROPERTY(kov::ActivityModel *activity READ activity CONSTANT)
-    Q_PROPERTY(kov::BudgetModel *budget READ budget CONSTANT)
+    Q_PROPERTY(kov::ActivityModel *activity READ activity CONSTANT FINAL)
+    Q_PROPERTY(kov::BudgetModel *budget READ budget CONSTANT FINAL)
 
 public:
     struct Services

@@ -30,9 +30,9 @@ class SkillsMemoryAPI;
 class SkillComposerModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool showsIssues READ showsIssues WRITE setShowsIssues NOTIFY showsIssuesChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+    Q_PROPERTY(bool showsIssues READ showsIssues WRITE setShowsIssues NOTIFY showsIssuesChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged FINAL)
 
 public:
     struct Services

@@ -42,7 +42,7 @@ class SkillInputRowsModel : public ListModel<SkillInputDraft>
 {
     Q_OBJECT
     // Named again: QML sees no property of the template base.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     enum Role {
@@ -66,21 +66,22 @@ protected:
 class SkillEditorModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
-    Q_PROPERTY(QString descriptionText READ descriptionText WRITE setDescriptionText NOTIFY fieldsChanged)
-    Q_PROPERTY(QString whenToUse READ whenToUse WRITE setWhenToUse NOTIFY fieldsChanged)
-    Q_PROPERTY(QString instructions READ instructions WRITE setInstructions NOTIFY fieldsChanged)
-    Q_PROPERTY(QString expectedOutput READ expectedOutput WRITE setExpectedOutput NOTIFY fieldsChanged)
-    Q_PROPERTY(QString validationStepsText READ validationStepsText WRITE setValidationStepsText NOTIFY fieldsChanged)
-    Q_PROPERTY(kov::SkillInputRowsModel *inputRows READ inputRows CONSTANT)
-    Q_PROPERTY(bool reviewed READ reviewed WRITE setReviewed NOTIFY fieldsChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY stateChanged)
-    Q_PROPERTY(bool hasConflict READ hasConflict NOTIFY stateChanged)
-    Q_PROPERTY(QStringList validationMessages READ validationMessages NOTIFY fieldsChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
-    Q_PROPERTY(bool isEditing READ isEditing CONSTANT)
-    Q_PROPERTY(bool hasSource READ hasSource CONSTANT)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(QString descriptionText READ descriptionText WRITE setDescriptionText NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(QString whenToUse READ whenToUse WRITE setWhenToUse NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(QString instructions READ instructions WRITE setInstructions NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(QString expectedOutput READ expectedOutput WRITE setExpectedOutput NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(
+        QString validationStepsText READ validationStepsText WRITE setValidationStepsText NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(kov::SkillInputRowsModel *inputRows READ inputRows CONSTANT FINAL)
+    Q_PROPERTY(bool reviewed READ reviewed WRITE setReviewed NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool hasConflict READ hasConflict NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QStringList validationMessages READ validationMessages NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged FINAL)
+    Q_PROPERTY(bool isEditing READ isEditing CONSTANT FINAL)
+    Q_PROPERTY(bool hasSource READ hasSource CONSTANT FINAL)
 
 public:
     struct Mode

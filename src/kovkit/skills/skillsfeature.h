@@ -29,7 +29,7 @@ class SkillsFeature : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("skills/skillsmodel.h")
-    Q_PROPERTY(kov::SkillsModel *library READ library CONSTANT)
+    Q_PROPERTY(kov::SkillsModel *library READ library CONSTANT FINAL)
 
 public:
     struct Services

@@ -24,14 +24,14 @@ class ModelsUsageAPI;
 class UsageModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isShowingPrevious READ isShowingPrevious NOTIFY periodChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY reportChanged)
-    Q_PROPERTY(QString totalText READ totalText NOTIFY reportChanged)
-    Q_PROPERTY(QString stepsText READ stepsText NOTIFY reportChanged)
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY reportChanged)
-    Q_PROPERTY(QString notBillingNote READ notBillingNote CONSTANT)
+    Q_PROPERTY(bool isShowingPrevious READ isShowingPrevious NOTIFY periodChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY reportChanged FINAL)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY reportChanged FINAL)
+    Q_PROPERTY(QString stepsText READ stepsText NOTIFY reportChanged FINAL)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY reportChanged FINAL)
+    Q_PROPERTY(QString notBillingNote READ notBillingNote CONSTANT FINAL)
 
 public:
     struct Services

@@ -19,7 +19,7 @@ class UsageReportsFeature : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("usage/usagemodel.h")
-    Q_PROPERTY(kov::UsageModel *usage READ usage CONSTANT)
+    Q_PROPERTY(kov::UsageModel *usage READ usage CONSTANT FINAL)
 
 public:
     struct Services
