@@ -5,6 +5,7 @@
 #include "conversation/messagerowpresentation.h"
 #include "conversation/proposallistmodel.h"
 #include "conversation/suggestioncardpresentation.h"
+#include "conversation/transcriptscroller.h"
 #include "conversation/worklogpresentation.h"
 
 #include "../kovkit/conversation/conversationharness.h"
@@ -350,6 +351,34 @@ private slots:
         QVERIFY(!row.hasMeta());
         QCOMPARE(row.attachments()->count(), 0);
         QCOMPARE(sources.lines, QStringList{u"remove 0 0"_s});
+    }
+
+    // A streamed piece is added to the reply where the transcript keeps it. The row and the scroller that
+    // follow it read its text there: had either held the text of the last change, every piece would copy
+    // the whole reply so far to add itself to it.
+    void aStreamedPieceCopiesNothing()
+    {
+        RowFixture f;
+        ConversationModel &model =
+            f.open({message(u"m2"_s, 2, Role::assistant, u"Here"_s, Status::streaming, u"run_1"_s)}, u"m2"_s);
+        TranscriptScroller scroller;
+        scroller.setConversation(&model);
+        QSignalSpy changed(f.row.get(), &MessageRowPresentation::rowChanged);
+        for (int piece = 0; piece < 3; ++piece) {
+            model.sync()->apply(delta(1 + piece, u"m2"_s, u" and more"_s));
+            QVERIFY(model.store()->message(u"m2"_s)->content.isDetached());
+        }
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(f.row->content(), u"Here and more and more and more"_s);
+        QVERIFY(f.row->showProse());
+        QVERIFY(!f.row->showCopy());
+
+        // Its end: the whole text as stored, now offered to copy.
+        Message whole =
+            message(u"m2"_s, 2, Role::assistant, u"Here and more and more and more"_s, Status::complete, u"run_1"_s);
+        model.sync()->apply(envelope(4, EventPayload(EventType::messageCompleted, whole)));
+        QVERIFY(f.row->showCopy());
+        QCOMPARE(f.row->accessibilityText(), u"Scout said. Here and more and more and more"_s);
     }
 
     // The lists under a row: chips and cards keep the message's order; only proposals a card can answer

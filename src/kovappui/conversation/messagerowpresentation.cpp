@@ -19,17 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-namespace {
-
-bool sameButText(const ChatMessage &a, const ChatMessage &b)
-{
-    ChatMessage other = b;
-    other.content = a.content;
-    return a == other;
-}
-
-} // namespace
-
 // ---- Rules ----
 
 MessageRowPresentation::Actions MessageRowPresentation::actions(const ChatMessage &message, bool readOnly,
@@ -219,18 +208,20 @@ void MessageRowPresentation::rewire()
 
 void MessageRowPresentation::reload()
 {
-    const std::optional<ChatMessage> found = m_blocks ? m_blocks->message() : std::nullopt;
+    std::optional<ChatMessage> found = m_blocks ? m_blocks->message() : std::nullopt;
     if (!found) {
         if (!m_message)
             return;
         m_message.reset();
+        m_hasText = false;
         refresh(false);
         return;
     }
-    if (m_message && *found == *m_message)
-        return;
-    const bool textOnly = m_message && sameButText(*m_message, *found);
-    m_message = *found;
+    m_hasText = !found->content.isEmpty();
+    found->content = QString();
+    // Unchanged but for the text, which is not held to compare: a streamed piece, or nothing at all.
+    const bool textOnly = m_message && *found == *m_message;
+    m_message = std::move(found);
     refresh(textOnly);
 }
 
@@ -247,7 +238,7 @@ void MessageRowPresentation::refresh(bool textOnly)
     const bool readOnly = m_conversation && m_conversation->isReadOnly();
     const bool archived = m_conversation && m_conversation->isArchived();
     const bool group = m_conversation && m_conversation->isGroup();
-    m_actions = m_message ? actions(*m_message, readOnly, archived, group) : Actions{};
+    m_actions = m_message ? actions(withText(), readOnly, archived, group) : Actions{};
     m_statusText = m_message ? statusText(*m_message, run()) : std::nullopt;
     if (!textOnly) {
         if (m_message && m_conversation) {
@@ -339,6 +330,18 @@ void MessageRowPresentation::refreshDivider()
     Q_EMIT showsDividerChanged();
 }
 
+QString MessageRowPresentation::content() const
+{
+    return m_message && m_blocks ? m_blocks->text() : QString();
+}
+
+ChatMessage MessageRowPresentation::withText() const
+{
+    ChatMessage message = *m_message;
+    message.content = content();
+    return message;
+}
+
 bool MessageRowPresentation::isUser() const
 {
     return m_message && m_message->role == MessageRole::user;
@@ -346,12 +349,12 @@ bool MessageRowPresentation::isUser() const
 
 bool MessageRowPresentation::showProse() const
 {
-    return m_message && !isUser() && !m_message->content.isEmpty();
+    return m_message && !isUser() && m_hasText;
 }
 
 bool MessageRowPresentation::showPlaceholder() const
 {
-    return m_message && !isUser() && m_message->content.isEmpty() && m_message->status == MessageStatus::streaming;
+    return m_message && !isUser() && !m_hasText && m_message->status == MessageStatus::streaming;
 }
 
 bool MessageRowPresentation::showReplying() const
@@ -361,7 +364,7 @@ bool MessageRowPresentation::showReplying() const
 
 bool MessageRowPresentation::showCopy() const
 {
-    return m_message && m_message->status != MessageStatus::streaming && !m_message->content.isEmpty();
+    return m_message && m_message->status != MessageStatus::streaming && m_hasText;
 }
 
 QString MessageRowPresentation::skillMarker() const
@@ -375,7 +378,7 @@ QString MessageRowPresentation::accessibilityText() const
 {
     if (!m_message)
         return QString();
-    return accessibilityText(*m_message, sender(*m_message, m_conversation ? m_conversation->kovName() : QString()),
+    return accessibilityText(withText(), sender(*m_message, m_conversation ? m_conversation->kovName() : QString()),
                              m_statusText);
 }
 

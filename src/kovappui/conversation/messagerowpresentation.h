@@ -125,7 +125,7 @@ public:
 
     bool exists() const { return m_message.has_value(); }
     bool isUser() const;
-    QString content() const { return m_message ? m_message->content : QString(); }
+    QString content() const;
     bool isPending() const { return m_message && m_message->isPending; }
     bool showProse() const;
     bool showPlaceholder() const;
@@ -184,6 +184,8 @@ Q_SIGNALS:
 private:
     void rewire();
     void reload();
+    // The row as last listed, with its text; only while it is listed.
+    ChatMessage withText() const;
     void refresh(bool textOnly);
     void refreshCaption();
     void refreshDivider();
@@ -200,7 +202,10 @@ private:
     QMetaObject::Connection m_displayConnection;
     QMetaObject::Connection m_catalogConnection;
 
+    // The row as last listed, without its text (content() reads it where the transcript keeps it): a copy held
+    // here would make the next streamed piece copy the whole text to add itself to it.
     std::optional<ChatMessage> m_message;
+    bool m_hasText = false;
     std::optional<QString> m_statusText;
     std::optional<QString> m_modelCaption;
     Actions m_actions;

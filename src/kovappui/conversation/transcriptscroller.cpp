@@ -34,7 +34,7 @@ void TranscriptScroller::setConversation(ConversationModel *conversation)
     if (!conversation)
         return;
     TranscriptModel *rows = conversation->transcript();
-    const auto changed = [this] { lastMayHaveChanged(); };
+    const auto changed = [this] { lastMayHaveChanged(false); };
     m_connections << connect(rows, &QAbstractItemModel::rowsInserted, this, changed)
                   << connect(rows, &QAbstractItemModel::rowsRemoved, this, changed)
                   << connect(rows, &QAbstractItemModel::rowsMoved, this, changed)
@@ -43,9 +43,12 @@ void TranscriptScroller::setConversation(ConversationModel *conversation)
                              [this](const QModelIndex &, const QModelIndex &bottomRight, const QList<int> &roles) {
                                  // Only the last row's text matters, and a change of it names its role.
                                  const int lastRow = m_conversation->transcript()->rowCount() - 1;
-                                 if (bottomRight.row() == lastRow &&
-                                     (roles.isEmpty() || roles.contains(TranscriptModel::ContentRole)))
-                                     lastMayHaveChanged();
+                                 if (bottomRight.row() != lastRow)
+                                     return;
+                                 if (roles.contains(TranscriptModel::ContentRole))
+                                     lastMayHaveChanged(true);
+                                 else if (roles.isEmpty())
+                                     lastMayHaveChanged(false);
                              })
                   << connect(conversation, &ConversationModel::unreadDividerIdChanged, this,
                              &TranscriptScroller::dividerChanged);
@@ -62,15 +65,15 @@ TranscriptScroller::Last TranscriptScroller::last() const
     const QList<ChatMessage> &rows = m_conversation->store()->messages();
     if (rows.isEmpty())
         return {};
-    return Last{rows.constLast().id, rows.constLast().content};
+    return Last{rows.constLast().id, rows.constLast().content.size()};
 }
 
-void TranscriptScroller::lastMayHaveChanged()
+void TranscriptScroller::lastMayHaveChanged(bool textChanged)
 {
     if (!m_conversation)
         return;
     Last now = last();
-    if (now == m_last)
+    if (now == m_last && !textChanged)
         return;
     m_last = std::move(now);
     // While the divider is placed the view stays where it put it.

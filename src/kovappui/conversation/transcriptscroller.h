@@ -39,15 +39,18 @@ Q_SIGNALS:
     void toRow(int row);
 
 private:
+    // The last row: its id and the length of its text. The text itself is not held: a copy held here would
+    // make each streamed piece copy the whole text to add itself to it. A change of the text that keeps its
+    // length is told by the change's role.
     struct Last
     {
         QString id;
-        QString content;
+        qsizetype length = 0;
         friend bool operator==(const Last &, const Last &) = default;
     };
 
     Last last() const;
-    void lastMayHaveChanged();
+    void lastMayHaveChanged(bool textChanged);
     void dividerChanged();
     void requestDivider();
     void requestEnd();

@@ -253,9 +253,13 @@ std::optional<ChatMessage> MessageBlockListModel::message() const
     if (!m_source)
         return std::nullopt;
     ChatMessage message = *m_source;
-    if (m_text)
-        message.content = m_text();
+    message.content = text();
     return message;
+}
+
+QString MessageBlockListModel::text() const
+{
+    return m_source && m_text ? m_text() : QString();
 }
 
 bool MessageBlockListModel::relist(const QList<MessageBlock> &blocks)

@@ -110,6 +110,8 @@ public:
 
     // The row as last listed, with its text; none before the first listing and once the row left.
     std::optional<ChatMessage> message() const;
+    // Its text alone, read where the row keeps it; empty before the first listing and once the row left.
+    QString text() const;
     // Whether the list follows a row: listed at least once and the row not gone.
     bool isListed() const { return m_source.has_value(); }
 
