@@ -591,12 +591,12 @@ private slots:
             }
             return shown;
         };
-        // Near the top: the parts within a shown height of the list's 200 pixels.
+        // Near the top: the parts within a quarter of a shown height (50 pixels) of the list's 200 pixels.
         const auto nearArea = [&](qreal top) {
             QList<int> near;
             for (int i = 0; i < finished.size(); ++i) {
                 const qreal at = finished.at(i)->mapToItem(list, QPointF(0, 0)).y();
-                if (at + finished.at(i)->height() >= top - 200 && at <= top + 400)
+                if (at + finished.at(i)->height() >= top - 50 && at <= top + 250)
                     near.append(i);
             }
             return near;

@@ -8,9 +8,11 @@ namespace kov {
 
 namespace {
 
-// How far beyond the shown area, in shown heights, items stay in the scene: a short scroll then finds its
-// items drawn already.
-constexpr qreal shownMargin = 1.0;
+// How far beyond the shown area, in shown heights, items stay in the scene. Every item in the scene is walked
+// on every frame, shown or not: with software drawing, a margin of a whole height made a delta into a long
+// reply cost a sixth more. An item coming into view is put back before the frame that shows it anyway; the
+// margin only spares a short scroll back and forth from doing that again and again.
+constexpr qreal shownMargin = 0.25;
 
 } // namespace
 
