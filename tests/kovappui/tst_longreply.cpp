@@ -5,132 +5,25 @@
 // stays there once the stream is over, and the list makes a bounded number of rows rather than making and
 // dropping them on every pass. A streaming row only grows as its text is cut into parts.
 
-#include "app/appmodel.h"
-#include "conversation/conversationmodel.h"
-#include "main/mainwindowmodel.h"
-#include "main/sidebarmodel.h"
-#include "quicktest.h"
-#include "windowfixture.h"
+#include "transcriptfixture.h"
 
-#include "../kovkit/app/appfixture.h"
-#include "../kovkit/conversation/conversationfixture.h"
 #include "asynctest.h"
 #include "testmain.h"
 
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QTest>
 
 namespace kov::tst_longreply {
 
 using namespace Qt::StringLiterals;
-using kov::test::named;
+using kov::test::liveEvent;
+using kov::test::longText;
+using kov::test::messageOf;
+using kov::test::RowsMade;
+using kov::test::sceneRect;
 using kov::test::visibleNamed;
-
-namespace {
-
-enum class Shape { paragraph, codeBlock, table, shortParagraphs };
-
-// Text of about `size` characters in the given shape, ending with `last`, which no other part repeats.
-QString longText(Shape shape, qsizetype size, const QString &last)
-{
-    static const QStringList words{u"the"_s,    u"river"_s, u"carries"_s, u"stones"_s, u"past"_s,    u"old"_s,
-                                   u"mills"_s,  u"while"_s, u"herons"_s,  u"wait"_s,   u"in"_s,      u"reeds"_s,
-                                   u"and"_s,    u"every"_s, u"bridge"_s,  u"counts"_s, u"its"_s,     u"arches"_s,
-                                   u"slowly"_s, u"under"_s, u"a"_s,       u"pale"_s,   u"morning"_s, u"sky"_s};
-    QString text;
-    int word = 0;
-    int line = 0;
-    switch (shape) {
-    case Shape::paragraph:
-        while (text.size() < size) {
-            text += words[word++ % words.size()];
-            text += word % 13 == 0 ? u". "_s : u" "_s;
-        }
-        break;
-    case Shape::codeBlock:
-        text = u"```cpp\n"_s;
-        while (text.size() < size)
-            text += u"    value_%1 = compute(value_%2, %3); // %4\n"_s.arg(line, 0).arg(line - 1).arg(line * 7).arg(
-                words[line % words.size()]),
-                ++line;
-        break;
-    case Shape::table:
-        text = u"| step | name | note |\n|---|---|---|\n"_s;
-        while (text.size() < size)
-            text += u"| %1 | %2 | %3 %4 %5 |\n"_s.arg(line)
-                        .arg(words[line % words.size()])
-                        .arg(words[(line + 3) % words.size()], words[(line + 5) % words.size()],
-                             words[(line + 7) % words.size()]),
-                ++line;
-        break;
-    case Shape::shortParagraphs:
-        while (text.size() < size) {
-            text += words[word++ % words.size()];
-            text += word % 29 == 0 ? u".\n\n"_s : u" "_s;
-        }
-        break;
-    }
-    return text + u' ' + last;
-}
-
-EventEnvelope liveEvent(const QString &conversationId, qint64 sequence, EventPayload payload)
-{
-    EventEnvelope e = kov::test::envelope(sequence, std::move(payload), QString(), u"run_1"_s);
-    e.conversationId = conversationId;
-    return e;
-}
-
-Message messageOf(const QString &conversationId, const QString &id, qint64 sequence, MessageRole role,
-                  const QString &content, MessageStatus status = MessageStatus::complete)
-{
-    Message m = kov::test::message(id, sequence, role, content, status,
-                                   role == MessageRole::assistant ? std::optional(u"run_1"_s) : std::nullopt);
-    m.conversationId = conversationId;
-    return m;
-}
-
-// Counts the rows the list makes: each delegate is a new child of its content item. A list that settles
-// makes each row once and again only as it scrolls; one that does not makes them on every pass.
-class RowsMade : public QObject
-{
-public:
-    explicit RowsMade(QQuickItem *list)
-        : m_content(list->property("contentItem").value<QQuickItem *>())
-    {
-        look();
-        connect(m_content, &QQuickItem::childrenChanged, this, &RowsMade::look);
-    }
-
-    int count() const { return m_count; }
-
-private:
-    void look()
-    {
-        for (QQuickItem *child : m_content->childItems()) {
-            if (m_known.contains(child))
-                continue;
-            m_known.insert(child);
-            ++m_count;
-            // An address can come back for a new row once the old one is gone.
-            connect(child, &QObject::destroyed, this, [this, child] { m_known.remove(child); });
-        }
-    }
-
-    QQuickItem *m_content;
-    QSet<QQuickItem *> m_known;
-    int m_count = 0;
-};
-
-// The list's rectangle in the window and an item's, to tell whether the item's end is on screen.
-QRectF sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-} // namespace
+using Shape = kov::test::TextShape;
 
 class TestLongReply : public QObject
 {
@@ -153,50 +46,16 @@ private Q_SLOTS:
     void aStreamingRowOnlyGrowsAsItsPartsAreCut();
 
 private:
-    struct Window : kov::test::SignedInWindow
-    {
-        Kov scout = kov::test::kovRecord(u"kov_1"_s, u"Scout"_s);
-    };
+    using Window = kov::test::ConversationWindow;
 
-    // Opens Scout's conversation over `history` in a window of `size` and waits until it is drawn at its end.
-    static QQuickItem *openConversation(Window &w, QSize size, const QList<Message> &history);
-    // A frame drawn: every pending polish done, as the window does before it paints.
-    static void drawFrame(Window &w) { w.view->window.grabWindow(); }
+    static QQuickItem *openConversation(Window &w, QSize size, const QList<Message> &history)
+    {
+        return w.openConversation(size, history);
+    }
+    static void drawFrame(Window &w) { w.drawFrame(); }
     // Checks that the view stays put over frames and stands at its end with `last` on screen.
     static void checkSettledAtEnd(Window &w, QQuickItem *list, const QString &last);
 };
-
-QQuickItem *TestLongReply::openConversation(Window &w, QSize size, const QList<Message> &history)
-{
-    w.view = nullptr;
-    w.app.api->answer(u"listKovs"_s, QList<Kov>{w.scout});
-    w.app.startSignedIn();
-    w.view = std::make_unique<kov::test::RootWindow>(w.app.app.get(), size);
-    if (!w.view->root)
-        qWarning("%s", qPrintable(w.view->error));
-    if (!w.view->root || !QTest::qWaitForWindowExposed(&w.view->window))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return named(w.content(), u"mainView"_s) != nullptr; }))
-        return nullptr;
-    QQuickItem *main = named(w.content(), u"mainView"_s);
-    w.window = main->property("window").value<MainWindowModel *>();
-    w.panels = main->property("panels").value<PanelRouter *>();
-    if (!QTest::qWaitFor([&] { return w.window->sidebar()->activeCount() == 1; }))
-        return nullptr;
-
-    Snapshot snapshot = kov::test::snapshot(history.isEmpty() ? 0 : history.constLast().sequence, history);
-    snapshot.conversation.id = w.scout.conversationId;
-    snapshot.conversation.kovId = w.scout.id;
-    w.app.api->answer(u"snapshot"_s, snapshot);
-    w.window->sidebar()->select(w.scout.id);
-    QQuickItem *list = nullptr;
-    if (!QTest::qWaitFor([&] {
-            list = named(w.content(), u"transcript"_s);
-            return list && list->isVisible() && list->property("count").toInt() == history.size();
-        }))
-        return nullptr;
-    return list;
-}
 
 void TestLongReply::checkSettledAtEnd(Window &w, QQuickItem *list, const QString &last)
 {

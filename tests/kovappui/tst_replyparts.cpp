@@ -38,17 +38,6 @@ QStringList drawnParts(const ReplyParts &parts)
     return drawn;
 }
 
-// The parts as drawn on screen: the finished ones from their list, then the last one.
-QStringList finishedThenTail(const ReplyParts &parts)
-{
-    QStringList drawn;
-    const QAbstractItemModel *finished = parts.finished();
-    for (int row = 0; row < finished->rowCount(); ++row)
-        drawn.append(finished->data(finished->index(row, 0), ReplyParts::MarkdownRole).toString());
-    drawn.append(parts.tail());
-    return drawn;
-}
-
 // The visible reply text of a message block.
 QQuickItem *replyText(QQuickItem *root)
 {
@@ -71,19 +60,6 @@ QQuickItem *userTextOf(QQuickItem *root)
             return found;
     }
     return nullptr;
-}
-
-// The parts' item views, in their order.
-QList<QQuickItem *> partItems(QQuickItem *view)
-{
-    QList<QQuickItem *> items;
-    for (QQuickItem *child : view->childItems()) {
-        if (child->inherits("QQuickTextEdit"))
-            items.append(child);
-        else
-            items += partItems(child);
-    }
-    return items;
 }
 
 // An item made from QML text, with the theme its files read.
@@ -269,59 +245,77 @@ private slots:
         QTest::addColumn<QStringList>("fences");
         QTest::addColumn<int>("minimum");
         QTest::addColumn<int>("runOn");
+        QTest::addColumn<int>("forced");
 
         const QStringList none{QString(), QString(), QString()};
         QTest::newRow("lines") << u"One line\nand another"_s << QStringList{u"One line\n"_s, u"and another"_s}
-                               << none.first(2) << 0 << 1000;
+                               << none.first(2) << 0 << 1000 << 2400;
         QTest::newRow("paragraphs") << u"First.\n\nSecond.\n\nThird."_s
-                                    << QStringList{u"First.\n\n"_s, u"Second.\n\n"_s, u"Third."_s} << none << 0 << 1000;
+                                    << QStringList{u"First.\n\n"_s, u"Second.\n\n"_s, u"Third."_s} << none << 0 << 1000
+                                    << 2400;
         QTest::newRow("emphasis never pairs across a blank line")
-            << u"*open\n\nclose*"_s << QStringList{u"*open\n\n"_s, u"close*"_s} << none.first(2) << 0 << 1000;
+            << u"*open\n\nclose*"_s << QStringList{u"*open\n\n"_s, u"close*"_s} << none.first(2) << 0 << 1000 << 2400;
         QTest::newRow("emphasis across lines holds them together")
-            << u"a *b\nc* d"_s << QStringList{u"a *b\nc* d"_s} << none.first(1) << 0 << 1000;
+            << u"a *b\nc* d"_s << QStringList{u"a *b\nc* d"_s} << none.first(1) << 0 << 1000 << 2400;
         QTest::newRow("a link's text across lines holds them together")
             << u"See [the\nnotes](https://a.test)"_s << QStringList{u"See [the\nnotes](https://a.test)"_s}
-            << none.first(1) << 0 << 1000;
+            << none.first(1) << 0 << 1000 << 2400;
         QTest::newRow("closed brackets, a lone star and words with underscores do not")
             << u"See [1] and 2 * 3 in read_file\nthen stop"_s
-            << QStringList{u"See [1] and 2 * 3 in read_file\n"_s, u"then stop"_s} << none.first(2) << 0 << 1000;
+            << QStringList{u"See [1] and 2 * 3 in read_file\n"_s, u"then stop"_s} << none.first(2) << 0 << 1000 << 2400;
         QTest::newRow("several blank lines, one with spaces")
-            << u"a\n\n  \n\nb"_s << QStringList{u"a\n\n  \n\n"_s, u"b"_s} << none.first(2) << 0 << 1000;
+            << u"a\n\n  \n\nb"_s << QStringList{u"a\n\n  \n\n"_s, u"b"_s} << none.first(2) << 0 << 1000 << 2400;
         QTest::newRow("a line of blanks then text")
-            << u"a\n\n   b **c**"_s << QStringList{u"a\n\n"_s, u"   b **c**"_s} << none.first(2) << 0 << 1000;
+            << u"a\n\n   b **c**"_s << QStringList{u"a\n\n"_s, u"   b **c**"_s} << none.first(2) << 0 << 1000 << 2400;
         QTest::newRow("CR LF breaks") << u"a\r\n\r\n**b**\r\n"_s << QStringList{u"a\r\n\r\n"_s, u"**b**\r\n"_s}
-                                      << none.first(2) << 0 << 1000;
+                                      << none.first(2) << 0 << 1000 << 2400;
         QTest::newRow("a fence is cut at its lines, never at a blank one")
             << u"Code:\n\n```\n**x**\n\n__y__\n```\n\nAfter"_s
             << QStringList{u"Code:\n\n"_s, u"```\n"_s, u"**x**\n\n"_s, u"__y__\n"_s, u"```\n\n"_s, u"After"_s}
-            << QStringList{QString(), QString(), u"```"_s, u"```"_s, u"```"_s, QString()} << 0 << 1000;
+            << QStringList{QString(), QString(), u"```"_s, u"```"_s, u"```"_s, QString()} << 0 << 1000 << 2400;
         QTest::newRow("an open fence, with its info string")
             << u"```py\ndef f(**kwargs):\n\n    pass"_s
             << QStringList{u"```py\n"_s, u"def f(**kwargs):\n\n"_s, u"    pass"_s}
-            << QStringList{QString(), u"```py"_s, u"```py"_s} << 0 << 1000;
+            << QStringList{QString(), u"```py"_s, u"```py"_s} << 0 << 1000 << 2400;
         QTest::newRow("a long line in a fence is not cut inside")
             << u"~~~\nlet value = compute(first, second, third);"_s
             << QStringList{u"~~~\n"_s, u"let value = compute(first, second, third);"_s}
-            << QStringList{QString(), u"~~~"_s} << 2 << 1000;
+            << QStringList{QString(), u"~~~"_s} << 2 << 1000 << 2400;
         QTest::newRow("trailing blank line: nothing to cut yet")
-            << u"Done.\n\n"_s << QStringList{u"Done.\n\n"_s} << none.first(1) << 0 << 1000;
+            << u"Done.\n\n"_s << QStringList{u"Done.\n\n"_s} << none.first(1) << 0 << 1000 << 2400;
         QTest::newRow("a part holds at least the minimum")
             << u"a\n\nbb\n\ncccccccc\n\nd\n\ne"_s << QStringList{u"a\n\nbb\n\ncccccccc\n\n"_s, u"d\n\ne"_s}
-            << none.first(2) << 8 << 1000;
+            << none.first(2) << 8 << 1000 << 2400;
         QTest::newRow("links and code in both parts")
             << u"See [a](https://a.test) and `x`.\n\n<b>not a tag</b> [b](javascript:alert(1))"_s
             << QStringList{u"See [a](https://a.test) and `x`.\n\n"_s, u"<b>not a tag</b> [b](javascript:alert(1))"_s}
-            << none.first(2) << 0 << 1000;
+            << none.first(2) << 0 << 1000 << 2400;
         QTest::newRow("a line that runs on is cut after a sentence")
             << u"Aa bb. Cc dd. Ee ff. Gg hh."_s << QStringList{u"Aa bb. Cc dd. "_s, u"Ee ff. Gg hh."_s} << none.first(2)
-            << 4 << 8;
+            << 4 << 8 << 2400;
         QTest::newRow("and after a word when no sentence ends")
             << u"one two three four five six"_s << QStringList{u"one two three "_s, u"four five "_s, u"six"_s} << none
-            << 2 << 4;
-        QTest::newRow("but not where a mark could still pair")
+            << 2 << 4 << 2400;
+        QTest::newRow("a mark left open holds the part together")
             << u"one *two three four five six"_s << QStringList{u"one *two three four five six"_s} << none.first(1) << 2
-            << 4;
+            << 4 << 2400;
+        // Until the part is several times as long: then the mark is drawn as the text it is, wherever it is.
+        QTest::newRow("a mark left open, past the forced length")
+            << u"one *two three four five six seven"_s
+            << QStringList{u"one *two three "_s, u"four five "_s, u"six seven"_s} << none << 2 << 4 << 12;
+        QTest::newRow("an underscore left open, past the forced length, at lines")
+            << u"the _id\nof the\nrow"_s << QStringList{u"the _id\n"_s, u"of the\n"_s, u"row"_s} << none << 4 << 1000
+            << 6;
+        QTest::newRow("a long line of code is cut past the forced length")
+            << u"```\n{\"a\":1,\"b\":2,\"c\":3} {\"d\":4}"_s
+            << QStringList{u"```\n"_s, u"{\"a\":1,\"b\":2,\"c\":3} "_s, u"{\"d\":4}"_s}
+            << QStringList{QString(), u"```"_s, u"```"_s} << 0 << 1000 << 10;
+        QTest::newRow("and anywhere once it runs on twice as far")
+            << u"```\nabcdefghijklmnopqrstuvwxyz"_s
+            << QStringList{u"```\n"_s, u"abcdefghij"_s, u"klmnopqrst"_s, u"uvwxyz"_s}
+            << QStringList{QString(), u"```"_s, u"```"_s, u"```"_s} << 0 << 1000 << 5;
     }
+
     void cuts()
     {
         QFETCH(QString, source);
@@ -329,15 +323,20 @@ private slots:
         QFETCH(QStringList, fences);
         QFETCH(int, minimum);
         QFETCH(int, runOn);
+        QFETCH(int, forced);
 
         ReplyParts model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setMinimumLength(minimum);
         model.setRunOnLength(runOn);
+        model.setForcedLength(forced);
         model.setStreaming(true);
         model.setSource(source);
         QCOMPARE(model.parts(), parts);
         QCOMPARE(model.fences(), fences);
+        // A part cut inside a line goes on the line the part before ends on.
+        for (int i = 1; i < parts.size(); ++i)
+            QCOMPARE(model.joined(i), !parts[i - 1].endsWith(u'\n'));
 
         // Drawn apart, the parts give the whole's rich text: a part cut at a line leaves its last break to the
         // line the next part starts on; one cut inside a line ends as it is.
@@ -348,12 +347,13 @@ private slots:
             if (i + 1 < drawn.size() && parts[i].endsWith(u'\n'))
                 html += u"<br/>"_s;
         }
-        QCOMPARE(html, ReplyText::html(source));
+        if (forced >= source.size())
+            QCOMPARE(html, ReplyText::html(source));
 
-        // Finished, the reply is one part again, so a selection runs across its paragraphs.
+        // Finished, the reply keeps its parts: it reads as it did while it streamed.
         model.setStreaming(false);
-        QCOMPARE(drawnParts(model), QStringList{source});
-        QCOMPARE(model.fences(), QStringList{QString()});
+        QCOMPARE(model.parts(), parts);
+        QCOMPARE(model.fences(), fences);
     }
 
     // Streamed a chunk at a time, a reply only ever changes its last part or adds parts after it; it ends cut
@@ -364,58 +364,55 @@ private slots:
         QTest::addColumn<int>("chunk");
         QTest::addColumn<int>("minimum");
         QTest::addColumn<int>("runOn");
+        QTest::addColumn<int>("forced");
         const QString reply = u"Here is **a plan**.\n\n1. Read `notes.md`\n2. Write *the summary*\n\n"
                               "```\nlet a = 1;\n\nlet b = 2;\n```\n\nSee [the docs](https://docs.test).\r\n\r\nDone."_s;
-        QTest::newRow("a character at a time") << reply << 1 << 0 << 1000;
-        QTest::newRow("three at a time") << reply << 3 << 0 << 1000;
-        QTest::newRow("seven at a time") << reply << 7 << 0 << 1000;
-        QTest::newRow("a character at a time, parts of 30 or more") << reply << 1 << 30 << 1000;
-        QTest::newRow("five at a time, parts of 30 or more") << reply << 5 << 30 << 1000;
+        QTest::newRow("a character at a time") << reply << 1 << 0 << 1000 << 2400;
+        QTest::newRow("three at a time") << reply << 3 << 0 << 1000 << 2400;
+        QTest::newRow("seven at a time") << reply << 7 << 0 << 1000 << 2400;
+        QTest::newRow("a character at a time, parts of 30 or more") << reply << 1 << 30 << 1000 << 2400;
+        QTest::newRow("five at a time, parts of 30 or more") << reply << 5 << 30 << 1000 << 2400;
         QString paragraph;
         for (int i = 0; i < 40; ++i)
             paragraph += i % 7 == 6 ? u"and *so* on. "_s : i % 5 == 4 ? u"read_file [2] "_s : u"words run on "_s;
-        QTest::newRow("one paragraph, a character at a time") << paragraph << 1 << 20 << 60;
-        QTest::newRow("one paragraph, seven at a time") << paragraph << 7 << 20 << 60;
+        QTest::newRow("one paragraph, a character at a time") << paragraph << 1 << 20 << 60 << 2400;
+        QTest::newRow("one paragraph, seven at a time") << paragraph << 7 << 20 << 60 << 2400;
         QString code = u"```cpp\n"_s;
         for (int i = 0; i < 30; ++i)
             code += u"    value_%1 = compute(*value_%2);\n"_s.arg(i).arg(i + 1);
-        QTest::newRow("an open code block, a character at a time") << code << 1 << 40 << 1000;
-        QTest::newRow("an open code block, eleven at a time") << code << 11 << 40 << 1000;
+        QTest::newRow("an open code block, a character at a time") << code << 1 << 40 << 1000 << 2400;
+        QTest::newRow("an open code block, eleven at a time") << code << 11 << 40 << 1000 << 2400;
+        // A star that never pairs ("2*x"): the paragraph is still cut, once each part is long enough.
+        QString marked = u"Where 2*x grows "_s;
+        for (int i = 0; i < 30; ++i)
+            marked += i % 6 == 5 ? u"and so on. "_s : u"words run on "_s;
+        QTest::newRow("one paragraph with a star left open, a character at a time") << marked << 1 << 20 << 30 << 90;
+        QTest::newRow("one paragraph with a star left open, seven at a time") << marked << 7 << 20 << 30 << 90;
     }
+
     void streamedChunksTouchOnlyTheEnd()
     {
         QFETCH(QString, source);
         QFETCH(int, chunk);
         QFETCH(int, minimum);
         QFETCH(int, runOn);
+        QFETCH(int, forced);
 
         ReplyParts model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setMinimumLength(minimum);
         model.setRunOnLength(runOn);
+        model.setForcedLength(forced);
         model.setStreaming(true);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        // The finished parts' list only ever gains a row at its end: a delta that extends the last part
-        // leaves it alone.
-        QAbstractItemModelTester finishedTester(model.finished(),
-                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QSignalSpy finishedRemoved(model.finished(), &QAbstractItemModel::rowsRemoved);
-        QSignalSpy finishedInserted(model.finished(), &QAbstractItemModel::rowsInserted);
-        QSignalSpy finishedChanged(model.finished(), &QAbstractItemModel::dataChanged);
         QStringList before = drawnParts(model);
         for (qsizetype end = chunk; end - chunk < source.size(); end += chunk) {
             inserted.clear();
             changed.clear();
-            finishedInserted.clear();
             model.setSource(source.first(std::min(end, source.size())));
             const QStringList now = drawnParts(model);
-            QCOMPARE(finishedThenTail(model), now);
-            if (now.size() == before.size())
-                QCOMPARE(finishedInserted.size(), 0);
-            for (const QList<QVariant> &args : std::as_const(finishedInserted))
-                QCOMPARE(args.at(1).toInt(), int(before.size()) - 1);
             for (const QList<QVariant> &args : std::as_const(inserted))
                 QCOMPARE(args.at(1).toInt(), int(before.size()));
             for (const QList<QVariant> &args : std::as_const(changed)) {
@@ -429,16 +426,17 @@ private slots:
             before = now;
         }
         QCOMPARE(removed.size(), 0);
-        QCOMPARE(finishedRemoved.size(), 0);
-        QCOMPARE(finishedChanged.size(), 0);
 
         ReplyParts whole;
         whole.setMinimumLength(minimum);
         whole.setRunOnLength(runOn);
-        whole.setStreaming(true);
+        whole.setForcedLength(forced);
         whole.setSource(source);
         QCOMPARE(model.parts(), whole.parts());
         QCOMPARE(drawnParts(model), drawnParts(whole));
+        // Each part stays within a few times its length.
+        for (const QString &part : whole.parts())
+            QVERIFY2(part.size() <= 2 * std::max(forced, runOn) + 20, qPrintable(part));
     }
 
     // A source that is replaced, not extended, is cut afresh.
@@ -450,179 +448,22 @@ private slots:
         model.setStreaming(true);
         model.setSource(u"a\n\nb\n\nc"_s);
         QCOMPARE(model.rowCount(), 3);
-        QAbstractItemModelTester finishedTester(model.finished(),
-                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.setSource(u"x\n\ny"_s);
         QCOMPARE(drawnParts(model), (QStringList{u"x\n"_s, u"y"_s}));
-        QCOMPARE(finishedThenTail(model), drawnParts(model));
-        // Cut at the same places, other words are still other words.
+        // Cut at the same places, other words are still other words: the part says so.
+        changed.clear();
         model.setSource(u"z\n\ny"_s);
-        QCOMPARE(finishedThenTail(model), (QStringList{u"z\n"_s, u"y"_s}));
+        QCOMPARE(drawnParts(model), (QStringList{u"z\n"_s, u"y"_s}));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
         // Empty, it is still one part: an empty line, as an empty text item draws.
         model.setSource(QString());
         QCOMPARE(drawnParts(model), QStringList{QString()});
-        QCOMPARE(finishedThenTail(model), QStringList{QString()});
-        // Finished, the whole reply is the last part.
-        model.setSource(u"a\n\nb"_s);
+        // A finished reply is cut as a streamed one is.
         model.setStreaming(false);
-        QCOMPARE(finishedThenTail(model), QStringList{u"a\n\nb"_s});
-    }
-
-    // On screen, in a layout as a transcript row holds it: a delta leaves the finished parts' items as they
-    // were, and the reply drawn in parts takes the row's width, the same room, and shows the same text as
-    // drawn whole.
-    void drawnInPartsAsWhole()
-    {
-        InlineItem made("import QtQuick\nimport QtQuick.Layouts\nimport Kovs\n"
-                        "ColumnLayout {\n"
-                        "    property alias view: view\n"
-                        "    property alias after: after\n"
-                        "    spacing: 0\n"
-                        "    ReplyTextView { id: view; Layout.fillWidth: true }\n"
-                        "    Item { id: after; Layout.fillWidth: true; implicitHeight: 10 }\n"
-                        "}\n",
-                        u"ReplyInLayout.qml"_s);
-        QVERIFY2(made.item(), qPrintable(made.error));
-        auto *layout = made.item();
-        auto *view = layout->property("view").value<QQuickItem *>();
-        auto *below = layout->property("after").value<QQuickItem *>();
-        QQuickWindow window;
-        layout->setParentItem(window.contentItem());
-        layout->setWidth(300);
-        window.resize(300, 600);
-        window.show();
-        window.grabWindow();
-
-        // Every paragraph a part of its own, for a short text to show more than one.
-        view->findChild<ReplyParts *>()->setMinimumLength(0);
-        // The reply arrives after the row is laid out, as a streamed reply does.
-        const QString source = u"Here is **a plan** for the week, long enough to wrap onto a second line in "
-                               "a narrow view.\n\nRead `notes.md` and [the docs](https://docs.test).\r\n\r\n"
-                               "  Indented, then\n\n\nafter two blank lines."_s;
-        view->setProperty("streaming", true);
-        view->setProperty("source", source.first(source.size() - 5));
-        window.grabWindow();
-        QCOMPARE(view->width(), 300.0);
-        QVERIFY(view->height() > 0);
-        QCOMPARE(below->y(), view->y() + view->height());
-
-        const QList<QQuickItem *> first = partItems(view);
-        QCOMPARE(first.size(), 4);
-        const QString firstText = first.first()->property("text").toString();
-        view->setProperty("source", source);
-        window.grabWindow();
-        const QList<QQuickItem *> after = partItems(view);
-        QCOMPARE(after.size(), 4);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(after.at(i), first.at(i));
-        QCOMPARE(after.first()->property("text").toString(), firstText);
-        QCOMPARE(view->property("source").toString(), source);
-
-        QStringList shown;
-        qreal height = 0;
-        for (QQuickItem *part : after) {
-            QString text;
-            QMetaObject::invokeMethod(part, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
-                                      Q_ARG(int, part->property("length").toInt()));
-            shown.append(text);
-            height += part->height();
-        }
-
-        view->setProperty("streaming", false);
-        window.grabWindow();
-        const QList<QQuickItem *> whole = partItems(view);
-        QCOMPARE(whole.size(), 1);
-        QString wholeText;
-        QMetaObject::invokeMethod(whole.first(), "getText", Q_RETURN_ARG(QString, wholeText), Q_ARG(int, 0),
-                                  Q_ARG(int, whole.first()->property("length").toInt()));
-        QCOMPARE(shown.join(QChar(QChar::LineSeparator)), wholeText);
-        // The layout sets each part on whole pixels: at most a pixel apart per part.
-        QVERIFY2(qAbs(height - whole.first()->height()) < after.size(),
-                 qPrintable(u"%1 in parts, %2 whole"_s.arg(height).arg(whole.first()->height())));
-        QCOMPARE(view->height(), whole.first()->height());
-        QCOMPARE(whole.first()->width(), 300.0);
-        QCOMPARE(below->y(), view->y() + view->height());
-    }
-
-    // A long reply streaming in a clipped list keeps in the scene only the parts near what shows, stacked as
-    // before; scrolled, the parts that come into view are drawn, and a part with the keyboard focus stays.
-    void keepsOnlyThePartsNearWhatShows()
-    {
-        InlineItem made("import QtQuick\nimport Kovs\n"
-                        "Flickable {\n"
-                        "    property alias view: view\n"
-                        "    width: 300; height: 200; clip: true\n"
-                        "    contentWidth: 300; contentHeight: view.height\n"
-                        "    ReplyTextView { id: view; width: 300 }\n"
-                        "}\n",
-                        u"ReplyInList.qml"_s);
-        QVERIFY2(made.item(), qPrintable(made.error));
-        auto *list = made.item();
-        auto *view = list->property("view").value<QQuickItem *>();
-        QQuickWindow window;
-        list->setParentItem(window.contentItem());
-        window.resize(300, 200);
-        window.show();
-        view->findChild<ReplyParts *>()->setMinimumLength(0);
-        QString source;
-        for (int paragraph = 0; paragraph < 60; ++paragraph)
-            source += u"Paragraph %1 of the reply, with **some** words.\n\n"_s.arg(paragraph);
-        view->setProperty("streaming", true);
-        view->setProperty("source", source);
-        window.grabWindow();
-
-        const QList<QQuickItem *> parts = partItems(view);
-        QVERIFY(parts.size() > 40);
-        const QList<QQuickItem *> finished = parts.first(parts.size() - 1);
-        // The parts as a layout would stack them, whether drawn or not.
-        qreal y = 0;
-        for (QQuickItem *part : finished) {
-            QCOMPARE(part->mapToItem(view, QPointF(0, 0)).y(), y);
-            QCOMPARE(part->width(), 300.0);
-            QVERIFY(part->height() > 0);
-            y += std::ceil(part->height());
-        }
-        QVERIFY(view->height() >= y + parts.last()->height());
-        const auto shownParts = [&] {
-            QList<int> shown;
-            for (int i = 0; i < finished.size(); ++i) {
-                if (finished.at(i)->isVisible())
-                    shown.append(i);
-            }
-            return shown;
-        };
-        // Near the top: the parts within a quarter of a shown height (50 pixels) of the list's 200 pixels.
-        const auto nearArea = [&](qreal top) {
-            QList<int> near;
-            for (int i = 0; i < finished.size(); ++i) {
-                const qreal at = finished.at(i)->mapToItem(list, QPointF(0, 0)).y();
-                if (at + finished.at(i)->height() >= top - 50 && at <= top + 250)
-                    near.append(i);
-            }
-            return near;
-        };
-        QList<int> shown = shownParts();
-        QVERIFY2(shown.size() < finished.size() / 2, qPrintable(u"%1 parts shown"_s.arg(shown.size())));
-        QCOMPARE(shown, nearArea(0));
-        QVERIFY(shown.contains(0));
-
-        // The first part takes the keyboard focus; the list scrolls to the end.
-        finished.first()->forceActiveFocus();
-        QVERIFY(finished.first()->hasActiveFocus());
-        list->setProperty("contentY", view->height() - 200);
-        window.grabWindow();
-        shown = shownParts();
-        QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.first(), 0);
-        QCOMPARE(shown.mid(1), nearArea(0));
-        QVERIFY(shown.contains(int(finished.size()) - 1));
-        QVERIFY(finished.first()->hasActiveFocus());
-
-        // Once the reply ends, it is one part, drawn.
-        view->setProperty("streaming", false);
-        window.grabWindow();
-        QCOMPARE(partItems(view).size(), 1);
-        QVERIFY(partItems(view).first()->isVisible());
+        model.setSource(u"a\n\nb"_s);
+        QCOMPARE(drawnParts(model), (QStringList{u"a\n"_s, u"b"_s}));
     }
 
     // A right click on the prose offers "Copy", which puts the stored source on the clipboard.

@@ -352,8 +352,9 @@ private slots:
             QVERIFY(shown.rows().contains(probe));
             QCOMPARE(shown.topOf(probe), top);
         } else {
-            QTRY_VERIFY(shown.atEnd());
-            QVERIFY(shown.onScreen().contains(newest));
+            // Once the list has laid the new row out.
+            QTRY_VERIFY(shown.onScreen().contains(newest));
+            QVERIFY(shown.atEnd());
         }
     }
 

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Kovs.Theme
 import Kovs.Shell
@@ -30,7 +29,7 @@ import Kovs.Conversation
 //       onOpenTaskRequested: taskId => …
 //       onOpenTreeRequested: runId => …
 //   }
-ColumnLayout {
+StackColumn {
     id: root
 
     required property ConversationModel conversation
@@ -84,11 +83,9 @@ ColumnLayout {
 
     NewMessagesDivider {
         visible: presentation.showsDivider
-        Layout.fillWidth: true
     }
 
     MessageRow {
-        Layout.fillWidth: true
         row: presentation
         snapshotMode: root.snapshotMode
         inWindow: root.inWindow
@@ -120,8 +117,7 @@ ColumnLayout {
 
                     required property string itemId
 
-                    Layout.fillWidth: true
-                    conversation: root.conversation
+                                conversation: root.conversation
                     messageId: root.messageId
                     blocks: root.blocks
                     proposalId: proposalCard.itemId
@@ -144,8 +140,7 @@ ColumnLayout {
                     required property string itemId
 
                     objectName: "toolApprovalBlock"
-                    Layout.fillWidth: true
-                    approvals: root.session ? root.session.connections.approvals : null
+                                approvals: root.session ? root.session.connections.approvals : null
                     approvalId: approvalCard.itemId
                     delegation: root.session ? root.session.delegation : null
                     servers: root.session ? root.session.mcp.connections : null
@@ -162,8 +157,7 @@ ColumnLayout {
                     required property string itemId
                     required property bool shown
 
-                    Layout.fillWidth: true
-                    visible: suggestionCard.shown
+                                visible: suggestionCard.shown
                     snapshotMode: root.snapshotMode
                     onConnectRequested: presentation.connectSuggestion(suggestionCard.itemId)
                 }
@@ -173,8 +167,7 @@ ColumnLayout {
                 roleValue: MessageBlockKind.Delegation
 
                 DelegationBlock {
-                    Layout.fillWidth: true
-                    conversation: root.conversation
+                                conversation: root.conversation
                     messageId: root.messageId
                     blocks: root.blocks
                     snapshotMode: root.snapshotMode

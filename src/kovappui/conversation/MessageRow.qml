@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Kovs.Theme
 import Kovs.Shell
@@ -86,7 +85,7 @@ Item {
         }
     }
 
-    ColumnLayout {
+    StackColumn {
         id: column
 
         anchors.left: parent.left
@@ -113,8 +112,8 @@ Item {
         }
 
         Flow {
+            objectName: "messageMeta"
             visible: root.row.hasMeta
-            Layout.fillWidth: true
             spacing: Theme.spacingMedium
 
             component MetaText: Text {

@@ -2,27 +2,23 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
 import Kovs.Conversation
 
-// A reply's prose: its inline Markdown drawn as escaped rich text with safe links only, selectable.
-// "Copy" in the context menu puts the stored source on the clipboard, not the drawn text.
-// While the reply streams it is drawn in parts, so a delta lays out only the part it extends, however long
-// its paragraph or code block. The parts before the last stand in a column of their own, which a delta
-// leaves alone: a delta then lays out two items here, not one per part. That column gives its height as soon
-// as a part's changes, so the row's layout has it when it asks, and keeps in the scene only the parts near
-// what shows, so a frame draws the same whatever the reply's length.
-ColumnLayout {
+// A reply's prose: its inline Markdown drawn as escaped rich text with safe links only, selectable across the
+// whole reply. "Copy" in the context menu puts the stored source on the clipboard, not the drawn text.
+// Streaming or finished, it is drawn in parts, and only the parts near what shows are made: a delta lays out
+// only the part it extends, and a reply of megabytes only what is on screen, whatever its shape.
+PartColumn {
     id: root
 
     // The reply's Markdown source as stored.
-    property alias source: parts.source
+    property alias source: replyParts.source
     // The reply is still streaming in.
-    property alias streaming: parts.streaming
+    property alias streaming: replyParts.streaming
     // A transcript row whose prose this draws, followed without copying its text through a binding.
-    property alias row: parts.row
+    property alias row: replyParts.row
     // Made at the first right click: a transcript makes and drops replies as it scrolls and pages, and most
     // never show their menu.
     property Menu menu: null
@@ -33,32 +29,30 @@ ColumnLayout {
         root.menu.popup();
     }
 
-    spacing: 0
     Accessible.role: Accessible.StaticText
     // Named once the reply is whole: its row says that it is being written meanwhile.
     Accessible.name: root.streaming ? "" : root.source
 
-    component ReplyPart: TextEdit {
+    parts: ReplyParts {
+        id: replyParts
+    }
+    linkColor: Theme.emberText
+    font.pointSize: Theme.title3Size
+
+    // A part: its text, width and place are the column's to set.
+    delegate: TextEdit {
         id: part
 
-        required property string markdown
-        // The code fence this part continues, or empty.
-        required property string fence
-
-        signal menuAsked
-
-        Layout.fillWidth: true
         readOnly: true
         selectByMouse: true
         persistentSelection: false
         activeFocusOnPress: true
         textFormat: TextEdit.RichText
-        text: ReplyText.proseHtml(part.markdown, Theme.emberText, part.fence)
         wrapMode: TextEdit.Wrap
         color: Theme.text
         selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
         selectedTextColor: Theme.text
-        font.pointSize: Theme.title3Size
+        font: root.font
         Accessible.ignored: true
         onLinkActivated: link => ReplyText.openLink(link)
 
@@ -68,33 +62,8 @@ ColumnLayout {
 
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: part.menuAsked()
+            onTapped: root.showMenu()
         }
-    }
-
-    ReplyParts {
-        id: parts
-    }
-
-    // Kept in the layout while it holds nothing, never hidden: a layout gives no width to what it hides, and
-    // the first part finished would be laid out at none, a word a line, making the row for a moment
-    // thousands of pixels tall.
-    PartColumn {
-        Layout.fillWidth: true
-
-        Repeater {
-            model: parts.finished
-
-            delegate: ReplyPart {
-                onMenuAsked: root.showMenu()
-            }
-        }
-    }
-
-    ReplyPart {
-        markdown: parts.tail
-        fence: parts.tailFence
-        onMenuAsked: root.showMenu()
     }
 
     Component {

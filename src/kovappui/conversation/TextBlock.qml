@@ -8,7 +8,7 @@ import Kovs.Conversation
 
 // A message's text: the user's own as a command block with its @mentions coloured, a Kov's reply as prose,
 // or the placeholder while a reply has no text yet.
-ColumnLayout {
+StackColumn {
     id: root
 
     required property bool shown
@@ -18,7 +18,6 @@ ColumnLayout {
     property MessageRowPresentation row: null
 
     visible: root.shown
-    Layout.fillWidth: true
     spacing: Theme.spacingSmall
 
     // The user's message. A row makes only the parts of its kind: a transcript makes rows as
@@ -28,7 +27,6 @@ ColumnLayout {
         model: root.isUser ? 1 : 0
 
         Rectangle {
-            Layout.fillWidth: true
             implicitHeight: command.implicitHeight + 2 * Theme.cardPadding
             radius: Theme.cardRadius
             color: Theme.inset
@@ -90,14 +88,12 @@ ColumnLayout {
         ReplyTextView {
             objectName: "messageText"
             visible: root.row !== null && root.row.showProse
-            Layout.fillWidth: true
             row: root.row
         }
     }
 
     BodyText {
         visible: root.row !== null && root.row.showPlaceholder
-        Layout.fillWidth: true
         text: ReplyText.placeholder
         color: Theme.muted
         font.pointSize: Theme.title3Size

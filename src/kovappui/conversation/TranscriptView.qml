@@ -32,6 +32,8 @@ ListView {
     readonly property real columnWidth: Math.min(width - 2 * Theme.spacingLarge, screen.columnWidth)
     // The view was put at the end and the user has not scrolled since: it stays there as rows settle.
     property bool pinnedToEnd: false
+    // Likewise at the start, where Home puts it: rows made there settle after they are placed.
+    property bool pinnedToStart: false
     property bool positioning: false
     // A message's menu choice was made: the keyboard goes back where the user writes.
     signal menuChoiceMade
@@ -46,6 +48,10 @@ ListView {
     property real endOriginY: NaN
     property real endContentHeight: NaN
     property real endHeight: NaN
+    // Where the view stood when it was last put at the start.
+    property real startContentY: NaN
+    // Whether the user folded the tool calls that came without a message; it outlives the row that shows them.
+    property var looseCollapseChoice: undefined
 
     // The list's start is the newest end, at the bottom; its end is the top.
     function showEnd() {
@@ -56,15 +62,38 @@ ListView {
         root.positionViewAtBeginning();
         root.positioning = false;
         root.pinnedToEnd = true;
+        root.pinnedToStart = false;
         root.endContentY = root.contentY;
         root.endOriginY = root.originY;
         root.endContentHeight = root.contentHeight;
         root.endHeight = root.height;
     }
 
+    // The oldest row loaded at the top, with "Load earlier messages" above it. The rows the list makes there
+    // get their heights as they are laid out, which moves the list's extent: while pinned the view follows
+    // its top.
+    function showStart() {
+        root.positioning = true;
+        if (!root.pinnedToStart)
+            root.positionViewAtEnd();
+        root.contentY = root.originY;
+        root.positioning = false;
+        root.pinnedToStart = true;
+        root.pinnedToEnd = false;
+        root.startContentY = root.contentY;
+    }
+
+    // A move the user asks for, by what the rows on screen show: the view stays where it is put.
+    function scrollBy(distance: real) {
+        root.pinnedToEnd = false;
+        root.pinnedToStart = false;
+        anchor.moveBy(distance);
+    }
+
     // Puts the transcript's row `row` at the top of the view.
     function showRow(row: int) {
         root.pinnedToEnd = false;
+        root.pinnedToStart = false;
         root.positioning = true;
         root.positionViewAtIndex(rows.fromSource(row), ListView.End);
         root.positioning = false;
@@ -104,30 +133,40 @@ ListView {
     focus: true
     activeFocusOnTab: true
     boundsBehavior: Flickable.StopAtBounds
+    // The wheel, the keys and the scroll bar move it; a drag selects text.
+    interactive: false
     keyNavigationEnabled: false
-    // No highlight is drawn, yet the list keeps an empty item on its current row (the newest when it opened)
-    // and would resize it at 400 pixels a second, a frame at a time, for as long as a grown reply takes to
-    // catch up: seconds of frames after the reply ended.
+    // No row is current. A current row's delegate is kept however far the view goes, placed where the list
+    // guesses its row stands: with thousands of rows loaded, that guess moved every row the list held by tens
+    // of pixels at each frame. An empty highlight on it was also resized at 400 pixels a second, a frame at a
+    // time, for as long as a grown reply took to catch up.
+    currentIndex: -1
     highlightFollowsCurrentItem: false
     Accessible.role: Accessible.List
+    // The wheel and the scroll bar move the view: it is no longer pinned. The list makes the rows it comes to
+    // before it says where it stands, so a pinned view that moved away is told apart from one that rows
+    // moved under: it no longer stands where it was put.
     onContentYChanged: {
-        if (!root.positioning && !root.atYEnd)
+        if (root.positioning)
+            return;
+        if (!root.atYEnd && root.contentY !== root.endContentY)
             root.pinnedToEnd = false;
+        if (root.contentY !== root.startContentY)
+            root.pinnedToStart = false;
     }
     // The newest row's place is known exactly, so putting it back at the bottom settles at once: when it
     // grows the list keeps its top where it was, and a taller or shorter view or a work log that grows under
     // the rows moves the bottom too.
-    onContentHeightChanged: {
+    onContentHeightChanged: root.keepPinned()
+    onOriginYChanged: root.keepPinned()
+    onHeightChanged: root.keepPinned()
+    function keepPinned() {
+        if (root.pinnedToEnd && root.contentY !== root.endContentY && !root.atYEnd)
+            root.pinnedToEnd = false;
         if (root.pinnedToEnd)
             root.showEnd();
-    }
-    onHeightChanged: {
-        if (root.pinnedToEnd)
-            root.showEnd();
-    }
-    function scrollBy(distance: real) {
-        const end = root.originY + Math.max(0, root.contentHeight - root.height);
-        root.contentY = Math.max(root.originY, Math.min(end, root.contentY + distance));
+        else if (root.pinnedToStart && root.contentY === root.startContentY)
+            root.showStart();
     }
 
     Keys.onPressed: event => {
@@ -140,7 +179,7 @@ ListView {
         else if (event.key === Qt.Key_PageDown)
             root.scrollBy(root.height);
         else if (event.key === Qt.Key_Home)
-            root.positionViewAtEnd();
+            root.showStart();
         else if (event.key === Qt.Key_End)
             root.showEnd();
         else
@@ -152,43 +191,33 @@ ListView {
         policy: ScrollBar.AsNeeded
     }
 
-    // qmllint disable unqualified
-    // The bottom, under the newest row.
-    header: Column {
-        width: root.width
-        topPadding: Theme.spacingLarge
-
-        // The tool calls that came without a message.
-        WorkLogCard {
-            id: looseLog
-
-            x: (root.width - width) / 2
-            width: root.columnWidth
-            visible: looseLog.workLog.hasLog
-            startsCollapsed: false
-            onCollapseToggled: collapsed => looseLog.collapseChoice = collapsed
-
-            workLog: WorkLogPresentation {
-                conversation: root.conversation
-                loose: true
-            }
-        }
-
-        // The end of the transcript: what "follow" brings into view.
-        Item {
-            objectName: "bottomAnchor"
-            width: root.width
-            height: Theme.lineWidth
+    // A notch moves the desktop's lines of text; a touchpad, by its pixels.
+    WheelHandler {
+        target: null
+        onWheel: event => {
+            const distance = event.pixelDelta.y !== 0 ? -event.pixelDelta.y
+                                                       : -event.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * root.lineStep / 2;
+            root.scrollBy(distance);
+            event.accepted = true;
         }
     }
 
+    // qmllint disable unqualified
     delegate: Item {
         id: row
 
         // "id" cannot name a property: the row's id is read through the model.
         required property var model
+        required property int index
         required property MessageBlockListModel blocks
         readonly property string messageId: row.model.id
+        // The newest row carries the transcript's end under it. Not a header of the list: a header is placed
+        // where the list guesses the newest row stands, and the list moved every row it held whenever that
+        // guess moved, far from the end among thousands of rows.
+        readonly property bool newest: row.index === 0
+        // Likewise the oldest row carries the transcript's start above it.
+        readonly property bool oldest: row.index === root.count - 1
+        readonly property real startHeight: row.oldest ? start.implicitHeight : 0
         // Read again when the row's author or note kind changes.
         readonly property var author: root.voices && row.model.authorKovId !== null ? root.voices.author(row.messageId) : null
         readonly property var note: root.voices && row.model.isGroupNote !== null ? root.voices.note(row.messageId) : null
@@ -196,7 +225,18 @@ ListView {
         readonly property bool showsAuthor: row.author !== null && row.author.shown && !row.showsNote
 
         width: root.width
-        height: row.showsNote ? noteRow.implicitHeight : (row.showsAuthor ? authorLabel.implicitHeight + Theme.spacingTight : 0) + block.implicitHeight
+        height: row.startHeight
+                + (row.showsNote ? noteRow.implicitHeight : (row.showsAuthor ? authorLabel.implicitHeight + Theme.spacingTight : 0) + block.implicitHeight)
+                + (row.newest ? end.implicitHeight : 0)
+
+        // The start of the transcript: older messages on request.
+        Loader {
+            id: start
+
+            width: root.width
+            active: row.oldest
+            sourceComponent: transcriptStart
+        }
 
         AuthorLabel {
             id: authorLabel
@@ -204,6 +244,7 @@ ListView {
             objectName: row.showsAuthor ? "authorLabel" : ""
             visible: row.showsAuthor
             x: (root.width - root.columnWidth) / 2
+            y: row.startHeight
             width: root.columnWidth
             authorId: row.showsAuthor ? row.author.id : ""
             name: row.showsAuthor ? row.author.name : ""
@@ -216,6 +257,7 @@ ListView {
             objectName: row.showsNote ? "groupNoteRow" : ""
             visible: row.showsNote
             x: (root.width - width) / 2
+            y: row.startHeight
             width: root.columnWidth
             note: row.showsNote ? row.note : ({})
         }
@@ -225,7 +267,7 @@ ListView {
 
             visible: !row.showsNote
             x: (root.width - width) / 2
-            y: row.showsAuthor ? authorLabel.implicitHeight + Theme.spacingTight : 0
+            y: row.startHeight + (row.showsAuthor ? authorLabel.implicitHeight + Theme.spacingTight : 0)
             width: root.columnWidth
             conversation: root.conversation
             messageId: row.messageId
@@ -243,22 +285,59 @@ ListView {
             onOpenTreeRequested: runId => root.screen.openTree(runId)
             onMenuChoiceMade: root.menuChoiceMade()
         }
+
+        // The end of the transcript: the tool calls that came without a message, and the room under them.
+        Loader {
+            id: end
+
+            y: row.height - end.implicitHeight
+            width: root.width
+            active: row.newest
+            sourceComponent: transcriptEnd
+        }
     }
 
-    // The top: older messages on request.
-    footer: Item {
-        width: root.width
-        height: root.conversation && root.conversation.hasMore ? loadEarlier.implicitHeight + 2 * Theme.spacingLarge : Theme.spacingLarge
+    Component {
+        id: transcriptStart
 
-        SecondaryButton {
-            id: loadEarlier
+        Item {
+            implicitHeight: root.conversation && root.conversation.hasMore ? loadEarlier.implicitHeight + 2 * Theme.spacingLarge
+                                                                           : Theme.spacingLarge
 
-            objectName: "loadEarlierButton"
-            anchors.centerIn: parent
-            visible: root.conversation !== null && root.conversation.hasMore
-            enabled: root.conversation !== null && !root.conversation.isLoadingOlder
-            text: root.screen.loadEarlierTitle(root.conversation !== null && root.conversation.isLoadingOlder)
-            onClicked: root.screen.loadOlder()
+            SecondaryButton {
+                id: loadEarlier
+
+                objectName: "loadEarlierButton"
+                anchors.centerIn: parent
+                visible: root.conversation !== null && root.conversation.hasMore
+                enabled: root.conversation !== null && !root.conversation.isLoadingOlder
+                text: root.screen.loadEarlierTitle(root.conversation !== null && root.conversation.isLoadingOlder)
+                onClicked: root.screen.loadOlder()
+            }
+        }
+    }
+
+    Component {
+        id: transcriptEnd
+
+        Column {
+            topPadding: Theme.spacingLarge
+
+            WorkLogCard {
+                id: looseLog
+
+                x: (root.width - width) / 2
+                width: root.columnWidth
+                visible: looseLog.workLog.hasLog
+                startsCollapsed: false
+                collapseChoice: root.looseCollapseChoice
+                onCollapseToggled: collapsed => root.looseCollapseChoice = collapsed
+
+                workLog: WorkLogPresentation {
+                    conversation: root.conversation
+                    loose: true
+                }
+            }
         }
     }
 
@@ -267,6 +346,15 @@ ListView {
     TranscriptReadTracker {
         view: root
         conversation: root.conversation
+    }
+
+    // Beside the rows, not among them.
+    TranscriptAnchor {
+        id: anchor
+
+        parent: root
+        view: root
+        active: !root.pinnedToEnd && !root.pinnedToStart
     }
 
     TranscriptTabOrder {

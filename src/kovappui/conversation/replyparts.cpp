@@ -5,75 +5,10 @@
 
 namespace kov {
 
-// Every part but the last, each as the range of the source it draws. A row stays while its range does, so
-// a streamed delta, which moves only the last part's end, changes nothing here.
-class ReplyParts::Finished : public QAbstractListModel
-{
-public:
-    using Range = std::pair<qsizetype, qsizetype>;
-
-    explicit Finished(ReplyParts *parts)
-        : QAbstractListModel(parts)
-        , m_parts(parts)
-    {}
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_ranges.size()); }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-            return {};
-        if (role == FenceRole)
-            return m_fences.at(index.row());
-        if (role != MarkdownRole)
-            return {};
-        const Range range = m_ranges.at(index.row());
-        return m_parts->m_source.sliced(range.first, range.second - range.first);
-    }
-
-    QHash<int, QByteArray> roleNames() const override { return m_parts->roleNames(); }
-
-    // Called once the parts hold the new source; `before` is the source they held until then. With
-    // `appended`, the new source only adds to the old one, so an unchanged range draws unchanged text.
-    void update(const QString &before, bool appended)
-    {
-        QList<Range> next;
-        for (int row = 0; row + 1 < m_parts->m_starts.size(); ++row)
-            next.append(m_parts->range(row));
-        QList<QString> nextFences = m_parts->m_fences.first(next.size());
-        qsizetype kept = 0;
-        while (kept < m_ranges.size() && kept < next.size() && m_ranges[kept] == next[kept] &&
-               m_fences[kept] == nextFences[kept] &&
-               (appended ||
-                QStringView(before).sliced(next[kept].first, next[kept].second - next[kept].first) ==
-                    QStringView(m_parts->m_source).sliced(next[kept].first, next[kept].second - next[kept].first)))
-            ++kept;
-        if (kept < m_ranges.size()) {
-            beginRemoveRows({}, int(kept), int(m_ranges.size() - 1));
-            m_ranges.resize(kept);
-            m_fences.resize(kept);
-            endRemoveRows();
-        }
-        if (kept < next.size()) {
-            beginInsertRows({}, int(kept), int(next.size() - 1));
-            m_ranges = std::move(next);
-            m_fences = std::move(nextFences);
-            endInsertRows();
-        }
-    }
-
-private:
-    ReplyParts *m_parts;
-    QList<Range> m_ranges;
-    // The fence each finished part continues.
-    QList<QString> m_fences;
-};
-
 ReplyParts::ReplyParts(QObject *parent)
     : QAbstractListModel(parent)
     , m_starts{0}
     , m_fences{QString()}
-    , m_finished(new Finished(this))
 {
     m_pace.setSingleShot(true);
     connect(&m_pace, &QTimer::timeout, this, &ReplyParts::followRow);
@@ -83,13 +18,13 @@ void ReplyParts::setSource(const QString &source)
 {
     if (source == m_source)
         return;
-    if (m_streaming && !m_starts.isEmpty() && source.startsWith(m_source)) {
+    if (!m_starts.isEmpty() && source.startsWith(m_source)) {
         // A streamed delta: every part but the last stays as it is, so the search starts at the last one.
         Cuts next{m_starts, m_fences, m_judged};
         extend(next, source);
         update(source, std::move(next), true);
     } else {
-        update(source, cuts(source, m_streaming), false);
+        update(source, cuts(source), false);
     }
     Q_EMIT sourceChanged();
 }
@@ -97,21 +32,27 @@ void ReplyParts::setSource(const QString &source)
 void ReplyParts::setMinimumLength(qsizetype length)
 {
     m_minimumLength = length;
-    update(m_source, cuts(m_source, m_streaming), false);
+    update(m_source, cuts(m_source), false);
 }
 
 void ReplyParts::setRunOnLength(qsizetype length)
 {
     m_runOnLength = length;
-    update(m_source, cuts(m_source, m_streaming), false);
+    update(m_source, cuts(m_source), false);
+}
+
+void ReplyParts::setForcedLength(qsizetype length)
+{
+    m_forcedLength = length;
+    update(m_source, cuts(m_source), false);
 }
 
 void ReplyParts::setStreaming(bool streaming)
 {
+    // A finished reply is cut as it was while it streamed: its end changes nothing it holds.
     if (streaming == m_streaming)
         return;
     m_streaming = streaming;
-    update(m_source, cuts(m_source, m_streaming), false);
     Q_EMIT streamingChanged();
 }
 
@@ -165,14 +106,12 @@ QList<QString> ReplyParts::parts() const
     return list;
 }
 
-QAbstractItemModel *ReplyParts::finished() const
+bool ReplyParts::joined(int row) const
 {
-    return m_finished;
-}
-
-QString ReplyParts::tail() const
-{
-    return m_tail;
+    if (row <= 0 || row >= m_starts.size())
+        return false;
+    const QChar before = m_source.at(m_starts[row] - 1);
+    return before != u'\n' && before != u'\r';
 }
 
 int ReplyParts::rowCount(const QModelIndex &parent) const
@@ -184,24 +123,25 @@ QVariant ReplyParts::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role == FenceRole)
-        return m_fences.at(index.row());
-    if (role != MarkdownRole)
-        return {};
-    return drawn(index.row());
+    switch (role) {
+    case MarkdownRole: return drawn(index.row());
+    case FenceRole: return m_fences.at(index.row());
+    case JoinedRole: return joined(index.row());
+    default: return {};
+    }
 }
 
 QHash<int, QByteArray> ReplyParts::roleNames() const
 {
-    return {{MarkdownRole, "markdown"}, {FenceRole, "fence"}};
+    return {{MarkdownRole, "markdown"}, {FenceRole, "fence"}, {JoinedRole, "joined"}};
 }
 
-ReplyParts::Cuts ReplyParts::cuts(const QString &source, bool streaming) const
+ReplyParts::Cuts ReplyParts::cuts(const QString &source) const
 {
     // Even an empty reply is one (empty) part: drawn as one empty line, as a text item is, never as
-    // nothing, which a layout would leave out for good.
+    // nothing.
     Cuts list{{0}, {QString()}, 0};
-    if (streaming && !source.isEmpty())
+    if (!source.isEmpty())
         extend(list, source);
     return list;
 }
@@ -222,14 +162,20 @@ void ReplyParts::extend(Cuts &cuts, const QString &source) const
         fence = open;
         cuts.judged = at;
     };
+    // A mark left open would be drawn differently whole, unless the part has grown past the forced length:
+    // then it is drawn as the text it is, and the cost of a delta stays that of a part.
+    const auto mayEndAt = [&](qsizetype at) {
+        return at - partStart >= m_forcedLength || closedBefore(source, partStart, fence, at);
+    };
     const auto cutInside = [&](qsizetype lineStart, qsizetype lineEnd, const QString &open) {
-        // Never inside a line of a code fence.
-        while (open.isEmpty()) {
-            const qsizetype at = cutInLine(source, partStart, lineStart, lineEnd, cuts.judged);
+        for (;;) {
+            // Inside a code fence nothing is styled, and a line is cut only once the part is long.
+            const qsizetype at = open.isEmpty() ? cutInLine(source, partStart, lineStart, lineEnd, cuts.judged)
+                                                : cutInCode(source, partStart, lineStart, lineEnd, cuts.judged);
             if (at < 0)
                 return;
-            if (closedBefore(source, partStart, fence, at))
-                cutAt(at, QString());
+            if (!open.isEmpty() || mayEndAt(at))
+                cutAt(at, open);
             else
                 cuts.judged = at;
         }
@@ -244,7 +190,7 @@ void ReplyParts::extend(Cuts &cuts, const QString &source) const
         // never the start of a part.
         if (line.blank || line.at - partStart < m_minimumLength || line.at <= cuts.judged)
             continue;
-        if (line.kind != Kind::line || closedBefore(source, partStart, fence, line.at))
+        if (line.kind != Kind::line || mayEndAt(line.at))
             cutAt(line.at, line.openFence);
         else
             cuts.judged = line.at;
@@ -256,21 +202,44 @@ qsizetype ReplyParts::cutInLine(const QString &source, qsizetype partStart, qsiz
                                 qsizetype after) const
 {
     const auto isSpace = [](QChar c) { return c.isSpace(); };
-    // A cut at i + 1 (the next part starts there) comes after `after` and before the line's end.
+    // What follows a cut is read as if it started a line: never the marks of a code fence there.
+    const auto startsFence = [&](qsizetype at) {
+        return at + 2 < lineEnd && (source[at] == u'`' || source[at] == u'~') && source[at + 1] == source[at] &&
+               source[at + 2] == source[at];
+    };
+    // A cut at i + 1 (the next part starts there) comes after `after` and before the line's end, and only in a
+    // line that itself runs on: a short line waits for the next line's start.
     const qsizetype from = std::max({lineStart, after, qsizetype(1)});
-    const qsizetype sentences = std::max(partStart + m_runOnLength, from);
-    const qsizetype words = std::max(partStart + 2 * m_runOnLength, from);
+    const qsizetype sentences = std::max({partStart + m_runOnLength, lineStart + m_runOnLength, from});
+    const qsizetype words = std::max({partStart + 2 * m_runOnLength, lineStart + 2 * m_runOnLength, from});
     for (qsizetype i = sentences; i + 1 < lineEnd && i < words; ++i) {
         const QChar before = source[i - 1];
-        if (isSpace(source[i]) && !isSpace(source[i + 1]) &&
+        if (isSpace(source[i]) && !isSpace(source[i + 1]) && !startsFence(i + 1) &&
             (before == u'.' || before == u'!' || before == u'?' || before == u':' || before == u';'))
             return i + 1;
     }
     for (qsizetype i = words; i + 1 < lineEnd; ++i) {
-        if (isSpace(source[i]) && !isSpace(source[i + 1]))
+        if (isSpace(source[i]) && !isSpace(source[i + 1]) && !startsFence(i + 1))
             return i + 1;
     }
     return -1;
+}
+
+qsizetype ReplyParts::cutInCode(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
+                                qsizetype after) const
+{
+    // A line of code that runs on past the forced length (minified data, a long string) is cut after a blank
+    // from there on, and anywhere once it has run on twice as far.
+    const qsizetype from = std::max({lineStart, after, partStart + m_forcedLength, qsizetype(1)});
+    for (qsizetype i = from; i + 1 < lineEnd && i < partStart + 2 * m_forcedLength; ++i) {
+        if (source[i].isSpace() && !source[i + 1].isSpace())
+            return i + 1;
+    }
+    qsizetype at = std::max(from, partStart + 2 * m_forcedLength);
+    // Never between the halves of a surrogate pair.
+    if (at < lineEnd && source[at].isLowSurrogate())
+        ++at;
+    return at < lineEnd - 1 ? at : -1;
 }
 
 bool ReplyParts::closedBefore(const QString &source, qsizetype partStart, const QString &fence, qsizetype cut)
@@ -330,15 +299,14 @@ void ReplyParts::update(const QString &source, Cuts next, bool appended)
 {
     // Rows whose start is unchanged keep their delegate; the rest are replaced. Of the kept rows only those
     // whose drawn text changed are reported: after an appended delta that can only be the last kept one.
-    const QString before = m_source;
     qsizetype kept = 0;
     while (kept < m_starts.size() && kept < next.starts.size() && m_starts[kept] == next.starts[kept] &&
            m_fences[kept] == next.fences[kept])
         ++kept;
     const qsizetype firstCompared = appended ? std::max<qsizetype>(kept - 1, 0) : 0;
-    QList<QString> keptBefore;
+    QList<std::pair<QString, bool>> keptBefore;
     for (qsizetype row = firstCompared; row < kept; ++row)
-        keptBefore.append(drawn(int(row)));
+        keptBefore.append({drawn(int(row)), joined(int(row))});
 
     if (kept < m_starts.size()) {
         beginRemoveRows({}, int(kept), int(m_starts.size() - 1));
@@ -358,13 +326,14 @@ void ReplyParts::update(const QString &source, Cuts next, bool appended)
         m_fences = std::move(next.fences);
     }
     for (qsizetype row = firstCompared; row < kept; ++row) {
-        if (drawn(int(row)) != keptBefore[row - firstCompared])
-            Q_EMIT dataChanged(index(int(row)), index(int(row)), {MarkdownRole});
-    }
-    m_finished->update(before, appended);
-    if (QString tail = drawn(int(m_starts.size() - 1)); tail != m_tail) {
-        m_tail = std::move(tail);
-        Q_EMIT tailChanged();
+        const auto &[text, wasJoined] = keptBefore[row - firstCompared];
+        QList<int> roles;
+        if (drawn(int(row)) != text)
+            roles.append(MarkdownRole);
+        if (joined(int(row)) != wasJoined)
+            roles.append(JoinedRole);
+        if (!roles.isEmpty())
+            Q_EMIT dataChanged(index(int(row)), index(int(row)), roles);
     }
 }
 

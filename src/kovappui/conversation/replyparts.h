@@ -1,13 +1,14 @@
 #pragma once
 
-// A reply's text cut into the parts the transcript lays out one by one. While the reply streams, its text
-// is cut once a part holds a few hundred characters, so a delta changes only the last part and the parts
-// before keep their layout, whatever the reply's shape: after a blank line outside a code fence; at a line
-// inside a code fence (the part then carries the fence it continues); at another line; and, in a line that
-// runs on, after a sentence or a word. A cut is made only where each part read on its own gives the same
-// Markdown runs as the whole, judged from the text before the cut alone, so a reply streamed in any chunks is
-// cut where it would be cut whole. A finished reply is one part, so a selection can run across its
-// paragraphs.
+// A reply's text cut into the parts the transcript lays out one by one, whether it streams or is finished. A
+// part ends once it holds a few hundred characters, so a streamed delta lays out only the last part and a
+// long finished reply lays out only the parts near what shows, whatever its shape: after a blank line outside
+// a code fence; at a line inside a code fence (the part then carries the fence it continues); at another line;
+// and, in a line that runs on, after a sentence or a word (the part then joins the line the part before ends
+// on). A cut is made where each part read on its own gives the same Markdown runs as the whole, judged from
+// the text before the cut alone; where a mark left open keeps that from ever holding, the part is cut anyway
+// once it is several times its length, the mark drawn as the text it is. So a reply streamed in any chunks is
+// cut where it is cut whole, and reads the same while it streams as once it is finished.
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
@@ -34,12 +35,6 @@ class ReplyParts : public QAbstractListModel
     // text goes from the row to the parts in C++, never through a binding: a binding would copy the whole
     // reply into the script heap on every delta.
     Q_PROPERTY(kov::MessageRowPresentation *row READ row WRITE setRow NOTIFY rowChanged FINAL)
-    // The same parts split for drawing: every part but the last as a list, which a streamed delta leaves
-    // alone, and the last part's Markdown as drawn, which the delta extends.
-    Q_PROPERTY(QAbstractItemModel *finished READ finished CONSTANT FINAL)
-    Q_PROPERTY(QString tail READ tail NOTIFY tailChanged FINAL)
-    // The code fence the last part continues: the line that opened it, or empty.
-    Q_PROPERTY(QString tailFence READ tailFence NOTIFY tailChanged FINAL)
 
 public:
     enum Role {
@@ -48,6 +43,9 @@ public:
         MarkdownRole = Qt::UserRole + 1,
         // The code fence the part continues: the line that opened it, or empty.
         FenceRole,
+        // The part was cut from the one before inside a line: its first line goes on where that one's last
+        // line ends.
+        JoinedRole,
     };
     Q_ENUM(Role)
 
@@ -64,17 +62,22 @@ public:
     // part, so a long reply is not a long list of items to lay out, while a delta still lays out only a few
     // lines.
     void setMinimumLength(qsizetype length);
-    // A cut inside a line shows as a break until the reply is finished, so it waits for more: after a
-    // sentence once the part holds this many characters, after any word once it holds twice as many.
+    // A line that runs on is cut after a sentence once the part holds this many characters, after any word
+    // once it holds twice as many.
     void setRunOnLength(qsizetype length);
+    // A part whose every cut a mark left open would change is cut anyway once it holds this many.
+    void setForcedLength(qsizetype length);
 
     // The source's parts, end to end (their concatenation is the source).
     QList<QString> parts() const;
     // The fence each part continues, in the parts' order.
     QList<QString> fences() const { return m_fences; }
-    QAbstractItemModel *finished() const;
-    QString tail() const;
-    QString tailFence() const { return m_fences.constLast(); }
+    // Where each part starts in the source.
+    QList<qsizetype> starts() const { return m_starts; }
+    // Part `row` as drawn, its fence, and whether it joins the line the part before ends on.
+    QString drawn(int row) const;
+    QString fence(int row) const { return m_fences.at(row); }
+    bool joined(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -84,7 +87,6 @@ Q_SIGNALS:
     void sourceChanged();
     void streamingChanged();
     void rowChanged();
-    void tailChanged();
 
 private:
     // Where each part starts in the source, and the fence open there; the first at 0, even for an empty
@@ -97,19 +99,22 @@ private:
         // judgement depends on the text before it alone.
         qsizetype judged = 0;
     };
-    Cuts cuts(const QString &source, bool streaming) const;
+    Cuts cuts(const QString &source) const;
     void extend(Cuts &cuts, const QString &source) const;
     // Where the line from `lineStart` to `lineEnd` may be cut after `after`, inside it: the first break after
-    // a sentence from the run-on length on, else the first after a word from twice it; -1 where the line
-    // does not tell (yet).
+    // a sentence from the run-on length on (in the part and in the line), else the first after a word from
+    // twice it; -1 where the line does not tell (yet).
     qsizetype cutInLine(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
+                        qsizetype after) const;
+    // Where a line of code from `lineStart` to `lineEnd` may be cut after `after`: only in a part past the
+    // forced length; -1 where the line does not tell (yet).
+    qsizetype cutInCode(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
                         qsizetype after) const;
     // Whether the source from `partStart` (where `fence` is open) may end at `cut`: nothing before the cut
     // could still pair with a mark after it.
     static bool closedBefore(const QString &source, qsizetype partStart, const QString &fence, qsizetype cut);
-    // The range of the source a part draws, and its text.
+    // The range of the source a part draws.
     std::pair<qsizetype, qsizetype> range(int row) const;
-    QString drawn(int row) const;
     void update(const QString &source, Cuts next, bool appended);
     // Takes the followed row's text and state now.
     void followRow();
@@ -119,12 +124,11 @@ private:
     // of it. A quiet stream's delta, and the reply's end, are taken at once.
     static constexpr int paceMilliseconds = 50;
 
-    class Finished;
-
     QString m_source;
     bool m_streaming = false;
     qsizetype m_minimumLength = 600;
     qsizetype m_runOnLength = 600;
+    qsizetype m_forcedLength = 2400;
     QList<qsizetype> m_starts;
     QList<QString> m_fences;
     qsizetype m_judged = 0;
@@ -132,8 +136,6 @@ private:
     QMetaObject::Connection m_rowConnection;
     QTimer m_pace;
     QElapsedTimer m_taken;
-    Finished *m_finished = nullptr;
-    QString m_tail;
 };
 
 } // namespace kov

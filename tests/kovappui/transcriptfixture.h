@@ -1,0 +1,203 @@
+#pragma once
+
+// The signed-in window showing Scout's conversation, for the tests that fill its transcript (long messages,
+// thousands of rows) and move through it; with texts of a given shape and size, live events that stream
+// them, and a count of the rows the list makes.
+
+#include "conversation/conversationmodel.h"
+#include "main/mainwindowmodel.h"
+#include "main/sidebarmodel.h"
+#include "quicktest.h"
+#include "windowfixture.h"
+
+#include "../kovkit/app/appfixture.h"
+#include "../kovkit/conversation/conversationfixture.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+namespace kov::test {
+
+// The shapes a long reply takes.
+enum class TextShape {
+    paragraph,       // one paragraph of sentences, no line break
+    codeBlock,       // lines of code in an open fence
+    table,           // a Markdown table
+    shortParagraphs, // paragraphs of a few sentences
+    starLeftOpen,    // one paragraph with a star that never pairs ("2*x")
+};
+
+// Text of about `size` characters in the given shape, ending with `last`, which no other part repeats.
+inline QString longText(TextShape shape, qsizetype size, const QString &last)
+{
+    static const QStringList words{
+        QStringLiteral("the"),    QStringLiteral("river"),  QStringLiteral("carries"), QStringLiteral("stones"),
+        QStringLiteral("past"),   QStringLiteral("old"),    QStringLiteral("mills"),   QStringLiteral("while"),
+        QStringLiteral("herons"), QStringLiteral("wait"),   QStringLiteral("in"),      QStringLiteral("reeds"),
+        QStringLiteral("and"),    QStringLiteral("every"),  QStringLiteral("bridge"),  QStringLiteral("counts"),
+        QStringLiteral("its"),    QStringLiteral("arches"), QStringLiteral("slowly"),  QStringLiteral("under"),
+        QStringLiteral("a"),      QStringLiteral("pale"),   QStringLiteral("morning"), QStringLiteral("sky")};
+    QString text;
+    text.reserve(size + 100);
+    int word = 0;
+    int line = 0;
+    switch (shape) {
+    case TextShape::paragraph:
+    case TextShape::starLeftOpen:
+        if (shape == TextShape::starLeftOpen)
+            text = QStringLiteral("Where 2*x grows ");
+        while (text.size() < size) {
+            text += words[word++ % words.size()];
+            text += word % 13 == 0 ? QStringLiteral(". ") : QStringLiteral(" ");
+        }
+        break;
+    case TextShape::codeBlock:
+        text = QStringLiteral("```cpp\n");
+        while (text.size() < size) {
+            text += QStringLiteral("    value_%1 = compute(value_%2, %3); // %4\n")
+                        .arg(line)
+                        .arg(line - 1)
+                        .arg(line * 7)
+                        .arg(words[line % words.size()]);
+            ++line;
+        }
+        break;
+    case TextShape::table:
+        text = QStringLiteral("| step | name | note |\n|---|---|---|\n");
+        while (text.size() < size) {
+            text += QStringLiteral("| %1 | %2 | %3 %4 %5 |\n")
+                        .arg(line)
+                        .arg(words[line % words.size()])
+                        .arg(words[(line + 3) % words.size()], words[(line + 5) % words.size()],
+                             words[(line + 7) % words.size()]);
+            ++line;
+        }
+        break;
+    case TextShape::shortParagraphs:
+        while (text.size() < size) {
+            text += words[word++ % words.size()];
+            text += word % 29 == 0 ? QStringLiteral(".\n\n") : QStringLiteral(" ");
+        }
+        break;
+    }
+    return text + QLatin1Char(' ') + last;
+}
+
+inline EventEnvelope liveEvent(const QString &conversationId, qint64 sequence, EventPayload payload)
+{
+    EventEnvelope e = envelope(sequence, std::move(payload), QString(), QStringLiteral("run_1"));
+    e.conversationId = conversationId;
+    return e;
+}
+
+inline Message messageOf(const QString &conversationId, const QString &id, qint64 sequence, MessageRole role,
+                         const QString &content, MessageStatus status = MessageStatus::complete)
+{
+    Message m = message(id, sequence, role, content, status,
+                        role == MessageRole::assistant ? std::optional(QStringLiteral("run_1")) : std::nullopt);
+    m.conversationId = conversationId;
+    return m;
+}
+
+// Counts the rows the list makes: each delegate is a new child of its content item. A list that settles
+// makes each row once and again only as it scrolls; one that does not makes them on every pass.
+class RowsMade : public QObject
+{
+public:
+    explicit RowsMade(QQuickItem *list)
+        : m_content(list->property("contentItem").value<QQuickItem *>())
+    {
+        look();
+        connect(m_content, &QQuickItem::childrenChanged, this, &RowsMade::look);
+    }
+
+    int count() const { return m_count; }
+
+private:
+    void look()
+    {
+        for (QQuickItem *child : m_content->childItems()) {
+            if (m_known.contains(child))
+                continue;
+            m_known.insert(child);
+            ++m_count;
+            // An address can come back for a new row once the old one is gone.
+            connect(child, &QObject::destroyed, this, [this, child] { m_known.remove(child); });
+        }
+    }
+
+    QQuickItem *m_content;
+    QSet<QQuickItem *> m_known;
+    int m_count = 0;
+};
+
+// An item's rectangle in the window.
+inline QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The rows the list has made, by message id.
+inline QHash<QString, QQuickItem *> madeRows(QQuickItem *list)
+{
+    QHash<QString, QQuickItem *> rows;
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        const QString id = child->property("messageId").toString();
+        if (!id.isEmpty() && child->isVisible())
+            rows.insert(id, child);
+    }
+    return rows;
+}
+
+// The signed-in window with Scout, whose conversation opens over the given history.
+struct ConversationWindow : SignedInWindow
+{
+    Kov scout = kovRecord(QStringLiteral("kov_1"), QStringLiteral("Scout"));
+
+    // Opens Scout's conversation over `history` in a window of `size` and waits until its transcript lists
+    // every message; the transcript's list, or null.
+    QQuickItem *openConversation(QSize size, const QList<Message> &history)
+    {
+        view = nullptr;
+        app.api->answer(QStringLiteral("listKovs"), QList<Kov>{scout});
+        app.startSignedIn();
+        view = std::make_unique<RootWindow>(app.app.get(), size);
+        if (!view->root)
+            qWarning("%s", qPrintable(view->error));
+        if (!view->root || !QTest::qWaitForWindowExposed(&view->window))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return named(content(), QStringLiteral("mainView")) != nullptr; }))
+            return nullptr;
+        QQuickItem *main = named(content(), QStringLiteral("mainView"));
+        window = main->property("window").value<MainWindowModel *>();
+        panels = main->property("panels").value<PanelRouter *>();
+        if (!QTest::qWaitFor([&] { return window->sidebar()->activeCount() == 1; }))
+            return nullptr;
+
+        Snapshot opened = snapshot(history.isEmpty() ? 0 : history.constLast().sequence, history);
+        opened.conversation.id = scout.conversationId;
+        opened.conversation.kovId = scout.id;
+        app.api->answer(QStringLiteral("snapshot"), opened);
+        window->sidebar()->select(scout.id);
+        QQuickItem *list = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    list = named(content(), QStringLiteral("transcript"));
+                    return list && list->isVisible() && list->property("count").toInt() == history.size();
+                },
+                60000))
+            return nullptr;
+        return list;
+    }
+
+    ConversationModel *conversation() const { return app.app->session()->kovs()->conversation(scout); }
+    EventChannel::Producer stream() const { return app.events->producer(scout.conversationId); }
+    // A frame drawn: every pending polish done, as the window does before it paints.
+    void drawFrame() { view->window.grabWindow(); }
+};
+
+} // namespace kov::test
