@@ -40,6 +40,7 @@
 #include "testmain.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -217,6 +218,12 @@ private Q_SLOTS:
     void itWasCreatedTakesTheKeysToTheLinkField();
     void aRoutinesWorkIsChosenAsTheEditorsChoices();
     void useSkillListsTheSkillsInTheMenusColumn();
+    void aCardHandsTheKeysOn_data();
+    void aCardHandsTheKeysOn();
+    void aControlThatGoesLeavesTheKeysInItsPanel_data();
+    void aControlThatGoesLeavesTheKeysInItsPanel();
+    void whatTakesTheKeysComesIntoView_data();
+    void whatTakesTheKeysComesIntoView();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -905,6 +912,325 @@ void TestKeyboardWalk::useSkillListsTheSkillsInTheMenusColumn()
     settle();
     QTRY_VERIFY(showing(w.content(), skill.definition.name));
     QVERIFY2(sceneWarnings().isEmpty(), qPrintable(sceneWarnings().join(u'\n')));
+}
+
+namespace {
+
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+}
+
+Approval issueApproval(const Kov &kov, ApprovalStatus status)
+{
+    Approval approval;
+    approval.id = u"apr_1"_s;
+    approval.actionId = u"act_1"_s;
+    approval.runId = u"run_1"_s;
+    approval.kovId = kov.id;
+    approval.conversationId = kov.conversationId;
+    approval.connectionId = u"conn_1"_s;
+    approval.tool = u"create_issue"_s;
+    approval.inputs = {{u"repository"_s, JSONValue::string(u"acme/site"_s)},
+                       {u"title"_s, JSONValue::string(u"Crash"_s)},
+                       {u"body"_s, JSONValue::string(u"Steps"_s)}};
+    approval.version = 1;
+    approval.status = status;
+    approval.expiresAt = QDateTime(QDate(2025, 1, 2), QTime(12, 0), Qt::UTC);
+    return approval;
+}
+
+Action issueAction(ActionStatus status)
+{
+    Action action;
+    action.id = u"act_1"_s;
+    action.tool = u"create_issue"_s;
+    action.connectionId = u"conn_1"_s;
+    action.approvalId = u"apr_1"_s;
+    action.runId = u"run_1"_s;
+    action.status = status;
+    action.createdAt = QDateTime(QDate(2025, 1, 1), QTime(11, 30), Qt::UTC);
+    action.updatedAt = action.createdAt;
+    if (status == ActionStatus::succeeded)
+        action.result = ActionResult{u"https://github.com/acme/site/issues/7"_s, 7, std::nullopt};
+    return action;
+}
+
+Message transcriptMessage(const Kov &kov, qint64 sequence, MessageRole role, const QString &text)
+{
+    Message message;
+    message.id = u"msg_%1"_s.arg(sequence);
+    message.conversationId = kov.conversationId;
+    message.role = role;
+    message.content = text;
+    message.sequence = sequence;
+    message.status = MessageStatus::complete;
+    message.createdAt = QDateTime(QDate(2025, 1, 1), QTime(11, 0), Qt::UTC).addSecs(sequence);
+    return message;
+}
+
+// Scout's conversation with a reply whose call asks for `approval`, then `later` messages; each snapshot
+// asked for answers it.
+void scriptCardConversation(kov::test::TwoKovsWindow &w, const Approval &approval, ToolCallStatus call,
+                            const QList<Message> &later = {})
+{
+    Message reply = transcriptMessage(w.scout, 1, MessageRole::assistant, u"I will file the crash."_s);
+    ToolCallSummary summary;
+    summary.id = u"tc_1"_s;
+    summary.tool = approval.tool;
+    summary.status = call;
+    summary.approvalId = approval.id;
+    summary.actionId = approval.actionId;
+    reply.toolCalls = {summary};
+    Snapshot snapshot;
+    snapshot.conversation.id = w.scout.conversationId;
+    snapshot.conversation.kovId = w.scout.id;
+    snapshot.recentMessages = QList<Message>{reply} + later;
+    snapshot.lastSequence = snapshot.recentMessages.size();
+    for (int i = 0; i < 4; ++i)
+        w.app.api->answer(u"snapshot"_s, snapshot);
+    w.app.api->answer(u"pendingApprovals"_s, QList<Approval>{});
+    w.app.api->answer(u"approval"_s, approval);
+}
+
+// The approval card of `id` shown below `root`.
+QQuickItem *cardOf(QQuickItem *root, const QString &id)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->property("approvalId").toString() == id &&
+            item->property("presentation").isValid())
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+// Whether `item` shows whole in every list or page that scrolls it; one taller than its view shows its top.
+bool shownWhole(QQuickItem *item, QString *where = nullptr)
+{
+    for (QQuickItem *view = item ? item->parentItem() : nullptr; view; view = view->parentItem()) {
+        auto *content =
+            view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content || !isInside(item, content))
+            continue;
+        const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal top = view->property("contentY").toReal();
+        const qreal bottom = top + view->height();
+        const bool fits = place.height() <= view->height();
+        if (place.top() < top - 1 || (fits ? place.bottom() > bottom + 1 : place.top() > bottom - 1)) {
+            if (where)
+                *where = u"%1 to %2 in a view of %3 to %4"_s.arg(place.top()).arg(place.bottom()).arg(top).arg(bottom);
+            return false;
+        }
+    }
+    return true;
+}
+
+void showNewSkill(kov::test::TwoKovsWindow &w)
+{
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                        {.key = u"new"_s,
+                                         .model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeEditor(
+                                             SkillEditorModel::Mode::create(), std::nullopt))}));
+}
+
+} // namespace
+
+// The keys after a card's control that goes: after Save new version the card's decision shows again and its
+// Approve has them; after Approve the card works with nothing to press, and they go to the composer; after
+// Confirm, to the created issue's link.
+void TestKeyboardWalk::aCardHandsTheKeysOn_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Save new version") << u"approvalSaveButton"_s << u"approvalApproveButton"_s;
+    QTest::newRow("Approve") << u"approvalApproveButton"_s << u"the composer"_s;
+    QTest::newRow("Confirm") << u"approvalConfirmButton"_s << u"approvalLink"_s;
+}
+
+void TestKeyboardWalk::aCardHandsTheKeysOn()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, keys);
+    Window w;
+    const bool review = control == u"approvalConfirmButton"_s;
+    const Approval approval = issueApproval(w.scout, review ? ApprovalStatus::approved : ApprovalStatus::pending);
+    scriptCardConversation(w, approval, review ? ToolCallStatus::succeeded : ToolCallStatus::awaitingApproval);
+    for (int i = 0; review && i < 4; ++i)
+        w.app.api->answer(u"action"_s, issueAction(ActionStatus::uncertain));
+    w.open({w.scout, w.atlas});
+    if (QTest::currentTestFailed())
+        return;
+    w.window->sidebar()->select(w.scout.id);
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = cardOf(w.content(), approval.id)));
+
+    if (control == u"approvalSaveButton"_s) {
+        QQuickItem *edit = named(card, u"approvalEditButton"_s);
+        QTRY_VERIFY(edit->isVisible() && edit->isEnabled());
+        edit->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_VERIFY(named(card, u"approvalTitleField"_s)->hasActiveFocus());
+        QTest::keyClick(w.quick(), Qt::Key_End);
+        typeText(w.quick(), u" on start"_s);
+        Approval saved = approval;
+        saved.version = 2;
+        saved.inputs.insert(u"title"_s, JSONValue::string(u"Crash on start"_s));
+        w.app.api->answer(u"updateDraft"_s, saved);
+    } else if (control == u"approvalApproveButton"_s) {
+        Approval approved = approval;
+        approved.status = ApprovalStatus::approved;
+        w.app.api->answer(u"decide"_s, approved);
+        for (int i = 0; i < 4; ++i)
+            w.app.api->answer(u"action"_s, issueAction(ActionStatus::executing));
+    } else {
+        QQuickItem *created = named(card, u"approvalCreatedButton"_s);
+        QTRY_VERIFY(created->isVisible());
+        created->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_VERIFY(named(card, u"approvalLinkField"_s)->hasActiveFocus());
+        typeText(w.quick(), u"https://github.com/acme/site/issues/7"_s);
+        w.app.api->answer(u"reconcile"_s, issueAction(ActionStatus::succeeded));
+    }
+    QQuickItem *pressed = named(card, control);
+    QTRY_VERIFY(pressed->isVisible() && pressed->isEnabled());
+    pressed->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    const auto keysAt = [&] {
+        QQuickItem *focused = w.focused();
+        if (isComposer(focused))
+            return u"the composer"_s;
+        return isInside(focused, card) && focused->activeFocusOnTab() ? focused->objectName() : signature(focused);
+    };
+    QTRY_COMPARE(keysAt(), keys);
+}
+
+// A control of a panel that goes while it has the keys (its row taken away, hidden or disabled while it
+// works) leaves them with a control of the panel that Tab reaches, not with the panel's frame.
+void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("works");
+    QTest::newRow("Assign") << K::KovSkills << u"Assign"_s << u"assignSkill"_s;
+    QTest::newRow("Delete File") << K::Files << u"confirmDelete"_s << u"deleteFile"_s;
+    QTest::newRow("Download") << K::FilePreview << u"downloadButton"_s << u"file"_s;
+    QTest::newRow("the routine form's Review") << K::RoutineForm << u"reviewButton"_s << u"previewSchedule"_s;
+}
+
+void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, control);
+    QFETCH(QString, works);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    // What the control starts waits, so that it stays gone.
+    w.app.api->hold(works);
+    if (kind == K::KovSkills) {
+        const Skill skill = skillRecord();
+        w.app.api->answer(u"skills"_s, QList<Skill>{skill});
+        w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{});
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovSkills,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(w.scout)),
+             .kov = w.scout}));
+    } else {
+        show(w, kind);
+    }
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    if (kind == K::RoutineForm)
+        qobject_cast<RoutineFormModel *>(w.panels->currentModel())->setName(u"Weekly review"_s);
+    if (kind == K::Files) {
+        // Delete on the file's row asks first.
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = showing(host, w.notes.originalName)));
+        while (row && !row->activeFocusOnTab())
+            row = row->parentItem();
+        QVERIFY(row);
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Delete);
+    }
+    QPointer<QQuickItem> pressed;
+    QTRY_VERIFY((pressed = named(host, control) ? named(host, control) : showing(host, control)) &&
+                pressed->isVisible() && pressed->isEnabled());
+    pressed->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    QTRY_COMPARE(w.app.api->callCount(works), 1);
+    QVERIFY(!pressed || !pressed->isVisible() || !pressed->isEnabled());
+    QTRY_VERIFY2(isInside(w.focused(), host) && w.focused()->activeFocusOnTab() && w.focused()->isVisible() &&
+                     w.focused()->isEnabled(),
+                 qPrintable(signature(w.focused())));
+}
+
+// In a window too short for the panel, every control Tab reaches in it comes into view as it takes the keys.
+void TestKeyboardWalk::whatTakesTheKeysComesIntoView_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::newRow("New skill") << K::SkillEditor;
+    QTest::newRow("the Kov editor") << K::EditKov;
+    QTest::newRow("Connections") << K::Connections;
+    QTest::newRow("the routine form") << K::RoutineForm;
+}
+
+void TestKeyboardWalk::whatTakesTheKeysComesIntoView()
+{
+    QFETCH(K, kind);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const QSize shortWindow(1240, 420);
+    w.view->window.resize(shortWindow);
+    qobject_cast<QQuickItem *>(w.view->root.get())->setSize(shortWindow);
+    if (kind == K::Connections) {
+        // MCP servers below the GitHub account, each with its own controls.
+        QList<McpConnection> servers;
+        for (const QString &name : {u"Team notes"_s, u"Wiki"_s, u"Tracker"_s}) {
+            McpConnection server;
+            server.id = u"mcp_"_s + name.left(4);
+            server.displayName = name;
+            server.url = u"https://mcp.example/"_s + name.left(4);
+            server.authType = McpAuthType::apiKey;
+            server.status = McpConnectionStatus::needsAuth;
+            servers.append(server);
+        }
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{});
+        w.app.api->answer(u"mcpConnections"_s, servers);
+    }
+    if (kind == K::SkillEditor)
+        showNewSkill(w);
+    else
+        show(w, kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QTRY_VERIFY(isInside(w.focused(), host));
+    settle();
+    QMetaObject::invokeMethod(host, "focusContent");
+    QStringList faults;
+    QList<QQuickItem *> seen;
+    for (int step = 0; step < 40 && isInside(w.focused(), host); ++step) {
+        QQuickItem *focused = w.focused();
+        const QString name = signature(focused);
+        if (seen.contains(focused))
+            break;
+        seen.append(focused);
+        QString where;
+        if (!QTest::qWaitFor([&] { return shownWhole(focused, &where); }, 1000))
+            faults.append(u"%1 at %2"_s.arg(name, where));
+        QTest::keyClick(w.quick(), Qt::Key_Tab);
+        settle();
+    }
+    QVERIFY(seen.size() > 3);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 } // namespace kov::tst_keyboardwalk

@@ -40,6 +40,12 @@ Rectangle {
     Accessible.role: Accessible.Grouping
     Accessible.name: card.accessibilityText
 
+    // After Approve, Save or Confirm the keys go to the card's next control; a card with none left (it works,
+    // or it is done) leaves them to the screen around it.
+    FocusKeeper {
+        area: root
+    }
+
     ApprovalCardPresentation {
         id: card
 

@@ -90,6 +90,14 @@ Rectangle {
         }
     }
 
+    // A control that goes with the keys where no panel or card keeps them (the new group's form once the
+    // group is made, an approval card that is done) leaves them where the user works.
+    FocusKeeper {
+        area: root
+        findsNeighbour: false
+        onEmptied: root.focusMainArea()
+    }
+
     // Escape leaves the shown panel. One shortcut for the host rather than one per panel: a panel the
     // host has let go of lives on until the event loop deletes it, and two live Escape shortcuts would
     // cancel each other out.

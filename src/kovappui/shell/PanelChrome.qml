@@ -47,6 +47,13 @@ Rectangle {
     // its own.
     Keys.onEscapePressed: root.leave()
 
+    // A control of the panel that goes with the keys (a row deleted, a button hidden while it works) leaves
+    // them with its nearest neighbour, else with the panel's first control.
+    FocusKeeper {
+        area: body
+        onEmptied: root.focusContent()
+    }
+
     // The panel's edge against the main area.
     Rectangle {
         width: Theme.lineWidth
