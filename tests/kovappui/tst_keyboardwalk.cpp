@@ -222,6 +222,7 @@ private Q_SLOTS:
     void aCardHandsTheKeysOn();
     void aControlThatGoesLeavesTheKeysInItsPanel_data();
     void aControlThatGoesLeavesTheKeysInItsPanel();
+    void aNewGroupsComposerTakesTheKeys();
     void whatTakesTheKeysComesIntoView_data();
     void whatTakesTheKeysComesIntoView();
 
@@ -1169,6 +1170,40 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     QTRY_VERIFY2(isInside(w.focused(), host) && w.focused()->activeFocusOnTab() && w.focused()->isVisible() &&
                      w.focused()->isEnabled(),
                  qPrintable(signature(w.focused())));
+}
+
+// Create group from the keyboard: the new group's conversation opens and its composer has the keys, so the
+// first message typed goes in.
+void TestKeyboardWalk::aNewGroupsComposerTakesTheKeys()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.window->sidebar()->startNewGroup();
+    GroupEditorModel *draft = w.window->sidebar()->groupDraft();
+    QVERIFY(draft);
+    QTRY_VERIFY(named(w.content(), u"groupNameField"_s) && named(w.content(), u"groupNameField"_s)->hasActiveFocus());
+    typeText(w.quick(), u"Writers"_s);
+    QVERIFY(draft->toggleMember(w.scout.id));
+    QVERIFY(draft->toggleMember(w.atlas.id));
+    KovGroup created = kov::test::groupRecord(u"grp_new"_s);
+    created.name = u"Writers"_s;
+    created.memberKovIds = {w.scout.id, w.atlas.id};
+    created.leadKovId = w.scout.id;
+    w.app.api->answer(u"createGroup"_s, created);
+    for (int i = 0; i < 4; ++i)
+        w.app.api->answer(u"snapshot"_s, Snapshot{});
+    QQuickItem *create = named(w.content(), u"groupSaveButton"_s);
+    QTRY_VERIFY(create->isEnabled());
+    create->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_VERIFY(w.window->sidebar()->selectedIsGroup());
+    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+    typeText(w.quick(), u"Hi"_s);
+    const std::optional<KovGroup> group = w.app.app->session()->groups()->groups()->group(created.id);
+    QVERIFY(group);
+    QCOMPARE(w.app.app->session()->kovs()->conversation(*group)->draft(), u"Hi"_s);
 }
 
 // In a window too short for the panel, every control Tab reaches in it comes into view as it takes the keys.

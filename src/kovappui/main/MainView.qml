@@ -98,6 +98,16 @@ Rectangle {
         onEmptied: root.focusMainArea()
     }
 
+    // A new group saved opens its conversation, whose composer takes the keyboard, as a new Kov's does.
+    Connections {
+        target: windowModel.sidebar
+
+        function onCreatedGroupOpened() {
+            if (groupConversation.count > 0)
+                (groupConversation.itemAt(0) as GroupConversationView).focusComposer();
+        }
+    }
+
     // Escape leaves the shown panel. One shortcut for the host rather than one per panel: a panel the
     // host has let go of lives on until the event loop deletes it, and two live Escape shortcuts would
     // cancel each other out.
