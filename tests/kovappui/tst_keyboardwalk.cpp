@@ -153,11 +153,10 @@ QString signature(const QQuickItem *item)
     return u"%1 \"%2\" %3"_s.arg(type, name, item->objectName());
 }
 
-// A control that a key presses: a button or a row. Check boxes, switches and radio buttons toggle with
-// Space alone, as on every desktop.
+// A control that a key presses: a button, a row or a check box.
 bool isPressable(const QQuickItem *item)
 {
-    return item && item->inherits("QQuickAbstractButton") && !item->property("checkable").toBool();
+    return item && item->inherits("QQuickAbstractButton");
 }
 
 // The popups shown over the window (menus, dialogs, confirmations), by what they are.
@@ -225,6 +224,8 @@ private Q_SLOTS:
     void aNewGroupsComposerTakesTheKeys();
     void whatTakesTheKeysComesIntoView_data();
     void whatTakesTheKeysComesIntoView();
+    void checkBoxesTakeReturn_data();
+    void checkBoxesTakeReturn();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -1266,6 +1267,50 @@ void TestKeyboardWalk::whatTakesTheKeysComesIntoView()
     }
     QVERIFY(seen.size() > 3);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Every check box takes Return and Enter as it takes Space.
+void TestKeyboardWalk::checkBoxesTakeReturn_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Show archived skills") << K::Skills << u"Show archived skills"_s << int(Qt::Key_Return);
+    QTest::newRow("Use memory in replies") << K::KovMemory << u"Use memory in replies"_s << int(Qt::Key_Return);
+    QTest::newRow("I reviewed every field above")
+        << K::SkillEditor << u"I reviewed every field above"_s << int(Qt::Key_Return);
+    QTest::newRow("showing the model on replies, Enter")
+        << K::Settings << u"showModelOnReplies"_s << int(Qt::Key_Enter);
+}
+
+void TestKeyboardWalk::checkBoxesTakeReturn()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    if (kind == K::SkillEditor)
+        showNewSkill(w);
+    else
+        show(w, kind);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QQuickItem *found = nullptr;
+    QTRY_VERIFY((found = named(host, box) ? named(host, box) : showing(host, box)) && found->isVisible() &&
+                found->isEnabled());
+    QVERIFY(found->inherits("QQuickCheckBox"));
+    const bool before = found->property("checked").toBool();
+    // Ticked as Space ticks it: the box says so, and its screen hears of it.
+    QSignalSpy toggled(found, SIGNAL(toggled()));
+    found->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key(key));
+    QCOMPARE(toggled.size(), 1);
+    QTest::keyClick(w.quick(), Qt::Key(key));
+    QCOMPARE(toggled.size(), 2);
+    QCOMPARE(found->property("checked").toBool(), before);
 }
 
 } // namespace kov::tst_keyboardwalk
