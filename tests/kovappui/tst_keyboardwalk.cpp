@@ -224,8 +224,11 @@ private Q_SLOTS:
     void aNewGroupsComposerTakesTheKeys();
     void whatTakesTheKeysComesIntoView_data();
     void whatTakesTheKeysComesIntoView();
+    void returnInTheLinkFieldConfirms();
     void checkBoxesTakeReturn_data();
     void checkBoxesTakeReturn();
+    void ctrlSSaves_data();
+    void ctrlSSaves();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -1031,6 +1034,16 @@ bool shownWhole(QQuickItem *item, QString *where = nullptr)
     return true;
 }
 
+// A skill the editor can save once something in it changes.
+Skill completeSkill()
+{
+    Skill skill = skillRecord();
+    skill.definition.whenToUse = u"Each Friday"_s;
+    skill.definition.instructions = u"Sum up what shipped."_s;
+    skill.definition.expectedOutput = u"A short report"_s;
+    return skill;
+}
+
 void showNewSkill(kov::test::TwoKovsWindow &w)
 {
     w.panels->push(InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
@@ -1269,6 +1282,42 @@ void TestKeyboardWalk::whatTakesTheKeysComesIntoView()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
+// Return in the field that asks for the created issue's link confirms as Confirm does: a text that is no link
+// says what is wrong, and the link is sent.
+void TestKeyboardWalk::returnInTheLinkFieldConfirms()
+{
+    Window w;
+    const Approval approval = issueApproval(w.scout, ApprovalStatus::approved);
+    scriptCardConversation(w, approval, ToolCallStatus::succeeded);
+    for (int i = 0; i < 4; ++i)
+        w.app.api->answer(u"action"_s, issueAction(ActionStatus::uncertain));
+    w.open({w.scout, w.atlas});
+    if (QTest::currentTestFailed())
+        return;
+    w.window->sidebar()->select(w.scout.id);
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = cardOf(w.content(), approval.id)));
+    QQuickItem *created = named(card, u"approvalCreatedButton"_s);
+    QTRY_VERIFY(created->isVisible());
+    created->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QQuickItem *field = named(card, u"approvalLinkField"_s);
+    QTRY_VERIFY(field->hasActiveFocus());
+
+    typeText(w.quick(), u"issue 7"_s);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_VERIFY(showing(card, u"Enter the full issue link, starting with https://."_s));
+    QCOMPARE(w.app.api->callCount(u"reconcile"_s), 0);
+
+    QTest::keyClick(w.quick(), Qt::Key_A, Qt::ControlModifier);
+    typeText(w.quick(), u"https://github.com/acme/site/issues/7"_s);
+    w.app.api->answer(u"reconcile"_s, issueAction(ActionStatus::succeeded));
+    QTest::keyClick(w.quick(), Qt::Key_Enter);
+    QTRY_COMPARE(w.app.api->callCount(u"reconcile"_s), 1);
+    QCOMPARE(w.app.api->callsOf(u"reconcile"_s).at(0).arguments.value(u"url"_s).toString(),
+             u"https://github.com/acme/site/issues/7"_s);
+}
+
 // Every check box takes Return and Enter as it takes Space.
 void TestKeyboardWalk::checkBoxesTakeReturn_data()
 {
@@ -1311,6 +1360,47 @@ void TestKeyboardWalk::checkBoxesTakeReturn()
     QTest::keyClick(w.quick(), Qt::Key(key));
     QCOMPARE(toggled.size(), 2);
     QCOMPARE(found->property("checked").toBool(), before);
+}
+
+// Ctrl+S saves the Kov editor and the skill editor wherever the keys are in them.
+void TestKeyboardWalk::ctrlSSaves_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("save");
+    QTest::newRow("the Kov editor") << K::EditKov << u"nameField"_s << u"updateKov"_s;
+    QTest::newRow("the skill editor") << K::SkillEditor << u"skillNameField"_s << u"reviseSkill"_s;
+}
+
+void TestKeyboardWalk::ctrlSSaves()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, save);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    if (kind == K::SkillEditor) {
+        const Skill skill = completeSkill();
+        w.panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                 {.key = skill.id,
+                                  .model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeEditor(
+                                      SkillEditorModel::Mode::edit(skill), std::nullopt)),
+                                  .isEdit = true}));
+    } else {
+        show(w, kind);
+    }
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *typed = nullptr;
+    QTRY_VERIFY((typed = named(w.content(), field)) && typed->isVisible());
+    typed->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_End);
+    typeText(w.quick(), u" two"_s);
+    settle();
+    QTest::keyClick(w.quick(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(w.app.api->callCount(save), 1);
 }
 
 } // namespace kov::tst_keyboardwalk

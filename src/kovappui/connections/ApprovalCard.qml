@@ -562,6 +562,8 @@ Rectangle {
                 text: card.issueLinkText
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhUrlCharactersOnly
                 onTextEdited: card.issueLinkText = text
+                // Return confirms as the button under it does, and a link it cannot take says why.
+                onAccepted: card.confirmCreated()
             }
 
             PrimaryButton {
