@@ -229,6 +229,8 @@ private Q_SLOTS:
     void checkBoxesTakeReturn();
     void ctrlSSaves_data();
     void ctrlSSaves();
+    void escapeClosesEveryPanel_data();
+    void escapeClosesEveryPanel();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -1401,6 +1403,33 @@ void TestKeyboardWalk::ctrlSSaves()
     settle();
     QTest::keyClick(w.quick(), Qt::Key_S, Qt::ControlModifier);
     QTRY_COMPARE(w.app.api->callCount(save), 1);
+}
+
+// Escape is the panel header's Close: from a panel of any kind with another above it, every panel closes and
+// the keys go back to the composer.
+void TestKeyboardWalk::escapeClosesEveryPanel_data()
+{
+    eachPanelTakesReturnAsSpace_data();
+}
+
+void TestKeyboardWalk::escapeClosesEveryPanel()
+{
+    QFETCH(K, kind);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, kind);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = w.notes}));
+    QTRY_COMPARE(w.panels->depth(), 2);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QTRY_VERIFY(isInside(w.focused(), host));
+    settle();
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+    QCOMPARE(w.panels->depth(), 0);
+    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
 }
 
 } // namespace kov::tst_keyboardwalk

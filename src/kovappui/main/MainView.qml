@@ -4,7 +4,7 @@ import Kovs
 
 // The signed-in window: the sidebar with the Kovs and the account footer, the selected Kov's area (or the
 // empty state), and the side panel on the right. The window title carries the badge count. Ctrl+N starts
-// a new Kov, Ctrl+, opens the settings, Escape closes the panel, and the arrow keys move through the
+// a new Kov, Ctrl+, opens the settings, Escape closes the panels, and the arrow keys move through the
 // sidebar, which has the keyboard first.
 Rectangle {
     id: root
@@ -108,13 +108,14 @@ Rectangle {
         }
     }
 
-    // Escape leaves the shown panel. One shortcut for the host rather than one per panel: a panel the
-    // host has let go of lives on until the event loop deletes it, and two live Escape shortcuts would
-    // cancel each other out.
+    // Escape closes the panels, as the header's Close does (its help says "Close (Escape)"), asking first
+    // when a Kov's changes would go. One shortcut for the host rather than one per panel: a panel the host
+    // has let go of lives on until the event loop deletes it, and two live Escape shortcuts would cancel
+    // each other out.
     Shortcut {
         sequence: "Escape"
         enabled: windowModel.panels.isOpen && panelViews.count > 0
-        onActivated: panelHost.leave()
+        onActivated: windowModel.editorFlow.closePanels()
     }
 
     Shortcut {
