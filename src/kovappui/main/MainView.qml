@@ -90,10 +90,11 @@ Rectangle {
         }
     }
 
-    // A control that goes with the keys where no panel or card keeps them (the new group's form once the
-    // group is made, an approval card that is done) leaves them where the user works.
+    // A control of the main area that goes with the keys where no card keeps them (the new group's form once
+    // the group is made, an approval card that is done) leaves them where the user works. The sidebar's list
+    // keeps its own keys.
     FocusKeeper {
-        area: root
+        area: conversationArea
         findsNeighbour: false
         onEmptied: root.focusMainArea()
     }
@@ -267,6 +268,8 @@ Rectangle {
 
             // The selected Kov's conversation comes here; with nothing selected, the empty state.
             Item {
+                id: conversationArea
+
                 objectName: "conversationArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
