@@ -1148,8 +1148,13 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    // What the control starts waits, so that it stays gone.
+    // What the control starts waits, so that it stays gone; it ends before the window does (a download
+    // outlives its panel and holds the service).
     w.app.api->hold(works);
+    const auto release = qScopeGuard([&] {
+        w.app.api->release(works);
+        settle();
+    });
     if (kind == K::KovSkills) {
         const Skill skill = skillRecord();
         w.app.api->answer(u"skills"_s, QList<Skill>{skill});
