@@ -243,6 +243,11 @@ void TestConversationWindow::sendStreamQueueWithdrawStop()
     QTRY_VERIFY(!isShown(content, u"queuedMessage"_s));
     QVERIFY(conversation->runControls()->queue().isEmpty());
     QTRY_VERIFY(editor->hasActiveFocus());
+    // Its text is back in the composer, where typing goes on at its end.
+    QTRY_COMPARE(editor->property("text").toString(), u"And then?"_s);
+    QCOMPARE(editor->property("cursorPosition").toInt(), 9);
+    type(&window, u" Now"_s);
+    QTRY_COMPARE(conversation->draft(), u"And then? Now"_s);
 
     // Stop asks the service to end the run; its word that the run ended takes the stop button away.
     named(content, u"stopButton"_s)->forceActiveFocus();

@@ -40,6 +40,7 @@
 #include "testmain.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -152,11 +153,10 @@ QString signature(const QQuickItem *item)
     return u"%1 \"%2\" %3"_s.arg(type, name, item->objectName());
 }
 
-// A control that a key presses: a button or a row. Check boxes, switches and radio buttons toggle with
-// Space alone, as on every desktop.
+// A control that a key presses: a button, a row or a check box.
 bool isPressable(const QQuickItem *item)
 {
-    return item && item->inherits("QQuickAbstractButton") && !item->property("checkable").toBool();
+    return item && item->inherits("QQuickAbstractButton");
 }
 
 // The popups shown over the window (menus, dialogs, confirmations), by what they are.
@@ -217,6 +217,20 @@ private Q_SLOTS:
     void itWasCreatedTakesTheKeysToTheLinkField();
     void aRoutinesWorkIsChosenAsTheEditorsChoices();
     void useSkillListsTheSkillsInTheMenusColumn();
+    void aCardHandsTheKeysOn_data();
+    void aCardHandsTheKeysOn();
+    void aControlThatGoesLeavesTheKeysInItsPanel_data();
+    void aControlThatGoesLeavesTheKeysInItsPanel();
+    void aNewGroupsComposerTakesTheKeys();
+    void whatTakesTheKeysComesIntoView_data();
+    void whatTakesTheKeysComesIntoView();
+    void returnInTheLinkFieldConfirms();
+    void checkBoxesTakeReturn_data();
+    void checkBoxesTakeReturn();
+    void ctrlSSaves_data();
+    void ctrlSSaves();
+    void escapeClosesEveryPanel_data();
+    void escapeClosesEveryPanel();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
@@ -905,6 +919,522 @@ void TestKeyboardWalk::useSkillListsTheSkillsInTheMenusColumn()
     settle();
     QTRY_VERIFY(showing(w.content(), skill.definition.name));
     QVERIFY2(sceneWarnings().isEmpty(), qPrintable(sceneWarnings().join(u'\n')));
+}
+
+namespace {
+
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+}
+
+Approval issueApproval(const Kov &kov, ApprovalStatus status)
+{
+    Approval approval;
+    approval.id = u"apr_1"_s;
+    approval.actionId = u"act_1"_s;
+    approval.runId = u"run_1"_s;
+    approval.kovId = kov.id;
+    approval.conversationId = kov.conversationId;
+    approval.connectionId = u"conn_1"_s;
+    approval.tool = u"create_issue"_s;
+    approval.inputs = {{u"repository"_s, JSONValue::string(u"acme/site"_s)},
+                       {u"title"_s, JSONValue::string(u"Crash"_s)},
+                       {u"body"_s, JSONValue::string(u"Steps"_s)}};
+    approval.version = 1;
+    approval.status = status;
+    approval.expiresAt = QDateTime(QDate(2025, 1, 2), QTime(12, 0), Qt::UTC);
+    return approval;
+}
+
+Action issueAction(ActionStatus status)
+{
+    Action action;
+    action.id = u"act_1"_s;
+    action.tool = u"create_issue"_s;
+    action.connectionId = u"conn_1"_s;
+    action.approvalId = u"apr_1"_s;
+    action.runId = u"run_1"_s;
+    action.status = status;
+    action.createdAt = QDateTime(QDate(2025, 1, 1), QTime(11, 30), Qt::UTC);
+    action.updatedAt = action.createdAt;
+    if (status == ActionStatus::succeeded)
+        action.result = ActionResult{u"https://github.com/acme/site/issues/7"_s, 7, std::nullopt};
+    return action;
+}
+
+Message transcriptMessage(const Kov &kov, qint64 sequence, MessageRole role, const QString &text)
+{
+    Message message;
+    message.id = u"msg_%1"_s.arg(sequence);
+    message.conversationId = kov.conversationId;
+    message.role = role;
+    message.content = text;
+    message.sequence = sequence;
+    message.status = MessageStatus::complete;
+    message.createdAt = QDateTime(QDate(2025, 1, 1), QTime(11, 0), Qt::UTC).addSecs(sequence);
+    return message;
+}
+
+// Scout's conversation with a reply whose call asks for `approval`, then `later` messages; each snapshot
+// asked for answers it.
+void scriptCardConversation(kov::test::TwoKovsWindow &w, const Approval &approval, ToolCallStatus call,
+                            const QList<Message> &later = {})
+{
+    Message reply = transcriptMessage(w.scout, 1, MessageRole::assistant, u"I will file the crash."_s);
+    ToolCallSummary summary;
+    summary.id = u"tc_1"_s;
+    summary.tool = approval.tool;
+    summary.status = call;
+    summary.approvalId = approval.id;
+    summary.actionId = approval.actionId;
+    reply.toolCalls = {summary};
+    Snapshot snapshot;
+    snapshot.conversation.id = w.scout.conversationId;
+    snapshot.conversation.kovId = w.scout.id;
+    snapshot.recentMessages = QList<Message>{reply} + later;
+    snapshot.lastSequence = snapshot.recentMessages.size();
+    for (int i = 0; i < 4; ++i)
+        w.app.api->answer(u"snapshot"_s, snapshot);
+    w.app.api->answer(u"pendingApprovals"_s, QList<Approval>{});
+    w.app.api->answer(u"approval"_s, approval);
+}
+
+// The approval card of `id` shown below `root`.
+QQuickItem *cardOf(QQuickItem *root, const QString &id)
+{
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->property("approvalId").toString() == id &&
+            item->property("presentation").isValid())
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+// Whether `item` shows whole in every list or page that scrolls it; one taller than its view shows its top.
+bool shownWhole(QQuickItem *item, QString *where = nullptr)
+{
+    for (QQuickItem *view = item ? item->parentItem() : nullptr; view; view = view->parentItem()) {
+        auto *content =
+            view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content || !isInside(item, content))
+            continue;
+        const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal top = view->property("contentY").toReal();
+        const qreal bottom = top + view->height();
+        const bool fits = place.height() <= view->height();
+        if (place.top() < top - 1 || (fits ? place.bottom() > bottom + 1 : place.top() > bottom - 1)) {
+            if (where)
+                *where = u"%1 to %2 in a view of %3 to %4"_s.arg(place.top()).arg(place.bottom()).arg(top).arg(bottom);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A skill the editor can save once something in it changes.
+Skill completeSkill()
+{
+    Skill skill = skillRecord();
+    skill.definition.whenToUse = u"Each Friday"_s;
+    skill.definition.instructions = u"Sum up what shipped."_s;
+    skill.definition.expectedOutput = u"A short report"_s;
+    return skill;
+}
+
+void showNewSkill(kov::test::TwoKovsWindow &w)
+{
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                        {.key = u"new"_s,
+                                         .model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeEditor(
+                                             SkillEditorModel::Mode::create(), std::nullopt))}));
+}
+
+} // namespace
+
+// The keys after a card's control that goes: after Save new version the card's decision shows again and its
+// Approve has them; after Approve the card works with nothing to press, and they go to the composer; after
+// Confirm, to the created issue's link.
+void TestKeyboardWalk::aCardHandsTheKeysOn_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Save new version") << u"approvalSaveButton"_s << u"approvalApproveButton"_s;
+    QTest::newRow("Approve") << u"approvalApproveButton"_s << u"the composer"_s;
+    QTest::newRow("Confirm") << u"approvalConfirmButton"_s << u"approvalLink"_s;
+}
+
+void TestKeyboardWalk::aCardHandsTheKeysOn()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, keys);
+    Window w;
+    const bool review = control == u"approvalConfirmButton"_s;
+    const Approval approval = issueApproval(w.scout, review ? ApprovalStatus::approved : ApprovalStatus::pending);
+    scriptCardConversation(w, approval, review ? ToolCallStatus::succeeded : ToolCallStatus::awaitingApproval);
+    for (int i = 0; review && i < 4; ++i)
+        w.app.api->answer(u"action"_s, issueAction(ActionStatus::uncertain));
+    w.open({w.scout, w.atlas});
+    if (QTest::currentTestFailed())
+        return;
+    w.window->sidebar()->select(w.scout.id);
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = cardOf(w.content(), approval.id)));
+
+    if (control == u"approvalSaveButton"_s) {
+        QQuickItem *edit = named(card, u"approvalEditButton"_s);
+        QTRY_VERIFY(edit->isVisible() && edit->isEnabled());
+        edit->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_VERIFY(named(card, u"approvalTitleField"_s)->hasActiveFocus());
+        QTest::keyClick(w.quick(), Qt::Key_End);
+        typeText(w.quick(), u" on start"_s);
+        Approval saved = approval;
+        saved.version = 2;
+        saved.inputs.insert(u"title"_s, JSONValue::string(u"Crash on start"_s));
+        w.app.api->answer(u"updateDraft"_s, saved);
+    } else if (control == u"approvalApproveButton"_s) {
+        Approval approved = approval;
+        approved.status = ApprovalStatus::approved;
+        w.app.api->answer(u"decide"_s, approved);
+        for (int i = 0; i < 4; ++i)
+            w.app.api->answer(u"action"_s, issueAction(ActionStatus::executing));
+    } else {
+        QQuickItem *created = named(card, u"approvalCreatedButton"_s);
+        QTRY_VERIFY(created->isVisible());
+        created->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_VERIFY(named(card, u"approvalLinkField"_s)->hasActiveFocus());
+        typeText(w.quick(), u"https://github.com/acme/site/issues/7"_s);
+        w.app.api->answer(u"reconcile"_s, issueAction(ActionStatus::succeeded));
+    }
+    QQuickItem *pressed = named(card, control);
+    QTRY_VERIFY(pressed->isVisible() && pressed->isEnabled());
+    pressed->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    const auto keysAt = [&] {
+        QQuickItem *focused = w.focused();
+        if (isComposer(focused))
+            return u"the composer"_s;
+        return isInside(focused, card) && focused->activeFocusOnTab() ? focused->objectName() : signature(focused);
+    };
+    QTRY_COMPARE(keysAt(), keys);
+}
+
+// A control of a panel that goes while it has the keys (its row taken away, hidden or disabled while it
+// works) leaves them with a control of the panel that Tab reaches, not with the panel's frame.
+void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("works");
+    QTest::newRow("Assign") << K::KovSkills << u"Assign"_s << u"assignSkill"_s;
+    QTest::newRow("Delete File") << K::Files << u"confirmDelete"_s << u"deleteFile"_s;
+    QTest::newRow("Download") << K::FilePreview << u"downloadButton"_s << u"file"_s;
+    QTest::newRow("the routine form's Review") << K::RoutineForm << u"reviewButton"_s << u"previewSchedule"_s;
+}
+
+void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, control);
+    QFETCH(QString, works);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    // What the control starts waits, so that it stays gone; it ends before the window does (a download
+    // outlives its panel and holds the service).
+    w.app.api->hold(works);
+    const auto release = qScopeGuard([&] {
+        w.app.api->release(works);
+        settle();
+    });
+    if (kind == K::KovSkills) {
+        const Skill skill = skillRecord();
+        w.app.api->answer(u"skills"_s, QList<Skill>{skill});
+        w.app.api->answer(u"kovSkills"_s, QList<KovSkillAssignment>{});
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovSkills,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(w.scout)),
+             .kov = w.scout}));
+    } else {
+        show(w, kind);
+    }
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    if (kind == K::RoutineForm)
+        qobject_cast<RoutineFormModel *>(w.panels->currentModel())->setName(u"Weekly review"_s);
+    if (kind == K::Files) {
+        // Delete on the file's row asks first.
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = showing(host, w.notes.originalName)));
+        while (row && !row->activeFocusOnTab())
+            row = row->parentItem();
+        QVERIFY(row);
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Delete);
+    }
+    QPointer<QQuickItem> pressed;
+    QTRY_VERIFY((pressed = named(host, control) ? named(host, control) : showing(host, control)) &&
+                pressed->isVisible() && pressed->isEnabled());
+    pressed->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    QTRY_COMPARE(w.app.api->callCount(works), 1);
+    QVERIFY(!pressed || !pressed->isVisible() || !pressed->isEnabled());
+    QTRY_VERIFY2(isInside(w.focused(), host) && w.focused()->activeFocusOnTab() && w.focused()->isVisible() &&
+                     w.focused()->isEnabled(),
+                 qPrintable(signature(w.focused())));
+}
+
+// Create group from the keyboard: the new group's conversation opens and its composer has the keys, so the
+// first message typed goes in.
+void TestKeyboardWalk::aNewGroupsComposerTakesTheKeys()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.window->sidebar()->startNewGroup();
+    GroupEditorModel *draft = w.window->sidebar()->groupDraft();
+    QVERIFY(draft);
+    QTRY_VERIFY(named(w.content(), u"groupNameField"_s) && named(w.content(), u"groupNameField"_s)->hasActiveFocus());
+    typeText(w.quick(), u"Writers"_s);
+    QVERIFY(draft->toggleMember(w.scout.id));
+    QVERIFY(draft->toggleMember(w.atlas.id));
+    KovGroup created = kov::test::groupRecord(u"grp_new"_s);
+    created.name = u"Writers"_s;
+    created.memberKovIds = {w.scout.id, w.atlas.id};
+    created.leadKovId = w.scout.id;
+    w.app.api->answer(u"createGroup"_s, created);
+    for (int i = 0; i < 4; ++i)
+        w.app.api->answer(u"snapshot"_s, Snapshot{});
+    QQuickItem *create = named(w.content(), u"groupSaveButton"_s);
+    QTRY_VERIFY(create->isEnabled());
+    create->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_VERIFY(w.window->sidebar()->selectedIsGroup());
+    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+    typeText(w.quick(), u"Hi"_s);
+    const std::optional<KovGroup> group = w.app.app->session()->groups()->groups()->group(created.id);
+    QVERIFY(group);
+    QCOMPARE(w.app.app->session()->kovs()->conversation(*group)->draft(), u"Hi"_s);
+}
+
+// In a window too short for the panel, every control Tab reaches in it comes into view as it takes the keys.
+void TestKeyboardWalk::whatTakesTheKeysComesIntoView_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::newRow("New skill") << K::SkillEditor;
+    QTest::newRow("the Kov editor") << K::EditKov;
+    QTest::newRow("Connections") << K::Connections;
+    QTest::newRow("the routine form") << K::RoutineForm;
+}
+
+void TestKeyboardWalk::whatTakesTheKeysComesIntoView()
+{
+    QFETCH(K, kind);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const QSize shortWindow(1240, 420);
+    w.view->window.resize(shortWindow);
+    qobject_cast<QQuickItem *>(w.view->root.get())->setSize(shortWindow);
+    if (kind == K::Connections) {
+        // MCP servers below the GitHub account, each with its own controls.
+        QList<McpConnection> servers;
+        for (const QString &name : {u"Team notes"_s, u"Wiki"_s, u"Tracker"_s}) {
+            McpConnection server;
+            server.id = u"mcp_"_s + name.left(4);
+            server.displayName = name;
+            server.url = u"https://mcp.example/"_s + name.left(4);
+            server.authType = McpAuthType::apiKey;
+            server.status = McpConnectionStatus::needsAuth;
+            servers.append(server);
+        }
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{});
+        w.app.api->answer(u"mcpConnections"_s, servers);
+    }
+    if (kind == K::SkillEditor)
+        showNewSkill(w);
+    else
+        show(w, kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QTRY_VERIFY(isInside(w.focused(), host));
+    settle();
+    QMetaObject::invokeMethod(host, "focusContent");
+    QStringList faults;
+    QList<QQuickItem *> seen;
+    for (int step = 0; step < 40 && isInside(w.focused(), host); ++step) {
+        QQuickItem *focused = w.focused();
+        const QString name = signature(focused);
+        if (seen.contains(focused))
+            break;
+        seen.append(focused);
+        QString where;
+        if (!QTest::qWaitFor([&] { return shownWhole(focused, &where); }, 1000))
+            faults.append(u"%1 at %2"_s.arg(name, where));
+        QTest::keyClick(w.quick(), Qt::Key_Tab);
+        settle();
+    }
+    QVERIFY(seen.size() > 3);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Return in the field that asks for the created issue's link confirms as Confirm does: a text that is no link
+// says what is wrong, and the link is sent.
+void TestKeyboardWalk::returnInTheLinkFieldConfirms()
+{
+    Window w;
+    const Approval approval = issueApproval(w.scout, ApprovalStatus::approved);
+    scriptCardConversation(w, approval, ToolCallStatus::succeeded);
+    for (int i = 0; i < 4; ++i)
+        w.app.api->answer(u"action"_s, issueAction(ActionStatus::uncertain));
+    w.open({w.scout, w.atlas});
+    if (QTest::currentTestFailed())
+        return;
+    w.window->sidebar()->select(w.scout.id);
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = cardOf(w.content(), approval.id)));
+    QQuickItem *created = named(card, u"approvalCreatedButton"_s);
+    QTRY_VERIFY(created->isVisible());
+    created->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QQuickItem *field = named(card, u"approvalLinkField"_s);
+    QTRY_VERIFY(field->hasActiveFocus());
+
+    typeText(w.quick(), u"issue 7"_s);
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    QTRY_VERIFY(showing(card, u"Enter the full issue link, starting with https://."_s));
+    QCOMPARE(w.app.api->callCount(u"reconcile"_s), 0);
+
+    QTest::keyClick(w.quick(), Qt::Key_A, Qt::ControlModifier);
+    typeText(w.quick(), u"https://github.com/acme/site/issues/7"_s);
+    w.app.api->answer(u"reconcile"_s, issueAction(ActionStatus::succeeded));
+    QTest::keyClick(w.quick(), Qt::Key_Enter);
+    QTRY_COMPARE(w.app.api->callCount(u"reconcile"_s), 1);
+    QCOMPARE(w.app.api->callsOf(u"reconcile"_s).at(0).arguments.value(u"url"_s).toString(),
+             u"https://github.com/acme/site/issues/7"_s);
+}
+
+// Every check box takes Return and Enter as it takes Space.
+void TestKeyboardWalk::checkBoxesTakeReturn_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Show archived skills") << K::Skills << u"Show archived skills"_s << int(Qt::Key_Return);
+    QTest::newRow("Use memory in replies") << K::KovMemory << u"Use memory in replies"_s << int(Qt::Key_Return);
+    QTest::newRow("I reviewed every field above")
+        << K::SkillEditor << u"I reviewed every field above"_s << int(Qt::Key_Return);
+    QTest::newRow("showing the model on replies, Enter")
+        << K::Settings << u"showModelOnReplies"_s << int(Qt::Key_Enter);
+}
+
+void TestKeyboardWalk::checkBoxesTakeReturn()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    if (kind == K::SkillEditor)
+        showNewSkill(w);
+    else
+        show(w, kind);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QQuickItem *found = nullptr;
+    QTRY_VERIFY((found = named(host, box) ? named(host, box) : showing(host, box)) && found->isVisible() &&
+                found->isEnabled());
+    QVERIFY(found->inherits("QQuickCheckBox"));
+    const bool before = found->property("checked").toBool();
+    // Ticked as Space ticks it: the box says so, and its screen hears of it.
+    QSignalSpy toggled(found, SIGNAL(toggled()));
+    found->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key(key));
+    QCOMPARE(toggled.size(), 1);
+    QTest::keyClick(w.quick(), Qt::Key(key));
+    QCOMPARE(toggled.size(), 2);
+    QCOMPARE(found->property("checked").toBool(), before);
+}
+
+// Ctrl+S saves the Kov editor and the skill editor wherever the keys are in them.
+void TestKeyboardWalk::ctrlSSaves_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("save");
+    QTest::newRow("the Kov editor") << K::EditKov << u"nameField"_s << u"updateKov"_s;
+    QTest::newRow("the skill editor") << K::SkillEditor << u"skillNameField"_s << u"reviseSkill"_s;
+}
+
+void TestKeyboardWalk::ctrlSSaves()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, save);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    if (kind == K::SkillEditor) {
+        const Skill skill = completeSkill();
+        w.panels->push(
+            InspectorPanel::make(InspectorPanel::Kind::SkillEditor,
+                                 {.key = skill.id,
+                                  .model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeEditor(
+                                      SkillEditorModel::Mode::edit(skill), std::nullopt)),
+                                  .isEdit = true}));
+    } else {
+        show(w, kind);
+    }
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *typed = nullptr;
+    QTRY_VERIFY((typed = named(w.content(), field)) && typed->isVisible());
+    typed->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.quick(), Qt::Key_End);
+    typeText(w.quick(), u" two"_s);
+    settle();
+    QTest::keyClick(w.quick(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(w.app.api->callCount(save), 1);
+}
+
+// Escape is the panel header's Close: from a panel of any kind with another above it, every panel closes and
+// the keys go back to the composer.
+void TestKeyboardWalk::escapeClosesEveryPanel_data()
+{
+    eachPanelTakesReturnAsSpace_data();
+}
+
+void TestKeyboardWalk::escapeClosesEveryPanel()
+{
+    QFETCH(K, kind);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, kind);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::FileDetail, {.file = w.notes}));
+    QTRY_COMPARE(w.panels->depth(), 2);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QTRY_VERIFY(isInside(w.focused(), host));
+    settle();
+    QTest::keyClick(w.quick(), Qt::Key_Escape);
+    settle();
+    QCOMPARE(w.panels->depth(), 0);
+    QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
 }
 
 } // namespace kov::tst_keyboardwalk

@@ -48,7 +48,7 @@ private Q_SLOTS:
     void panelHostLoadsTheOpenKind();
     void aPanelsViewLoadsFromItsOwnFileWhenItShows_data();
     void aPanelsViewLoadsFromItsOwnFileWhenItShows();
-    void escapeLeavesTheShownPanelOnly();
+    void escapeClosesEveryPanelAskingFirst();
     void refusedRestoreIsSaid();
     void controlsActOrSayWhy_data();
     void controlsActOrSayWhy();
@@ -206,9 +206,9 @@ void TestMainView::aPanelsViewLoadsFromItsOwnFileWhenItShows()
     });
 }
 
-// Escape in a panel above the Kov editor returns to the editor with its rename; Escape in the editor asks
-// before the rename is thrown away.
-void TestMainView::escapeLeavesTheShownPanelOnly()
+// Escape is the header's Close: in the Kov editor, or in a panel above it, it asks before the rename is
+// thrown away; kept, every panel stays as it was; confirmed, every panel closes.
+void TestMainView::escapeClosesEveryPanelAskingFirst()
 {
     inScene(u"main-editor-edit"_s, [](QQuickItem *root) {
         QQuickWindow *window = root->window();
@@ -233,17 +233,26 @@ void TestMainView::escapeLeavesTheShownPanelOnly()
         QCOMPARE(model->panels()->depth(), 1);
         QCOMPARE(editor->name(), u"Research Lead"_s);
 
-        // Files this Kov can read, above the editor: the keyboard goes into it, and Escape there shows the
-        // editor again with the rename.
+        // Files this Kov can read, above the editor: the keyboard goes into it, and Escape there closes the
+        // panels as Close does, asking first for the rename beneath.
         model->editorFlow()->openKovPanel(InspectorPanel::Kind::KovFiles);
         QTRY_VERIFY(named(root, u"kovFilesPanel"_s));
         QQuickItem *kovFiles = named(root, u"kovFilesPanel"_s);
         QTRY_VERIFY(window->activeFocusItem() && kovFiles->isAncestorOf(window->activeFocusItem()));
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_COMPARE(model->panels()->depth(), 1);
-        QTRY_VERIFY(named(root, u"editorPanel"_s));
-        QCOMPARE(named(root, u"nameField"_s)->property("text").toString(), u"Research Lead"_s);
-        QVERIFY(!model->editorFlow()->confirmsDiscard());
+        QTRY_VERIFY(model->editorFlow()->confirmsDiscard());
+        QCOMPARE(model->panels()->depth(), 2);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!model->editorFlow()->confirmsDiscard());
+        QCOMPARE(model->panels()->depth(), 2);
+        QCOMPARE(editor->name(), u"Research Lead"_s);
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(model->editorFlow()->confirmsDiscard());
+        QQuickItem *discard = named(window->contentItem(), u"dialogConfirm"_s);
+        QTRY_VERIFY(discard && discard->isVisible());
+        QMetaObject::invokeMethod(discard, "clicked");
+        QTRY_VERIFY(!model->panels()->isOpen());
     });
 }
 

@@ -150,6 +150,8 @@ private Q_SLOTS:
         QCOMPARE(sent.value(u"value"_s).toString(), u"s3cret"_s);
         QTRY_VERIFY(!named(view->content(), u"mcpApiKeyCard"_s)->isVisible());
         QTRY_VERIFY(named(view->content(), u"mcpJustConnected"_s)->isVisible());
+        // The server's notice stands under the MCP servers' heading, not under "Connect GitHub".
+        QVERIFY(servers->isAncestorOf(named(view->content(), u"mcpJustConnected"_s)));
         click(window, named(view->content(), u"mcpDismiss"_s));
         QTRY_VERIFY(!named(view->content(), u"mcpJustConnected"_s)->isVisible());
 
@@ -233,6 +235,34 @@ private Q_SLOTS:
         QTRY_VERIFY2(error->mapToItem(panel, QPointF(0, 0)).y() >= 0 &&
                          error->mapToItem(panel, QPointF(0, error->height())).y() <= panel->height(),
                      qPrintable(QString::number(error->mapToItem(panel, QPointF(0, 0)).y())));
+        QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+    }
+
+    // A GitHub connect that failed says so under GitHub's own heading, so that it cannot be read as an MCP
+    // server's (the two browser sign-ins fail in the same words).
+    void gitHubsMessagesStandUnderItsHeading()
+    {
+        kov::test::SignedInWindow w;
+        w.open({kov::test::kovRecord(u"kov_1"_s, u"Scout"_s)});
+        if (QTest::currentTestFailed())
+            return;
+        AppFixture &app = w.app;
+        QQuickItem *content = w.view->content();
+        app.api->answer(u"connections"_s, QList<Connection>{});
+        app.api->answer(u"mcpDirectory"_s, McpDirectory{{entry(u"wiki"_s, u"Wiki"_s)}, true});
+        app.api->answer(u"mcpConnections"_s,
+                        QList{server(u"notes"_s, u"Team notes"_s, McpConnectionStatus::connected, McpAuthType::none)});
+        app.api->fail(u"startGitHubConnection"_s, APIError::server(APIErrorCode::internal, u"Busy"_s, std::nullopt,
+                                                                   std::nullopt, 500, std::nullopt));
+        w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Connections));
+        QQuickItem *connect = nullptr;
+        QTRY_VERIFY((connect = named(content, u"connectButton"_s)) && connect->isVisible() && connect->isEnabled());
+        connect->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(content->window(), Qt::Key_Return);
+        QQuickItem *error = nullptr;
+        QTRY_VERIFY((error = named(content, u"connectionsError"_s)) && error->isVisible());
+        QVERIFY(named(content, u"githubSection"_s)->isAncestorOf(error));
+        QVERIFY(!named(content, u"mcpSection"_s)->isAncestorOf(error));
         QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
     }
 

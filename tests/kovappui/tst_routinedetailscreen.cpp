@@ -1,6 +1,6 @@
 // The routine panel's rules over a detail model on a fake service: what its status, upgrade offer and run
-// rows say, times in the user's zone and locale, the panel closing itself only after a delete went
-// through, and a new conversation request for every opening.
+// rows say, times in the routine's zone and the user's locale, the panel closing itself only after a delete
+// went through, and a new conversation request for every opening.
 
 #include "asynctest.h"
 #include "fakekovapi.h"
@@ -258,37 +258,50 @@ private Q_SLOTS:
         QVERIFY(again.showsNoRuns());
     }
 
-    // The status line and each run's time in the user's zone and locale, each with its zone's name; the
-    // routine's own zone (New York) is not the one shown.
-    void timesInTheUsersZoneAndLocale_data()
+    // The status line, the summary's next run and each run's time in the routine's own zone and the user's
+    // locale, each with its zone's name: the status says what the summary card says. A zone the system does
+    // not know shows times in UTC, and the summary says so.
+    void timesInTheRoutinesZoneAndLocale_data()
     {
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("zoneText");
 
-        QTest::newRow("Berlin, English") << u"Europe/Berlin"_s << u"en_GB"_s << u"Mon 5 Jan 2026 09:00"_s;
-        QTest::newRow("Tokyo, English") << u"Asia/Tokyo"_s << u"en_GB"_s << u"Mon 5 Jan 2026 17:00"_s;
-        QTest::newRow("Tokyo, German") << u"Asia/Tokyo"_s << u"de_DE"_s << u"Mo. 5 Jan. 2026 17:00"_s;
-        QTest::newRow("UTC") << u"UTC"_s << u"en_GB"_s << u"Mon 5 Jan 2026 08:00"_s;
+        QTest::newRow("Berlin, English") << u"Europe/Berlin"_s << u"en_GB"_s << u"Mon 5 Jan 2026 09:00"_s
+                                         << u"Europe/Berlin"_s;
+        QTest::newRow("Tokyo, English") << u"Asia/Tokyo"_s << u"en_GB"_s << u"Mon 5 Jan 2026 17:00"_s
+                                        << u"Asia/Tokyo"_s;
+        QTest::newRow("Tokyo, German") << u"Asia/Tokyo"_s << u"de_DE"_s << u"Mo. 5 Jan. 2026 17:00"_s
+                                       << u"Asia/Tokyo"_s;
+        QTest::newRow("UTC") << u"UTC"_s << u"en_GB"_s << u"Mon 5 Jan 2026 08:00"_s << u"UTC"_s;
+        QTest::newRow("a zone the system does not know")
+            << u"Mars/Olympus"_s << u"en_GB"_s << u"Mon 5 Jan 2026 08:00"_s
+            << u"Mars/Olympus (a time zone this system does not know; times are shown in UTC)"_s;
     }
 
-    void timesInTheUsersZoneAndLocale()
+    void timesInTheRoutinesZoneAndLocale()
     {
         QFETCH(QString, zone);
         QFETCH(QString, locale);
         QFETCH(QString, when);
+        QFETCH(QString, zoneText);
 
         const QLocale before;
         QLocale::setDefault(QLocale(locale));
         Routine held = routine();
+        held.definition.schedule.timezone = zone;
         held.nextRunAt = start;
         Harness h(held, {run(u"o"_s, OccurrenceStatus::completed)});
-        h.screen.setTimeZone(zone);
         const QString shown = h.runData(0, RoutineRunListModel::WhenRole).toString();
         const QString status = h.screen.statusDetail();
+        const RoutineSummaryValues summary = h.screen.summary();
         QLocale::setDefault(before);
         QVERIFY2(shown.startsWith(when + u' '), qPrintable(shown));
         QVERIFY2(status.contains(when + u' '), qPrintable(status));
+        QCOMPARE(summary.nextRuns.size(), 1);
+        QVERIFY2(status.endsWith(summary.nextRuns.at(0)), qPrintable(status + u" / "_s + summary.nextRuns.at(0)));
+        QCOMPARE(summary.timezone, zoneText);
     }
 
     // The panel closes, and only its own panel, once the routine is gone; a refusal or a failure keeps it

@@ -84,21 +84,30 @@ private Q_SLOTS:
         kov::test::drainEventLoop();
     }
 
-    // A row: its status title and colour choice, the schedule with its zone, the status sentence.
+    // A row: its status title and colour choice, the schedule with its zone, the status sentence. A zone the
+    // system does not know is said to be so, with the zone its times are shown in.
     void row_data()
     {
         QTest::addColumn<Routine>("routine");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("detail");
 
+        const QString berlin = u"Every day at 07:00 · Europe/Berlin"_s;
         QTest::newRow("active, next run in its own zone")
-            << routineRecord(true) << u"Active"_s << false << u"Next run: Tue 15 Dec 2026 07:00 CET"_s;
+            << routineRecord(true) << u"Active"_s << false << berlin << u"Next run: Tue 15 Dec 2026 07:00 CET"_s;
         QTest::newRow("paused by the user") << routineRecord(false, PausedReason(PausedReasonCase::user)) << u"Paused"_s
-                                            << true << u"You paused this routine."_s;
+                                            << true << berlin << u"You paused this routine."_s;
         QTest::newRow("paused after failures")
-            << routineRecord(false, PausedReason(PausedReasonCase::failures)) << u"Paused"_s << true
+            << routineRecord(false, PausedReason(PausedReasonCase::failures)) << u"Paused"_s << true << berlin
             << u"Paused after three failed runs in a row. Check the last runs, then resume."_s;
+        Routine unknown = routineRecord(true);
+        unknown.definition.schedule.timezone = u"Mars/Olympus"_s;
+        QTest::newRow("a zone the system does not know")
+            << unknown << u"Active"_s << false
+            << u"Every day at 07:00 · Mars/Olympus (a time zone this system does not know; times are shown in UTC)"_s
+            << u"Next run: Tue 15 Dec 2026 06:00 UTC"_s;
     }
 
     void row()
@@ -106,6 +115,7 @@ private Q_SLOTS:
         QFETCH(Routine, routine);
         QFETCH(QString, title);
         QFETCH(bool, paused);
+        QFETCH(QString, line);
         QFETCH(QString, detail);
 
         RoutineRowListModel rows;
@@ -114,8 +124,7 @@ private Q_SLOTS:
         QCOMPARE(rows.value(0, RoutineRowListModel::NameRole).toString(), u"PR digest"_s);
         QCOMPARE(rows.value(0, RoutineRowListModel::StatusTitleRole).toString(), title);
         QCOMPARE(rows.value(0, RoutineRowListModel::IsPausedRole).toBool(), paused);
-        QCOMPARE(rows.value(0, RoutineRowListModel::ScheduleLineRole).toString(),
-                 u"Every day at 07:00 · Europe/Berlin"_s);
+        QCOMPARE(rows.value(0, RoutineRowListModel::ScheduleLineRole).toString(), line);
         QCOMPARE(rows.value(0, RoutineRowListModel::DetailRole).toString(), detail);
     }
 

@@ -1,5 +1,7 @@
 #include "connections/approvalcardpresentation.h"
 #include "connections/approvalsmodel.h"
+#include "conversation/conversationpiecesfixture.h"
+#include "conversation/runcontextpresentation.h"
 #include "mcp/kovmcpgrantsmodel.h"
 #include "modelchoice/routingtext.h"
 #include "scenerenderer.h"
@@ -97,6 +99,8 @@ private Q_SLOTS:
     void composerTexts();
     void workLogKinds();
     void stepRowsNameTheCatalogueModels();
+    void runContextScenesNameTheCatalogueModels_data();
+    void runContextScenesNameTheCatalogueModels();
     void workLogStatesShareTheirSteps();
     void mcpDirectoryEntries_data();
     void mcpDirectoryEntries();
@@ -635,6 +639,25 @@ void TestSnapshotScenes::stepRowsNameTheCatalogueModels()
     QCOMPARE(names, (QStringList{u"Qwen3 30B"_s, u"Llama 3.3 70B"_s, u"Llama 3.3 70B"_s}));
     QCOMPARE(escalated, (QList<bool>{false, false, true}));
     QCOMPARE(ids.size(), 3);
+}
+
+// The run context scenes name the models of the sample catalogue, as the other scenes do.
+void TestSnapshotScenes::runContextScenesNameTheCatalogueModels_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("models");
+    QTest::newRow("full") << u"full"_s << u"Qwen3 30B, Llama 3.3 70B"_s;
+    QTest::newRow("empty") << u"empty"_s << u"Llama 3.3 70B"_s;
+}
+
+void TestSnapshotScenes::runContextScenesNameTheCatalogueModels()
+{
+    QFETCH(QString, variant);
+    QFETCH(QString, models);
+    ConversationPiecesFixture pieces;
+    RunContextPresentation *shown = pieces.runContext(variant);
+    QVERIFY(shown->hasContext());
+    QCOMPARE(shown->models(), models);
 }
 
 void TestSnapshotScenes::workLogStatesShareTheirSteps()

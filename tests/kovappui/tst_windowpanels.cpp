@@ -877,6 +877,8 @@ void TestWindowPanels::filesBringANewErrorIntoView()
     QMetaObject::invokeMethod(files, "positionViewAtEnd");
     QTRY_VERIFY(!files->property("atYBeginning").toBool());
 
+    w.app.api->fail(u"deleteFile"_s,
+                    APIError::server(APIErrorCode::internal, u"Busy"_s, std::nullopt, std::nullopt, 500, std::nullopt));
     const bool removed = kov::test::runTask(w.app.app->session()->files()->library()->awaitRemove(list.files.at(39)));
     QVERIFY(!removed);
     const QString sentence = w.app.app->session()->files()->library()->errorMessage();

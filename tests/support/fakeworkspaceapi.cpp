@@ -389,4 +389,97 @@ QCoro::Task<Occurrence> FakeWorkspaceAPI::testRoutine(QString id, QString operat
                              {{QStringLiteral("id"), id}, {QStringLiteral("operationId"), operationId}}, cancel);
 }
 
+QCoro::Task<Approval> FakeWorkspaceAPI::updateDraft(QString approvalId, qint64 expectedVersion,
+                                                    QMap<QString, JSONValue> inputs, CancelToken cancel)
+{
+    return reply<Approval>(QStringLiteral("updateDraft"),
+                           {{QStringLiteral("approvalId"), approvalId},
+                            {QStringLiteral("expectedVersion"), expectedVersion},
+                            {QStringLiteral("inputs"), arg(inputs)}},
+                           cancel);
+}
+
+QCoro::Task<Approval> FakeWorkspaceAPI::decide(QString approvalId, qint64 expectedVersion, ApprovalDecision decision,
+                                               QString operationId, CancelToken cancel)
+{
+    return reply<Approval>(QStringLiteral("decide"),
+                           {{QStringLiteral("approvalId"), approvalId},
+                            {QStringLiteral("expectedVersion"), expectedVersion},
+                            {QStringLiteral("decision"), arg(decision)},
+                            {QStringLiteral("operationId"), operationId}},
+                           cancel);
+}
+
+QCoro::Task<Action> FakeWorkspaceAPI::action(QString id, CancelToken cancel)
+{
+    return reply<Action>(QStringLiteral("action"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<Action> FakeWorkspaceAPI::reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
+                                                std::optional<QString> url, CancelToken cancel)
+{
+    return reply<Action>(QStringLiteral("reconcile"),
+                         {{QStringLiteral("actionId"), actionId},
+                          {QStringLiteral("resolution"), optionalArg(resolution)},
+                          {QStringLiteral("url"), optionalArg(url)}},
+                         cancel);
+}
+
+QCoro::Task<KovSkillAssignment> FakeWorkspaceAPI::assignSkill(QString kovId, QString skillId, CancelToken cancel)
+{
+    return reply<KovSkillAssignment>(QStringLiteral("assignSkill"),
+                                     {{QStringLiteral("kovId"), kovId}, {QStringLiteral("skillId"), skillId}}, cancel);
+}
+
+QCoro::Task<Skill> FakeWorkspaceAPI::reviseSkill(QString id, qint64 expectedRevision, SkillDefinition definition,
+                                                 CancelToken cancel)
+{
+    return reply<Skill>(QStringLiteral("reviseSkill"),
+                        {{QStringLiteral("id"), id},
+                         {QStringLiteral("expectedRevision"), expectedRevision},
+                         {QStringLiteral("definition"), arg(definition)}},
+                        cancel);
+}
+
+QCoro::Task<> FakeWorkspaceAPI::deleteFile(QString id, CancelToken cancel)
+{
+    return replyNothing(QStringLiteral("deleteFile"), {{QStringLiteral("id"), id}}, cancel);
+}
+
+QCoro::Task<DownloadLink> FakeWorkspaceAPI::downloadLink(QString fileId, CancelToken cancel)
+{
+    return reply<DownloadLink>(QStringLiteral("downloadLink"), {{QStringLiteral("fileId"), fileId}}, cancel);
+}
+
+QCoro::Task<UploadIntent> FakeWorkspaceAPI::createUpload(QString operationId, QString fileName, QString mediaType,
+                                                         qint64 byteSize, QString sha256, CancelToken cancel)
+{
+    return reply<UploadIntent>(QStringLiteral("createUpload"),
+                               {{QStringLiteral("operationId"), operationId},
+                                {QStringLiteral("fileName"), fileName},
+                                {QStringLiteral("mediaType"), mediaType},
+                                {QStringLiteral("byteSize"), byteSize},
+                                {QStringLiteral("sha256"), sha256}},
+                               cancel);
+}
+
+QCoro::Task<> FakeWorkspaceAPI::uploadContent(QString uploadId, QString mediaType, QByteArray data, CancelToken cancel)
+{
+    return replyNothing(QStringLiteral("uploadContent"),
+                        {{QStringLiteral("uploadId"), uploadId},
+                         {QStringLiteral("mediaType"), mediaType},
+                         {QStringLiteral("byteSize"), data.size()}},
+                        cancel);
+}
+
+QCoro::Task<File> FakeWorkspaceAPI::finalizeUpload(QString uploadId, CancelToken cancel)
+{
+    return reply<File>(QStringLiteral("finalizeUpload"), {{QStringLiteral("uploadId"), uploadId}}, cancel);
+}
+
+QCoro::Task<File> FakeWorkspaceAPI::file(QString id, CancelToken cancel)
+{
+    return reply<File>(QStringLiteral("file"), {{QStringLiteral("id"), id}}, cancel);
+}
+
 } // namespace kov::test

@@ -71,11 +71,27 @@ public:
     QCoro::Task<Budget> setBudget(qint64 dailySpendCeilingTokens, CancelToken cancel = {}) override;
     QCoro::Task<Approval> approval(QString id, CancelToken cancel = {}) override;
     QCoro::Task<QList<Approval>> pendingApprovals(CancelToken cancel = {}) override;
+    // What an approval card sends.
+    QCoro::Task<Approval> updateDraft(QString approvalId, qint64 expectedVersion, QMap<QString, JSONValue> inputs,
+                                      CancelToken cancel = {}) override;
+    QCoro::Task<Approval> decide(QString approvalId, qint64 expectedVersion, ApprovalDecision decision,
+                                 QString operationId, CancelToken cancel = {}) override;
+    QCoro::Task<Action> action(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<Action> reconcile(QString actionId, std::optional<ReconcileResolution> resolution,
+                                  std::optional<QString> url, CancelToken cancel = {}) override;
     // What the window's file, catalogue and usage panels load.
     QCoro::Task<FileList> listFiles(std::optional<QString> cursor, CancelToken cancel = {}) override;
     QCoro::Task<FilePreview> preview(QString fileId, CancelToken cancel = {}) override;
     QCoro::Task<QList<File>> kovFiles(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<> grantFile(QString kovId, QString fileId, CancelToken cancel = {}) override;
+    // What a file's panels and a composer's attachments send.
+    QCoro::Task<> deleteFile(QString id, CancelToken cancel = {}) override;
+    QCoro::Task<DownloadLink> downloadLink(QString fileId, CancelToken cancel = {}) override;
+    QCoro::Task<UploadIntent> createUpload(QString operationId, QString fileName, QString mediaType, qint64 byteSize,
+                                           QString sha256, CancelToken cancel = {}) override;
+    QCoro::Task<> uploadContent(QString uploadId, QString mediaType, QByteArray data, CancelToken cancel = {}) override;
+    QCoro::Task<File> finalizeUpload(QString uploadId, CancelToken cancel = {}) override;
+    QCoro::Task<File> file(QString id, CancelToken cancel = {}) override;
     QCoro::Task<ModelCatalog> models(CancelToken cancel = {}) override;
     QCoro::Task<UsageSummary> usage(UsagePeriodChoice period, CancelToken cancel = {}) override;
     // What the window's skill and memory panels load.
@@ -85,6 +101,9 @@ public:
                                    CancelToken cancel = {}) override;
     QCoro::Task<SkillRevision> skillRevision(QString skillId, qint64 revision, CancelToken cancel = {}) override;
     QCoro::Task<QList<KovSkillAssignment>> kovSkills(QString kovId, CancelToken cancel = {}) override;
+    QCoro::Task<KovSkillAssignment> assignSkill(QString kovId, QString skillId, CancelToken cancel = {}) override;
+    QCoro::Task<Skill> reviseSkill(QString id, qint64 expectedRevision, SkillDefinition definition,
+                                   CancelToken cancel = {}) override;
     QCoro::Task<KovMemory> kovMemory(QString kovId, CancelToken cancel = {}) override;
     QCoro::Task<QList<MemoryConflict>> memoryConflicts(std::optional<QString> kovId, CancelToken cancel = {}) override;
     QCoro::Task<MemoryRecord> updateMemory(QString id, qint64 expectedVersion, std::optional<QString> content,

@@ -40,6 +40,12 @@ Rectangle {
     Accessible.role: Accessible.Grouping
     Accessible.name: card.accessibilityText
 
+    // After Approve, Save or Confirm the keys go to the card's next control; a card with none left (it works,
+    // or it is done) leaves them to the screen around it.
+    FocusKeeper {
+        area: root
+    }
+
     ApprovalCardPresentation {
         id: card
 
@@ -556,6 +562,8 @@ Rectangle {
                 text: card.issueLinkText
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhUrlCharactersOnly
                 onTextEdited: card.issueLinkText = text
+                // Return confirms as the button under it does, and a link it cannot take says why.
+                onAccepted: card.confirmCreated()
             }
 
             PrimaryButton {

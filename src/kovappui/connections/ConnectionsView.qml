@@ -7,8 +7,8 @@ import Kovs.Theme
 import Kovs.Shell
 import Kovs.Connections
 
-// The account's Connections panel: its GitHub accounts with their state, Reconnect and Disconnect (which
-// asks first), and Connect GitHub; below them its MCP servers and their directory. While the browser step
+// The account's Connections panel: its GitHub accounts with their messages and state, Reconnect and
+// Disconnect (which asks first), and Connect GitHub; below them its MCP servers and their directory. While the browser step
 // waits the panel offers Cancel, so a sign-in tab that never comes back cannot hold it. It loads the
 // accounts each time it opens.
 Item {
@@ -138,31 +138,33 @@ Item {
             width: scroll.availableWidth - 2 * Theme.spacingLarge
             spacing: Theme.spacingXLarge - Theme.noteIndent
 
-            Notice {
-                objectName: "connectionsError"
-                Layout.fillWidth: true
-                visible: screen.errorText.length > 0
-                symbol: "exclamationmark.triangle"
-                text: screen.errorText
-                color: Theme.alert
-                Accessible.name: screen.errorAccessibleName
-                onTextChanged: root.revealMessage(this)
-            }
-
-            Notice {
-                objectName: "connectionsNotice"
-                Layout.fillWidth: true
-                visible: screen.noticeText.length > 0
-                symbol: "info.circle"
-                text: screen.noticeText
-                onTextChanged: root.revealMessage(this)
-            }
-
             FormSection {
                 objectName: "githubSection"
                 Layout.fillWidth: true
                 header: screen.githubHeader
                 footer: screen.githubFooter
+
+                // GitHub's messages under its own header, as the MCP servers' are under theirs: at the head of
+                // the panel, a browser sign-in that did not finish could be either's.
+                Notice {
+                    objectName: "connectionsError"
+                    Layout.fillWidth: true
+                    visible: screen.errorText.length > 0
+                    symbol: "exclamationmark.triangle"
+                    text: screen.errorText
+                    color: Theme.alert
+                    Accessible.name: screen.errorAccessibleName
+                    onTextChanged: root.revealMessage(this)
+                }
+
+                Notice {
+                    objectName: "connectionsNotice"
+                    Layout.fillWidth: true
+                    visible: screen.noticeText.length > 0
+                    symbol: "info.circle"
+                    text: screen.noticeText
+                    onTextChanged: root.revealMessage(this)
+                }
 
                 // qmllint disable unqualified
                 Repeater {

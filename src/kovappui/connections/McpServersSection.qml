@@ -6,8 +6,8 @@ import Kovs.Theme
 import Kovs.Shell
 import Kovs.Connections
 
-// The MCP part of the account's Connections panel: the card that follows a new connection, the connected
-// servers (under their header, the model's messages and a browser sign-in that waits) with their state and
+// The MCP part of the account's Connections panel: the connected servers (under their header, the card that
+// follows a new connection, the model's messages and a browser sign-in that waits) with their state and
 // actions, the API-key form while a server waits for its key, the directory (featured cards, then the other
 // servers by category) and adding a server by its address. Disconnect asks first. Every text and condition
 // comes from the section's screen.
@@ -58,80 +58,6 @@ ColumnLayout {
     }
 
     FormSection {
-        objectName: "mcpJustConnected"
-        Layout.fillWidth: true
-        visible: screen.justConnectedText.length > 0
-
-        BodyText {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 0
-            text: screen.justConnectedText
-            font.pointSize: Theme.calloutSize
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.spacingSmall
-
-            SecondaryButton {
-                objectName: "mcpDismiss"
-                text: McpServerTexts.dismissTitle
-                onClicked: screen.dismissJustConnected()
-            }
-
-            Item {
-                Layout.fillWidth: true
-            }
-
-            PrimaryButton {
-                objectName: "mcpChooseTools"
-                visible: screen.directKovName.length > 0 || screen.hasKovChoices
-                text: McpServerTexts.chooseToolsTitle
-                Accessible.description: screen.directKovName.length > 0 ? screen.chooseToolsHint : ""
-                onClicked: {
-                    if (screen.directKovName.length > 0) {
-                        screen.openKov(root.panels ? root.panels.currentKovId : "");
-                    } else {
-                        kovMenu.openedFromKeyboard = !pressed;
-                        kovMenu.popup(this, 0, height);
-                    }
-                }
-            }
-        }
-
-        KeyboardMenu {
-            id: kovMenu
-
-            objectName: "mcpKovMenu"
-            padding: Theme.menuPadding
-
-            background: Rectangle {
-                implicitWidth: Theme.menuWidth
-                radius: Theme.cardRadius
-                color: Theme.surface
-                border.width: Theme.lineWidth
-                border.color: Theme.hairline
-            }
-
-            // A Kov's name is the user's own text: the account menu's entry shows it as plain text.
-            Repeater {
-                model: screen.kovChoices
-
-                AccountMenuItem {
-                    id: kovChoice
-
-                    required property string kovId
-                    required property string name
-
-                    objectName: "mcpKovChoice"
-                    text: kovChoice.name
-                    onTriggered: screen.openKov(kovChoice.kovId)
-                }
-            }
-        }
-    }
-
-    FormSection {
         id: serversCard
 
         objectName: "mcpServersSection"
@@ -139,8 +65,84 @@ ColumnLayout {
         header: McpServerTexts.serversHeader
         footer: McpServerTexts.serversFooter
 
-        // The section's messages and its browser wait, under its own header: directly under "Connect GitHub"
-        // they read as GitHub's. Each scrolls into view when it appears, wherever the user acted.
+        // The card that follows a new connection, then the section's messages and its browser wait, under its
+        // own header: directly under "Connect GitHub" they read as GitHub's. Each scrolls into view when it
+        // appears, wherever the user acted.
+        ColumnLayout {
+            objectName: "mcpJustConnected"
+            Layout.fillWidth: true
+            visible: screen.justConnectedText.length > 0
+            spacing: Theme.cardRowSpacing
+
+            BodyText {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                text: screen.justConnectedText
+                font.pointSize: Theme.calloutSize
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacingSmall
+
+                SecondaryButton {
+                    objectName: "mcpDismiss"
+                    text: McpServerTexts.dismissTitle
+                    onClicked: screen.dismissJustConnected()
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                PrimaryButton {
+                    objectName: "mcpChooseTools"
+                    visible: screen.directKovName.length > 0 || screen.hasKovChoices
+                    text: McpServerTexts.chooseToolsTitle
+                    Accessible.description: screen.directKovName.length > 0 ? screen.chooseToolsHint : ""
+                    onClicked: {
+                        if (screen.directKovName.length > 0) {
+                            screen.openKov(root.panels ? root.panels.currentKovId : "");
+                        } else {
+                            kovMenu.openedFromKeyboard = !pressed;
+                            kovMenu.popup(this, 0, height);
+                        }
+                    }
+                }
+            }
+
+            KeyboardMenu {
+                id: kovMenu
+
+                objectName: "mcpKovMenu"
+                padding: Theme.menuPadding
+
+                background: Rectangle {
+                    implicitWidth: Theme.menuWidth
+                    radius: Theme.cardRadius
+                    color: Theme.surface
+                    border.width: Theme.lineWidth
+                    border.color: Theme.hairline
+                }
+
+                // A Kov's name is the user's own text: the account menu's entry shows it as plain text.
+                Repeater {
+                    model: screen.kovChoices
+
+                    AccountMenuItem {
+                        id: kovChoice
+
+                        required property string kovId
+                        required property string name
+
+                        objectName: "mcpKovChoice"
+                        text: kovChoice.name
+                        onTriggered: screen.openKov(kovChoice.kovId)
+                    }
+                }
+            }
+        }
+
         Notice {
             objectName: "mcpError"
             Layout.fillWidth: true

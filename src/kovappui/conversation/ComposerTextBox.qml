@@ -45,8 +45,10 @@ FocusScope {
     implicitHeight: (snapshotMode ? still.height : boxHeight) + 2 * padding
     onTextChanged: {
         // Only a change from outside reaches the editor, so ordinary typing keeps its selection and undo.
+        // Such a text (a withdrawn message put back, a starter) is typed on at its end, not at its start.
         if (edit.text !== root.text) {
             edit.text = root.text;
+            edit.cursorPosition = edit.length;
             root.measure();
         }
     }

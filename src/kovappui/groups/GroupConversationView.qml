@@ -24,9 +24,21 @@ FocusScope {
     readonly property GroupScreen screen: groupScreen
     readonly property string title: groupScreen.name
 
+    // The window asks for the composer when the user opens the group; the composer may come later, with the
+    // conversation, and then takes the keyboard as it comes.
+    property bool composerWanted: false
+
     function focusComposer() {
-        if (composerLoader.item)
-            (composerLoader.item as Composer).textBox.forceActiveFocus();
+        root.composerWanted = true;
+        root.takeComposerFocus();
+    }
+
+    function takeComposerFocus() {
+        const composer = composerLoader.item as Composer;
+        if (!root.composerWanted || !composer)
+            return;
+        root.composerWanted = false;
+        composer.focusTextBox();
     }
 
     Component.onCompleted: groupScreen.appear()
@@ -258,6 +270,7 @@ FocusScope {
                 Layout.bottomMargin: Theme.spacingSmall
                 active: groupScreen.conversation !== null && !groupScreen.isArchived
                 visible: active
+                onLoaded: root.takeComposerFocus()
 
                 sourceComponent: Composer {
                     conversation: groupScreen.conversation

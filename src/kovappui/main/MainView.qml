@@ -4,7 +4,7 @@ import Kovs
 
 // The signed-in window: the sidebar with the Kovs and the account footer, the selected Kov's area (or the
 // empty state), and the side panel on the right. The window title carries the badge count. Ctrl+N starts
-// a new Kov, Ctrl+, opens the settings, Escape closes the panel, and the arrow keys move through the
+// a new Kov, Ctrl+, opens the settings, Escape closes the panels, and the arrow keys move through the
 // sidebar, which has the keyboard first.
 Rectangle {
     id: root
@@ -90,13 +90,33 @@ Rectangle {
         }
     }
 
-    // Escape leaves the shown panel. One shortcut for the host rather than one per panel: a panel the
-    // host has let go of lives on until the event loop deletes it, and two live Escape shortcuts would
-    // cancel each other out.
+    // A control of the main area that goes with the keys where no card keeps them (the new group's form once
+    // the group is made, an approval card that is done) leaves them where the user works. The sidebar's list
+    // keeps its own keys.
+    FocusKeeper {
+        area: conversationArea
+        findsNeighbour: false
+        onEmptied: root.focusMainArea()
+    }
+
+    // A new group saved opens its conversation, whose composer takes the keyboard, as a new Kov's does.
+    Connections {
+        target: windowModel.sidebar
+
+        function onCreatedGroupOpened() {
+            if (groupConversation.count > 0)
+                (groupConversation.itemAt(0) as GroupConversationView).focusComposer();
+        }
+    }
+
+    // Escape closes the panels, as the header's Close does (its help says "Close (Escape)"), asking first
+    // when a Kov's changes would go. One shortcut for the host rather than one per panel: a panel the host
+    // has let go of lives on until the event loop deletes it, and two live Escape shortcuts would cancel
+    // each other out.
     Shortcut {
         sequence: "Escape"
         enabled: windowModel.panels.isOpen && panelViews.count > 0
-        onActivated: panelHost.leave()
+        onActivated: windowModel.editorFlow.closePanels()
     }
 
     Shortcut {
@@ -248,6 +268,8 @@ Rectangle {
 
             // The selected Kov's conversation comes here; with nothing selected, the empty state.
             Item {
+                id: conversationArea
+
                 objectName: "conversationArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true

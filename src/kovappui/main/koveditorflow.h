@@ -66,10 +66,10 @@ public:
     // The editor panel's Close: every panel closes; a new Kov with nothing typed goes, one with content
     // stays as the draft row.
     Q_INVOKABLE void closeEditor();
-    // Escape and Back: the shown panel goes, and the one beneath shows again; an edited Kov's unsaved
+    // Back: the shown panel goes, and the one beneath shows again; an edited Kov's unsaved
     // changes are asked about first.
     Q_INVOKABLE void leaveTopPanel();
-    // Close: every panel goes; unsaved changes of a Kov, shown or beneath, are asked about first.
+    // Close and Escape: every panel goes; unsaved changes of a Kov, shown or beneath, are asked about first.
     Q_INVOKABLE void closePanels();
     // The answers to that question: the changes go with the panels, or the panels stay as they are.
     Q_INVOKABLE void confirmDiscard();

@@ -3,6 +3,8 @@
 // The words of the Kov editor panel: its card titles, the character counters under the name and the
 // instructions, the rows that lead to the Kov's other settings, and its buttons.
 
+#include "shell/windowpresentation.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -57,7 +59,7 @@ public:
     static QString cancel() { return tr("Cancel"); }
     static QString save() { return tr("Save"); }
     static QString saving() { return tr("Saving\u2026"); }
-    static QString saveShortcut() { return QStringLiteral("Ctrl+S"); }
+    static QString saveShortcut() { return WindowPresentation::saveShortcut(); }
 };
 
 } // namespace kov

@@ -525,6 +525,7 @@ QCoro::Task<> SidebarModel::doSaveGroup(QPointer<GroupEditorModel> editor, Cance
         co_return;
     groups->commitDraft(*saved);
     select(saved->id);
+    Q_EMIT createdGroupOpened();
 }
 
 } // namespace kov

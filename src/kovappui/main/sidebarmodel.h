@@ -164,6 +164,8 @@ Q_SIGNALS:
     void groupDiscardChanged();
     // The draft's row was selected: its form should show.
     void draftFormRequested();
+    // A new group was saved and its conversation selected: its composer takes the keys.
+    void createdGroupOpened();
 
 private:
     KovListModel *list() const { return m_list; }

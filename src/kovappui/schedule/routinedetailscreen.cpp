@@ -11,7 +11,6 @@
 #include "schedule/scheduletexts.h"
 
 #include <QHash>
-#include <QTimeZone>
 #include <QUuid>
 #include <QtQml/qqml.h>
 
@@ -31,7 +30,6 @@ std::shared_ptr<QObject> keptByTheAccount(RoutineDetailModel *model)
 
 RoutineDetailScreen::RoutineDetailScreen(QObject *parent)
     : QObject(parent)
-    , m_timeZone(QString::fromUtf8(QTimeZone::systemTimeZoneId()))
     , m_runs(new RoutineRunListModel(this))
 {}
 
@@ -125,14 +123,6 @@ void RoutineDetailScreen::takeModelOfPanel()
     }
 }
 
-void RoutineDetailScreen::setTimeZone(const QString &zone)
-{
-    if (m_timeZone == zone)
-        return;
-    m_timeZone = zone;
-    refresh();
-}
-
 void RoutineDetailScreen::setModel(RoutineDetailModel *model)
 {
     if (m_model == model)
@@ -157,12 +147,7 @@ void RoutineDetailScreen::setModel(RoutineDetailModel *model)
 
 void RoutineDetailScreen::refresh()
 {
-    QList<OccurrenceRow> rows;
-    if (m_model) {
-        for (const Occurrence &occurrence : m_model->shownOccurrences())
-            rows.append(OccurrenceRow::make(occurrence, m_timeZone, m_model->budgetResetsAt()));
-    }
-    m_runs->setRows(rows);
+    m_runs->setRows(m_model ? m_model->rows() : QList<OccurrenceRow>());
     Q_EMIT stateChanged();
     retitlePanel();
 }
@@ -177,12 +162,12 @@ void RoutineDetailScreen::retitlePanel()
 
 QString RoutineDetailScreen::statusTitle() const
 {
-    return m_model ? RoutineStatus::make(m_model->routine(), m_timeZone).title : QString();
+    return m_model ? RoutineStatus::make(m_model->routine(), std::nullopt).title : QString();
 }
 
 QString RoutineDetailScreen::statusDetail() const
 {
-    return m_model ? RoutineStatus::make(m_model->routine(), m_timeZone).detail : QString();
+    return m_model ? RoutineStatus::make(m_model->routine(), std::nullopt).detail : QString();
 }
 
 bool RoutineDetailScreen::isPaused() const

@@ -1,9 +1,10 @@
 #pragma once
 
 // The words and rules of one routine's panel: its status, the skill upgrade offer, the summary, the
-// controls and the history of its runs, over the routine's detail model (kept by the account, so that
-// live updates reach it). Opening the routine's conversation makes a new request each time; the sheet
-// that shows it follows `conversationRequest`.
+// controls and the history of its runs, every time in the routine's own zone as its summary gives them,
+// over the routine's detail model (kept by the account, so that live updates reach it). Opening the
+// routine's conversation makes a new request each time; the sheet that shows it follows
+// `conversationRequest`.
 
 #include "records/routine.h"
 #include "schedule/routinedetailmodel.h"
@@ -52,8 +53,6 @@ class RoutineDetailScreen : public QObject
     // The id of this panel: a deleted routine closes it, wherever it is on the stack. A panel opened without
     // its model (by the routine's ids alone) takes the account's model for that routine.
     Q_PROPERTY(QString panelId READ panelId WRITE setPanelId NOTIFY appChanged FINAL)
-    // The zone the status and the runs' times are shown in: the user's own unless told otherwise.
-    Q_PROPERTY(QString timeZone READ timeZone WRITE setTimeZone NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString statusDetail READ statusDetail NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY stateChanged FINAL)
@@ -93,8 +92,6 @@ public:
     void setPanelId(const QString &panelId);
     RoutineDetailModel *model() const { return m_model; }
     void setModel(RoutineDetailModel *model);
-    QString timeZone() const { return m_timeZone; }
-    void setTimeZone(const QString &zone);
 
     QString statusTitle() const;
     QString statusDetail() const;
@@ -151,7 +148,6 @@ private:
     QPointer<PanelRouter> m_panels;
     QPointer<RoutineDetailModel> m_model;
     QString m_panelId;
-    QString m_timeZone;
     RoutineRunListModel *m_runs;
     RoutineConversationRequest *m_request = nullptr;
     bool m_confirmsDelete = false;

@@ -8,6 +8,7 @@
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
+#include "schedule/scheduletexts.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/mainwindowpresentation.h"
 #include "shell/panelrouter.h"
@@ -40,7 +41,7 @@ RoutineSummaryValues RoutinePresentation::summaryValues(const std::optional<Rout
             summary->kovName,
             summary->workLabel,
             summary->workText,
-            summary->timezone,
+            ScheduleText::zoneName(summary->timezone),
             summary->frequencyText,
             summary->nextRuns,
             summary->dstNotes,

@@ -37,7 +37,7 @@ RoutineRowItem RoutineRowItem::make(const Routine &routine, const QLocale &local
             status.title,
             status.isPaused,
             ScheduleText::frequency(routine.definition.schedule, locale) + u" · "_s +
-                routine.definition.schedule.timezone,
+                ScheduleText::zoneName(routine.definition.schedule.timezone),
             status.detail};
 }
 

@@ -5,8 +5,8 @@ import Kovs.Theme
 import Kovs.Shell
 
 // The frame of the shown side panel: a header with the panel's title, Back while another panel lies
-// beneath, and Close; a hairline; then the panel's content, which fills the rest. Escape (leave()) is Back
-// while there is a panel beneath, else Close.
+// beneath, and Close; a hairline; then the panel's content, which fills the rest. Escape is Close, whose
+// help says so: it closes every panel, not only the shown one.
 Rectangle {
     id: root
 
@@ -16,13 +16,6 @@ Rectangle {
 
     signal back
     signal close
-
-    function leave() {
-        if (root.canGoBack)
-            root.back();
-        else
-            root.close();
-    }
 
     // The panel's first control takes the keyboard (the header's Close while the content has none yet).
     // The focus chain runs on through the whole window: an item found outside this panel (the sidebar's
@@ -42,10 +35,16 @@ Rectangle {
     implicitWidth: Theme.panelWidth
     implicitHeight: Theme.readableWidth
 
-    // Escape leaves the shown panel only: back to the one beneath while there is one. The window's panel
-    // host calls leave() for Escape wherever the keyboard is; here for a key that reaches a panel shown on
-    // its own.
-    Keys.onEscapePressed: root.leave()
+    // The window's panel host closes the panels on Escape wherever the keyboard is; here for a key that
+    // reaches a panel shown on its own.
+    Keys.onEscapePressed: root.close()
+
+    // A control of the panel that goes with the keys (a row deleted, a button hidden while it works) leaves
+    // them with its nearest neighbour, else with the panel's first control.
+    FocusKeeper {
+        area: body
+        onEmptied: root.focusContent()
+    }
 
     // The panel's edge against the main area.
     Rectangle {

@@ -26,6 +26,8 @@ class WindowPresentation : public QObject
     Q_PROPERTY(QString settingsShortcut READ settingsShortcut CONSTANT FINAL)
     Q_PROPERTY(QString quit READ quit CONSTANT FINAL)
     Q_PROPERTY(QString quitShortcut READ quitShortcut CONSTANT FINAL)
+    // Saves the form of the shown panel (the Kov editor, the skill editor).
+    Q_PROPERTY(QString saveShortcut READ saveShortcut CONSTANT FINAL)
     Q_PROPERTY(QString dismiss READ dismiss CONSTANT FINAL)
     Q_PROPERTY(QString back READ back CONSTANT FINAL)
     Q_PROPERTY(QString closePanel READ closePanel CONSTANT FINAL)
@@ -53,6 +55,7 @@ public:
     static QString settingsShortcut() { return QStringLiteral("Ctrl+,"); }
     static QString quit() { return tr("Quit"); }
     static QString quitShortcut() { return QStringLiteral("Ctrl+Q"); }
+    static QString saveShortcut() { return QStringLiteral("Ctrl+S"); }
     static QString dismiss() { return tr("Dismiss"); }
     static QString back() { return tr("Back"); }
     static QString closePanel() { return tr("Close panel"); }

@@ -24,6 +24,13 @@ Item {
         panelId: root.panelId
     }
 
+    // Saves as Save does, from anywhere in the panel, as in the Kov editor.
+    Shortcut {
+        sequence: WindowPresentation.saveShortcut
+        enabled: root.visible && root.Window.window !== null && root.editor !== null && root.editor.canSave
+        onActivated: screen.save()
+    }
+
     ScrollView {
             id: scroll
 

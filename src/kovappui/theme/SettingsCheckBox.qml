@@ -7,9 +7,18 @@ import Kovs.Theme
 CheckBox {
     id: control
 
+    // Return and Enter tick and untick it as Space does: a form's other controls all take them.
+    function pressFromKeyboard() {
+        control.toggle();
+        control.toggled();
+        control.clicked();
+    }
+
     padding: 0
     spacing: Theme.spacingSmall
     font.pointSize: Theme.calloutSize
+    Keys.onReturnPressed: control.pressFromKeyboard()
+    Keys.onEnterPressed: control.pressFromKeyboard()
 
     indicator: Rectangle {
         x: control.leftPadding

@@ -33,33 +33,57 @@ QList<QRegularExpression> compile()
 {
     // Unicode properties: a no-break space between "Bearer" and a token is white space too.
     const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
-    // The key words whose value is a secret; bare words such as "key" or "auth" name too much else.
+    // The key words whose value is a secret, wherever they end a name ("db_password", "GITHUB_TOKEN").
     const QString keys =
         u"(?:authorization|token|secret|password|client[_-]secret|x-api-key|api[_-]?key|private[_-]?key|passwd|"
-        u"passphrase)"_s;
+        u"passphrase|pwd)"_s;
+    // Words that name too much else ("the key is", "auth failed") to hide after: only as a whole key name in a
+    // key-value form, quoted or before "=".
+    const QString names = u"(?:key|auth)"_s;
+    // A value's run that stops before a quote closing it (a header quoted on a command line).
+    const QString run = uR"(\S+?(?=["']?(?:\s|$)))"_s;
+    const QString value = u"(?:%1|%2|\\S{5}%3)"_s.arg(quotedValue(u'"', 6), quotedValue(u'\'', 6), run);
     QList<QRegularExpression> list{
         // GitHub fine-grained personal access tokens.
         QRegularExpression(u"github_pat_[A-Za-z0-9_]{16,}"_s, unicode),
         // GitHub classic tokens: personal, OAuth, user-to-server, server-to-server and refresh.
         QRegularExpression(u"gh[pousr]_[A-Za-z0-9]{16,}"_s, unicode),
+        // A private key's PEM block, from its first line to its last (or to the end of a text cut short).
+        QRegularExpression(
+            uR"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----[\s\S]*?(?:-----END (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----|$))"_s,
+            unicode),
         QRegularExpression(uR"((?i)bearer\s+[A-Za-z0-9._~+/=-]{12,})"_s, unicode),
         // A quoted key word and its value, as JSON or a script writes them: only what is inside the value's
         // quotes goes, so the text keeps its shape. The quotes do not count toward the six characters.
-        QRegularExpression(uR"((?i)%1["']\s*[:=]\s*(?:"\K(?=%2{6})%2*|'\K(?=%3{6})%3*|\K[^\s"',;}\]]{6,}))"_s.arg(
-                               keys, inside(u'"'), inside(u'\'')),
+        QRegularExpression(
+            uR"((?i)(?:%1|(?<=["'])%2)["']\s*[:=]\s*(?:"\K(?=%3{6})%3*|'\K(?=%4{6})%4*|\K[^\s"',;}\]]{6,}))"_s.arg(
+                keys, names, inside(u'"'), inside(u'\'')),
+            unicode),
+        // A private key whose body follows on the lines under it, indented (a YAML block).
+        QRegularExpression(uR"((?i)private[_-]?key[ \t]*[:=][ \t]*(?:[|>][+-]?[ \t]*)?(?:\r?\n[ \t]+\S[^\r\n]*)+)"_s,
                            unicode),
+        // An environment variable whose name ends in a key word, and its value, as a whole.
+        QRegularExpression(
+            uR"(\b[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)*_(?:TOKEN|SECRET|PASSWORD|PASSWD|PWD|PASSPHRASE|KEY|AUTH)[ \t]*[:=][ \t]*%1)"_s
+                .arg(value),
+            unicode),
         // A key word, ":" or "=", and its value, replaced as a whole. The value of an authorization is a
         // scheme and the credentials after it: Basic, token, or a Bearer token too short for the pattern
-        // above. A quote that closes the value's run (a header quoted on a command line) stays.
-        QRegularExpression(uR"((?i)authorization\s*[:=]\s*[A-Za-z][\w.-]*[ \t]+%4|%1\s*[:=]\s*(?:%2|%3|\S{5}%4))"_s.arg(
-                               keys, quotedValue(u'"', 6), quotedValue(u'\'', 6), uR"(\S+?(?=["']?(?:\s|$)))"_s),
+        // above; any key word's value may be such a scheme and its credentials too. A passphrase runs to the
+        // end of its line, whatever words it has. A quote that closes the value's run stays.
+        QRegularExpression(
+            uR"((?i)authorization\s*[:=]\s*[A-Za-z][\w.-]*[ \t]+%1|passphrase\s*[:=][ \t]*(?:%2|%3|(?=[^\r\n]{6})[^\r\n]*[^\s"'])|(?:%4|(?<![\w.-])%5(?=\s*=))\s*[:=]\s*(?:(?:bearer|basic)[ \t]+%1|%6))"_s
+                .arg(run, quotedValue(u'"', 6), quotedValue(u'\'', 6), keys, names, value),
+            unicode),
+        // An option of a command line whose name ends in a key word, and the value after it ("--password
+        // VALUE", "--db-password VALUE"), of any length; never the next option.
+        QRegularExpression(uR"((?i)--(?:[\w-]*[_-])?%1(?![\w-])[ \t]+\K(?!--)(?:%2|%3|\S+))"_s.arg(
+                               keys, quotedValue(u'"', 1), quotedValue(u'\'', 1)),
                            unicode),
-        // An option of a command line and the value after it ("--password VALUE"), of any length.
-        QRegularExpression(uR"((?i)--%1[ \t]+\K(?:%2|%3|\S+))"_s.arg(keys, quotedValue(u'"', 1), quotedValue(u'\'', 1)),
-                           unicode),
-        // The password in the user part of an address: scheme://user:password@host. A scheme is short, so a
-        // long run of such characters is not read from every place in it.
-        QRegularExpression(uR"((?i)\b[a-z][a-z0-9+.-]{0,31}://[^\s/?#@:]*:\K[^\s/?#@]+(?=@))"_s, unicode),
+        // The password in the user part of an address: scheme://user:password@host, an unencoded "@" in the
+        // password included. A scheme is short, so a long run of such characters is not read from every place
+        // in it.
+        QRegularExpression(uR"((?i)\b[a-z][a-z0-9+.-]{0,31}://[^\s/?#@:]*:\K[^\s/?#]+(?=@))"_s, unicode),
     };
     for (const QRegularExpression &pattern : std::as_const(list))
         Q_ASSERT_X(pattern.isValid(), "Redactor", "a pattern does not compile");

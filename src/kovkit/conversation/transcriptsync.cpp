@@ -7,6 +7,7 @@
 #include "networking/workspaceevents.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kov {
 
@@ -32,6 +33,23 @@ bool isSequenced(const EventEnvelope &envelope)
     case EventType::streamReset: return false;
     default: return true;
     }
+}
+
+// Whether an event can follow `sequence`: a snapshot's last sequence below zero, or at the top of the range,
+// is no place in the conversation's sequence.
+bool followable(qint64 sequence)
+{
+    return sequence >= 0 && sequence < std::numeric_limits<qint64>::max();
+}
+
+// The highest sequence among `messages`; 0 with none.
+qint64 newestSequence(const QList<Message> &messages)
+{
+    qint64 newest = 0;
+    for (const Message &message : messages)
+        if (followable(message.sequence))
+            newest = std::max(newest, message.sequence);
+    return newest;
 }
 
 } // namespace
@@ -145,7 +163,10 @@ void TranscriptSync::apply(const Snapshot &snapshot)
 {
     m_store.takeSnapshotRows(snapshot);
     m_snapshotSequence = snapshot.lastSequence;
-    m_cursor = snapshot.lastSequence;
+    // One bad snapshot must not make every later event a duplicate: with no place to follow, the cursor stands
+    // at the newest row the snapshot holds.
+    m_cursorUnsure = !followable(snapshot.lastSequence);
+    m_cursor = m_cursorUnsure ? newestSequence(snapshot.recentMessages) : snapshot.lastSequence;
     m_hasBaseline = true;
     m_needsSnapshot = false;
 
@@ -217,7 +238,8 @@ void TranscriptSync::upsert(const Message &message)
 
 bool TranscriptSync::noteGap(const EventEnvelope &envelope)
 {
-    if (envelope.sequence <= m_cursor + 1)
+    // The event's sequence is above the cursor and above zero: one below it cannot overflow.
+    if (envelope.sequence - 1 <= m_cursor || m_cursorUnsure)
         return true;
     qCDebug(logConversation, "Events %lld to %lld were missed; the transcript asks for a snapshot", m_cursor + 1,
             envelope.sequence - 1);
@@ -233,7 +255,8 @@ void TranscriptSync::apply(const EventEnvelope &envelope)
         if (!noteGap(envelope))
             return; // the snapshot brings it
         m_cursor = envelope.sequence;
-    } else if (envelope.sequence == m_cursor + 1 && envelope.sequence > 0 &&
+        m_cursorUnsure = false;
+    } else if (envelope.sequence > 0 && envelope.sequence - 1 == m_cursor &&
                envelope.conversationId == m_services.conversationId) {
         // A workspace event numbered in this conversation (a group's own changes between its speakers) takes
         // its place: the next event is no gap. Its other numbers say nothing of this transcript.

@@ -128,6 +128,9 @@ private:
     qint64 m_snapshotSequence = 0;
     bool m_needsSnapshot = false;
     qint64 m_cursor = 0;
+    // The last snapshot gave no place in the sequence (below zero, or the top of the range, after which no
+    // event could come): the cursor stands at the newest row it held, and the next event beyond takes its place.
+    bool m_cursorUnsure = false;
     QSet<QString> m_seenDeltaIds;
     std::deque<QString> m_seenDeltaOrder;
 };

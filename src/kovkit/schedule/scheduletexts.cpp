@@ -33,6 +33,13 @@ QString ScheduleText::format(const QDateTime &date, const QString &timeZone, con
     return locale.toString(date.toTimeZone(zone), u"ddd d MMM yyyy HH:mm t"_s);
 }
 
+QString ScheduleText::zoneName(const QString &timeZone)
+{
+    if (TimeZones::known(timeZone))
+        return timeZone;
+    return scheduleText("%1 (a time zone this system does not know; times are shown in UTC)").arg(timeZone);
+}
+
 QString ScheduleText::weekdayList(QList<qint64> days)
 {
     std::sort(days.begin(), days.end());

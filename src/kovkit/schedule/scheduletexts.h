@@ -30,6 +30,9 @@ QString weekdayList(QList<qint64> days);
 QString frequency(const Schedule &schedule, const QLocale &locale = QLocale());
 QString budget(const RoutineBudget &budget, const QLocale &locale = QLocale());
 QString notify(const RoutineNotify &notify);
+// A routine's time zone as the screens name it: the id when the system knows it; one it does not know (any
+// id outside its list) says so, and that its times are shown in UTC, as format() shows them.
+QString zoneName(const QString &timeZone);
 
 } // namespace ScheduleText
 

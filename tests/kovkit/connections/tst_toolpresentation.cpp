@@ -15,7 +15,7 @@ class TestToolPresentation : public QObject
 private Q_SLOTS:
     void everyPatternCompiles()
     {
-        QCOMPARE(Redactor::patterns().size(), 7);
+        QCOMPARE(Redactor::patterns().size(), 10);
         QVERIFY(Redactor::isReady());
     }
 
@@ -95,17 +95,76 @@ private Q_SLOTS:
         QTest::newRow("passwd") << u"passwd: abcdef12"_s << u"[hidden]"_s;
         QTest::newRow("passphrase") << u"passphrase=abcdef12"_s << u"[hidden]"_s;
         QTest::newRow("key alone stays") << u"key: abcdefgh"_s << u"key: abcdefgh"_s;
-        QTest::newRow("auth alone stays") << u"auth=abcdefgh"_s << u"auth=abcdefgh"_s;
+        QTest::newRow("auth with a colon stays") << u"auth: abcdefgh"_s << u"auth: abcdefgh"_s;
+        // The bare key word pwd, and key and auth as a whole key name in a key-value form.
+        QTest::newRow("pwd") << u"pwd=abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("JSON pwd") << u"{\"pwd\": \"hunter2x\"}"_s << u"{\"pwd\": \"[hidden]\"}"_s;
+        QTest::newRow("JSON key as the whole name") << u"{\"key\": \"dGhpcyBzZWNyZXQ\", \"user\": \"ada\"}"_s
+                                                    << u"{\"key\": \"[hidden]\", \"user\": \"ada\"}"_s;
+        QTest::newRow("single-quoted auth as the whole name")
+            << u"{'auth': 'abcdef123'}"_s << u"{'auth': '[hidden]'}"_s;
+        QTest::newRow("key= as the whole name") << u"key=abcdefgh12"_s << u"[hidden]"_s;
+        QTest::newRow("auth= as the whole name") << u"auth=abcdefgh"_s << u"[hidden]"_s;
+        QTest::newRow("a key in an address's query")
+            << u"https://maps.example.com/v1?key=AIzaSyD123"_s << u"https://maps.example.com/v1?[hidden]"_s;
+        QTest::newRow("a name that only ends in key stays") << u"monkey=bananas12"_s << u"monkey=bananas12"_s;
+        QTest::newRow("a name that only starts with auth stays") << u"author=Lovelace"_s << u"author=Lovelace"_s;
+        QTest::newRow("JSON name that only ends in key stays")
+            << u"{\"monkey\": \"bananas12\"}"_s << u"{\"monkey\": \"bananas12\"}"_s;
+        // Prose that merely mentions a key word stays as it is.
+        QTest::newRow("prose: pwd") << u"Run pwd to print the folder"_s << u"Run pwd to print the folder"_s;
+        QTest::newRow("prose: key") << u"The key is in the drawer"_s << u"The key is in the drawer"_s;
+        QTest::newRow("prose: auth") << u"Auth failed for ada"_s << u"Auth failed for ada"_s;
+        QTest::newRow("prose: token") << u"The token expired yesterday"_s << u"The token expired yesterday"_s;
+        QTest::newRow("prose: an environment name")
+            << u"Set GITHUB_TOKEN in the settings"_s << u"Set GITHUB_TOKEN in the settings"_s;
+        // Environment variables whose names end in a key word.
+        QTest::newRow("environment: secret access key")
+            << u"export AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG"_s << u"export [hidden]"_s;
+        QTest::newRow("environment: database password") << u"DB_PASSWORD=hunter22 ./run"_s << u"[hidden] ./run"_s;
+        QTest::newRow("environment: token after a colon") << u"GITHUB_TOKEN: abcdefgh123"_s << u"[hidden]"_s;
+        // A private key's body.
+        QTest::newRow("PEM after an unquoted private_key")
+            << u"private_key: -----BEGIN RSA PRIVATE KEY-----\nMIIEowIBAAKCAQEA7\nabcDEF123\n"
+               "-----END RSA PRIVATE KEY-----\ndone"_s
+            << u"[hidden]\ndone"_s;
+        QTest::newRow("PEM alone") << u"key file:\n-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXk\n"
+                                      "-----END OPENSSH PRIVATE KEY-----"_s
+                                   << u"key file:\n[hidden]"_s;
+        QTest::newRow("PEM cut short") << u"-----BEGIN PRIVATE KEY-----\nMIIEvQIBADAN"_s << u"[hidden]"_s;
+        QTest::newRow("a public key stays") << u"-----BEGIN PUBLIC KEY-----\nMIIBIjANBgkq\n-----END PUBLIC KEY-----"_s
+                                            << u"-----BEGIN PUBLIC KEY-----\nMIIBIjANBgkq\n-----END PUBLIC KEY-----"_s;
+        QTest::newRow("private key body under its name")
+            << u"private_key: |\n  MIIEowIBAAKCAQEA7\n  abcDEF123\nuser: ada"_s << u"[hidden]\nuser: ada"_s;
+        // A passphrase of several words, and a Bearer value of two words.
+        QTest::newRow("passphrase of several words") << u"passphrase: correct horse battery staple"_s << u"[hidden]"_s;
+        QTest::newRow("passphrase of several words, then a line")
+            << u"passphrase=correct horse\nnext line"_s << u"[hidden]\nnext line"_s;
+        QTest::newRow("two-word Bearer value") << u"token: Bearer abcdefgh"_s << u"[hidden]"_s;
+        QTest::newRow("two-word Bearer value of an API key") << u"X-Api-Key: Bearer abc12 sent"_s << u"[hidden] sent"_s;
         // An option followed by its value, of any length.
         QTest::newRow("option and value")
             << u"login --password hunt2 --verbose"_s << u"login --password [hidden] --verbose"_s;
         QTest::newRow("option and quoted value")
             << u"login --password \"two words\" --verbose"_s << u"login --password [hidden] --verbose"_s;
+        // An option whose name ends in a key word.
+        QTest::newRow("option ending in token")
+            << u"deploy --access_token abc123 --force"_s << u"deploy --access_token [hidden] --force"_s;
+        QTest::newRow("option ending in password")
+            << u"psql --db-password s3cret"_s << u"psql --db-password [hidden]"_s;
+        QTest::newRow("option named as an environment variable")
+            << u"run --GITHUB_TOKEN ghx1234"_s << u"run --GITHUB_TOKEN [hidden]"_s;
+        QTest::newRow("option that only starts with a key word stays")
+            << u"split --tokenizer simple"_s << u"split --tokenizer simple"_s;
+        QTest::newRow("option followed by another stays")
+            << u"login --no-password --verbose"_s << u"login --no-password --verbose"_s;
         // The password of an address's user part.
         QTest::newRow("address with a password") << u"cloned https://ada:s3cr3t@example.com/repo.git"_s
                                                  << u"cloned https://ada:[hidden]@example.com/repo.git"_s;
         QTest::newRow("address with a password only")
             << u"redis://:s3cr3t@cache:6379/0"_s << u"redis://:[hidden]@cache:6379/0"_s;
+        QTest::newRow("address with an @ in its password") << u"cloned https://ada:p@ss@example.com/repo.git"_s
+                                                           << u"cloned https://ada:[hidden]@example.com/repo.git"_s;
         QTest::newRow("address with a port stays")
             << u"https://example.com:8443/a?to=b@c"_s << u"https://example.com:8443/a?to=b@c"_s;
     }

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 namespace tst_transcriptsync {
 
 using namespace Qt::StringLiterals;
@@ -54,6 +56,50 @@ private slots:
         QCOMPARE(rig.sync->needsSnapshot(), needsSnapshot);
         QCOMPARE(rig.store->messages().size(), rows);
         QCOMPARE(workspace.size(), workspaceEvent ? 1 : 0);
+    }
+
+    // A snapshot whose last sequence no event could follow (the top of the range, or below zero) gives no
+    // place: the events after its newest row still apply, the first beyond it without a gap, with no
+    // overflow on the way; one at the top of the range after a sound cursor is a gap like any other.
+    void aSequenceWithNoPlaceAfterIt_data()
+    {
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<qint64>("sequence");
+        QTest::addColumn<qint64>("cursor");
+        QTest::addColumn<bool>("needsSnapshot");
+        QTest::addColumn<int>("rows");
+        const qint64 top = std::numeric_limits<qint64>::max();
+        QTest::newRow("top of the range, then the next event") << top << qint64(6) << qint64(6) << false << 2;
+        QTest::newRow("top of the range, then one further on") << top << qint64(9) << qint64(9) << false << 2;
+        QTest::newRow("top of the range, then its own row again") << top << qint64(5) << qint64(5) << false << 1;
+        QTest::newRow("below zero, then the next event") << qint64(-1) << qint64(6) << qint64(6) << false << 2;
+        QTest::newRow("a sound snapshot, then an event at the top of the range")
+            << qint64(5) << top << qint64(5) << true << 1;
+    }
+    void aSequenceWithNoPlaceAfterIt()
+    {
+        QFETCH(qint64, last);
+        QFETCH(qint64, sequence);
+        QFETCH(qint64, cursor);
+        QFETCH(bool, needsSnapshot);
+        QFETCH(int, rows);
+        SendingRig rig;
+        rig.make();
+        rig.sync->apply(snapshot(last, {message(u"m1"_s, 5)}));
+        // A workspace event with a number of its own: it is compared with the cursor's next, which never
+        // overflows.
+        rig.sync->apply(envelope(3, EventPayload(EventType::routineUpdated, Routine())));
+        rig.sync->apply(envelope(sequence, EventPayload(EventType::messageCreated, message(u"m2"_s, sequence))));
+        QCOMPARE(rig.sync->cursor(), cursor);
+        QCOMPARE(rig.sync->needsSnapshot(), needsSnapshot);
+        QCOMPARE(rig.store->messages().size(), rows);
+        // The conversation goes on: the event after it applies too.
+        if (!needsSnapshot && sequence < std::numeric_limits<qint64>::max()) {
+            rig.sync->apply(
+                envelope(sequence + 1, EventPayload(EventType::messageCreated, message(u"m3"_s, sequence + 1))));
+            QCOMPARE(rig.sync->cursor(), sequence + 1);
+            QCOMPARE(rig.store->messages().size(), rows + 1);
+        }
     }
 
     // A delta applies once, however often it comes; one for a row that never started asks for a snapshot.

@@ -74,6 +74,27 @@ private Q_SLOTS:
                  qPrintable(ScheduleText::format(instant, zone, english)));
     }
 
+    // A zone the system does not know is named with what the times are shown in.
+    void zoneName_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("text");
+
+        const QString unknown = u" (a time zone this system does not know; times are shown in UTC)"_s;
+        QTest::newRow("a zone the system lists") << u"Europe/Berlin"_s << u"Europe/Berlin"_s;
+        QTest::newRow("UTC") << u"UTC"_s << u"UTC"_s;
+        QTest::newRow("a zone that names none") << u"Mars/Olympus"_s << u"Mars/Olympus"_s + unknown;
+        const QString outside = kov::test::zoneIdOutsideTheZoneFolder(m_folder.path(), u"Pacific/Kiritimati"_s);
+        QTest::newRow("a zone file outside the zone folder") << outside << outside + unknown;
+    }
+
+    void zoneName()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, text);
+        QCOMPARE(ScheduleText::zoneName(zone), text);
+    }
+
     void weekdayList_data()
     {
         QTest::addColumn<QList<qint64>>("days");

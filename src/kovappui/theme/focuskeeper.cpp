@@ -1,0 +1,391 @@
+#include "focuskeeper.h"
+
+#include "theme/theme.h"
+
+#include <QHash>
+#include <QMetaMethod>
+#include <QQuickWindow>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kov {
+
+namespace {
+
+// What Tab stops at.
+bool isKeysControl(const QQuickItem *item)
+{
+    return item && item->activeFocusOnTab();
+}
+
+bool takesKeys(const QQuickItem *item, const QQuickWindow *window)
+{
+    return item && item->window() == window && item->isVisible() && item->isEnabled() && item->activeFocusOnTab();
+}
+
+int depthOf(const QQuickItem *item)
+{
+    int depth = 0;
+    for (; item; item = item->parentItem())
+        ++depth;
+    return depth;
+}
+
+// Where a control stood: the control, the items around it (innermost first) and the controls before and
+// after it in Tab order (nearest first), for when it is deleted and has no place in Tab order any more.
+struct Spot
+{
+    QPointer<QQuickItem> control;
+    QList<QPointer<QQuickItem>> places;
+    QList<QPointer<QQuickItem>> after;
+    QList<QPointer<QQuickItem>> before;
+
+    bool isEmpty() const { return places.isEmpty(); }
+};
+
+// The keys of one window: which control has them, and where they go when it goes. Made for a window by its
+// first keeper, and a child of the window.
+//
+// A control goes three ways, and Qt 6.4 does something else each time: one disabled hands the keys to the
+// focus scope around it; one deleted, to the scope or to nothing; one hidden keeps them, so that what is typed
+// goes to a control no one sees, and Tab goes on from its place.
+class KeysWatch : public QObject
+{
+public:
+    static KeysWatch *of(QQuickWindow *window)
+    {
+        KeysWatch *&watch = watches()[window];
+        if (!watch)
+            watch = new KeysWatch(window);
+        return watch;
+    }
+
+    ~KeysWatch() override { watches().remove(m_window); }
+
+    void add(FocusKeeper *keeper)
+    {
+        m_keepers.removeAll(nullptr);
+        if (!m_keepers.contains(keeper))
+            m_keepers.append(keeper);
+    }
+
+private:
+    // How many controls on each side are remembered: a row that goes takes its own buttons with it.
+    static constexpr int remembered = 3;
+
+    static QHash<QQuickWindow *, KeysWatch *> &watches()
+    {
+        static QHash<QQuickWindow *, KeysWatch *> all;
+        return all;
+    }
+
+    explicit KeysWatch(QQuickWindow *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        connect(window, &QQuickWindow::activeFocusItemChanged, this, &KeysWatch::focusChanged);
+    }
+
+    // The keepers whose area holds `item`, innermost first.
+    QList<FocusKeeper *> keepersOf(const QQuickItem *item) const
+    {
+        QList<FocusKeeper *> found;
+        for (const QPointer<FocusKeeper> &keeper : m_keepers)
+            if (keeper && keeper->area() && keeper->area()->window() == m_window &&
+                FocusKeeper::holds(keeper->area(), item))
+                found.append(keeper);
+        std::stable_sort(found.begin(), found.end(), [](const FocusKeeper *a, const FocusKeeper *b) {
+            return depthOf(a->area()) > depthOf(b->area());
+        });
+        return found;
+    }
+
+    bool isGone(const QQuickItem *control) const
+    {
+        return !control || control->window() != m_window || !control->isVisible() || !control->isEnabled();
+    }
+
+    void focusChanged()
+    {
+        QQuickItem *now = m_window->activeFocusItem();
+        const Spot spot = std::exchange(m_spot, {});
+        disconnect(m_hidden);
+        // Qt handed the keys of the control that went to a scope around it (a list is a tab stop itself).
+        const bool fell = !now || now == m_window->contentItem() || spot.places.contains(now);
+        if (!spot.isEmpty() && isGone(spot.control) && fell) {
+            placeLater(spot, now);
+            return;
+        }
+        if (!isKeysControl(now) || keepersOf(now).isEmpty())
+            return;
+        Spot mine;
+        mine.control = now;
+        for (QQuickItem *item = now->parentItem(); item; item = item->parentItem())
+            mine.places.append(item);
+        // Qt gives the keys back to a control as it is enabled again, whether or not it is still shown.
+        if (isGone(now)) {
+            placeLater(mine, now);
+            return;
+        }
+        QQuickItem *area = keepersOf(now).constFirst()->area();
+        for (const bool forward : {true, false}) {
+            QList<QPointer<QQuickItem>> &side = forward ? mine.after : mine.before;
+            QQuickItem *item = now;
+            while (side.size() < remembered) {
+                item = item->nextItemInFocusChain(forward);
+                if (!item || item == now || !FocusKeeper::holds(area, item) || side.contains(item))
+                    break;
+                side.append(item);
+            }
+        }
+        m_spot = mine;
+        m_hidden = connect(now, &QQuickItem::visibleChanged, this, [this] {
+            QQuickItem *control = m_spot.control;
+            if (!control || control->isVisible() || m_window->activeFocusItem() != control)
+                return;
+            disconnect(m_hidden);
+            placeLater(std::exchange(m_spot, {}), control);
+        });
+        revealSoon(now);
+    }
+
+    // On the next turn, once what made the control go has settled (a row deleted, a form shown instead).
+    void placeLater(const Spot &spot, QQuickItem *fallen)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, spot, held = QPointer<QQuickItem>(fallen), fellToNothing = !fallen] {
+                // Whatever took the keys meanwhile keeps them, unless it went too.
+                QQuickItem *now = m_window->activeFocusItem();
+                const bool untouched = !now || now == m_window->contentItem() || (!fellToNothing && now == held) ||
+                                       (isKeysControl(now) && isGone(now));
+                if (untouched && !(now && now == spot.control && !isGone(now)))
+                    place(spot);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The keepers choose, innermost first.
+    void place(const Spot &spot)
+    {
+        QQuickItem *from = spot.control && spot.control->window() == m_window ? spot.control.data() : nullptr;
+        for (const QPointer<QQuickItem> &place : spot.places) {
+            if (from)
+                break;
+            if (place && place->window() == m_window)
+                from = place;
+        }
+        if (!from)
+            return;
+        const bool deleted = from != spot.control;
+        // Only keys left in the control's own area come back to it: elsewhere (the composer) the user may
+        // have gone on typing.
+        bool ownArea = true;
+        for (FocusKeeper *keeper : keepersOf(from)) {
+            if (keeper->findsNeighbour()) {
+                QQuickItem *next = nullptr;
+                if (deleted) {
+                    for (const QList<QPointer<QQuickItem>> *side : {&spot.after, &spot.before})
+                        for (const QPointer<QQuickItem> &item : *side)
+                            if (!next && takesKeys(item, m_window) && FocusKeeper::holds(keeper->area(), item))
+                                next = item;
+                }
+                if (!next)
+                    next = FocusKeeper::neighbour(from, keeper->area());
+                if (next) {
+                    next->forceActiveFocus(Qt::TabFocusReason);
+                    if (ownArea)
+                        awaitReturn(spot, next);
+                    return;
+                }
+            }
+            if (keeper->listensForEmpty()) {
+                Q_EMIT keeper->emptied();
+                if (ownArea)
+                    awaitReturn(spot, m_window->activeFocusItem());
+                return;
+            }
+            // The keeper around this one chooses from this one's place.
+            from = keeper->area();
+            ownArea = false;
+        }
+    }
+
+    // A control disabled while it works (Review while the preview loads, Assign while it assigns) gets the
+    // keys back when it works again; taken away instead, it leaves them with the nearest control then. Either
+    // only while they are where they were put.
+    void awaitReturn(const Spot &spot, QQuickItem *parked)
+    {
+        for (const QMetaObject::Connection &connection : std::as_const(m_awaiting))
+            disconnect(connection);
+        m_awaiting.clear();
+        QQuickItem *control = spot.control;
+        if (!control || !parked || control->window() != m_window || !control->isVisible())
+            return;
+        const auto settle = [this, spot, held = QPointer<QQuickItem>(parked)] {
+            QQuickItem *control = spot.control;
+            if (!held || m_window->activeFocusItem() != held)
+                return;
+            if (control && control->window() == m_window && control->isVisible() && !control->isEnabled())
+                return; // still at work
+            for (const QMetaObject::Connection &connection : std::as_const(m_awaiting))
+                disconnect(connection);
+            m_awaiting.clear();
+            if (control && !isGone(control))
+                control->forceActiveFocus(Qt::TabFocusReason);
+            else
+                placeLater(spot, held);
+        };
+        m_awaiting = {connect(control, &QQuickItem::enabledChanged, this, settle),
+                      connect(control, &QQuickItem::visibleChanged, this, settle),
+                      connect(control, &QObject::destroyed, this, settle)};
+    }
+
+    // At once, and again once the layouts have placed what the keys went to (a field a card just opened),
+    // in each view that nothing else moved meanwhile: a message that came into view since stays in view.
+    void revealSoon(QQuickItem *item)
+    {
+        FocusKeeper::reveal(item);
+        QList<std::pair<QPointer<QQuickItem>, qreal>> views;
+        for (QQuickItem *view : FocusKeeper::viewsOf(item))
+            views.append({view, view->property("contentY").toReal()});
+        disconnect(m_placed);
+        m_placed =
+            connect(m_window, &QQuickWindow::afterAnimating, this, [this, shown = QPointer<QQuickItem>(item), views] {
+                disconnect(m_placed);
+                if (!shown || m_window->activeFocusItem() != shown)
+                    return;
+                for (const auto &[view, at] : views)
+                    if (view && view->property("contentY").toReal() == at)
+                        FocusKeeper::revealIn(view, shown);
+            });
+    }
+
+    QQuickWindow *m_window;
+    QList<QPointer<FocusKeeper>> m_keepers;
+    // The control with the keys while it has them.
+    Spot m_spot;
+    QMetaObject::Connection m_hidden;
+    QList<QMetaObject::Connection> m_awaiting;
+    QMetaObject::Connection m_placed;
+};
+
+} // namespace
+
+FocusKeeper::FocusKeeper(QObject *parent)
+    : QObject(parent)
+{}
+
+FocusKeeper::~FocusKeeper() = default;
+
+void FocusKeeper::setArea(QQuickItem *area)
+{
+    if (m_area == area)
+        return;
+    disconnect(m_windowConnection);
+    m_area = area;
+    if (m_area)
+        m_windowConnection = connect(m_area, &QQuickItem::windowChanged, this, &FocusKeeper::follow);
+    follow();
+    Q_EMIT areaChanged();
+}
+
+void FocusKeeper::setFindsNeighbour(bool finds)
+{
+    if (m_findsNeighbour == finds)
+        return;
+    m_findsNeighbour = finds;
+    Q_EMIT findsNeighbourChanged();
+}
+
+void FocusKeeper::follow()
+{
+    if (m_area && m_area->window())
+        KeysWatch::of(m_area->window())->add(this);
+}
+
+bool FocusKeeper::listensForEmpty() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&FocusKeeper::emptied));
+}
+
+bool FocusKeeper::holds(const QQuickItem *area, const QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (item == area)
+            return true;
+    return false;
+}
+
+QQuickItem *FocusKeeper::neighbour(QQuickItem *from, QQuickItem *area)
+{
+    if (!from || !area || !from->window() || !area->isVisible() || !holds(area, from))
+        return nullptr;
+    // Tab order is the order of the items in the tree, which holds `from` wherever it is hidden: Qt's own
+    // chain, started from a hidden item, stops at items that take no keys.
+    QList<QQuickItem *> order;
+    QList<QQuickItem *> pending{area};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        order.append(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            pending.append(*child);
+    }
+    const qsizetype at = order.indexOf(from);
+    for (qsizetype i = at + 1; i < order.size(); ++i)
+        if (takesKeys(order.at(i), from->window()))
+            return order.at(i);
+    for (qsizetype i = at - 1; i >= 0; --i)
+        if (takesKeys(order.at(i), from->window()))
+            return order.at(i);
+    return nullptr;
+}
+
+QList<QQuickItem *> FocusKeeper::viewsOf(QQuickItem *item)
+{
+    QList<QQuickItem *> views;
+    for (QQuickItem *view = item ? item->parentItem() : nullptr; view; view = view->parentItem()) {
+        auto *content =
+            view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (content && holds(content, item))
+            views.append(view);
+    }
+    return views;
+}
+
+void FocusKeeper::reveal(QQuickItem *item)
+{
+    for (QQuickItem *view : viewsOf(item))
+        revealIn(view, item);
+}
+
+void FocusKeeper::revealIn(QQuickItem *view, QQuickItem *item)
+{
+    auto *content = view->property("contentItem").value<QQuickItem *>();
+    if (!content || !item->isVisible())
+        return;
+    // Room for the focus ring around it.
+    const qreal ring = Theme::spacingSmall();
+    const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    const qreal shown = view->property("contentY").toReal();
+    qreal wanted = shown;
+    if (place.bottom() + ring > shown + view->height())
+        wanted = place.bottom() + ring - view->height();
+    if (place.top() - ring < wanted)
+        wanted = place.top() - ring;
+    const qreal origin = view->property("originY").toReal();
+    const qreal least = origin - view->property("topMargin").toReal();
+    const qreal most =
+        origin + view->property("contentHeight").toReal() + view->property("bottomMargin").toReal() - view->height();
+    wanted = std::clamp(wanted, least, std::max(least, most));
+    if (std::abs(wanted - shown) >= 0.5)
+        view->setProperty("contentY", wanted);
+}
+
+} // namespace kov
+
+#include "moc_focuskeeper.cpp"

@@ -1,0 +1,73 @@
+#pragma once
+
+// Keeps the keyboard with the user when the control that has it goes. Qt 6.4 hands the keys of a control
+// that is disabled or deleted to the focus scope around it: a panel's loader, or the transcript's list, from
+// whose place the next Tab starts (the sidebar, the oldest message); one that is hidden keeps them, and what
+// is typed goes to a control no one sees. A keeper watches the controls in
+// its `area`: when the one with the keys goes that way, they go to the nearest control that stays in the
+// area, the next in Tab order or else the one before it. With none left, the keeper says so (`emptied`),
+// or, when nothing listens to that, the keeper around it chooses from the area's place. Keepers nest: the
+// innermost whose area held the control chooses first.
+//
+// Whatever takes the keys inside a keeper's area is also brought into view in every list or scrolled page
+// that holds it, as it takes them and again once the layouts have placed it (a form or card that grew a
+// field for it).
+//
+//   FocusKeeper {
+//       area: body                  // what it keeps
+//       onEmptied: root.focusFirst()  // nothing left in the area
+//   }
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace kov {
+
+class FocusKeeper : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem *area READ area WRITE setArea NOTIFY areaChanged FINAL)
+    // False: a control that goes leaves the choice to `emptied` at once, with no neighbour looked for.
+    Q_PROPERTY(bool findsNeighbour READ findsNeighbour WRITE setFindsNeighbour NOTIFY findsNeighbourChanged FINAL)
+
+public:
+    explicit FocusKeeper(QObject *parent = nullptr);
+    ~FocusKeeper() override;
+
+    QQuickItem *area() const { return m_area; }
+    void setArea(QQuickItem *area);
+    bool findsNeighbour() const { return m_findsNeighbour; }
+    void setFindsNeighbour(bool finds);
+
+    // Whether `emptied` has a listener: without one the keeper around this one chooses.
+    bool listensForEmpty() const;
+
+    // Whether `item` lies in `area` (or is it).
+    static bool holds(const QQuickItem *area, const QQuickItem *item);
+    // The control Tab reaches after `from` inside `area`, else the one before it; null with neither.
+    static QQuickItem *neighbour(QQuickItem *from, QQuickItem *area);
+    // The lists and scrolled pages that hold `item`, innermost first.
+    static QList<QQuickItem *> viewsOf(QQuickItem *item);
+    // Scrolls each of them just enough that the item shows whole, or its top when it is taller than the view.
+    static void reveal(QQuickItem *item);
+    static void revealIn(QQuickItem *view, QQuickItem *item);
+
+Q_SIGNALS:
+    void areaChanged();
+    void findsNeighbourChanged();
+    // The control with the keys went and none stays in the area.
+    void emptied();
+
+private:
+    void follow();
+
+    QPointer<QQuickItem> m_area;
+    QMetaObject::Connection m_windowConnection;
+    bool m_findsNeighbour = true;
+};
+
+} // namespace kov
