@@ -11,6 +11,9 @@
 // - Resident memory with a conversation of 10,000 messages, all loaded through "Load earlier messages" and
 //   then shown at its end, against bench_start's bare window with one line of text, both offscreen in
 //   software (goal: at most 60 MB more); the same at its opening.
+// - One PageUp, and one Home, in the transcript at 10,000 rows against the same at 10 rows (offscreen, in
+//   software): the GUI thread's processor time from the key until the view has drawn nothing for a second
+//   (goal: within 2x, the same few frames), and the resident memory it took (goal: at most 10 MB).
 // streaming (a real window: without a display the rows say so and measure nothing):
 // - The processor time of the whole app process while a reply streams at about 50 deltas a second into the
 //   shown conversation, as a share of one core: for a reply of short paragraphs and for one long paragraph,
@@ -653,14 +656,107 @@ bool takenIn(Child &app, const QString &messageId, qsizetype length)
 
 // ---- memory
 
+// A key pressed in the transcript: the GUI thread's processor time until the view settled, and the resident
+// memory before and after.
+struct KeyFigures
+{
+    double processorMs = 0;
+    double busyMs = 0;
+    double frames = 0;
+    double memoryTaken = 0;
+};
+
+std::optional<KeyFigures> press(Child &app, const char *key)
+{
+    if (!app.ask("settle", "settled", 300000))
+        return std::nullopt;
+    const double before = app.residentMegabytes();
+    const auto words = app.ask(QByteArray("key ") + key, "keyed", 300000);
+    if (!words)
+        return std::nullopt;
+    return KeyFigures{words->value(0).toDouble(), words->value(1).toDouble(), words->value(2).toDouble(),
+                      app.residentMegabytes() - before};
+}
+
+// An app with the first Kov's conversation open, all of it loaded through "Load earlier messages" when
+// `loadAll`, the key pressed once at its end; with the resident memory at its opening and once loaded.
+struct Pressed
+{
+    KeyFigures key;
+    double atOpening = 0;
+    double loaded = 0;
+    double seconds = 0; // loading
+    double held = 0;    // the items the list held made once loaded
+};
+
+std::optional<Pressed> pressOnce(const StandInService &service, const char *key, bool loadAll)
+{
+    const auto app = startApp(service, softwareDrawing());
+    if (!app || !open(*app, "kov_1"))
+        return std::nullopt;
+    Pressed pressed;
+    if (loadAll) {
+        if (!app->ask("settle", "settled", 300000))
+            return std::nullopt;
+        idle(1000);
+        pressed.atOpening = app->residentMegabytes();
+        const auto done = app->ask("load-earlier", "loaded", 900000);
+        if (!done)
+            return std::nullopt;
+        if (done->value(0).toInt() != 10000) {
+            std::fprintf(stderr, "bench_app: %s rows loaded, not 10000\n", done->value(0).constData());
+            return std::nullopt;
+        }
+        pressed.loaded = app->residentMegabytes();
+        pressed.seconds = done->value(1).toDouble();
+        pressed.held = done->value(2).toDouble();
+    }
+    const auto end = press(*app, "End");
+    const auto figures = end ? press(*app, key) : std::nullopt;
+    if (!figures)
+        return std::nullopt;
+    pressed.key = *figures;
+    return pressed;
+}
+
+void printKey(const char *key, const std::vector<Pressed> &many, const std::vector<Pressed> &few)
+{
+    std::vector<double> ratios, manyMs, fewMs, manyMemory, fewMemory, manyBusy, manyFrames;
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        const KeyFigures &a = many[i].key;
+        const KeyFigures &b = few[i].key;
+        ratios.push_back(a.processorMs / std::max(0.01, b.processorMs));
+        manyMs.push_back(a.processorMs);
+        fewMs.push_back(b.processorMs);
+        manyMemory.push_back(a.memoryTaken);
+        fewMemory.push_back(b.memoryTaken);
+        manyBusy.push_back(a.busyMs);
+        manyFrames.push_back(a.frames);
+    }
+    const Spread ratio = spreadOf(ratios);
+    const QString label = u"one %1, GUI thread, 10,000 rows / 10 rows"_s.arg(QString::fromLatin1(key));
+    // The same few frames as at 10 rows: the long list makes the page of rows the short one may already hold.
+    std::printf("%-58s %6.2fx (%.2f-%.2f; %.0f ms / %.0f ms; %.0f frames over %.0f ms) goal <= 2.00x: %s\n",
+                qPrintable(label), ratio.median, ratio.low, ratio.high, spreadOf(manyMs).median, spreadOf(fewMs).median,
+                spreadOf(manyFrames).median, spreadOf(manyBusy).median, judged(ratio.median <= 2));
+    const Spread memory = spreadOf(manyMemory);
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f; at 10 rows %+.1f MB) goal <= +10 MB: %s\n",
+                "  resident memory it took at 10,000 rows", memory.median, memory.low, memory.high,
+                spreadOf(fewMemory).median, judged(memory.median <= 10));
+}
+
 bool measureMemory(int rounds)
 {
-    const StandInService service(10000);
-    std::vector<double> opened, loaded, bare, seconds, held;
+    const StandInService longConversation(10000);
+    const StandInService shortConversation(10);
+    std::vector<double> bare;
+    std::vector<Pressed> pageUp, home, pageUpFew, homeFew;
     for (int round = 0; round < rounds; ++round) {
         // Which side goes first turns each round.
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((round + turn) % 2 == 1) {
+        constexpr int sides = 5;
+        for (int turn = 0; turn < sides; ++turn) {
+            const int side = (round + turn) % sides;
+            if (side == 0) {
                 Child window(bareWindow(), {u"--bare-text"_s}, softwareDrawing());
                 if (!window.line("window shown", 60000, true))
                     return false;
@@ -669,27 +765,21 @@ bool measureMemory(int rounds)
                 bare.push_back(window.residentMegabytes());
                 continue;
             }
-            const auto app = startApp(service, softwareDrawing());
-            if (!app || !open(*app, "kov_1") || !app->ask("settle", "settled", 300000))
+            const bool many = side <= 2;
+            const char *key = side % 2 == 1 ? "PageUp" : "Home";
+            const std::optional<Pressed> pressed = pressOnce(many ? longConversation : shortConversation, key, many);
+            if (!pressed)
                 return false;
-            idle(1000);
-            opened.push_back(app->residentMegabytes());
-            const auto done = app->ask("load-earlier", "loaded", 900000);
-            if (!done)
-                return false;
-            if (done->value(0).toInt() != 10000) {
-                std::fprintf(stderr, "bench_app: %s rows loaded, not 10000\n", done->value(0).constData());
-                return false;
-            }
-            loaded.push_back(app->residentMegabytes());
-            seconds.push_back(done->value(1).toDouble());
-            held.push_back(done->value(2).toDouble());
+            (side == 1 ? pageUp : side == 2 ? home : side == 3 ? pageUpFew : homeFew).push_back(*pressed);
         }
     }
-    std::vector<double> over, overAtOpening;
+    std::vector<double> over, overAtOpening, loaded, seconds, held;
     for (std::size_t i = 0; i < bare.size(); ++i) {
-        over.push_back(loaded[i] - bare[i]);
-        overAtOpening.push_back(opened[i] - bare[i]);
+        over.push_back(pageUp[i].loaded - bare[i]);
+        overAtOpening.push_back(pageUp[i].atOpening - bare[i]);
+        loaded.push_back(pageUp[i].loaded);
+        seconds.push_back(pageUp[i].seconds);
+        held.push_back(pageUp[i].held);
     }
     const Spread memory = spreadOf(over);
     const Spread atOpening = spreadOf(overAtOpening);
@@ -699,6 +789,8 @@ bool measureMemory(int rounds)
     std::printf("%-58s %+6.1f MB (%.1f-%.1f); loading the 10,000 took %.1f s, the list then held %.0f items\n",
                 "  the same at its opening, 50 messages", atOpening.median, atOpening.low, atOpening.high,
                 spreadOf(seconds).median, spreadOf(held).median);
+    printKey("PageUp", pageUp, pageUpFew);
+    printKey("Home", home, homeFew);
     std::fflush(stdout);
     return true;
 }

@@ -13,6 +13,9 @@
 //   load-earlier           "loaded <rows> <seconds> <items the list holds made>": the transcript scrolled to
 //                          its top and "Load earlier messages" clicked there, until none are left; then End
 //                          pressed
+//   key <End|PageUp|Home>  "keyed <GUI thread's processor ms> <ms to its last frame> <frames>": the key
+//                          pressed with the keyboard in the transcript, measured until no frame has been drawn
+//                          for a second
 //   frames <message id>    "frames <frames drawn so far> <characters of that message>"
 //   settle                 "settled" once no frame has been drawn for a second
 //
@@ -50,6 +53,15 @@ qint64 monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The processor time of the calling thread, the GUI thread here: what the window's own work costs, whatever
+// else the machine runs.
+double threadProcessorMs()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1000 + double(used.tv_nsec) / 1e6;
 }
 
 QObject *objectProperty(const QObject *object, const char *name)
@@ -188,6 +200,8 @@ private:
                 open(argument);
             else if (command == u"load-earlier")
                 loadEarlier(QElapsedTimer());
+            else if (command == u"key")
+                key(argument);
             else if (command == u"frames")
                 frames(argument);
             else if (command == u"settle")
@@ -286,6 +300,37 @@ private:
     {
         QCoreApplication::postEvent(m_window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
         QCoreApplication::postEvent(m_window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    }
+
+    void key(const QString &name)
+    {
+        const Qt::Key key = name == u"End"      ? Qt::Key_End
+                            : name == u"PageUp" ? Qt::Key_PageUp
+                            : name == u"Home"   ? Qt::Key_Home
+                                                : Qt::Key_unknown;
+        QQuickItem *list = transcript();
+        if (key == Qt::Key_unknown || !list)
+            return fail("no such key, or no transcript");
+        // The keyboard stays where the user's clicks left it in the transcript; otherwise the list takes it, as
+        // a click in it does.
+        bool inside = false;
+        for (QQuickItem *item = m_window->activeFocusItem(); item && !inside; item = item->parentItem())
+            inside = item == list;
+        if (!inside)
+            QMetaObject::invokeMethod(list, "forceActiveFocus");
+        const int framesBefore = m_frames;
+        const qint64 start = monotonicNs();
+        const double processorBefore = threadProcessorMs();
+        press(key);
+        // Looked at less often than other waits: the looking is counted in the GUI thread's time too.
+        when([this, start, list = QPointer(list)] { return quietSince(start, list); },
+             [this, start, framesBefore, processorBefore] {
+                 const qint64 last = std::max(start, m_lastFrame.load());
+                 say("keyed " + QByteArray::number(threadProcessorMs() - processorBefore, 'f', 2) + ' ' +
+                     QByteArray::number(double(last - start) / 1e6, 'f', 1) + ' ' +
+                     QByteArray::number(m_frames - framesBefore));
+             },
+             "the view never settled after the key", 300000, 20);
     }
 
     // No frame drawn for a second since `start`, and the view not moving.
