@@ -14,6 +14,9 @@
 // - One PageUp, and one Home, in the transcript at 10,000 rows against the same at 10 rows (offscreen, in
 //   software): the GUI thread's processor time from the key until the view has drawn nothing for a second
 //   (goal: within 2x, the same few frames), and the resident memory it took (goal: at most 10 MB).
+// - Memory given back: six replies of 72 KB streamed one after another into a conversation, which is then
+//   closed (another Kov opened) and left for ten seconds, against before it was opened (goal: at most 30 MB
+//   more), in a real window when there is a display, else offscreen in software.
 // streaming (a real window: without a display the rows say so and measure nothing):
 // - The processor time of the whole app process while a reply streams at about 50 deltas a second into the
 //   shown conversation, as a share of one core: for a reply of short paragraphs and for one long paragraph,
@@ -545,6 +548,21 @@ QMap<QString, QString> softwareDrawing()
             {u"QT_QUICK_BACKEND"_s, u"software"_s}};
 }
 
+// A real window when there is a display, drawn as the platform draws (OpenGL under X); else offscreen in
+// software.
+QMap<QString, QString> platformDrawing()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return softwareDrawing();
+    return {{u"QT_QPA_PLATFORM"_s, u"xcb"_s}, {u"QT_QUICK_BACKEND"_s, QString()}};
+}
+
+// How platformDrawing() draws, for the rows' figures.
+const char *drawingName()
+{
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen, software" : "real window";
+}
+
 QString kovsProgram;
 
 // The shipped app, started with the service's address, once it has signed in from the stored session and
@@ -795,6 +813,55 @@ bool measureMemory(int rounds)
     return true;
 }
 
+// Six replies of 72 KB streamed into the first Kov's conversation, which is then closed: the resident memory
+// before it was opened, with the replies shown, and ten seconds after it was closed. In a real window where
+// there is one: what a reply's frames leave behind depends on how they are drawn.
+bool measureGivenBack(int rounds)
+{
+    constexpr int replies = 6;
+    constexpr qsizetype replyLength = 72 * 1024;
+    // A few words a delta, faster than a service sends them (a reply then streams in nine seconds, not
+    // minutes): the app still takes in and draws at most its own pace of frames.
+    constexpr qsizetype deltaLength = 40;
+    constexpr int deltaMilliseconds = 5;
+    StandInService service(10);
+    std::vector<double> shown, given;
+    for (int round = 0; round < rounds; ++round) {
+        const auto app = startApp(service, platformDrawing());
+        if (!app || !open(*app, "kov_2") || !app->ask("settle", "settled", 300000))
+            return false;
+        idle(1000);
+        const double before = app->residentMegabytes();
+        if (!open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000))
+            return false;
+        for (int count = 0; count < replies; ++count) {
+            const QString id = u"long_%1_%2"_s.arg(round).arg(count);
+            const QString whole = replyText(ReplyShape::shortParagraphs, replyLength);
+            StreamedReply reply = startReply(service, id, whole.first(deltaLength));
+            QStringList deltas;
+            for (qsizetype at = deltaLength; at < whole.size(); at += deltaLength)
+                deltas.append(whole.mid(at, deltaLength));
+            streamDeltas(service, reply, deltas, deltaMilliseconds);
+            endReply(service, reply);
+            if (!takenIn(*app, id, whole.size()))
+                return false;
+        }
+        if (!app->ask("settle", "settled", 300000))
+            return false;
+        shown.push_back(app->residentMegabytes() - before);
+        if (!open(*app, "kov_2"))
+            return false;
+        idle(10000);
+        given.push_back(app->residentMegabytes() - before);
+    }
+    const Spread after = spreadOf(given);
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f; %s; %+.1f MB with them shown) goal <= +30 MB: %s\n",
+                "memory after six 72 KB replies and closing - before", after.median, after.low, after.high,
+                drawingName(), spreadOf(shown).median, judged(after.median <= 30));
+    std::fflush(stdout);
+    return true;
+}
+
 // ---- streaming
 
 struct StreamFigures
@@ -929,7 +996,7 @@ int main(int argc, char **argv)
         return 1;
     std::printf("bench_app, %s at the start\n", bench::machineLoad().c_str());
     std::fflush(stdout);
-    if ((row.isEmpty() || row == u"memory") && !measureMemory(rounds))
+    if ((row.isEmpty() || row == u"memory") && !(measureMemory(rounds) && measureGivenBack(rounds)))
         return 1;
     if ((row.isEmpty() || row == u"streaming") && !measureStreaming(rounds))
         return 1;
