@@ -17,13 +17,18 @@
 // - Memory given back: six replies of 72 KB streamed one after another into a conversation, which is then
 //   closed (another Kov opened) and left for ten seconds, against before it was opened (goal: at most 30 MB
 //   more), in a real window when there is a display, else offscreen in software.
+// finished (in a real window when there is a display, else offscreen in software):
+// - A finished reply of 1 MB and of 5 MB shown, against one of 1 KB: the time from the completed message
+//   being sent to the app, or from the Kov's selection when the reply is its conversation's newest message,
+//   to the first frame on screen that shows the reply's last words (goals: within 200 ms at 1 MB and 1 s at
+//   5 MB).
 // streaming (a real window: without a display the rows say so and measure nothing):
 // - The processor time of the whole app process while a reply streams at about 50 deltas a second into the
 //   shown conversation, as a share of one core: for a reply of short paragraphs and for one long paragraph,
 //   with software drawing (goal: at most 10 %) and with OpenGL (the figure is printed, and the frames drawn
 //   per delta: goal at most one).
 //
-//     bench_app <path to kovs> [memory|streaming] [rounds]      (both groups unless one is named)
+//     bench_app <path to kovs> [memory|finished|streaming] [rounds]      (every group unless one is named)
 //
 // KOVS_BENCH_CHILD_LOG=<file> appends each app's error output (its Qt logging) to that file;
 // KOVS_BENCH_HEAPTRACK=<file> runs the apps under heaptrack, for whoever looks for where their memory goes.
@@ -82,6 +87,14 @@ QByteArray json(const QJsonObject &object)
 QString timeOf(qint64 sequence)
 {
     return QDateTime(QDate(2026, 11, 1), QTime(9, 0), Qt::UTC).addSecs(sequence * 30).toString(Qt::ISODateWithMs);
+}
+
+// The clock the preloaded driver gives its times on.
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // Runs the event loop until `done` holds or `milliseconds` have passed; whether it holds. The service
@@ -283,15 +296,16 @@ QJsonObject kovRecord(const QString &id, const QString &name, const QString &con
 }
 
 // The service as far as a signed-in account with two Kovs needs it, at one loopback address: the first Kov's
-// conversation of `messages` messages (the newest 50 in the snapshot, older ones in pages); the second's of
-// ten; and the first's live events, which the measure sends.
+// conversation of `messages` messages (the newest 50 in the snapshot, older ones in pages), whose newest may
+// be a reply given whole; the second's of ten; and the first's live events, which the measure sends.
 // Anything else is answered "not found", as a service without that feature would.
 class StandInService : public QObject
 {
 public:
-    explicit StandInService(qint64 messages)
+    explicit StandInService(qint64 messages, QString newestReply = {})
         : m_messages(messages)
         , m_sequence(messages)
+        , m_newestReply(std::move(newestReply))
         , m_events(u"stand-in"_s, QWebSocketServer::NonSecureMode)
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -319,19 +333,27 @@ public:
     // answered as its last event gave it.
     void send(const QString &type, const QJsonObject &payload, const QString &runId)
     {
-        if (!m_socket)
-            return;
+        sendText(event(type, payload, runId));
+    }
+    // The same in two steps, so that writing a long event's text is not timed with the app's work.
+    QString event(const QString &type, const QJsonObject &payload, const QString &runId)
+    {
         if (type == u"run.updated")
             m_runs.insert(runId, payload);
         ++m_sequence;
-        m_socket->sendTextMessage(QString::fromUtf8(json({{u"schemaVersion"_s, 1},
-                                                          {u"eventId"_s, u"evt_%1"_s.arg(m_sequence)},
-                                                          {u"conversationId"_s, conversationId},
-                                                          {u"sequence"_s, m_sequence},
-                                                          {u"runId"_s, runId},
-                                                          {u"type"_s, type},
-                                                          {u"payload"_s, payload},
-                                                          {u"createdAt"_s, timeOf(m_sequence)}})));
+        return QString::fromUtf8(json({{u"schemaVersion"_s, 1},
+                                       {u"eventId"_s, u"evt_%1"_s.arg(m_sequence)},
+                                       {u"conversationId"_s, conversationId},
+                                       {u"sequence"_s, m_sequence},
+                                       {u"runId"_s, runId},
+                                       {u"type"_s, type},
+                                       {u"payload"_s, payload},
+                                       {u"createdAt"_s, timeOf(m_sequence)}}));
+    }
+    void sendText(const QString &text)
+    {
+        if (m_socket)
+            m_socket->sendTextMessage(text);
     }
     qint64 nextSequence() const { return m_sequence + 1; }
 
@@ -369,6 +391,17 @@ private:
         socket->disconnectFromHost();
     }
 
+    QJsonObject message(const QString &conversation, qint64 sequence) const
+    {
+        QJsonObject stored = storedMessage(conversation, sequence);
+        if (conversation == conversationId && sequence == m_messages && !m_newestReply.isEmpty()) {
+            stored.insert(u"role"_s, u"assistant"_s);
+            stored.insert(u"runId"_s, u"run_%1"_s.arg(sequence));
+            stored.insert(u"content"_s, m_newestReply);
+        }
+        return stored;
+    }
+
     std::pair<int, QByteArray> answer(const QByteArray &method, const QByteArray &path, const QByteArray &query)
     {
         if (path == "/v1/me")
@@ -390,7 +423,7 @@ private:
             if (path == prefix + "/snapshot") {
                 QJsonArray recent;
                 for (qint64 sequence = std::max<qint64>(1, messages - 49); sequence <= messages; ++sequence)
-                    recent.append(storedMessage(conversation, sequence));
+                    recent.append(message(conversation, sequence));
                 return {200,
                         json({{u"conversation"_s,
                                QJsonObject{{u"id"_s, conversation},
@@ -407,7 +440,7 @@ private:
                 const qint64 first = std::max<qint64>(1, before - asked.queryItemValue(u"limit"_s).toLongLong());
                 QJsonArray page;
                 for (qint64 sequence = first; sequence < before; ++sequence)
-                    page.append(storedMessage(conversation, sequence));
+                    page.append(message(conversation, sequence));
                 return {200, json({{u"messages"_s, page}, {u"hasMore"_s, first > 1}})};
             }
             if (path == prefix + "/read")
@@ -429,6 +462,7 @@ private:
     QHash<QString, QJsonObject> m_runs;
     qint64 m_messages;
     qint64 m_sequence;
+    QString m_newestReply;
     QWebSocketServer m_events;
     QPointer<QWebSocket> m_socket;
 };
@@ -862,6 +896,93 @@ bool measureGivenBack(int rounds)
     return true;
 }
 
+// ---- finished
+
+// How long a finished reply of `length` characters takes to show, in milliseconds, `rounds` times, each in a
+// fresh app: from its completion reaching the app (`onOpening` false: the reply has streamed its opening,
+// then the completed message brings the whole), or from the Kov's selection, the reply being the
+// conversation's newest message. A round that shows nothing within `limit` milliseconds ends the rounds.
+struct Shown
+{
+    std::vector<double> milliseconds;
+    bool timedOut = false;
+};
+
+std::optional<Shown> showFinished(qsizetype length, bool onOpening, int rounds, int limit)
+{
+    Shown shown;
+    for (int round = 0; round < rounds && !shown.timedOut; ++round) {
+        // Words no other text holds, last in the reply: what its row shows once it has drawn the reply's end.
+        const QString last = u" Those are the closing words %1 of %2."_s.arg(round).arg(length);
+        const QString whole = replyText(ReplyShape::shortParagraphs, length, last);
+        StandInService service(10, onOpening ? whole : QString());
+        const auto app = startApp(service, platformDrawing());
+        if (!app)
+            return std::nullopt;
+        const auto settled = [&app] { return app->ask("settle", "settled", 300000).has_value(); };
+        std::optional<QList<QByteArray>> selected;
+        qint64 start = 0;
+        if (onOpening) {
+            if (!open(*app, "kov_2") || !settled())
+                return std::nullopt;
+            app->tell("watch " + last.trimmed().toUtf8());
+            selected = app->ask("open kov_1", "selected", 30000);
+            if (!selected)
+                return std::nullopt;
+            start = selected->value(0).toLongLong();
+        } else {
+            if (!open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000))
+                return std::nullopt;
+            StreamedReply reply = startReply(service, u"finished"_s, whole.first(500));
+            if (!takenIn(*app, reply.id, 500) || !settled())
+                return std::nullopt;
+            app->tell("watch " + last.trimmed().toUtf8());
+            const QString completed =
+                service.event(u"message.completed"_s,
+                              replyMessage(reply.id, reply.run, whole, u"complete"_s, reply.sequence), reply.run);
+            start = monotonicNs();
+            service.sendText(completed);
+        }
+        // Not drawn in time is a figure, not a failure.
+        const auto drawn = app->line("drawn", limit, false, true);
+        if (drawn)
+            shown.milliseconds.push_back(double(drawn->value(0).toLongLong() - start) / 1e6);
+        else
+            shown.timedOut = true;
+    }
+    return shown;
+}
+
+bool measureFinished(int rounds)
+{
+    constexpr int limitMs = 20000;
+    const char *drawing = drawingName();
+    for (const bool onOpening : {false, true}) {
+        const std::optional<Shown> small = showFinished(1024, onOpening, rounds, limitMs);
+        if (!small)
+            return false;
+        const Spread base = spreadOf(small->milliseconds);
+        for (const auto &[length, goal, name] :
+             {std::tuple(qsizetype(1) << 20, 200.0, "1 MB"), std::tuple(qsizetype(5) << 20, 1000.0, "5 MB")}) {
+            const std::optional<Shown> large = showFinished(length, onOpening, rounds, limitMs);
+            if (!large)
+                return false;
+            const QString label = u"finished reply shown, %1, on %2"_s.arg(QString::fromLatin1(name),
+                                                                           onOpening ? u"opening"_s : u"completion"_s);
+            if (large->timedOut) {
+                std::printf("%-58s not shown within %d ms (%s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
+                            limitMs, drawing, base.median, goal, judged(false));
+            } else {
+                const Spread time = spreadOf(large->milliseconds);
+                std::printf("%-58s %6.0f ms (%.0f-%.0f; %s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
+                            time.median, time.low, time.high, drawing, base.median, goal, judged(time.median <= goal));
+            }
+            std::fflush(stdout);
+        }
+    }
+    return true;
+}
+
 // ---- streaming
 
 struct StreamFigures
@@ -986,8 +1107,8 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     const QString row = arguments.value(2);
     const int rounds = arguments.size() > 3 ? std::max(1, arguments.value(3).toInt()) : 3;
-    if (arguments.size() < 2 || (!row.isEmpty() && row != u"memory" && row != u"streaming")) {
-        std::fprintf(stderr, "usage: bench_app <path to kovs> [memory|streaming] [rounds]\n");
+    if (arguments.size() < 2 || (!row.isEmpty() && row != u"memory" && row != u"finished" && row != u"streaming")) {
+        std::fprintf(stderr, "usage: bench_app <path to kovs> [memory|finished|streaming] [rounds]\n");
         return 2;
     }
     kovsProgram = arguments.value(1);
@@ -997,6 +1118,8 @@ int main(int argc, char **argv)
     std::printf("bench_app, %s at the start\n", bench::machineLoad().c_str());
     std::fflush(stdout);
     if ((row.isEmpty() || row == u"memory") && !(measureMemory(rounds) && measureGivenBack(rounds)))
+        return 1;
+    if ((row.isEmpty() || row == u"finished") && !measureFinished(rounds))
         return 1;
     if ((row.isEmpty() || row == u"streaming") && !measureStreaming(rounds))
         return 1;

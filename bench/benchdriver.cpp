@@ -10,6 +10,8 @@
 //   (unasked)              "signed-in" once the main view lists the account's Kovs
 //   open <Kov id>          "selected <time>" as the sidebar selects it, then "opened <rows>" once its
 //                          transcript shows its rows, loaded
+//   watch <words>          "drawn <time>": the first frame on screen in which a text of the transcript, in
+//                          view, ends with those words
 //   load-earlier           "loaded <rows> <seconds> <items the list holds made>": the transcript scrolled to
 //                          its top and "Load earlier messages" clicked there, until none are left; then End
 //                          pressed
@@ -21,6 +23,8 @@
 //
 // Every step runs from the application's own event loop, never from a loop of its own inside it: what the
 // window deletes later while such a loop runs would stay until that loop returns.
+
+#include "shownwords.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -150,8 +154,23 @@ private:
         connect(
             window, &QQuickWindow::frameSwapped, this,
             [this] {
-                m_lastFrame = monotonicNs();
+                const qint64 now = monotonicNs();
+                m_lastFrame = now;
                 ++m_frames;
+                if (m_watching && m_seen) {
+                    m_watching = false;
+                    QMetaObject::invokeMethod(
+                        this, [this, now] { say("drawn " + QByteArray::number(now)); }, Qt::QueuedConnection);
+                }
+            },
+            Qt::DirectConnection);
+        // Looked for while the scene is synchronised with the items (the GUI thread waits meanwhile), so what
+        // is found is what the next frame draws.
+        connect(
+            window, &QQuickWindow::afterSynchronizing, this,
+            [this] {
+                if (m_watching && !m_seen && shows(m_words))
+                    m_seen = true;
             },
             Qt::DirectConnection);
         when(
@@ -181,6 +200,13 @@ private:
     // would be counted in the GUI thread's time.
     QQuickItem *transcript() const { return m_list && m_list->isVisible() ? m_list.data() : findTranscript(); }
 
+    // Whether a text in the shown transcript, within what the view shows, ends with `words`.
+    bool shows(const QString &words) const
+    {
+        QQuickItem *list = transcript();
+        return list && kov::bench::showsWords(list, words);
+    }
+
     void read()
     {
         char buffer[256];
@@ -198,6 +224,8 @@ private:
             const QString argument = line.section(u' ', 1);
             if (command == u"open")
                 open(argument);
+            else if (command == u"watch")
+                watch(argument);
             else if (command == u"load-earlier")
                 loadEarlier(QElapsedTimer());
             else if (command == u"key")
@@ -230,6 +258,13 @@ private:
                 say("opened " + QByteArray::number(m_list->property("count").toInt()));
             },
             "the conversation never opened", 120000);
+    }
+
+    void watch(const QString &words)
+    {
+        m_words = words;
+        m_seen = false;
+        m_watching = true;
     }
 
     // As a user does it: to the top, where the button is, and a click; again once the page is in.
@@ -373,6 +408,10 @@ private:
     QPointer<QQuickItem> m_list;
     std::atomic_int m_frames = 0;
     std::atomic<qint64> m_lastFrame = 0;
+    // The words watched for: set on the GUI thread before `m_watching`, read while the scene is synchronised.
+    QString m_words;
+    std::atomic_bool m_watching = false;
+    std::atomic_bool m_seen = false;
 };
 
 void startDriver()
