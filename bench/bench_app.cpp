@@ -1,92 +1,83 @@
-// What the whole app costs as a user runs it: the app model and root window that main.cpp builds, in a
-// process of their own, signed in to a loopback service inside this benchmark (HTTP and live events).
-// - Resident memory with a conversation of 10,000 messages, all loaded through "Load earlier" and then
-//   shown at its end, against a bare Qt Quick window with one line of text (bench_start --bare-text), both
-//   with software drawing (goal: at most 60 MB more). The same at the conversation's opening (its newest 50
-//   messages) is printed beside it.
-// - The processor time of the whole app process while a reply streams at about 50 deltas a second into
-//   the shown conversation, in a real window (xcb; without a display the rows say so and measure
-//   nothing), as a share of one core: for a reply of short paragraphs and for one long paragraph, with
-//   software drawing (goal: at most 10 %) and with OpenGL (the figure is printed, and the frames drawn per
-//   delta: goal at most one).
-// Each app gets a home, configuration and runtime folder of its own, so no running Kovs, keyring or
-// stored state takes part.
+// What the whole app costs as a user runs it: the shipped `kovs` started as a user starts it, signed in to a
+// stand-in service inside this benchmark (HTTP and live events on one loopback address, given as KOV_API_URL)
+// with its session stored in a keyring. The keyring is this run's own: a private session bus with
+// gnome-keyring's Secret Service, its login keyring unlocked, into which this program writes the session
+// through the app's own KeychainSessionStore before any app starts. The app is driven through a small
+// library preloaded into it (benchdriver.cpp), which reaches its window only through Qt's meta-object system.
+// Each app gets a home, configuration and runtime folder of its own, so no running Kovs or stored state takes
+// part.
 //
-//     bench_app [memory|streaming] [rounds]        the measure (both rows unless one is named; 3 rounds)
-//     bench_app --app <service URL> <events URL>   the app, signed in (started by the measure)
+// memory:
+// - Resident memory with a conversation of 10,000 messages, all loaded through "Load earlier messages" and
+//   then shown at its end, against bench_start's bare window with one line of text, both offscreen in
+//   software (goal: at most 60 MB more); the same at its opening.
+// - One PageUp, and one Home, in the transcript at 10,000 rows against the same at 10 rows (offscreen, in
+//   software): the GUI thread's processor time from the key until the view has drawn nothing for a second
+//   (goal: within 2x, the same few frames), and the resident memory it took (goal: at most 10 MB).
+// - Memory given back: six replies of 72 KB streamed one after another into a conversation, which is then
+//   closed (another Kov opened) and left for ten seconds, against before it was opened (goal: at most 30 MB
+//   more), in a real window when there is a display, else offscreen in software.
+// finished (in a real window when there is a display, else offscreen in software):
+// - A finished reply of 1 MB and of 5 MB shown, against one of 1 KB: the time from the completed message
+//   being sent to the app, or from the Kov's selection when the reply is its conversation's newest message,
+//   to the first frame on screen that shows the reply's last words (goals: within 200 ms at 1 MB and 1 s at
+//   5 MB).
+// streaming (a real window: without a display the rows say so and measure nothing):
+// - The processor time of the whole app process while a reply streams at about 50 deltas a second into the
+//   shown conversation, as a share of one core: for a reply of short paragraphs and for one long paragraph,
+//   with software drawing (goal: at most 10 %) and with OpenGL (the figure is printed, and the frames drawn
+//   per delta: goal at most one).
 //
-// KOVS_BENCH_CHILD_LOG=<file> appends each app's error output (its Qt logging) to that file, for whoever
-// looks for what the app does per delta (e.g. QT_LOGGING_RULES="qt.quick.dirty=true" names what is redrawn).
+//     bench_app <path to kovs> [memory|finished|streaming] [rounds]      (every group unless one is named)
+//
+// KOVS_BENCH_CHILD_LOG=<file> appends each app's error output (its Qt logging) to that file;
+// KOVS_BENCH_HEAPTRACK=<file> runs the apps under heaptrack, for whoever looks for where their memory goes.
 
-#include "account/capabilities.h"
-#include "account/systemwebauthenticator.h"
-#include "app/appmodel.h"
-#include "app/kovlistmodel.h"
-#include "app/kovsfeature.h"
-#include "conversation/conversationmodel.h"
-#include "main/mainwindowmodel.h"
-#include "main/sidebarmodel.h"
-#include "modelchoice/displaypreferences.h"
-#include "networking/websockettransport.h"
-#include "push/installationidstore.h"
-#include "push/pushregistrar.h"
-#include "push/pushsettingsstore.h"
-#include "storage/cachestore.h"
-#include "storage/pendingemailflowstore.h"
-#include "storage/signinhintstore.h"
-#include "storage/tempfilestore.h"
-
-#include "fixtures.h"
-#include "latersessionstore.h"
-#include "loopbackpeer.h"
-#include "websocketpeer.h"
+#include "storage/sessionstore.h"
 
 #include "machineload.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QProcess>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <QCoro/QCoroTask>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
-#include "main/screenmodules.h"
-
 using namespace Qt::StringLiterals;
 using namespace kov;
-using kov::test::LoopbackPeer;
-using Answer = kov::test::LoopbackPeer::Answer;
 
 namespace {
 
 const QString conversationId = u"conv_1"_s;
+// The other Kov's conversation: what shows before the measured one is opened, and after it is closed.
+const QString otherConversationId = u"conv_2"_s;
 
 QByteArray json(const QJsonObject &object)
 {
@@ -98,9 +89,16 @@ QString timeOf(qint64 sequence)
     return QDateTime(QDate(2026, 11, 1), QTime(9, 0), Qt::UTC).addSecs(sequence * 30).toString(Qt::ISODateWithMs);
 }
 
+// The clock the preloaded driver gives its times on.
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Runs the event loop until `done` holds or `milliseconds` have passed; whether it holds. The service
-// answers meanwhile. (The measure's side only: it holds no window, whose deletions a loop inside the
-// application's own would hold back.)
+// answers meanwhile.
 bool waitUntil(const std::function<bool()> &done, int milliseconds)
 {
     QElapsedTimer clock;
@@ -122,15 +120,141 @@ void idle(int milliseconds)
     loop.exec();
 }
 
+double residentMegabytesOf(qint64 pid)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// The processor time every thread of the process has used so far, in seconds.
+double processorSecondsOf(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // After the command's name, in parentheses: the state is field 3, user and system time fields 14 and 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Spread
+{
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+const char *judged(bool met)
+{
+    return met ? "met" : "NOT MET";
+}
+
+// ---- The keyring
+
+// A session bus and a Secret Service of this run's own, as a user's desktop has them, with their files in a
+// folder of their own: the apps read their session from it as on a desktop, and no keyring of the user's
+// takes part. Set as this process's session bus, which the apps it starts inherit.
+class PrivateKeyring
+{
+public:
+    ~PrivateKeyring()
+    {
+        for (QProcess *process : {&m_keyring, &m_bus}) {
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString path = m_folder.filePath(QString::fromLatin1(variable));
+            QDir().mkpath(path);
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            environment.insert(QString::fromLatin1(variable), path);
+        }
+        m_bus.setProcessEnvironment(environment);
+        m_bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s,
+                                       u"--address=unix:path="_s + m_folder.filePath(u"bus"_s)});
+        if (!m_bus.waitForStarted() || !waitUntil([this] { return m_bus.canReadLine(); }, 10000)) {
+            std::fprintf(stderr, "bench_app: the private session bus did not start (dbus-daemon)\n");
+            return false;
+        }
+        const QByteArray address = m_bus.readLine().trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, QString::fromUtf8(address));
+        // Its login keyring is made and unlocked with the password on its input, as a desktop's sign-in does.
+        m_keyring.setProcessEnvironment(environment);
+        m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_keyring.start(u"gnome-keyring-daemon"_s, {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
+        if (!m_keyring.waitForStarted()) {
+            std::fprintf(stderr, "bench_app: gnome-keyring-daemon did not start\n");
+            return false;
+        }
+        m_keyring.write("bench");
+        m_keyring.closeWriteChannel();
+        // Asked before it serves, the bus would start another keyring of its own, locked.
+        const bool serving = waitUntil(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s); },
+            10000);
+        if (!serving)
+            std::fprintf(stderr, "bench_app: the private keyring never served the Secret Service\n");
+        return serving;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_bus;
+    QProcess m_keyring;
+};
+
+// The session every app of the run reads at its start, written as the app writes it.
+bool storeSession()
+{
+    const auto save = []() -> QCoro::Task<bool> {
+        try {
+            KeychainSessionStore store;
+            const SessionPersistence kept = co_await store.save(StoredSession{u"tok_bench"_s, u"user_1"_s, u"ws_1"_s});
+            co_return kept == SessionPersistence::remembered;
+        } catch (const std::exception &) {
+            co_return false;
+        }
+    };
+    if (QCoro::waitFor(save()))
+        return true;
+    std::fprintf(stderr, "bench_app: the private keyring did not take the session\n");
+    return false;
+}
+
 // ---- The service
 
-// Message `sequence` of the conversation: a user's question of a line, or a reply of two short paragraphs
+// Message `sequence` of a conversation: a user's question of a line, or a reply of two short paragraphs
 // with a little inline Markdown, as most of a long conversation is.
-QJsonObject storedMessage(qint64 sequence)
+QJsonObject storedMessage(const QString &conversation, qint64 sequence)
 {
     const bool user = sequence % 2 == 1;
-    QJsonObject message{{u"id"_s, u"m%1"_s.arg(sequence)},
-                        {u"conversationId"_s, conversationId},
+    QJsonObject message{{u"id"_s, u"%1_m%2"_s.arg(conversation).arg(sequence)},
+                        {u"conversationId"_s, conversation},
                         {u"role"_s, user ? u"user"_s : u"assistant"_s},
                         {u"sequence"_s, sequence},
                         {u"status"_s, u"complete"_s},
@@ -159,354 +283,200 @@ QJsonObject runRecord(const QString &id, const QString &status)
             {u"createdAt"_s, timeOf(0)}};
 }
 
-// The service as far as a signed-in account with one Kov needs it: its conversation of `messages`
-// messages (the newest 50 in the snapshot, older ones in pages), and its live events, which the measure
-// sends. Anything else is answered "not found", as a service without that feature would.
+QJsonObject kovRecord(const QString &id, const QString &name, const QString &conversation)
+{
+    return {{u"id"_s, id},
+            {u"workspaceId"_s, u"ws_1"_s},
+            {u"name"_s, name},
+            {u"instructions"_s, u""_s},
+            {u"configVersion"_s, 1},
+            {u"conversationId"_s, conversation},
+            {u"createdAt"_s, timeOf(0)},
+            {u"updatedAt"_s, timeOf(0)}};
+}
+
+// The service as far as a signed-in account with two Kovs needs it, at one loopback address: the first Kov's
+// conversation of `messages` messages (the newest 50 in the snapshot, older ones in pages), whose newest may
+// be a reply given whole; the second's of ten; and the first's live events, which the measure sends.
+// Anything else is answered "not found", as a service without that feature would.
 class StandInService : public QObject
 {
 public:
-    explicit StandInService(qint64 messages)
+    explicit StandInService(qint64 messages, QString newestReply = {})
         : m_messages(messages)
         , m_sequence(messages)
+        , m_newestReply(std::move(newestReply))
+        , m_events(u"stand-in"_s, QWebSocketServer::NonSecureMode)
     {
-        m_http.setRouter([this](const LoopbackPeer::Request &request) { return answer(request); });
-        connect(&m_events, &kov::test::WebSocketPeer::opened, this, [this] {
-            if (m_events.handshakes().constLast().path.contains(conversationId.toUtf8()))
-                m_socket = m_events.socket();
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
         });
+        connect(&m_events, &QWebSocketServer::newConnection, this, [this] {
+            while (QWebSocket *socket = m_events.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+                if (socket->request().url().path().contains(conversationId))
+                    m_socket = socket;
+            }
+        });
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            qFatal("bench_app: the stand-in service cannot listen");
     }
 
-    QUrl url() const { return m_http.url(); }
-    QUrl eventsURL() const { return m_events.httpURL(); }
+    QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
     bool listening() const { return m_socket && m_socket->isValid(); }
 
-    // A conversation event, with the conversation's next sequence. A run's state is answered as its last
-    // event gave it.
+    // An event of the first Kov's conversation, with the conversation's next sequence. A run's state is
+    // answered as its last event gave it.
     void send(const QString &type, const QJsonObject &payload, const QString &runId)
     {
-        if (!m_socket)
-            return;
+        sendText(event(type, payload, runId));
+    }
+    // The same in two steps, so that writing a long event's text is not timed with the app's work.
+    QString event(const QString &type, const QJsonObject &payload, const QString &runId)
+    {
         if (type == u"run.updated")
             m_runs.insert(runId, payload);
         ++m_sequence;
-        m_socket->sendTextMessage(QString::fromUtf8(json({{u"schemaVersion"_s, 1},
-                                                          {u"eventId"_s, u"evt_%1"_s.arg(m_sequence)},
-                                                          {u"conversationId"_s, conversationId},
-                                                          {u"sequence"_s, m_sequence},
-                                                          {u"runId"_s, runId},
-                                                          {u"type"_s, type},
-                                                          {u"payload"_s, payload},
-                                                          {u"createdAt"_s, timeOf(m_sequence)}})));
+        return QString::fromUtf8(json({{u"schemaVersion"_s, 1},
+                                       {u"eventId"_s, u"evt_%1"_s.arg(m_sequence)},
+                                       {u"conversationId"_s, conversationId},
+                                       {u"sequence"_s, m_sequence},
+                                       {u"runId"_s, runId},
+                                       {u"type"_s, type},
+                                       {u"payload"_s, payload},
+                                       {u"createdAt"_s, timeOf(m_sequence)}}));
+    }
+    void sendText(const QString &text)
+    {
+        if (m_socket)
+            m_socket->sendTextMessage(text);
     }
     qint64 nextSequence() const { return m_sequence + 1; }
 
 private:
-    std::optional<Answer> answer(const LoopbackPeer::Request &request)
+    // An HTTP request once it is all in, or the live events' handshake, handed to the WebSocket server.
+    void serve(QTcpSocket *socket)
     {
-        const QByteArray &path = request.path;
-        if (path == "/v1/me")
-            return Answer::json(200, kov::test::fixtureBytes(u"records/me.json"_s));
-        if (path == "/v1/auth/config")
-            return Answer::json(200, kov::test::fixtureBytes(u"records/auth-config-full.json"_s));
-        if (path == "/v1/kovs" && request.method == "GET")
-            return Answer::json(200, json({{u"kovs"_s, QJsonArray{QJsonObject{{u"id"_s, u"kov_1"_s},
-                                                                              {u"workspaceId"_s, u"ws_1"_s},
-                                                                              {u"name"_s, u"Scout"_s},
-                                                                              {u"instructions"_s, u""_s},
-                                                                              {u"configVersion"_s, 1},
-                                                                              {u"conversationId"_s, conversationId},
-                                                                              {u"createdAt"_s, timeOf(0)},
-                                                                              {u"updatedAt"_s, timeOf(0)}}}}}));
-        if (path == "/v1/approvals")
-            return Answer::json(200, R"({"approvals":[]})");
-        if (path == "/v1/conversations/conv_1/snapshot") {
-            QJsonArray recent;
-            for (qint64 sequence = std::max<qint64>(1, m_messages - 49); sequence <= m_messages; ++sequence)
-                recent.append(storedMessage(sequence));
-            return Answer::json(
-                200, json({{u"conversation"_s, QJsonObject{{u"id"_s, conversationId}, {u"kovId"_s, u"kov_1"_s}}},
-                           {u"lastSequence"_s, m_sequence},
-                           {u"queued"_s, QJsonArray()},
-                           {u"pendingSteers"_s, QJsonArray()},
-                           {u"recentMessages"_s, recent}}));
+        const QByteArray head = socket->peek(socket->bytesAvailable());
+        const qsizetype end = head.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = head.left(end).split('\n');
+        qsizetype length = 0;
+        for (const QByteArray &line : lines) {
+            const QByteArray lower = line.trimmed().toLower();
+            if (lower.startsWith("upgrade:") && lower.contains("websocket")) {
+                socket->disconnect(this);
+                m_events.handleConnection(socket);
+                return;
+            }
+            if (lower.startsWith("content-length:"))
+                length = lower.mid(15).trimmed().toLongLong();
         }
-        if (path == "/v1/conversations/conv_1/messages") {
-            // The newest `limit` messages before `before`, oldest first.
-            const QUrlQuery query(QString::fromLatin1(request.query.value_or(QByteArray())));
-            const qint64 before = std::min(query.queryItemValue(u"before"_s).toLongLong(), m_messages + 1);
-            const qint64 first = std::max<qint64>(1, before - query.queryItemValue(u"limit"_s).toLongLong());
-            QJsonArray page;
-            for (qint64 sequence = first; sequence < before; ++sequence)
-                page.append(storedMessage(sequence));
-            return Answer::json(200, json({{u"messages"_s, page}, {u"hasMore"_s, first > 1}}));
+        if (socket->bytesAvailable() < end + 4 + length)
+            return;
+        socket->read(end + 4 + length);
+        const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+        const QByteArray target = request.value(1);
+        const qsizetype question = target.indexOf('?');
+        const auto [status, body] = answer(request.value(0), question < 0 ? target : target.left(question),
+                                           question < 0 ? QByteArray() : target.mid(question + 1));
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
+                      "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QJsonObject message(const QString &conversation, qint64 sequence) const
+    {
+        QJsonObject stored = storedMessage(conversation, sequence);
+        if (conversation == conversationId && sequence == m_messages && !m_newestReply.isEmpty()) {
+            stored.insert(u"role"_s, u"assistant"_s);
+            stored.insert(u"runId"_s, u"run_%1"_s.arg(sequence));
+            stored.insert(u"content"_s, m_newestReply);
+        }
+        return stored;
+    }
+
+    std::pair<int, QByteArray> answer(const QByteArray &method, const QByteArray &path, const QByteArray &query)
+    {
+        if (path == "/v1/me")
+            return {
+                200,
+                json({{u"user"_s, QJsonObject{{u"id"_s, u"user_1"_s}, {u"createdAt"_s, timeOf(0)}}},
+                      {u"workspace"_s,
+                       QJsonObject{{u"id"_s, u"ws_1"_s}, {u"ownerUserId"_s, u"user_1"_s}, {u"createdAt"_s, timeOf(0)}}},
+                      {u"signInMethods"_s, QJsonArray()}})};
+        if (path == "/v1/kovs" && method == "GET")
+            return {200, json({{u"kovs"_s, QJsonArray{kovRecord(u"kov_1"_s, u"Scout"_s, conversationId),
+                                                      kovRecord(u"kov_2"_s, u"Scribe"_s, otherConversationId)}}})};
+        if (path == "/v1/approvals")
+            return {200, R"({"approvals":[]})"};
+        for (const QString &conversation : {conversationId, otherConversationId}) {
+            const QByteArray prefix = "/v1/conversations/" + conversation.toUtf8();
+            const qint64 messages = conversation == conversationId ? m_messages : 10;
+            const qint64 last = conversation == conversationId ? m_sequence : messages;
+            if (path == prefix + "/snapshot") {
+                QJsonArray recent;
+                for (qint64 sequence = std::max<qint64>(1, messages - 49); sequence <= messages; ++sequence)
+                    recent.append(message(conversation, sequence));
+                return {200,
+                        json({{u"conversation"_s,
+                               QJsonObject{{u"id"_s, conversation},
+                                           {u"kovId"_s, conversation == conversationId ? u"kov_1"_s : u"kov_2"_s}}},
+                              {u"lastSequence"_s, last},
+                              {u"queued"_s, QJsonArray()},
+                              {u"pendingSteers"_s, QJsonArray()},
+                              {u"recentMessages"_s, recent}})};
+            }
+            if (path == prefix + "/messages") {
+                // The newest `limit` messages before `before`, oldest first.
+                const QUrlQuery asked(QString::fromLatin1(query));
+                const qint64 before = std::min(asked.queryItemValue(u"before"_s).toLongLong(), messages + 1);
+                const qint64 first = std::max<qint64>(1, before - asked.queryItemValue(u"limit"_s).toLongLong());
+                QJsonArray page;
+                for (qint64 sequence = first; sequence < before; ++sequence)
+                    page.append(message(conversation, sequence));
+                return {200, json({{u"messages"_s, page}, {u"hasMore"_s, first > 1}})};
+            }
+            if (path == prefix + "/read")
+                return {200, json({{u"conversationId"_s, conversation},
+                                   {u"lastReadSequence"_s, last},
+                                   {u"lastMessageSequence"_s, last},
+                                   {u"unreadCount"_s, 0}})};
         }
         if (path.startsWith("/v1/runs/")) {
             const QString id = QString::fromLatin1(path.mid(int(qstrlen("/v1/runs/"))));
-            return Answer::json(200, json(m_runs.value(id, runRecord(id, u"completed"_s))));
+            return {200, json(m_runs.value(id, runRecord(id, u"completed"_s)))};
         }
-        if (path == "/v1/conversations/conv_1/read")
-            return Answer::json(200, json({{u"conversationId"_s, conversationId},
-                                           {u"lastReadSequence"_s, m_sequence},
-                                           {u"lastMessageSequence"_s, m_sequence},
-                                           {u"unreadCount"_s, 0}}));
         if (qEnvironmentVariableIsSet("KOVS_BENCH_VERBOSE"))
-            std::fprintf(stderr, "service: not found: %s %s\n", request.method.constData(), request.target.constData());
-        return Answer::json(404, R"({"error":{"code":"not_found","message":"Not found"}})");
+            std::fprintf(stderr, "service: not found: %s %s\n", method.constData(), path.constData());
+        return {404, R"({"error":{"code":"not_found","message":"Not found"}})"};
     }
 
-    LoopbackPeer m_http;
-    kov::test::WebSocketPeer m_events;
-    QPointer<QWebSocket> m_socket;
+    QTcpServer m_server;
     QHash<QString, QJsonObject> m_runs;
     qint64 m_messages;
     qint64 m_sequence;
+    QString m_newestReply;
+    QWebSocketServer m_events;
+    QPointer<QWebSocket> m_socket;
 };
 
-// ---- The app, in a process of its own
+// ---- The apps
 
-QQuickItem *shownItem(QQuickItem *root, const QString &name)
+// The driver preloaded into every program the measure starts, beside this program.
+QString driverLibrary()
 {
-    QList<QQuickItem *> items{root};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        items.append(item->childItems());
-    }
-    return nullptr;
+    return QCoreApplication::applicationDirPath() + u"/libkovs_bench_driver.so"_s;
 }
 
-// Opens the Kov's conversation, then answers the measure's commands, one a line on standard input, on
-// standard output:
-//   load-earlier   "Load earlier messages" clicked at the top of the transcript until none are left, then the
-//                  view put back at its end; answers "loaded <rows> <seconds> <items the list holds made>"
-//   frames         answers "frames <frames drawn so far> <characters of the streaming reply>"
-// Every step runs from the application's own event loop, never from a loop of its own inside it: what the
-// window deletes later while such a loop runs stays until that loop returns, and the app would then hold
-// thousands of rows it has let go.
-class AppDriver : public QObject
-{
-public:
-    AppDriver(AppModel *app, QQuickWindow *window)
-        : m_app(app)
-        , m_window(window)
-        , m_input(STDIN_FILENO, QSocketNotifier::Read)
-    {
-        connect(
-            window, &QQuickWindow::frameSwapped, this, [this] { ++m_frames; }, Qt::DirectConnection);
-        connect(&m_input, &QSocketNotifier::activated, this, &AppDriver::read);
-        open();
-    }
-
-private:
-    // Calls `then` once `done` holds, looked at every few milliseconds, or ends the app after `milliseconds`.
-    void when(std::function<bool()> done, std::function<void()> then, const char *failure, int milliseconds = 60000)
-    {
-        auto *timer = new QTimer(this);
-        auto clock = std::make_shared<QElapsedTimer>();
-        clock->start();
-        connect(timer, &QTimer::timeout, this, [this, timer, clock, done, then, failure, milliseconds] {
-            const bool held = done();
-            if (!held && clock->elapsed() < milliseconds)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            if (held)
-                then();
-            else
-                fail(failure);
-        });
-        timer->start(5);
-    }
-
-    void say(const QByteArray &line)
-    {
-        std::fprintf(stdout, "%s\n", line.constData());
-        std::fflush(stdout);
-    }
-
-    void fail(const char *why)
-    {
-        std::fprintf(stderr, "bench_app --app: %s\n", why);
-        QCoreApplication::exit(1);
-    }
-
-    void open()
-    {
-        when(
-            [this] {
-                return shownItem(m_window->contentItem(), u"mainView"_s) && m_app->session() &&
-                       m_app->session()->kovList()->kov(u"kov_1"_s);
-            },
-            [this] {
-                QQuickItem *main = shownItem(m_window->contentItem(), u"mainView"_s);
-                main->property("window").value<MainWindowModel *>()->sidebar()->select(u"kov_1"_s);
-                m_conversation = m_app->session()->kovs()->conversation(*m_app->session()->kovList()->kov(u"kov_1"_s));
-                when(
-                    [this] {
-                        m_list = shownItem(m_window->contentItem(), u"transcript"_s);
-                        return m_list && m_conversation->connection() == ConnectionState::connected &&
-                               m_list->property("count").toInt() > 0 && !m_conversation->isLoading();
-                    },
-                    [this] { say("ready " + QByteArray::number(m_list->property("count").toInt())); },
-                    "the conversation never opened");
-            },
-            "the main view never showed the Kov");
-    }
-
-    void read()
-    {
-        char buffer[256];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            QCoreApplication::quit();
-            return;
-        }
-        m_line.append(buffer, got);
-        qsizetype end;
-        while ((end = m_line.indexOf('\n')) >= 0) {
-            const QByteArray command = m_line.left(end).trimmed();
-            m_line.remove(0, end + 1);
-            if (command == "load-earlier") {
-                m_loading.start();
-                loadEarlier();
-            } else if (command == "frames") {
-                say("frames " + QByteArray::number(m_frames.load()) + ' ' + QByteArray::number(streamingLength()));
-            }
-        }
-    }
-
-    qsizetype streamingLength() const
-    {
-        const ChatMessage *reply = m_conversation ? m_conversation->store()->message(u"reply"_s) : nullptr;
-        return reply ? reply->content.size() : 0;
-    }
-
-    // As a user does it: to the top, where the button is, and a click; again once the page is in.
-    void loadEarlier()
-    {
-        if (!m_conversation->hasMore())
-            return loaded();
-        QMetaObject::invokeMethod(m_list, "positionViewAtEnd");
-        when(
-            [this] {
-                QQuickItem *button = shownItem(m_list, u"loadEarlierButton"_s);
-                return button && button->isEnabled();
-            },
-            [this] {
-                const int rows = m_list->property("count").toInt();
-                QMetaObject::invokeMethod(shownItem(m_list, u"loadEarlierButton"_s), "clicked");
-                when([this,
-                      rows] { return m_list->property("count").toInt() > rows && !m_conversation->isLoadingOlder(); },
-                     [this] { loadEarlier(); }, "a page of older messages never came");
-            },
-            "no \"Load earlier messages\" at the top");
-    }
-
-    void loaded()
-    {
-        const double seconds = double(m_loading.elapsed()) / 1000;
-        QMetaObject::invokeMethod(m_list, "showEnd");
-        // What the last pages started settles, and what went out of view is let go.
-        QTimer::singleShot(2000, this, [this, seconds] {
-            const auto *rows = m_list->property("contentItem").value<QQuickItem *>();
-            say("loaded " + QByteArray::number(m_list->property("count").toInt()) + ' ' +
-                QByteArray::number(seconds, 'f', 1) + ' ' + QByteArray::number(rows ? rows->childItems().size() : 0));
-        });
-    }
-
-    AppModel *m_app;
-    QQuickWindow *m_window;
-    QSocketNotifier m_input;
-    QByteArray m_line;
-    ConversationModel *m_conversation = nullptr;
-    QQuickItem *m_list = nullptr;
-    QElapsedTimer m_loading;
-    std::atomic_int m_frames = 0;
-};
-
-// The app as main.cpp makes it, with the services AppModel::live() gives it, but for the session, which
-// is stored already (the keyring's, read on a later turn as the keyring answers), and the live events,
-// which the service serves at an address of their own.
-int runApp(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(u"Kovs"_s);
-    QGuiApplication::setOrganizationName(u"Kovs"_s);
-    QGuiApplication::setDesktopFileName(u"kovs"_s);
-    QQuickStyle::setStyle(u"Basic"_s);
-    std::jthread fontWarmUp([] { QFontMetricsF(QGuiApplication::font()).height(); });
-    const QUrl service(QString::fromLocal8Bit(argv[2]));
-    const QUrl events(QString::fromLocal8Bit(argv[3]));
-
-    auto *network = new QNetworkAccessManager;
-    AppModel::Services services = AppModel::serviceConnection(
-        service, events, network, std::make_shared<QtWebSocketConnector>(),
-        std::make_shared<kov::test::LaterSessionStore>(StoredSession{u"tok_bench"_s, u"user_1"_s, u"ws_1"_s}));
-    const std::optional<QString> cacheFolder = FileCacheStore::defaultDirectory();
-    if (!cacheFolder) {
-        std::fprintf(stderr, "bench_app --app: no folder for the cache\n");
-        return 1;
-    }
-    services.cache = std::make_shared<FileCacheStore>(*cacheFolder);
-    services.hintStore = std::make_shared<SettingsSignInHintStore>();
-    services.pendingEmailFlows = std::make_shared<InMemoryPendingEmailFlowStore>();
-    services.webAuthenticator =
-        std::make_shared<SystemWebAuthenticator>([](const QUrl &, std::function<void()>) { return false; });
-    services.tempFiles = std::make_shared<TempFileStore>(TempFileStore::defaultDirectory());
-    services.installationIds = std::make_shared<SettingsInstallationIDStore>();
-    services.pushSettings = std::make_shared<SettingsPushSettings>();
-    services.capabilities = AppCapabilities::current();
-    services.pushRegistrar = std::make_shared<UnavailablePushRegistrar>();
-    services.baseURL = service;
-    services.callbackScheme = u"kovapp"_s;
-    const auto app = std::make_unique<AppModel>(std::move(services));
-    network->setParent(app.get());
-
-    // A plain engine, as main.cpp's, with the shipped window's file (bench/CMakeLists.txt builds it in).
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/"_s);
-    QQmlComponent windowFile(&engine, QUrl(u"qrc:/KovsApp/Main.qml"_s));
-    const std::unique_ptr<QObject> root(
-        windowFile.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}}));
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    if (!window) {
-        std::fprintf(stderr, "bench_app --app: the window did not load\n");
-        return 1;
-    }
-    engine.setIncubationController(window->incubationController());
-    AppDriver driver(app.get(), window);
-    return QGuiApplication::exec();
-}
-
-// ---- The measure
-
-double residentMegabytesOf(qint64 pid)
-{
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
-// The processor time every thread of the process has used so far, in seconds.
-double processorSecondsOf(qint64 pid)
-{
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // After the command's name, in parentheses: the state is field 3, user and system time fields 14 and 15.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// A process started with a home, configuration, data and runtime folder of its own.
+// A process started with a home, configuration, data, cache and runtime folder of its own, and the driver
+// preloaded: into the bare window too, so that what the driver itself holds falls on both sides.
 class Child
 {
 public:
@@ -520,6 +490,7 @@ public:
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             environment.insert(QString::fromLatin1(variable), path);
         }
+        environment.insert(u"LD_PRELOAD"_s, driverLibrary());
         for (auto it = settings.begin(); it != settings.end(); ++it) {
             if (it.value().isNull())
                 environment.remove(it.key());
@@ -527,13 +498,9 @@ public:
                 environment.insert(it.key(), it.value());
         }
         m_process.setProcessEnvironment(environment);
-        if (const QString log = qEnvironmentVariable("KOVS_BENCH_CHILD_LOG"); !log.isEmpty())
-            m_process.setStandardErrorFile(log, QIODevice::Append);
-        // A heap profile of the app, for whoever looks for where its memory goes: KOVS_BENCH_HEAPTRACK names the
-        // file heaptrack writes (heaptrack_print reads it).
         const QString profile = qEnvironmentVariable("KOVS_BENCH_HEAPTRACK");
-        if (!profile.isEmpty() && arguments.value(0) == u"--app")
-            m_process.start(u"heaptrack"_s, QStringList{u"-o"_s, profile, program} + arguments);
+        if (!profile.isEmpty() && arguments.isEmpty())
+            m_process.start(u"heaptrack"_s, QStringList{u"-o"_s, profile, program});
         else
             m_process.start(program, arguments);
     }
@@ -542,21 +509,24 @@ public:
     {
         m_process.kill();
         m_process.waitForFinished();
+        readError();
     }
 
     qint64 pid() const { return m_process.processId(); }
+    double residentMegabytes() const { return residentMegabytesOf(pid()); }
 
     void tell(const QByteArray &command) { m_process.write(command + '\n'); }
 
-    // The next line on standard output (or, with `onError`, standard error) that starts with `prefix`,
-    // the service answering meanwhile.
-    std::optional<QByteArray> line(const QByteArray &prefix, int milliseconds, bool onError = false)
+    // The next line on standard output (or, with `onError`, standard error) that starts with `prefix`, the
+    // service answering meanwhile; its words after the prefix.
+    std::optional<QList<QByteArray>> line(const QByteArray &prefix, int milliseconds, bool onError = false,
+                                          bool quiet = false)
     {
         std::optional<QByteArray> found;
         waitUntil(
             [&] {
                 m_output += m_process.readAllStandardOutput();
-                m_error += m_process.readAllStandardError();
+                readError();
                 const QByteArray &buffer = onError ? m_error : m_output;
                 qsizetype &read = onError ? m_errorRead : m_outputRead;
                 qsizetype end;
@@ -569,13 +539,34 @@ public:
                 return found || m_process.state() == QProcess::NotRunning;
             },
             milliseconds);
-        if (!found)
+        if (!found && !quiet)
             std::fprintf(stderr, "%s: no \"%s\" line; it wrote:\n%s\n", qPrintable(m_process.program()),
-                         prefix.constData(), m_error.constData());
-        return found;
+                         prefix.constData(), m_error.right(4000).constData());
+        if (!found)
+            return std::nullopt;
+        return found->mid(prefix.size()).trimmed().split(' ');
+    }
+
+    // A command to the driver, and the words of its answer.
+    std::optional<QList<QByteArray>> ask(const QByteArray &command, const QByteArray &answer, int milliseconds)
+    {
+        tell(command);
+        return line(answer, milliseconds);
     }
 
 private:
+    // What the process wrote on standard error, kept and, with KOVS_BENCH_CHILD_LOG, appended to that file.
+    void readError()
+    {
+        const QByteArray read = m_process.readAllStandardError();
+        m_error += read;
+        if (const QString log = qEnvironmentVariable("KOVS_BENCH_CHILD_LOG"); !log.isEmpty() && !read.isEmpty()) {
+            QFile file(log);
+            if (file.open(QIODevice::Append))
+                file.write(read);
+        }
+    }
+
     QTemporaryDir m_home;
     QProcess m_process;
     QByteArray m_output;
@@ -584,32 +575,45 @@ private:
     qsizetype m_errorRead = 0;
 };
 
-struct Spread
-{
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Spread spreadOf(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
-// The platform and drawing of the memory row: offscreen unless QT_QPA_PLATFORM names one, always in
-// software.
+// Offscreen in software, unless QT_QPA_PLATFORM names a platform.
 QMap<QString, QString> softwareDrawing()
 {
     return {{u"QT_QPA_PLATFORM"_s, qEnvironmentVariable("QT_QPA_PLATFORM", u"offscreen"_s)},
             {u"QT_QUICK_BACKEND"_s, u"software"_s}};
 }
 
-QStringList appArguments(const StandInService &service)
+// A real window when there is a display, drawn as the platform draws (OpenGL under X); else offscreen in
+// software.
+QMap<QString, QString> platformDrawing()
 {
-    return {u"--app"_s, service.url().toString(), service.eventsURL().toString()};
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return softwareDrawing();
+    return {{u"QT_QPA_PLATFORM"_s, u"xcb"_s}, {u"QT_QUICK_BACKEND"_s, QString()}};
+}
+
+// How platformDrawing() draws, for the rows' figures.
+const char *drawingName()
+{
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen, software" : "real window";
+}
+
+QString kovsProgram;
+
+// The shipped app, started with the service's address, once it has signed in from the stored session and
+// lists the account's Kovs.
+std::unique_ptr<Child> startApp(const StandInService &service, QMap<QString, QString> settings)
+{
+    settings.insert(u"KOV_API_URL"_s, service.url().toString());
+    auto app = std::make_unique<Child>(kovsProgram, QStringList(), settings);
+    if (!app->line("signed-in", 120000))
+        return nullptr;
+    return app;
+}
+
+// Opens a Kov and waits for its transcript's rows.
+bool open(Child &app, const char *kovId)
+{
+    return app.ask(QByteArray("open ") + kovId, "opened", 120000).has_value();
 }
 
 // The bare window of bench_start, beside this program.
@@ -618,84 +622,368 @@ QString bareWindow()
     return QCoreApplication::applicationDirPath() + u"/bench_start"_s;
 }
 
+// ---- Replies
+
+enum class ReplyShape { shortParagraphs, oneParagraph };
+
+// A reply of about `length` characters: sentences of a little inline Markdown, two to a paragraph or all in
+// one, ending with `last` when given.
+QString replyText(ReplyShape shape, qsizetype length, const QString &last = {})
+{
+    QString text;
+    for (int sentence = 0; text.size() < length - last.size(); ++sentence) {
+        text +=
+            u"The river carries stones past **old mills** while herons wait in the reeds by `gate %1`."_s.arg(sentence);
+        text += shape == ReplyShape::shortParagraphs && sentence % 2 == 1 ? u"\n\n"_s : u" "_s;
+    }
+    return text + last;
+}
+
+QJsonObject replyMessage(const QString &id, const QString &run, const QString &content, const QString &status,
+                         qint64 sequence)
+{
+    return {{u"id"_s, id},
+            {u"conversationId"_s, conversationId},
+            {u"role"_s, u"assistant"_s},
+            {u"content"_s, content},
+            {u"sequence"_s, sequence},
+            {u"runId"_s, run},
+            {u"status"_s, status},
+            {u"createdAt"_s, timeOf(sequence)}};
+}
+
+// A reply in the first Kov's conversation, streamed: its run started, the message made with its opening, then
+// the rest in deltas at a steady pace, then completed and its run ended.
+struct StreamedReply
+{
+    QString id;
+    QString run;
+    QString text;
+    qint64 sequence = 0;
+};
+
+StreamedReply startReply(StandInService &service, const QString &id, const QString &opening)
+{
+    StreamedReply reply{id, u"run_"_s + id, opening, service.nextSequence() + 1};
+    service.send(u"run.updated"_s, runRecord(reply.run, u"running"_s), reply.run);
+    service.send(u"message.created"_s, replyMessage(id, reply.run, opening, u"streaming"_s, reply.sequence), reply.run);
+    return reply;
+}
+
+void streamDeltas(StandInService &service, StreamedReply &reply, const QStringList &deltas, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int count = 1; count <= deltas.size(); ++count) {
+        reply.text += deltas[count - 1];
+        service.send(u"message.delta"_s, {{u"messageId"_s, reply.id}, {u"text"_s, deltas[count - 1]}}, reply.run);
+        if (const qint64 wait = qint64(count) * milliseconds - clock.elapsed(); wait > 0)
+            idle(int(wait));
+    }
+}
+
+void endReply(StandInService &service, const StreamedReply &reply)
+{
+    service.send(u"message.completed"_s, replyMessage(reply.id, reply.run, reply.text, u"complete"_s, reply.sequence),
+                 reply.run);
+    service.send(u"run.updated"_s, runRecord(reply.run, u"completed"_s), reply.run);
+}
+
+// Waits until the app holds `length` characters of the message.
+bool takenIn(Child &app, const QString &messageId, qsizetype length)
+{
+    qsizetype held = 0;
+    waitUntil(
+        [&] {
+            const auto words = app.ask("frames " + messageId.toUtf8(), "frames", 30000);
+            held = words ? words->value(1).toLongLong() : -1;
+            return held < 0 || held >= length;
+        },
+        30000);
+    if (held >= length)
+        return true;
+    std::fprintf(stderr, "bench_app: the app took in %lld of %lld characters\n", qint64(held), qint64(length));
+    return false;
+}
+
+// ---- memory
+
+// A key pressed in the transcript: the GUI thread's processor time until the view settled, and the resident
+// memory before and after.
+struct KeyFigures
+{
+    double processorMs = 0;
+    double busyMs = 0;
+    double frames = 0;
+    double memoryTaken = 0;
+};
+
+std::optional<KeyFigures> press(Child &app, const char *key)
+{
+    if (!app.ask("settle", "settled", 300000))
+        return std::nullopt;
+    const double before = app.residentMegabytes();
+    const auto words = app.ask(QByteArray("key ") + key, "keyed", 300000);
+    if (!words)
+        return std::nullopt;
+    return KeyFigures{words->value(0).toDouble(), words->value(1).toDouble(), words->value(2).toDouble(),
+                      app.residentMegabytes() - before};
+}
+
+// An app with the first Kov's conversation open, all of it loaded through "Load earlier messages" when
+// `loadAll`, the key pressed once at its end; with the resident memory at its opening and once loaded.
+struct Pressed
+{
+    KeyFigures key;
+    double atOpening = 0;
+    double loaded = 0;
+    double seconds = 0; // loading
+    double held = 0;    // the items the list held made once loaded
+};
+
+std::optional<Pressed> pressOnce(const StandInService &service, const char *key, bool loadAll)
+{
+    const auto app = startApp(service, softwareDrawing());
+    if (!app || !open(*app, "kov_1"))
+        return std::nullopt;
+    Pressed pressed;
+    if (loadAll) {
+        if (!app->ask("settle", "settled", 300000))
+            return std::nullopt;
+        idle(1000);
+        pressed.atOpening = app->residentMegabytes();
+        const auto done = app->ask("load-earlier", "loaded", 900000);
+        if (!done)
+            return std::nullopt;
+        if (done->value(0).toInt() != 10000) {
+            std::fprintf(stderr, "bench_app: %s rows loaded, not 10000\n", done->value(0).constData());
+            return std::nullopt;
+        }
+        pressed.loaded = app->residentMegabytes();
+        pressed.seconds = done->value(1).toDouble();
+        pressed.held = done->value(2).toDouble();
+    }
+    const auto end = press(*app, "End");
+    const auto figures = end ? press(*app, key) : std::nullopt;
+    if (!figures)
+        return std::nullopt;
+    pressed.key = *figures;
+    return pressed;
+}
+
+void printKey(const char *key, const std::vector<Pressed> &many, const std::vector<Pressed> &few)
+{
+    std::vector<double> ratios, manyMs, fewMs, manyMemory, fewMemory, manyBusy, manyFrames;
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        const KeyFigures &a = many[i].key;
+        const KeyFigures &b = few[i].key;
+        ratios.push_back(a.processorMs / std::max(0.01, b.processorMs));
+        manyMs.push_back(a.processorMs);
+        fewMs.push_back(b.processorMs);
+        manyMemory.push_back(a.memoryTaken);
+        fewMemory.push_back(b.memoryTaken);
+        manyBusy.push_back(a.busyMs);
+        manyFrames.push_back(a.frames);
+    }
+    const Spread ratio = spreadOf(ratios);
+    const QString label = u"one %1, GUI thread, 10,000 rows / 10 rows"_s.arg(QString::fromLatin1(key));
+    // The same few frames as at 10 rows: the long list makes the page of rows the short one may already hold.
+    std::printf("%-58s %6.2fx (%.2f-%.2f; %.0f ms / %.0f ms; %.0f frames over %.0f ms) goal <= 2.00x: %s\n",
+                qPrintable(label), ratio.median, ratio.low, ratio.high, spreadOf(manyMs).median, spreadOf(fewMs).median,
+                spreadOf(manyFrames).median, spreadOf(manyBusy).median, judged(ratio.median <= 2));
+    const Spread memory = spreadOf(manyMemory);
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f; at 10 rows %+.1f MB) goal <= +10 MB: %s\n",
+                "  resident memory it took at 10,000 rows", memory.median, memory.low, memory.high,
+                spreadOf(fewMemory).median, judged(memory.median <= 10));
+}
+
 bool measureMemory(int rounds)
 {
-    StandInService service(10000);
-    std::vector<double> opened;
-    std::vector<double> loaded;
+    const StandInService longConversation(10000);
+    const StandInService shortConversation(10);
     std::vector<double> bare;
-    std::vector<double> seconds;
-    std::vector<double> held; // the list's items after: its rows made, its header and its footer
+    std::vector<Pressed> pageUp, home, pageUpFew, homeFew;
     for (int round = 0; round < rounds; ++round) {
         // Which side goes first turns each round.
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((round + turn) % 2 == 0) {
-                Child app(QCoreApplication::applicationFilePath(), appArguments(service), softwareDrawing());
-                if (!app.line("ready", 120000))
-                    return false;
-                idle(1000);
-                const double atOpening = residentMegabytesOf(app.pid());
-                app.tell("load-earlier");
-                const std::optional<QByteArray> done = app.line("loaded", 900000);
-                if (!done)
-                    return false;
-                const QList<QByteArray> words = done->split(' ');
-                if (words.value(1).toInt() != 10000) {
-                    std::fprintf(stderr, "bench_app: %s rows loaded, not 10000\n", words.value(1).constData());
-                    return false;
-                }
-                opened.push_back(atOpening);
-                loaded.push_back(residentMegabytesOf(app.pid()));
-                seconds.push_back(words.value(2).toDouble());
-                held.push_back(words.value(3).toDouble());
-            } else {
+        constexpr int sides = 5;
+        for (int turn = 0; turn < sides; ++turn) {
+            const int side = (round + turn) % sides;
+            if (side == 0) {
                 Child window(bareWindow(), {u"--bare-text"_s}, softwareDrawing());
                 if (!window.line("window shown", 60000, true))
                     return false;
                 // As bench_start reads it: a second after the first frame.
                 idle(1000);
-                bare.push_back(residentMegabytesOf(window.pid()));
+                bare.push_back(window.residentMegabytes());
+                continue;
             }
+            const bool many = side <= 2;
+            const char *key = side % 2 == 1 ? "PageUp" : "Home";
+            const std::optional<Pressed> pressed = pressOnce(many ? longConversation : shortConversation, key, many);
+            if (!pressed)
+                return false;
+            (side == 1 ? pageUp : side == 2 ? home : side == 3 ? pageUpFew : homeFew).push_back(*pressed);
         }
     }
-    std::vector<double> over;
-    std::vector<double> overAtOpening;
+    std::vector<double> over, overAtOpening, loaded, seconds, held;
     for (std::size_t i = 0; i < bare.size(); ++i) {
-        over.push_back(loaded[i] - bare[i]);
-        overAtOpening.push_back(opened[i] - bare[i]);
+        over.push_back(pageUp[i].loaded - bare[i]);
+        overAtOpening.push_back(pageUp[i].atOpening - bare[i]);
+        loaded.push_back(pageUp[i].loaded);
+        seconds.push_back(pageUp[i].seconds);
+        held.push_back(pageUp[i].held);
     }
     const Spread memory = spreadOf(over);
     const Spread atOpening = spreadOf(overAtOpening);
     std::printf("%-58s %+6.1f MB (%.1f-%.1f), %.1f MB vs %.1f MB, %d rounds; goal <= +60 MB: %s\n",
                 "resident memory, app with 10,000 messages - bare window", memory.median, memory.low, memory.high,
-                spreadOf(loaded).median, spreadOf(bare).median, rounds, memory.median <= 60 ? "met" : "NOT MET");
+                spreadOf(loaded).median, spreadOf(bare).median, rounds, judged(memory.median <= 60));
     std::printf("%-58s %+6.1f MB (%.1f-%.1f); loading the 10,000 took %.1f s, the list then held %.0f items\n",
                 "  the same at its opening, 50 messages", atOpening.median, atOpening.low, atOpening.high,
                 spreadOf(seconds).median, spreadOf(held).median);
+    printKey("PageUp", pageUp, pageUpFew);
+    printKey("Home", home, homeFew);
+    std::fflush(stdout);
     return true;
 }
 
-enum class ReplyShape { shortParagraphs, oneParagraph };
-
-// The reply as it opens (about 8 KB) and the `count`th delta after it: a word, and now and then the end of a
-// sentence, or in short paragraphs of a paragraph.
-QString opening(ReplyShape shape)
+// Six replies of 72 KB streamed into the first Kov's conversation, which is then closed: the resident memory
+// before it was opened, with the replies shown, and ten seconds after it was closed. In a real window where
+// there is one: what a reply's frames leave behind depends on how they are drawn.
+bool measureGivenBack(int rounds)
 {
-    QString text;
-    for (int sentence = 0; text.size() < 8000; ++sentence) {
-        text +=
-            u"The river carries stones past **old mills** while herons wait in the reeds by `gate %1`."_s.arg(sentence);
-        text += shape == ReplyShape::shortParagraphs && sentence % 2 == 1 ? u"\n\n"_s : u" "_s;
+    constexpr int replies = 6;
+    constexpr qsizetype replyLength = 72 * 1024;
+    // A few words a delta, faster than a service sends them (a reply then streams in nine seconds, not
+    // minutes): the app still takes in and draws at most its own pace of frames.
+    constexpr qsizetype deltaLength = 40;
+    constexpr int deltaMilliseconds = 5;
+    StandInService service(10);
+    std::vector<double> shown, given;
+    for (int round = 0; round < rounds; ++round) {
+        const auto app = startApp(service, platformDrawing());
+        if (!app || !open(*app, "kov_2") || !app->ask("settle", "settled", 300000))
+            return false;
+        idle(1000);
+        const double before = app->residentMegabytes();
+        if (!open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000))
+            return false;
+        for (int count = 0; count < replies; ++count) {
+            const QString id = u"long_%1_%2"_s.arg(round).arg(count);
+            const QString whole = replyText(ReplyShape::shortParagraphs, replyLength);
+            StreamedReply reply = startReply(service, id, whole.first(deltaLength));
+            QStringList deltas;
+            for (qsizetype at = deltaLength; at < whole.size(); at += deltaLength)
+                deltas.append(whole.mid(at, deltaLength));
+            streamDeltas(service, reply, deltas, deltaMilliseconds);
+            endReply(service, reply);
+            if (!takenIn(*app, id, whole.size()))
+                return false;
+        }
+        if (!app->ask("settle", "settled", 300000))
+            return false;
+        shown.push_back(app->residentMegabytes() - before);
+        if (!open(*app, "kov_2"))
+            return false;
+        idle(10000);
+        given.push_back(app->residentMegabytes() - before);
     }
-    return text;
+    const Spread after = spreadOf(given);
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f; %s; %+.1f MB with them shown) goal <= +30 MB: %s\n",
+                "memory after six 72 KB replies and closing - before", after.median, after.low, after.high,
+                drawingName(), spreadOf(shown).median, judged(after.median <= 30));
+    std::fflush(stdout);
+    return true;
 }
 
-QString deltaText(ReplyShape shape, int count)
+// ---- finished
+
+// How long a finished reply of `length` characters takes to show, in milliseconds, `rounds` times, each in a
+// fresh app: from its completion reaching the app (`onOpening` false: the reply has streamed its opening,
+// then the completed message brings the whole), or from the Kov's selection, the reply being the
+// conversation's newest message. A round that shows nothing within `limit` milliseconds ends the rounds.
+struct Shown
 {
-    if (count % 20 == 0 && shape == ReplyShape::shortParagraphs)
-        return u" word.\n\n"_s;
-    return count % 13 == 0 ? u" word."_s : u" word"_s;
+    std::vector<double> milliseconds;
+    bool timedOut = false;
+};
+
+std::optional<Shown> showFinished(qsizetype length, bool onOpening, int rounds, int limit)
+{
+    Shown shown;
+    for (int round = 0; round < rounds && !shown.timedOut; ++round) {
+        // Words no other text holds, last in the reply: what its row shows once it has drawn the reply's end.
+        const QString last = u" Those are the closing words %1 of %2."_s.arg(round).arg(length);
+        const QString whole = replyText(ReplyShape::shortParagraphs, length, last);
+        StandInService service(10, onOpening ? whole : QString());
+        const auto app = startApp(service, platformDrawing());
+        if (!app)
+            return std::nullopt;
+        const auto settled = [&app] { return app->ask("settle", "settled", 300000).has_value(); };
+        std::optional<QList<QByteArray>> selected;
+        qint64 start = 0;
+        if (onOpening) {
+            if (!open(*app, "kov_2") || !settled())
+                return std::nullopt;
+            app->tell("watch " + last.trimmed().toUtf8());
+            selected = app->ask("open kov_1", "selected", 30000);
+            if (!selected)
+                return std::nullopt;
+            start = selected->value(0).toLongLong();
+        } else {
+            if (!open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000))
+                return std::nullopt;
+            StreamedReply reply = startReply(service, u"finished"_s, whole.first(500));
+            if (!takenIn(*app, reply.id, 500) || !settled())
+                return std::nullopt;
+            app->tell("watch " + last.trimmed().toUtf8());
+            const QString completed =
+                service.event(u"message.completed"_s,
+                              replyMessage(reply.id, reply.run, whole, u"complete"_s, reply.sequence), reply.run);
+            start = monotonicNs();
+            service.sendText(completed);
+        }
+        // Not drawn in time is a figure, not a failure.
+        const auto drawn = app->line("drawn", limit, false, true);
+        if (drawn)
+            shown.milliseconds.push_back(double(drawn->value(0).toLongLong() - start) / 1e6);
+        else
+            shown.timedOut = true;
+    }
+    return shown;
 }
+
+bool measureFinished(int rounds)
+{
+    constexpr int limitMs = 20000;
+    const char *drawing = drawingName();
+    for (const bool onOpening : {false, true}) {
+        const std::optional<Shown> small = showFinished(1024, onOpening, rounds, limitMs);
+        if (!small)
+            return false;
+        const Spread base = spreadOf(small->milliseconds);
+        for (const auto &[length, goal, name] :
+             {std::tuple(qsizetype(1) << 20, 200.0, "1 MB"), std::tuple(qsizetype(5) << 20, 1000.0, "5 MB")}) {
+            const std::optional<Shown> large = showFinished(length, onOpening, rounds, limitMs);
+            if (!large)
+                return false;
+            const QString label = u"finished reply shown, %1, on %2"_s.arg(QString::fromLatin1(name),
+                                                                           onOpening ? u"opening"_s : u"completion"_s);
+            if (large->timedOut) {
+                std::printf("%-58s not shown within %d ms (%s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
+                            limitMs, drawing, base.median, goal, judged(false));
+            } else {
+                const Spread time = spreadOf(large->milliseconds);
+                std::printf("%-58s %6.0f ms (%.0f-%.0f; %s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
+                            time.median, time.low, time.high, drawing, base.median, goal, judged(time.median <= goal));
+            }
+            std::fflush(stdout);
+        }
+    }
+    return true;
+}
+
+// ---- streaming
 
 struct StreamFigures
 {
@@ -704,73 +992,60 @@ struct StreamFigures
     double deltasPerSecond = 0;
 };
 
-// One app, one reply streamed into its shown conversation at a delta every 20 ms for ten seconds.
+// The `count`th delta of a reply: a word, and now and then the end of a sentence, or in short paragraphs of a
+// paragraph.
+QString deltaText(ReplyShape shape, int count)
+{
+    if (count % 20 == 0 && shape == ReplyShape::shortParagraphs)
+        return u" word.\n\n"_s;
+    return count % 13 == 0 ? u" word."_s : u" word"_s;
+}
+
+// One app, one reply streamed into its shown conversation at a delta every 20 ms for ten seconds, after an
+// opening of about 8 KB.
 std::optional<StreamFigures> streamOnce(StandInService &service, ReplyShape shape, bool software)
 {
     QMap<QString, QString> settings{{u"QT_QPA_PLATFORM"_s, u"xcb"_s}};
     settings.insert(u"QT_QUICK_BACKEND"_s, software ? u"software"_s : QString());
-    Child app(QCoreApplication::applicationFilePath(), appArguments(service), settings);
-    if (!app.line("ready", 120000) || !waitUntil([&] { return service.listening(); }, 30000))
+    const auto app = startApp(service, settings);
+    if (!app || !open(*app, "kov_1") || !waitUntil([&] { return service.listening(); }, 30000))
         return std::nullopt;
     // What opening the conversation started settles first.
     idle(2000);
-    const QString run = u"run_live_%1"_s.arg(service.nextSequence());
-    QJsonObject running = runRecord(run, u"running"_s);
-    service.send(u"run.updated"_s, running, run);
-    QJsonObject reply{
-        {u"id"_s, u"reply"_s},          {u"conversationId"_s, conversationId},           {u"role"_s, u"assistant"_s},
-        {u"content"_s, opening(shape)}, {u"sequence"_s, service.nextSequence()},         {u"runId"_s, run},
-        {u"status"_s, u"streaming"_s},  {u"createdAt"_s, timeOf(service.nextSequence())}};
-    service.send(u"message.created"_s, reply, run);
+    const QString id = u"reply_%1"_s.arg(service.nextSequence());
+    StreamedReply reply = startReply(service, id, replyText(shape, 8000));
     // The new row is made and laid out before the deltas are counted.
     idle(1000);
 
-    const auto frames = [&app]() -> std::optional<std::pair<int, qsizetype>> {
-        app.tell("frames");
-        const std::optional<QByteArray> line = app.line("frames", 30000);
-        if (!line)
+    const auto frames = [&]() -> std::optional<std::pair<int, qsizetype>> {
+        const auto words = app->ask("frames " + id.toUtf8(), "frames", 30000);
+        if (!words)
             return std::nullopt;
-        const QList<QByteArray> words = line->split(' ');
-        return std::pair(words.value(1).toInt(), qsizetype(words.value(2).toLongLong()));
+        return std::pair(words->value(0).toInt(), qsizetype(words->value(1).toLongLong()));
     };
     const auto framesBefore = frames();
     if (!framesBefore)
         return std::nullopt;
+    constexpr int deltas = 500;
+    QStringList texts;
+    for (int count = 1; count <= deltas; ++count)
+        texts.append(deltaText(shape, count));
     QElapsedTimer clock;
     clock.start();
-    const double processorBefore = processorSecondsOf(app.pid());
-    constexpr int deltas = 500;
-    qsizetype length = opening(shape).size();
-    for (int count = 1; count <= deltas; ++count) {
-        const QString text = deltaText(shape, count);
-        length += text.size();
-        service.send(u"message.delta"_s, {{u"messageId"_s, u"reply"_s}, {u"text"_s, text}}, run);
-        const qint64 due = qint64(count) * 20;
-        if (const qint64 wait = due - clock.elapsed(); wait > 0)
-            idle(int(wait));
-    }
+    const double processorBefore = processorSecondsOf(app->pid());
+    streamDeltas(service, reply, texts, 20);
     // Counted once the app has taken every delta in.
-    std::optional<std::pair<int, qsizetype>> framesAfter;
-    waitUntil(
-        [&] {
-            framesAfter = frames();
-            return !framesAfter || framesAfter->second >= length;
-        },
-        30000);
-    if (!framesAfter || framesAfter->second < length) {
-        std::fprintf(stderr, "bench_app: the app took in %lld of %lld characters\n",
-                     framesAfter ? qint64(framesAfter->second) : 0, qint64(length));
+    if (!takenIn(*app, id, reply.text.size()))
         return std::nullopt;
-    }
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    const auto framesAfter = frames();
+    if (!framesAfter)
+        return std::nullopt;
     StreamFigures figures;
-    figures.coreShare = (processorSecondsOf(app.pid()) - processorBefore) / elapsed;
+    figures.coreShare = (processorSecondsOf(app->pid()) - processorBefore) / elapsed;
     figures.framesPerDelta = double(framesAfter->first - framesBefore->first) / deltas;
     figures.deltasPerSecond = deltas / elapsed;
-    reply.insert(u"status"_s, u"complete"_s);
-    service.send(u"message.completed"_s, reply, run);
-    running.insert(u"status"_s, u"completed"_s);
-    service.send(u"run.updated"_s, running, run);
+    endReply(service, reply);
     return figures;
 }
 
@@ -812,12 +1087,12 @@ bool measureStreaming(int rounds)
                 std::printf("%-58s %6.1f%% of a core (%.1f-%.1f), %.2f frames a delta, %.0f deltas/s; goal <= 10%%: "
                             "%s\n",
                             qPrintable(label), share.median, share.low, share.high, frame.median,
-                            spreadOf(rates).median, share.median <= 10 ? "met" : "NOT MET");
+                            spreadOf(rates).median, judged(share.median <= 10));
             else
                 std::printf("%-58s %6.1f%% of a core (%.1f-%.1f), %.2f frames a delta (%.2f-%.2f), %.0f deltas/s; "
                             "goal <= 1 frame a delta: %s\n",
                             qPrintable(label), share.median, share.low, share.high, frame.median, frame.low, frame.high,
-                            spreadOf(rates).median, frame.median <= 1 ? "met" : "NOT MET");
+                            spreadOf(rates).median, judged(frame.median <= 1));
             std::fflush(stdout);
         }
     }
@@ -828,20 +1103,24 @@ bool measureStreaming(int rounds)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && qstrcmp(argv[1], "--app") == 0)
-        return runApp(argc, argv);
     QCoreApplication application(argc, argv);
-    const QString row = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-    if (!row.isEmpty() && row != u"memory" && row != u"streaming") {
-        std::fprintf(stderr, "usage: bench_app [memory|streaming] [rounds]\n");
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString row = arguments.value(2);
+    const int rounds = arguments.size() > 3 ? std::max(1, arguments.value(3).toInt()) : 3;
+    if (arguments.size() < 2 || (!row.isEmpty() && row != u"memory" && row != u"finished" && row != u"streaming")) {
+        std::fprintf(stderr, "usage: bench_app <path to kovs> [memory|finished|streaming] [rounds]\n");
         return 2;
     }
+    kovsProgram = arguments.value(1);
+    PrivateKeyring keyring;
+    if (!keyring.start() || !storeSession())
+        return 1;
     std::printf("bench_app, %s at the start\n", bench::machineLoad().c_str());
     std::fflush(stdout);
-    if ((row.isEmpty() || row == u"memory") && !measureMemory(rounds))
+    if ((row.isEmpty() || row == u"memory") && !(measureMemory(rounds) && measureGivenBack(rounds)))
         return 1;
-    std::fflush(stdout);
+    if ((row.isEmpty() || row == u"finished") && !measureFinished(rounds))
+        return 1;
     if ((row.isEmpty() || row == u"streaming") && !measureStreaming(rounds))
         return 1;
     std::printf("bench_app, %s at the end\n", bench::machineLoad().c_str());

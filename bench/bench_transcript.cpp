@@ -1,10 +1,13 @@
-// What one streamed chunk of a reply costs on screen: the delta applied to the conversation model, then the
-// transcript's list laid out and drawn for one frame (offscreen, software drawing), as when a reply streams
-// at 50 chunks a second and each one is shown. Each ratio's two sides run in turns in one loop:
+// What the view's update for one streamed chunk of a reply costs on screen: the delta applied to the
+// conversation model, taken in by the reply's view, and the transcript's list laid out and drawn for one frame
+// (offscreen, software drawing). A streaming reply's view takes in a change at most once in 50 ms and a
+// later one at once, so each timed delta comes after a pause of that length (untimed); after its frame, a
+// check (untimed too) finds the delta's words in a text on screen, and a row whose deltas did not all get
+// there says so instead of judging. The sides of each ratio run in turns in one loop:
 // - a delta extending a reply of 20 KB and one of 50 KB, each against one extending a reply of 1 KB of the
-//   same shape (goal: within 1.2x), in three shapes: paragraphs of inline Markdown (the deltas now and then
-//   end one), one paragraph with no blank line, and an open code block: a delta lays out only the part of
-//   the reply it extends, whatever the reply's shape;
+//   same shape (goal: within 1.2x), in four shapes: paragraphs of inline Markdown (the deltas now and then
+//   end one), one paragraph with no blank line, the same with an unmatched "*" early on (as in "2*x"), and
+//   an open code block: a delta lays out only the part of the reply it extends, whatever the reply's shape;
 // - a transcript of 5,000 rows against one of 10 (goal: within 1.2x): the list makes rows only for what is
 //   on screen.
 // Before the timings it measures what the process spends once a reply has ended and stays on screen.
@@ -17,6 +20,7 @@
 #include "theme/theme.h"
 
 #include "ratio.h"
+#include "shownwords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,14 +50,19 @@ namespace {
 // Deltas shown before the reply starts over, so its text stays near the length it is measured at.
 constexpr int deltasPerReply = 100;
 
+// A streaming reply's view takes in a change at most once in 50 ms, the last of a burst at the end of it, and
+// one that comes later than that at once: a timed delta comes this long after the one before.
+constexpr int paceMilliseconds = 60;
+
 // The shapes a reply streams in.
-enum class Shape { paragraphs, oneParagraph, codeBlock };
+enum class Shape { paragraphs, oneParagraph, strayMark, codeBlock };
 
 const char *shapeName(Shape shape)
 {
     switch (shape) {
     case Shape::paragraphs: return "paragraphs";
     case Shape::oneParagraph: return "one paragraph";
+    case Shape::strayMark: return "one paragraph, stray *";
     case Shape::codeBlock: return "open code block";
     }
     return "";
@@ -62,8 +71,8 @@ const char *shapeName(Shape shape)
 // A reply of `length` characters in the given shape. In paragraphs of inline Markdown, as a Kov writes them,
 // its last paragraph, the one the deltas extend, is the same at every length (or the whole reply, when
 // shorter), so replies of different lengths differ only in what came before. One paragraph is the same
-// sentences with no blank line between them; a code block is lines of code after its opening fence, never
-// closed.
+// sentences with no blank line between them, with or without a lone "*" in its first sentence, which no
+// later mark closes; a code block is lines of code after its opening fence, never closed.
 QString reply(Shape shape, int length)
 {
     static const QString sentence = QStringLiteral(
@@ -87,8 +96,9 @@ QString reply(Shape shape, int length)
             return paragraphs(length);
         return paragraphs(length - lastParagraph - 2) + QStringLiteral("\n\n") + paragraphs(lastParagraph);
     }
-    case Shape::oneParagraph: {
-        QString text;
+    case Shape::oneParagraph:
+    case Shape::strayMark: {
+        QString text = shape == Shape::strayMark ? QStringLiteral("Each step doubles it, 2*x in all. ") : QString();
         while (text.size() < length)
             text += sentence;
         return text.first(length);
@@ -107,13 +117,20 @@ QString reply(Shape shape, int length)
 }
 
 // The `count`th delta of a reply of that shape: a word, and now and then the end of a sentence, a paragraph
-// or a line of code.
+// or a line of code. Each word is numbered, so that the check finds that very delta on screen.
+QString deltaWord(Shape shape, int count)
+{
+    return (shape == Shape::codeBlock ? QStringLiteral("value%1") : QStringLiteral("word%1")).arg(count);
+}
+
 QString deltaText(Shape shape, int count)
 {
+    const QString word = deltaWord(shape, count);
     switch (shape) {
-    case Shape::paragraphs: return count % 40 == 0 ? QStringLiteral(" word.\n\n") : QStringLiteral(" word");
-    case Shape::oneParagraph: return count % 13 == 0 ? QStringLiteral(" word.") : QStringLiteral(" word");
-    case Shape::codeBlock: return count % 8 == 0 ? QStringLiteral(";\n    value") : QStringLiteral(" + value");
+    case Shape::paragraphs: return u' ' + word + (count % 40 == 0 ? QStringLiteral(".\n\n") : QString());
+    case Shape::oneParagraph:
+    case Shape::strayMark: return u' ' + word + (count % 13 == 0 ? QStringLiteral(".") : QString());
+    case Shape::codeBlock: return (count % 8 == 0 ? QStringLiteral(";\n    ") : QStringLiteral(" + ")) + word;
     }
     return {};
 }
@@ -216,6 +233,12 @@ struct Shown
         model->sync()->apply(envelope(
             ++sequence, EventPayload(EventType::messageDelta, MessageDelta{QStringLiteral("streaming"), text})));
     }
+
+    // Whether the last delta's word is on screen, in the transcript.
+    bool showsLastDelta()
+    {
+        return bench::showsWords(qobject_cast<QQuickItem *>(list.get()), deltaWord(shape, deltas));
+    }
 };
 
 // A reply streaming into a transcript on screen, started over after `deltasPerReply` deltas.
@@ -226,6 +249,9 @@ struct Stream
     Shape shape;
     int replyLength;
     std::unique_ptr<Shown> shown;
+    QElapsedTimer sinceDelta;
+    // Timed deltas that the check did not find on screen.
+    int missed = 0;
 
     Stream(QQmlEngine &engine, int rows, Shape shape, int replyLength)
         : engine(engine)
@@ -249,7 +275,19 @@ struct Stream
                         // longer the reply.
                         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                         engine.collectGarbage();
+                        sinceDelta.start();
                     }
+                    // The windows' own work meanwhile (the other sides' too) runs here, untimed.
+                    if (const qint64 wait = paceMilliseconds - sinceDelta.elapsed(); wait > 0) {
+                        QEventLoop loop;
+                        QTimer::singleShot(int(wait), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+                        loop.exec();
+                    }
+                },
+                [this] {
+                    sinceDelta.start();
+                    if (!shown->showsLastDelta())
+                        ++missed;
                 }};
     }
 };
@@ -264,21 +302,25 @@ QQmlEngine &engine()
     return *engine;
 }
 
-// A delta extending a reply of `range(1)` characters in the shape `range(0)`, against one extending a reply of
-// 1,000 characters in the same shape.
+// A delta extending replies of 1, 20 and 50 KB in the shape `range(0)`, in turns; the two longer against the
+// shortest.
 void deltaByReplyLength(benchmark::State &state)
 {
     const auto shape = Shape(state.range(0));
-    Stream longer(engine(), 10, shape, int(state.range(1)));
-    Stream shorter(engine(), 10, shape, 1000);
-    bench::alternate(state, longer.side(), shorter.side(), 1);
+    Stream small(engine(), 10, shape, 1000);
+    Stream medium(engine(), 10, shape, 20000);
+    Stream large(engine(), 10, shape, 50000);
+    const std::vector<double> ns = bench::inTurns(state, {small.side(), medium.side(), large.side()}, 1);
+    state.counters["kb1_us"] = ns[0] / 1000;
+    state.counters["kb20_us"] = ns[1] / 1000;
+    state.counters["kb50_us"] = ns[2] / 1000;
+    state.counters["ratio20"] = ns[0] > 0 ? ns[1] / ns[0] : 0;
+    state.counters["ratio50"] = ns[0] > 0 ? ns[2] / ns[0] : 0;
+    state.counters["missed"] = small.missed + medium.missed + large.missed;
 }
-constexpr int replyLengths[] = {20000, 50000};
-constexpr Shape shapes[] = {Shape::paragraphs, Shape::oneParagraph, Shape::codeBlock};
-BENCHMARK(deltaByReplyLength)
-    ->ArgsProduct({{int(Shape::paragraphs), int(Shape::oneParagraph), int(Shape::codeBlock)}, {20000, 50000}})
-    ->Iterations(200)
-    ->Repetitions(5);
+constexpr Shape shapes[] = {Shape::paragraphs, Shape::oneParagraph, Shape::strayMark, Shape::codeBlock};
+// Each delta waits out the view's pace: fewer of them than a bare delta would take, each a whole update.
+BENCHMARK(deltaByReplyLength)->DenseRange(0, 3)->Iterations(40)->Repetitions(5);
 
 // A delta at the end of a transcript of 5,000 rows against one of 10.
 void deltaByTranscriptRows(benchmark::State &state)
@@ -286,8 +328,9 @@ void deltaByTranscriptRows(benchmark::State &state)
     Stream longer(engine(), 5000, Shape::paragraphs, 44);
     Stream shorter(engine(), 10, Shape::paragraphs, 44);
     bench::alternate(state, longer.side(), shorter.side(), 1);
+    state.counters["missed"] = longer.missed + shorter.missed;
 }
-BENCHMARK(deltaByTranscriptRows)->Iterations(300)->Repetitions(5);
+BENCHMARK(deltaByTranscriptRows)->Iterations(40)->Repetitions(5);
 
 // The share of a core the process takes while nothing moves: a reply streamed, ended and left on screen
 // (after a second for what the end starts to settle: the Basic style's scroll bar fades out 450 ms after the
@@ -341,11 +384,11 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::printf("bench_transcript, %s at the start, %s at the end\n", loadBefore.c_str(), bench::machineLoad().c_str());
     for (const Shape shape : shapes) {
-        for (const int length : replyLengths) {
-            const std::string name = "deltaByReplyLength/" + std::to_string(int(shape)) + "/" + std::to_string(length);
-            const std::string label = "a delta on screen, " + std::string(shapeName(shape)) + ", " +
-                                      std::to_string(length / 1000) + " KB / 1 KB";
-            reporter.printRatio(name, label.c_str(), 1.2);
+        for (const std::string length : {"20", "50"}) {
+            const std::string name = "deltaByReplyLength/" + std::to_string(int(shape));
+            const std::string label =
+                "a delta on screen, " + std::string(shapeName(shape)) + ", " + length + " KB / 1 KB";
+            reporter.printRatio(name, label.c_str(), 1.2, "ratio" + length, "kb" + length + "_us", "kb1_us");
         }
     }
     reporter.printRatio("deltaByTranscriptRows", "a delta on screen, 5,000 rows / 10 rows", 1.2);

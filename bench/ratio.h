@@ -20,11 +20,13 @@
 namespace kov::bench {
 
 // One side of a ratio: `run` is timed; `prepare` (untimed) runs before each turn, to start over a fixture
-// that has grown.
+// that has grown or to wait for what the next call must find; `check`, when given (untimed too), after each
+// call, to make sure it did what the row says it times.
 struct Side
 {
     std::function<void()> run;
     std::function<void()> prepare = [] {};
+    std::function<void()> check = nullptr;
 };
 
 // This thread's processor time: on a machine busy with other work, waiting for a core is not the code's cost.
@@ -46,10 +48,19 @@ inline std::vector<double> inTurns(benchmark::State &state, const std::vector<Si
         for (std::size_t i = 0; i < sides.size(); ++i) {
             const std::size_t at = (first + i) % sides.size();
             sides[at].prepare();
-            const double start = threadCpuNs();
-            for (int call = 0; call < turn; ++call)
+            if (!sides[at].check) {
+                const double start = threadCpuNs();
+                for (int call = 0; call < turn; ++call)
+                    sides[at].run();
+                ns[at] += threadCpuNs() - start;
+                continue;
+            }
+            for (int call = 0; call < turn; ++call) {
+                const double start = threadCpuNs();
                 sides[at].run();
-            ns[at] += threadCpuNs() - start;
+                ns[at] += threadCpuNs() - start;
+                sides[at].check();
+            }
         }
         first = (first + 1) % sides.size();
     }
@@ -100,13 +111,24 @@ public:
         return true;
     }
 
-    // One line: the ratio's median, its spread, both sides' times, and whether the goal is met.
-    void printRatio(const std::string &name, const char *label, double goal) const
+    // One line: the ratio's median, its spread, both sides' times, and whether the goal is met. A benchmark
+    // with several ratios names the counters of the one to print. A row whose benchmark counted `missed`
+    // calls (a check found one had not done what the row times) says so instead of judging.
+    void printRatio(const std::string &name, const char *label, double goal, const std::string &ratioKey = "ratio",
+                    const std::string &overKey = "over_us", const std::string &underKey = "under_us") const
     {
         double ratio, low, high, over, overLow, overHigh, under, underLow, underHigh;
-        if (!spread(name, "ratio", ratio, low, high) || !spread(name, "over_us", over, overLow, overHigh) ||
-            !spread(name, "under_us", under, underLow, underHigh))
+        if (!spread(name, ratioKey, ratio, low, high) || !spread(name, overKey, over, overLow, overHigh) ||
+            !spread(name, underKey, under, underLow, underHigh))
             return;
+        double missed = 0, missedLow = 0, missedHigh = 0;
+        spread(name, "missed", missed, missedLow, missedHigh);
+        if (missedHigh > 0) {
+            std::printf("%-58s %6.2fx (%.2f-%.2f; %.2f us / %.2f us) not measured: up to %.0f timed calls a "
+                        "repetition failed their check\n",
+                        label, ratio, low, high, over, under, missedHigh);
+            return;
+        }
         std::printf("%-58s %6.2fx (%.2f-%.2f; %.2f us / %.2f us) goal <= %.2fx: %s\n", label, ratio, low, high, over,
                     under, goal, ratio <= goal ? "met" : "NOT MET");
     }
