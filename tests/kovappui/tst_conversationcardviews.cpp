@@ -177,13 +177,15 @@ private slots:
         QCOMPARE(label->property("truncated").toBool(), elided);
     }
 
-    // A step whose text wraps keeps its detail line below it, and the next step below both: in a window 640
-    // points wide, made there, and narrowed to it after it was drawn wide.
+    // A step whose text wraps keeps its detail line below it, and the next step below both, and the card ends
+    // where its last step does, with no band left over from a taller layout: in a window 640 points wide, made
+    // there, narrowed to it after it was drawn wide, and widened to it after it was drawn narrow.
     void aWrappedStepKeepsItsDetailBelow_data()
     {
         QTest::addColumn<int>("drawnAt"); // the window's width when the card is first drawn
         QTest::newRow("made at 640") << 640;
         QTest::newRow("narrowed to 640 after it was drawn wide") << 1040;
+        QTest::newRow("widened to 640 after it was drawn narrow") << 320;
     }
     void aWrappedStepKeepsItsDetailBelow()
     {
@@ -253,7 +255,11 @@ private slots:
                     qPrintable(u"part %1 ends at %2, over part %3 at %4"_s.arg(i).arg(bottom).arg(i + 1).arg(next)));
             }
         }
-        QVERIFY(card->height() >= parts.last()->mapToItem(card, QPointF(0, parts.last()->height())).y());
+        const qreal end = parts.last()->mapToItem(card, QPointF(0, parts.last()->height())).y();
+        QVERIFY(card->height() >= end);
+        // Under the last step only the card's padding, and its footer's line when it has one.
+        QVERIFY2(card->height() - end <= 2 * Theme::cardPadding() + Theme::spacingSmall() + 2,
+                 qPrintable(u"the card is %1 high, its last step ends at %2"_s.arg(card->height()).arg(end)));
     }
 
 private:

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void accountMenuTextsStartInOneColumn();
     void accountMenuListsThePanelsOfTheTable();
     void theFooterNamesTheAccount();
+    void aLongAddressStopsBeforeTheMenuSymbol();
     void fileDeleteConfirmationKeepsTheKeyboard();
     void editorErrorShowsBesideItsButtons();
     void narrowWindowKeepsItsControls_data();
@@ -674,6 +675,35 @@ void TestMainView::theFooterNamesTheAccount()
         window->session()->signInMethods()->load();
         QTRY_VERIFY(!window->session()->signInMethods()->methods().isEmpty());
         QCOMPARE(button->property("text").toString(), u"ada@example.com"_s);
+    });
+}
+
+// An address longer than the sidebar is wide is cut short before the menu's symbol, never drawn under it.
+void TestMainView::aLongAddressStopsBeforeTheMenuSymbol()
+{
+    inScene(u"main-signed-in"_s, [](QQuickItem *root) {
+        QQuickItem *button = named(root, u"accountButton"_s);
+        QVERIFY(button);
+        const QString address = u"a.very.long.address.for.the.sidebar.footer.to.show@subdomain.example.com"_s;
+        button->setProperty("text", address);
+        root->window()->grabWindow();
+        QQuickItem *label = nullptr;
+        QQuickItem *symbol = nullptr;
+        QList<QQuickItem *> items{button};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            items.append(item->childItems());
+            if (item->property("text").toString() == address && item != button)
+                label = item;
+            if (item->property("name").toString() == u"ellipsis.circle"_s)
+                symbol = item;
+        }
+        QVERIFY(label && symbol);
+        const qreal labelEnd = label->mapToScene(QPointF(label->width(), 0)).x();
+        const qreal symbolStart = symbol->mapToScene(QPointF(0, 0)).x();
+        QVERIFY2(labelEnd <= symbolStart,
+                 qPrintable(u"the address ends at %1, the symbol starts at %2"_s.arg(labelEnd).arg(symbolStart)));
+        QVERIFY(label->property("truncated").toBool());
     });
 }
 

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void pageUpAmongThousandsOfRows();
     void aReplyOfMegabytesOpens_data();
     void aReplyOfMegabytesOpens();
+    void aGrownComposerLeavesTheLastReplyInView_data();
+    void aGrownComposerLeavesTheLastReplyInView();
 
 private:
     using Window = kov::test::ConversationWindow;
@@ -432,6 +434,67 @@ void TestTranscriptMoves::aReplyOfMegabytesOpens()
     checkEndShown(w, list, u"Last words of the reply."_s);
     QVERIFY2(partsOf(text).size() <= 30, qPrintable(QString::number(partsOf(text).size())));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The composer grows a line at a time up to four: the transcript gives it the room, and the last reply's
+// action bar stays in view above it, whether the view was put at the end or the user scrolled back to it.
+void TestTranscriptMoves::aGrownComposerLeavesTheLastReplyInView_data()
+{
+    QTest::addColumn<bool>("scrolledBack");
+    QTest::newRow("put at the end") << false;
+    QTest::newRow("scrolled back to the end") << true;
+}
+
+void TestTranscriptMoves::aGrownComposerLeavesTheLastReplyInView()
+{
+    QFETCH(bool, scrolledBack);
+    Window w;
+    const QString cv = w.scout.conversationId;
+    QList<Message> history;
+    for (int i = 1; i <= 12; ++i)
+        history.append(messageOf(cv, i == 12 ? u"a1"_s : u"h%1"_s.arg(i), i,
+                                 i % 2 ? MessageRole::user : MessageRole::assistant,
+                                 longText(TextShape::shortParagraphs, 300, u"(%1)"_s.arg(i))));
+    QQuickItem *list = w.openConversation(QSize(1240, 720), history);
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("atYEnd").toBool());
+    QQuickWindow *window = &w.view->window;
+    if (scrolledBack) {
+        // As the scroll bar does: up a little, then back down to the end.
+        list->setProperty("contentY", list->property("contentY").toReal() - 300);
+        w.drawFrame();
+        QVERIFY(!list->property("atYEnd").toBool());
+        list->setProperty("contentY", list->property("originY").toReal() + list->property("contentHeight").toReal() -
+                                          list->height());
+        w.drawFrame();
+        QVERIFY(list->property("atYEnd").toBool());
+    }
+    QQuickItem *composer = named(w.content(), u"composerTextBox"_s);
+    QVERIFY(composer);
+    composer->forceActiveFocus();
+    QTRY_VERIFY(kov::test::isComposer(window->activeFocusItem()));
+    for (int line = 0; line < 4; ++line) {
+        for (const char c : QByteArrayView("more"))
+            QTest::keyClick(window, c);
+        if (line < 3)
+            QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+    }
+    QTRY_COMPARE(w.conversation()->composerDraft()->text(), u"more\nmore\nmore\nmore"_s);
+    QTest::qWait(50);
+    w.drawFrame();
+
+    // The last reply's action bar ("Save as skill"): above the composer, inside the list.
+    QQuickItem *save = nullptr;
+    QTRY_VERIFY(madeRows(list).value(u"a1"_s) &&
+                (save = named(madeRows(list).value(u"a1"_s), u"saveAsSkillButton"_s)) && save->isVisible());
+    w.drawFrame();
+    const QRectF bar = sceneRect(save);
+    QVERIFY2(
+        bar.bottom() <= sceneRect(list).bottom() + 0.5,
+        qPrintable(u"the action bar ends at %1, the list at %2"_s.arg(bar.bottom()).arg(sceneRect(list).bottom())));
+    QVERIFY2(bar.bottom() <= sceneRect(composer).top(),
+             qPrintable(u"the action bar ends at %1, the composer starts at %2"_s.arg(bar.bottom())
+                            .arg(sceneRect(composer).top())));
 }
 
 } // namespace kov::tst_transcriptmoves

@@ -153,6 +153,9 @@ ListView {
             root.pinnedToEnd = false;
         if (root.contentY !== root.startContentY)
             root.pinnedToStart = false;
+        // Scrolled back to the end, the view stays there as a view put there does.
+        if (root.atYEnd && !root.pinnedToEnd)
+            root.showEnd();
     }
     // The newest row's place is known exactly, so putting it back at the bottom settles at once: when it
     // grows the list keeps its top where it was, and a taller or shorter view or a work log that grows under

@@ -107,7 +107,8 @@ Rectangle {
             }
         }
 
-        ColumnLayout {
+        // The steps stack themselves: their heights reach the card at once, whatever width they had before.
+        StackColumn {
             visible: !root.collapsed && stepLines.count > 0
             Layout.fillWidth: true
             spacing: Theme.spacingCompact
@@ -118,7 +119,6 @@ Rectangle {
                 model: root.collapsed ? null : root.workLog.steps
 
                 delegate: StepLine {
-                    Layout.fillWidth: true
                 }
             }
         }

@@ -29,9 +29,9 @@ void TranscriptAnchor::setView(QQuickItem *view)
     m_content = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
     if (view) {
         // Flickable's own signals; the view is a Flickable whose type is not public API.
-        m_viewConnections << connect(view, SIGNAL(contentYChanged()), this, SLOT(viewMoved()))
-                          << connect(view, SIGNAL(heightChanged()), this, SLOT(viewMoved()));
-        for (const char *signal : {SIGNAL(contentHeightChanged()), SIGNAL(originYChanged())})
+        // A view that grows or shrinks (the composer under it growing a line) keeps what it shows at its bottom.
+        m_viewConnections << connect(view, SIGNAL(contentYChanged()), this, SLOT(viewMoved()));
+        for (const char *signal : {SIGNAL(contentHeightChanged()), SIGNAL(originYChanged()), SIGNAL(heightChanged())})
             m_viewConnections << connect(view, signal, this, SLOT(rowsMoved()));
     }
     if (m_content)

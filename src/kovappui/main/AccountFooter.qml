@@ -51,10 +51,13 @@ Item {
                 color: Theme.muted
             }
 
+            // An address longer than the sidebar is wide is cut in its middle, before the symbols: both its
+            // name and its domain show. The button's name says it whole.
             BodyText {
                 Layout.fillWidth: true
                 text: button.text
                 wrapMode: Text.NoWrap
+                elide: Text.ElideMiddle
                 Accessible.ignored: true
             }
 
