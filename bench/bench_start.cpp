@@ -115,8 +115,9 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kovs.start.debug=true"));
     // No service answers (a development service on this machine would otherwise take part).
     environment.insert(QStringLiteral("KOV_API_URL"), QStringLiteral("http://127.0.0.1:9"));
-    // Nor a keyring of the user's: a session stored there would sign the app in.
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // Nor a keyring of the user's: a session stored there would sign the app in. A bus that is not there
+    // fails at once; with no address at all, D-Bus would try to start one for the display (seconds under Xvfb).
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/kovs-bench"));
     QProcess process;
     process.setProcessEnvironment(environment);
     // The lines come on stderr, from the log category or the bare window; both channels are read as one.

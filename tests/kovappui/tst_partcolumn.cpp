@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -297,6 +298,48 @@ private slots:
             QVERIFY2(top <= 0 && top + column->partItem(middle)->height() > 0, qPrintable(QString::number(top)));
         }
         QVERIFY(view->height() > 0);
+    }
+
+    // A part whose first word does not fit where the line above ends starts a line of its own, as the word
+    // would in the whole text, and is not laid out again each time the list moves.
+    void aPartThatCannotGoOnKeepsItsOwnLine()
+    {
+        Shown shown(inList, QSize(300, 200));
+        QVERIFY2(shown.root(), qPrintable(shown.error));
+        auto *list = shown.root();
+        auto *view = list->property("view").value<QQuickItem *>();
+        PartColumn *column = shown.column();
+        shown.parts()->setMinimumLength(40);
+        shown.parts()->setRunOnLength(40);
+        // One line of long words: most cuts leave less room on the line than the next word takes.
+        QString source;
+        for (int word = 0; source.size() < 3000; ++word)
+            source += QString(18 + word % 7, QChar(u'a' + word % 26)) + u' ';
+        view->setProperty("source", source);
+        shown.draw();
+        int refused = 0;
+        for (int i = 1; i < column->count(); ++i) {
+            QQuickItem *part = column->partItem(i);
+            QQuickItem *above = column->partItem(i - 1);
+            if (part && above && column->partY(i) >= column->partY(i - 1) + column->partHeight(i - 1) - 0.5)
+                ++refused;
+        }
+        QVERIFY2(refused > 0, "every part went on from the line above");
+
+        QList<QSignalSpy *> spies;
+        for (int i = 0; i < column->count(); ++i)
+            if (QQuickItem *part = column->partItem(i))
+                spies.append(new QSignalSpy(part, SIGNAL(textChanged())));
+        for (int step = 0; step < 5; ++step) {
+            list->setProperty("contentY", list->property("contentY").toReal() + 2);
+            shown.draw();
+        }
+        int laidOutAgain = 0;
+        for (QSignalSpy *spy : std::as_const(spies)) {
+            laidOutAgain += spy->count();
+            delete spy;
+        }
+        QCOMPARE(laidOutAgain, 0);
     }
 
     // A drag from one part into another selects everything between, whether made or not; copy puts it on the

@@ -287,6 +287,7 @@ void PartColumn::partsChangedAt(int first, int last, const QList<int> &roles)
     for (int i = first; i <= last && i < m_parts.size(); ++i) {
         Part &part = m_parts[i];
         part.counted = false;
+        part.refused = -1;
         if (part.item)
             fill(i, wantedIndent(i));
         else
@@ -403,8 +404,10 @@ void PartColumn::fill(int part, qreal indent)
     const QString text = block.text();
     const int end = line.textStart() + line.textLength();
     const bool cutWord = end < text.size() && end > 0 && !text[end - 1].isSpace() && !text[end].isSpace();
-    if (cutWord || line.naturalTextWidth() > line.width() + 0.5)
+    if (cutWord || line.naturalTextWidth() > line.width() + 0.5) {
         fill(part, -1);
+        m_parts[part].refused = indent;
+    }
 }
 
 void PartColumn::measure(int part)
@@ -484,6 +487,7 @@ void PartColumn::invalidateMeasures()
     m_measuredEstimate = 0;
     for (Part &part : m_parts) {
         part.measured = false;
+        part.refused = -1;
         part.sampleHeight = 0;
         part.sampleEstimate = 0;
     }
@@ -604,7 +608,7 @@ void PartColumn::follow()
             for (int i = std::max(first, 1); i <= last; ++i) {
                 Part &part = m_parts[i];
                 const qreal wanted = wantedIndent(i);
-                if (part.item && wanted >= 0 && part.indent < 0 &&
+                if (part.item && wanted >= 0 && part.indent < 0 && wanted != part.refused &&
                     (part.y + part.height < shown->top() || part.y > shown->bottom())) {
                     fill(i, wanted);
                     made = true;

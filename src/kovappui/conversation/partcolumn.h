@@ -116,6 +116,8 @@ private:
         qreal endX = 0;
         // Where its first line starts when it goes on from the part before; negative: on a line of its own.
         qreal indent = -1;
+        // An indent its first line could not take (its first word did not fit there), not tried again.
+        qreal refused = -1;
         // The estimate's inputs: the length of each of its lines, once counted.
         QList<int> lines;
         bool counted = false;
