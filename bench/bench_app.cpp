@@ -10,7 +10,8 @@
 // memory:
 // - Resident memory with a conversation of 10,000 messages, all loaded through "Load earlier messages" and
 //   then shown at its end, against bench_start's bare window with one line of text, both offscreen in
-//   software (goal: at most 60 MB more); the same at its opening.
+//   software (goal: at most 60 MB more); the same at its opening, and once the loaded rows were all passed
+//   through with the wheel, to the top and back to the end (goal: at most 60 MB more).
 // - One PageUp, and one Home, in the transcript at 10,000 rows against the same at 10 rows (offscreen, in
 //   software): the GUI thread's processor time from the key until the view has drawn nothing for a second
 //   (goal: within 2x, the same few frames), and the resident memory it took (goal: at most 10 MB).
@@ -739,6 +740,9 @@ struct Pressed
     double loaded = 0;
     double seconds = 0; // loading
     double held = 0;    // the items the list held made once loaded
+    double wheeled = 0; // once turned through with the wheel to the top and back to the end
+    double wheelSeconds = 0;
+    double wheelEvents = 0;
 };
 
 std::optional<Pressed> pressOnce(const StandInService &service, const char *key, bool loadAll)
@@ -762,6 +766,12 @@ std::optional<Pressed> pressOnce(const StandInService &service, const char *key,
         pressed.loaded = app->residentMegabytes();
         pressed.seconds = done->value(1).toDouble();
         pressed.held = done->value(2).toDouble();
+        const auto turned = app->ask("wheel-through", "wheeled", 900000);
+        if (!turned)
+            return std::nullopt;
+        pressed.wheeled = app->residentMegabytes();
+        pressed.wheelSeconds = turned->value(1).toDouble();
+        pressed.wheelEvents = turned->value(0).toDouble();
     }
     const auto end = press(*app, "End");
     const auto figures = end ? press(*app, key) : std::nullopt;
@@ -825,9 +835,12 @@ bool measureMemory(int rounds)
             (side == 1 ? pageUp : side == 2 ? home : side == 3 ? pageUpFew : homeFew).push_back(*pressed);
         }
     }
-    std::vector<double> over, overAtOpening, loaded, seconds, held;
+    std::vector<double> over, overAtOpening, overWheeled, wheelSeconds, wheelEvents, loaded, seconds, held;
     for (std::size_t i = 0; i < bare.size(); ++i) {
         over.push_back(pageUp[i].loaded - bare[i]);
+        overWheeled.push_back(pageUp[i].wheeled - bare[i]);
+        wheelSeconds.push_back(pageUp[i].wheelSeconds);
+        wheelEvents.push_back(pageUp[i].wheelEvents);
         overAtOpening.push_back(pageUp[i].atOpening - bare[i]);
         loaded.push_back(pageUp[i].loaded);
         seconds.push_back(pageUp[i].seconds);
@@ -841,6 +854,10 @@ bool measureMemory(int rounds)
     std::printf("%-58s %+6.1f MB (%.1f-%.1f); loading the 10,000 took %.1f s, the list then held %.0f items\n",
                 "  the same at its opening, 50 messages", atOpening.median, atOpening.low, atOpening.high,
                 spreadOf(seconds).median, spreadOf(held).median);
+    const Spread wheeled = spreadOf(overWheeled);
+    std::printf("%-58s %+6.1f MB (%.1f-%.1f; %.0f strokes of a page, %.1f s) goal <= +60 MB: %s\n",
+                "  the same once turned with the wheel to its top and back", wheeled.median, wheeled.low,
+                wheeled.high, spreadOf(wheelEvents).median, spreadOf(wheelSeconds).median, judged(wheeled.median <= 60));
     printKey("PageUp", pageUp, pageUpFew);
     printKey("Home", home, homeFew);
     std::fflush(stdout);

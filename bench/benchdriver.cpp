@@ -15,6 +15,8 @@
 //   load-earlier           "loaded <rows> <seconds> <items the list holds made>": the transcript scrolled to
 //                          its top and "Load earlier messages" clicked there, until none are left; then End
 //                          pressed
+//   wheel-through          "wheeled <wheel events> <seconds>": the transcript turned with the wheel, as a touchpad
+//                          flings it, from its end to its top, a step each frame; then End pressed
 //   key <End|PageUp|Home>  "keyed <GUI thread's processor ms> <ms to its last frame> <frames>": the key
 //                          pressed with the keyboard in the transcript, measured until no frame has been drawn
 //                          for a second
@@ -37,6 +39,7 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <cstdio>
@@ -228,6 +231,8 @@ private:
                 watch(argument);
             else if (command == u"load-earlier")
                 loadEarlier(QElapsedTimer());
+            else if (command == u"wheel-through")
+                wheelThrough();
             else if (command == u"key")
                 key(argument);
             else if (command == u"frames")
@@ -311,6 +316,55 @@ private:
             say("loaded " + QByteArray::number(list->property("count").toInt()) + ' ' +
                 QByteArray::number(seconds, 'f', 1) + ' ' + QByteArray::number(rows ? rows->childItems().size() : 0));
         });
+    }
+
+    // A touchpad's stroke of a screen's height each frame, over the middle of the transcript, until its top.
+    void wheelThrough()
+    {
+        QQuickItem *list = transcript();
+        if (!list)
+            return fail("no transcript");
+        // From the end, with the keyboard in the list as a click in it leaves it.
+        QMetaObject::invokeMethod(list, "forceActiveFocus");
+        press(Qt::Key_End);
+        QTimer::singleShot(2000, this, [this, list = QPointer(list)] {
+            if (list)
+                strokeToTop(list);
+        });
+    }
+
+    void strokeToTop(QQuickItem *list)
+    {
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        auto events = std::make_shared<int>(0);
+        auto framesSeen = std::make_shared<int>(m_frames.load());
+        when(
+            [this, events, framesSeen, list = QPointer(list)] {
+                if (!list)
+                    return true;
+                if (list->property("atYBeginning").toBool() &&
+                    !objectProperty(list, "conversation")->property("hasMore").toBool())
+                    return true;
+                if (m_frames.load() == *framesSeen && *events > 0)
+                    return false;
+                *framesSeen = m_frames.load();
+                ++*events;
+                const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+                const QPoint stroke(0, int(list->height()));
+                QWheelEvent wheel(at, m_window->mapToGlobal(at), stroke, QPoint(0, 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(m_window, &wheel);
+                return false;
+            },
+            [this, events, clock] {
+                press(Qt::Key_End);
+                QTimer::singleShot(2000, this, [this, events, clock] {
+                    say("wheeled " + QByteArray::number(*events) + ' ' +
+                        QByteArray::number(double(clock->elapsed()) / 1000, 'f', 1));
+                });
+            },
+            "the wheel never reached the top", 900000);
     }
 
     // A click with the mouse's left button in the middle of the item, as the window system gives it.
