@@ -1,6 +1,8 @@
 #include "connections/approvalcardpresentation.h"
 #include "connections/approvalsmodel.h"
 #include "conversation/conversationpiecesfixture.h"
+#include "files/filescenefixture.h"
+#include "modelchoice/steplistmodel.h"
 #include "conversation/runcontextpresentation.h"
 #include "mcp/kovmcpgrantsmodel.h"
 #include "modelchoice/routingtext.h"
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void stepRowsNameTheCatalogueModels();
     void runContextScenesNameTheCatalogueModels_data();
     void runContextScenesNameTheCatalogueModels();
+    void stepScenesNameTheCatalogueModels();
     void workLogStatesShareTheirSteps();
     void mcpDirectoryEntries_data();
     void mcpDirectoryEntries();
@@ -648,6 +651,17 @@ void TestSnapshotScenes::runContextScenesNameTheCatalogueModels_data()
     QTest::addColumn<QString>("models");
     QTest::newRow("full") << u"full"_s << u"Qwen3 30B, Llama 3.3 70B"_s;
     QTest::newRow("empty") << u"empty"_s << u"Llama 3.3 70B"_s;
+}
+
+// The routing steps' scene names the sample catalogue's models too, not names of its own.
+void TestSnapshotScenes::stepScenesNameTheCatalogueModels()
+{
+    FileSceneFixture scene;
+    scene.setScenario(u"steps"_s);
+    QStringList names;
+    for (int row = 0; row < scene.steps()->rowCount(); ++row)
+        names << scene.steps()->index(row).data(StepListModel::ModelNameRole).toString();
+    QCOMPARE(names, (QStringList{u"Qwen3 30B"_s, u"Llama 3.3 70B"_s, u"Llama 3.3 70B"_s}));
 }
 
 void TestSnapshotScenes::runContextScenesNameTheCatalogueModels()
