@@ -298,6 +298,7 @@ void TestGroupEndToEnd::formAGroupAndFollowItsRound()
     // The group is created and opens; its conversation listens.
     QTRY_VERIFY(isShown(content, u"groupConversationView"_s));
     QCOMPARE(model->sidebar()->selectedKovId(), u"grp_1"_s);
+    QTRY_COMPARE(window.title(), u"Launch team"_s);
     QTRY_VERIFY(isShown(content, u"groupRow_grp_1"_s));
     QTRY_VERIFY(!socket.handshakes().isEmpty());
     QTRY_VERIFY(socket.socket());

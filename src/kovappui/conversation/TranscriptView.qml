@@ -38,6 +38,18 @@ ListView {
     // A message's menu choice was made: the keyboard goes back where the user writes.
     signal menuChoiceMade
 
+    // What the view decides about its place: QT_LOGGING_RULES="kovs.screens.debug=true" shows it.
+    LoggingCategory {
+        id: log
+
+        name: "kovs.screens"
+        defaultLogLevel: LoggingCategory.Warning
+    }
+    onPinnedToEndChanged: console.debug(log, root.pinnedToEnd ? "The transcript follows its end"
+                                                            : "The transcript stops following its end")
+    onPinnedToStartChanged: console.debug(log, root.pinnedToStart ? "The transcript stays at its start"
+                                                                : "The transcript leaves its start")
+
     // How far the arrow keys scroll.
     readonly property real lineStep: 2 * Theme.spacingXLarge
 
@@ -187,6 +199,14 @@ ListView {
             root.showEnd();
         else
             return;
+        const paging = {
+            [Qt.Key_PageUp]: "PageUp",
+            [Qt.Key_PageDown]: "PageDown",
+            [Qt.Key_Home]: "Home",
+            [Qt.Key_End]: "End"
+        };
+        if (paging[event.key])
+            console.debug(log, paging[event.key], "put the transcript at", Math.round(root.contentY), "among", root.count, "rows");
         event.accepted = true;
     }
 

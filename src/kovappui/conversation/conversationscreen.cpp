@@ -3,8 +3,10 @@
 #include "app/kovlistmodel.h"
 #include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
+#include "conversation/transcriptmodel.h"
 #include "conversation/welcomepresentation.h"
 #include "conversation/welcomesuggestionlistmodel.h"
+#include "core/logging.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
@@ -314,6 +316,8 @@ void ConversationScreen::loadOlder()
 {
     if (!m_conversation)
         return;
+    qCDebug(logScreens, "The transcript asks for earlier messages, %d loaded",
+            int(m_conversation->transcript()->rowCount()));
     m_tasks.spawn([](QPointer<ConversationModel> model) -> QCoro::Task<> {
         if (model)
             co_await model->sync()->loadOlder();

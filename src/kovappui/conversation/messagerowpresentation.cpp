@@ -5,6 +5,7 @@
 #include "conversation/conversationmodel.h"
 #include "conversation/worklogpresentation.h"
 #include "core/listmodel.h"
+#include "core/logging.h"
 #include "core/taskscope.h"
 #include "files/filepresentation.h"
 #include "modelchoice/displaypreferences.h"
@@ -212,6 +213,8 @@ void MessageRowPresentation::reload()
     if (!found) {
         if (!m_message)
             return;
+        // A row drawn with no blocks: its list went (the row left, or was swept) while a view still showed it.
+        qCDebug(logScreens, "A shown row lost its blocks: message %s", qUtf8Printable(m_message->id));
         m_message.reset();
         m_hasText = false;
         refresh(false);

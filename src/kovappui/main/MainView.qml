@@ -16,7 +16,16 @@ Rectangle {
     readonly property PanelRouter panels: window.panels
     readonly property MainWindowModel window: windowModel
     // The window's title: the shown conversation's Kov, else how many replies and approvals wait.
-    readonly property string windowTitle: conversation.count > 0 && (conversation.itemAt(0) as ConversationView).title.length > 0 ? (conversation.itemAt(0) as ConversationView).title : groupConversation.count > 0 && (groupConversation.itemAt(0) as GroupConversationView).title.length > 0 ? (groupConversation.itemAt(0) as GroupConversationView).title : windowModel.sidebar.selectedIsGroupDraft ? GroupPresentation.newGroupTitle : windowModel.badge.windowTitle
+    readonly property string windowTitle: root.shownTitle()
+    function shownTitle(): string {
+        const kov = conversation.count > 0 ? (conversation.itemAt(0) as ConversationView).title : "";
+        if (kov.length > 0)
+            return kov;
+        const group = groupConversation.count > 0 ? (groupConversation.itemAt(0) as GroupConversationView).title : "";
+        if (group.length > 0)
+            return group;
+        return windowModel.sidebar.selectedIsGroupDraft ? GroupPresentation.newGroupTitle : windowModel.badge.windowTitle;
+    }
     // A group or the new group is selected: the main area shows its own screen.
     readonly property bool groupSelected: windowModel.sidebar.selectedIsGroup || windowModel.sidebar.selectedIsGroupDraft
     // The Kov whose conversation shows: the selected one, unless the selection is the new Kov's draft.
@@ -56,6 +65,14 @@ Rectangle {
         session: root.session
         auth: root.app ? root.app.auth : null
         activityLink: root.app ? root.app.activityLink : null
+    }
+
+    // Says which panel's view failed to load.
+    LoggingCategory {
+        id: panelLog
+
+        name: "kovs.screens"
+        defaultLogLevel: LoggingCategory.Warning
     }
 
     // Once the view is in its window: on the next turn of the event loop.
@@ -405,6 +422,11 @@ Rectangle {
                     anchors.fill: parent
                     // The delegate reaches the main view by its id, which qmllint does not follow into a delegate.
                     // qmllint disable unqualified
+                    // The engine says what failed; this says which panel it was.
+                    onStatusChanged: {
+                        if (panelLoader.status === Loader.Error)
+                            console.warn(panelLog, "The panel", panelLoader.panelId, "did not load its view", panelLoader.view);
+                    }
                     Component.onCompleted: panelLoader.setSource(Qt.resolvedUrl(panelLoader.view), {
                         host: root,
                         panelId: panelLoader.panelId,
