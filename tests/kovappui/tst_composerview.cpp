@@ -345,11 +345,13 @@ private slots:
 
             ComposerOnScreen screen(&model);
             QVERIFY(screen.root);
+            const qreal emptyHeight = screen.root->implicitHeight();
             QMetaObject::invokeMethod(screen.root, "addFiles",
                                       Q_ARG(QVariant, QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(path)})));
             // Read off the GUI thread, then shown in the tray.
             QVERIFY(QTest::qWaitFor([&] { return uploads.items().size() == 1; }));
             QVERIFY(screen.item(u"attachmentRow"_s));
+            QTRY_VERIFY(screen.root->implicitHeight() > emptyHeight);
 
             // Uploaded, then read by the service after one poll on the fake clock.
             QVERIFY(QTest::qWaitFor([&] { return clock.pendingSleeps() > 0; }));
@@ -375,6 +377,9 @@ private slots:
             QCOMPARE(peer.requests().at(1).body, bytes);
             QVERIFY(QTest::qWaitFor([&] { return uploads.isEmpty(); }));
             QCOMPARE(model.draft(), QString());
+            // The file's row goes with the message, and takes its room with it.
+            QVERIFY(screen.root->implicitHeight() > 0);
+            QTRY_COMPARE(screen.root->implicitHeight(), emptyHeight);
         }
         drainEventLoop();
     }
