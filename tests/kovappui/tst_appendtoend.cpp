@@ -677,12 +677,12 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QTRY_VERIFY((card = cardOf(transcript, u"apr_own"_s)));
     QVERIFY(!cardOf(pinned, u"apr_own"_s));
     ApprovalCardPresentation *shownCard = presentationOf(card);
-    QTRY_COMPARE(shownCard->phaseTitle(), u"Waiting for your approval"_s);
-    QCOMPARE(shownCard->issueTitle(), u"Crash on start"_s);
-    QCOMPARE(shownCard->headerTitle(), u"One wants to create an issue in acme/site"_s);
+    QTRY_COMPARE(shownCard->header()->phaseTitle(), u"Waiting for your approval"_s);
+    QCOMPARE(shownCard->request()->issueTitle(), u"Crash on start"_s);
+    QCOMPARE(shownCard->header()->title(), u"One wants to create an issue in acme/site"_s);
     ApprovalCardPresentation *helperCard = presentationOf(cardOf(pinned, u"apr_helper"_s));
-    QCOMPARE(helperCard->headerTitle(), u"Ada wants to create an issue in acme/site"_s);
-    QCOMPARE(helperCard->delegationNote(), u"Part of a task delegated by One"_s);
+    QCOMPARE(helperCard->header()->title(), u"Ada wants to create an issue in acme/site"_s);
+    QCOMPARE(helperCard->header()->delegationNote(), u"Part of a task delegated by One"_s);
 
     // Edit: the title field takes the keyboard, Tab moves on to the body; Escape cancels the form and goes
     // no further, so the panel beside the conversation stays open.
@@ -705,7 +705,7 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QTest::keyClick(&window, Qt::Key_Backtab);
     QTest::keyClick(&window, Qt::Key_Backtab);
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTRY_VERIFY(!shownCard->isEditing());
+    QTRY_VERIFY(!shownCard->editForm()->isEditing());
     QVERIFY(isShown(content, u"settingsPanel"_s));
     model->panels()->closeAll();
 
@@ -714,24 +714,24 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QTRY_VERIFY(titleField->hasActiveFocus());
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     type(&window, u"Crash on launch"_s);
-    QTRY_VERIFY(shownCard->canSave());
+    QTRY_VERIFY(shownCard->editForm()->canSave());
     QMetaObject::invokeMethod(inside(card, u"approvalSaveButton"_s), "clicked");
-    QTRY_COMPARE(shownCard->versionText(), u"Version 2"_s);
-    QTRY_VERIFY(!shownCard->isEditing());
-    QCOMPARE(shownCard->issueTitle(), u"Crash on launch"_s);
-    QVERIFY(shownCard->notice().startsWith(u"You edited this draft."_s));
+    QTRY_COMPARE(shownCard->request()->versionText(), u"Version 2"_s);
+    QTRY_VERIFY(!shownCard->editForm()->isEditing());
+    QCOMPARE(shownCard->request()->issueTitle(), u"Crash on launch"_s);
+    QVERIFY(shownCard->outcome()->notice().startsWith(u"You edited this draft."_s));
     QQuickItem *approveButton = inside(card, u"approvalApproveButton"_s);
     QTRY_VERIFY(approveButton->isEnabled());
     approveButton->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&window, Qt::Key_Return);
-    QTRY_COMPARE(shownCard->phaseTitle(), u"Creating the issue…"_s);
+    QTRY_COMPARE(shownCard->header()->phaseTitle(), u"Creating the issue…"_s);
     QCOMPARE(service.changes, (QStringList{u"PATCH apr_own"_s, u"POST apr_own approve"_s}));
 
     // The action ends by a live event: the card shows the created issue's link.
     socket.socket()->sendTextMessage(QString::fromUtf8(liveEvent(
         0, u"action.updated"_s, ApprovalService::action(u"apr_own"_s, u"succeeded"_s, u"2026-12-01T09:06:00Z"_s))));
-    QTRY_COMPARE(shownCard->phaseTitle(), u"Issue created"_s);
-    QCOMPARE(shownCard->linkText(), u"https://github.com/acme/site/issues/7"_s);
+    QTRY_COMPARE(shownCard->header()->phaseTitle(), u"Issue created"_s);
+    QCOMPARE(shownCard->outcome()->linkText(), u"https://github.com/acme/site/issues/7"_s);
     QVERIFY(isShown(card, u"approvalLink"_s));
 
     // The third is approved on another device first: its card says so and offers no decision.
@@ -740,7 +740,7 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     service.approvals.insert(u"apr_other"_s, elsewhere);
     socket.socket()->sendTextMessage(QString::fromUtf8(liveEvent(0, u"approval.updated"_s, elsewhere)));
     ApprovalCardPresentation *otherCard = presentationOf(cardOf(transcript, u"apr_other"_s));
-    QTRY_COMPARE(otherCard->notice(), u"Approved on another device."_s);
+    QTRY_COMPARE(otherCard->outcome()->notice(), u"Approved on another device."_s);
     QVERIFY(!otherCard->canDecide());
     QVERIFY(!isShown(cardOf(transcript, u"apr_other"_s), u"approvalDecisionRow"_s));
 

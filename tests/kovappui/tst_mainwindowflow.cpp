@@ -3,6 +3,7 @@
 // steps make them. The test drives the window with the keyboard where a user would: Ctrl+N, typing, Enter,
 // Ctrl+S, the arrow keys, Ctrl+, and Escape; menus and dialogs through their entries and buttons.
 
+#include "account/signinmethodsmodel.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"

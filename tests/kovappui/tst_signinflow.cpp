@@ -2,6 +2,7 @@
 // network transport, and a service on the loopback interface that answers the e-mail sign-in. The test
 // drives the sign-in model as the screen does and watches which screen the root view shows.
 
+#include "account/signinmethodsmodel.h"
 #include "app/appmodel.h"
 #include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"

@@ -369,7 +369,7 @@ void TestSnapshotScenes::mcpApprovalCardsInOrder()
             auto *first = cards.constFirst()->property("presentation").value<ApprovalCardPresentation *>();
             first->approve();
             QCoreApplication::processEvents();
-            error = first->error();
+            error = first->outcome()->error();
             statusAfter = first->approvals()->approval(u"ap_mcp"_s)->status;
         });
     QVERIFY2(result.ok(), qPrintable(result.problems.join(u'\n')));

@@ -36,9 +36,9 @@ Rectangle {
     radius: Theme.cardRadius
     color: Theme.surface
     border.width: Theme.lineWidth
-    border.color: Theme[card.borderTint]
+    border.color: Theme[card.header.borderTint]
     Accessible.role: Accessible.Grouping
-    Accessible.name: card.accessibilityText
+    Accessible.name: card.header.accessibilityText
 
     // After Approve, Save or Confirm the keys go to the card's next control; a card with none left (it works,
     // or it is done) leaves them to the screen around it.
@@ -95,15 +95,15 @@ Rectangle {
         // Not held yet: its loading state, or why it could not be fetched.
         Notice {
             objectName: "approvalMissing"
-            visible: !card.isKnown
+            visible: !card.header.isKnown
             Layout.fillWidth: true
-            symbol: card.missingText.length > 0 ? "exclamationmark.triangle" : "hourglass"
-            color: card.missingText.length > 0 ? Theme.alert : Theme.muted
-            text: card.missingText.length > 0 ? card.missingText : card.loadingText
+            symbol: card.header.missingText.length > 0 ? "exclamationmark.triangle" : "hourglass"
+            color: card.header.missingText.length > 0 ? Theme.alert : Theme.muted
+            text: card.header.missingText.length > 0 ? card.header.missingText : card.header.loadingText
         }
 
         RowLayout {
-            visible: card.isKnown
+            visible: card.header.isKnown
             Layout.fillWidth: true
             spacing: Theme.spacingCompact
 
@@ -116,7 +116,7 @@ Rectangle {
             BodyText {
                 objectName: "approvalHeader"
                 Layout.fillWidth: true
-                text: card.headerTitle
+                text: card.header.title
                 font.pointSize: Theme.calloutSize
                 font.family: Theme.monoFamily
                 font.weight: Font.DemiBold
@@ -124,8 +124,8 @@ Rectangle {
 
             CaptionText {
                 objectName: "approvalPhase"
-                text: card.phaseTitle
-                color: Theme[card.phaseTint]
+                text: card.header.phaseTitle
+                color: Theme[card.header.phaseTint]
                 font.family: Theme.monoFamily
                 font.weight: Font.DemiBold
                 wrapMode: Text.NoWrap
@@ -133,107 +133,55 @@ Rectangle {
         }
 
         Notice {
-            visible: card.isKnown && card.delegationNote.length > 0
+            visible: card.header.isKnown && card.header.delegationNote.length > 0
             Layout.fillWidth: true
             symbol: "person.2"
-            text: card.delegationNote
-            Accessible.name: card.delegationNoteAccessibleName
+            text: card.header.delegationNote
+            Accessible.name: card.header.delegationNoteAccessibleName
         }
 
         // What will be sent.
         Field {
-            visible: card.isKnown && card.isIssue
-            label: card.repositoryLabel
-            value: card.repository
-        }
-
-        ColumnLayout {
-            objectName: "approvalEditForm"
-            visible: card.showsEditForm && card.isIssue
-            Layout.fillWidth: true
-            spacing: Theme.spacingSmall
-
-            // Escape in the form is Cancel, and goes no further: the window's Escape shortcut, which leaves the
-            // shown panel, does not see it.
-            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
-            Keys.onEscapePressed: event => {
-                card.cancelEdit();
-                event.accepted = true;
-            }
-
-            // Labelled as the rows it replaces: a placeholder goes once the field holds text.
-            CaptionText {
-                text: card.titleLabel
-                font.pointSize: Theme.captionSize
-            }
-
-            WorkbenchField {
-                id: titleField
-
-                objectName: "approvalTitleField"
-                Layout.fillWidth: true
-                placeholderText: card.titlePlaceholder
-                text: card.editTitle
-                Accessible.name: card.titleAccessibleName
-                onTextEdited: card.editTitle = text
-            }
-
-            CaptionText {
-                text: card.bodyLabel
-                font.pointSize: Theme.captionSize
-            }
-
-            WorkbenchEditor {
-                objectName: "approvalBodyEditor"
-                Layout.fillWidth: true
-                minimumHeight: Theme.textHeightBody
-                text: card.editBody
-                accessibleName: card.bodyAccessibleName
-                onEdited: text => card.editBody = text
-            }
-
-            CaptionText {
-                Layout.fillWidth: true
-                text: card.newVersionNote
-                font.pointSize: Theme.captionSize
-            }
+            visible: card.header.isKnown && card.request.isIssue
+            label: card.request.repositoryLabel
+            value: card.request.repository
         }
 
         Field {
-            visible: card.isKnown && card.isIssue && !card.showsEditForm
-            label: card.titleLabel
-            value: card.issueTitle
+            visible: card.header.isKnown && card.request.isIssue && !card.editForm.showsEditForm
+            label: card.request.titleLabel
+            value: card.request.issueTitle
         }
 
         Field {
-            visible: card.isKnown && card.isIssue && !card.showsEditForm
-            label: card.bodyLabel
-            value: card.issueBody
+            visible: card.header.isKnown && card.request.isIssue && !card.editForm.showsEditForm
+            label: card.request.bodyLabel
+            value: card.request.issueBody
         }
 
         Field {
-            visible: card.isKnown && !card.isIssue && !card.isMcp
-            label: card.actionLabel
-            value: card.actionName
+            visible: card.header.isKnown && !card.request.isIssue && !card.request.isMcp
+            label: card.request.actionLabel
+            value: card.request.actionName
         }
 
         Field {
             objectName: "approvalTarget"
-            visible: card.isKnown && !card.isIssue && !card.isMcp && card.hasTarget
-            label: card.targetLabel
-            value: card.target
+            visible: card.header.isKnown && !card.request.isIssue && !card.request.isMcp && card.request.hasTarget
+            label: card.request.targetLabel
+            value: card.request.target
         }
 
         // An MCP call: the tool's raw name (the heading shows the server's own title), its note, and the
         // arguments exactly as they will be sent.
         TextEdit {
             objectName: "approvalToolName"
-            visible: card.isKnown && card.isMcp
+            visible: card.header.isKnown && card.request.isMcp
             Layout.fillWidth: true
             readOnly: true
             selectByMouse: true
             activeFocusOnTab: false
-            text: card.toolCaption + card.qualifiedName
+            text: card.request.toolCaption + card.request.qualifiedName
             color: Theme.muted
             font.pointSize: Theme.captionSize
             font.family: Theme.monoFamily
@@ -243,66 +191,25 @@ Rectangle {
 
         Notice {
             objectName: "approvalToolNote"
-            visible: card.isKnown && card.mcpNote.length > 0
+            visible: card.header.isKnown && card.request.mcpNote.length > 0
             Layout.fillWidth: true
-            symbol: card.mcpNoteIsWarning ? "exclamationmark.triangle.fill" : "info.circle"
-            color: card.mcpNoteIsWarning ? Theme.alert : Theme.muted
-            text: card.mcpNote
-            Accessible.name: card.mcpNoteAccessibleName
+            symbol: card.request.mcpNoteIsWarning ? "exclamationmark.triangle.fill" : "info.circle"
+            color: card.request.mcpNoteIsWarning ? Theme.alert : Theme.muted
+            text: card.request.mcpNote
+            Accessible.name: card.request.mcpNoteAccessibleName
         }
 
         CaptionText {
             objectName: "approvalNoArguments"
-            visible: card.isKnown && card.isMcp && card.mcpArguments.count === 0
-            text: card.noArgumentsText
+            visible: card.header.isKnown && card.request.isMcp && card.request.mcpArguments.count === 0
+            text: card.request.noArgumentsText
             font.pointSize: Theme.calloutSize
             font.family: Theme.monoFamily
         }
 
-        // Editing an MCP call whose inputs are all text: one field per argument, by key.
-        ColumnLayout {
-            id: mcpEditForm
-
-            objectName: "approvalMcpEditForm"
-            visible: card.showsEditForm && card.isMcp && card.mcpEditFields.count > 0
-            Layout.fillWidth: true
-            spacing: Theme.spacingSmall
-
-            function focusFirst() {
-                const first = mcpEditFields.itemAt(0) as McpArgumentField;
-                if (first)
-                    first.takeFocus();
-            }
-
-            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
-            Keys.onEscapePressed: event => {
-                card.cancelEdit();
-                event.accepted = true;
-            }
-
-            Repeater {
-                id: mcpEditFields
-
-                model: card.showsEditForm && card.isMcp ? card.mcpEditFields : null
-
-                McpArgumentField {
-                    required text
-
-                    Layout.fillWidth: true
-                    onEdited: value => card.setMcpField(key, value)
-                }
-            }
-
-            CaptionText {
-                Layout.fillWidth: true
-                text: card.newVersionNote
-                font.pointSize: Theme.captionSize
-            }
-        }
-
         Repeater {
             objectName: "approvalArguments"
-            model: card.isKnown && card.isMcp && !card.showsEditForm ? card.mcpArguments : null
+            model: card.header.isKnown && card.request.isMcp && !card.editForm.showsEditForm ? card.request.mcpArguments : null
 
             delegate: ColumnLayout {
                 id: argument
@@ -348,37 +255,45 @@ Rectangle {
             }
         }
 
+        // The edit form takes the place of the rows it edits (an issue's title and body, an MCP call's arguments).
+        ApprovalEditForm {
+            id: editForm
+
+            Layout.fillWidth: true
+            form: card.editForm
+        }
+
         CaptionText {
-            visible: card.isKnown
-            text: card.versionText
+            visible: card.header.isKnown
+            text: card.request.versionText
             font.pointSize: Theme.captionSize
         }
 
         Notice {
             objectName: "approvalNotice"
-            visible: card.isKnown && card.notice.length > 0
+            visible: card.header.isKnown && card.outcome.notice.length > 0
             Layout.fillWidth: true
             symbol: "info.circle"
             color: Theme.text
-            text: card.notice
-            Accessible.name: card.noticeAccessibleName
+            text: card.outcome.notice
+            Accessible.name: card.outcome.noticeAccessibleName
         }
 
         Notice {
             objectName: "approvalError"
-            visible: card.isKnown && card.error.length > 0
+            visible: card.header.isKnown && card.outcome.error.length > 0
             Layout.fillWidth: true
             symbol: "exclamationmark.triangle"
             color: Theme.alert
-            text: card.error
-            Accessible.name: card.errorAccessibleName
+            text: card.outcome.error
+            Accessible.name: card.outcome.errorAccessibleName
         }
 
         CaptionText {
             objectName: "approvalDetail"
-            visible: card.isKnown && card.detail.length > 0
+            visible: card.header.isKnown && card.outcome.detail.length > 0
             Layout.fillWidth: true
-            text: card.detail
+            text: card.outcome.detail
         }
 
         // A snapshot draws the decision row as still texts, whatever the card's form holds.
@@ -389,8 +304,8 @@ Rectangle {
             spacing: Theme.spacingSmall
 
             BodyText {
-                visible: card.editable
-                text: card.editText
+                visible: card.editForm.editable
+                text: card.editForm.editText
                 font.pointSize: Theme.calloutSize
             }
 
@@ -425,21 +340,18 @@ Rectangle {
         // Waiting for the user: decide, or edit the draft.
         RowLayout {
             objectName: "approvalDecisionRow"
-            visible: !root.snapshotMode && card.state === ApprovalCardPresentation.Decide && !card.showsEditForm
+            visible: !root.snapshotMode && card.state === ApprovalCardPresentation.Decide && !card.editForm.showsEditForm
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
 
             SecondaryButton {
                 objectName: "approvalEditButton"
-                visible: card.editable
+                visible: card.editForm.editable
                 enabled: !card.busy
-                text: card.editText
+                text: card.editForm.editText
                 onClicked: {
-                    card.edit();
-                    if (card.isMcp)
-                        mcpEditForm.focusFirst();
-                    else
-                        titleField.forceActiveFocus(Qt.TabFocusReason);
+                    card.editForm.edit();
+                    editForm.focusFirst();
                 }
             }
 
@@ -463,28 +375,28 @@ Rectangle {
                 objectName: "approvalApproveButton"
                 enabled: !card.busy && card.canDecide
                 text: card.approveText
-                Accessible.description: card.isMcp ? card.mcpApproveHint : card.approveHint
+                Accessible.description: card.approveHint
                 onClicked: card.approve()
             }
         }
 
         RowLayout {
             objectName: "approvalEditRow"
-            visible: !root.snapshotMode && card.state === ApprovalCardPresentation.Decide && card.showsEditForm
+            visible: !root.snapshotMode && card.state === ApprovalCardPresentation.Decide && card.editForm.showsEditForm
             Layout.fillWidth: true
             spacing: Theme.spacingSmall
 
             Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
             Keys.onEscapePressed: event => {
-                card.cancelEdit();
+                card.editForm.cancelEdit();
                 event.accepted = true;
             }
 
             SecondaryButton {
                 objectName: "approvalCancelButton"
                 enabled: !card.busy
-                text: card.cancelText
-                onClicked: card.cancelEdit()
+                text: card.editForm.cancelText
+                onClicked: card.editForm.cancelEdit()
             }
 
             Item {
@@ -493,9 +405,9 @@ Rectangle {
 
             PrimaryButton {
                 objectName: "approvalSaveButton"
-                enabled: card.canSave
-                text: card.saveText
-                onClicked: card.save()
+                enabled: card.editForm.canSave
+                text: card.editForm.saveText
+                onClicked: card.editForm.save()
             }
         }
 
@@ -504,168 +416,35 @@ Rectangle {
             size: Theme.spinnerSmall
         }
 
-        // The outcome the app cannot confirm: the user looks at GitHub and says.
-        ColumnLayout {
-            objectName: "approvalReview"
-            visible: card.state === ApprovalCardPresentation.Review && !card.isMcp
+        // The outcome the app cannot confirm: the user looks at GitHub, or the server, and says.
+        ApprovalReview {
             Layout.fillWidth: true
-            spacing: Theme.spacingCompact
-
-            Notice {
-                visible: card.actionError.length > 0
-                Layout.fillWidth: true
-                symbol: "exclamationmark.triangle"
-                color: Theme.alert
-                text: card.actionError
-            }
-
-            RowLayout {
-                spacing: Theme.spacingSmall
-                enabled: !card.reconciling
-
-                SecondaryButton {
-                    objectName: "approvalCheckAgainButton"
-                    text: card.checkAgainText
-                    onClicked: card.checkAgain()
-                }
-
-                SecondaryButton {
-                    objectName: "approvalNotCreatedButton"
-                    text: card.notCreatedText
-                    onClicked: card.notCreated()
-                }
-
-                SecondaryButton {
-                    objectName: "approvalCreatedButton"
-                    text: card.createdText
-                    onClicked: {
-                        card.toggleLinkForm();
-                        // The form it opens asks for the link: the keys go there.
-                        if (card.showsLinkForm)
-                            linkField.forceActiveFocus(Qt.TabFocusReason);
-                    }
-                }
-
-                Spinner {
-                    visible: card.reconciling
-                    size: Theme.spinnerSmall
-                }
-            }
-
-            WorkbenchField {
-                id: linkField
-
-                objectName: "approvalLinkField"
-                visible: card.showsLinkForm
-                Layout.fillWidth: true
-                placeholderText: card.linkPrompt
-                text: card.issueLinkText
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhUrlCharactersOnly
-                onTextEdited: card.issueLinkText = text
-                // Return confirms as the button under it does, and a link it cannot take says why.
-                onAccepted: card.confirmCreated()
-            }
-
-            PrimaryButton {
-                objectName: "approvalConfirmButton"
-                visible: card.showsLinkForm
-                enabled: !card.reconciling
-                text: card.confirmText
-                onClicked: card.confirmCreated()
-            }
-
-            CaptionText {
-                visible: card.showsLinkForm
-                text: card.confirmNote
-                font.pointSize: Theme.captionSize
-            }
-        }
-
-        // An MCP call the app cannot confirm: the user looks at the server and says whether it took effect.
-        ColumnLayout {
-            objectName: "approvalMcpReview"
-            visible: card.state === ApprovalCardPresentation.Review && card.isMcp
-            Layout.fillWidth: true
-            spacing: Theme.spacingCompact
-
-            CaptionText {
-                Layout.fillWidth: true
-                text: card.mcpReviewExplanation
-                font.pointSize: Theme.footnoteSize
-            }
-
-            Notice {
-                visible: card.actionError.length > 0
-                Layout.fillWidth: true
-                symbol: "exclamationmark.triangle"
-                color: Theme.alert
-                text: card.actionError
-            }
-
-            // A snapshot draws the answers as still texts.
-            RowLayout {
-                objectName: "approvalMcpStaticAnswers"
-                visible: root.snapshotMode
-                spacing: Theme.spacingSmall
-
-                BodyText {
-                    text: card.tookEffectText
-                    font.pointSize: Theme.calloutSize
-                }
-
-                BodyText {
-                    text: card.didNotTakeEffectText
-                    font.pointSize: Theme.calloutSize
-                }
-            }
-
-            RowLayout {
-                objectName: "approvalMcpAnswers"
-                visible: !root.snapshotMode
-                spacing: Theme.spacingSmall
-                enabled: !card.reconciling
-
-                SecondaryButton {
-                    objectName: "approvalTookEffectButton"
-                    text: card.tookEffectText
-                    onClicked: card.tookEffect()
-                }
-
-                SecondaryButton {
-                    objectName: "approvalDidNotTakeEffectButton"
-                    text: card.didNotTakeEffectText
-                    onClicked: card.didNotTakeEffect()
-                }
-
-                Spinner {
-                    visible: card.reconciling
-                    size: Theme.spinnerSmall
-                }
-            }
+            review: card.review
+            snapshotMode: root.snapshotMode
         }
 
         LinkButton {
             objectName: "approvalLink"
             visible: card.state === ApprovalCardPresentation.Link
-            text: card.linkText
+            text: card.outcome.linkText
             pointSize: Theme.calloutSize
-            Accessible.name: card.linkAccessibleName
-            onClicked: Qt.openUrlExternally(card.linkText)
+            Accessible.name: card.outcome.linkAccessibleName
+            onClicked: Qt.openUrlExternally(card.outcome.linkText)
         }
 
         BodyText {
             objectName: "approvalOutcome"
             visible: card.state === ApprovalCardPresentation.Confirmed || card.state === ApprovalCardPresentation.Failed
             Layout.fillWidth: true
-            text: card.outcomeText
+            text: card.outcome.outcomeText
             color: card.state === ApprovalCardPresentation.Failed ? Theme.alert : Theme.text
             font.pointSize: Theme.footnoteSize
         }
 
         CaptionText {
             objectName: "approvalExpiry"
-            visible: card.expiryText.length > 0
-            text: card.expiryText
+            visible: card.outcome.expiryText.length > 0
+            text: card.outcome.expiryText
             font.pointSize: Theme.captionSize
         }
     }

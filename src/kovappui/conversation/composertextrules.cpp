@@ -15,7 +15,7 @@ ComposerTextRules::ComposerTextRules(QObject *parent)
 ComposerTextRules::KeyAction ComposerTextRules::keyAction(bool shift, bool composing, bool canSend,
                                                           bool sendsWithKeyboard)
 {
-    switch (ComposerKeys::action(shift, false, composing, canSend, sendsWithKeyboard)) {
+    switch (ComposerKeys::action(shift, composing, canSend, sendsWithKeyboard)) {
     case ComposerKeyAction::send: return KeyAction::Send;
     case ComposerKeyAction::ignoreShortcut: return KeyAction::IgnoreShortcut;
     case ComposerKeyAction::newline: break;

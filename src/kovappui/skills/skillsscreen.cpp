@@ -1,20 +1,7 @@
 #include "skillsscreen.h"
 
-#include "core/listmodel.h"
-#include "shell/labelvaluelistmodel.h"
-#include "shell/panelmodels.h"
-#include "skills/kovskillsmodel.h"
-#include "skills/recordrowlistmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
-#include "skills/skillspresentation.h"
-#include "skills/skilltexts.h"
-
-#include <QLocale>
-#include <QSet>
-#include <QUuid>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <memory>
 

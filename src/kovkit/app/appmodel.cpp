@@ -1,22 +1,13 @@
 #include "app/appmodel.h"
 #include "core/logging.h"
 
+#include "account/signinmethodsmodel.h"
 #include "app/accountsession.h"
 #include "app/appconfiguration.h"
 #include "app/instancechannel.h"
-#include "app/kovlistmodel.h"
 #include "app/kovsfeature.h"
 #include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
-#include "connections/connectionsmodel.h"
-#include "delegation/delegationfeature.h"
-#include "delegation/delegationsmodel.h"
-#include "files/filesfeature.h"
-#include "files/filesmodel.h"
-#include "groups/groupsfeature.h"
-#include "groups/groupsmodel.h"
-#include "mcp/mcpconnectionsmodel.h"
-#include "mcp/mcpfeature.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "modelchoice/modelchoicefeature.h"
@@ -29,17 +20,12 @@
 #include "push/pushregistrar.h"
 #include "push/pushsettingsstore.h"
 #include "schedule/activitymodel.h"
-#include "schedule/budgetmodel.h"
 #include "schedule/schedulefeature.h"
-#include "skills/skillsfeature.h"
-#include "skills/skillsmodel.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 #include "storage/tempfilestore.h"
-#include "usage/usagemodel.h"
-#include "usage/usagereportsfeature.h"
 
 #include <QNetworkAccessManager>
 
@@ -310,17 +296,6 @@ void AppModel::sessionExpired()
     // Only a signed-in state can expire; an answer that arrives after sign-out changes nothing.
     if (m_auth && m_auth->stateKind() == AuthState::Kind::signedIn)
         m_auth->sessionExpired();
-}
-
-std::shared_ptr<SessionWatch> AppModel::currentWatch()
-{
-    if (m_session)
-        return m_session->watch();
-    // A model made now may outlive this one: the token of this model's scope ends with it.
-    return std::make_shared<SessionWatch>([this, alive = m_tasks.token()] {
-        if (!alive.isCancelled())
-            sessionExpired();
-    });
 }
 
 void AppModel::stopAccount()

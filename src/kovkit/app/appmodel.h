@@ -12,7 +12,6 @@
 
 #include "account/authmodel.h"
 #include "account/capabilities.h"
-#include "account/signinmethodsmodel.h"
 #include "account/signinmodel.h"
 #include "account/systemwebauthenticator.h"
 #include "app/accountsession.h"
@@ -21,7 +20,6 @@
 #include "core/taskscope.h"
 #include "modelchoice/displaypreferences.h"
 #include "push/pushmodel.h"
-#include "records/awareness.h"
 #include "records/device.h"
 #include "schedule/activitytarget.h"
 #include "schedule/deeplink.h"
@@ -183,8 +181,6 @@ private:
     void endSessionOfAnotherState();
     // The unauthorized hook of what is made outside an account session (push, models made while signed out).
     void sessionExpired();
-    // The watch handed to a model: the account's, or, while signed out, one that ends the session too.
-    std::shared_ptr<SessionWatch> currentWatch();
 
     void open(const DeepLink &link);
     void setPendingDeepLink(const std::optional<DeepLink> &link);

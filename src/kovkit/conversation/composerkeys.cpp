@@ -2,8 +2,7 @@
 
 namespace kov::ComposerKeys {
 
-ComposerKeyAction action(bool shift, [[maybe_unused]] bool command, bool composing, bool canSend,
-                         bool sendsWithKeyboard)
+ComposerKeyAction action(bool shift, bool composing, bool canSend, bool sendsWithKeyboard)
 {
     if (composing || shift || !sendsWithKeyboard)
         return ComposerKeyAction::newline;

@@ -9,9 +9,8 @@ enum class ComposerKeyAction { send, ignoreShortcut, newline };
 namespace ComposerKeys {
 
 // A line break while an input method composes, with Shift, or when sending by keyboard is off; otherwise
-// send when sending is possible, else swallow the key so that nothing happens. The Command flag is taken
-// for the caller's convenience and not consulted.
-ComposerKeyAction action(bool shift, bool command, bool composing, bool canSend, bool sendsWithKeyboard);
+// send when sending is possible, else swallow the key so that nothing happens.
+ComposerKeyAction action(bool shift, bool composing, bool canSend, bool sendsWithKeyboard);
 
 } // namespace ComposerKeys
 

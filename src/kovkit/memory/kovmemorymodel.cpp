@@ -1,7 +1,7 @@
 #include "memory/kovmemorymodel.h"
 
 #include "networking/api/skillsmemoryapi.h"
-#include "skills/errortext.h"
+#include "networking/outcome.h"
 #include "skills/textrules.h"
 
 #include <algorithm>
@@ -162,7 +162,7 @@ QCoro::Task<> KovMemoryModel::doLoad(CancelToken cancel)
         }
         setRecords(sorted(memory->records));
         setErrorMessage(std::nullopt);
-    } else if (const std::optional<QString> text = errorText(memory)) {
+    } else if (const std::optional<QString> text = errorToShow(memory)) {
         setErrorMessage(text);
     }
     co_await loadConflicts(cancel);
@@ -210,7 +210,7 @@ QCoro::Task<> KovMemoryModel::doSetEnabled(bool value, CancelToken cancel)
     if (answer) {
         m_enabled = answer.value();
         setErrorMessage(std::nullopt);
-    } else if (const std::optional<QString> text = errorText(answer)) {
+    } else if (const std::optional<QString> text = errorToShow(answer)) {
         setErrorMessage(text);
     }
     m_isTogglingEnabled = false;
@@ -248,7 +248,7 @@ QCoro::Task<bool> KovMemoryModel::doRemove(MemoryRecord record, CancelToken canc
         co_await loadConflicts(cancel);
         if (cancel.isCancelled())
             co_return false;
-    } else if (const std::optional<QString> text = errorText(answer)) {
+    } else if (const std::optional<QString> text = errorToShow(answer)) {
         setErrorMessage(text);
     }
     m_deletingIds.remove(id);
@@ -318,7 +318,7 @@ QCoro::Task<bool> KovMemoryModel::send(QString recordId, qint64 expectedVersion,
         removeRecords(recordId);
         setEditConflict(EditConflict{recordId, std::nullopt, content, expiresAt, scope});
         setErrorMessage(tr("This record was deleted on another device. Your edit is kept below."));
-    } else if (const std::optional<QString> text = errorText(answer)) {
+    } else if (const std::optional<QString> text = errorToShow(answer)) {
         setErrorMessage(text);
     }
     setSaving(recordId, false);
@@ -408,7 +408,7 @@ QCoro::Task<bool> KovMemoryModel::recreate(EditConflict conflict, QString conten
         co_return false;
     m_isRecreating = false;
     if (!created) {
-        if (const std::optional<QString> text = errorText(created))
+        if (const std::optional<QString> text = errorToShow(created))
             setErrorMessage(text);
         Q_EMIT editConflictChanged();
         co_return false;

@@ -1,7 +1,7 @@
 #include "skills/kovskillsmodel.h"
 
 #include "networking/api/skillsmemoryapi.h"
-#include "skills/errortext.h"
+#include "networking/outcome.h"
 #include "skills/skillsmodel.h"
 
 namespace kov {
@@ -74,7 +74,7 @@ QCoro::Task<> KovSkillsModel::doLoad(CancelToken cancel)
         setErrorMessage(std::nullopt);
     } else {
         const Failure *failure = skills ? assigned.failure() : skills.failure();
-        if (const std::optional<QString> text = errorText(failure))
+        if (const std::optional<QString> text = errorToShow(failure))
             setErrorMessage(text);
     }
     setIsLoading(false);
@@ -134,7 +134,7 @@ QCoro::Task<bool> KovSkillsModel::doAssign(Skill skill, bool assigning, CancelTo
             failure = *answer.failure();
     }
     if (!done) {
-        if (const std::optional<QString> text = errorText(failure ? &*failure : nullptr))
+        if (const std::optional<QString> text = errorToShow(failure ? &*failure : nullptr))
             setErrorMessage(text);
         setBusy(id, false);
         co_return false;

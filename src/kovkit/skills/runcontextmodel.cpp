@@ -1,8 +1,8 @@
 #include "skills/runcontextmodel.h"
 
 #include "networking/api/skillsmemoryapi.h"
+#include "networking/outcome.h"
 #include "records/modelcatalog.h"
-#include "skills/errortext.h"
 #include "skills/skilltexts.h"
 
 #include <QHash>
@@ -92,7 +92,7 @@ QCoro::Task<> RunContextModel::doLoad(CancelToken cancel)
         co_return;
     if (!snapshot) {
         // The session's watch has reported an ended session already: no hook here.
-        if (const std::optional<QString> text = errorText(snapshot.failure()))
+        if (const std::optional<QString> text = errorToShow(snapshot.failure()))
             setErrorMessage(*text);
         setIsLoading(false);
         co_return;

@@ -3,9 +3,9 @@
 #include "networking/api/connectionsapi.h"
 #include "networking/api/filesapi.h"
 #include "networking/api/skillsmemoryapi.h"
+#include "networking/outcome.h"
 #include "records/githubconnection.h"
 #include "records/transfer.h"
-#include "skills/errortext.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -326,7 +326,7 @@ QCoro::Task<> SkillComposerModel::doLoad(CancelToken cancel)
         }
         setLoadError({});
     } else if (failure) {
-        if (const std::optional<QString> text = errorText(&*failure))
+        if (const std::optional<QString> text = errorToShow(&*failure))
             setLoadError(*text);
     }
 

@@ -1,7 +1,7 @@
 #include "skills/skilldetailmodel.h"
 
 #include "networking/api/skillsmemoryapi.h"
-#include "skills/errortext.h"
+#include "networking/outcome.h"
 
 namespace kov {
 
@@ -43,7 +43,7 @@ QCoro::Task<> SkillDetailModel::doLoad(CancelToken cancel)
     if (cancel.isCancelled())
         co_return;
     if (!fetched) {
-        if (const std::optional<QString> text = errorText(fetched))
+        if (const std::optional<QString> text = errorToShow(fetched))
             setErrorMessage(text);
         setIsLoading(false);
         co_return;
@@ -90,7 +90,7 @@ QCoro::Task<bool> SkillDetailModel::doArchive(CancelToken cancel)
     if (cancel.isCancelled())
         co_return false;
     if (!archived) {
-        if (const std::optional<QString> text = errorText(archived))
+        if (const std::optional<QString> text = errorToShow(archived))
             setErrorMessage(text);
         co_return false;
     }

@@ -1,7 +1,7 @@
 #include "skills/skilleditormodel.h"
 
 #include "networking/api/skillsmemoryapi.h"
-#include "skills/errortext.h"
+#include "networking/outcome.h"
 #include "skills/textrules.h"
 
 #include <QHash>
@@ -356,7 +356,7 @@ QCoro::Task<std::optional<Skill>> SkillEditorModel::doSave(CancelToken cancel)
             co_await showConflict(skillId, sent, cancel);
             if (cancel.isCancelled())
                 co_return std::nullopt;
-        } else if (const std::optional<QString> text = errorText(revised)) {
+        } else if (const std::optional<QString> text = errorToShow(revised)) {
             setErrorMessage(text);
         }
         setIsSaving(false);
@@ -377,7 +377,7 @@ QCoro::Task<std::optional<Skill>> SkillEditorModel::doSave(CancelToken cancel)
         setIsSaving(false);
         co_return saved;
     }
-    if (const std::optional<QString> text = errorText(created))
+    if (const std::optional<QString> text = errorToShow(created))
         setErrorMessage(text);
     setIsSaving(false);
     co_return std::nullopt;
@@ -391,7 +391,7 @@ QCoro::Task<> SkillEditorModel::showConflict(QString skillId, SkillDefinition mi
     if (cancel.isCancelled())
         co_return;
     if (!server) {
-        if (const std::optional<QString> text = errorText(server))
+        if (const std::optional<QString> text = errorToShow(server))
             setErrorMessage(text);
         co_return;
     }

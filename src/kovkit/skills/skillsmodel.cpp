@@ -1,7 +1,7 @@
 #include "skills/skillsmodel.h"
 
 #include "networking/api/skillsmemoryapi.h"
-#include "skills/errortext.h"
+#include "networking/outcome.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -90,7 +90,7 @@ QCoro::Task<> SkillsModel::doLoad(CancelToken cancel)
             Q_EMIT skillsChanged();
         }
         setErrorMessage(std::nullopt);
-    } else if (const std::optional<QString> text = errorText(listed)) {
+    } else if (const std::optional<QString> text = errorToShow(listed)) {
         setErrorMessage(text);
     }
     setIsLoading(false);

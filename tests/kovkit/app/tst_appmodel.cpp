@@ -1,6 +1,7 @@
 #include "app/appmodel.h"
 
 #include "account/authmodel.h"
+#include "account/signinmethodsmodel.h"
 #include "account/signinmodel.h"
 #include "app/instancechannel.h"
 #include "app/kovlistmodel.h"

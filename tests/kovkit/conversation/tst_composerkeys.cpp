@@ -15,7 +15,6 @@ private slots:
     void returnKey_data()
     {
         QTest::addColumn<bool>("shift");
-        QTest::addColumn<bool>("command");
         QTest::addColumn<bool>("composing");
         QTest::addColumn<bool>("canSend");
         QTest::addColumn<bool>("sendsWithKeyboard");
@@ -23,24 +22,20 @@ private slots:
         const int send = int(ComposerKeyAction::send);
         const int ignore = int(ComposerKeyAction::ignoreShortcut);
         const int newline = int(ComposerKeyAction::newline);
-        QTest::newRow("Return sends") << false << false << false << true << true << send;
-        QTest::newRow("Return with nothing to send does nothing") << false << false << false << false << true << ignore;
-        QTest::newRow("Shift+Return breaks the line, even when sendable")
-            << true << false << false << true << true << newline;
-        QTest::newRow("an input method composing never sends") << false << false << true << true << true << newline;
-        QTest::newRow("keyboard sending off") << false << false << false << true << false << newline;
-        QTest::newRow("Command is not consulted") << false << true << false << true << true << send;
-        QTest::newRow("Command with nothing to send") << false << true << false << false << true << ignore;
+        QTest::newRow("Return sends") << false << false << true << true << send;
+        QTest::newRow("Return with nothing to send does nothing") << false << false << false << true << ignore;
+        QTest::newRow("Shift+Return breaks the line, even when sendable") << true << false << true << true << newline;
+        QTest::newRow("an input method composing never sends") << false << true << true << true << newline;
+        QTest::newRow("keyboard sending off") << false << false << true << false << newline;
     }
     void returnKey()
     {
         QFETCH(bool, shift);
-        QFETCH(bool, command);
         QFETCH(bool, composing);
         QFETCH(bool, canSend);
         QFETCH(bool, sendsWithKeyboard);
         QFETCH(int, action);
-        QCOMPARE(int(ComposerKeys::action(shift, command, composing, canSend, sendsWithKeyboard)), action);
+        QCOMPARE(int(ComposerKeys::action(shift, composing, canSend, sendsWithKeyboard)), action);
     }
 };
 

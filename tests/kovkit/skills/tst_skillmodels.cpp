@@ -113,6 +113,33 @@ private slots:
         kov::test::drainEventLoop();
     }
 
+    // A failed load words its error as every model does: nothing for an answer that ends the session (the
+    // session's watch hears it, once), the error's own sentence otherwise, a sign-in step's refusal too.
+    void libraryLoadErrorsAsEverywhere_data()
+    {
+        QTest::addColumn<APIError>("error");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("heard"); // by the session's watch
+        QTest::newRow("offline") << failure(u"network"_s) << true << 0;
+        QTest::newRow("the session ended") << failure(u"unauthorized"_s) << false << 1;
+        QTest::newRow("a sign-in step refused")
+            << APIError::server(APIErrorCode::unauthorized, u"bad code"_s, {}, {}, 401, u"wrong_code"_s) << true << 0;
+    }
+    void libraryLoadErrorsAsEverywhere()
+    {
+        QFETCH(APIError, error);
+        QFETCH(bool, shown);
+        QFETCH(int, heard);
+        const auto api = std::make_shared<FakeSkillsMemoryAPI>();
+        api->fail(u"skills"_s, error);
+        Watched watched;
+        SkillsModel model(watched.context(), {api});
+        runTask(model.load());
+        kov::test::drainEventLoop(); // the watch reports on a later turn
+        QCOMPARE(model.errorMessage(), shown ? std::optional(error.userMessage()) : std::nullopt);
+        QCOMPARE(watched.unauthorized, heard);
+    }
+
     void libraryLoadFailureKeepsTheList()
     {
         const auto api = std::make_shared<FakeSkillsMemoryAPI>();

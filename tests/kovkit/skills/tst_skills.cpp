@@ -1,6 +1,5 @@
 #include "asynctest.h"
 #include "fakeskillsmemoryapi.h"
-#include "skills/errortext.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillsmodel.h"
 #include "skills/skilltexts.h"
@@ -73,58 +72,6 @@ class TestSkills : public QObject
     Q_OBJECT
 
 private slots:
-    void errorTextOfEveryEnding_data()
-    {
-        QTest::addColumn<QString>("ending");
-        QTest::addColumn<bool>("withHook");
-        QTest::addColumn<QString>("sentence"); // empty: nothing
-        QTest::addColumn<int>("hookCalls");
-        const APIError forbidden = APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {});
-        const APIError notFound = APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {});
-        QTest::newRow("value") << u"value"_s << true << QString() << 0;
-        QTest::newRow("cancelled") << u"cancelled"_s << true << QString() << 0;
-        QTest::newRow("unauthorized") << u"unauthorized"_s << true << QString() << 1;
-        QTest::newRow("unauthorized with a sign-in reason and another status")
-            << u"unauthorized reason"_s << true << QString() << 1;
-        QTest::newRow("unauthorized, no hook") << u"unauthorized"_s << false << QString() << 0;
-        QTest::newRow("forbidden") << u"forbidden"_s << true << forbidden.userMessage() << 0;
-        QTest::newRow("not found") << u"not found"_s << true << notFound.userMessage() << 0;
-        QTest::newRow("offline") << u"network"_s << true << APIError::network({}).userMessage() << 0;
-        QTest::newRow("an error of another kind") << u"foreign"_s << true << u"Something went wrong. Try again."_s << 0;
-    }
-    void errorTextOfEveryEnding()
-    {
-        QFETCH(QString, ending);
-        QFETCH(bool, withHook);
-        QFETCH(QString, sentence);
-        QFETCH(int, hookCalls);
-        FakeSkillsMemoryAPI api;
-        CancelSource source;
-        if (ending == u"value")
-            api.answer(u"skill"_s, skill(u"skl_1"_s, u"One"_s));
-        else if (ending == u"cancelled")
-            source.cancel();
-        else if (ending == u"unauthorized")
-            api.fail(u"skill"_s, APIError::server(APIErrorCode::unauthorized, {}, {}, {}, 401, {}));
-        else if (ending == u"unauthorized reason")
-            api.fail(u"skill"_s, APIError::server(APIErrorCode::unauthorized, {}, {}, {}, 403, u"wrong_code"_s));
-        else if (ending == u"forbidden")
-            api.fail(u"skill"_s, APIError::server(APIErrorCode::forbidden, u"no"_s, {}, {}, 403, {}));
-        else if (ending == u"not found")
-            api.fail(u"skill"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
-        else if (ending == u"network")
-            api.fail(u"skill"_s, APIError::network(u"down"_s));
-        else
-            api.fail(u"skill"_s, std::runtime_error("a store broke"));
-
-        const Outcome<Skill> outcome = runTask(attempt(api.skill(u"skl_1"_s, source.token()), source.token()));
-        int calls = 0;
-        const std::optional<QString> text = withHook ? errorText(outcome, [&calls] { ++calls; }) : errorText(outcome);
-        QCOMPARE(text.has_value(), !sentence.isEmpty());
-        QCOMPARE(text.value_or(QString()), sentence);
-        QCOMPARE(calls, hookCalls);
-    }
-
     void openEnumerations_data()
     {
         QTest::addColumn<QString>("text");
