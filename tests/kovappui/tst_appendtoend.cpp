@@ -71,6 +71,17 @@ namespace {
 
 const QByteArray bearer = "Bearer tok_abc"; // the session token of records/auth.json
 
+// The approvals a Kov's sidebar row shows as waiting; -1 for a Kov not listed.
+int pendingOn(const SidebarModel *sidebar, const QString &kovId)
+{
+    const QAbstractItemModel *rows = sidebar->rows();
+    const int role = rows->roleNames().key("pendingApprovals");
+    for (int row = 0; row < rows->rowCount(); ++row)
+        if (rows->index(row, 0).data(KovRowsModel::KovIdRole).toString() == kovId)
+            return rows->index(row, 0).data(role).toInt();
+    return -1;
+}
+
 QByteArray json(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -646,7 +657,7 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
     QTRY_COMPARE(model->sidebar()->activeCount(), 2);
 
     // The helper's approval counts for the Kov that handed out the task.
-    QTRY_COMPARE(model->sidebar()->pendingApprovals(u"kov_1"_s), 1);
+    QTRY_COMPARE(pendingOn(model->sidebar(), u"kov_1"_s), 1);
     model->sidebar()->select(u"kov_1"_s);
     QTRY_VERIFY(isShown(content, u"conversationView"_s));
     ConversationModel *conversation = app->session()->kovs()->conversation(*app->session()->kovList()->kov(u"kov_1"_s));
@@ -751,7 +762,7 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
         service.approvals.insert(more.value(u"id"_s).toString(), more);
     }
     kov::test::runTask(app->session()->connections()->approvals()->load());
-    QTRY_COMPARE(model->sidebar()->pendingApprovals(u"kov_1"_s), 21);
+    QTRY_COMPARE(pendingOn(model->sidebar(), u"kov_1"_s), 21);
     QTRY_VERIFY(cardOf(pinned, u"apr_more_a"_s));
     QVERIFY(pinned->height() <= 320);
     QVERIFY(pinned->height() > 0);

@@ -11,6 +11,7 @@
 #include "conversation/conversationmodel.h"
 #include "conversation/messagerowpresentation.h"
 #include "conversation/transcriptstore.h"
+#include "conversation/transcriptviewrows.h"
 #include "groups/grouprowsmodel.h"
 #include "groups/groupscreen.h"
 #include "groups/groupsfeature.h"
@@ -25,6 +26,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace tst_groupwindow {
 
@@ -42,12 +45,21 @@ KovGroup team(const QString &id, GroupStatus status = GroupStatus::idle)
     return group;
 }
 
+// What changes under a group's transcript.
+using Change = std::function<void(AppFixture &, GroupScreen &, const KovGroup &)>;
+
 APIError serverError()
 {
     return APIError::server(APIErrorCode::internal, u"Boom"_s, std::nullopt, std::nullopt, 500, std::nullopt);
 }
 
 } // namespace
+
+} // namespace tst_groupwindow
+
+Q_DECLARE_METATYPE(tst_groupwindow::Change)
+
+namespace tst_groupwindow {
 
 class TestGroupWindow : public QObject
 {
@@ -299,28 +311,128 @@ private slots:
         QTRY_COMPARE(screen.conversation()->transcript()->rowCount(), 6);
         QVERIFY(!screen.showsEmptyState());
 
-        const auto author = [&screen](const QString &id) { return screen.author(id); };
-        QCOMPARE(author(u"m1"_s).value(u"name"_s).toString(), u"Ada"_s);
-        QCOMPARE(author(u"m1"_s).value(u"isLead"_s).toBool(), true);
-        QCOMPARE(author(u"m2"_s).value(u"name"_s).toString(), u"Bo"_s);
-        QCOMPARE(author(u"m2"_s).value(u"isLead"_s).toBool(), false);
-        QCOMPARE(author(u"m3"_s).value(u"name"_s).toString(), u"A Kov"_s);
-        QCOMPARE(author(u"m4"_s).value(u"shown"_s).toBool(), false);
-        QCOMPARE(author(u"m5"_s).value(u"shown"_s).toBool(), false);
-        QCOMPARE(author(u"m6"_s).value(u"shown"_s).toBool(), false);
+        // As the transcript view's rows carry them.
+        TranscriptViewRows rows;
+        rows.setConversation(screen.conversation());
+        rows.setVoices(screen.voices());
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto at = [&](const QString &id) {
+            return rows.index(rows.fromSource(*screen.conversation()->transcript()->rowOf(id)));
+        };
+        const auto author = [&](const QString &id) {
+            return rows.data(at(id), TranscriptViewRows::AuthorRole).value<TranscriptAuthor>();
+        };
+        const auto noteOf = [&](const QString &id) {
+            return rows.data(at(id), TranscriptViewRows::NoteRole).value<TranscriptNote>();
+        };
+        QCOMPARE(author(u"m1"_s).name, u"Ada"_s);
+        QCOMPARE(author(u"m1"_s).isLead, true);
+        QCOMPARE(author(u"m2"_s).name, u"Bo"_s);
+        QCOMPARE(author(u"m2"_s).isLead, false);
+        QCOMPARE(author(u"m3"_s).name, u"A Kov"_s);
+        QCOMPARE(author(u"m4"_s).shown, false);
+        QCOMPARE(author(u"m5"_s).shown, false);
+        QCOMPARE(author(u"m6"_s).shown, false);
 
-        QCOMPARE(screen.note(u"m4"_s).value(u"shown"_s).toBool(), true);
-        QCOMPARE(screen.note(u"m4"_s).value(u"style"_s).toString(), u"summary"_s);
-        QCOMPARE(screen.note(u"m4"_s).value(u"text"_s).toString(), u"All **done** <b>now</b>."_s);
+        QCOMPARE(noteOf(u"m4"_s).shown, true);
+        QCOMPARE(noteOf(u"m4"_s).style, u"summary"_s);
+        QCOMPARE(noteOf(u"m4"_s).text, u"All **done** <b>now</b>."_s);
         // The inline Markdown is styled; the service's markup is escaped, never rendered.
-        const QString html = screen.note(u"m4"_s).value(u"html"_s).toString();
+        const QString html = noteOf(u"m4"_s).html;
         QVERIFY2(html.contains(u"done"_s) && !html.contains(u"**"_s), qPrintable(html));
         QVERIFY2(html.contains(u"&lt;b&gt;now&lt;/b&gt;"_s), qPrintable(html));
-        QCOMPARE(screen.note(u"m5"_s).value(u"shown"_s).toBool(), false);
-        QCOMPARE(screen.note(u"m2"_s).value(u"shown"_s).toBool(), false);
+        QCOMPARE(noteOf(u"m5"_s).shown, false);
+        QCOMPARE(noteOf(u"m2"_s).shown, false);
+        // Outside a group no row shows an author or a note.
+        rows.setVoices(nullptr);
+        QCOMPARE(author(u"m1"_s).shown, false);
+        QCOMPARE(noteOf(u"m4"_s).shown, false);
         // The model keeps listening once the screen has gone.
         screen.disappear();
         QVERIFY(screen.conversation()->isListening());
+    }
+
+    // A row's author and note follow what they are made from: the message (its author, its kind), the group's
+    // lead and the members' names. Each change reaches the row as a change of its author or note role, so the
+    // label a row shows is never the one of an earlier version.
+    void aRowsVoiceFollowsItsSources_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isLead");
+        QTest::addColumn<bool>("showsNote");
+
+        QTest::newRow("another author") << Change([](AppFixture &, GroupScreen &screen, const KovGroup &) {
+            ChatMessage row = *screen.conversation()->transcript()->message(u"m2"_s);
+            row.authorKovId = u"kov_1"_s;
+            screen.conversation()->store()->putRow(row);
+        }) << u"Ada"_s << true << false;
+        QTest::newRow("a note now") << Change([](AppFixture &, GroupScreen &screen, const KovGroup &) {
+            ChatMessage row = *screen.conversation()->transcript()->message(u"m2"_s);
+            row.kind = MessageKind::groupNote;
+            row.groupNote = GroupNote{GroupNoteType::goalDone, std::nullopt, u"Done."_s};
+            screen.conversation()->store()->putRow(row);
+        }) << QString() << false << true;
+        QTest::newRow("a new lead") << Change([](AppFixture &f, GroupScreen &, const KovGroup &group) {
+            KovGroup led = group;
+            led.leadKovId = u"kov_2"_s;
+            f.app->session()->groups()->groups()->apply(led);
+        }) << u"Bo"_s << true << false;
+        QTest::newRow("a member renamed") << Change([](AppFixture &f, GroupScreen &, const KovGroup &) {
+            f.app->session()->kovList()->didSave(kovRecord(u"kov_2"_s, u"Bea"_s));
+        }) << u"Bea"_s << false << false;
+    }
+    void aRowsVoiceFollowsItsSources()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, name);
+        QFETCH(bool, isLead);
+        QFETCH(bool, showsNote);
+
+        AppFixture f;
+        const KovGroup group = team(u"grp_1"_s);
+        auto window = openWindow(f, {group});
+        GroupScreen screen;
+        screen.setFeature(f.app->session()->groups());
+        screen.setKovs(f.app->session()->kovs());
+        screen.setGroupId(group.id);
+        Message first = message(u"m1"_s, 1);
+        first.authorKovId = u"kov_1"_s;
+        Message member = message(u"m2"_s, 2);
+        member.authorKovId = u"kov_2"_s;
+        Snapshot answer = snapshot(2, {first, member});
+        answer.conversation.id = group.conversationId;
+        for (Message &m : answer.recentMessages)
+            m.conversationId = group.conversationId;
+        f.api->answer(u"snapshot"_s, answer);
+        screen.appear();
+        QTRY_COMPARE(screen.conversation()->transcript()->rowCount(), 2);
+
+        TranscriptViewRows rows;
+        rows.setConversation(screen.conversation());
+        rows.setVoices(screen.voices());
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // The newest row comes first.
+        const QModelIndex m2 = rows.index(0);
+        QCOMPARE(rows.data(m2, TranscriptViewRows::AuthorRole).value<TranscriptAuthor>().name, u"Bo"_s);
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+
+        change(f, screen, group);
+        bool told = false;
+        for (const QList<QVariant> &signal : std::as_const(changed)) {
+            const int top = signal.at(0).toModelIndex().row();
+            const int bottom = signal.at(1).toModelIndex().row();
+            const auto roles = signal.at(2).value<QList<int>>();
+            told = told || (top <= 0 && bottom >= 0 && roles.contains(TranscriptViewRows::AuthorRole) &&
+                            roles.contains(TranscriptViewRows::NoteRole));
+        }
+        QVERIFY(told);
+        const auto author = rows.data(m2, TranscriptViewRows::AuthorRole).value<TranscriptAuthor>();
+        QCOMPARE(author.shown, !showsNote);
+        QCOMPARE(author.name, name);
+        QCOMPARE(author.isLead, isLead);
+        QCOMPARE(rows.data(m2, TranscriptViewRows::NoteRole).value<TranscriptNote>().shown, showsNote);
+        screen.disappear();
     }
 
     // A member's finished reply offers neither "Save as skill" nor "Why this reply?" and names no model, even

@@ -55,6 +55,28 @@ QStringList rowIds(const QAbstractItemModel *rows)
     return ids;
 }
 
+// The approvals a Kov's sidebar row shows as waiting, as the row's role gives them; -1 for a Kov not listed.
+int pendingOn(const SidebarModel *sidebar, const QString &kovId)
+{
+    const QAbstractItemModel *rows = sidebar->rows();
+    const int role = rows->roleNames().key("pendingApprovals");
+    const int row = int(rowIds(rows).indexOf(kovId));
+    return row < 0 ? -1 : rows->index(row, 0).data(role).toInt();
+}
+
+// The Kovs whose rows were told their waiting approvals changed.
+QStringList toldOfApprovals(const QSignalSpy &changed, const QAbstractItemModel *rows)
+{
+    const int role = rows->roleNames().key("pendingApprovals");
+    QStringList ids;
+    for (const QList<QVariant> &signal : changed)
+        if (signal.at(2).value<QList<int>>().contains(role))
+            for (int row = signal.at(0).toModelIndex().row(); row <= signal.at(1).toModelIndex().row(); ++row)
+                ids.append(rows->index(row, 0).data(KovRowsModel::KovIdRole).toString());
+    ids.sort();
+    return ids;
+}
+
 // What the list state test does after the first load.
 enum class Step { load, archive, restore, remove };
 
@@ -449,8 +471,8 @@ private slots:
                                  {pendingApproval(u"p1"_s, u"a"_s), pendingApproval(u"p2"_s, u"a"_s)});
         QTRY_COMPARE(window->badge()->count(), 9);
         QCOMPARE(window->badge()->windowTitle(), u"Kovs (9)"_s);
-        QCOMPARE(window->sidebar()->pendingApprovals(u"a"_s), 2);
-        QCOMPARE(window->sidebar()->pendingApprovals(u"b"_s), 0);
+        QCOMPARE(pendingOn(window->sidebar(), u"a"_s), 2);
+        QCOMPARE(pendingOn(window->sidebar(), u"b"_s), 0);
         QCOMPARE(m_launched.constLast(), 9);
 
         // An unread group counts too, once the account's groups have loaded.
@@ -505,14 +527,20 @@ private slots:
         auto window = std::make_unique<MainWindowModel>();
         window->sidebar()->setSleep(clock.sleepFunction());
         wireWindow(*window, *f.app);
-        QTRY_COMPARE(window->sidebar()->pendingApprovals(u"a"_s), 2);
-        QCOMPARE(window->sidebar()->pendingApprovals(u"helper"_s), 0);
+        QTRY_COMPARE(pendingOn(window->sidebar(), u"a"_s), 2);
+        QCOMPARE(pendingOn(window->sidebar(), u"helper"_s), 0);
         QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 1);
 
+        // A row whose count changes is told so, and only such a row.
+        QSignalSpy changed(window->sidebar()->rows(), &QAbstractItemModel::dataChanged);
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p4"_s, u"helper"_s)});
         f.api->answer(u"approval"_s, Approval(pendingApproval(u"p1"_s, u"a"_s)));
         clock.advance(SidebarModel::approvalsReload);
-        QTRY_COMPARE(window->sidebar()->pendingApprovals(u"helper"_s), 1);
+        QTRY_COMPARE(pendingOn(window->sidebar(), u"helper"_s), 1);
+        QStringList moved{u"helper"_s};
+        if (pendingOn(window->sidebar(), u"a"_s) != 2)
+            moved.prepend(u"a"_s);
+        QCOMPARE(toldOfApprovals(changed, window->sidebar()->rows()), moved);
         QVERIFY(f.api->callCount(u"pendingApprovals"_s) >= 2);
         window.reset();
         kov::test::drainEventLoop();

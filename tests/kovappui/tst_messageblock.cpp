@@ -76,6 +76,19 @@ ToolCallSummary tool(const QString &id)
     return call;
 }
 
+// Keeps what a block says the user folded or opened, as a transcript view keeps it for the row.
+class StateKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    MessageViewStates states;
+    QString messageId;
+
+public Q_SLOTS:
+    void keep(const QString &name, const QVariant &value) { states.setValue(messageId, name, value); }
+};
+
 } // namespace
 
 class TestMessageBlock : public QObject
@@ -102,7 +115,7 @@ private slots:
         reply.toolCalls = {tool(u"t1"_s), tool(u"t2"_s)};
         reply.proposals = {proposal(u"p1"_s, ProposalKind::memory), proposal(u"p2"_s, ProposalKind::skill)};
         m_harness->make({asked, reply});
-        m_states = std::make_unique<MessageViewStates>();
+        m_states = std::make_unique<StateKeeper>();
     }
     void cleanup()
     {
@@ -179,12 +192,15 @@ private:
         m_created.reset(component.createWithInitialProperties({
             {u"conversation"_s, QVariant::fromValue(m_harness->model.get())},
             {u"messageId"_s, messageId},
-            {u"viewStates"_s, QVariant::fromValue(m_states.get())},
+            {u"viewState"_s, m_states->states.states(messageId)},
         }));
         if (!m_created) {
             qWarning() << component.errorString();
             return nullptr;
         }
+        m_states->messageId = messageId;
+        QObject::connect(m_created.get(), SIGNAL(viewStateKept(QString, QVariant)), m_states.get(),
+                         SLOT(keep(QString, QVariant)));
         m_window = std::make_unique<QQuickWindow>();
         auto *root = qobject_cast<QQuickItem *>(m_created.get());
         root->setParentItem(m_window->contentItem());
@@ -210,7 +226,7 @@ private:
     std::unique_ptr<Theme> m_theme;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<ConversationHarness> m_harness;
-    std::unique_ptr<MessageViewStates> m_states;
+    std::unique_ptr<StateKeeper> m_states;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QObject> m_created;
 };

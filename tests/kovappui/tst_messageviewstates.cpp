@@ -1,6 +1,10 @@
 #include "conversation/messageviewstates.h"
+#include "conversation/transcriptviewrows.h"
+
+#include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,6 +12,7 @@ namespace tst_messageviewstates {
 
 using namespace Qt::StringLiterals;
 using namespace kov;
+using namespace kov::test;
 
 class TestMessageViewStates : public QObject
 {
@@ -47,11 +52,13 @@ private slots:
 
         MessageViewStates states;
         QSignalSpy changed(&states, &MessageViewStates::changed);
-        const int before = states.revision();
+        QSignalSpy messages(&states, &MessageViewStates::messagesChanged);
         states.setValue(u"m"_s, u"k"_s, first);
         states.setValue(u"m"_s, u"k"_s, second);
         QCOMPARE(changed.size(), changes);
-        QCOMPARE(states.revision() - before, changes);
+        QCOMPARE(messages.size(), changes);
+        for (const QList<QVariant> &change : std::as_const(messages))
+            QCOMPARE(change.first().toStringList(), QStringList{u"m"_s});
         QCOMPARE(states.value(u"m"_s, u"k"_s), second);
     }
 
@@ -92,13 +99,67 @@ private slots:
         for (const QString &id : {u"a"_s, u"b"_s, u"c"_s})
             states.setFlag(id, u"f"_s, true);
         QSignalSpy changed(&states, &MessageViewStates::changed);
+        QSignalSpy messages(&states, &MessageViewStates::messagesChanged);
         states.setCapacity(2);
         QCOMPARE(changed.size(), 1);
+        // A row showing a message whose states went is told, as one whose states were set.
+        QCOMPARE(messages.first().first().toStringList(), QStringList{u"a"_s});
+        states.setFlag(u"d"_s, u"f"_s, true);
+        QCOMPARE(messages.last().first().toStringList(), (QStringList{u"d"_s, u"b"_s}));
+        QCOMPARE(states.states(u"c"_s), (QVariantMap{{u"f"_s, true}}));
         QCOMPARE(states.size(), 2);
         QVERIFY(!states.value(u"a"_s, u"f"_s).isValid());
         states.setCapacity(0);
         QCOMPARE(states.capacity(), 1);
         QCOMPARE(states.size(), 1);
+    }
+
+    // The transcript view's rows carry each message's states: a change reaches the rows of the messages it
+    // concerns, and only those, as a change of that role; a delegate made later reads them back.
+    void aRowCarriesItsMessagesStates()
+    {
+        ConversationHarness harness;
+        harness.make({message(u"a"_s, 1), message(u"b"_s, 2), message(u"c"_s, 3)});
+        MessageViewStates states;
+        states.setCapacity(2);
+        TranscriptViewRows rows;
+        rows.setConversation(harness.model.get());
+        rows.setViewStates(&states);
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        const auto rowOf = [&rows](const QString &id) {
+            for (int row = 0; row < rows.rowCount(); ++row)
+                if (rows.data(rows.index(row), TranscriptModel::IdRole).toString() == id)
+                    return row;
+            return -1;
+        };
+        const auto told = [&] {
+            QList<int> rowsTold;
+            for (const QList<QVariant> &signal : std::as_const(changed)) {
+                // Only the states' role: -1 stands for a change that names others.
+                if (signal.at(2).value<QList<int>>() != QList<int>{TranscriptViewRows::ViewStateRole})
+                    rowsTold.append(-1);
+                for (int row = signal.at(0).toModelIndex().row(); row <= signal.at(1).toModelIndex().row(); ++row)
+                    rowsTold.append(row);
+            }
+            changed.clear();
+            return rowsTold;
+        };
+
+        states.setFlag(u"a"_s, u"sourcesOpen"_s, true);
+        QCOMPARE(told(), QList<int>{rowOf(u"a"_s)});
+        QCOMPARE(rows.data(rows.index(rowOf(u"a"_s)), TranscriptViewRows::ViewStateRole).toMap(),
+                 (QVariantMap{{u"sourcesOpen"_s, true}}));
+        QCOMPARE(rows.data(rows.index(rowOf(u"b"_s)), TranscriptViewRows::ViewStateRole).toMap(), QVariantMap());
+        states.setFlag(u"b"_s, u"workLogCollapsed"_s, true);
+        QCOMPARE(told(), QList<int>{rowOf(u"b"_s)});
+        // Past the capacity the oldest message's states go: its row is told too.
+        states.setFlag(u"c"_s, u"workLogCollapsed"_s, false);
+        QCOMPARE(told(), (QList<int>{rowOf(u"c"_s), rowOf(u"a"_s)}));
+        QCOMPARE(rows.data(rows.index(rowOf(u"a"_s)), TranscriptViewRows::ViewStateRole).toMap(), QVariantMap());
+        // A state set again to what it is tells no row.
+        states.setFlag(u"c"_s, u"workLogCollapsed"_s, false);
+        QCOMPARE(told(), QList<int>());
     }
 
     void forgettingAMessage()

@@ -102,7 +102,6 @@ public:
         m_created.reset(component.createWithInitialProperties({
             {u"conversation"_s, QVariant::fromValue(harness.model.get())},
             {u"messageId"_s, u"r1"_s},
-            {u"viewStates"_s, QVariant::fromValue(&m_states)},
         }));
         error = component.errorString();
         block = qobject_cast<QQuickItem *>(m_created.get());
@@ -124,7 +123,6 @@ public:
 private:
     Theme m_theme{nullptr};
     QQmlEngine m_engine;
-    MessageViewStates m_states;
     std::unique_ptr<QObject> m_created;
 };
 

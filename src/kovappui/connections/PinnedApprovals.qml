@@ -12,14 +12,23 @@ import Kovs.Connections
 // from, soonest expiry first, scrolling inside at most 320 points. Nothing at all while there are none.
 //
 //   PinnedApprovals {
-//       session: accountSession
+//       approvals: session.connections.approvals
+//       kovList: session.kovList               // the asking Kovs' names
+//       schedule: session.schedule             // the routines' names
+//       delegation: session.delegation         // the cards' heading
+//       servers: session.mcp.connections       // name an MCP call's tool
 //       kovId: "kov_1"
 //   }
 ScrollView {
     id: root
 
-    // The signed-in account's features; null while signed out.
-    property AccountSession session: null
+    // The account's approvals and what names where each came from; null while signed out.
+    property ApprovalsModel approvals: null
+    property KovListModel kovList: null
+    property ScheduleFeature schedule: null
+    // What each card shows beside the approval: the heading, an MCP call's tool.
+    property DelegationFeature delegation: null
+    property McpConnectionsModel servers: null
     property string kovId
     property bool snapshotMode: false
 
@@ -33,9 +42,9 @@ ScrollView {
     PinnedApprovalsPresentation {
         id: pinned
 
-        approvals: root.session ? root.session.connections.approvals : null
-        kovList: root.session ? root.session.kovList : null
-        schedule: root.session ? root.session.schedule : null
+        approvals: root.approvals
+        kovList: root.kovList
+        schedule: root.schedule
         kovId: root.kovId
     }
 
@@ -76,10 +85,10 @@ ScrollView {
 
                 ApprovalCard {
                     Layout.fillWidth: true
-                    approvals: root.session ? root.session.connections.approvals : null
+                    approvals: root.approvals
                     approvalId: row.approvalId
-                    delegation: root.session ? root.session.delegation : null
-                    servers: root.session ? root.session.mcp.connections : null
+                    delegation: root.delegation
+                    servers: root.servers
                     snapshotMode: root.snapshotMode
                 }
             }

@@ -14,10 +14,16 @@ import Kovs.Conversation
 FocusScope {
     id: root
 
-    // The signed-in account's features; null while signed out.
-    required property AccountSession session
-    // Whether replies name their model.
+    // The account's Kovs (the conversation, its Kov) and routines (scheduling a message); null while signed out.
+    required property KovsFeature kovs
+    property ScheduleFeature schedule
+    // Whether replies name their model, and the names the account's catalogue gives them.
     property DisplayPreferences display
+    property ModelCatalogModel catalog
+    // What the approval cards show: the account's approvals, its delegation (the heading) and MCP servers.
+    property ApprovalsModel approvals
+    property DelegationFeature delegation
+    property McpConnectionsModel servers
     required property string kovId
     property PanelRouter panels
     // The window's title while the screen shows.
@@ -75,8 +81,8 @@ FocusScope {
     ConversationScreen {
         id: conversationScreen
 
-        kovs: root.session ? root.session.kovs : null
-        scheduleFeature: root.session ? root.session.schedule : null
+        kovs: root.kovs
+        scheduleFeature: root.schedule
         panels: root.panels
         kovId: root.kovId
         onAnnounce: text => announcer.announce(text)
@@ -196,8 +202,11 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 screen: conversationScreen
-                session: root.session
                 display: root.display
+                catalog: root.catalog
+                approvals: root.approvals
+                delegation: root.delegation
+                servers: root.servers
                 onMenuChoiceMade: composerLoader.focusEditor()
             }
 
@@ -219,7 +228,11 @@ FocusScope {
                 PinnedApprovals {
                     objectName: "pinnedApprovals"
                     Layout.fillWidth: true
-                    session: root.session
+                    approvals: root.approvals
+                    kovList: root.kovs ? root.kovs.list : null
+                    schedule: root.schedule
+                    delegation: root.delegation
+                    servers: root.servers
                     kovId: root.kovId
                 }
 

@@ -1,21 +1,21 @@
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Conversation
 
 // One note of a group's lead: a muted line between turns, or a block for a goal done (summary) or a
 // question for the user.
 Item {
     id: root
 
-    // {style, title, text, symbol, plain}
-    property var note: ({})
+    property transcriptNote note
     readonly property bool isLine: root.note.style === "line"
     readonly property color tint: root.note.style === "summary" ? Theme.pass : Theme.emberText
     readonly property color edge: root.note.style === "summary" ? Theme.pass : Theme.ember
 
     implicitHeight: root.isLine ? line.implicitHeight : block.implicitHeight
     Accessible.role: Accessible.StaticText
-    Accessible.name: root.note.plain || ""
+    Accessible.name: root.note.plain
 
     RowLayout {
         id: line
@@ -27,14 +27,14 @@ Item {
         spacing: Theme.spacingTight
 
         Icon {
-            name: root.note.symbol || ""
+            name: root.note.symbol
             size: Theme.iconSmall
             color: Theme.muted
         }
 
         CaptionText {
             Layout.fillWidth: true
-            text: root.note.plain || ""
+            text: root.note.plain
             textFormat: Text.PlainText
             font.family: Theme.monoFamily
             wrapMode: Text.NoWrap
@@ -63,17 +63,17 @@ Item {
 
             Notice {
                 Layout.fillWidth: true
-                symbol: root.note.symbol || ""
-                text: root.note.title || ""
+                symbol: root.note.symbol
+                text: root.note.title
                 color: root.tint
             }
 
             BodyText {
                 objectName: "groupNoteText"
-                visible: (root.note.text || "").length > 0
+                visible: root.note.text.length > 0
                 Layout.fillWidth: true
                 // Escaped rich text: the note's inline Markdown.
-                text: root.note.html || ""
+                text: root.note.html
                 textFormat: Text.RichText
                 Accessible.ignored: true
             }

@@ -17,9 +17,13 @@ import Kovs.Conversation
 //       conversation: model                // the conversation model
 //       messageId: id                      // the transcript row's id
 //       blocks: blocks                     // the transcript row's blocks; found by the id when left out
-//       session: accountSession            // the account's features; may be null
 //       display: displayPreferences        // for the model caption; may be null
-//       viewStates: states                 // MessageViewStates; null: folds and editors do not survive scrolling
+//       catalog: session.modelChoice.catalog       // names the reply's model; may be null
+//       approvals: session.connections.approvals   // the approval cards' store; may be null
+//       delegation: session.delegation             // the approval cards' heading; may be null
+//       servers: session.mcp.connections           // name an MCP call's tool; may be null
+//       viewState: viewState               // the transcript row's kept view states: what the user folded or opened
+//       onViewStateKept: (name, value) => …        // keep it for the next block made for the message
 //       snapshotMode: false
 //       onScheduleRequested: text => …
 //       onSaveAsSkillRequested: messageId => …     // also a skill proposal's "Review and save"
@@ -34,11 +38,16 @@ StackColumn {
 
     required property ConversationModel conversation
     required property string messageId
-    property AccountSession session: null
     property DisplayPreferences display: null
+    property ModelCatalogModel catalog: null
+    property ApprovalsModel approvals: null
+    property DelegationFeature delegation: null
+    property McpConnectionsModel servers: null
     // The row's blocks; a transcript hands in its row's, a block on its own finds them by the id.
     property MessageBlockListModel blocks: root.conversation ? root.conversation.transcript.blocks(root.messageId) : null
-    property MessageViewStates viewStates: null
+    // What the user folded or opened in this message, by name: the delegate that shows it goes and comes
+    // back as the list scrolls, and what was kept comes back with it.
+    property var viewState: ({})
     property bool snapshotMode: false
     // Shown in the window: an action whose panel the window does not have yet is not offered. A block on
     // its own offers every action as its signal.
@@ -54,18 +63,16 @@ StackColumn {
     signal openTaskRequested(string taskId)
     signal openTreeRequested(string runId)
     signal menuChoiceMade
+    // The user folded or opened something that should outlive this block.
+    signal viewStateKept(string name, var value)
 
-    // A view state of this message, re-read whenever any state changes.
     function stateOf(name: string, fallback: var): var {
-        if (!root.viewStates || root.viewStates.revision < 0)
-            return fallback;
-        const stored = root.viewStates.value(root.messageId, name);
+        const stored = root.viewState ? root.viewState[name] : undefined;
         return stored === undefined ? fallback : stored;
     }
 
     function keep(name: string, value: var) {
-        if (root.viewStates)
-            root.viewStates.setValue(root.messageId, name, value);
+        root.viewStateKept(name, value);
     }
 
     objectName: "messageBlock"
@@ -78,7 +85,7 @@ StackColumn {
         messageId: root.messageId
         blocks: root.blocks
         display: root.display
-        catalog: root.session ? root.session.modelChoice.catalog : null
+        catalog: root.catalog
     }
 
     NewMessagesDivider {
@@ -117,7 +124,7 @@ StackColumn {
 
                     required property string itemId
 
-                                conversation: root.conversation
+                    conversation: root.conversation
                     messageId: root.messageId
                     blocks: root.blocks
                     proposalId: proposalCard.itemId
@@ -140,10 +147,10 @@ StackColumn {
                     required property string itemId
 
                     objectName: "toolApprovalBlock"
-                                approvals: root.session ? root.session.connections.approvals : null
+                    approvals: root.approvals
                     approvalId: approvalCard.itemId
-                    delegation: root.session ? root.session.delegation : null
-                    servers: root.session ? root.session.mcp.connections : null
+                    delegation: root.delegation
+                    servers: root.servers
                     snapshotMode: root.snapshotMode
                 }
             }
@@ -157,7 +164,7 @@ StackColumn {
                     required property string itemId
                     required property bool shown
 
-                                visible: suggestionCard.shown
+                    visible: suggestionCard.shown
                     snapshotMode: root.snapshotMode
                     onConnectRequested: presentation.connectSuggestion(suggestionCard.itemId)
                 }
@@ -167,7 +174,7 @@ StackColumn {
                 roleValue: MessageBlockKind.Delegation
 
                 DelegationBlock {
-                                conversation: root.conversation
+                    conversation: root.conversation
                     messageId: root.messageId
                     blocks: root.blocks
                     snapshotMode: root.snapshotMode

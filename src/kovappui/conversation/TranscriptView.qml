@@ -20,9 +20,14 @@ ListView {
     id: root
 
     required property ConversationScreen screen
-    // The signed-in account's features, and whether replies name their model.
-    property AccountSession session
+    // Whether replies name their model, and the names the account's catalogue gives them.
     property DisplayPreferences display
+    property ModelCatalogModel catalog
+    // What the approval cards of the rows show: the account's approvals, its delegation (the heading) and
+    // MCP servers.
+    property ApprovalsModel approvals
+    property DelegationFeature delegation
+    property McpConnectionsModel servers
     // A group's conversation: each member's reply carries its author, and the lead's notes take a row of
     // their own instead of a message block.
     property TranscriptVoices voices: null
@@ -134,10 +139,12 @@ ListView {
         if (root.Window.activeFocusItem)
             root.reveal(root.Window.activeFocusItem);
     }
-    model: ReversedRows {
+    model: TranscriptViewRows {
         id: rows
 
         conversation: root.conversation
+        voices: root.voices
+        viewStates: root.viewStates
     }
     verticalLayoutDirection: ListView.BottomToTop
     spacing: Theme.spacingLarge + Theme.spacingHair
@@ -233,6 +240,9 @@ ListView {
         required property var model
         required property int index
         required property MessageBlockListModel blocks
+        required property transcriptAuthor author
+        required property transcriptNote note
+        required property var viewState
         readonly property string messageId: row.model.id
         // The newest row carries the transcript's end under it. Not a header of the list: a header is placed
         // where the list guesses the newest row stands, and the list moved every row it held whenever that
@@ -241,11 +251,8 @@ ListView {
         // Likewise the oldest row carries the transcript's start above it.
         readonly property bool oldest: row.index === root.count - 1
         readonly property real startHeight: row.oldest ? start.implicitHeight : 0
-        // Read again when the row's author or note kind changes.
-        readonly property var author: root.voices && row.model.authorKovId !== null ? root.voices.author(row.messageId) : null
-        readonly property var note: root.voices && row.model.isGroupNote !== null ? root.voices.note(row.messageId) : null
-        readonly property bool showsNote: row.note !== null && row.note.shown
-        readonly property bool showsAuthor: row.author !== null && row.author.shown && !row.showsNote
+        readonly property bool showsNote: row.note.shown
+        readonly property bool showsAuthor: row.author.shown && !row.showsNote
 
         width: root.width
         height: row.startHeight
@@ -269,9 +276,9 @@ ListView {
             x: (root.width - root.columnWidth) / 2
             y: row.startHeight
             width: root.columnWidth
-            authorId: row.showsAuthor ? row.author.id : ""
-            name: row.showsAuthor ? row.author.name : ""
-            isLead: row.showsAuthor && row.author.isLead
+            authorId: row.author.id
+            name: row.author.name
+            isLead: row.author.isLead
         }
 
         GroupNoteRow {
@@ -282,7 +289,7 @@ ListView {
             x: (root.width - width) / 2
             y: row.startHeight
             width: root.columnWidth
-            note: row.showsNote ? row.note : ({})
+            note: row.note
         }
 
         MessageBlock {
@@ -295,9 +302,13 @@ ListView {
             conversation: root.conversation
             messageId: row.messageId
             blocks: row.blocks
-            session: root.session
             display: root.display
-            viewStates: root.viewStates
+            catalog: root.catalog
+            approvals: root.approvals
+            delegation: root.delegation
+            servers: root.servers
+            viewState: row.viewState
+            onViewStateKept: (name, value) => root.viewStates.setValue(row.messageId, name, value)
             inWindow: true
             onScheduleRequested: text => root.screen.schedule(text)
             onSaveAsSkillRequested: messageId => root.screen.saveAsSkill(messageId)

@@ -1,6 +1,7 @@
 #include "messageviewstates.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kov {
 
@@ -15,12 +16,7 @@ void MessageViewStates::setCapacity(int capacity)
         return;
     m_capacity = capacity;
     Q_EMIT capacityChanged();
-    const int before = size();
-    trim();
-    if (size() != before) {
-        ++m_revision;
-        Q_EMIT changed();
-    }
+    announce(trim());
 }
 
 QVariant MessageViewStates::value(const QString &messageId, const QString &name, const QVariant &fallback) const
@@ -37,8 +33,19 @@ bool MessageViewStates::flag(const QString &messageId, const QString &name, bool
     return stored.isValid() ? stored.toBool() : fallback;
 }
 
+QVariantMap MessageViewStates::states(const QString &messageId) const
+{
+    QVariantMap map;
+    const auto states = m_states.constFind(messageId);
+    if (states != m_states.cend())
+        for (auto it = states->cbegin(); it != states->cend(); ++it)
+            map.insert(it.key(), it.value());
+    return map;
+}
+
 void MessageViewStates::setValue(const QString &messageId, const QString &name, const QVariant &value)
 {
+    QStringList changed{messageId};
     if (!value.isValid()) {
         auto states = m_states.find(messageId);
         if (states == m_states.end() || !states->remove(name))
@@ -56,11 +63,9 @@ void MessageViewStates::setValue(const QString &messageId, const QString &name, 
         }
         states.insert(name, value);
         touch(messageId);
-        trim();
+        changed += trim();
     }
-    ++m_revision;
-    Q_EMIT stateChanged(messageId, name);
-    Q_EMIT changed();
+    announce(changed);
 }
 
 void MessageViewStates::setFlag(const QString &messageId, const QString &name, bool value)
@@ -73,8 +78,7 @@ void MessageViewStates::forget(const QString &messageId)
     if (!m_states.remove(messageId))
         return;
     m_order.removeOne(messageId);
-    ++m_revision;
-    Q_EMIT changed();
+    announce({messageId});
 }
 
 void MessageViewStates::clear()
@@ -82,9 +86,7 @@ void MessageViewStates::clear()
     if (m_states.isEmpty())
         return;
     m_states.clear();
-    m_order.clear();
-    ++m_revision;
-    Q_EMIT changed();
+    announce(std::exchange(m_order, {}));
 }
 
 void MessageViewStates::touch(const QString &messageId)
@@ -93,10 +95,22 @@ void MessageViewStates::touch(const QString &messageId)
     m_order.append(messageId);
 }
 
-void MessageViewStates::trim()
+QStringList MessageViewStates::trim()
 {
-    while (m_order.size() > m_capacity)
-        m_states.remove(m_order.takeFirst());
+    QStringList gone;
+    while (m_order.size() > m_capacity) {
+        gone.append(m_order.takeFirst());
+        m_states.remove(gone.constLast());
+    }
+    return gone;
+}
+
+void MessageViewStates::announce(const QStringList &messageIds)
+{
+    if (messageIds.isEmpty())
+        return;
+    Q_EMIT messagesChanged(messageIds);
+    Q_EMIT changed();
 }
 
 } // namespace kov

@@ -81,7 +81,7 @@ void ReversedRows::watch()
                        if (topLeft.parent().isValid())
                            return;
                        Q_EMIT dataChanged(index(m_count - 1 - bottomRight.row()), index(m_count - 1 - topLeft.row()),
-                                          roles);
+                                          rolesChanged(roles));
                    })
         << connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); })
         << connect(source, &QAbstractItemModel::modelReset, this,

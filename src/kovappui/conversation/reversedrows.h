@@ -46,6 +46,10 @@ public:
 Q_SIGNALS:
     void sourceChanged();
 
+protected:
+    // The roles this model reports changed when the source reports `roles` changed in a row (none: all).
+    virtual QList<int> rolesChanged(const QList<int> &roles) const { return roles; }
+
 private:
     void watch();
 

@@ -13,12 +13,16 @@ import Kovs.Groups
 FocusScope {
     id: root
 
-    // The signed-in account's features; null while signed out.
-    required property AccountSession session
-    // Whether replies name their model.
+    // The account's groups and Kovs (the conversation, the members' names); null while signed out.
+    required property GroupsFeature groups
+    required property KovsFeature kovs
+    // Whether replies name their model, and the names the account's catalogue gives them.
     property DisplayPreferences display
-    // The main window's model (MainWindowModel, of the Kovs module, which imports this one).
-    required property var window
+    property ModelCatalogModel catalog
+    // What the approval cards show: the account's approvals, its delegation (the heading) and MCP servers.
+    property ApprovalsModel approvals
+    property DelegationFeature delegation
+    property McpConnectionsModel servers
     required property string groupId
     property PanelRouter panels
     readonly property GroupScreen screen: groupScreen
@@ -27,6 +31,11 @@ FocusScope {
     // The window asks for the composer when the user opens the group; the composer may come later, with the
     // conversation, and then takes the keyboard as it comes.
     property bool composerWanted: false
+
+    // The group's actions that the window carries out (Archive and Delete ask first there).
+    signal archiveRequested(string groupId)
+    signal restoreRequested(string groupId)
+    signal deleteRequested(string groupId)
 
     function focusComposer() {
         root.composerWanted = true;
@@ -47,8 +56,8 @@ FocusScope {
     GroupScreen {
         id: groupScreen
 
-        feature: root.session ? root.session.groups : null
-        kovs: root.session ? root.session.kovs : null
+        feature: root.groups
+        kovs: root.kovs
         panels: root.panels
         groupId: root.groupId
         onAnnounce: text => announcer.announce(text)
@@ -106,8 +115,10 @@ FocusScope {
                 GroupMenu {
                     id: groupMenu
 
-                    window: root.window
                     screen: groupScreen
+                    onArchiveRequested: root.archiveRequested(groupScreen.groupId)
+                    onRestoreRequested: root.restoreRequested(groupScreen.groupId)
+                    onDeleteRequested: root.deleteRequested(groupScreen.groupId)
                 }
             }
         }
@@ -144,7 +155,7 @@ FocusScope {
                 SecondaryButton {
                     objectName: "groupRestoreButton"
                     text: GroupPresentation.restore
-                    onClicked: root.window.editorFlow.restoreGroup(groupScreen.groupId)
+                    onClicked: root.restoreRequested(groupScreen.groupId)
                 }
             }
         }
@@ -213,8 +224,11 @@ FocusScope {
 
             sourceComponent: TranscriptView {
                 screen: root.screen.screen
-                session: root.session
                 display: root.display
+                catalog: root.catalog
+                approvals: root.approvals
+                delegation: root.delegation
+                servers: root.servers
                 voices: root.screen.voices
             }
         }

@@ -13,16 +13,24 @@ Item {
     id: root
 
     required property GroupEditorModel editor
-    // The main window's model (MainWindowModel, of the Kovs module, which imports this one).
-    required property var window
     // The group's id in the side panel; empty for a new group in the main area.
     readonly property string groupId: root.editor ? root.editor.groupId : ""
     readonly property bool inPanel: root.groupId.length > 0
+    // A new group's form: Escape cancels it (no side panel or question stands in front of it).
+    property bool cancelsOnEscape: false
+
+    // What the form's buttons ask of whoever holds the group: Cancel, Create group or Save, and the group's
+    // actions (Archive and Delete ask first).
+    signal cancelRequested
+    signal saveRequested
+    signal restoreRequested
+    signal archiveRequested
+    signal deleteRequested
 
     Shortcut {
         sequence: "Escape"
-        enabled: !root.inPanel && root.visible && !root.window.panels.isOpen && !root.window.sidebar.confirmsGroupDiscard
-        onActivated: root.window.sidebar.cancelNewGroup()
+        enabled: !root.inPanel && root.visible && root.cancelsOnEscape
+        onActivated: root.cancelRequested()
     }
 
     ColumnLayout {
@@ -93,20 +101,20 @@ Item {
                         objectName: "restoreGroupButton"
                         visible: root.editor !== null && root.editor.isArchived
                         text: GroupPresentation.restoreGroup
-                        onClicked: root.window.editorFlow.restoreGroup(root.groupId)
+                        onClicked: root.restoreRequested()
                     }
 
                     SecondaryButton {
                         objectName: "archiveGroupButton"
                         visible: root.editor === null || !root.editor.isArchived
                         text: GroupPresentation.archiveGroup
-                        onClicked: root.window.editorFlow.requestGroupArchive(root.groupId, true)
+                        onClicked: root.archiveRequested()
                     }
 
                     DestructiveButton {
                         objectName: "deleteGroupButton"
                         text: GroupPresentation.deleteGroup
-                        onClicked: root.window.editorFlow.requestGroupDelete(root.groupId, true)
+                        onClicked: root.deleteRequested()
                     }
                 }
 
@@ -145,24 +153,14 @@ Item {
             SecondaryButton {
                 objectName: "groupCancelButton"
                 text: GroupPresentation.cancel
-                onClicked: {
-                    if (root.inPanel)
-                        root.window.editorFlow.leaveTopPanel();
-                    else
-                        root.window.sidebar.cancelNewGroup();
-                }
+                onClicked: root.cancelRequested()
             }
 
             PrimaryButton {
                 objectName: "groupSaveButton"
                 text: GroupPresentation.saveTitle(root.editor ? root.editor.isCreate : true)
                 enabled: root.editor !== null && root.editor.canSave
-                onClicked: {
-                    if (root.inPanel)
-                        root.window.editorFlow.saveGroupSettings();
-                    else
-                        root.window.sidebar.saveNewGroup();
-                }
+                onClicked: root.saveRequested()
             }
         }
     }

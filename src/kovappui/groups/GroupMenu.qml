@@ -8,9 +8,12 @@ import Kovs.Groups
 KeyboardMenu {
     id: root
 
-    // The main window's model (MainWindowModel, of the Kovs module, which imports this one).
-    required property var window
     required property GroupScreen screen
+
+    // Archive and Delete, which ask first, and Restore go to whoever carries them out.
+    signal archiveRequested
+    signal restoreRequested
+    signal deleteRequested
 
     objectName: "groupMenu"
     padding: Theme.menuPadding
@@ -40,7 +43,7 @@ KeyboardMenu {
         height: visible ? implicitHeight : 0
         text: GroupPresentation.archive
         symbol: "archivebox"
-        onTriggered: root.window.editorFlow.requestGroupArchive(root.screen.groupId, false)
+        onTriggered: root.archiveRequested()
     }
 
     AccountMenuItem {
@@ -49,13 +52,13 @@ KeyboardMenu {
         height: visible ? implicitHeight : 0
         text: GroupPresentation.restore
         symbol: "arrow.triangle.2.circlepath"
-        onTriggered: root.window.editorFlow.restoreGroup(root.screen.groupId)
+        onTriggered: root.restoreRequested()
     }
 
     AccountMenuItem {
         objectName: "deleteGroupEntry"
         text: GroupPresentation.deletePermanently
         symbol: "trash"
-        onTriggered: root.window.editorFlow.requestGroupDelete(root.screen.groupId, false)
+        onTriggered: root.deleteRequested()
     }
 }

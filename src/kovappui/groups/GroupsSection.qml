@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Groups
 
 // The sidebar's groups, under the Kovs: the "Groups" heading, the new group's draft, the active groups,
@@ -10,10 +11,16 @@ import Kovs.Groups
 ColumnLayout {
     id: root
 
-    // The main window's model (MainWindowModel, of the Kovs module, which imports this one).
-    required property var window
-    readonly property bool hasContent: groupRows.count > 0 || root.window.sidebar.groupDraft !== null
+    // The group rows, and the unsaved new group's editor and row id (null while there is none).
+    required property GroupRowsModel rows
+    property GroupEditorModel draft: null
+    property string draftId
+    // The selected row's id.
+    property string selectedId
+    readonly property bool hasContent: groupRows.count > 0 || root.draft !== null
 
+    // A row was clicked: the window selects it by its id.
+    signal selectRequested(string id)
     // A group's row was clicked.
     signal opened
 
@@ -31,25 +38,25 @@ ColumnLayout {
     }
 
     DraftGroupRow {
-        visible: root.window.sidebar.groupDraft !== null
+        visible: root.draft !== null
         Layout.fillWidth: true
-        editor: root.window.sidebar.groupDraft
-        selected: root.window.sidebar.selectedIsGroupDraft
-        onClicked: root.window.sidebar.selectedKovId = root.window.sidebar.groupDraftId
+        editor: root.draft
+        selected: root.draft !== null && root.selectedId === root.draftId
+        onClicked: root.selectRequested(root.draftId)
     }
 
     Repeater {
         id: groupRows
 
-        model: root.window.sidebar.groupRows
+        model: root.rows
 
         GroupRow {
             id: groupRow
 
             Layout.fillWidth: true
-            selected: groupRow.groupId === root.window.sidebar.selectedKovId
+            selected: groupRow.groupId === root.selectedId
             onClicked: {
-                root.window.sidebar.selectedKovId = groupRow.groupId;
+                root.selectRequested(groupRow.groupId);
                 root.opened();
             }
         }

@@ -1,14 +1,21 @@
 import QtQuick
 import Kovs.Theme
+import Kovs.Shell
 import Kovs.Groups
 
 // The new group in the main area: the group editor for the draft group, at most a form's width, centred.
 Item {
     id: root
 
-    // The main window's model (MainWindowModel, of the Kovs module, which imports this one).
-    required property var window
+    // The draft group's editor.
+    required property GroupEditorModel editor
+    // Escape cancels the new group (no side panel or question stands in front of it).
+    property bool cancelsOnEscape: true
     readonly property string title: GroupPresentation.newGroupTitle
+
+    // Cancel (or Escape) and Create group, which the window carries out.
+    signal cancelRequested
+    signal saveRequested
 
     objectName: "newGroupView"
 
@@ -17,7 +24,9 @@ Item {
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, Theme.wideFormWidth)
-        editor: root.window.sidebar.groupDraft
-        window: root.window
+        editor: root.editor
+        cancelsOnEscape: root.cancelsOnEscape
+        onCancelRequested: root.cancelRequested()
+        onSaveRequested: root.saveRequested()
     }
 }

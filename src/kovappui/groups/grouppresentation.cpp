@@ -79,15 +79,15 @@ QString GroupPresentation::noteStyleName(GroupNoteStyle style)
     return u"line"_s;
 }
 
-QVariantMap GroupPresentation::noteMap(const GroupNotePresentation &note)
+TranscriptNote GroupPresentation::transcriptNote(const GroupNotePresentation &note)
 {
-    return {{u"style"_s, noteStyleName(note.style)},
-            {u"title"_s, note.title},
-            {u"text"_s, note.text},
-            // The text's inline Markdown as escaped rich text.
-            {u"html"_s, Markdown::toHtml(Markdown::attributed(note.text))},
-            {u"symbol"_s, note.symbol},
-            {u"plain"_s, note.plain()}};
+    return {.shown = true,
+            .style = noteStyleName(note.style),
+            .title = note.title,
+            .text = note.text,
+            .html = Markdown::toHtml(Markdown::attributed(note.text)),
+            .symbol = note.symbol,
+            .plain = note.plain()};
 }
 
 QString GroupPresentation::draftTitle(const QString &trimmedName)

@@ -4,13 +4,13 @@
 // lead's notes, the group conversation's empty state, errors and queue line, the archive and delete
 // confirmations, and the group editor's form and member picker.
 
+#include "conversation/transcriptvoices.h"
 #include "groups/grouptexts.h"
 #include "records/group.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {
@@ -71,9 +71,8 @@ public:
 
     // A lead's note: "line", "summary" or "question".
     static QString noteStyleName(GroupNoteStyle style);
-    // For QML: {style, title, text, html, symbol, plain} of a note; `html` is the text's inline Markdown,
-    // escaped, for a rich text item.
-    static QVariantMap noteMap(const GroupNotePresentation &note);
+    // A note as its transcript row shows it.
+    static TranscriptNote transcriptNote(const GroupNotePresentation &note);
 
     // The draft row's title: the name typed so far, or "New group".
     Q_INVOKABLE static QString draftTitle(const QString &trimmedName);

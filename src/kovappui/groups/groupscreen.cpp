@@ -1,5 +1,6 @@
 #include "groupscreen.h"
 
+#include "app/kovlistmodel.h"
 #include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
@@ -16,11 +17,29 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
+namespace {
+
+// The screen's answers, for the transcript view's rows.
+class GroupVoices : public TranscriptVoices
+{
+public:
+    explicit GroupVoices(GroupScreen *screen)
+        : TranscriptVoices(screen)
+        , m_screen(screen)
+    {}
+    TranscriptAuthor author(const ChatMessage &message) const override { return m_screen->author(message); }
+    TranscriptNote note(const ChatMessage &message) const override { return m_screen->note(message); }
+
+private:
+    GroupScreen *m_screen; // the parent
+};
+
+} // namespace
+
 GroupScreen::GroupScreen(QObject *parent)
     : QObject(parent)
     , m_screen(new ConversationScreen(this))
-    , m_voices(new TranscriptVoices([this](const QString &id) { return author(id); },
-                                    [this](const QString &id) { return note(id); }, this))
+    , m_voices(new GroupVoices(this))
 {}
 
 GroupScreen::~GroupScreen() = default;
@@ -48,9 +67,14 @@ void GroupScreen::setKovs(KovsFeature *kovs)
 {
     if (kovs == m_kovs)
         return;
+    disconnect(m_namesConnection);
     m_kovs = kovs;
     m_screen->setKovs(kovs);
+    // A member's name may change with the account's Kovs.
+    if (kovs && kovs->list())
+        m_namesConnection = connect(kovs->list(), &KovListModel::kovsChanged, m_voices, &TranscriptVoices::changed);
     Q_EMIT kovsChanged();
+    Q_EMIT m_voices->changed();
     attach();
 }
 
@@ -112,8 +136,11 @@ void GroupScreen::takeGroup(const std::optional<KovGroup> &group)
     if (group == m_group)
         return;
     const bool first = !m_group;
+    const bool newLead = !m_group || !group || m_group->leadKovId != group->leadKovId;
     m_group = group;
     Q_EMIT groupChanged();
+    if (newLead)
+        Q_EMIT m_voices->changed();
     if (first)
         attach();
     else if (m_group)
@@ -180,30 +207,25 @@ QString GroupScreen::groupsError() const
     return m_feature ? m_feature->groups()->errorMessage() : QString();
 }
 
-QVariantMap GroupScreen::author(const QString &messageId) const
+TranscriptAuthor GroupScreen::author(const ChatMessage &message) const
 {
-    const ChatMessage *message = m_conversation ? m_conversation->transcript()->message(messageId) : nullptr;
-    if (!message || !m_group || message->role != MessageRole::assistant || message->isGroupNote() ||
-        !message->authorKovId || message->authorKovId->isEmpty())
-        return {{u"shown"_s, false}};
-    const QString id = *message->authorKovId;
-    return {{u"shown"_s, true},
-            {u"id"_s, id},
-            {u"name"_s, GroupPresentation::authorName(authorName(id))},
-            {u"isLead"_s, id == m_group->leadKovId}};
+    if (!m_group || message.role != MessageRole::assistant || message.isGroupNote() || !message.authorKovId ||
+        message.authorKovId->isEmpty())
+        return {};
+    const QString id = *message.authorKovId;
+    return {.shown = true,
+            .id = id,
+            .name = GroupPresentation::authorName(authorName(id)),
+            .isLead = id == m_group->leadKovId};
 }
 
-QVariantMap GroupScreen::note(const QString &messageId) const
+TranscriptNote GroupScreen::note(const ChatMessage &message) const
 {
-    const ChatMessage *message = m_conversation ? m_conversation->transcript()->message(messageId) : nullptr;
-    // A note kind without its note shows as a message.
-    if (!message || !message->groupNote)
-        return {{u"shown"_s, false}};
+    if (!message.groupNote)
+        return {};
     const KovNameLookup lookup = [this](const QString &kovId) { return authorName(kovId); };
-    QVariantMap map = GroupPresentation::noteMap(
-        GroupNotePresentation::make(*message->groupNote, authorName(message->authorKovId), lookup));
-    map.insert(u"shown"_s, true);
-    return map;
+    return GroupPresentation::transcriptNote(
+        GroupNotePresentation::make(*message.groupNote, authorName(message.authorKovId), lookup));
 }
 
 void GroupScreen::appear()

@@ -2,9 +2,10 @@
 
 // The screen of one group's conversation, as its QML lays it out: the group (followed in the groups list),
 // its conversation model and the transcript screen over it, the status bar, the empty state, the errors of
-// the conversation and of the group operations, the queue line, and each transcript row's author label or
-// lead's note. When it appears it gives the model the group's Kov record, loads and starts listening; the
-// listening goes on after the screen goes (the model keeps it). Panels it opens replace the whole stack.
+// the conversation and of the group operations, the queue line, and the voices of the transcript's rows
+// (each member reply's author label, the lead's notes). When it appears it gives the model the group's Kov
+// record, loads and starts listening; the listening goes on after the screen goes (the model keeps it).
+// Panels it opens replace the whole stack.
 
 #include "conversation/transcriptvoices.h"
 #include "core/taskscope.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -45,7 +45,7 @@ class GroupScreen : public QObject
     Q_PROPERTY(QString groupId READ groupId WRITE setGroupId NOTIFY groupIdChanged FINAL)
     // The transcript's screen over the group's conversation (files, tasks and older messages).
     Q_PROPERTY(kov::ConversationScreen *screen READ screen CONSTANT FINAL)
-    // The authors and notes of the transcript's rows, for the transcript view.
+    // The authors and notes of the transcript's rows, for the transcript view's rows.
     Q_PROPERTY(kov::TranscriptVoices *voices READ voices CONSTANT FINAL)
     Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY conversationChanged FINAL)
     Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY groupChanged FINAL)
@@ -92,10 +92,10 @@ public:
     QString queueLine() const;
     QString groupsError() const;
 
-    // The author label of a transcript row: {shown, id, name, isLead}; shown only for a member's reply.
-    Q_INVOKABLE QVariantMap author(const QString &messageId) const;
-    // The lead's note a row carries: {shown, style, title, text, symbol, plain}.
-    Q_INVOKABLE QVariantMap note(const QString &messageId) const;
+    // The author label of a transcript row; shown only for a member's reply.
+    TranscriptAuthor author(const ChatMessage &message) const;
+    // The lead's note a row carries; a note kind without its note shows as a message.
+    TranscriptNote note(const ChatMessage &message) const;
 
     // Life on screen.
     Q_INVOKABLE void appear();
@@ -137,6 +137,7 @@ private:
     TranscriptVoices *m_voices;   // a child
     QList<QMetaObject::Connection> m_groupsConnections;
     QList<QMetaObject::Connection> m_modelConnections;
+    QMetaObject::Connection m_namesConnection;
     bool m_shown = false;
     bool m_appeared = false;
 

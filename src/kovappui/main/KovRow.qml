@@ -21,8 +21,7 @@ ItemDelegate {
     property bool showsArchivedHeading: false
     readonly property real headingHeight: row.showsArchivedHeading ? heading.implicitHeight + Theme.spacingLarge : 0
     readonly property bool isDraft: row.kovId === row.window.sidebar.draftId
-    // The window's count; a still likeness hands its own.
-    property int pendingApprovals: row.window.sidebar.approvalsRevision >= 0 ? row.window.sidebar.pendingApprovals(row.kovId) : 0
+    required property int pendingApprovals
 
     objectName: "kovRow_" + row.kovId
     focusPolicy: Qt.NoFocus

@@ -12,6 +12,11 @@ Rectangle {
     required property AppModel app
     // The signed-in account's features, which the panel host hands each view; null while signed out.
     readonly property AccountSession session: root.app ? root.app.session : null
+    // The app-wide models some panels show: whether replies name their model, push notifications, and an
+    // activity link opened from outside.
+    readonly property DisplayPreferences display: root.app ? root.app.display : null
+    readonly property PushModel push: root.app ? root.app.push : null
+    readonly property OpenedActivityLink activityLink: root.app ? root.app.activityLink : null
     // The side panels of this window.
     readonly property PanelRouter panels: window.panels
     readonly property MainWindowModel window: windowModel
@@ -64,7 +69,7 @@ Rectangle {
 
         session: root.session
         auth: root.app ? root.app.auth : null
-        activityLink: root.app ? root.app.activityLink : null
+        activityLink: root.activityLink
     }
 
     // Says which panel's view failed to load.
@@ -336,8 +341,13 @@ Rectangle {
                         objectName: "conversationView"
                         width: parent ? parent.width : 0
                         height: parent ? parent.height : 0
-                        session: root.session
-                        display: root.app ? root.app.display : null
+                        kovs: root.session ? root.session.kovs : null
+                        schedule: root.session ? root.session.schedule : null
+                        catalog: root.session ? root.session.modelChoice.catalog : null
+                        approvals: root.session ? root.session.connections.approvals : null
+                        delegation: root.session ? root.session.delegation : null
+                        servers: root.session ? root.session.mcp.connections : null
+                        display: root.display
                         kovId: modelData
                         panels: windowModel.panels
                     }
@@ -357,11 +367,18 @@ Rectangle {
                         objectName: "groupConversationView"
                         width: parent ? parent.width : 0
                         height: parent ? parent.height : 0
-                        session: root.session
-                        display: root.app ? root.app.display : null
-                        window: windowModel
+                        groups: root.session ? root.session.groups : null
+                        kovs: root.session ? root.session.kovs : null
+                        display: root.display
+                        catalog: root.session ? root.session.modelChoice.catalog : null
+                        approvals: root.session ? root.session.connections.approvals : null
+                        delegation: root.session ? root.session.delegation : null
+                        servers: root.session ? root.session.mcp.connections : null
                         groupId: modelData
                         panels: windowModel.panels
+                        onArchiveRequested: groupId => windowModel.editorFlow.requestGroupArchive(groupId, false)
+                        onRestoreRequested: groupId => windowModel.editorFlow.restoreGroup(groupId)
+                        onDeleteRequested: groupId => windowModel.editorFlow.requestGroupDelete(groupId, false)
                     }
                     // qmllint enable unqualified
                 }
@@ -373,7 +390,10 @@ Rectangle {
 
                     // qmllint disable unqualified
                     sourceComponent: NewGroupView {
-                        window: windowModel
+                        editor: windowModel.sidebar.groupDraft
+                        cancelsOnEscape: !windowModel.panels.isOpen && !windowModel.sidebar.confirmsGroupDiscard
+                        onCancelRequested: windowModel.sidebar.cancelNewGroup()
+                        onSaveRequested: windowModel.sidebar.saveNewGroup()
                     }
                     // qmllint enable unqualified
                 }

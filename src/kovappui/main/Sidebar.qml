@@ -203,7 +203,11 @@ Rectangle {
                 id: groups
 
                 width: groupsScroll.availableWidth
-                window: root.window
+                rows: root.window.sidebar.groupRows
+                draft: root.window.sidebar.groupDraft
+                draftId: root.window.sidebar.groupDraftId
+                selectedId: root.window.sidebar.selectedKovId
+                onSelectRequested: id => root.window.sidebar.selectedKovId = id
                 onOpened: root.kovOpened()
             }
         }

@@ -17,6 +17,7 @@
 #include "shell/panelrouter.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,19 +25,46 @@ namespace kov {
 
 namespace {
 
-// The sidebar's rows in one list, with the role names of the Kov list's rows (the concatenation names none).
+// The sidebar's rows in one list, with the role names of the Kov list's rows (the concatenation names none)
+// and one more: how many approvals wait for the row's Kov.
 class SidebarRows : public QConcatenateTablesProxyModel
 {
 public:
+    static constexpr int PendingApprovalsRole = KovRowsModel::IsStarterRole + 1;
+
     SidebarRows(QHash<int, QByteArray> roles, QObject *parent)
         : QConcatenateTablesProxyModel(parent)
         , m_roles(std::move(roles))
-    {}
+    {
+        m_roles.insert(PendingApprovalsRole, "pendingApprovals");
+    }
 
     QHash<int, QByteArray> roleNames() const override { return m_roles; }
 
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != PendingApprovalsRole)
+            return QConcatenateTablesProxyModel::data(index, role);
+        return index.isValid() ? m_pending.value(index.data(KovRowsModel::KovIdRole).toString()) : QVariant();
+    }
+
+    // The waiting approvals by Kov id; a row whose count changed reads it again.
+    void setPending(const QHash<QString, int> &pending)
+    {
+        if (pending == m_pending)
+            return;
+        const QHash<QString, int> before = std::exchange(m_pending, pending);
+        for (int row = 0; row < rowCount(); ++row) {
+            const QModelIndex at = index(row, 0);
+            const QString kovId = at.data(KovRowsModel::KovIdRole).toString();
+            if (before.value(kovId) != m_pending.value(kovId))
+                Q_EMIT dataChanged(at, at, {PendingApprovalsRole});
+        }
+    }
+
 private:
     QHash<int, QByteArray> m_roles;
+    QHash<QString, int> m_pending;
 };
 
 } // namespace
@@ -214,11 +242,7 @@ void SidebarModel::updatePendingApprovals()
                 ++counts[approval.task ? approval.task->senderKovId : approval.kovId];
     }
     updateGroupRows();
-    if (counts != m_pendingByKov) {
-        m_pendingByKov = counts;
-        ++m_approvalsRevision;
-        Q_EMIT approvalsRevisionChanged();
-    }
+    static_cast<SidebarRows *>(m_rows)->setPending(counts);
 }
 
 void SidebarModel::openStarter()

@@ -10,7 +10,6 @@
 #include "records/group.h"
 
 #include <QConcatenateTablesProxyModel>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,7 +38,7 @@ class SidebarModel : public QObject
     Q_MOC_INCLUDE("groups/groupeditormodel.h")
     Q_MOC_INCLUDE("groups/grouprowsmodel.h")
     // The Kov rows: the draft's row while there is a draft, the active Kovs, then the archived ones while
-    // they are shown. Roles as the Kov list's rows.
+    // they are shown. Roles as the Kov list's rows, and pendingApprovals: how many approvals wait for the Kov.
     Q_PROPERTY(QObject *rows READ rowsObject CONSTANT FINAL)
     Q_PROPERTY(bool showsArchived READ showsArchived WRITE setShowsArchived NOTIFY showsArchivedChanged FINAL)
     Q_PROPERTY(int archivedCount READ archivedCount NOTIFY kovsChanged FINAL)
@@ -68,9 +67,6 @@ class SidebarModel : public QObject
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool selectedIsDraft READ selectedIsDraft NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool selectedIsArchived READ selectedIsArchived NOTIFY selectionChanged FINAL)
-
-    // Bumped whenever the waiting approvals change, so that rows read pendingApprovals() again.
-    Q_PROPERTY(int approvalsRevision READ approvalsRevision NOTIFY approvalsRevisionChanged FINAL)
 
     // The list's state under its rows: the sentence of a failed load or Kov action, else that the Kovs
     // shown are the saved ones while offline; empty while all is well. Dismissing it clears the error.
@@ -138,9 +134,6 @@ public:
     Q_INVOKABLE void selectRow(int row);
     Q_INVOKABLE void clearSelection() { select({}); }
 
-    int approvalsRevision() const { return m_approvalsRevision; }
-    Q_INVOKABLE int pendingApprovals(const QString &kovId) const { return m_pendingByKov.value(kovId); }
-
     // Shows the draft's row at once when the list has just started a draft.
     void updateDraftRow();
 
@@ -159,7 +152,6 @@ Q_SIGNALS:
     void kovsChanged();
     void selectionChanged();
     void selectedRowChanged();
-    void approvalsRevisionChanged();
     void listStateChanged();
     void groupDiscardChanged();
     // The draft's row was selected: its form should show.
@@ -194,8 +186,6 @@ private:
     bool m_showsArchived = false;
     QString m_selectedKovId;
     int m_lastSelectedRow = -1;
-    int m_approvalsRevision = 0;
-    QHash<QString, int> m_pendingByKov;
 
     Sleep m_sleep = realSleep();
 

@@ -14,10 +14,16 @@ Item {
 
     // Null once the panel has gone, while the view waits to be deleted.
     required property ActivityDetailScreen detail
-    // The signed-in account's features; null while signed out.
-    property AccountSession session
-    // Whether replies name their model, in a routine's conversation.
+    // The account's Kovs and routines (a routine, its conversation); null while signed out.
+    property KovsFeature kovs
+    property ScheduleFeature schedule
+    // In a routine's conversation: whether replies name their model, and the names the account's catalogue gives them.
     property DisplayPreferences display
+    property ModelCatalogModel catalog
+    // What an approval's card shows: the account's approvals, its delegation (the heading) and MCP servers.
+    property ApprovalsModel approvals
+    property DelegationFeature delegation
+    property McpConnectionsModel servers
     property PanelRouter panels
 
     ScrollView {
@@ -61,16 +67,16 @@ Item {
             // The card is made only for an approval: a card asks its store for the approval it names.
             Loader {
                 Layout.fillWidth: true
-                active: root.detail?.shows === ActivityDetailScreen.Approval && root.session !== null
+                active: root.detail?.shows === ActivityDetailScreen.Approval && root.approvals !== null
 
                 // The card is made by the loader, outside this file's scope of ids.
                 // qmllint disable unqualified
                 sourceComponent: ApprovalCard {
                     objectName: "activityApprovalCard"
-                    approvals: root.session.connections.approvals
+                    approvals: root.approvals
                     approvalId: root.detail?.approvalId ?? ""
-                    delegation: root.session.delegation
-                    servers: root.session.mcp.connections
+                    delegation: root.delegation
+                    servers: root.servers
                 }
                 // qmllint enable unqualified
             }
@@ -84,7 +90,7 @@ Item {
                     Layout.fillWidth: true
                     text: root.detail?.openRoutineTitle ?? ""
                     Accessible.name: text
-                    onClicked: root.detail.openRoutine(root.session ? root.session.schedule : null, root.panels)
+                    onClicked: root.detail.openRoutine(root.schedule, root.panels)
 
                     contentItem: RowLayout {
                         spacing: Theme.spacingSmall
@@ -141,7 +147,12 @@ Item {
 
     // The routine's conversation: a sheet for each opening.
     RoutineConversationView {
-        session: root.session
+        kovs: root.kovs
+        schedule: root.schedule
+        catalog: root.catalog
+        approvals: root.approvals
+        delegation: root.delegation
+        servers: root.servers
         display: root.display
         request: root.detail?.conversationRequest ?? null
         onClosed: root.detail?.closeConversation()

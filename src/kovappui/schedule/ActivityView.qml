@@ -11,8 +11,9 @@ import Kovs.Schedule
 Item {
     id: root
 
-    // The signed-in account's features; null while signed out.
-    property AccountSession session
+    // The account's routines (the feed) and approvals (an item's approval); null while signed out.
+    property ScheduleFeature schedule
+    property ApprovalsModel approvals
     // Whether notifications can arrive, and the opened activity link to show.
     property PushModel push
     property OpenedActivityLink link
@@ -21,8 +22,8 @@ Item {
     ActivityScreen {
         id: screen
 
-        feature: root.session ? root.session.schedule : null
-        approvals: root.session ? root.session.connections.approvals : null
+        feature: root.schedule
+        approvals: root.approvals
         push: root.push
         link: root.link
         panels: root.panels

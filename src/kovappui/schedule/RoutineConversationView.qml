@@ -13,10 +13,16 @@ import Kovs.Schedule
 Item {
     id: root
 
-    // The signed-in account's features; null while signed out.
-    property AccountSession session
-    // Whether replies name their model.
+    // The account's Kovs (the conversation) and routines; null while signed out.
+    property KovsFeature kovs
+    property ScheduleFeature schedule
+    // Whether replies name their model, and the names the account's catalogue gives them.
     property DisplayPreferences display
+    property ModelCatalogModel catalog
+    // What the approval cards show: the account's approvals, its delegation (the heading) and MCP servers.
+    property ApprovalsModel approvals
+    property DelegationFeature delegation
+    property McpConnectionsModel servers
     property RoutineConversationRequest request
 
     signal closed
@@ -24,7 +30,7 @@ Item {
     RoutineConversationScreen {
         id: routineScreen
 
-        kovs: root.session ? root.session.kovs : null
+        kovs: root.kovs
         request: root.request
     }
 
@@ -91,7 +97,12 @@ Item {
                     id: conversationView
 
                     objectName: "routineConversation"
-                    session: root.session
+                    kovs: root.kovs
+                    schedule: root.schedule
+                    catalog: root.catalog
+                    approvals: root.approvals
+                    delegation: root.delegation
+                    servers: root.servers
                     display: root.display
                     kovId: ""
                     Component.onCompleted: routineScreen.show(conversationView.screen)

@@ -14,10 +14,16 @@ Item {
     id: root
 
     property RoutineDetailModel model
-    // The signed-in account's features; null while signed out.
-    property AccountSession session
-    // Whether replies name their model, in the routine's conversation.
+    // The account's Kovs and routines (the routine, its conversation); null while signed out.
+    property KovsFeature kovs
+    property ScheduleFeature schedule
+    // In the routine's conversation: whether replies name their model, and the names the account's catalogue gives them.
     property DisplayPreferences display
+    property ModelCatalogModel catalog
+    // What the approval cards show: the account's approvals, its delegation (the heading) and MCP servers.
+    property ApprovalsModel approvals
+    property DelegationFeature delegation
+    property McpConnectionsModel servers
     property PanelRouter panels
     // This panel's id: a deleted routine closes it.
     property string panelId
@@ -30,8 +36,8 @@ Item {
         id: detailScreen
 
         model: root.model
-        feature: root.session ? root.session.schedule : null
-        kovs: root.session ? root.session.kovs : null
+        feature: root.schedule
+        kovs: root.kovs
         panels: root.panels
         panelId: root.panelId
     }
@@ -250,7 +256,12 @@ Item {
 
     // The routine's conversation: a sheet for each opening.
     RoutineConversationView {
-        session: root.session
+        kovs: root.kovs
+        schedule: root.schedule
+        catalog: root.catalog
+        approvals: root.approvals
+        delegation: root.delegation
+        servers: root.servers
         display: root.display
         request: detailScreen.conversationRequest
         onClosed: detailScreen.closeConversation()

@@ -38,11 +38,7 @@ QVariant TranscriptModel::roleData(const ChatMessage &row, int role) const
     case IsPendingRole: return row.isPending;
     case AttachmentsRole: return namesOf(row.attachments);
     case ArtifactsRole: return namesOf(row.artifacts);
-    case CitationCountRole: return int(row.citations.size());
     case ToolCallCountRole: return int(row.toolCalls.size());
-    case ProposalCountRole: return int(row.proposals.size());
-    case DelegationCountRole: return int(row.delegations.size());
-    case SuggestionCountRole: return int(row.connectionSuggestions.size());
     case SkillNameRole: return row.skillRef ? row.skillRef->name : QString();
     case IsUnreadRole: return row.readState == MessageReadState::unread;
     case AuthorKovIdRole: return row.authorKovId.value_or(QString());

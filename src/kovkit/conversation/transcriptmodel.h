@@ -37,11 +37,7 @@ public:
         IsPendingRole,
         AttachmentsRole, // the attached files' names
         ArtifactsRole,   // the created files' names
-        CitationCountRole,
         ToolCallCountRole,
-        ProposalCountRole,
-        DelegationCountRole,
-        SuggestionCountRole,
         SkillNameRole,
         IsUnreadRole,
         AuthorKovIdRole,

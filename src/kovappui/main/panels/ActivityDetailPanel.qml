@@ -6,7 +6,7 @@ import Kovs
 ActivityDetailView {
     id: root
 
-    // The main view the panel stands in: the account, the app and the window's panels.
+    // The main view the panel stands in: the account, the app-wide models and the window's panels.
     required property MainView host
     // The shown panel's row: its id and the model it carries (null for a kind that carries none).
     required property string panelId
@@ -15,7 +15,12 @@ ActivityDetailView {
     objectName: "activityDetailPanel"
     anchors.fill: parent
     detail: root.panelModel as ActivityDetailScreen
-    session: root.host.session
-    display: root.host.app ? root.host.app.display : null
+    kovs: root.host.session ? root.host.session.kovs : null
+    schedule: root.host.session ? root.host.session.schedule : null
+    catalog: root.host.session ? root.host.session.modelChoice.catalog : null
+    approvals: root.host.session ? root.host.session.connections.approvals : null
+    delegation: root.host.session ? root.host.session.delegation : null
+    servers: root.host.session ? root.host.session.mcp.connections : null
+    display: root.host.display
     panels: root.host.panels
 }

@@ -6,7 +6,7 @@ import Kovs
 ActivityView {
     id: root
 
-    // The main view the panel stands in: the account, the app and the window's panels.
+    // The main view the panel stands in: the account, the app-wide models and the window's panels.
     required property MainView host
     // The shown panel's row: its id and the model it carries (null for a kind that carries none).
     required property string panelId
@@ -14,8 +14,9 @@ ActivityView {
 
     objectName: "activityPanel"
     anchors.fill: parent
-    session: root.host.session
-    push: root.host.app ? root.host.app.push : null
-    link: root.host.app ? root.host.app.activityLink : null
+    schedule: root.host.session ? root.host.session.schedule : null
+    approvals: root.host.session ? root.host.session.connections.approvals : null
+    push: root.host.push
+    link: root.host.activityLink
     panels: root.host.panels
 }

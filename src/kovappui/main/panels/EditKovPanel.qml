@@ -6,7 +6,7 @@ import Kovs
 KovEditorView {
     id: root
 
-    // The main view the panel stands in: the account, the app and the window's panels.
+    // The main view the panel stands in: the account, the app-wide models and the window's panels.
     required property MainView host
     // The shown panel's row: its id and the model it carries (null for a kind that carries none).
     required property string panelId

@@ -7,7 +7,7 @@ import Kovs
 RoutineFormView {
     id: root
 
-    // The main view the panel stands in: the account, the app and the window's panels.
+    // The main view the panel stands in: the account, the app-wide models and the window's panels.
     required property MainView host
     // The shown panel's row: its id and the model it carries (null for a kind that carries none).
     required panelId
@@ -17,5 +17,5 @@ RoutineFormView {
     anchors.fill: parent
     form: root.panelModel as RoutineFormModel
     panels: root.host.panels
-    push: root.host.app.push
+    push: root.host.push
 }

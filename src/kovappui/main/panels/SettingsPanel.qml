@@ -6,7 +6,7 @@ import Kovs
 AccountSettingsView {
     id: root
 
-    // The main view the panel stands in: the account, the app and the window's panels.
+    // The main view the panel stands in: the account, the app-wide models and the window's panels.
     required property MainView host
     // The shown panel's row: its id and the model it carries (null for a kind that carries none).
     required property string panelId
@@ -15,7 +15,7 @@ AccountSettingsView {
     objectName: "settingsPanel"
     anchors.fill: parent
     methods: root.host.session ? root.host.session.signInMethods : null
-    push: root.host.app.push
-    display: root.host.app.display
+    push: root.host.push
+    display: root.host.display
     budget: root.host.session ? root.host.session.schedule.budget : null
 }
