@@ -490,11 +490,10 @@ private slots:
     }
 
     // A Kov row counts the approvals it owns (a helper's, for the Kov that delegated the task) outside group
-    // conversations, and the sidebar asks for the pending list again while it shows.
+    // conversations, and follows the account's next load of the pending list.
     void pendingCountsFollowOwnersAndReload()
     {
         AppFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
         Approval delegated = pendingApproval(u"p2"_s, u"helper"_s);
         delegated.task = ApprovalTask{u"tsk"_s, u"helper"_s, u"Ada"_s, u"a"_s, u"Lead"_s, u"run"_s};
         Approval grouped = pendingApproval(u"p3"_s, u"a"_s);
@@ -503,17 +502,17 @@ private slots:
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p1"_s, u"a"_s), delegated, grouped});
         f.startSignedIn();
         auto window = std::make_unique<MainWindowModel>();
-        window->sidebar()->setSleep(clock.sleepFunction());
         wireWindow(*window, *f.app);
         QTRY_COMPARE(window->sidebar()->pendingApprovals(u"a"_s), 2);
         QCOMPARE(window->sidebar()->pendingApprovals(u"helper"_s), 0);
         QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 1);
 
+        // The load the account repeats while signed in (its timing is the approvals model's test's).
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p4"_s, u"helper"_s)});
         f.api->answer(u"approval"_s, Approval(pendingApproval(u"p1"_s, u"a"_s)));
-        clock.advance(SidebarModel::approvalsReload);
+        runTask(f.app->session()->connections()->approvals()->load());
         QTRY_COMPARE(window->sidebar()->pendingApprovals(u"helper"_s), 1);
-        QVERIFY(f.api->callCount(u"pendingApprovals"_s) >= 2);
+        QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 2);
         window.reset();
         kov::test::drainEventLoop();
     }

@@ -287,6 +287,8 @@ void AppModel::startAccount(const Account &account)
     m_session = new AccountSession(
         account, std::move(services), std::move(queries), [this] { sessionExpired(); }, this);
     Q_EMIT accountModelsChanged();
+    // After the announcement: a window shown now follows the load's answers from the first.
+    m_session->start();
     loadCatalogForCaptions();
 
     // The slot cancels the task when this model goes.

@@ -523,6 +523,21 @@ QCoro::Task<> ApprovalsModel::doLoad(CancelToken cancel)
     setHasLoaded(true);
 }
 
+void ApprovalsModel::startReloading()
+{
+    m_reloading.start([this](CancelToken cancel) { return reload(cancel); });
+}
+
+QCoro::Task<> ApprovalsModel::reload(CancelToken cancel)
+{
+    const Sleep sleep = m_context.sleep;
+    for (;;) {
+        co_await sleep(reloadInterval, cancel);
+        co_await doLoad(cancel);
+        cancel.throwIfCancelled();
+    }
+}
+
 QCoro::Task<std::optional<Approval>> ApprovalsModel::refresh(QString id)
 {
     return doRefresh(std::move(id), m_tasks.token());

@@ -74,6 +74,7 @@ private slots:
         QFETCH(QStringList, requests);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
         runTask(f.app->session()->kovList()->load());
@@ -106,6 +107,7 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         Kov archived = kovRecord(u"kov_1"_s);
         archived.archivedAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
         f.api->answer(u"listKovs"_s, QList<Kov>{archived});
@@ -132,6 +134,7 @@ private slots:
         QFETCH(bool, succeeds);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
         runTask(f.app->session()->kovList()->load());
@@ -188,6 +191,7 @@ private slots:
         QFETCH(QStringList, requests);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const KovGroup group = groupRecord(u"grp_1"_s, status, round);
         f.app->session()->groups()->groups()->apply(group);
         KovGroup stopped = groupRecord(u"grp_1"_s);
@@ -204,6 +208,7 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const KovGroup group = groupRecord(u"grp_1"_s);
         f.app->session()->groups()->groups()->apply(group);
         const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(group);
@@ -239,6 +244,7 @@ private slots:
                                                           500, std::nullopt);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const KovGroup group = groupRecord(u"grp_1"_s);
         f.app->session()->groups()->groups()->apply(group);
         const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(group);
@@ -265,6 +271,7 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
         runTask(f.app->session()->kovList()->load());
@@ -274,6 +281,7 @@ private slots:
         auto archiving = f.app->session()->kovs()->archive(kov);
         f.signOut();
         f.signIn(u"user_2"_s);
+        f.settleFirstLoad();
         f.api->release(u"deleteKov"_s);
         runTask(std::move(archiving));
         QCOMPARE(f.api->callCount(u"groups"_s), 0);

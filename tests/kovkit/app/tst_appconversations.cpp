@@ -233,6 +233,7 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->fail(u"listKovs"_s, APIError::network(u"down"_s));
         runTask(f.app->session()->kovList()->load());
@@ -439,6 +440,7 @@ private slots:
         QFETCH(bool, refreshes);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         f.api->answer(u"activity"_s,
                       Coding::decodeBytes<ActivityPage>(fixtureBytes(u"records/activity-page-full.json"_s)));
         f.app->session()->schedule()->apply(occurrenceRecord(u"rtn_1"_s, status));

@@ -240,6 +240,44 @@ private Q_SLOTS:
         QCOMPARE(expired.sessionEnds, 1);
     }
 
+    // The pending list is asked again at every interval, each answer taken in as a load's, a failure shown as
+    // a load's; stop() ends it, and a second start waits a whole interval again.
+    void reloadsAtEveryIntervalUntilStopped()
+    {
+        Harness h;
+        h.load({approval(u"a"_s)});
+        h.model->startReloading();
+        h.api->answer(u"pendingApprovals"_s, QList<Approval>{approval(u"a"_s), approval(u"b"_s)});
+        h.clock.advance(ApprovalsModel::reloadInterval - 1ms);
+        QCOMPARE(h.api->callCount(u"pendingApprovals"_s), 1);
+        h.clock.advance(1ms);
+        QTRY_COMPARE(ids(h.model->pending()), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(h.api->callCount(u"pendingApprovals"_s), 2);
+
+        h.api->fail(u"pendingApprovals"_s, APIError::network(u"offline"_s));
+        h.clock.advance(ApprovalsModel::reloadInterval);
+        QTRY_COMPARE(h.model->loadError(), APIError::network(u"offline"_s).userMessage());
+        QCOMPARE(ids(h.model->pending()), (QStringList{u"a"_s, u"b"_s}));
+
+        // Started again halfway through a wait: the next load is a whole interval away.
+        h.clock.advance(ApprovalsModel::reloadInterval / 2);
+        h.model->startReloading();
+        kov::test::drainEventLoop();
+        h.api->answer(u"pendingApprovals"_s, QList<Approval>{approval(u"a"_s)});
+        h.clock.advance(ApprovalsModel::reloadInterval / 2);
+        QCOMPARE(h.api->callCount(u"pendingApprovals"_s), 3);
+        h.clock.advance(ApprovalsModel::reloadInterval / 2);
+        QTRY_COMPARE(h.api->callCount(u"pendingApprovals"_s), 4);
+        QTRY_VERIFY(h.model->loadError().isEmpty());
+
+        h.model->stop();
+        kov::test::drainEventLoop();
+        QCOMPARE(h.clock.pendingSleeps(), 0);
+        h.clock.advance(3 * ApprovalsModel::reloadInterval);
+        kov::test::drainEventLoop();
+        QCOMPARE(h.api->callCount(u"pendingApprovals"_s), 4);
+    }
+
     void ensureHandlesEachIdOnceInOrder()
     {
         Harness h;
