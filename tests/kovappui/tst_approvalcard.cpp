@@ -640,7 +640,7 @@ private slots:
         QVERIFY(!c.card.isKnown());
         QCOMPARE(c.card.missingText(), QString());
         c.api->fail(u"approval"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
-        runTask(c.approvals->ensure({u"apr_9"_s}, false));
+        runTask(c.approvals->awaitEnsure({u"apr_9"_s}, false));
         QCOMPARE(c.card.missingText(), u"This approval is no longer available."_s);
     }
 };

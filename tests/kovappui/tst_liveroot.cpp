@@ -281,7 +281,7 @@ void TestLiveRoot::launchedPanelsHoldTheirRows()
     } else {
         TaskTreeModel *tree = app.app.session()->delegation()->delegations()->tree(panel->key());
         QVERIFY(tree);
-        runTask(tree->load());
+        runTask(tree->awaitLoad());
         QCOMPARE(tree->rows().size(), rows);
     }
 }

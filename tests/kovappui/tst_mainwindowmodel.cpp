@@ -102,12 +102,12 @@ private slots:
         Kov newer = kovRecord(u"c"_s);
         newer.updatedAt = newer.updatedAt.addDays(3);
         f.api->answer(u"listKovs"_s, QList<Kov>{newer, kovRecord(u"b"_s), kovRecord(u"a"_s)});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QCOMPARE(window->sidebar()->selectedKovId(), u"b"_s);
         QCOMPARE(rowIds(window->sidebar()->rows()).value(window->sidebar()->selectedRow()), u"b"_s);
 
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"a"_s)});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QCOMPARE(window->sidebar()->selectedKovId(), QString());
         QCOMPARE(window->sidebar()->selectedRow(), -1);
     }
@@ -151,7 +151,7 @@ private slots:
         QTRY_COMPARE(window->sidebar()->selectedKovId(), u"s"_s);
         window->sidebar()->clearSelection();
         f.api->answer(u"listKovs"_s, QList<Kov>{starter});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QCOMPARE(window->sidebar()->selectedKovId(), QString());
     }
 
@@ -510,7 +510,7 @@ private slots:
         // The load the account repeats while signed in (its timing is the approvals model's test's).
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p4"_s, u"helper"_s)});
         f.api->answer(u"approval"_s, Approval(pendingApproval(u"p1"_s, u"a"_s)));
-        runTask(f.app->session()->connections()->approvals()->load());
+        runTask(f.app->session()->connections()->approvals()->awaitLoad());
         QTRY_COMPARE(window->sidebar()->pendingApprovals(u"helper"_s), 1);
         QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 2);
         window.reset();

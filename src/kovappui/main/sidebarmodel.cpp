@@ -477,7 +477,7 @@ void SidebarModel::saveNewGroup()
 
 QCoro::Task<> SidebarModel::doSaveGroup(QPointer<GroupEditorModel> editor, CancelToken cancel)
 {
-    const std::optional<KovGroup> saved = co_await editor->save();
+    const std::optional<KovGroup> saved = co_await editor->awaitSave();
     cancel.throwIfCancelled();
     GroupsModel *groups = groupsModel();
     if (!saved || !editor || !groups || groups->draft() != editor)

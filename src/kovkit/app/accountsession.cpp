@@ -162,11 +162,11 @@ QCoro::Task<> AccountSession::loadAccount(CancelToken cancel)
 {
     // One after the other: the service sees the list first. The models are children, alive until the token
     // is cancelled.
-    co_await m_kovList->load();
+    co_await m_kovList->awaitLoad();
     cancel.throwIfCancelled();
-    co_await m_connections->approvals()->load();
+    co_await m_connections->approvals()->awaitLoad();
     cancel.throwIfCancelled();
-    co_await m_groups->groups()->load();
+    co_await m_groups->groups()->awaitLoad();
     cancel.throwIfCancelled();
     // The account menu counts the unread activity before the user opens the feed.
     co_await m_schedule->activity()->awaitLoad();

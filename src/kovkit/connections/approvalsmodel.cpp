@@ -485,7 +485,7 @@ void ApprovalsModel::setLoadError(const QString &text)
 // ----------------------------------------------------------------------------------------------------
 // Fetching
 
-QCoro::Task<> ApprovalsModel::load()
+QCoro::Task<> ApprovalsModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -538,7 +538,7 @@ QCoro::Task<> ApprovalsModel::reload(CancelToken cancel)
     }
 }
 
-QCoro::Task<std::optional<Approval>> ApprovalsModel::refresh(QString id)
+QCoro::Task<std::optional<Approval>> ApprovalsModel::awaitRefresh(QString id)
 {
     return doRefresh(std::move(id), m_tasks.token());
 }
@@ -577,7 +577,7 @@ QCoro::Task<> ApprovalsModel::refreshAction(Approval approval, CancelToken cance
         track(fetched->id);
 }
 
-QCoro::Task<> ApprovalsModel::ensure(QStringList approvalIds, bool refreshPending)
+QCoro::Task<> ApprovalsModel::awaitEnsure(QStringList approvalIds, bool refreshPending)
 {
     return doEnsure(std::move(approvalIds), refreshPending, m_tasks.token());
 }

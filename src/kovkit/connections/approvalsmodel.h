@@ -109,7 +109,7 @@ public:
 
     // Fetches the pending list and takes each approval in (an older copy never replaces a newer one); then
     // fetches again every held pending approval the list no longer names, one after another.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     // Loads the pending list again every reloadInterval until stop(); a later call starts the wait anew.
     void startReloading();
     // A copy pushed by the service (`external`) or answered to this user's own request.
@@ -117,10 +117,10 @@ public:
     void apply(const Action &action);
     // Fetches one approval and stores it unless the held copy is newer, then its action. Nothing after a
     // failure; an approval the service no longer knows stops waiting.
-    QCoro::Task<std::optional<Approval>> refresh(QString id);
+    QCoro::Task<std::optional<Approval>> awaitRefresh(QString id);
     // Brings the approvals a conversation's tool calls name up to date, one request at a time, ids
     // de-duplicated and in ascending order.
-    QCoro::Task<> ensure(QStringList approvalIds, bool refreshPending);
+    QCoro::Task<> awaitEnsure(QStringList approvalIds, bool refreshPending);
 
     // The user's decision, sent once however often it is pressed; a retry after a failure that changed
     // nothing carries the same operation id.

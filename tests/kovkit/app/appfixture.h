@@ -181,7 +181,7 @@ struct AppFixture
     void signIn(const QString &userId = QStringLiteral("user_1"))
     {
         const QPointer<AccountSession> before(app->session());
-        runTask(app->auth()->accept(signInAnswer(userId), QStringLiteral("email"), std::nullopt));
+        runTask(app->auth()->awaitAccept(signInAnswer(userId), QStringLiteral("email"), std::nullopt));
         QTRY_VERIFY(app->session() != nullptr && app->session() != before.data());
     }
 

@@ -125,7 +125,7 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
     auto app = std::make_unique<AppModel>(std::move(services));
     app->start();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
-    runTask(app->auth()->signIn(u"google"_s, u"id-token"_s));
+    runTask(app->auth()->awaitSignIn(u"google"_s, u"id-token"_s));
     QTRY_VERIFY(app->session() != nullptr);
     // The account's own first load goes first.
     QTRY_VERIFY(app->session()->schedule()->activity()->hasLoaded());
@@ -178,7 +178,7 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
 
     // Its result opened from the activity feed: the routine, and the item marked read.
     ActivityModel *activity = app->session()->schedule()->activity();
-    const ActivityTarget target = runTask(activity->resolve(u"act_1"_s, nullptr));
+    const ActivityTarget target = runTask(activity->awaitResolve(u"act_1"_s, nullptr));
     QCOMPARE(target.kind(), ActivityTarget::Kind::routine);
     QCOMPARE(target.routineRecord()->id, u"rtn_1"_s);
     QCOMPARE(peer.requests().at(10).path, "/v1/activity/act_1");

@@ -127,7 +127,7 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         // Sign in: the account's models are built.
         app->start();
         QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
-        runTask(app->auth()->signIn(u"google"_s, u"id-token"_s));
+        runTask(app->auth()->awaitSignIn(u"google"_s, u"id-token"_s));
         QTRY_VERIFY(app->session() != nullptr);
         QCOMPARE(peer.requests().at(0).path, "/v1/auth/exchange");
 
@@ -146,7 +146,7 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         std::unique_ptr<KovEditorModel> create(app->session()->kovs()->makeEditor(KovEditorModel::Mode::create()));
         create->setName(u"Scout"_s);
         create->setInstructions(u"Find the facts."_s);
-        const std::optional<Kov> created = runTask(create->save());
+        const std::optional<Kov> created = runTask(create->awaitSave());
         QVERIFY(created);
         list->didSave(*created);
         QCOMPARE(peer.requests().at(5).method, "POST");
@@ -155,7 +155,7 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
 
         std::unique_ptr<KovEditorModel> edit(app->session()->kovs()->makeEditor(KovEditorModel::Mode::edit(*created)));
         edit->setName(u"Scout Prime"_s);
-        const std::optional<Kov> renamed = runTask(edit->save());
+        const std::optional<Kov> renamed = runTask(edit->awaitSave());
         QVERIFY(renamed);
         list->didSave(*renamed);
         QCOMPARE(peer.requests().at(6).method, "PATCH");
@@ -164,7 +164,7 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
 
         // Archive: the open conversation learns it and the groups reload.
         ConversationModel *conversation = app->session()->kovs()->conversation(*renamed);
-        runTask(app->session()->kovs()->archive(*renamed));
+        runTask(app->session()->kovs()->awaitArchive(*renamed));
         QCOMPARE(peer.requests().at(7).method, "DELETE");
         QCOMPARE(peer.requests().at(7).target, "/v1/kovs/kov_3");
         QCOMPARE(peer.requests().at(9).path, "/v1/groups");
@@ -172,11 +172,11 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         QVERIFY(conversation->isArchived());
 
         // Restore, then delete for good.
-        runTask(app->session()->kovs()->restore(*list->kov(u"kov_3"_s)));
+        runTask(app->session()->kovs()->awaitRestore(*list->kov(u"kov_3"_s)));
         QCOMPARE(peer.requests().at(10).path, "/v1/kovs/kov_3/restore");
         QVERIFY(!list->kov(u"kov_3"_s)->isArchived());
         QVERIFY(!conversation->isArchived());
-        runTask(app->session()->kovs()->remove(*list->kov(u"kov_3"_s)));
+        runTask(app->session()->kovs()->awaitRemove(*list->kov(u"kov_3"_s)));
         QCOMPARE(peer.requests().at(11).target, "/v1/kovs/kov_3?permanent=true");
         QCOMPARE(peer.requests().at(12).path, "/v1/groups");
         QVERIFY(!list->kov(u"kov_3"_s));
