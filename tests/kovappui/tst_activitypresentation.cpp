@@ -110,11 +110,14 @@ struct Panel
     std::unique_ptr<ActivityScreen> screen;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
-    void open()
+    // With `settled`, the account's own first load (which loads the feed too) has ended before the panel is made.
+    void open(bool settled = true)
     {
         f.app->start();
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
         f.signIn();
+        if (settled)
+            f.settleFirstLoad();
         screen = std::make_unique<ActivityScreen>();
         tester = std::make_unique<QAbstractItemModelTester>(screen->rows(),
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -234,11 +237,13 @@ private Q_SLOTS:
     void feedStates()
     {
         Panel p;
-        p.open();
+        // The panel shows while the account's first load waits for the feed; both loads get the page.
         p.f.api->hold(u"activity"_s);
-        p.f.api->answer(u"activity"_s, page({item(u"b"_s, ActivityKind::approvalRequired, 5),
-                                             item(u"a"_s, ActivityKind::routineCompleted, 3 * 60, true)},
-                                            true));
+        for (int load = 0; load < 2; ++load)
+            p.f.api->answer(u"activity"_s, page({item(u"b"_s, ActivityKind::approvalRequired, 5),
+                                                 item(u"a"_s, ActivityKind::routineCompleted, 3 * 60, true)},
+                                                true));
+        p.open(false);
         p.screen->setActive(true);
         QTRY_VERIFY(p.screen->showsSpinner());
         QVERIFY(!p.screen->showsEmptyState());
@@ -317,10 +322,12 @@ private Q_SLOTS:
         QVERIFY(!p.screen->hasModel());
         QVERIFY(!p.screen->canMarkAllRead());
 
+        // The account's first load asks for the feed, and the shown panel at once too.
+        p.f.api->answer(u"activity"_s, page({item(u"a"_s)}));
         p.f.api->answer(u"activity"_s, page({item(u"a"_s)}));
         p.f.signIn();
         QTRY_COMPARE(p.screen->rows()->rowCount(), 1);
-        QCOMPARE(p.f.api->callCount(u"activity"_s), 1);
+        QTRY_COMPARE(p.f.api->callCount(u"activity"_s), 2);
         QVERIFY(p.screen->hasModel());
     }
 

@@ -761,7 +761,7 @@ void TestAppEndToEnd::approvalsFromAReplyAndFromElsewhere()
         more.insert(u"id"_s, u"apr_more_"_s + QString(QChar(u'a' + i)));
         service.approvals.insert(more.value(u"id"_s).toString(), more);
     }
-    kov::test::runTask(app->session()->connections()->approvals()->load());
+    kov::test::runTask(app->session()->connections()->approvals()->awaitLoad());
     QTRY_COMPARE(pendingOn(model->sidebar(), u"kov_1"_s), 21);
     QTRY_VERIFY(cardOf(pinned, u"apr_more_a"_s));
     QVERIFY(pinned->height() <= 320);

@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(c.header().missingText(), QString());
         QCOMPARE(c.header().accessibilityText(), u"Loading approval"_s);
         c.api->fail(u"approval"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
-        runTask(c.approvals->ensure({u"apr_9"_s}, false));
+        runTask(c.approvals->awaitEnsure({u"apr_9"_s}, false));
         QCOMPARE(c.header().missingText(), u"This approval is no longer available."_s);
     }
 };

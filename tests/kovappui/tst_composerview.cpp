@@ -235,7 +235,7 @@ private slots:
         s.queued = {submission(u"sub_a"_s, u"op_a"_s, 1, u"first"_s)};
         fixture.install(s);
         fixture.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
-        runTask(model.sync()->refreshInScope());
+        runTask(model.sync()->awaitRefreshInScope());
         QVERIFY(screen.item(u"conversationError"_s)->isVisible());
         fixture.api->succeed(u"withdrawSubmission"_s);
         fixture.api->answer(u"snapshot"_s, snapshot(2, {}));

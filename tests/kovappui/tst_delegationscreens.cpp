@@ -319,7 +319,7 @@ void TestDelegationScreens::messagesAreHeadedByTheirKov()
     screen.show(&model);
     QVERIFY(screen.showsEmptyConversation());
 
-    test::runTask(model.load());
+    test::runTask(model.awaitLoad());
 
     QCOMPARE(rolesOf(*screen.messages(), TaskMessageListModel::AuthorRole),
              (QStringList{u"Planner"_s, u"Researcher"_s, u"Researcher"_s}));
@@ -361,7 +361,7 @@ void TestDelegationScreens::aFirstLoadFetchesTheNewestMessagesOnce()
     screen.show(&model);
     QVERIFY(!screen.hasCard());
 
-    test::runTask(model.load());
+    test::runTask(model.awaitLoad());
     kov::test::drainEventLoop();
 
     QVERIFY(screen.hasCard());
@@ -467,7 +467,7 @@ void TestDelegationScreens::candidatesFollowTheChoice()
     QAbstractItemModelTester tester(screen.candidates(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     screen.show(&model, u"Scout"_s);
     QVERIFY(!screen.showsModes());
-    test::runTask(model.load());
+    test::runTask(model.awaitLoad());
 
     QVERIFY(screen.showsModes());
     QVERIFY(screen.showsList());

@@ -42,7 +42,6 @@ struct LiveApp
 {
     LiveServices services;
     AppModel app;
-    std::shared_ptr<Gate> never = std::make_shared<Gate>();
     std::unique_ptr<MainWindowModel> window;
     Pauses pauses;
 
@@ -55,9 +54,6 @@ struct LiveApp
         if (app.auth()->stateKind() != AuthState::Kind::signedIn)
             return;
         window = std::make_unique<MainWindowModel>();
-        // The window asks for approvals again after a pause that never ends here.
-        window->sidebar()->setSleep(
-            [gate = never](std::chrono::milliseconds, CancelToken cancel) { return gate->wait(cancel); });
         // No desktop launcher to tell the badge to.
         window->badge()->setLauncherEntry(new LauncherEntry([](const QString &, const QVariantMap &) {}));
         test::wireWindow(*window, app);
@@ -285,7 +281,7 @@ void TestLiveRoot::launchedPanelsHoldTheirRows()
     } else {
         TaskTreeModel *tree = app.app.session()->delegation()->delegations()->tree(panel->key());
         QVERIFY(tree);
-        runTask(tree->load());
+        runTask(tree->awaitLoad());
         QCOMPARE(tree->rows().size(), rows);
     }
 }

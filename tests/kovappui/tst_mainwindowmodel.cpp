@@ -124,12 +124,12 @@ private slots:
         Kov newer = kovRecord(u"c"_s);
         newer.updatedAt = newer.updatedAt.addDays(3);
         f.api->answer(u"listKovs"_s, QList<Kov>{newer, kovRecord(u"b"_s), kovRecord(u"a"_s)});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QCOMPARE(window->sidebar()->selectedKovId(), u"b"_s);
         QCOMPARE(rowIds(window->sidebar()->rows()).value(window->sidebar()->selectedRow()), u"b"_s);
 
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"a"_s)});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QCOMPARE(window->sidebar()->selectedKovId(), QString());
         QCOMPARE(window->sidebar()->selectedRow(), -1);
     }
@@ -173,7 +173,7 @@ private slots:
         QTRY_COMPARE(window->sidebar()->selectedKovId(), u"s"_s);
         window->sidebar()->clearSelection();
         f.api->answer(u"listKovs"_s, QList<Kov>{starter});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QCOMPARE(window->sidebar()->selectedKovId(), QString());
     }
 
@@ -512,11 +512,10 @@ private slots:
     }
 
     // A Kov row counts the approvals it owns (a helper's, for the Kov that delegated the task) outside group
-    // conversations, and the sidebar asks for the pending list again while it shows.
+    // conversations, and follows the account's next load of the pending list.
     void pendingCountsFollowOwnersAndReload()
     {
         AppFixture f;
-        FakeClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
         Approval delegated = pendingApproval(u"p2"_s, u"helper"_s);
         delegated.task = ApprovalTask{u"tsk"_s, u"helper"_s, u"Ada"_s, u"a"_s, u"Lead"_s, u"run"_s};
         Approval grouped = pendingApproval(u"p3"_s, u"a"_s);
@@ -525,23 +524,23 @@ private slots:
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p1"_s, u"a"_s), delegated, grouped});
         f.startSignedIn();
         auto window = std::make_unique<MainWindowModel>();
-        window->sidebar()->setSleep(clock.sleepFunction());
         wireWindow(*window, *f.app);
         QTRY_COMPARE(pendingOn(window->sidebar(), u"a"_s), 2);
         QCOMPARE(pendingOn(window->sidebar(), u"helper"_s), 0);
         QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 1);
 
-        // A row whose count changes is told so, and only such a row.
+        // A row whose count changes is told so, and only such a row (the reload's timing is the approvals
+        // model's test's).
         QSignalSpy changed(window->sidebar()->rows(), &QAbstractItemModel::dataChanged);
         f.api->answer(u"pendingApprovals"_s, QList<Approval>{pendingApproval(u"p4"_s, u"helper"_s)});
         f.api->answer(u"approval"_s, Approval(pendingApproval(u"p1"_s, u"a"_s)));
-        clock.advance(SidebarModel::approvalsReload);
+        runTask(f.app->session()->connections()->approvals()->awaitLoad());
         QTRY_COMPARE(pendingOn(window->sidebar(), u"helper"_s), 1);
         QStringList moved{u"helper"_s};
         if (pendingOn(window->sidebar(), u"a"_s) != 2)
             moved.prepend(u"a"_s);
         QCOMPARE(toldOfApprovals(changed, window->sidebar()->rows()), moved);
-        QVERIFY(f.api->callCount(u"pendingApprovals"_s) >= 2);
+        QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 2);
         window.reset();
         kov::test::drainEventLoop();
     }

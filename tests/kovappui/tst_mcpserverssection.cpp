@@ -382,7 +382,7 @@ private Q_SLOTS:
                              kov::test::kovRecord(u"kov_2"_s, u"Atlas"_s)};
         f.api->answer(u"listKovs"_s, all.mid(0, kovs));
         f.startSignedIn();
-        kov::test::runTask(f.app->session()->kovList()->load());
+        kov::test::runTask(f.app->session()->kovList()->awaitLoad());
         QCOMPARE(f.app->session()->kovList()->kovs().size(), kovs);
         PanelRouter panels;
         panels.setCurrentKovId(current);

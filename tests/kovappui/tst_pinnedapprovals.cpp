@@ -90,7 +90,7 @@ private slots:
         AppFixture f;
         f.api->answer(u"listKovs"_s, QList<Kov>{kovA()});
         f.startSignedIn();
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         PinnedApprovalsPresentation pinned;
         QAbstractItemModelTester tester(pinned.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         pinned.setApprovals(f.app->session()->connections()->approvals());

@@ -304,7 +304,7 @@ private slots:
         MessagesPage page;
         page.messages = replies(1, 50);
         f.api->answer(u"messages"_s, page);
-        runTask(model.sync()->loadOlder());
+        runTask(model.sync()->awaitLoadOlder());
         QCOMPARE(model.store()->messages().size(), qsizetype(100));
         drainEventLoop();
         QCOMPARE(shown.onScreen(), before);
@@ -418,7 +418,7 @@ private slots:
 
         model.viewDidAppear();
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.sync()->load());
+        runTask(model.sync()->awaitLoad());
         QCOMPARE(model.reading()->dividerId(), std::optional<QString>(u"m21"_s));
         QTRY_VERIFY(shown.rows().contains(u"m21"_s));
         QTRY_COMPARE(shown.topOf(u"m21"_s), 0.0);

@@ -63,12 +63,12 @@ private slots:
         QVERIFY(window.showsLoading());
         QCOMPARE(counts(), (QList<qsizetype>{1, 0, 0}));
 
-        kov::test::runTask(auth.restore()); // nothing stored
+        kov::test::runTask(auth.awaitRestore()); // nothing stored
         QVERIFY(window.showsSignIn());
         QCOMPARE(counts(), (QList<qsizetype>{2, 1, 0}));
 
         const auto answer = Coding::decodeBytes<AuthResponse>(kov::test::fixtureBytes(u"records/auth.json"_s));
-        kov::test::runTask(auth.accept(answer, u"email"_s, std::nullopt));
+        kov::test::runTask(auth.awaitAccept(answer, u"email"_s, std::nullopt));
         QVERIFY(window.showsMain());
         QCOMPARE(counts(), (QList<qsizetype>{2, 2, 1}));
 
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(window.showsSignIn());
         QCOMPARE(counts(), (QList<qsizetype>{2, 3, 2}));
 
-        kov::test::runTask(auth.signOut(false)); // signed out after expired: the sign-in screen stays
+        kov::test::runTask(auth.awaitSignOut(false)); // signed out after expired: the sign-in screen stays
         QCOMPARE(auth.stateKind(), AuthState::Kind::signedOut);
         QVERIFY(window.showsSignIn());
         QCOMPARE(counts(), (QList<qsizetype>{2, 3, 2}));

@@ -222,7 +222,7 @@ void ComposerPresentation::send()
 void ComposerPresentation::stop()
 {
     if (m_conversation)
-        m_tasks.spawn(m_conversation->cancelRun());
+        m_tasks.spawn(m_conversation->awaitCancelRun());
 }
 
 void ComposerPresentation::steer()

@@ -271,12 +271,12 @@ void ConversationScreen::appear()
 QCoro::Task<> ConversationScreen::appearTask(QPointer<ConversationModel> model, Kov kov, CancelToken cancel)
 {
     model->update(kov);
-    co_await model->sync()->load();
+    co_await model->sync()->awaitLoad();
     if (!model || cancel.isCancelled())
         co_return;
     model->startListening(false);
     if (QPointer<SkillComposerModel> skills = model->skillComposer())
-        co_await skills->load();
+        co_await skills->awaitLoad();
 }
 
 void ConversationScreen::disappear()
@@ -308,7 +308,7 @@ void ConversationScreen::restore()
         return;
     m_tasks.spawn([](QPointer<KovsFeature> kovs, Kov kov) -> QCoro::Task<> {
         if (kovs)
-            co_await kovs->restore(std::move(kov));
+            co_await kovs->awaitRestore(std::move(kov));
     }(m_kovs, *m_kov));
 }
 
@@ -320,7 +320,7 @@ void ConversationScreen::loadOlder()
             int(m_conversation->transcript()->rowCount()));
     m_tasks.spawn([](QPointer<ConversationModel> model) -> QCoro::Task<> {
         if (model)
-            co_await model->sync()->loadOlder();
+            co_await model->sync()->awaitLoadOlder();
     }(m_conversation));
 }
 

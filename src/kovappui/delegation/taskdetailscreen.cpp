@@ -47,18 +47,18 @@ void TaskDetailScreen::open(DelegationFeature *feature, ApprovalsModel *approval
     m_tasks.spawn(
         [](QPointer<TaskDetailModel> task, QPointer<ApprovalsModel> approvals, CancelToken cancel) -> QCoro::Task<> {
             if (task)
-                co_await task->load(cancel);
+                co_await task->awaitLoad(cancel);
             if (cancel.isCancelled())
                 co_return;
             if (approvals)
-                co_await approvals->load();
+                co_await approvals->awaitLoad();
         }(detail, approvals, m_tasks.token()));
 }
 
 void TaskDetailScreen::reload()
 {
     if (m_model)
-        m_tasks.spawn(m_model->load(m_tasks.token()));
+        m_tasks.spawn(m_model->awaitLoad(m_tasks.token()));
 }
 
 void TaskDetailScreen::show(TaskDetailModel *model)

@@ -39,7 +39,7 @@ void TaskTreeScreen::open(DelegationFeature *feature, PanelRouter *panels)
     show(tree, panels, shown->kovId());
     // Loads the tree and keeps its tasks for the account's cards too. The load is this panel's: closing the
     // panel ends it.
-    m_tasks.spawn(tasks->loadTree(shown->key(), m_tasks.token()));
+    m_tasks.spawn(tasks->awaitLoadTree(shown->key(), m_tasks.token()));
 }
 
 void TaskTreeScreen::show(TaskTreeModel *model, PanelRouter *panels, const QString &kovId)
@@ -98,7 +98,7 @@ QString TaskTreeScreen::openHint()
 void TaskTreeScreen::reload()
 {
     if (m_model)
-        m_tasks.spawn(m_model->load(m_tasks.token()));
+        m_tasks.spawn(m_model->awaitLoad(m_tasks.token()));
 }
 
 void TaskTreeScreen::openTask(const QString &taskId)

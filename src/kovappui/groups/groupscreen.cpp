@@ -240,7 +240,7 @@ void GroupScreen::appear()
 QCoro::Task<> GroupScreen::appearTask(QPointer<ConversationModel> model, CancelToken cancel)
 {
     model->update(KovsFeature::groupKov(*m_group));
-    co_await model->sync()->load();
+    co_await model->sync()->awaitLoad();
     if (!model || cancel.isCancelled())
         co_return;
     // The model keeps listening after the screen goes.
@@ -259,7 +259,7 @@ void GroupScreen::stop()
         return;
     m_tasks.spawn([](QPointer<ConversationModel> model) -> QCoro::Task<> {
         if (model)
-            co_await model->cancelRun();
+            co_await model->awaitCancelRun();
     }(m_conversation));
 }
 

@@ -101,7 +101,7 @@ void AccountActions::signOut(bool forgetDevice)
     m_panels->closeAll();
     m_tasks.spawn([](QPointer<AuthModel> auth, bool forget) -> QCoro::Task<> {
         if (auth)
-            co_await auth->signOut(forget);
+            co_await auth->awaitSignOut(forget);
     }(m_auth, forgetDevice));
 }
 
@@ -127,7 +127,7 @@ void AccountActions::confirmAccountDeletion()
 QCoro::Task<> AccountActions::doDeleteAccount(CancelToken cancel)
 {
     QPointer<AuthModel> auth = m_auth;
-    const bool deleted = co_await auth->deleteAccount();
+    const bool deleted = co_await auth->awaitDeleteAccount();
     cancel.throwIfCancelled();
     // A failure's sentence shows in the dialog, from the session model; the dialog stays for another try.
     setAccountDeletion(!deleted, false);

@@ -179,7 +179,7 @@ QCoro::Task<> KovEditorFlow::doSave(QPointer<KovEditorModel> editor, CancelToken
 {
     // The panel keeps the editor alive while it shows; hold it for the save as well.
     const std::optional<InspectorPanel> panel = m_panels->current();
-    const std::optional<Kov> saved = co_await editor->save();
+    const std::optional<Kov> saved = co_await editor->awaitSave();
     cancel.throwIfCancelled();
     KovListModel *kovList = list();
     if (!saved || !editor || !kovList)
@@ -289,7 +289,7 @@ QCoro::Task<> KovEditorFlow::doSaveGroupSettings(QPointer<GroupEditorModel> edit
 {
     // The panel keeps the editor alive while it shows; hold it for the save as well.
     const std::optional<InspectorPanel> panel = m_panels->current();
-    const std::optional<KovGroup> saved = co_await editor->save();
+    const std::optional<KovGroup> saved = co_await editor->awaitSave();
     cancel.throwIfCancelled();
     if (!saved)
         co_return;
@@ -307,7 +307,7 @@ void KovEditorFlow::restoreGroup(const QString &groupId)
         return;
     m_tasks.spawn([](QPointer<GroupsModel> groups, KovGroup group) -> QCoro::Task<> {
         if (groups)
-            co_await groups->restore(std::move(group));
+            co_await groups->awaitRestore(std::move(group));
     }(groups, *group));
 }
 
@@ -369,9 +369,9 @@ QCoro::Task<> KovEditorFlow::doAction(PendingAction action, CancelToken cancel)
         co_return;
     if (action.group) {
         if (action.action == MainWindowPresentation::KovAction::archive)
-            co_await kovs->archive(*action.group);
+            co_await kovs->awaitArchive(*action.group);
         else
-            co_await kovs->remove(*action.group);
+            co_await kovs->awaitRemove(*action.group);
         cancel.throwIfCancelled();
         // Whatever the outcome: every panel closes after an action from one; the group's screen closes
         // once the group has left the list (an archived group stays, archived).
@@ -383,9 +383,9 @@ QCoro::Task<> KovEditorFlow::doAction(PendingAction action, CancelToken cancel)
         co_return;
     }
     if (action.action == MainWindowPresentation::KovAction::archive)
-        co_await kovs->archive(action.kov);
+        co_await kovs->awaitArchive(action.kov);
     else
-        co_await kovs->remove(action.kov);
+        co_await kovs->awaitRemove(action.kov);
     cancel.throwIfCancelled();
     // Whatever the outcome: an archived Kov stays selected where the archived Kovs show; else nothing is.
     if (m_sidebar->selectedKovId() == action.kov.id) {
@@ -404,7 +404,7 @@ void KovEditorFlow::restore(const QString &kovId)
         return;
     m_tasks.spawn([](QPointer<KovsFeature> kovs, Kov kov) -> QCoro::Task<> {
         if (kovs)
-            co_await kovs->restore(std::move(kov));
+            co_await kovs->awaitRestore(std::move(kov));
     }(m_session->kovs(), *kov));
 }
 

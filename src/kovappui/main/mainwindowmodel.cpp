@@ -37,7 +37,6 @@ void MainWindowModel::setSession(AccountSession *session)
     m_badge->setSession(session);
     m_accountActions->setSession(session);
     m_editorFlow->setSession(session);
-    // Last: the sidebar starts the account's first load, whose answers the others must already follow.
     m_sidebar->setSession(session);
     Q_EMIT sessionChanged();
 }

@@ -11,8 +11,6 @@
 #include "groups/grouprowsmodel.h"
 #include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
-#include "schedule/activitymodel.h"
-#include "schedule/schedulefeature.h"
 #include "shell/mainwindowpresentation.h"
 #include "shell/panelrouter.h"
 
@@ -116,11 +114,6 @@ ApprovalsModel *SidebarModel::approvals() const
     return m_session ? m_session->connections()->approvals() : nullptr;
 }
 
-ActivityModel *SidebarModel::activity() const
-{
-    return m_session ? m_session->schedule()->activity() : nullptr;
-}
-
 void SidebarModel::setSession(AccountSession *session)
 {
     if (session == m_session)
@@ -134,10 +127,7 @@ void SidebarModel::setSession(AccountSession *session)
         if (m_showsArchived)
             m_rows->removeSourceModel(m_list->archivedRows());
     }
-    KovListModel *previous = m_list;
     m_list = m_session ? m_session->kovList() : nullptr;
-    if (!m_list)
-        m_accountLoad.cancel();
     if (m_list) {
         m_rows->addSourceModel(m_list->activeRows());
         if (m_showsArchived)
@@ -164,37 +154,6 @@ void SidebarModel::setSession(AccountSession *session)
     listChanged();
     openStarter();
     Q_EMIT listStateChanged();
-    // Started last: an answer that comes at once must find the connections above made.
-    if (m_list && m_list != previous)
-        m_accountLoad.start([this, list = m_list, approvals = QPointer<ApprovalsModel>(approvals())](
-                                CancelToken cancel) { return loadAccount(list, approvals, cancel); });
-}
-
-QCoro::Task<> SidebarModel::loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals,
-                                        CancelToken cancel)
-{
-    // One after the other: the service sees the list first.
-    if (list)
-        co_await list->load();
-    cancel.throwIfCancelled();
-    if (approvals)
-        co_await approvals->load();
-    cancel.throwIfCancelled();
-    // Then the groups made of those Kovs.
-    if (QPointer<GroupsModel> groups = groupsModel())
-        co_await groups->load();
-    cancel.throwIfCancelled();
-    // The account menu counts the unread activity before the user opens the feed.
-    if (QPointer<ActivityModel> activity = this->activity())
-        co_await activity->awaitLoad();
-    // Approvals raised where no conversation is open (a routine, a helper Kov) arrive by no live event.
-    const Sleep sleep = m_sleep;
-    while (approvals) {
-        co_await sleep(approvalsReload, cancel);
-        cancel.throwIfCancelled();
-        if (approvals)
-            co_await approvals->load();
-    }
 }
 
 void SidebarModel::listChanged()
@@ -542,7 +501,7 @@ void SidebarModel::saveNewGroup()
 
 QCoro::Task<> SidebarModel::doSaveGroup(QPointer<GroupEditorModel> editor, CancelToken cancel)
 {
-    const std::optional<KovGroup> saved = co_await editor->save();
+    const std::optional<KovGroup> saved = co_await editor->awaitSave();
     cancel.throwIfCancelled();
     GroupsModel *groups = groupsModel();
     if (!saved || !editor || !groups || groups->draft() != editor)

@@ -1,10 +1,9 @@
 #pragma once
 
 // The sidebar of the signed-in window: its rows (the draft's, the Kovs', the new group's and the groups'),
-// the selected row, the new group's flow, and the waiting approvals counted by Kov. It gives the account
-// its first load when the session arrives.
+// the selected row, the new group's flow, and the waiting approvals counted by Kov. It only shows the
+// account: the session loads it.
 
-#include "core/async.h"
 #include "core/taskscope.h"
 #include "records/account.h"
 #include "records/group.h"
@@ -15,13 +14,11 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
 #include <optional>
 
 namespace kov {
 
 class AccountSession;
-class ActivityModel;
 class ApprovalsModel;
 class GroupEditorModel;
 class GroupRowsModel;
@@ -79,15 +76,9 @@ class SidebarModel : public QObject
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY kovsChanged FINAL)
 
 public:
-    // The pending approvals are asked again this often while the window shows the account.
-    static constexpr std::chrono::seconds approvalsReload{30};
-
     // `panels` (not owned) follows the selected Kov, and closing it drops the draft's selection.
     explicit SidebarModel(PanelRouter *panels, QObject *parent = nullptr);
     ~SidebarModel() override;
-
-    // The pause between two loads of the pending approvals; tests give a fake clock's.
-    void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
 
     // Not owned; null while signed out.
     void setSession(AccountSession *session);
@@ -163,17 +154,12 @@ private:
     KovListModel *list() const { return m_list; }
     GroupsModel *groupsModel() const;
     ApprovalsModel *approvals() const;
-    ActivityModel *activity() const;
     void listChanged();
     void updatePendingApprovals();
     void updateGroupRows();
     void openStarter();
     void setConfirmsGroupDiscard(bool confirms);
     QCoro::Task<> doSaveGroup(QPointer<GroupEditorModel> editor, CancelToken cancel);
-
-    // The window's first look at an account: its Kovs, the approvals that wait, its groups and its activity
-    // feed; the approvals are asked again every approvalsReload while the window shows the account.
-    QCoro::Task<> loadAccount(QPointer<KovListModel> list, QPointer<ApprovalsModel> approvals, CancelToken cancel);
 
     PanelRouter *m_panels; // not owned: outlives this
     QPointer<AccountSession> m_session;
@@ -187,11 +173,8 @@ private:
     QString m_selectedKovId;
     int m_lastSelectedRow = -1;
 
-    Sleep m_sleep = realSleep();
-
     // Last: destroyed first, so no task outlives what it touches.
     TaskScope m_tasks;
-    TaskScope::Slot m_accountLoad{m_tasks};
 };
 
 } // namespace kov

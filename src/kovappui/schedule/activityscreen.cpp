@@ -267,7 +267,7 @@ QCoro::Task<> ActivityScreen::lookUp(QString rowId, CancelToken cancel)
         co_return;
     m_busy.insert(rowId);
     refreshRows();
-    const ActivityTarget target = co_await model->target(*found, QPointer<ApprovalsModel>(m_approvals));
+    const ActivityTarget target = co_await model->awaitTarget(*found, QPointer<ApprovalsModel>(m_approvals));
     // The wait took the feed's token, not this screen's: the screen may have gone meanwhile.
     if (cancel.isCancelled())
         co_return;

@@ -84,7 +84,7 @@ AuthModel::~AuthModel() = default;
 // ----------------------------------------------------------------------------------------------------
 // Launch
 
-QCoro::Task<> AuthModel::restore()
+QCoro::Task<> AuthModel::awaitRestore()
 {
     const CancelToken cancel = m_tasks.token();
     const auto sessionStore = m_sessionStore;
@@ -140,7 +140,7 @@ QCoro::Task<> AuthModel::waitForSignInsToSettle()
 // ----------------------------------------------------------------------------------------------------
 // Signing in
 
-QCoro::Task<> AuthModel::signIn(QString provider, QString identityToken, std::optional<QString> nonce)
+QCoro::Task<> AuthModel::awaitSignIn(QString provider, QString identityToken, std::optional<QString> nonce)
 {
     if (m_isWorking)
         co_return;
@@ -163,7 +163,7 @@ QCoro::Task<> AuthModel::doSignIn(QString provider, QString identityToken, std::
     const Failure *failure = response.failure();
     std::optional<Outcome<void>> accepted;
     if (response) {
-        accepted.emplace(co_await attempt(accept(response.value(), provider, std::nullopt), cancel));
+        accepted.emplace(co_await attempt(awaitAccept(response.value(), provider, std::nullopt), cancel));
         if (cancel.isCancelled())
             co_return;
         failure = accepted->failure();
@@ -174,7 +174,8 @@ QCoro::Task<> AuthModel::doSignIn(QString provider, QString identityToken, std::
     setIsWorking(false);
 }
 
-QCoro::Task<> AuthModel::accept(AuthResponse response, std::optional<QString> provider, std::optional<QString> email)
+QCoro::Task<> AuthModel::awaitAccept(AuthResponse response, std::optional<QString> provider,
+                                     std::optional<QString> email)
 {
     const CancelToken cancel = m_tasks.token();
     const auto sessionStore = m_sessionStore;
@@ -242,7 +243,7 @@ void AuthModel::clearStoredSession()
     runDetached(clearIgnoringErrors(m_sessionStore));
 }
 
-QCoro::Task<> AuthModel::signOut(bool forgetDevice)
+QCoro::Task<> AuthModel::awaitSignOut(bool forgetDevice)
 {
     const CancelToken cancel = m_tasks.token();
     if (m_state.kind() == AuthState::Kind::signedIn) {
@@ -267,7 +268,7 @@ QCoro::Task<> AuthModel::signOut(bool forgetDevice)
         storeHint(m_hint->masked());
 }
 
-QCoro::Task<bool> AuthModel::deleteAccount()
+QCoro::Task<bool> AuthModel::awaitDeleteAccount()
 {
     const CancelToken cancel = m_tasks.token();
     const auto api = m_api;

@@ -117,26 +117,26 @@ public:
 
     // The launch check of the stored session, run once at launch. A sign-in that completes while it runs
     // wins: the check then changes nothing.
-    QCoro::Task<> restore();
+    QCoro::Task<> awaitRestore();
 
     // Exchanges a provider's identity token for a session. Does nothing while a sign-in runs. Failures end
     // in errorMessage.
-    QCoro::Task<> signIn(QString provider, QString identityToken, std::optional<QString> nonce = std::nullopt);
+    QCoro::Task<> awaitSignIn(QString provider, QString identityToken, std::optional<QString> nonce = std::nullopt);
 
     // Installs a sign-in answer of the service as the signed-in session. Throws when the session cannot be
     // saved; nothing else changes then.
-    QCoro::Task<> accept(AuthResponse response, std::optional<QString> provider, std::optional<QString> email);
+    QCoro::Task<> awaitAccept(AuthResponse response, std::optional<QString> provider, std::optional<QString> email);
 
     // Ends a session the service rejected: the stored session goes; the cache and the hint stay.
     void sessionExpired();
 
     // Signs out on the service (errors ignored) when signed in, then wipes the session and every account's
     // cache. `forgetDevice` also drops the hint; otherwise the hint is masked.
-    QCoro::Task<> signOut(bool forgetDevice);
+    QCoro::Task<> awaitSignOut(bool forgetDevice);
 
     // Deletes the account on the service, then signs out locally and drops the hint. False, with
     // errorMessage set, when the deletion failed; the session stays unless the service rejected it.
-    QCoro::Task<bool> deleteAccount();
+    QCoro::Task<bool> awaitDeleteAccount();
 
     void clearHint();
     Q_INVOKABLE void clearMessages();

@@ -184,7 +184,7 @@ QCoro::Task<> SignInModel::completeFlow(PendingEmailFlow flow, std::optional<QSt
             failure = *response.failure();
     } else if (m_auth) {
         const Outcome<void> accepted =
-            co_await attempt(m_auth->accept(response.value(), u"email"_s, flow.email), cancel);
+            co_await attempt(m_auth->awaitAccept(response.value(), u"email"_s, flow.email), cancel);
         if (cancel.isCancelled())
             co_return;
         if (accepted)

@@ -447,7 +447,7 @@ void SignInMethodsModel::remove(const QString &id, bool signOutEverywhere)
         }(doRemove(*found, signOutEverywhere, m_tasks.token())));
 }
 
-QCoro::Task<bool> SignInMethodsModel::remove(SignInMethod method, bool signOutEverywhere)
+QCoro::Task<bool> SignInMethodsModel::awaitRemove(SignInMethod method, bool signOutEverywhere)
 {
     return doRemove(std::move(method), signOutEverywhere, m_tasks.token());
 }

@@ -201,7 +201,7 @@ public:
 
     // Removes a method; false when it was not removed (another removal runs, it is the last method, or the
     // service refused).
-    QCoro::Task<bool> remove(SignInMethod method, bool signOutEverywhere);
+    QCoro::Task<bool> awaitRemove(SignInMethod method, bool signOutEverywhere);
     // The method with this id as listed when called, if it still is.
     Q_INVOKABLE void remove(const QString &id, bool signOutEverywhere);
 

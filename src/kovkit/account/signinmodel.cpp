@@ -556,7 +556,7 @@ QCoro::Task<> SignInModel::doSignInWithGoogle(GoogleAuthConfig google, CancelTok
     // The session model's own isWorking keeps the screen busy through the exchange, and its failure shows
     // through displayError.
     if (m_auth)
-        co_await m_auth->signIn(u"google"_s, ending->credential->idToken, ending->credential->nonce);
+        co_await m_auth->awaitSignIn(u"google"_s, ending->credential->idToken, ending->credential->nonce);
 }
 
 bool SignInModel::isWaitingForBrowser() const
@@ -602,7 +602,7 @@ QCoro::Task<> SignInModel::doRedeemInvite(QString code, CancelToken cancel)
             setErrorMessage(sentence);
     } else if (m_auth) {
         const Outcome<void> accepted =
-            co_await attempt(m_auth->accept(response.value(), u"invite"_s, std::nullopt), cancel);
+            co_await attempt(m_auth->awaitAccept(response.value(), u"invite"_s, std::nullopt), cancel);
         if (cancel.isCancelled())
             co_return;
         if (accepted)

@@ -10,12 +10,14 @@
 #include "delegation/delegationsmodel.h"
 #include "files/filesfeature.h"
 #include "groups/groupsfeature.h"
+#include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
 #include "mcp/mcpfeature.h"
 #include "memory/memoryfeature.h"
 #include "modelchoice/modelchoicefeature.h"
 #include "networking/api/kovapi.h"
 #include "records/modelcatalog.h"
+#include "schedule/activitymodel.h"
 #include "schedule/schedulefeature.h"
 #include "skills/skillsfeature.h"
 #include "usage/usagereportsfeature.h"
@@ -32,6 +34,7 @@ AccountSession::AccountSession(Account account, Services services, WorkspaceQuer
     m_context.session = m_watch;
     m_context.cache = m_cache;
     m_context.now = services.now;
+    m_context.sleep = services.sleep;
     m_context.events = m_workspaceEvents.get();
     // A model a screen keeps may ask after the session ended: the cancelled token answers then.
     m_context.queries.isViewing = [ask = std::move(queries.isViewing), alive = m_tasks.token()](const QString &id) {
@@ -145,6 +148,30 @@ void AccountSession::dropConversation(const QString &conversationId)
     model->stopListening();
     // A screen may still show it until it sees the change.
     model->deleteLater();
+}
+
+void AccountSession::start()
+{
+    if (m_started || hasEnded())
+        return;
+    m_started = true;
+    m_tasks.spawn(loadAccount(m_tasks.token()));
+}
+
+QCoro::Task<> AccountSession::loadAccount(CancelToken cancel)
+{
+    // One after the other: the service sees the list first. The models are children, alive until the token
+    // is cancelled.
+    co_await m_kovList->awaitLoad();
+    cancel.throwIfCancelled();
+    co_await m_connections->approvals()->awaitLoad();
+    cancel.throwIfCancelled();
+    co_await m_groups->groups()->awaitLoad();
+    cancel.throwIfCancelled();
+    // The account menu counts the unread activity before the user opens the feed.
+    co_await m_schedule->activity()->awaitLoad();
+    cancel.throwIfCancelled();
+    m_connections->approvals()->startReloading();
 }
 
 void AccountSession::end()

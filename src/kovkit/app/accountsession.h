@@ -4,9 +4,10 @@
 // destroyed by its owner on a later turn of the event loop (never inside a model's own call). It builds the
 // account's context (watch, cache, clock, queries) and, over it, the Kov list and one feature object per
 // feature folder in a fixed order (a feature is one KOVS_ACCOUNT_FEATURE line below and its add<>() line in
-// the constructor); it holds the conversation models made for the account, and reports a session-ending
-// answer once. Once ended, nothing it started reaches the session state or the cache: its watch reports
-// nothing more, its models' tasks are cancelled and its cache handle is closed.
+// the constructor); it holds the conversation models made for the account, runs the account's first load
+// (no screen needs to be shown for it), and reports a session-ending answer once. Once ended, nothing it
+// started reaches the session state or the cache: its watch reports nothing more, its models' tasks are
+// cancelled and its cache handle is closed.
 
 #include "account/accountcontext.h"
 #include "account/authmodel.h"
@@ -70,6 +71,8 @@ public:
         QString callbackScheme;
         AppCapabilities capabilities;
         Now now = systemNow;
+        // Every wait of the account's models; tests give a fake clock's.
+        Sleep sleep = realSleep();
     };
 
     // `onSessionEnded` runs on a later turn of the event loop, at most once, and never after end(). The
@@ -98,6 +101,12 @@ public:
     // Drops one conversation: its live events stop and the next request makes a new model.
     void dropConversation(const QString &conversationId);
 
+    // The account's first load, whoever shows it: the Kovs, then the approvals that wait, the groups made of
+    // those Kovs and the activity feed, one after the other; then the approvals are asked again every
+    // ApprovalsModel::reloadInterval until the session ends. A failed step shows on its own model and the
+    // next goes on. Only the first call does anything.
+    void start();
+
     // The session is over, in this order: every conversation stops listening and is dropped; the account's
     // models and features stop (approval polling ends, delegated tasks are forgotten, the routine models
     // are dropped); the cache handle closes. Nothing of it reports any more. The owner destroys it later.
@@ -108,6 +117,7 @@ private:
     // Makes a feature over the account's context and has end() stop it; one line per feature.
     template <class Feature>
     Feature *add(typename Feature::Services services);
+    QCoro::Task<> loadAccount(CancelToken cancel);
 
     Account m_account;
     std::shared_ptr<SessionWatch> m_watch;
@@ -115,6 +125,7 @@ private:
     AccountCache m_cache;
     AccountContext m_context;
     TaskScope m_tasks;
+    bool m_started = false;
     // The features, stopped by end() in the order they were added.
     QList<std::function<void()>> m_stopFeatures;
     // Children, built in this order.

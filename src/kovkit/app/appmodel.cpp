@@ -119,7 +119,7 @@ AppModel::AppModel(Services services, QObject *parent)
     // Asked by the session model, a child, before anything is awaited.
     m_auth->beforeSignOut = [this]() -> QCoro::Task<> {
         if (m_push)
-            co_await m_push->signOutCleanup();
+            co_await m_push->awaitSignOutCleanup();
     };
     m_auth->installationId = [installation = m_services.installationIds]() -> std::optional<QString> {
         return installation->installationId();
@@ -206,13 +206,13 @@ void AppModel::start()
     if (m_started || !m_auth)
         return;
     m_started = true;
-    m_tasks.spawn(m_auth->restore());
+    m_tasks.spawn(m_auth->awaitRestore());
 }
 
 void AppModel::signOut()
 {
     if (m_auth)
-        m_tasks.spawn(m_auth->signOut(false));
+        m_tasks.spawn(m_auth->awaitSignOut(false));
 }
 
 void AppModel::track(TrackedTask &task, std::function<QCoro::Task<>(CancelToken)> body)
@@ -224,7 +224,7 @@ void AppModel::track(TrackedTask &task, std::function<QCoro::Task<>(CancelToken)
     });
 }
 
-QCoro::Task<> AppModel::waitForStartup()
+QCoro::Task<> AppModel::awaitStartup()
 {
     // Cancelled when this model goes.
     const CancelToken alive = m_tasks.token();
@@ -273,15 +273,17 @@ void AppModel::startAccount(const Account &account)
     m_session = new AccountSession(
         account, std::move(services), std::move(queries), [this] { sessionExpired(); }, this);
     Q_EMIT accountModelsChanged();
+    // After the announcement: a window shown now follows the load's answers from the first.
+    m_session->start();
     loadCatalogForCaptions();
 
     // The slot cancels the task when this model goes.
     track(m_startupTask, [this](CancelToken cancel) -> QCoro::Task<> {
         if (m_push)
-            co_await m_push->accountDidSignIn();
+            co_await m_push->awaitAccountDidSignIn();
         if (cancel.isCancelled())
             co_return;
-        co_await resolvePendingDeepLink();
+        co_await awaitResolvePendingDeepLink();
     });
 }
 
@@ -369,11 +371,11 @@ void AppModel::open(const DeepLink &link)
     setPendingDeepLink(link);
     track(m_deepLinkTask, [this](CancelToken cancel) -> QCoro::Task<> {
         if (!cancel.isCancelled())
-            co_await resolvePendingDeepLink();
+            co_await awaitResolvePendingDeepLink();
     });
 }
 
-QCoro::Task<> AppModel::resolvePendingDeepLink()
+QCoro::Task<> AppModel::awaitResolvePendingDeepLink()
 {
     if (!m_pendingDeepLink || !m_auth || m_auth->stateKind() != AuthState::Kind::signedIn)
         co_return;
@@ -386,7 +388,7 @@ QCoro::Task<> AppModel::resolvePendingDeepLink()
     // The session's token is cancelled when it ends, before it goes, and it goes before this model.
     const CancelToken alive = m_session->tasks().token();
     const ActivityTarget target =
-        co_await activity->resolve(link.id, QPointer<ApprovalsModel>(m_session->connections()->approvals()));
+        co_await activity->awaitResolve(link.id, QPointer<ApprovalsModel>(m_session->connections()->approvals()));
     // A target of an account that has ended meanwhile is not shown.
     if (alive.isCancelled())
         co_return;

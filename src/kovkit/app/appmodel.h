@@ -135,7 +135,7 @@ public:
     void signOut();
 
     // Returns when the start-up work of the last sign-in and the last link tasks have ended.
-    QCoro::Task<> waitForStartup();
+    QCoro::Task<> awaitStartup();
 
     // ---- Links ----
 
@@ -147,7 +147,7 @@ public:
     // Takes every URL the channel receives (its held start-up URLs included) through handle().
     void receiveURLsFrom(InstanceChannel *instances);
     // Resolves the waiting activity link once someone is signed in and the activity model exists.
-    QCoro::Task<> resolvePendingDeepLink();
+    QCoro::Task<> awaitResolvePendingDeepLink();
     std::optional<DeepLink> pendingDeepLink() const { return m_pendingDeepLink; }
     OpenedActivityLink *activityLink() const { return m_activityLink; }
     std::optional<ActivityTarget> deepLinkTarget() const { return m_activityLink->target(); }
@@ -162,7 +162,7 @@ Q_SIGNALS:
     void showActivityChanged();
 
 private:
-    // A task the app model waits for in waitForStartup(): its gate opens when the body ends in any way.
+    // A task the app model waits for in awaitStartup(): its gate opens when the body ends in any way.
     struct TrackedTask
     {
         explicit TrackedTask(TaskScope &scope)

@@ -137,7 +137,7 @@ bool KovEditorModel::isUntouched() const
     return trimmedName().isEmpty() && m_instructions.isEmpty() && (!m_modelChoice || !m_modelChoice->hasChanges());
 }
 
-QCoro::Task<std::optional<Kov>> KovEditorModel::save()
+QCoro::Task<std::optional<Kov>> KovEditorModel::awaitSave()
 {
     return doSave(m_tasks.token());
 }
@@ -253,7 +253,7 @@ QCoro::Task<> KovEditorModel::failed(std::optional<Failure> failure)
         m_modelChoice->setErrorMessage(ModelChoiceModel::modelUnavailableMessage());
         // So that the list shows what is offered now.
         if (ModelCatalogModel *catalog = m_modelChoice->catalog())
-            co_await catalog->fetch();
+            co_await catalog->awaitFetch();
         co_return;
     }
     // A call cancelled while the form lives gets the generic sentence.

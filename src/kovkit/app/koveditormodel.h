@@ -114,7 +114,7 @@ public:
 
     // Saves the form: the saved Kov, or nothing when nothing was saved (it cannot be saved now, or the
     // service refused; the reason shows in errorMessage, or in the model choice's errorMessage).
-    QCoro::Task<std::optional<Kov>> save();
+    QCoro::Task<std::optional<Kov>> awaitSave();
 
     // Cancels a running save; the form stays usable.
     void stop();

@@ -110,7 +110,7 @@ void KovListModel::handle(const Outcome<T> &outcome, Origin origin)
     handle(outcome.failure(), origin);
 }
 
-QCoro::Task<> KovListModel::load()
+QCoro::Task<> KovListModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -147,17 +147,17 @@ QCoro::Task<> KovListModel::doLoad(CancelToken cancel)
     setHasLoaded(true);
 }
 
-QCoro::Task<bool> KovListModel::archive(Kov kov)
+QCoro::Task<bool> KovListModel::awaitArchive(Kov kov)
 {
     return doArchive(std::move(kov), m_tasks.token());
 }
 
-QCoro::Task<bool> KovListModel::restore(Kov kov)
+QCoro::Task<bool> KovListModel::awaitRestore(Kov kov)
 {
     return doRestore(std::move(kov), m_tasks.token());
 }
 
-QCoro::Task<bool> KovListModel::remove(Kov kov)
+QCoro::Task<bool> KovListModel::awaitRemove(Kov kov)
 {
     return doRemove(std::move(kov), m_tasks.token());
 }

@@ -112,17 +112,17 @@ public:
 
     // Replaces the list with the service's, archived Kovs included. An answer older than one already
     // taken is dropped, whatever it says.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     // The service is reachable again (a conversation's live connection is back): a list that fell back to the
     // saved Kovs is loaded again, in the model's own scope; otherwise nothing happens.
     void connectionBack();
 
     // Each returns true once the service has done it and the list shows it; false after the failure was
     // handled (errorMessage, isOffline, or the session's end).
-    QCoro::Task<bool> archive(Kov kov);
-    QCoro::Task<bool> restore(Kov kov);
+    QCoro::Task<bool> awaitArchive(Kov kov);
+    QCoro::Task<bool> awaitRestore(Kov kov);
     // Deletes the Kov for good.
-    QCoro::Task<bool> remove(Kov kov);
+    QCoro::Task<bool> awaitRemove(Kov kov);
 
     void apply(const KovUnreadEvent &event);
     void apply(const ReadState &state);

@@ -35,7 +35,7 @@ void reloadComposer(AccountSession *session, SkillComposerModel *composer)
         return;
     session->tasks().spawn([](QPointer<SkillComposerModel> composer) -> QCoro::Task<> {
         if (composer)
-            co_await composer->load();
+            co_await composer->awaitLoad();
     }(composer));
 }
 
@@ -108,7 +108,7 @@ ConversationModel *KovsFeature::conversation(const KovGroup &group)
             co_return;
         const std::optional<KovGroup> current = groups->group(groupId);
         if (current)
-            co_await groups->stop(*current);
+            co_await groups->awaitStop(*current);
     });
     model->setIsGroupActive(isWorking(group));
     session->conversations.insert(group.conversationId, model);
@@ -142,7 +142,7 @@ ConversationModel *KovsFeature::makeConversationModel(const Kov &kov)
                      });
     // The conversation is a child of the account session, as is this feature.
     model->connectSuggestion = [this](ConnectionSuggestion suggestion) -> QCoro::Task<ConnectionOutcome> {
-        co_return co_await connect(std::move(suggestion));
+        co_return co_await awaitConnect(std::move(suggestion));
     };
     return model;
 }
@@ -236,7 +236,7 @@ RunContextModel *KovsFeature::makeRunContext(const QString &runId, const Kov &ko
         });
 }
 
-QCoro::Task<ConnectionOutcome> KovsFeature::connect(ConnectionSuggestion suggestion)
+QCoro::Task<ConnectionOutcome> KovsFeature::awaitConnect(ConnectionSuggestion suggestion)
 {
     // The models are the account session's: they last while its token is not cancelled.
     const CancelToken alive = m_services.session->tasks().token();
@@ -299,18 +299,18 @@ QCoro::Task<ConnectionOutcome> KovsFeature::connect(ConnectionSuggestion suggest
 // Each step after a wait checks that the account is still the one it started with (the session's token is
 // cancelled when it ends, before it goes): an action of an account that has ended changes nothing.
 
-QCoro::Task<> KovsFeature::archive(Kov kov)
+QCoro::Task<> KovsFeature::awaitArchive(Kov kov)
 {
     AccountSession *session = m_services.session;
     const CancelToken alive = session->tasks().token();
     if (const QPointer<ConversationModel> model = session->conversations.value(kov.conversationId);
         model && model->isRunActive()) {
-        co_await model->cancelRun();
+        co_await model->awaitCancelRun();
         if (alive.isCancelled())
             co_return;
     }
     KovListModel *list = session->kovList();
-    const bool archived = co_await list->archive(kov);
+    const bool archived = co_await list->awaitArchive(kov);
     if (!archived || alive.isCancelled())
         co_return;
     const std::optional<Kov> updated = list->kov(kov.id);
@@ -318,15 +318,15 @@ QCoro::Task<> KovsFeature::archive(Kov kov)
         co_return;
     if (ConversationModel *model = session->conversations.value(kov.conversationId))
         model->update(*updated);
-    co_await session->groups()->groups()->load();
+    co_await session->groups()->groups()->awaitLoad();
 }
 
-QCoro::Task<> KovsFeature::restore(Kov kov)
+QCoro::Task<> KovsFeature::awaitRestore(Kov kov)
 {
     AccountSession *session = m_services.session;
     const CancelToken alive = session->tasks().token();
     KovListModel *list = session->kovList();
-    const bool restored = co_await list->restore(kov);
+    const bool restored = co_await list->awaitRestore(kov);
     if (!restored || alive.isCancelled())
         co_return;
     const std::optional<Kov> updated = list->kov(kov.id);
@@ -336,7 +336,7 @@ QCoro::Task<> KovsFeature::restore(Kov kov)
         model->update(*updated);
 }
 
-QCoro::Task<> KovsFeature::remove(Kov kov)
+QCoro::Task<> KovsFeature::awaitRemove(Kov kov)
 {
     AccountSession *session = m_services.session;
     const CancelToken alive = session->tasks().token();
@@ -346,7 +346,7 @@ QCoro::Task<> KovsFeature::remove(Kov kov)
     const bool wasListening = model && model->isListening();
     if (model)
         model->stopListening();
-    const bool deleted = co_await session->kovList()->remove(kov);
+    const bool deleted = co_await session->kovList()->awaitRemove(kov);
     if (alive.isCancelled())
         co_return;
     if (deleted) {
@@ -358,32 +358,32 @@ QCoro::Task<> KovsFeature::remove(Kov kov)
         if (wasListening)
             model->startListening(true);
     }
-    co_await session->groups()->groups()->load();
+    co_await session->groups()->groups()->awaitLoad();
 }
 
-QCoro::Task<> KovsFeature::archive(KovGroup group)
+QCoro::Task<> KovsFeature::awaitArchive(KovGroup group)
 {
     AccountSession *session = m_services.session;
     const CancelToken alive = session->tasks().token();
     GroupsModel *groups = session->groups()->groups();
     if (isWorking(group)) {
-        co_await groups->stop(group);
+        co_await groups->awaitStop(group);
         if (alive.isCancelled())
             co_return;
     }
     // The groups model's copy after the stop, if it still holds the group.
     const KovGroup current = groups->group(group.id).value_or(group);
-    co_await groups->archive(current);
+    co_await groups->awaitArchive(current);
 }
 
-QCoro::Task<> KovsFeature::remove(KovGroup group)
+QCoro::Task<> KovsFeature::awaitRemove(KovGroup group)
 {
     AccountSession *session = m_services.session;
     const CancelToken alive = session->tasks().token();
     // The conversation keeps listening while the request runs: a refused delete leaves the group, its
     // screen and its live connection exactly as they were. The list drops the conversation when the
     // group leaves it.
-    const bool deleted = co_await session->groups()->groups()->remove(group);
+    const bool deleted = co_await session->groups()->groups()->awaitRemove(group);
     if (alive.isCancelled() || !deleted)
         co_return;
     session->dropConversation(group.conversationId);

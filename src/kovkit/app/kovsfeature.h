@@ -72,14 +72,14 @@ public:
     RunContextModel *makeRunContext(const QString &runId, const Kov &kov);
 
     // Connects what a reply suggests: a GitHub account or an MCP server.
-    QCoro::Task<ConnectionOutcome> connect(ConnectionSuggestion suggestion);
+    QCoro::Task<ConnectionOutcome> awaitConnect(ConnectionSuggestion suggestion);
 
     // Errors stay in the lists.
-    QCoro::Task<> archive(Kov kov);
-    QCoro::Task<> restore(Kov kov);
-    QCoro::Task<> remove(Kov kov);
-    QCoro::Task<> archive(KovGroup group);
-    QCoro::Task<> remove(KovGroup group);
+    QCoro::Task<> awaitArchive(Kov kov);
+    QCoro::Task<> awaitRestore(Kov kov);
+    QCoro::Task<> awaitRemove(Kov kov);
+    QCoro::Task<> awaitArchive(KovGroup group);
+    QCoro::Task<> awaitRemove(KovGroup group);
 
     // The account ended; the session stops and drops the conversations itself.
     void stop() {}

@@ -485,7 +485,7 @@ void ApprovalsModel::setLoadError(const QString &text)
 // ----------------------------------------------------------------------------------------------------
 // Fetching
 
-QCoro::Task<> ApprovalsModel::load()
+QCoro::Task<> ApprovalsModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -523,7 +523,22 @@ QCoro::Task<> ApprovalsModel::doLoad(CancelToken cancel)
     setHasLoaded(true);
 }
 
-QCoro::Task<std::optional<Approval>> ApprovalsModel::refresh(QString id)
+void ApprovalsModel::startReloading()
+{
+    m_reloading.start([this](CancelToken cancel) { return reload(cancel); });
+}
+
+QCoro::Task<> ApprovalsModel::reload(CancelToken cancel)
+{
+    const Sleep sleep = m_context.sleep;
+    for (;;) {
+        co_await sleep(reloadInterval, cancel);
+        co_await doLoad(cancel);
+        cancel.throwIfCancelled();
+    }
+}
+
+QCoro::Task<std::optional<Approval>> ApprovalsModel::awaitRefresh(QString id)
 {
     return doRefresh(std::move(id), m_tasks.token());
 }
@@ -562,7 +577,7 @@ QCoro::Task<> ApprovalsModel::refreshAction(Approval approval, CancelToken cance
         track(fetched->id);
 }
 
-QCoro::Task<> ApprovalsModel::ensure(QStringList approvalIds, bool refreshPending)
+QCoro::Task<> ApprovalsModel::awaitEnsure(QStringList approvalIds, bool refreshPending)
 {
     return doEnsure(std::move(approvalIds), refreshPending, m_tasks.token());
 }

@@ -57,6 +57,9 @@ public:
     // maxPolls times.
     static constexpr std::chrono::milliseconds pollInterval{2000};
     static constexpr int maxPolls = 20;
+    // Approvals raised where no conversation is open (a routine, a helper Kov) arrive by no live event: while
+    // the account is signed in, the pending list is asked again this often.
+    static constexpr std::chrono::seconds reloadInterval{30};
     static constexpr int titleMax = 256;
     static constexpr int bodyMax = 65536;
 
@@ -106,16 +109,18 @@ public:
 
     // Fetches the pending list and takes each approval in (an older copy never replaces a newer one); then
     // fetches again every held pending approval the list no longer names, one after another.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
+    // Loads the pending list again every reloadInterval until stop(); a later call starts the wait anew.
+    void startReloading();
     // A copy pushed by the service (`external`) or answered to this user's own request.
     void apply(const Approval &approval, bool external);
     void apply(const Action &action);
     // Fetches one approval and stores it unless the held copy is newer, then its action. Nothing after a
     // failure; an approval the service no longer knows stops waiting.
-    QCoro::Task<std::optional<Approval>> refresh(QString id);
+    QCoro::Task<std::optional<Approval>> awaitRefresh(QString id);
     // Brings the approvals a conversation's tool calls name up to date, one request at a time, ids
     // de-duplicated and in ascending order.
-    QCoro::Task<> ensure(QStringList approvalIds, bool refreshPending);
+    QCoro::Task<> awaitEnsure(QStringList approvalIds, bool refreshPending);
 
     // The user's decision, sent once however often it is pressed; a retry after a failure that changed
     // nothing carries the same operation id.
@@ -157,6 +162,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> doLoad(CancelToken cancel);
+    QCoro::Task<> reload(CancelToken cancel);
     QCoro::Task<std::optional<Approval>> doRefresh(QString id, CancelToken cancel);
     QCoro::Task<> doEnsure(QStringList ids, bool refreshPending, CancelToken cancel);
     QCoro::Task<> refreshAction(Approval approval, CancelToken cancel);
@@ -201,6 +207,7 @@ private:
     // Last: destroyed first, so no task of this model outlives what it touches.
     TaskScope m_trackers;
     TaskScope m_tasks;
+    TaskScope::Slot m_reloading{m_tasks};
 };
 
 } // namespace kov

@@ -62,7 +62,7 @@ void ConversationModel::messageDidDisappear(const QString &messageId)
         m_parts->reading->messageDidDisappear(ChatMessage(*row));
 }
 
-QCoro::Task<> ConversationModel::cancelRun()
+QCoro::Task<> ConversationModel::awaitCancelRun()
 {
     if (m_parts->identity.isGroup && groupStop) {
         // The hook holds what it needs; this model may go while it runs.
@@ -70,7 +70,7 @@ QCoro::Task<> ConversationModel::cancelRun()
         co_await stop();
         co_return;
     }
-    co_await m_parts->controls->stopRun();
+    co_await m_parts->controls->awaitStopRun();
 }
 
 void ConversationModel::setIsGroupActive(bool active)

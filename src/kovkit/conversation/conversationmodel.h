@@ -127,7 +127,7 @@ public:
     Q_INVOKABLE void sendAgain() { m_parts->outbox->sendAgain(); }
 
     // Asks the service to stop the working run (a group's round through the group).
-    QCoro::Task<> cancelRun();
+    QCoro::Task<> awaitCancelRun();
 
     // The live events of the conversation, until stopListening(); `asReconnect` starts in the reconnecting
     // state. Every connect refreshes from a snapshot and asks for the events after the cursor.

@@ -146,7 +146,7 @@ private:
     void runConfirmed(const Run &run) override { sync->registerRun(run, false); }
     QCoro::Task<> syncRun(QString runId, CancelToken cancel) override
     {
-        return sync->syncRun(std::move(runId), std::move(cancel));
+        return sync->awaitSyncRun(std::move(runId), std::move(cancel));
     }
     QCoro::Task<bool> reload(CancelToken cancel) override { return sync->refresh(std::move(cancel)); }
     // A snapshot must settle what a submit left open: asked for at once, in its own task, with the backoff.

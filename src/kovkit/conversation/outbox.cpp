@@ -123,7 +123,7 @@ QCoro::Task<> Outbox::awaitSend()
     // message, with its files and under its id, not as a second one without them.
     if (m_hasUnsentMessage && m_pendingOperation && !m_pendingOperation->retryOfRunId &&
         m_pendingOperation->content == m_draft.text()) {
-        co_await resendUnsent();
+        co_await awaitResendUnsent();
         co_return;
     }
     const bool typed = m_draft.hasText();
@@ -167,7 +167,7 @@ QCoro::Task<> Outbox::awaitRetryLastRun()
     co_await submit(*content, run->id, false, attachments, skill, false, cancel);
 }
 
-QCoro::Task<> Outbox::resendUnsent()
+QCoro::Task<> Outbox::awaitResendUnsent()
 {
     const CancelToken cancel = m_tasks.token();
     if (!m_pendingOperation || m_isSending || m_conversation.conversationArchived() ||
@@ -199,7 +199,7 @@ QCoro::Task<> Outbox::resendUnsent()
 
 void Outbox::sendAgain()
 {
-    m_tasks.spawn(resendUnsent());
+    m_tasks.spawn(awaitResendUnsent());
 }
 
 QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
@@ -374,7 +374,7 @@ QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
         co_return;
     if (m_pendingOperation && !m_pendingAwaitsSnapshot) {
         if (m_hasUnsentMessage) {
-            co_await resendUnsent();
+            co_await awaitResendUnsent();
         } else if (!m_pendingOperation->retryOfRunId) {
             if (m_draft.matches(*m_pendingOperation) && canSend())
                 co_await awaitSend();
@@ -384,7 +384,7 @@ QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
         if (cancel.isCancelled())
             co_return;
     }
-    co_await m_controls.steerAgain();
+    co_await m_controls.awaitSteerAgain();
 }
 
 void Outbox::takeSnapshot(const Snapshot &snapshot)

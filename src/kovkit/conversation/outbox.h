@@ -66,8 +66,8 @@ public:
     void retryLastRun();
     QCoro::Task<> awaitRetryLastRun();
     // Sends the unsent message again under its operation id, with its files and skill.
-    QCoro::Task<> resendUnsent();
-    // resendUnsent() in the outbox's own scope.
+    QCoro::Task<> awaitResendUnsent();
+    // awaitResendUnsent() in the outbox's own scope.
     void sendAgain();
     // The live connection is back: what waited for it goes out, in the outbox's own scope.
     void connectionBack();

@@ -26,7 +26,7 @@ bool RunControls::isQueued(const QString &submissionId) const
                        [&](const Submission &entry) { return entry.id == submissionId; });
 }
 
-QCoro::Task<> RunControls::steerAgain()
+QCoro::Task<> RunControls::awaitSteerAgain()
 {
     if (m_pendingSteer && m_pendingSteer->content == m_draft.text() && m_pendingSteer->runId == m_store.activeRunId() &&
         canSteer())
@@ -189,7 +189,7 @@ QCoro::Task<> RunControls::doSteer(CancelToken cancel)
     setIsSteering(false);
 }
 
-QCoro::Task<> RunControls::stopRun()
+QCoro::Task<> RunControls::awaitStopRun()
 {
     const std::optional<QString> active = m_store.activeRunId();
     if (!active || isStopping())

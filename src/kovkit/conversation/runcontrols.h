@@ -70,9 +70,9 @@ public:
     void steer();
     QCoro::Task<> awaitSteer();
     // The steer not yet confirmed goes again, when the composer still holds it and the run still works.
-    QCoro::Task<> steerAgain();
+    QCoro::Task<> awaitSteerAgain();
     // Asks the service to stop the working run.
-    QCoro::Task<> stopRun();
+    QCoro::Task<> awaitStopRun();
 
     // What the service says: a snapshot lists the queue and the pending steers anew.
     void takeSnapshot(const Snapshot &snapshot);

@@ -21,14 +21,14 @@ void TranscriptLinks::readApprovals(bool refreshPending)
         ids = ids.mid(ids.size() - approvalLimit);
     if (ids.isEmpty() || !m_approvals)
         return;
-    m_tasks.spawn(m_approvals->ensure(ids, refreshPending));
+    m_tasks.spawn(m_approvals->awaitEnsure(ids, refreshPending));
 }
 
 void TranscriptLinks::approvalUpdated(const Approval &approval)
 {
     // The approvals model reads it again when this conversation refers to it.
     if (m_approvals && m_store.referencedApprovalIds().contains(approval.id))
-        m_tasks.spawn(m_approvals->ensure({approval.id}, true));
+        m_tasks.spawn(m_approvals->awaitEnsure({approval.id}, true));
 }
 
 void TranscriptLinks::taskUpdated(const Delegation &task)

@@ -64,17 +64,17 @@ TranscriptSync::TranscriptSync(AccountContext context, Services services, Transc
     , m_outbox(outbox)
 {}
 
-QCoro::Task<> TranscriptSync::load()
+QCoro::Task<> TranscriptSync::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
 
-QCoro::Task<> TranscriptSync::refreshInScope()
+QCoro::Task<> TranscriptSync::awaitRefreshInScope()
 {
     co_await refresh(m_tasks.token());
 }
 
-QCoro::Task<> TranscriptSync::loadOlder()
+QCoro::Task<> TranscriptSync::awaitLoadOlder()
 {
     return doLoadOlder(m_tasks.token());
 }
@@ -132,7 +132,7 @@ QCoro::Task<bool> TranscriptSync::refresh(CancelToken cancel)
         (!m_store.runs().contains(*last) || !isTerminal(m_store.runs().value(*last).status)))
         reread.append(*last);
     for (const QString &runId : std::as_const(reread)) {
-        co_await syncRun(runId, cancel);
+        co_await awaitSyncRun(runId, cancel);
         if (cancel.isCancelled())
             co_return true;
     }
@@ -144,7 +144,7 @@ bool TranscriptSync::maySnapshot() const
     return !m_snapshotRetryAt || m_context.now() >= *m_snapshotRetryAt;
 }
 
-QCoro::Task<> TranscriptSync::syncRun(QString runId, CancelToken cancel)
+QCoro::Task<> TranscriptSync::awaitSyncRun(QString runId, CancelToken cancel)
 {
     const auto session = m_context.session;
     const Outcome<Run> run = co_await session->attempt(m_services.api->run(runId, cancel), cancel);

@@ -69,12 +69,12 @@ public:
     bool maySnapshot() const override;
 
     // None of these fails: a failure is reported through failed().
-    QCoro::Task<> load();
-    QCoro::Task<> loadOlder();
+    QCoro::Task<> awaitLoad();
+    QCoro::Task<> awaitLoadOlder();
     // False when no snapshot was applied.
     QCoro::Task<bool> refresh(CancelToken cancel) override;
-    QCoro::Task<> syncRun(QString runId, CancelToken cancel);
-    QCoro::Task<> refreshInScope();
+    QCoro::Task<> awaitSyncRun(QString runId, CancelToken cancel);
+    QCoro::Task<> awaitRefreshInScope();
 
     // Installs a snapshot: the transcript takes its rows with row-level changes, runs, queue and steers follow.
     void apply(const Snapshot &snapshot);

@@ -74,12 +74,12 @@ void DelegationsModel::note(const TaskTree &tree)
         keep(task);
 }
 
-QCoro::Task<> DelegationsModel::loadTree(QString rootRunId)
+QCoro::Task<> DelegationsModel::awaitLoadTree(QString rootRunId)
 {
     return doLoadTree(std::move(rootRunId), m_scope.token(), CancelToken());
 }
 
-QCoro::Task<> DelegationsModel::loadTree(QString rootRunId, CancelToken caller)
+QCoro::Task<> DelegationsModel::awaitLoadTree(QString rootRunId, CancelToken caller)
 {
     return doLoadTree(std::move(rootRunId), m_scope.token(), std::move(caller));
 }
@@ -89,7 +89,7 @@ QCoro::Task<> DelegationsModel::doLoadTree(QString rootRunId, CancelToken cancel
     // The tree is this store's child and outlives clearAll(), so it is there after the wait unless the
     // store itself is going, which cancels first.
     TaskTreeModel *model = tree(rootRunId);
-    co_await model->load(caller);
+    co_await model->awaitLoad(caller);
     if (cancel.isCancelled() || caller.isCancelled())
         co_return;
     note(TaskTree{model->rootRunId(), model->budget(), model->tasks()});

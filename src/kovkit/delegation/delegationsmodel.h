@@ -67,10 +67,10 @@ public:
 
     // Loads the tree of a run through its tree model (made if needed), then keeps what the tree holds,
     // whether or not the load succeeded.
-    QCoro::Task<> loadTree(QString rootRunId);
+    QCoro::Task<> awaitLoadTree(QString rootRunId);
     // The same, which `caller` ends as well (the tree panel's opening load, ended when the panel closes);
     // ended so, it keeps nothing.
-    QCoro::Task<> loadTree(QString rootRunId, CancelToken caller);
+    QCoro::Task<> awaitLoadTree(QString rootRunId, CancelToken caller);
 
     // The account's pending approvals changed: the open details read theirs again.
     void noteApprovalsChanged();

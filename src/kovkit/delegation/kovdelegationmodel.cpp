@@ -113,7 +113,7 @@ QString KovDelegationModel::footerText()
               "already has access to, and only what the task grants. Writes still need your approval.");
 }
 
-QCoro::Task<> KovDelegationModel::load()
+QCoro::Task<> KovDelegationModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -123,7 +123,7 @@ void KovDelegationModel::reload()
     m_tasks.spawn(doLoad(m_tasks.token()));
 }
 
-QCoro::Task<bool> KovDelegationModel::save()
+QCoro::Task<bool> KovDelegationModel::awaitSave()
 {
     return doSave(m_tasks.token());
 }

@@ -86,10 +86,10 @@ public:
     QString hint() const;
     static QString footerText();
 
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     Q_INVOKABLE void reload();
     // True when the service stored the settings; false at once when nothing can be saved.
-    QCoro::Task<bool> save();
+    QCoro::Task<bool> awaitSave();
     Q_INVOKABLE void requestSave();
 
     // Cancels every running task; the model stays usable.

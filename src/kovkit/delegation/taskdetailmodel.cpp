@@ -45,12 +45,12 @@ bool TaskDetailModel::adopt(const Delegation &task)
     return true;
 }
 
-QCoro::Task<> TaskDetailModel::load()
+QCoro::Task<> TaskDetailModel::awaitLoad()
 {
     return doLoad(m_scope.token());
 }
 
-QCoro::Task<> TaskDetailModel::load(CancelToken caller)
+QCoro::Task<> TaskDetailModel::awaitLoad(CancelToken caller)
 {
     const CancelToken owner = m_scope.token();
     CancelSource either;
@@ -69,7 +69,7 @@ void TaskDetailModel::reload()
     m_scope.spawn(doLoad(m_scope.token()));
 }
 
-QCoro::Task<> TaskDetailModel::refreshMessages()
+QCoro::Task<> TaskDetailModel::awaitRefreshMessages()
 {
     return doRefreshMessages(m_scope.token());
 }
@@ -79,7 +79,7 @@ void TaskDetailModel::requestRefreshMessages()
     m_scope.spawn(doRefreshMessages(m_scope.token()));
 }
 
-QCoro::Task<> TaskDetailModel::loadOlderMessages()
+QCoro::Task<> TaskDetailModel::awaitLoadOlderMessages()
 {
     return doLoadOlder(m_scope.token());
 }

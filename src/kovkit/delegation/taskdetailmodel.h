@@ -89,16 +89,16 @@ public:
 
     // Fetches the task, then the names of its files and the newest page of messages, whatever the task
     // fetch gave.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     // The same load, which `caller` ends as well (a panel's load, ended when the panel closes); what it
     // had started showing comes down again, so the next panel finds the model idle.
-    QCoro::Task<> load(CancelToken caller);
+    QCoro::Task<> awaitLoad(CancelToken caller);
     Q_INVOKABLE void reload();
     // The newest page, merged into the messages held.
-    QCoro::Task<> refreshMessages();
+    QCoro::Task<> awaitRefreshMessages();
     Q_INVOKABLE void requestRefreshMessages();
     // The page before the oldest message held; nothing while a page loads, with none held or none older.
-    QCoro::Task<> loadOlderMessages();
+    QCoro::Task<> awaitLoadOlderMessages();
     Q_INVOKABLE void requestOlderMessages();
 
     // The texts of the panel, worked out on every read.

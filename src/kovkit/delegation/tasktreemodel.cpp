@@ -186,12 +186,12 @@ QString TaskTreeModel::stopNotice() const
     return tr("All tasks have stopped. Work that was already done stays visible.");
 }
 
-QCoro::Task<> TaskTreeModel::load()
+QCoro::Task<> TaskTreeModel::awaitLoad()
 {
     return doLoad(m_scope.token());
 }
 
-QCoro::Task<> TaskTreeModel::load(CancelToken caller)
+QCoro::Task<> TaskTreeModel::awaitLoad(CancelToken caller)
 {
     const CancelToken owner = m_scope.token();
     CancelSource either;
@@ -208,7 +208,7 @@ void TaskTreeModel::reload()
     m_scope.spawn(doLoad(m_scope.token()));
 }
 
-QCoro::Task<bool> TaskTreeModel::stopAll()
+QCoro::Task<bool> TaskTreeModel::awaitStopAll()
 {
     return doStopAll(m_scope.token());
 }

@@ -105,14 +105,14 @@ public:
     QString stopNotice() const;
 
     // Fetches the tree and merges it; a failure shows in errorMessage, the tasks held stay.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     // The same load, which `caller` ends as well (a panel's load, ended when the panel closes): ended so, it
     // merges nothing and leaves the model idle for the next panel.
-    QCoro::Task<> load(CancelToken caller);
+    QCoro::Task<> awaitLoad(CancelToken caller);
     Q_INVOKABLE void reload();
     // Asks the service to stop every task of the run; true when it accepted. False at once when nothing is
     // active or a stop is already waiting.
-    QCoro::Task<bool> stopAll();
+    QCoro::Task<bool> awaitStopAll();
     Q_INVOKABLE void requestStopAll();
     Q_INVOKABLE void clearError();
 

@@ -215,7 +215,7 @@ void GroupEditorModel::setMembers(QStringList members, std::optional<QString> le
     Q_EMIT stateChanged();
 }
 
-QCoro::Task<std::optional<KovGroup>> GroupEditorModel::save()
+QCoro::Task<std::optional<KovGroup>> GroupEditorModel::awaitSave()
 {
     return doSave(m_tasks.token());
 }

@@ -171,7 +171,7 @@ public:
     Q_INVOKABLE void setLead(const QString &kovId);
     // The saved group; nothing when there was nothing to send or the call failed (the sentence is then in
     // errorMessage).
-    QCoro::Task<std::optional<KovGroup>> save();
+    QCoro::Task<std::optional<KovGroup>> awaitSave();
 
     // Re-reads the Kovs on offer (the account's list changed).
     Q_INVOKABLE void refreshCandidates();

@@ -213,7 +213,7 @@ void GroupsModel::setUnread(qsizetype index, const KovUnread &unread)
 // ----------------------------------------------------------------------------------------------------
 // Service operations
 
-QCoro::Task<> GroupsModel::load()
+QCoro::Task<> GroupsModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
@@ -247,22 +247,22 @@ QCoro::Task<> GroupsModel::doLoad(CancelToken cancel)
     setErrorMessage(QString());
 }
 
-QCoro::Task<bool> GroupsModel::stop(KovGroup group)
+QCoro::Task<bool> GroupsModel::awaitStop(KovGroup group)
 {
     return doStop(std::move(group), m_tasks.token());
 }
 
-QCoro::Task<bool> GroupsModel::archive(KovGroup group)
+QCoro::Task<bool> GroupsModel::awaitArchive(KovGroup group)
 {
     return doArchive(std::move(group), m_tasks.token());
 }
 
-QCoro::Task<bool> GroupsModel::remove(KovGroup group)
+QCoro::Task<bool> GroupsModel::awaitRemove(KovGroup group)
 {
     return doRemove(std::move(group), m_tasks.token());
 }
 
-QCoro::Task<bool> GroupsModel::restore(KovGroup group)
+QCoro::Task<bool> GroupsModel::awaitRestore(KovGroup group)
 {
     return doRestore(std::move(group), m_tasks.token());
 }

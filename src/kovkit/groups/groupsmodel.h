@@ -90,15 +90,15 @@ public:
 
     // Fetches every group, archived ones included, and replaces the list. A group that is no longer listed
     // is reported to onRemoved first; every fetched group then goes to onApplied.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
 
     // Stop the group's round, archive the group, or delete it for good. Each is true when it took effect or
     // the service no longer knows the group (which then leaves the list); false when it failed, or at once
     // while another of them runs for the same group.
-    QCoro::Task<bool> stop(KovGroup group);
-    QCoro::Task<bool> archive(KovGroup group);
-    QCoro::Task<bool> remove(KovGroup group);
-    QCoro::Task<bool> restore(KovGroup group);
+    QCoro::Task<bool> awaitStop(KovGroup group);
+    QCoro::Task<bool> awaitArchive(KovGroup group);
+    QCoro::Task<bool> awaitRemove(KovGroup group);
+    QCoro::Task<bool> awaitRestore(KovGroup group);
 
     void clearError() { setErrorMessage(QString()); }
 

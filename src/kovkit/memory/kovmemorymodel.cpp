@@ -133,14 +133,14 @@ QString KovMemoryModel::recreateNote() const
 // ----------------------------------------------------------------------------------------------------
 // Loading, the switch, deleting
 
-QCoro::Task<> KovMemoryModel::load()
+QCoro::Task<> KovMemoryModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
 
 void KovMemoryModel::reload()
 {
-    m_tasks.spawn(load());
+    m_tasks.spawn(awaitLoad());
 }
 
 QCoro::Task<> KovMemoryModel::doLoad(CancelToken cancel)

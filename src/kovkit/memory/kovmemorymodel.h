@@ -123,7 +123,7 @@ public:
     // Sorts into display order (stable).
     static QList<MemoryRecord> sorted(QList<MemoryRecord> records);
 
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     Q_INVOKABLE void reload();
     void setEnabled(bool value);
     QCoro::Task<> awaitSetEnabled(bool value);

@@ -30,7 +30,7 @@ void ModelCatalogModel::loadIfNeeded()
         load();
 }
 
-QCoro::Task<> ModelCatalogModel::fetch()
+QCoro::Task<> ModelCatalogModel::awaitFetch()
 {
     return doLoad(m_tasks.token());
 }

@@ -51,7 +51,7 @@ public:
     // load(), only while no catalogue is held.
     Q_INVOKABLE void loadIfNeeded();
     // load() for a caller that waits for it to end; returns at once, without waiting for it, while a fetch runs.
-    QCoro::Task<> fetch();
+    QCoro::Task<> awaitFetch();
 
     // Cancels the running fetch; the model stays usable.
     void stop();

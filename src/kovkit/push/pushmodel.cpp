@@ -151,32 +151,32 @@ void PushModel::fail(const Failure &failure)
 // ----------------------------------------------------------------------------------------------------
 // Operations
 
-QCoro::Task<> PushModel::refresh()
+QCoro::Task<> PushModel::awaitRefresh()
 {
     return doRefresh(m_tasks.token());
 }
 
-QCoro::Task<> PushModel::enable()
+QCoro::Task<> PushModel::awaitEnable()
 {
     return doEnable(m_tasks.token());
 }
 
-QCoro::Task<> PushModel::disable()
+QCoro::Task<> PushModel::awaitDisable()
 {
     return doDisable(m_tasks.token());
 }
 
-QCoro::Task<> PushModel::didRegister(QByteArray deviceToken)
+QCoro::Task<> PushModel::awaitDidRegister(QByteArray deviceToken)
 {
     return doDidRegister(std::move(deviceToken), m_tasks.token());
 }
 
-QCoro::Task<> PushModel::accountDidSignIn()
+QCoro::Task<> PushModel::awaitAccountDidSignIn()
 {
     return doAccountDidSignIn(m_tasks.token());
 }
 
-QCoro::Task<> PushModel::signOutCleanup()
+QCoro::Task<> PushModel::awaitSignOutCleanup()
 {
     return doSignOutCleanup(m_tasks.token());
 }

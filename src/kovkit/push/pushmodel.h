@@ -91,20 +91,20 @@ public:
 
     // Reads the system permission; turns the switch off when it is denied and asks for a device token when
     // the switch is on and notifications are allowed.
-    QCoro::Task<> refresh();
+    QCoro::Task<> awaitRefresh();
     // The user turned the switch on: asks for permission where it is not determined, then registers.
-    QCoro::Task<> enable();
+    QCoro::Task<> awaitEnable();
     // The user turned the switch off: tells the service to stop sending to this installation.
-    QCoro::Task<> disable();
+    QCoro::Task<> awaitDisable();
     // The device token the system delivered.
-    QCoro::Task<> didRegister(QByteArray deviceToken);
+    QCoro::Task<> awaitDidRegister(QByteArray deviceToken);
     // The system could not give a device token (its error says nothing the user could act on).
     void didFailToRegister();
     // An account has just signed in.
-    QCoro::Task<> accountDidSignIn();
+    QCoro::Task<> awaitAccountDidSignIn();
     // An account is about to sign out or be deleted: the switch goes off and stays off for the next account,
     // and the service forgets this installation. Nothing is reported.
-    QCoro::Task<> signOutCleanup();
+    QCoro::Task<> awaitSignOutCleanup();
 
     // For the settings screen: the user flipped the switch (enable() or disable()), the settings appeared
     // (refresh()). Each runs in a task of the model.

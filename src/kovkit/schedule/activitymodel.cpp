@@ -107,7 +107,7 @@ QList<ActivityRow> ActivityModel::rows() const
     return rows;
 }
 
-QCoro::Task<> ActivityModel::markOpened(QString id)
+QCoro::Task<> ActivityModel::awaitMarkOpened(QString id)
 {
     return markOpened(std::move(id), m_tasks.token());
 }
@@ -257,7 +257,7 @@ QCoro::Task<> ActivityModel::doLoadMore(QString before, CancelToken cancel)
     loadEnded();
 }
 
-QCoro::Task<ActivityTarget> ActivityModel::resolve(QString id, QPointer<ApprovalsModel> approvals)
+QCoro::Task<ActivityTarget> ActivityModel::awaitResolve(QString id, QPointer<ApprovalsModel> approvals)
 {
     return doResolve(std::move(id), std::move(approvals), m_tasks.token());
 }
@@ -275,7 +275,7 @@ QCoro::Task<ActivityTarget> ActivityModel::doResolve(QString id, QPointer<Approv
     co_return co_await doTarget(fetched.value(), std::move(approvals), std::move(cancel));
 }
 
-QCoro::Task<ActivityTarget> ActivityModel::target(ActivityItem item, QPointer<ApprovalsModel> approvals)
+QCoro::Task<ActivityTarget> ActivityModel::awaitTarget(ActivityItem item, QPointer<ApprovalsModel> approvals)
 {
     return doTarget(std::move(item), std::move(approvals), m_tasks.token());
 }
@@ -288,7 +288,7 @@ QCoro::Task<ActivityTarget> ActivityModel::doTarget(ActivityItem item, QPointer<
         const QString gone = QCoreApplication::translate("ActivityModel", "This approval is no longer available.");
         if (!approvals)
             co_return ActivityTarget::unavailable(gone);
-        const std::optional<Approval> approval = co_await approvals->refresh(*item.approvalId);
+        const std::optional<Approval> approval = co_await approvals->awaitRefresh(*item.approvalId);
         if (cancel.isCancelled())
             co_return ActivityTarget::unavailable({});
         if (!approval)

@@ -84,14 +84,14 @@ public:
     void markAllRead();
     // Marks the item read on this device at once, then on the service (the service's copy joins the feed;
     // its refusal is dropped, an ended session aside).
-    QCoro::Task<> markOpened(QString id);
+    QCoro::Task<> awaitMarkOpened(QString id);
     // What the item leads to, as resolve() finds it, without fetching the item again.
-    QCoro::Task<ActivityTarget> target(ActivityItem item, QPointer<ApprovalsModel> approvals);
+    QCoro::Task<ActivityTarget> awaitTarget(ActivityItem item, QPointer<ApprovalsModel> approvals);
     // Fetches the item and merges it, then finds what it leads to: its approval (fetched again through
     // `approvals`), its routine, or the item itself, and marks it read here and on the service; or
     // `unavailable` with a sentence, leaving it unread (an empty one when the lookup was cancelled). Never
     // fails.
-    QCoro::Task<ActivityTarget> resolve(QString id, QPointer<ApprovalsModel> approvals);
+    QCoro::Task<ActivityTarget> awaitResolve(QString id, QPointer<ApprovalsModel> approvals);
 
     // Cancels every running task; the model stays usable.
     void stop();

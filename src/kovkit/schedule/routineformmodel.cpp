@@ -648,7 +648,7 @@ QCoro::Task<> RoutineFormModel::awaitPrepare()
 
 QCoro::Task<> RoutineFormModel::doPrepare(CancelToken cancel)
 {
-    co_await m_skillComposer->load();
+    co_await m_skillComposer->awaitLoad();
     if (cancel.isCancelled() || !m_pinnedSkill)
         co_return;
     const RoutineSkill pinned = *m_pinnedSkill;

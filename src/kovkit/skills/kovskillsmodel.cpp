@@ -35,14 +35,14 @@ QList<Skill> KovSkillsModel::available() const
     return list;
 }
 
-QCoro::Task<> KovSkillsModel::load()
+QCoro::Task<> KovSkillsModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
 
 void KovSkillsModel::reload()
 {
-    m_tasks.spawn(load());
+    m_tasks.spawn(awaitLoad());
 }
 
 QCoro::Task<> KovSkillsModel::doLoad(CancelToken cancel)
@@ -80,14 +80,14 @@ QCoro::Task<> KovSkillsModel::doLoad(CancelToken cancel)
     setIsLoading(false);
 }
 
-QCoro::Task<bool> KovSkillsModel::assign(Skill skill)
+QCoro::Task<bool> KovSkillsModel::awaitAssign(Skill skill)
 {
     if (m_busy.contains(skill.id) || skill.isArchived())
         return []() -> QCoro::Task<bool> { co_return false; }();
     return doAssign(std::move(skill), true, m_tasks.token());
 }
 
-QCoro::Task<bool> KovSkillsModel::unassign(Skill skill)
+QCoro::Task<bool> KovSkillsModel::awaitUnassign(Skill skill)
 {
     if (m_busy.contains(skill.id))
         return []() -> QCoro::Task<bool> { co_return false; }();
@@ -98,13 +98,13 @@ QCoro::Task<bool> KovSkillsModel::unassign(Skill skill)
 void KovSkillsModel::assignSkill(const QString &skillId)
 {
     if (const std::optional<Skill> found = skill(skillId))
-        m_tasks.spawn(assign(*found));
+        m_tasks.spawn(awaitAssign(*found));
 }
 
 void KovSkillsModel::unassignSkill(const QString &skillId)
 {
     if (const std::optional<Skill> found = skill(skillId))
-        m_tasks.spawn(unassign(*found));
+        m_tasks.spawn(awaitUnassign(*found));
 }
 
 QCoro::Task<bool> KovSkillsModel::doAssign(Skill skill, bool assigning, CancelToken cancel)

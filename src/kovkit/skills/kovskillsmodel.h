@@ -54,12 +54,12 @@ public:
     // Called after the Kov's skill assignment changed.
     std::function<void()> onChanged;
 
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     Q_INVOKABLE void reload();
     // True when the service confirmed the change (an unassign also when the assignment was gone); false,
     // without a request, for a skill with a request in flight or (assigning) an archived one.
-    QCoro::Task<bool> assign(Skill skill);
-    QCoro::Task<bool> unassign(Skill skill);
+    QCoro::Task<bool> awaitAssign(Skill skill);
+    QCoro::Task<bool> awaitUnassign(Skill skill);
     Q_INVOKABLE void assignSkill(const QString &skillId);
     Q_INVOKABLE void unassignSkill(const QString &skillId);
 

@@ -278,7 +278,7 @@ std::optional<QString> SkillComposerModel::defaultContent() const
 // ----------------------------------------------------------------------------------------------------
 // Loading
 
-QCoro::Task<> SkillComposerModel::load()
+QCoro::Task<> SkillComposerModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }

@@ -92,7 +92,7 @@ public:
 
     // Reloads the offered skills, refreshes the chosen one and the load error, then the Kov's grants.
     // Failures stay in loadError(); it never throws.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
 
     // Cancels every running task; the model stays usable.
     void stop();

@@ -14,14 +14,14 @@ SkillDetailModel::SkillDetailModel(AccountContext context, Services services, Sk
 
 SkillDetailModel::~SkillDetailModel() = default;
 
-QCoro::Task<> SkillDetailModel::load()
+QCoro::Task<> SkillDetailModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
 
 void SkillDetailModel::reload()
 {
-    m_tasks.spawn(load());
+    m_tasks.spawn(awaitLoad());
 }
 
 void SkillDetailModel::archive()

@@ -49,7 +49,7 @@ public:
     // Fetches the skill, then its revisions one after the other, newest first. A revision that fails is
     // remembered as missing; an unauthorized or cancelled one ends the load and keeps the history shown
     // before it. Never throws.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     Q_INVOKABLE void reload();
     // True when the service archived the skill.
     void archive();

@@ -66,14 +66,14 @@ void SkillsModel::apply(const Skill &skill)
     Q_EMIT skillsChanged();
 }
 
-QCoro::Task<> SkillsModel::load()
+QCoro::Task<> SkillsModel::awaitLoad()
 {
     return doLoad(m_tasks.token());
 }
 
 void SkillsModel::reload()
 {
-    m_tasks.spawn(load());
+    m_tasks.spawn(awaitLoad());
 }
 
 QCoro::Task<> SkillsModel::doLoad(CancelToken cancel)

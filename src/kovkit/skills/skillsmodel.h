@@ -53,7 +53,7 @@ public:
 
     // Lists the library again; a failure keeps the list and words the failure. Never throws; a second load
     // while one runs goes ahead.
-    QCoro::Task<> load();
+    QCoro::Task<> awaitLoad();
     Q_INVOKABLE void reload();
 
     // Cancels every running task; the model stays usable.

@@ -271,14 +271,14 @@ class TestAuthModel : public QObject
                                            QSet<QString>{u"a"_s}, u"a"_s);
         switch (kind) {
         case AuthState::Kind::restoring: break;
-        case AuthState::Kind::signedOut: runTask(h->model->restore()); break;
+        case AuthState::Kind::signedOut: runTask(h->model->awaitRestore()); break;
         case AuthState::Kind::signedIn:
             h->api->answer(u"me"_s, me(u"a"_s, u"wsp-a"_s));
-            runTask(h->model->restore());
+            runTask(h->model->awaitRestore());
             break;
         case AuthState::Kind::sessionExpired:
             h->api->answer(u"me"_s, me(u"a"_s, u"wsp-a"_s));
-            runTask(h->model->restore());
+            runTask(h->model->awaitRestore());
             h->model->sessionExpired();
             break;
         }
@@ -359,18 +359,18 @@ private slots:
         auto h = harnessIn(from);
 
         switch (event) {
-        case Event::acceptOther: runTask(h->model->accept(response(u"b"_s), u"invite"_s, std::nullopt)); break;
-        case Event::acceptSame: runTask(h->model->accept(response(u"a"_s), u"invite"_s, std::nullopt)); break;
+        case Event::acceptOther: runTask(h->model->awaitAccept(response(u"b"_s), u"invite"_s, std::nullopt)); break;
+        case Event::acceptSame: runTask(h->model->awaitAccept(response(u"a"_s), u"invite"_s, std::nullopt)); break;
         case Event::expire: h->model->sessionExpired(); break;
-        case Event::signOut: runTask(h->model->signOut(false)); break;
-        case Event::deleteSucceeds: QVERIFY(runTask(h->model->deleteAccount())); break;
+        case Event::signOut: runTask(h->model->awaitSignOut(false)); break;
+        case Event::deleteSucceeds: QVERIFY(runTask(h->model->awaitDeleteAccount())); break;
         case Event::deleteOffline:
             h->api->fail(u"deleteAccount"_s, offline());
-            QVERIFY(!runTask(h->model->deleteAccount()));
+            QVERIFY(!runTask(h->model->awaitDeleteAccount()));
             break;
         case Event::deleteUnauthorized:
             h->api->fail(u"deleteAccount"_s, unauthorized(u"invalid_token"_s));
-            QVERIFY(!runTask(h->model->deleteAccount()));
+            QVERIFY(!runTask(h->model->awaitDeleteAccount()));
             break;
         }
 
@@ -429,7 +429,7 @@ private slots:
             h.api->answer(u"me"_s, me(u"a"_s, u"wsp-new"_s));
         QSignalSpy stateChanges(h.model.get(), &AuthModel::stateChanged);
 
-        runTask(h.model->restore());
+        runTask(h.model->awaitRestore());
 
         QTEST(stateText(h.model->state()), "to");
         QCOMPARE(stateChanges.count(), 1);
@@ -443,7 +443,7 @@ private slots:
     {
         Harness h(storedSession(u"a"_s));
         h.api->answer(u"me"_s, me(u"a"_s, u"wsp-a"_s));
-        runTask(h.model->restore());
+        runTask(h.model->awaitRestore());
         QCOMPARE(h.hooks, QStringList());
         h.model->sessionExpired();
         QCOMPARE(h.hooks, QStringList());
@@ -472,8 +472,8 @@ private slots:
         else
             h.api->answer(u"me"_s, me(u"a"_s, u"wsp-a"_s, {method(u"google"_s, u"A"_s, start)}));
 
-        auto launch = h.model->restore();
-        runTask(h.model->accept(response(u"b"_s), u"invite"_s, std::nullopt));
+        auto launch = h.model->awaitRestore();
+        runTask(h.model->awaitAccept(response(u"b"_s), u"invite"_s, std::nullopt));
         meGate.open();
         runTask(std::move(launch));
 
@@ -504,8 +504,8 @@ private slots:
         if (saveFails)
             h.sessions->saveError = SessionStoreError(7);
 
-        auto launch = h.model->restore();
-        auto signIn = h.model->accept(response(u"b"_s), u"invite"_s, std::nullopt);
+        auto launch = h.model->awaitRestore();
+        auto signIn = h.model->awaitAccept(response(u"b"_s), u"invite"_s, std::nullopt);
         meGate.open();
         QCOMPARE(h.model->state().kind(), AuthState::Kind::restoring); // waits for the sign-in to settle
         saveGate.open();
@@ -522,7 +522,7 @@ private slots:
         Gate meGate;
         h.api->meGate = &meGate;
         h.api->answer(u"me"_s, me(u"a"_s, u"wsp-a"_s));
-        auto launch = h.model->restore();
+        auto launch = h.model->awaitRestore();
         h.model.reset();
         meGate.open();
         runTask(std::move(launch));
@@ -551,7 +551,7 @@ private slots:
         if (saveFails)
             h.sessions->saveError = SessionStoreError(7);
 
-        const auto error = kov::test::errorOf<SessionStoreError>(h.model->accept(response(user), u"invite"_s, {}));
+        const auto error = kov::test::errorOf<SessionStoreError>(h.model->awaitAccept(response(user), u"invite"_s, {}));
 
         QCOMPARE(bool(error), saveFails);
         QCOMPARE(cachedWhenSaving, (QStringList{u"a"_s, u"c"_s}));
@@ -576,10 +576,10 @@ private slots:
         h.sessions->persistence = persistence;
         QSignalSpy changes(h.model.get(), &AuthModel::keyringNoticeChanged);
 
-        runTask(h.model->accept(response(u"a"_s), u"google"_s, std::nullopt));
+        runTask(h.model->awaitAccept(response(u"a"_s), u"google"_s, std::nullopt));
         QCOMPARE(h.model->keyringNotice(), notice);
         QCOMPARE(h.model->state().kind(), AuthState::Kind::signedIn); // signed in all the same
-        runTask(h.model->signOut(false));
+        runTask(h.model->awaitSignOut(false));
         QCOMPARE(h.model->keyringNotice(), QString());
         QCOMPARE(changes.count(), notice.isEmpty() ? 0 : 2);
     }
@@ -590,7 +590,7 @@ private slots:
         h.api->answer(u"exchange"_s, response(u"a"_s, method(u"google"_s, u"jane@gmail.com"_s)));
         QSignalSpy working(h.model.get(), &AuthModel::isWorkingChanged);
 
-        runTask(h.model->signIn(u"google"_s, u"id-token"_s, u"raw-nonce"_s));
+        runTask(h.model->awaitSignIn(u"google"_s, u"id-token"_s, u"raw-nonce"_s));
 
         const auto calls = h.api->callsOf(u"exchange"_s);
         QCOMPARE(calls.size(), 1);
@@ -624,7 +624,7 @@ private slots:
             h.api->answer(u"exchange"_s, response(u"a"_s));
         h.sessions->saveError = SessionStoreError(7);
 
-        runTask(h.model->signIn(u"google"_s, u"id-token"_s));
+        runTask(h.model->awaitSignIn(u"google"_s, u"id-token"_s));
 
         QTEST(h.model->errorMessage(), "message");
         QCOMPARE(h.model->state().kind(), AuthState::Kind::restoring);
@@ -638,12 +638,12 @@ private slots:
         Gate exchangeGate;
         h.api->exchangeGate = &exchangeGate;
         h.api->answer(u"exchange"_s, response(u"a"_s));
-        auto first = h.model->signIn(u"google"_s, u"one"_s);
+        auto first = h.model->awaitSignIn(u"google"_s, u"one"_s);
         QVERIFY(h.model->isWorking());
 
         QSignalSpy working(h.model.get(), &AuthModel::isWorkingChanged);
         QSignalSpy errors(h.model.get(), &AuthModel::errorMessageChanged);
-        runTask(h.model->signIn(u"google"_s, u"two"_s));
+        runTask(h.model->awaitSignIn(u"google"_s, u"two"_s));
         QCOMPARE(working.count(), 0);
         QCOMPARE(errors.count(), 0);
 
@@ -669,7 +669,7 @@ private slots:
         Harness h(storedSession(u"a"_s), {u"a"_s}, u"a"_s,
                   SignInHint{u"email"_s, start, u"jane@example.com"_s, u"Jane"_s});
         h.api->answer(u"me"_s, me(u"a"_s, u"wsp-a"_s));
-        runTask(h.model->restore());
+        runTask(h.model->awaitRestore());
         int beforeSignOutRuns = 0;
         h.model->beforeSignOut = [&]() -> QCoro::Task<> {
             ++beforeSignOutRuns;
@@ -677,7 +677,7 @@ private slots:
         };
         h.model->installationId = [] { return Text(u"inst-1"_s); };
 
-        runTask(h.model->signOut(forgetDevice));
+        runTask(h.model->awaitSignOut(forgetDevice));
 
         QTEST(h.model->hint(), "hint");
         QTEST(h.hints->load(), "hint");
@@ -690,7 +690,7 @@ private slots:
     void signOutWhileSignedOut()
     {
         Harness h(std::nullopt, {u"a"_s}, u"a"_s, SignInHint{u"email"_s, start, u"jane@example.com"_s, u"Jane"_s});
-        runTask(h.model->restore()); // cache present: the hint keeps its address
+        runTask(h.model->awaitRestore()); // cache present: the hint keeps its address
         QCOMPARE(h.model->hint()->email, Text(u"jane@example.com"_s));
         bool hookRan = false;
         h.model->beforeSignOut = [&]() -> QCoro::Task<> {
@@ -699,7 +699,7 @@ private slots:
         };
         h.takeHooks();
 
-        runTask(h.model->signOut(false));
+        runTask(h.model->awaitSignOut(false));
 
         QVERIFY(!hookRan);
         QCOMPARE(h.api->calls().size(), 0);
@@ -724,7 +724,7 @@ private slots:
         QFETCH(std::optional<APIError>, error);
         Harness h(storedSession(u"a"_s), {u"a"_s}, u"a"_s, SignInHint{u"google"_s, start, std::nullopt, u"Jane"_s});
         h.api->answer(u"me"_s, me(u"a"_s, u"wsp-a"_s));
-        runTask(h.model->restore());
+        runTask(h.model->awaitRestore());
         if (error)
             h.api->fail(u"deleteAccount"_s, *error);
         bool beforeSignOutRan = false;
@@ -735,7 +735,7 @@ private slots:
         QList<qsizetype> deletionsSeenByHook;
         h.model->onAccountDeleted = [&] { deletionsSeenByHook << h.api->callCount(u"deleteAccount"_s); };
 
-        QTEST(runTask(h.model->deleteAccount()), "deleted");
+        QTEST(runTask(h.model->awaitDeleteAccount()), "deleted");
 
         QFETCH(bool, deleted);
         QCOMPARE(deletionsSeenByHook, deleted ? QList<qsizetype>{1} : QList<qsizetype>{});
@@ -761,7 +761,7 @@ private slots:
         QFETCH(bool, cached);
         Harness h(std::nullopt, cached ? QSet<QString>{u"a"_s} : QSet<QString>{}, std::nullopt,
                   SignInHint{u"email"_s, start, u"jane@example.com"_s, u"Jane"_s});
-        runTask(h.model->restore());
+        runTask(h.model->awaitRestore());
         QCOMPARE(h.model->state().kind(), AuthState::Kind::signedOut);
         QTEST(h.model->hint()->email, "email");
         QTEST(h.model->hint()->maskedLabel, "label");
@@ -806,7 +806,7 @@ private slots:
         QFETCH(Text, email);
         Harness h(std::nullopt, {}, std::nullopt,
                   SignInHint{u"email"_s, start.addDays(-1), u"old@example.com"_s, u"o•••@example.com"_s});
-        runTask(h.model->accept(response(u"a"_s, method), provider, email));
+        runTask(h.model->awaitAccept(response(u"a"_s, method), provider, email));
         QTEST(h.model->hint(), "hint");
         QTEST(h.hints->load(), "hint");
     }
@@ -841,7 +841,7 @@ private slots:
                   SignInHint{u"email"_s, start, u"jane@example.com"_s, u"j•••@example.com"_s});
         h.api->answer(u"me"_s, me(u"a"_s, u"wsp-a"_s, methods));
         QSignalSpy hintChanges(h.model.get(), &AuthModel::hintChanged);
-        runTask(h.model->restore());
+        runTask(h.model->awaitRestore());
         QTEST(h.model->hint(), "hint");
         QTEST(h.hints->writes, "writes");
         QTEST(int(hintChanges.count()), "writes");
@@ -851,7 +851,7 @@ private slots:
     {
         Harness h(std::nullopt, {}, std::nullopt, SignInHint{u"google"_s, start, std::nullopt, u"G"_s});
         h.api->fail(u"exchange"_s, offline());
-        runTask(h.model->signIn(u"google"_s, u"t"_s));
+        runTask(h.model->awaitSignIn(u"google"_s, u"t"_s));
         QVERIFY(!h.model->errorMessage().isEmpty());
         h.model->clearMessages();
         QCOMPARE(h.model->errorMessage(), QString());

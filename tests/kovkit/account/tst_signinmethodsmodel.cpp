@@ -295,7 +295,7 @@ private slots:
         QVERIFY(!h.model->canAdd().contains(P::apple));
         QSignalSpy google(h.model.get(), &SignInMethodsModel::canAddGoogleChanged);
         QSignalSpy email(h.model.get(), &SignInMethodsModel::canAddEmailChanged);
-        QVERIFY(kov::test::runTask(h.model->remove(methods[0], false)));
+        QVERIFY(kov::test::runTask(h.model->awaitRemove(methods[0], false)));
         QVERIFY(h.model->canAdd().contains(P::apple));
         QCOMPARE(google.count(), 0);
         QCOMPARE(email.count(), 0);
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(h.model->methodList()->value(0, SignInMethodListModel::KnownProviderRole).toString(), u"apple"_s);
         QVERIFY(!h.model->canAdd().contains(P::apple));
         QVERIFY(h.model->canRemove());
-        QVERIFY(kov::test::runTask(h.model->remove(methods[0], false)));
+        QVERIFY(kov::test::runTask(h.model->awaitRemove(methods[0], false)));
         QCOMPARE(ids(h.model->methods()), QStringList{u"m2"_s});
         QCOMPARE(h.model->notice(), u"Removed Apple ID."_s);
     }
@@ -450,7 +450,7 @@ private slots:
     void loadKeepsMessages()
     {
         Harness h({method(u"m1"_s, u"google"_s)});
-        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false)));
+        QVERIFY(!kov::test::runTask(h.model->awaitRemove(h.model->methods()[0], false)));
         const QString message = h.model->errorMessage();
         QVERIFY(!message.isEmpty());
         h.service->session().answer(u"me"_s, me({method(u"m1"_s, u"google"_s)}));
@@ -462,7 +462,7 @@ private slots:
     {
         Harness h({method(u"m1"_s, u"google"_s)});
         QVERIFY(!h.model->canRemove());
-        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false)));
+        QVERIFY(!kov::test::runTask(h.model->awaitRemove(h.model->methods()[0], false)));
         QCOMPARE(h.model->errorMessage(),
                  u"You need at least one way to sign in. Add another method before you remove this one."_s);
         QVERIFY(h.service->signIn().calls().isEmpty());
@@ -487,13 +487,13 @@ private slots:
         Harness h(methods);
         test::RowSignals rows(h.model->methodList());
         h.service->held.insert(u"removeSignInMethod"_s);
-        auto removal = h.model->remove(methods[1], signOutEverywhere);
+        auto removal = h.model->awaitRemove(methods[1], signOutEverywhere);
         QCOMPARE(h.model->removingId(), u"m2"_s);
         QVERIFY(h.model->isBusy());
         QVERIFY(!h.model->removeEnabled());
 
         // A second removal meanwhile: refused, messages untouched.
-        QVERIFY(!kov::test::runTask(h.model->remove(methods[0], false)));
+        QVERIFY(!kov::test::runTask(h.model->awaitRemove(methods[0], false)));
         QCOMPARE(h.service->signIn().callCount(u"removeSignInMethod"_s), 1);
 
         h.clock.advance(1s);
@@ -542,7 +542,7 @@ private slots:
         }
         // The quiet reload finds the service's list; its answer shows no text.
         h.service->session().answer(u"me"_s, me({method(u"m1"_s, u"google"_s, 30)}));
-        QVERIFY(!kov::test::runTask(h.model->remove(methods[1], false)));
+        QVERIFY(!kov::test::runTask(h.model->awaitRemove(methods[1], false)));
         kov::test::drainEventLoop();
         QCOMPARE(h.model->errorMessage(), message);
         QCOMPARE(h.unauthorized, hookCalls);
@@ -577,7 +577,7 @@ private slots:
         QCOMPARE(rows.lines, QStringList{});
         QCOMPARE(configChanged.count(), 0);
 
-        QVERIFY(kov::test::runTask(h.model->remove(methods[0], false)));
+        QVERIFY(kov::test::runTask(h.model->awaitRemove(methods[0], false)));
         QCOMPARE(rows.lines, QStringList{u"remove 0 0"_s});
         QCOMPARE(canRemove.count(), 1);
 
@@ -819,7 +819,7 @@ private slots:
     {
         Harness h({method(u"m1"_s, u"google"_s)}, everything);
         h.model->setEmailAddress(u"kept"_s);
-        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false))); // leaves a message
+        QVERIFY(!kov::test::runTask(h.model->awaitRemove(h.model->methods()[0], false))); // leaves a message
         h.model->openEmailStep();
         QVERIFY(h.model->isAddingEmail());
         QVERIFY(!h.model->pendingEmail());
@@ -923,11 +923,11 @@ private slots:
     void submitWithoutAFlow()
     {
         Harness h({method(u"m1"_s, u"google"_s)}, everything);
-        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false)));
+        QVERIFY(!kov::test::runTask(h.model->awaitRemove(h.model->methods()[0], false)));
         const QString message = h.model->errorMessage();
         h.model->openEmailStep();
         QVERIFY(h.model->errorMessage().isEmpty());
-        QVERIFY(!kov::test::runTask(h.model->remove(h.model->methods()[0], false)));
+        QVERIFY(!kov::test::runTask(h.model->awaitRemove(h.model->methods()[0], false)));
         h.model->submitEmailCode(u"123456"_s);
         QCOMPARE(h.model->errorMessage(), message); // not cleared
         QVERIFY(h.service->signIn().calls().isEmpty());

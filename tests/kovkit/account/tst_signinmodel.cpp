@@ -191,7 +191,7 @@ struct Harness
     void failSessionSignIn()
     {
         service->session().fail(u"exchange"_s, serverError(APIErrorCode::unauthorized, u"invalid_token"_s));
-        kov::test::runTask(auth->signIn(u"apple"_s, u"apple-token"_s));
+        kov::test::runTask(auth->awaitSignIn(u"apple"_s, u"apple-token"_s));
         QVERIFY(!auth->errorMessage().isEmpty());
     }
 };

@@ -21,6 +21,7 @@
 #include "push/installationidstore.h"
 #include "push/pushregistrar.h"
 #include "push/pushsettingsstore.h"
+#include "schedule/activitymodel.h"
 #include "schedule/schedulefeature.h"
 #include "skills/skillsfeature.h"
 #include "storage/accountcache.h"
@@ -180,7 +181,7 @@ struct AppFixture
     void signIn(const QString &userId = QStringLiteral("user_1"))
     {
         const QPointer<AccountSession> before(app->session());
-        runTask(app->auth()->accept(signInAnswer(userId), QStringLiteral("email"), std::nullopt));
+        runTask(app->auth()->awaitAccept(signInAnswer(userId), QStringLiteral("email"), std::nullopt));
         QTRY_VERIFY(app->session() != nullptr && app->session() != before.data());
     }
 
@@ -190,6 +191,14 @@ struct AppFixture
         app->start();
         QTRY_COMPARE(state(), AuthState::Kind::signedOut);
         signIn(userId);
+    }
+
+    // Waits until the account's own first load (signing in starts it) has ended, then forgets its calls: what
+    // the service sees after is the test's. A step the test scripted nothing for has failed.
+    void settleFirstLoad()
+    {
+        QTRY_VERIFY(app->session() && app->session()->schedule()->activity()->hasLoaded());
+        api->clearCalls();
     }
 
     void signOut()

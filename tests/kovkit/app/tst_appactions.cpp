@@ -74,9 +74,10 @@ private slots:
         QFETCH(QStringList, requests);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         ConversationModel *model = opened ? f.app->session()->kovs()->conversation(kov) : nullptr;
         if (working) {
             model->store()->setActiveRunId(u"run_1"_s);
@@ -92,7 +93,7 @@ private slots:
         }
         f.api->answer(u"groups"_s, QList<KovGroup>{});
 
-        runTask(f.app->session()->kovs()->archive(kov));
+        runTask(f.app->session()->kovs()->awaitArchive(kov));
         QCOMPARE(sent(*f.api), requests);
         if (!f.api->callsOf(u"deleteKov"_s).isEmpty())
             QCOMPARE(f.api->callsOf(u"deleteKov"_s).first().arguments.value(u"permanent"_s).toBool(), false);
@@ -106,14 +107,15 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         Kov archived = kovRecord(u"kov_1"_s);
         archived.archivedAt = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
         f.api->answer(u"listKovs"_s, QList<Kov>{archived});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         ConversationModel *model = f.app->session()->kovs()->conversation(archived);
         QVERIFY(model->isArchived());
         f.api->answer(u"restoreKov"_s, kovRecord(u"kov_1"_s));
-        runTask(f.app->session()->kovs()->restore(archived));
+        runTask(f.app->session()->kovs()->awaitRestore(archived));
         QVERIFY(!model->isArchived());
         QCOMPARE(sent(*f.api), QStringList{u"restoreKov"_s});
     }
@@ -132,9 +134,10 @@ private slots:
         QFETCH(bool, succeeds);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(kov);
         model->setDraft(u"half a thought"_s);
         model->startListening(false);
@@ -148,7 +151,7 @@ private slots:
         else
             f.api->fail(u"deleteKov"_s, networkError());
         f.api->answer(u"groups"_s, QList<KovGroup>{});
-        auto deleting = f.app->session()->kovs()->remove(kov);
+        auto deleting = f.app->session()->kovs()->awaitRemove(kov);
         // Dropped before the request is answered: its live events have stopped.
         QVERIFY(!f.app->session()->conversations.contains(kov.conversationId));
         QVERIFY(!model->isListening());
@@ -188,13 +191,14 @@ private slots:
         QFETCH(QStringList, requests);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const KovGroup group = groupRecord(u"grp_1"_s, status, round);
         f.app->session()->groups()->groups()->apply(group);
         KovGroup stopped = groupRecord(u"grp_1"_s);
         stopped.updatedAt = group.updatedAt.addSecs(1);
         f.api->answer(u"stopGroup"_s, stopped);
         f.api->succeed(u"deleteGroup"_s);
-        runTask(f.app->session()->kovs()->archive(group));
+        runTask(f.app->session()->kovs()->awaitArchive(group));
         QCOMPARE(sent(*f.api), requests);
         QCOMPARE(f.api->callsOf(u"deleteGroup"_s).first().arguments.value(u"permanent"_s).toBool(), false);
     }
@@ -204,12 +208,13 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const KovGroup group = groupRecord(u"grp_1"_s);
         f.app->session()->groups()->groups()->apply(group);
         const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(group);
         model->setDraft(u"to the team"_s);
         f.api->succeed(u"deleteGroup"_s);
-        runTask(f.app->session()->kovs()->remove(group));
+        runTask(f.app->session()->kovs()->awaitRemove(group));
         QVERIFY(!f.app->session()->conversations.contains(group.conversationId));
         QCOMPARE(f.app->session()->cache().draft(group.conversationId), QString());
         QTRY_VERIFY(model.isNull());
@@ -219,7 +224,7 @@ private slots:
         f.app->session()->groups()->groups()->apply(other);
         f.app->session()->kovs()->conversation(other);
         f.api->fail(u"deleteGroup"_s, notFound());
-        runTask(f.app->session()->kovs()->remove(other));
+        runTask(f.app->session()->kovs()->awaitRemove(other));
         QVERIFY(!f.app->session()->conversations.contains(other.conversationId));
     }
 
@@ -239,6 +244,7 @@ private slots:
                                                           500, std::nullopt);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const KovGroup group = groupRecord(u"grp_1"_s);
         f.app->session()->groups()->groups()->apply(group);
         const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(group);
@@ -248,7 +254,7 @@ private slots:
 
         f.api->hold(u"deleteGroup"_s);
         f.api->fail(u"deleteGroup"_s, error);
-        auto deleting = f.app->session()->kovs()->remove(group);
+        auto deleting = f.app->session()->kovs()->awaitRemove(group);
         QVERIFY(model->isListening());
         f.api->release(u"deleteGroup"_s);
         runTask(std::move(deleting));
@@ -265,15 +271,17 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         f.api->hold(u"deleteKov"_s);
         f.api->succeed(u"deleteKov"_s);
         f.api->answer(u"kov"_s, kov);
-        auto archiving = f.app->session()->kovs()->archive(kov);
+        auto archiving = f.app->session()->kovs()->awaitArchive(kov);
         f.signOut();
         f.signIn(u"user_2"_s);
+        f.settleFirstLoad();
         f.api->release(u"deleteKov"_s);
         runTask(std::move(archiving));
         QCOMPARE(f.api->callCount(u"groups"_s), 0);

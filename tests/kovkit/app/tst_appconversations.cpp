@@ -170,14 +170,15 @@ private slots:
         f.app->session()->groups()->groups()->apply(group);
         ConversationModel *model = f.app->session()->kovs()->conversation(group);
         f.api->answer(u"stopGroup"_s, groupRecord(u"grp_1"_s));
-        runTask(model->cancelRun());
+        runTask(model->awaitCancelRun());
         QCOMPARE(f.api->callCount(u"stopGroup"_s), 1);
 
         f.api->fail(u"deleteGroup"_s,
                     APIError::server(APIErrorCode::notFound, u"Gone"_s, std::nullopt, std::nullopt, 404, std::nullopt));
-        QVERIFY(runTask(f.app->session()->groups()->groups()->remove(group))); // not found: removed, and counts as done
+        QVERIFY(runTask(
+            f.app->session()->groups()->groups()->awaitRemove(group))); // not found: removed, and counts as done
         QVERIFY(!f.app->session()->groups()->groups()->group(group.id));
-        runTask(model->cancelRun());
+        runTask(model->awaitCancelRun());
         QCOMPARE(f.api->callCount(u"stopGroup"_s), 1);
     }
 
@@ -233,9 +234,10 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->fail(u"listKovs"_s, APIError::network(u"down"_s));
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QVERIFY(f.app->session()->kovList()->isOffline());
 
         ConversationModel *model = f.app->session()->kovs()->conversation(kov);
@@ -288,7 +290,7 @@ private slots:
         const QPointer<ConversationModel> model = f.app->session()->kovs()->conversation(group);
         model->startListening(false);
         f.api->succeed(u"deleteGroup"_s);
-        QVERIFY(runTask(f.app->session()->groups()->groups()->remove(group)));
+        QVERIFY(runTask(f.app->session()->groups()->groups()->awaitRemove(group)));
         QVERIFY(!f.app->session()->conversations.contains(group.conversationId));
         QTRY_VERIFY(model.isNull());
         QVERIFY(f.app->session()->kovs()->conversation(group) != nullptr);
@@ -301,7 +303,7 @@ private slots:
         f.startSignedIn();
         Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         KovGroup group = groupRecord(u"grp_1"_s);
         f.app->session()->groups()->groups()->apply(group);
         ConversationModel *model = f.app->session()->kovs()->conversation(kov);
@@ -439,6 +441,7 @@ private slots:
         QFETCH(bool, refreshes);
         AppFixture f;
         f.startSignedIn();
+        f.settleFirstLoad();
         f.api->answer(u"activity"_s,
                       Coding::decodeBytes<ActivityPage>(fixtureBytes(u"records/activity-page-full.json"_s)));
         f.app->session()->schedule()->apply(occurrenceRecord(u"rtn_1"_s, status));
@@ -480,7 +483,7 @@ private slots:
             for (int i = 0; i < before.size(); ++i)
                 list.append(connectionRecord(u"con_%1"_s.arg(i), ConnectionStatus(before.at(i))));
             f.api->answer(u"connections"_s, list);
-            outcome = runTask(f.app->session()->kovs()->connect(suggestion(ConnectionSuggestionKind::github)));
+            outcome = runTask(f.app->session()->kovs()->awaitConnect(suggestion(ConnectionSuggestionKind::github)));
         } else {
             QList<McpConnection> list;
             for (int i = 0; i < before.size(); ++i)
@@ -488,7 +491,8 @@ private slots:
             f.api->answer(u"mcpConnections"_s, list);
             f.api->answer(u"mcpDirectory"_s,
                           Coding::decodeBytes<McpDirectory>(fixtureBytes(u"records/mcp-directory-minimal.json"_s)));
-            outcome = runTask(f.app->session()->kovs()->connect(suggestion(ConnectionSuggestionKind::mcp, u"dir_1"_s)));
+            outcome =
+                runTask(f.app->session()->kovs()->awaitConnect(suggestion(ConnectionSuggestionKind::mcp, u"dir_1"_s)));
         }
         QCOMPARE(outcome.kind == ConnectionOutcome::Kind::connected, connected);
         // A flow that was not needed sends nothing beyond the listing.
@@ -503,10 +507,10 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
-        QCOMPARE(runTask(f.app->session()->kovs()->connect(suggestion(ConnectionSuggestionKind::unknown))).kind,
+        QCOMPARE(runTask(f.app->session()->kovs()->awaitConnect(suggestion(ConnectionSuggestionKind::unknown))).kind,
                  ConnectionOutcome::Kind::notConnected);
         // An MCP suggestion without its directory entry loads nothing.
-        QCOMPARE(runTask(f.app->session()->kovs()->connect(suggestion(ConnectionSuggestionKind::mcp))).kind,
+        QCOMPARE(runTask(f.app->session()->kovs()->awaitConnect(suggestion(ConnectionSuggestionKind::mcp))).kind,
                  ConnectionOutcome::Kind::notConnected);
         QCOMPARE(f.api->callCount(u"mcpConnections"_s), 0);
     }
@@ -516,7 +520,7 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s)});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QCOMPARE(f.app->session()->kovs()->kovName(u"kov_1"_s), std::optional(u"Scout"_s));
         QCOMPARE(f.app->session()->kovs()->kovName(u"kov_9"_s), std::nullopt);
         f.signOut();

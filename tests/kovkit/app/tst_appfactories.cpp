@@ -128,7 +128,7 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s)});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         const AccountContext kept = f.app->session()->context();
         QCOMPARE(kept.queries.kovs().size(), 1);
         QCOMPARE(kept.queries.kovName(u"kov_1"_s), f.app->session()->kovs()->kovName(u"kov_1"_s));
@@ -230,7 +230,7 @@ private slots:
         scout.modelId = u"vendor/model-x"_s;
         if (listed) {
             f.api->answer(u"listKovs"_s, QList<Kov>{scout});
-            runTask(f.app->session()->kovList()->load());
+            runTask(f.app->session()->kovList()->awaitLoad());
         }
         const Routine routine = routineRecord(u"rtn_1"_s, scout.id);
         const Kov kov = f.app->session()->kovs()->routineKov(routine);
@@ -265,7 +265,7 @@ private slots:
         AppFixture f;
         f.startSignedIn();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s)});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         // The server's tools, loaded once for its connection.
         McpConnection connection =
             Coding::decodeBytes<McpConnection>(fixtureBytes(u"records/mcp-connection-minimal.json"_s));
@@ -290,7 +290,7 @@ private slots:
         f.startSignedIn();
         const Kov kov = kovRecord(u"kov_1"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kov});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
         QVERIFY(!f.app->session()->kovs()->hasActiveRun(kov));
         f.app->session()->kovs()->conversation(kov)->store()->setActiveRunId(u"run_1"_s);
         QVERIFY(f.app->session()->kovs()->hasActiveRun(kov));
@@ -358,7 +358,7 @@ private slots:
         archived.archivedAt = f.clock.now();
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s, u"Scout"_s), kovRecord(u"kov_2"_s, u"writer"_s),
                                                 kovRecord(u"kov_3"_s, u"Analyst"_s), archived});
-        runTask(f.app->session()->kovList()->load());
+        runTask(f.app->session()->kovList()->awaitLoad());
 
         std::unique_ptr<KovDelegationModel> settings(
             f.app->session()->delegation()->makeKovDelegation(kovRecord(u"kov_1"_s)));

@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(f.app->handle(QUrl(url)), taken);
         QCOMPARE(f.app->pendingDeepLink().has_value(), pending);
         QCOMPARE(pendingChanged.size(), pending ? 1 : 0);
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
     }
 
     // A notification's payload carries its link under "deepLink".
@@ -83,7 +83,7 @@ private slots:
         AppFixture f;
         QCOMPARE(f.app->handle(payload), taken);
         QCOMPARE(f.app->pendingDeepLink().has_value(), taken);
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
     }
 
     // Links that arrive while signed out wait; only the newest is resolved after the sign-in.
@@ -94,14 +94,14 @@ private slots:
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
         QVERIFY(f.app->handle(QUrl(u"kovapp://activity/act_1"_s)));
         QVERIFY(f.app->handle(QUrl(u"kovapp://activity/act_2"_s)));
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         QCOMPARE(f.app->pendingDeepLink()->id, u"act_2"_s);
         QVERIFY(!f.app->showActivity());
         QCOMPARE(f.api->callCount(u"activityItem"_s), 0);
 
         f.api->answer(u"activityItem"_s, activityItem(u"act_2"_s));
         f.signIn();
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         QCOMPARE(f.api->callCount(u"activityItem"_s), 1);
         QCOMPARE(f.api->callsOf(u"activityItem"_s).first().arguments.value(u"id"_s).toString(), u"act_2"_s);
         QVERIFY(f.app->deepLinkTarget());
@@ -118,16 +118,16 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         f.api->answer(u"activityItem"_s, activityItem(u"act_1"_s));
         f.api->answer(u"activityItem"_s, activityItem(u"act_1"_s));
         QSignalSpy targetChanged(f.app.get(), &AppModel::deepLinkTargetChanged);
         QVERIFY(f.app->handle(QUrl(u"kovapp://activity/act_1"_s)));
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         QVERIFY(f.app->showActivity());
         QCOMPARE(targetChanged.size(), 1);
         QVERIFY(f.app->handle(QUrl(u"kovapp://activity/act_1"_s)));
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         QCOMPARE(targetChanged.size(), 1);
     }
 
@@ -137,10 +137,10 @@ private slots:
     {
         AppFixture f;
         f.startSignedIn();
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         f.api->answer(u"activityItem"_s, activityItem(u"act_1"_s));
         QVERIFY(f.app->handle(QUrl(u"kovapp://activity/act_1"_s)));
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         QVERIFY(f.app->deepLinkTarget());
         f.signOut();
         QVERIFY(!f.app->deepLinkTarget());
@@ -155,13 +155,13 @@ private slots:
         f.app->start();
         QTRY_COMPARE(f.state(), AuthState::Kind::signedOut);
         QVERIFY(f.app->handle(QUrl(emailLink)));
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         QVERIFY(!f.app->signIn()->errorMessage().isEmpty()); // no flow of this device waits
 
         f.signIn();
         f.app->signIn()->reset();
         QVERIFY(f.app->handle(QUrl(emailLink)));
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         QVERIFY(f.app->signIn()->errorMessage().isEmpty());
         QVERIFY(!f.app->session()->signInMethods()->errorMessage().isEmpty());
     }

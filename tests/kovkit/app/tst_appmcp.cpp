@@ -94,7 +94,7 @@ private Q_SLOTS:
         ConnectionSuggestion suggestion;
         suggestion.kind = ConnectionSuggestionKind::mcp;
         suggestion.directoryId = wiki.id;
-        const ConnectionOutcome outcome = runTask(f.app->session()->kovs()->connect(suggestion));
+        const ConnectionOutcome outcome = runTask(f.app->session()->kovs()->awaitConnect(suggestion));
         QCOMPARE(f.api->callCount(u"createMcpConnection"_s), 1);
         QCOMPARE(f.api->callsOf(u"createMcpConnection"_s).first().arguments.value(u"directoryId"_s).toString(),
                  wiki.id);

@@ -114,7 +114,7 @@ private slots:
             AuthResponse answer = signInAnswer(u"user_1"_s);
             answer.signInMethod->provider = provider;
             const bool email = provider == u"email"_s;
-            runTask(auth->accept(answer, provider, email ? std::optional(u" Ada@Example.com"_s) : std::nullopt));
+            runTask(auth->awaitAccept(answer, provider, email ? std::optional(u" Ada@Example.com"_s) : std::nullopt));
         };
         if (path == u"confirmed, expired"_s) {
             auth->sessionExpired();
@@ -125,9 +125,9 @@ private slots:
         } else if (path.endsWith(u", signed out"_s)) {
             signInWith(path.startsWith(u"email"_s) ? u"email"_s : u"google"_s);
             kov::test::drainEventLoop();
-            runTask(auth->signOut(false));
+            runTask(auth->awaitSignOut(false));
         } else if (path == u"forget"_s) {
-            runTask(auth->signOut(true));
+            runTask(auth->awaitSignOut(true));
         } else if (path == u"not you"_s) {
             f.app->signIn()->notYou();
         }
@@ -252,7 +252,7 @@ private slots:
             f.api->succeed(u"logout"_s);
             f.app->signOut();
         } else {
-            runTask(f.app->auth()->accept(signInAnswer(u"user_2"_s), u"email"_s, std::nullopt));
+            runTask(f.app->auth()->awaitAccept(signInAnswer(u"user_2"_s), u"email"_s, std::nullopt));
         }
         QCOMPARE(f.state(), state);
         // The old session's answer comes before its models have gone.
@@ -274,7 +274,7 @@ private slots:
         const QPointer<SignInMethodsModel> first = f.app->session()->signInMethods();
 
         QSignalSpy methodsChanged(f.app.get(), &AppModel::accountModelsChanged);
-        runTask(f.app->auth()->accept(signInAnswer(u"user_2"_s), u"email"_s, std::nullopt));
+        runTask(f.app->auth()->awaitAccept(signInAnswer(u"user_2"_s), u"email"_s, std::nullopt));
         QTRY_VERIFY(f.app->session() != nullptr && f.app->session()->signInMethods() != first.data());
         QTRY_VERIFY(first.isNull());
         QCOMPARE(methodsChanged.size(), 2); // dropped, then built
@@ -364,7 +364,7 @@ private slots:
         f.api->hold(u"listKovs"_s);
         f.api->answer(u"listKovs"_s, QList<Kov>{kovRecord(u"kov_1"_s)});
         KovListModel *list = f.app->session()->kovList();
-        auto loading = list->load();
+        auto loading = list->awaitLoad();
         f.api->succeed(u"logout"_s);
         f.app->signOut();
         QCOMPARE(f.state(), AuthState::Kind::signedOut);
@@ -383,7 +383,7 @@ private slots:
         f.startSignedIn();
         const QPointer<KovListModel> list = f.app->session()->kovList();
         f.api->fail(u"listKovs"_s, unauthorized());
-        runTask(list->load());
+        runTask(list->awaitLoad());
         QVERIFY(list); // still here right after its own call
         QTRY_COMPARE(f.state(), AuthState::Kind::sessionExpired);
         QTRY_VERIFY(list.isNull());
@@ -403,7 +403,7 @@ private slots:
                       Coding::decodeBytes<ActivityItem>(fixtureBytes(u"records/activity-item-minimal.json"_s)));
         QSignalSpy shown(f.app.get(), &AppModel::showActivityChanged);
         f.signIn();
-        runTask(f.app->waitForStartup());
+        runTask(f.app->awaitStartup());
         QCOMPARE(f.app->pendingDeepLink(), std::nullopt);
         QVERIFY(f.app->deepLinkTarget().has_value());
         QVERIFY(f.app->showActivity());

@@ -98,7 +98,7 @@ struct Fixture
             std::move(context), KovEditorModel::Services{api, u"op-1"_s, catalog.get()}, std::move(mode));
     }
 
-    std::optional<Kov> save() { return runTask(editor->save()); }
+    std::optional<Kov> save() { return runTask(editor->awaitSave()); }
 
     std::shared_ptr<FakeKovsAPI> api;
     std::shared_ptr<FakeModelsUsageAPI> modelsApi;
@@ -510,7 +510,7 @@ private Q_SLOTS:
         f.modelsApi->hold(u"models"_s);
         f.editor->modelChoice()->select(u"v/fast"_s);
 
-        QCoro::Task<std::optional<Kov>> saving = f.editor->save();
+        QCoro::Task<std::optional<Kov>> saving = f.editor->awaitSave();
         QVERIFY(f.editor->isSaving()); // until the catalogue is back
         QCOMPARE(f.modelsApi->callCount(u"models"_s), 1);
         f.modelsApi->release(u"models"_s);
@@ -569,7 +569,7 @@ private Q_SLOTS:
 
         // The next attempt clears the sentence as it starts.
         f.api->hold(u"updateKov"_s);
-        QCoro::Task<std::optional<Kov>> again = f.editor->save();
+        QCoro::Task<std::optional<Kov>> again = f.editor->awaitSave();
         QCOMPARE(f.editor->errorMessage(), QString());
         f.api->release(u"updateKov"_s);
         runTask(std::move(again));
@@ -611,7 +611,7 @@ private Q_SLOTS:
         f.api->hold(u"createKov"_s);
         f.editor->setName(u"Ada"_s);
 
-        QCoro::Task<std::optional<Kov>> first = f.editor->save();
+        QCoro::Task<std::optional<Kov>> first = f.editor->awaitSave();
         QVERIFY(f.editor->isSaving());
         QVERIFY(!f.editor->canSave());
         QCOMPARE(f.save(), std::nullopt);
@@ -687,7 +687,7 @@ private Q_SLOTS:
         f.api->answer(u"createKov"_s, kovNamed(u"kov-9"_s, u"Ada"_s, QString()));
         f.api->hold(u"createKov"_s);
         f.editor->setName(u"Ada"_s);
-        QCoro::Task<std::optional<Kov>> saving = f.editor->save();
+        QCoro::Task<std::optional<Kov>> saving = f.editor->awaitSave();
         f.editor->stop();
         QVERIFY(!f.editor->isSaving());
         f.api->release(u"createKov"_s);
@@ -707,7 +707,7 @@ private Q_SLOTS:
         f.api->fail(u"updateKov"_s, modelUnavailable());
         f.modelsApi->hold(u"models"_s);
         f.editor->modelChoice()->select(u"v/fast"_s);
-        QCoro::Task<std::optional<Kov>> saving = f.editor->save(); // waits for the catalogue
+        QCoro::Task<std::optional<Kov>> saving = f.editor->awaitSave(); // waits for the catalogue
         f.editor.reset();
         f.modelsApi->release(u"models"_s);
         QCOMPARE(runTask(std::move(saving)), std::nullopt);

@@ -140,9 +140,9 @@ enum class KovAction { archive, restore, remove };
 QCoro::Task<bool> run(KovListModel &model, KovAction action, Kov kov)
 {
     switch (action) {
-    case KovAction::archive: return model.archive(std::move(kov));
-    case KovAction::restore: return model.restore(std::move(kov));
-    case KovAction::remove: return model.remove(std::move(kov));
+    case KovAction::archive: return model.awaitArchive(std::move(kov));
+    case KovAction::restore: return model.awaitRestore(std::move(kov));
+    case KovAction::remove: return model.awaitRemove(std::move(kov));
     }
     Q_UNREACHABLE();
 }
@@ -198,7 +198,7 @@ struct Harness
     void loadAnswering(const QList<Kov> &kovs)
     {
         service->answer(u"listKovs"_s, kovs);
-        runTask(model->load());
+        runTask(model->awaitLoad());
     }
 };
 
@@ -354,11 +354,11 @@ void TestKovListModel::loadFailure()
     const QList<Kov> cached{makeKov(u"a"_s, 1), makeKov(u"b"_s, 2)};
     Harness harness(cached);
     script(*harness.service, u"listKovs"_s, Failing::network);
-    runTask(harness.model->load());
+    runTask(harness.model->awaitLoad());
     QVERIFY(harness.model->isOffline());
 
     script(*harness.service, u"listKovs"_s, failing);
-    runTask(harness.model->load());
+    runTask(harness.model->awaitLoad());
     drainEventLoop();
 
     QCOMPARE(harness.model->isOffline(), offline);
@@ -396,8 +396,8 @@ void TestKovListModel::olderLoadNeverOverwritesNewer()
         harness.service->answer(u"listKovs"_s, QList<Kov>{makeKov(u"old"_s)});
     harness.service->answer(u"listKovs"_s, QList<Kov>{makeKov(u"new"_s)});
 
-    QCoro::Task<> older = harness.model->load();
-    QCoro::Task<> newer = harness.model->load();
+    QCoro::Task<> older = harness.model->awaitLoad();
+    QCoro::Task<> newer = harness.model->awaitLoad();
     QVERIFY(harness.model->isLoading());
 
     QCoro::Task<> first = olderAnswersFirst ? std::move(older) : std::move(newer);
@@ -429,7 +429,7 @@ void TestKovListModel::serviceDownShowsTheCachedKovsOfTheLastRun()
     Harness harness({}, store);
     QCOMPARE(harness.model->kovs(), KovListModel::sorted(listed));
     script(*harness.service, u"listKovs"_s, Failing::network);
-    runTask(harness.model->load());
+    runTask(harness.model->awaitLoad());
 
     QCOMPARE(harness.model->kovs(), KovListModel::sorted(listed));
     QCOMPARE(harness.model->unreadTotal(), 2);
@@ -443,7 +443,7 @@ void TestKovListModel::stopEndsLoadsWithoutAWord()
     Harness harness({makeKov(u"a"_s)});
     harness.service->hold(u"listKovs"_s);
     harness.service->answer(u"listKovs"_s, QList<Kov>{makeKov(u"b"_s)});
-    QCoro::Task<> load = harness.model->load();
+    QCoro::Task<> load = harness.model->awaitLoad();
     QVERIFY(harness.model->isLoading());
 
     harness.model->stop();
@@ -458,7 +458,7 @@ void TestKovListModel::stopEndsLoadsWithoutAWord()
 
     // Gone while a load waits: the load ends without touching it.
     harness.service->hold(u"listKovs"_s);
-    QCoro::Task<> orphan = harness.model->load();
+    QCoro::Task<> orphan = harness.model->awaitLoad();
     harness.rows.reset();
     harness.testers.clear();
     harness.model.reset();
@@ -643,7 +643,7 @@ void TestKovListModel::actionSucceeds()
     Harness harness({makeKov(u"a"_s, 2, false, KovUnread(3)), makeKov(u"b"_s, 1, true, KovUnread(1))});
     // An earlier failure that the success clears.
     script(*harness.service, u"listKovs"_s, Failing::notFound);
-    runTask(harness.model->load());
+    runTask(harness.model->awaitLoad());
     QCOMPARE(harness.model->errorMessage(), notFoundSentence);
     harness.service->clearCalls();
 
@@ -722,7 +722,7 @@ void TestKovListModel::actionWorksOnTheListAsItIsWhenTheServiceAnswers()
 {
     Harness harness({makeKov(u"a"_s, 2), makeKov(u"b"_s, 1)});
     harness.service->hold(u"deleteKov"_s);
-    QCoro::Task<bool> removal = harness.model->remove(*harness.model->kov(u"a"_s));
+    QCoro::Task<bool> removal = harness.model->awaitRemove(*harness.model->kov(u"a"_s));
 
     // Meanwhile a message arrives and another Kov is saved.
     harness.model->apply(KovUnreadEvent{u"b"_s, u"cnv_b"_s, 4, 1});

@@ -103,14 +103,18 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
     const QByteArray testRun =
         R"({"id":"occ_1","routineId":"rtn_1","key":"test-1","revision":1,"scheduledAt":"2026-12-14T10:02:00Z","runId":"run_9","isTest":true,"status":"running"})";
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/auth.json"_s))); // 0 sign-in
-    peer.enqueue(LoopbackPeer::Answer::json(200, preview));                                         // 1 preview
-    peer.enqueue(LoopbackPeer::Answer::json(201, routineJSON(1, true)));                            // 2 create
-    peer.enqueue(LoopbackPeer::Answer::json(201, testRun));                                         // 3 test now
-    peer.enqueue(LoopbackPeer::Answer::json(200, routineJSON(2, false)));                           // 4 pause
-    peer.enqueue(LoopbackPeer::Answer::json(200, routineJSON(3, true)));                            // 5 resume
-    peer.enqueue(LoopbackPeer::Answer::json(200, activityJSON(false)));                             // 6 the item
-    peer.enqueue(LoopbackPeer::Answer::json(200, routineJSON(3, true)));                            // 7 its routine
-    peer.enqueue(LoopbackPeer::Answer::json(200, activityJSON(true)));                              // 8 read mark
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"kovs":[]})"));                                // 1 the list
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})"));                           // 2 approvals
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 3 groups
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"items":[]})"));                               // 4 activity
+    peer.enqueue(LoopbackPeer::Answer::json(200, preview));                                         // 5 preview
+    peer.enqueue(LoopbackPeer::Answer::json(201, routineJSON(1, true)));                            // 6 create
+    peer.enqueue(LoopbackPeer::Answer::json(201, testRun));                                         // 7 test now
+    peer.enqueue(LoopbackPeer::Answer::json(200, routineJSON(2, false)));                           // 8 pause
+    peer.enqueue(LoopbackPeer::Answer::json(200, routineJSON(3, true)));                            // 9 resume
+    peer.enqueue(LoopbackPeer::Answer::json(200, activityJSON(false)));                             // 10 the item
+    peer.enqueue(LoopbackPeer::Answer::json(200, routineJSON(3, true)));                            // 11 its routine
+    peer.enqueue(LoopbackPeer::Answer::json(200, activityJSON(true)));                              // 12 read mark
 
     QTemporaryDir folder;
     QNetworkAccessManager network;
@@ -121,8 +125,11 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
     auto app = std::make_unique<AppModel>(std::move(services));
     app->start();
     QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
-    runTask(app->auth()->signIn(u"google"_s, u"id-token"_s));
+    runTask(app->auth()->awaitSignIn(u"google"_s, u"id-token"_s));
     QTRY_VERIFY(app->session() != nullptr);
+    // The account's own first load goes first.
+    QTRY_VERIFY(app->session()->schedule()->activity()->hasLoaded());
+    QCOMPARE(peer.requests().size(), 5);
 
     Kov kov;
     kov.id = u"kov_1"_s;
@@ -140,45 +147,45 @@ void TestRoutineFlow::scheduleTestPauseAndOpenFromTheFeed()
     form->setHour(8);
     form->setMinute(30);
     runTask(form->awaitReview());
-    QCOMPARE(peer.requests().at(1).path, "/v1/routines/preview");
-    QCOMPARE(bodyOf(peer.requests().at(1)).value(u"schedule"_s).toObject().value(u"days"_s).toArray(),
+    QCOMPARE(peer.requests().at(5).path, "/v1/routines/preview");
+    QCOMPARE(bodyOf(peer.requests().at(5)).value(u"schedule"_s).toObject().value(u"days"_s).toArray(),
              (QJsonArray{1, 4}));
     QCOMPARE(form->step(), RoutineFormModel::Step::confirm);
     QCOMPARE(form->summary()->nextRuns.size(), 3);
 
     QVERIFY(runTask(form->awaitSave()));
-    QCOMPARE(peer.requests().at(2).path, "/v1/kovs/kov_1/routines");
+    QCOMPARE(peer.requests().at(6).path, "/v1/kovs/kov_1/routines");
     QCOMPARE(list->routines().size(), 1);
 
     // Test it now: the run shows in the history at once.
     RoutineDetailModel *detail = app->session()->schedule()->routineDetail(*form->savedRoutine());
     QVERIFY(detail);
     QVERIFY(runTask(detail->awaitTestNow()));
-    QCOMPARE(peer.requests().at(3).path, "/v1/routines/rtn_1/test");
+    QCOMPARE(peer.requests().at(7).path, "/v1/routines/rtn_1/test");
     QCOMPARE(detail->occurrences().size(), 1);
     QCOMPARE(detail->rows().first().statusText, u"Test: Running"_s);
     QVERIFY(detail->canStopCurrentRun());
 
     // Pause, then resume; the list follows.
     QVERIFY(runTask(detail->awaitPause()));
-    QCOMPARE(peer.requests().at(4).path, "/v1/routines/rtn_1/pause");
+    QCOMPARE(peer.requests().at(8).path, "/v1/routines/rtn_1/pause");
     QVERIFY(!list->routines().first().enabled);
     QCOMPARE(detail->notice(), u"Paused. The run that is going continues. Use Stop current run to end it."_s);
     QVERIFY(runTask(detail->awaitResume()));
-    QCOMPARE(peer.requests().at(5).path, "/v1/routines/rtn_1/resume");
+    QCOMPARE(peer.requests().at(9).path, "/v1/routines/rtn_1/resume");
     QVERIFY(list->routines().first().enabled);
     QCOMPARE(list->routines().first().revision, 3);
 
     // Its result opened from the activity feed: the routine, and the item marked read.
     ActivityModel *activity = app->session()->schedule()->activity();
-    const ActivityTarget target = runTask(activity->resolve(u"act_1"_s, nullptr));
+    const ActivityTarget target = runTask(activity->awaitResolve(u"act_1"_s, nullptr));
     QCOMPARE(target.kind(), ActivityTarget::Kind::routine);
     QCOMPARE(target.routineRecord()->id, u"rtn_1"_s);
-    QCOMPARE(peer.requests().at(6).path, "/v1/activity/act_1");
-    QCOMPARE(peer.requests().at(7).path, "/v1/routines/rtn_1");
-    QCOMPARE(peer.requests().at(8).path, "/v1/activity/act_1/read");
+    QCOMPARE(peer.requests().at(10).path, "/v1/activity/act_1");
+    QCOMPARE(peer.requests().at(11).path, "/v1/routines/rtn_1");
+    QCOMPARE(peer.requests().at(12).path, "/v1/activity/act_1/read");
     QCOMPARE(activity->unreadCount(), 0);
-    QCOMPARE(peer.requests().size(), 9);
+    QCOMPARE(peer.requests().size(), 13);
 
     form.reset();
     app.reset();

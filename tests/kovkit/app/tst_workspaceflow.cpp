@@ -13,6 +13,8 @@
 #include "networking/httptransport.h"
 #include "push/installationidstore.h"
 #include "push/pushsettingsstore.h"
+#include "schedule/activitymodel.h"
+#include "schedule/schedulefeature.h"
 #include "storage/cachestore.h"
 #include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
@@ -97,16 +99,19 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
     const auto empty = LoopbackPeer::Answer::http(204, {});
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/auth.json"_s))); // 0 sign-in
     peer.enqueue(LoopbackPeer::Answer::json(200, kov::test::fixtureBytes(u"records/kovs.json"_s))); // 1 the list
-    peer.enqueue(LoopbackPeer::Answer::json(201, kovJSON(u"Scout"_s)));                             // 2 create
-    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 3 rename
-    peer.enqueue(empty);                                                                            // 4 archive
-    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s, true)));                 // 5 read back
-    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 6 groups
-    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 7 restore
-    peer.enqueue(empty);                                                                            // 8 delete
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"approvals":[]})"));                           // 2 approvals
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 3 groups
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"items":[]})"));                               // 4 activity
+    peer.enqueue(LoopbackPeer::Answer::json(201, kovJSON(u"Scout"_s)));                             // 5 create
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 6 rename
+    peer.enqueue(empty);                                                                            // 7 archive
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s, true)));                 // 8 read back
     peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 9 groups
-    peer.enqueue(empty); // 10 the device leaves the push service
-    peer.enqueue(empty); // 11 sign-out
+    peer.enqueue(LoopbackPeer::Answer::json(200, kovJSON(u"Scout Prime"_s)));                       // 10 restore
+    peer.enqueue(empty);                                                                            // 11 delete
+    peer.enqueue(LoopbackPeer::Answer::json(200, R"({"groups":[]})"));                              // 12 groups
+    peer.enqueue(empty); // 13 the device leaves the push service
+    peer.enqueue(empty); // 14 sign-out
 
     QTemporaryDir folder;
     const QString cacheFolder = folder.filePath(u"cache"_s);
@@ -122,14 +127,17 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         // Sign in: the account's models are built.
         app->start();
         QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
-        runTask(app->auth()->signIn(u"google"_s, u"id-token"_s));
+        runTask(app->auth()->awaitSignIn(u"google"_s, u"id-token"_s));
         QTRY_VERIFY(app->session() != nullptr);
         QCOMPARE(peer.requests().at(0).path, "/v1/auth/exchange");
 
-        // The list loads from the service and lands in the cache.
+        // The account loads itself, the list first, and the list lands in the cache.
         KovListModel *list = app->session()->kovList();
-        runTask(list->load());
+        QTRY_VERIFY(app->session()->schedule()->activity()->hasLoaded());
         QCOMPARE(peer.requests().at(1).path, "/v1/kovs");
+        QCOMPARE(peer.requests().at(2).path, "/v1/approvals");
+        QCOMPARE(peer.requests().at(3).path, "/v1/groups");
+        QCOMPARE(peer.requests().at(4).path, "/v1/activity");
         QCOMPARE(peer.requests().at(1).header("Authorization"), std::optional<QByteArray>("Bearer tok_abc"));
         QCOMPARE(list->kovs().size(), 2);
         QCOMPARE(AccountCache(u"user_1"_s, std::make_shared<FileCacheStore>(cacheFolder)).kovs().size(), 2);
@@ -138,39 +146,39 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         std::unique_ptr<KovEditorModel> create(app->session()->kovs()->makeEditor(KovEditorModel::Mode::create()));
         create->setName(u"Scout"_s);
         create->setInstructions(u"Find the facts."_s);
-        const std::optional<Kov> created = runTask(create->save());
+        const std::optional<Kov> created = runTask(create->awaitSave());
         QVERIFY(created);
         list->didSave(*created);
-        QCOMPARE(peer.requests().at(2).method, "POST");
-        QCOMPARE(bodyOf(peer.requests().at(2)).value(u"name"_s).toString(), u"Scout"_s);
+        QCOMPARE(peer.requests().at(5).method, "POST");
+        QCOMPARE(bodyOf(peer.requests().at(5)).value(u"name"_s).toString(), u"Scout"_s);
         QCOMPARE(list->kovs().size(), 3);
 
         std::unique_ptr<KovEditorModel> edit(app->session()->kovs()->makeEditor(KovEditorModel::Mode::edit(*created)));
         edit->setName(u"Scout Prime"_s);
-        const std::optional<Kov> renamed = runTask(edit->save());
+        const std::optional<Kov> renamed = runTask(edit->awaitSave());
         QVERIFY(renamed);
         list->didSave(*renamed);
-        QCOMPARE(peer.requests().at(3).method, "PATCH");
-        QCOMPARE(peer.requests().at(3).path, "/v1/kovs/kov_3");
+        QCOMPARE(peer.requests().at(6).method, "PATCH");
+        QCOMPARE(peer.requests().at(6).path, "/v1/kovs/kov_3");
         QCOMPARE(list->kov(u"kov_3"_s)->name, u"Scout Prime"_s);
 
         // Archive: the open conversation learns it and the groups reload.
         ConversationModel *conversation = app->session()->kovs()->conversation(*renamed);
-        runTask(app->session()->kovs()->archive(*renamed));
-        QCOMPARE(peer.requests().at(4).method, "DELETE");
-        QCOMPARE(peer.requests().at(4).target, "/v1/kovs/kov_3");
-        QCOMPARE(peer.requests().at(6).path, "/v1/groups");
+        runTask(app->session()->kovs()->awaitArchive(*renamed));
+        QCOMPARE(peer.requests().at(7).method, "DELETE");
+        QCOMPARE(peer.requests().at(7).target, "/v1/kovs/kov_3");
+        QCOMPARE(peer.requests().at(9).path, "/v1/groups");
         QVERIFY(list->kov(u"kov_3"_s)->isArchived());
         QVERIFY(conversation->isArchived());
 
         // Restore, then delete for good.
-        runTask(app->session()->kovs()->restore(*list->kov(u"kov_3"_s)));
-        QCOMPARE(peer.requests().at(7).path, "/v1/kovs/kov_3/restore");
+        runTask(app->session()->kovs()->awaitRestore(*list->kov(u"kov_3"_s)));
+        QCOMPARE(peer.requests().at(10).path, "/v1/kovs/kov_3/restore");
         QVERIFY(!list->kov(u"kov_3"_s)->isArchived());
         QVERIFY(!conversation->isArchived());
-        runTask(app->session()->kovs()->remove(*list->kov(u"kov_3"_s)));
-        QCOMPARE(peer.requests().at(8).target, "/v1/kovs/kov_3?permanent=true");
-        QCOMPARE(peer.requests().at(9).path, "/v1/groups");
+        runTask(app->session()->kovs()->awaitRemove(*list->kov(u"kov_3"_s)));
+        QCOMPARE(peer.requests().at(11).target, "/v1/kovs/kov_3?permanent=true");
+        QCOMPARE(peer.requests().at(12).path, "/v1/groups");
         QVERIFY(!list->kov(u"kov_3"_s));
         QVERIFY(!filesBelow(cacheFolder).isEmpty());
 
@@ -178,11 +186,11 @@ void TestWorkspaceFlow::signInThenManageAKovThenSignOut()
         app->signOut();
         QTRY_COMPARE(app->auth()->stateKind(), AuthState::Kind::signedOut);
         QTRY_COMPARE(app->session(), nullptr);
-        QCOMPARE(peer.requests().at(10).path, "/v1/devices/inst_test");
-        QCOMPARE(peer.requests().at(11).path, "/v1/auth/logout");
+        QCOMPARE(peer.requests().at(13).path, "/v1/devices/inst_test");
+        QCOMPARE(peer.requests().at(14).path, "/v1/auth/logout");
         kov::test::drainEventLoop();
         QCOMPARE(filesBelow(cacheFolder), QStringList());
-        QCOMPARE(peer.requests().size(), 12);
+        QCOMPARE(peer.requests().size(), 15);
         app.reset();
         kov::test::drainEventLoop();
     }

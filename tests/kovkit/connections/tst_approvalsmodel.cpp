@@ -88,7 +88,7 @@ struct Harness
     void load(const QList<Approval> &listed)
     {
         api->answer(u"pendingApprovals"_s, listed);
-        kov::test::runTask(model->load());
+        kov::test::runTask(model->awaitLoad());
     }
 
     // "approval:<id>" and "action:<id>" for each fetch, in order.
@@ -224,7 +224,7 @@ private Q_SLOTS:
         Harness h;
         QSignalSpy loaded(h.model.get(), &ApprovalsModel::hasLoadedChanged);
         h.api->fail(u"pendingApprovals"_s, APIError::network(u"offline"_s));
-        kov::test::runTask(h.model->load());
+        kov::test::runTask(h.model->awaitLoad());
         QCOMPARE(h.model->loadError(), APIError::network(u"offline"_s).userMessage());
         QVERIFY(h.model->hasLoaded());
         QCOMPARE(loaded.count(), 1);
@@ -233,11 +233,49 @@ private Q_SLOTS:
         Harness expired;
         expired.api->fail(u"pendingApprovals"_s,
                           APIError::server(APIErrorCode::unauthorized, u"no"_s, {}, {}, 401, {}));
-        kov::test::runTask(expired.model->load());
+        kov::test::runTask(expired.model->awaitLoad());
         kov::test::drainEventLoop();
         QVERIFY(expired.model->loadError().isEmpty());
         QVERIFY(expired.model->hasLoaded());
         QCOMPARE(expired.sessionEnds, 1);
+    }
+
+    // The pending list is asked again at every interval, each answer taken in as a load's, a failure shown as
+    // a load's; stop() ends it, and a second start waits a whole interval again.
+    void reloadsAtEveryIntervalUntilStopped()
+    {
+        Harness h;
+        h.load({approval(u"a"_s)});
+        h.model->startReloading();
+        h.api->answer(u"pendingApprovals"_s, QList<Approval>{approval(u"a"_s), approval(u"b"_s)});
+        h.clock.advance(ApprovalsModel::reloadInterval - 1ms);
+        QCOMPARE(h.api->callCount(u"pendingApprovals"_s), 1);
+        h.clock.advance(1ms);
+        QTRY_COMPARE(ids(h.model->pending()), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(h.api->callCount(u"pendingApprovals"_s), 2);
+
+        h.api->fail(u"pendingApprovals"_s, APIError::network(u"offline"_s));
+        h.clock.advance(ApprovalsModel::reloadInterval);
+        QTRY_COMPARE(h.model->loadError(), APIError::network(u"offline"_s).userMessage());
+        QCOMPARE(ids(h.model->pending()), (QStringList{u"a"_s, u"b"_s}));
+
+        // Started again halfway through a wait: the next load is a whole interval away.
+        h.clock.advance(ApprovalsModel::reloadInterval / 2);
+        h.model->startReloading();
+        kov::test::drainEventLoop();
+        h.api->answer(u"pendingApprovals"_s, QList<Approval>{approval(u"a"_s)});
+        h.clock.advance(ApprovalsModel::reloadInterval / 2);
+        QCOMPARE(h.api->callCount(u"pendingApprovals"_s), 3);
+        h.clock.advance(ApprovalsModel::reloadInterval / 2);
+        QTRY_COMPARE(h.api->callCount(u"pendingApprovals"_s), 4);
+        QTRY_VERIFY(h.model->loadError().isEmpty());
+
+        h.model->stop();
+        kov::test::drainEventLoop();
+        QCOMPARE(h.clock.pendingSleeps(), 0);
+        h.clock.advance(3 * ApprovalsModel::reloadInterval);
+        kov::test::drainEventLoop();
+        QCOMPARE(h.api->callCount(u"pendingApprovals"_s), 4);
     }
 
     void ensureHandlesEachIdOnceInOrder()
@@ -246,7 +284,7 @@ private Q_SLOTS:
         h.api->answer(u"approval"_s, approval(u"a"_s));
         h.api->answer(u"approval"_s, approval(u"b"_s));
         // Asked to refresh pending ones: a second b would be fetched again.
-        kov::test::runTask(h.model->ensure({u"b"_s, u"a"_s, u"b"_s}, true));
+        kov::test::runTask(h.model->awaitEnsure({u"b"_s, u"a"_s, u"b"_s}, true));
         QCOMPARE(h.fetches(), (QStringList{u"approval:a"_s, u"approval:b"_s}));
         QCOMPARE(ids(h.model->pending()), (QStringList{u"a"_s, u"b"_s}));
     }
@@ -282,12 +320,12 @@ private Q_SLOTS:
         h.api->clearCalls();
         h.api->answer(u"approval"_s, approval(u"a"_s));
         h.api->answer(u"action"_s, action(u"act_a"_s, ActionStatus::succeeded));
-        kov::test::runTask(h.model->ensure({u"a"_s}, refreshPending));
+        kov::test::runTask(h.model->awaitEnsure({u"a"_s}, refreshPending));
         QCOMPARE(h.fetches(), expected);
 
         // Once its action is held, an approved one needs nothing more.
         h.api->clearCalls();
-        kov::test::runTask(h.model->ensure({u"a"_s}, false));
+        kov::test::runTask(h.model->awaitEnsure({u"a"_s}, false));
         QCOMPARE(h.fetches(), QStringList{});
     }
 
@@ -297,9 +335,9 @@ private Q_SLOTS:
         h.api->hold(u"approval"_s);
         h.api->answer(u"approval"_s, approval(u"a"_s));
         h.api->answer(u"approval"_s, approval(u"b"_s));
-        QCoro::Task<> first = h.model->ensure({u"a"_s}, false);
+        QCoro::Task<> first = h.model->awaitEnsure({u"a"_s}, false);
         // The second call leaves a to the first and goes on to b.
-        QCoro::Task<> second = h.model->ensure({u"a"_s, u"b"_s}, false);
+        QCoro::Task<> second = h.model->awaitEnsure({u"a"_s, u"b"_s}, false);
         QCOMPARE(h.fetches(), (QStringList{u"approval:a"_s, u"approval:b"_s}));
         h.api->release(u"approval"_s);
         kov::test::runTask(std::move(first));
@@ -327,7 +365,7 @@ private Q_SLOTS:
 
         // One that ensure() brings in is new too.
         h.api->answer(u"approval"_s, approval(u"e"_s, ApprovalStatus::pending, 600, 1, u"notion__search"_s));
-        kov::test::runTask(h.model->ensure({u"e"_s}, false));
+        kov::test::runTask(h.model->awaitEnsure({u"e"_s}, false));
         QCOMPARE(seen, (QStringList{u"a"_s, u"e"_s}));
     }
 
@@ -394,17 +432,17 @@ private Q_SLOTS:
         h.load({approval(u"a"_s, ApprovalStatus::pending, 600, 5)});
         // A late answer at an older version is returned but never replaces the held copy.
         h.api->answer(u"approval"_s, approval(u"a"_s, ApprovalStatus::pending, 900, 4));
-        const std::optional<Approval> fetched = kov::test::runTask(h.model->refresh(u"a"_s));
+        const std::optional<Approval> fetched = kov::test::runTask(h.model->awaitRefresh(u"a"_s));
         QVERIFY(fetched);
         QCOMPARE(fetched->version, 4);
         QCOMPARE(h.model->pending().first().version, 5);
         h.api->answer(u"approval"_s, approval(u"a"_s, ApprovalStatus::pending, 900, 6));
-        kov::test::runTask(h.model->refresh(u"a"_s));
+        kov::test::runTask(h.model->awaitRefresh(u"a"_s));
         QCOMPARE(h.model->pending().first().version, 6);
 
         // One the service no longer knows stops waiting: no decision, no count, no fetch at every load.
         h.api->fail(u"approval"_s, APIError::server(APIErrorCode::notFound, u"gone"_s, {}, {}, 404, {}));
-        QCOMPARE(kov::test::runTask(h.model->refresh(u"a"_s)), std::optional<Approval>());
+        QCOMPARE(kov::test::runTask(h.model->awaitRefresh(u"a"_s)), std::optional<Approval>());
         QCOMPARE(h.model->pendingCount(), 0);
         QCOMPARE(h.model->error(u"a"_s), std::optional(u"This approval is no longer available."_s));
         QVERIFY(!h.model->canDecide(*h.model->approval(u"a"_s)));
@@ -621,7 +659,7 @@ private Q_SLOTS:
         late.model->apply(held);
         late.api->answer(u"approval"_s, approved);
         late.api->answer(u"action"_s, arriving);
-        kov::test::runTask(late.model->refresh(u"a"_s));
+        kov::test::runTask(late.model->awaitRefresh(u"a"_s));
         QCOMPARE(late.model->actionFor(approved)->status, kept);
     }
 

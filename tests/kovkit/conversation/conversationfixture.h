@@ -222,7 +222,7 @@ struct ConversationFixture
     void install(const Snapshot &s)
     {
         api->answer(QStringLiteral("snapshot"), s);
-        runTask(model->sync()->refreshInScope());
+        runTask(model->sync()->awaitRefreshInScope());
     }
 
     QStringList ids() const

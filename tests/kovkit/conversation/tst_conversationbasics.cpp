@@ -169,7 +169,7 @@ private slots:
         });
         QVERIFY(model->isGroup());
         model->store()->setActiveRunId(u"run_1"_s);
-        kov::test::runTask(model->cancelRun());
+        kov::test::runTask(model->awaitCancelRun());
         QCOMPARE(stops, 1);
         QCOMPARE(f.api->callCount(u"cancelRun"_s), 0);
     }

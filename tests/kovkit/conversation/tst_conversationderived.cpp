@@ -168,7 +168,7 @@ private slots:
         Fixture offline;
         ConversationModel &other = offline.make();
         offline.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(other.sync()->refreshInScope());
+        runTask(other.sync()->awaitRefreshInScope());
         QCOMPARE(other.disconnectedNoticeText(), notice);
     }
 
@@ -199,7 +199,7 @@ private slots:
         model.setDraft(draft);
         if (offline) {
             f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-            runTask(model.sync()->refreshInScope());
+            runTask(model.sync()->awaitRefreshInScope());
         }
         QCOMPARE(model.hasPendingSend(), pending);
     }

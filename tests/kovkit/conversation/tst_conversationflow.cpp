@@ -170,7 +170,7 @@ private slots:
 
         Stack stack(http, socket, cache, clock);
         ConversationModel &model = *stack.model;
-        runTask(model.sync()->load());
+        runTask(model.sync()->awaitLoad());
         model.startListening(false);
         QTRY_COMPARE(model.store()->messages().size(), qsizetype(2));
         QTRY_COMPARE(model.store()->messages().at(1).content, u"Hello"_s);
@@ -221,7 +221,7 @@ private slots:
         {
             AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
             Stack stack(http, socket, cache, clock);
-            runTask(stack.model->sync()->load());
+            runTask(stack.model->sync()->awaitLoad());
             stack.model->setDraft(u"Plan the week"_s);
             QCoro::Task<> sending = stack.model->outbox()->awaitSend();
             QTRY_COMPARE(http.heldCount(), qsizetype(1));
@@ -245,7 +245,7 @@ private slots:
         Stack stack(http, socket, cache, clock);
         ConversationModel &model = *stack.model;
         QCOMPARE(model.draft(), u"Plan the week"_s);
-        runTask(model.sync()->load());
+        runTask(model.sync()->awaitLoad());
         model.startListening(false);
         QTRY_VERIFY(!model.outbox()->pendingOperation());
         QTRY_VERIFY(!model.isSending());

@@ -423,7 +423,7 @@ private slots:
         f.cache.saveMessages({message(u"m1"_s, 1)}, u"conv_1"_s);
         ConversationModel &model = f.make();
         f.api->fail(u"snapshot"_s, APIError::network(u"unreachable"_s));
-        runTask(model.sync()->load());
+        runTask(model.sync()->awaitLoad());
         f.api->fail(u"snapshot"_s, APIError::network(u"unreachable"_s));
         model.startListening(false);
         if (socketFailure)

@@ -311,7 +311,7 @@ private slots:
             f.api->fail(u"snapshot"_s, APIError::network(u"down"_s));
         else
             f.api->fail(u"snapshot"_s, serverError(APIErrorCode::internal, 500));
-        runTask(model.sync()->load());
+        runTask(model.sync()->awaitLoad());
         QCOMPARE(f.ids(), QStringList{u"m1"_s});
         QVERIFY(!model.sync()->hasBaseline());
         QCOMPARE(model.isOffline(), network);
@@ -330,14 +330,14 @@ private slots:
         page.hasMore = false;
         f.api->answer(u"messages"_s, page);
         QSignalSpy inserts(model.transcript(), &QAbstractItemModel::rowsInserted);
-        runTask(model.sync()->loadOlder());
+        runTask(model.sync()->awaitLoadOlder());
         QCOMPARE(inserts.size(), 1);
         QCOMPARE(inserts.at(0).at(1).toInt(), 0);
         QCOMPARE(inserts.at(0).at(2).toInt(), 1);
         QCOMPARE(f.ids().mid(0, 3), QStringList({u"m9"_s, u"m10"_s, u"m11"_s}));
         QCOMPARE(f.api->callsOf(u"messages"_s).at(0).arguments.value(u"before"_s).toInteger(), 11);
         QVERIFY(!model.hasMore());
-        runTask(model.sync()->loadOlder());
+        runTask(model.sync()->awaitLoadOlder());
         QCOMPARE(f.api->callCount(u"messages"_s), 1);
     }
 
@@ -352,7 +352,7 @@ private slots:
         QCoro::Task<> sending = model.outbox()->awaitSend();
         f.install(snapshot(61, {}));
         QVERIFY(!model.hasMore());
-        runTask(model.sync()->loadOlder());
+        runTask(model.sync()->awaitLoadOlder());
         QCOMPARE(f.api->callCount(u"messages"_s), 0);
         f.api->release(u"submit"_s);
         runTask(std::move(sending));

@@ -246,11 +246,11 @@ private slots:
         case Standing::outOfAttempts: parts.feed->start(true); break;
         case Standing::offline:
             r.service->fail(u"snapshot"_s, APIError::network(u"down"_s));
-            runTask(parts.sync->refreshInScope());
+            runTask(parts.sync->awaitRefreshInScope());
             break;
         case Standing::ended:
             r.service->fail(u"snapshot"_s, serverError(APIErrorCode::unauthorized, 401));
-            runTask(parts.sync->refreshInScope());
+            runTask(parts.sync->awaitRefreshInScope());
             break;
         }
         drainEventLoop();
@@ -355,11 +355,11 @@ private slots:
         if (byOlderPage) {
             parts.store->setHasMore(true);
             r.service->answer(u"messages"_s, MessagesPage{{message(u"a1"_s, 1)}, false});
-            runTask(parts.sync->loadOlder());
+            runTask(parts.sync->awaitLoadOlder());
             QCOMPARE(parts.store->message(u"a1"_s)->content, u"text of a1"_s);
         } else {
             r.service->answer(u"snapshot"_s, snapshot(3, {message(u"a3"_s, 3)}));
-            runTask(parts.sync->refreshInScope());
+            runTask(parts.sync->awaitRefreshInScope());
         }
         QVERIFY(!parts.status->isOffline());
         QCOMPARE(parts.status->errorMessage(), error);
@@ -444,7 +444,7 @@ private slots:
         // The screen is open on an unread reply, and the conversation last found the service unreachable.
         parts.reading->viewDidAppear();
         r.service->answer(u"snapshot"_s, snapshot(2, {unreadReply(u"a2"_s, 2)}));
-        runTask(parts.sync->load());
+        runTask(parts.sync->awaitLoad());
         QCOMPARE(parts.reading->dividerId(), std::optional(u"a2"_s));
         parts.status->setOffline(true);
         const qsizetype snapshotsBefore = r.service->callCount(u"snapshot"_s);
@@ -524,7 +524,7 @@ private slots:
             r.service->answer(u"messages"_s, MessagesPage{{message(u"a1"_s, 1)}, true});
             r.service->hold(u"messages"_s);
             r.parts->store->setHasMore(true);
-            return r.parts->sync->loadOlder();
+            return r.parts->sync->awaitLoadOlder();
         });
         QTest::newRow("a read report") << Work([](Rig &r) {
             r.service->answer(u"markRead"_s, readState(u"conv_1"_s, 3));

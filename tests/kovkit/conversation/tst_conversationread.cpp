@@ -76,7 +76,7 @@ private slots:
         model.viewDidAppear();
         // The load finds no service: the divider is placed over what the model shows.
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.sync()->load());
+        runTask(model.sync()->awaitLoad());
         QCOMPARE(model.reading()->dividerId().value_or(QString()), divider);
     }
 
@@ -91,7 +91,7 @@ private slots:
         QSignalSpy divider(&model, &ConversationModel::unreadDividerIdChanged);
         model.viewDidAppear();
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.sync()->load());
+        runTask(model.sync()->awaitLoad());
         QCOMPARE(model.reading()->dividerId(), std::optional<QString>(u"a2"_s));
         f.accept(3);
         model.messageDidAppear(model.store()->messages().at(2).id);
@@ -115,7 +115,7 @@ private slots:
         ConversationModel &model = f.makeWith({reply(u"a1"_s, 1, MessageReadState::unread)});
         model.viewDidAppear();
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.sync()->load());
+        runTask(model.sync()->awaitLoad());
         QCOMPARE(model.reading()->dividerId(), std::optional<QString>(u"a1"_s));
         // The window was inactive: nothing moved.
         model.messageDidAppear(model.store()->messages().at(0).id);
@@ -220,7 +220,7 @@ private slots:
         Fixture f;
         ConversationModel &model = f.makeWith({message(u"m3"_s, 3)});
         f.service->fail(u"snapshot"_s, APIError::network(u"offline"_s));
-        runTask(model.sync()->refreshInScope());
+        runTask(model.sync()->awaitRefreshInScope());
         QVERIFY(model.isOffline());
         model.viewDidAppear();
         model.setWindowActive(true);
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(f.reported().isEmpty());
         f.service->answer(u"snapshot"_s, snapshot(3, {message(u"m3"_s, 3)}));
         f.accept(3);
-        runTask(model.sync()->refreshInScope());
+        runTask(model.sync()->awaitRefreshInScope());
         QVERIFY(!model.isOffline());
         QCOMPARE(f.reported(), QList<qint64>{3});
     }

@@ -289,7 +289,7 @@ private slots:
 
         f.api->answer(u"submit"_s, receipt(ReceiptStatus::running, u"run_1"_s));
         f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::running));
-        runTask(model.outbox()->resendUnsent());
+        runTask(model.outbox()->awaitResendUnsent());
         const QJsonObject arguments = f.api->callsOf(u"submit"_s).at(0).arguments;
         QCOMPARE(arguments.value(u"operationId"_s).toString(), u"op_7"_s);
         QCOMPARE(arguments.value(u"attachments"_s).toArray().at(0).toString(), u"file_1"_s);
@@ -707,7 +707,7 @@ private slots:
         else
             f.api->answer(u"cancelRun"_s, run(u"run_1"_s, RunStatus::cancelling));
         f.api->answer(u"run"_s, run(u"run_1"_s, RunStatus::cancelled));
-        runTask(model.cancelRun());
+        runTask(model.awaitCancelRun());
         QCOMPARE(f.api->callCount(u"cancelRun"_s), cancels);
         QCOMPARE(f.api->callCount(u"run"_s), reads);
         QCOMPARE(model.errorMessageText(), message);
@@ -725,7 +725,7 @@ private slots:
             co_return;
         });
         model.sync()->apply(envelope(1, EventPayload(EventType::runUpdated, run(u"run_1"_s, RunStatus::running))));
-        runTask(model.cancelRun());
+        runTask(model.awaitCancelRun());
         QCOMPARE(stops, 1);
         QCOMPARE(f.api->callCount(u"cancelRun"_s), 0);
     }

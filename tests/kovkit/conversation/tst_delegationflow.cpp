@@ -198,7 +198,7 @@ private slots:
                        taskFrame(4, task(u"task_b"_s, u"kov_b"_s, u"running"_s, 3))});
 
         Stack stack(http, socket, cache, clock);
-        runTask(stack.model->sync()->load());
+        runTask(stack.model->sync()->awaitLoad());
         stack.model->startListening(false);
 
         // The cards follow the live updates; the store holds both tasks.
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(stack.store->tasks().size(), 2);
 
         // The run's tree shows both, with the shared budget.
-        runTask(stack.store->loadTree(u"run_1"_s));
+        runTask(stack.store->awaitLoadTree(u"run_1"_s));
         TaskTreeModel *tree = stack.store->tree(u"run_1"_s);
         QStringList rows;
         for (const TaskTreeNode &row : tree->rows())
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(tree->budget().maxTokens, std::optional<qint64>(50000));
 
         // Stop all: one request; the tasks stop as their updates arrive.
-        QVERIFY(runTask(tree->stopAll()));
+        QVERIFY(runTask(tree->awaitStopAll()));
         QCOMPARE(requestsTo(http, "POST", "/cancel-tree"), qsizetype(1));
         QVERIFY(!tree->stopNotice().isEmpty());
         for (const WebSocketPeer::Message &event : {taskFrame(5, task(u"task_a"_s, u"kov_a"_s, u"cancelled"_s, 5)),
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(tree->stopNotice(), u"All tasks have stopped. Work that was already done stays visible."_s);
 
         // Nothing is left to stop: no second request.
-        QVERIFY(!runTask(tree->stopAll()));
+        QVERIFY(!runTask(tree->awaitStopAll()));
         QCOMPARE(requestsTo(http, "POST", "/cancel-tree"), qsizetype(1));
         stack.model->stopListening();
     }

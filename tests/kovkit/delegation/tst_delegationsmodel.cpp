@@ -269,7 +269,7 @@ void TestDelegationsModel::loadTreeKeepsWhatTheTreeHolds()
     else
         api->answer(u"taskTree"_s, TaskTree{u"run_root"_s, {}, {task(u"task_a"_s, u"done"_s, 6), task(u"task_b"_s)}});
 
-    test::runTask(store.loadTree(u"run_root"_s));
+    test::runTask(store.awaitLoadTree(u"run_root"_s));
 
     QStringList known = store.tasks().keys();
     known.sort();

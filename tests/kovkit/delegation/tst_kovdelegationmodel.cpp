@@ -64,7 +64,7 @@ struct Fixture
     void loaded(const DelegationSettings &stored)
     {
         api->answer(u"delegationSettings"_s, stored);
-        runTask(model->load());
+        runTask(model->awaitLoad());
     }
 
     QStringList sentIds() const
@@ -122,7 +122,7 @@ private Q_SLOTS:
         f.loaded(settings(true, RecipientMode::selected, {u"b"_s}));
         f.api->answer(u"setDelegationSettings"_s, settings(true, RecipientMode::selected, {u"b"_s, u"c"_s}));
         f.model->toggle(u"c"_s);
-        QVERIFY(runTask(f.model->save()));
+        QVERIFY(runTask(f.model->awaitSave()));
         QVERIFY(!f.model->notice().isEmpty());
 
         // The Kov itself, an archived Kov and an unknown id change nothing, the notice included.
@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         Fixture f;
         f.api->fail(u"delegationSettings"_s, APIError::network(u"down"_s));
-        runTask(f.model->load());
+        runTask(f.model->awaitLoad());
         QVERIFY(f.model->hasLoaded());
         QCOMPARE(f.model->errorMessage(), offline);
         QVERIFY(f.model->canRetryLoad());
@@ -198,7 +198,7 @@ private Q_SLOTS:
             f.model->setEnabled(true);
         QVERIFY(f.model->hasChanges());
         QVERIFY(!f.model->canSave());
-        QCOMPARE(runTask(f.model->save()), false);
+        QCOMPARE(runTask(f.model->awaitSave()), false);
         QCOMPARE(f.api->callCount(u"setDelegationSettings"_s), qsizetype(0));
 
         // Trying again loads the stored settings over the edits; from there on edits can be saved.
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(f.model->hasChanges());
 
         f.api->answer(u"setDelegationSettings"_s, settings(true, RecipientMode::selected, {u"b"_s}));
-        QVERIFY(runTask(f.model->save()));
+        QVERIFY(runTask(f.model->awaitSave()));
         QCOMPARE(f.sentIds(), QStringList{u"b"_s});
         QCOMPARE(f.model->droppedRecipientCount(), 0);
         QVERIFY(!f.model->hasChanges());
@@ -258,7 +258,7 @@ private Q_SLOTS:
         f.model->setEnabled(enabled);
         f.model->setSelectsAll(selectsAll);
         f.api->answer(u"setDelegationSettings"_s, answer);
-        QVERIFY(runTask(f.model->save()));
+        QVERIFY(runTask(f.model->awaitSave()));
         const QJsonObject sent = f.api->callsOf(u"setDelegationSettings"_s).last().arguments;
         QCOMPARE(sent.value(u"enabled"_s).toBool(), enabled);
         QCOMPARE(sent.value(u"recipientMode"_s).toString(), selectsAll ? u"all"_s : u"selected"_s);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(f.model->enabled(), answer.enabled);
         QVERIFY(!f.model->isSaving());
         // Nothing changed since: nothing to save.
-        QCOMPARE(runTask(f.model->save()), false);
+        QCOMPARE(runTask(f.model->awaitSave()), false);
         QCOMPARE(f.api->callCount(u"setDelegationSettings"_s), qsizetype(1));
     }
 
@@ -278,7 +278,7 @@ private Q_SLOTS:
         f.loaded(settings(true, RecipientMode::selected, {u"b"_s, u"old"_s}));
         f.model->toggle(u"c"_s);
         f.api->fail(u"setDelegationSettings"_s, APIError::network(u"down"_s));
-        QCOMPARE(runTask(f.model->save()), false);
+        QCOMPARE(runTask(f.model->awaitSave()), false);
         QCOMPARE(f.model->errorMessage(), offline);
         QCOMPARE(f.model->notice(), QString());
         QCOMPARE(f.model->recipientIds(), (QStringList{u"b"_s, u"c"_s}));

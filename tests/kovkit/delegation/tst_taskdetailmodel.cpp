@@ -253,7 +253,7 @@ private Q_SLOTS:
         f.files->answer(u"file"_s, file(u"file_a"_s, u"notes.md"_s));
         f.files->fail(u"file"_s, APIError::network(u"down"_s));
         f.api->answer(u"taskMessages"_s, page({}, false));
-        runTask(f.model->load());
+        runTask(f.model->awaitLoad());
 
         // The granted and returned file ids, each once, in order; the brief's file is not fetched.
         QStringList asked;
@@ -278,7 +278,7 @@ private Q_SLOTS:
         f.api->answer(u"task"_s, task(u"running"_s, 0)); // older than the done copy held: dropped
         f.files->answer(u"file"_s, file(u"file_b"_s, u"plan.pdf"_s));
         f.api->answer(u"taskMessages"_s, page({}, false));
-        runTask(f.model->load());
+        runTask(f.model->awaitLoad());
         QCOMPARE(f.files->callCount(u"file"_s), qsizetype(3));
         QCOMPARE(f.model->grantedFiles().first().name, u"plan.pdf"_s);
         QCOMPARE(f.model->task()->status, DelegationStatus(DelegationStatusCase::done));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         f.api->fail(u"task"_s, unauthorized());
         f.files->fail(u"file"_s, unauthorized());
         f.api->fail(u"taskMessages"_s, unauthorized());
-        runTask(f.model->load());
+        runTask(f.model->awaitLoad());
         drainEventLoop();
         QCOMPARE(f.api->callCount(u"taskMessages"_s), qsizetype(1));
         // The task's refusal ends the session; the watch reports an account's end once, and the refused
@@ -308,28 +308,28 @@ private Q_SLOTS:
     {
         Fixture f(task());
         // The guard: nothing held yet.
-        runTask(f.model->loadOlderMessages());
+        runTask(f.model->awaitLoadOlderMessages());
         QCOMPARE(f.api->callCount(u"taskMessages"_s), qsizetype(0));
 
         f.api->answer(u"taskMessages"_s, page({message(u"m3"_s, 3), message(u"m4"_s, 4)}, true));
-        runTask(f.model->refreshMessages());
+        runTask(f.model->awaitRefreshMessages());
         f.api->answer(u"taskMessages"_s, page({message(u"m1"_s, 1), message(u"m3"_s, 3), message(u"m2"_s, 2)}, false));
-        runTask(f.model->loadOlderMessages());
+        runTask(f.model->awaitLoadOlderMessages());
         QCOMPARE(f.api->callsOf(u"taskMessages"_s).last().arguments.value(u"before"_s).toInteger(), 3);
         QCOMPARE(idsOf(f.model->messages()), (QStringList{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s}));
         QVERIFY(!f.model->hasMoreMessages());
 
         // A newest page shorter than what is held leaves the flag the older page left.
         f.api->answer(u"taskMessages"_s, page({message(u"m4"_s, 4), message(u"m5"_s, 5)}, true));
-        runTask(f.model->refreshMessages());
+        runTask(f.model->awaitRefreshMessages());
         QCOMPARE(idsOf(f.model->messages()), (QStringList{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"m5"_s}));
         QVERIFY(!f.model->hasMoreMessages());
-        runTask(f.model->loadOlderMessages());
+        runTask(f.model->awaitLoadOlderMessages());
         QCOMPARE(f.api->callCount(u"taskMessages"_s), qsizetype(3));
 
         // A failed page keeps the messages and says why.
         f.api->fail(u"taskMessages"_s, APIError::network(u"down"_s));
-        runTask(f.model->refreshMessages());
+        runTask(f.model->awaitRefreshMessages());
         QCOMPARE(f.model->messagesError(), offline);
         QCOMPARE(f.model->messages().size(), 5);
     }

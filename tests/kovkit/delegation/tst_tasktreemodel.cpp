@@ -304,7 +304,7 @@ private Q_SLOTS:
         } else {
             f.api->fail(u"taskTree"_s, unauthorized());
         }
-        runTask(f.model->load());
+        runTask(f.model->awaitLoad());
         drainEventLoop();
         QCOMPARE(f.model->errorMessage(), error);
         QCOMPARE(f.expiries, expiries);
@@ -325,7 +325,7 @@ private Q_SLOTS:
     {
         Fixture f;
         // Nothing active: no request.
-        QCOMPARE(runTask(f.model->stopAll()), false);
+        QCOMPARE(runTask(f.model->awaitStopAll()), false);
         QCOMPARE(f.api->callCount(u"cancelTree"_s), qsizetype(0));
 
         f.model->seed(withStatus(u"a"_s, u"running"_s, 0));
@@ -335,7 +335,7 @@ private Q_SLOTS:
 
         // The service accepted, but both still report running.
         f.api->answer(u"cancelTree"_s, treeOf({withStatus(u"a"_s, u"running"_s, 1)}));
-        QCOMPARE(runTask(f.model->stopAll()), true);
+        QCOMPARE(runTask(f.model->awaitStopAll()), true);
         QVERIFY(f.model->stopRequested());
         QVERIFY(f.model->canStopAll());
         QVERIFY(!f.model->hasConverged());
@@ -348,7 +348,7 @@ private Q_SLOTS:
         f.model->requestStopAll();
         QVERIFY(f.model->isCancelling());
         QVERIFY(!f.model->canStopAll());
-        QCOMPARE(runTask(f.model->stopAll()), false);
+        QCOMPARE(runTask(f.model->awaitStopAll()), false);
         QCOMPARE(f.api->callCount(u"cancelTree"_s), qsizetype(2));
         f.api->release(u"cancelTree"_s);
         drainEventLoop();

@@ -222,7 +222,7 @@ void TestGroupEditorModel::memberLimit()
     f.api->fail(u"createGroup"_s, serverError(APIErrorCode::validationFailed));
     f.editor->setName(u"Six"_s);
     f.choose(6);
-    runTask(f.editor->save());
+    runTask(f.editor->awaitSave());
     QVERIFY(!f.editor->errorMessage().isEmpty());
     QVERIFY(f.editor->atMemberLimit());
     QCOMPARE(f.editor->candidateRows()->value(6, GroupCandidatesModel::IsDimmedRole).toBool(), true);
@@ -294,10 +294,10 @@ void TestGroupEditorModel::createSends()
 
     // A failed create and its retry carry the same operation id.
     f.api->fail(u"createGroup"_s, serverError(APIErrorCode::internal, 500));
-    QCOMPARE(runTask(f.editor->save()), std::nullopt);
+    QCOMPARE(runTask(f.editor->awaitSave()), std::nullopt);
     const KovGroup made = groupOf({u"k1"_s, u"k2"_s, u"k3"_s}, u"k2"_s);
     f.api->answer(u"createGroup"_s, made);
-    QCOMPARE(runTask(f.editor->save()), std::optional(made));
+    QCOMPARE(runTask(f.editor->awaitSave()), std::optional(made));
     QCOMPARE(f.editor->savedGroup(), std::optional(made));
     QCOMPARE(saving.count(), 4);
     QVERIFY(!f.editor->isSaving());
@@ -314,7 +314,7 @@ void TestGroupEditorModel::createSends()
     // Nothing is sent while the form is not valid.
     Fixture invalid;
     invalid.choose(2);
-    QCOMPARE(runTask(invalid.editor->save()), std::nullopt);
+    QCOMPARE(runTask(invalid.editor->awaitSave()), std::nullopt);
     QCOMPARE(invalid.api->callCount(u"createGroup"_s), 0);
 }
 
@@ -354,7 +354,7 @@ void TestGroupEditorModel::updateSendsOnlyChanges()
     KovGroup updated = group;
     updated.name = u"Editors"_s;
     f.api->answer(u"updateGroup"_s, updated);
-    QCOMPARE(runTask(f.editor->save()), std::optional(updated));
+    QCOMPARE(runTask(f.editor->awaitSave()), std::optional(updated));
     QCOMPARE(f.editor->savedGroup(), std::nullopt);
 
     const auto call = f.api->callsOf(u"updateGroup"_s).value(0);
@@ -392,7 +392,7 @@ void TestGroupEditorModel::failedSave()
     f.choose(2);
     const APIError error = serverError(APIErrorCode(code), code == int(APIErrorCode::unauthorized) ? 401 : 400);
     f.api->fail(u"createGroup"_s, error);
-    QCOMPARE(runTask(f.editor->save()), std::nullopt);
+    QCOMPARE(runTask(f.editor->awaitSave()), std::nullopt);
     test::drainEventLoop(); // the session hears of an expiry on a later turn
     QCOMPARE(f.editor->errorMessage(), message.isEmpty() ? error.userMessage() : message);
     QCOMPARE(f.sessionEnded, sessionEnded);

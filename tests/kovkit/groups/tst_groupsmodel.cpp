@@ -316,12 +316,12 @@ void TestGroupsModel::loadReplacesTheList()
     Fixture fixture;
     fixture.seed({group(u"a"_s, 10), group(u"b"_s, 5)});
     fixture.api->fail(u"groups"_s, serverError(APIErrorCode::internal));
-    runTask(fixture.model->load());
+    runTask(fixture.model->awaitLoad());
     QVERIFY(!fixture.model->errorMessage().isEmpty());
 
     const QList<KovGroup> fetched{group(u"c"_s, 1), group(u"a"_s, 12, std::nullopt, true)};
     fixture.api->answer(u"groups"_s, fetched);
-    runTask(fixture.model->load());
+    runTask(fixture.model->awaitLoad());
 
     QCOMPARE(fixture.api->callsOf(u"groups"_s).last().arguments.value(u"includeArchived"_s).toBool(), true);
     QCOMPARE(ids(fixture.model->groups()), (QStringList{u"a"_s, u"c"_s}));
@@ -362,11 +362,11 @@ void TestGroupsModel::loadFailure()
     fixture.seed({group(u"a"_s, 10)});
     // Offline before, from a network failure, so that a failure which can tell clears it.
     fixture.api->fail(u"groups"_s, APIError::network(u"down"_s));
-    runTask(fixture.model->load());
+    runTask(fixture.model->awaitLoad());
     QVERIFY(fixture.model->isOffline());
 
     fixture.api->fail(u"groups"_s, error);
-    runTask(fixture.model->load());
+    runTask(fixture.model->awaitLoad());
     test::drainEventLoop();
 
     QCOMPARE(fixture.model->isOffline(), offline);
@@ -503,10 +503,10 @@ void TestGroupsModel::mutations()
     script(*fixture.api, firstOperation, Step(first), operation == u"restore" ? restored : stopped);
     script(*fixture.api, u"group"_s, Step(second), archived);
 
-    QCoro::Task<bool> task = operation == u"stop"      ? fixture.model->stop(held)
-                             : operation == u"archive" ? fixture.model->archive(held)
-                             : operation == u"restore" ? fixture.model->restore(held)
-                                                       : fixture.model->remove(held);
+    QCoro::Task<bool> task = operation == u"stop"      ? fixture.model->awaitStop(held)
+                             : operation == u"archive" ? fixture.model->awaitArchive(held)
+                             : operation == u"restore" ? fixture.model->awaitRestore(held)
+                                                       : fixture.model->awaitRemove(held);
     QCOMPARE(runTask(std::move(task)), result);
 
     QCOMPARE(callLog(*fixture.api), calls);
@@ -550,16 +550,16 @@ void TestGroupsModel::oneOperationPerGroup()
     fixture.api->answer(u"group"_s, group(u"g1"_s, 11, std::nullopt, true));
     fixture.api->answer(u"stopGroup"_s, group(u"g2"_s, 6));
 
-    QCoro::Task<bool> archiving = fixture.model->archive(g1);
+    QCoro::Task<bool> archiving = fixture.model->awaitArchive(g1);
     QCOMPARE(fixture.api->callCount(u"deleteGroup"_s), 1);
 
     // While it runs, nothing else starts for that group; another group is free.
-    QCOMPARE(runTask(fixture.model->archive(g1)), false);
-    QCOMPARE(runTask(fixture.model->remove(g1)), false);
-    QCOMPARE(runTask(fixture.model->stop(g1)), false);
+    QCOMPARE(runTask(fixture.model->awaitArchive(g1)), false);
+    QCOMPARE(runTask(fixture.model->awaitRemove(g1)), false);
+    QCOMPARE(runTask(fixture.model->awaitStop(g1)), false);
     QCOMPARE(fixture.api->callCount(u"deleteGroup"_s), 1);
     QCOMPARE(fixture.api->callCount(u"stopGroup"_s), 0);
-    QCOMPARE(runTask(fixture.model->stop(g2)), true);
+    QCOMPARE(runTask(fixture.model->awaitStop(g2)), true);
 
     fixture.api->release(u"deleteGroup"_s);
     QCOMPARE(runTask(std::move(archiving)), true);
@@ -567,7 +567,7 @@ void TestGroupsModel::oneOperationPerGroup()
 
     // Once it ended the group is free again.
     fixture.api->succeed(u"deleteGroup"_s);
-    QCOMPARE(runTask(fixture.model->remove(g1)), true);
+    QCOMPARE(runTask(fixture.model->awaitRemove(g1)), true);
     QCOMPARE(fixture.api->callCount(u"deleteGroup"_s), 2);
 }
 
@@ -579,7 +579,7 @@ void TestGroupsModel::stopCancelsOperations()
     fixture.api->hold(u"stopGroup"_s);
     fixture.api->answer(u"stopGroup"_s, group(u"g1"_s, 20));
 
-    QCoro::Task<bool> stopping = fixture.model->stop(g1);
+    QCoro::Task<bool> stopping = fixture.model->awaitStop(g1);
     fixture.model->stop();
     QCOMPARE(runTask(std::move(stopping)), false);
     QCOMPARE(fixture.model->group(u"g1"_s)->updatedAt, g1.updatedAt);
@@ -588,7 +588,7 @@ void TestGroupsModel::stopCancelsOperations()
     // The cancelled operation no longer holds the group.
     fixture.api->release(u"stopGroup"_s);
     fixture.api->answer(u"stopGroup"_s, group(u"g1"_s, 21));
-    QCOMPARE(runTask(fixture.model->stop(g1)), true);
+    QCOMPARE(runTask(fixture.model->awaitStop(g1)), true);
     QCOMPARE(fixture.model->group(u"g1"_s)->updatedAt, group(u"g1"_s, 21).updatedAt);
 }
 
@@ -598,7 +598,7 @@ void TestGroupsModel::loadingFlags()
     QVERIFY(!fixture.model->hasLoaded());
     fixture.api->hold(u"groups"_s);
     fixture.api->fail(u"groups"_s, APIError::network(u"down"_s));
-    QCoro::Task<> loading = fixture.model->load();
+    QCoro::Task<> loading = fixture.model->awaitLoad();
     QVERIFY(fixture.model->isLoading());
     QVERIFY(!fixture.model->hasLoaded());
     fixture.api->release(u"groups"_s);
@@ -696,7 +696,7 @@ void TestGroupsModel::discardKeepsACreatedGroup()
     editor->toggleMember(u"kov_2"_s);
     const KovGroup created = group(u"made"_s, 30);
     fixture.api->answer(u"createGroup"_s, created);
-    QCOMPARE(runTask(editor->save()), std::optional(created));
+    QCOMPARE(runTask(editor->awaitSave()), std::optional(created));
     QVERIFY(!fixture.model->group(u"made"_s)); // not listed until the draft ends
 
     fixture.model->discardDraft();

@@ -189,7 +189,7 @@ private Q_SLOTS:
         // tools, and the card shows the tool's own name and warning with the arguments exactly as sent.
         ApprovalsModel approvals({}, ApprovalsModel::Services{client, false});
         QSignalSpy seen(&approvals, &ApprovalsModel::mcpApprovalSeen);
-        test::runTask(approvals.load());
+        test::runTask(approvals.awaitLoad());
         QCOMPARE(seen.size(), 1);
         test::runTask(servers.awaitTools(seen.first().first().value<Approval>().connectionId));
         const std::optional<Approval> held = approvals.approval(u"apr_1"_s);

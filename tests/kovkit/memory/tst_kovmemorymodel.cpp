@@ -55,7 +55,7 @@ struct Fixture
         model = std::make_unique<KovMemoryModel>(context, KovMemoryModel::Services{api}, u"kov_1"_s);
         api->answer(u"kovMemory"_s, KovMemory{true, std::move(records), MemoryBudget::standard});
         api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
-        runTask(model->load());
+        runTask(model->awaitLoad());
         api->clearCalls();
     }
 };
@@ -309,7 +309,7 @@ private slots:
         Fixture fixture({record(u"a"_s)});
         fixture.api->answer(u"kovMemory"_s, KovMemory{true, {record(u"a"_s)}, MemoryBudget::standard});
         fixture.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{{{u"a"_s, u"x"_s}, u"They disagree"_s}});
-        runTask(fixture.model->load());
+        runTask(fixture.model->awaitLoad());
         const auto items = fixture.model->conflictItems();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first().id, u"0-a,x"_s);

@@ -116,7 +116,7 @@ private Q_SLOTS:
             f.api->fail(u"models"_s, CancelledError());
 
         QSignalSpy loading(&f.model, &ModelCatalogModel::isLoadingChanged);
-        runTask(f.model.fetch());
+        runTask(f.model.awaitFetch());
         drainEventLoop();
 
         QCOMPARE(f.model.catalog(), catalog);
@@ -136,7 +136,7 @@ private Q_SLOTS:
 
         // Neither form waits for the running fetch nor makes a request of its own.
         f.model.load();
-        runTask(f.model.fetch());
+        runTask(f.model.awaitFetch());
         f.model.loadIfNeeded();
         QCOMPARE(f.api->callCount(u"models"_s), 1);
         QVERIFY(!f.model.hasCatalog());

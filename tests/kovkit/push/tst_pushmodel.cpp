@@ -99,7 +99,7 @@ struct Fixture
         auto f = std::make_unique<Fixture>(true);
         f->registrar->status = Auth::authorized;
         f->api->answer(u"registerDevice"_s, device());
-        runTask(f->model->didRegister(tokenA));
+        runTask(f->model->awaitDidRegister(tokenA));
         f->api->clearCalls();
         return f;
     }
@@ -158,10 +158,10 @@ private slots:
                                             [] { return true; },
                                             {}});
         QVERIFY(!model.isAvailable());
-        runTask(model.accountDidSignIn());
-        runTask(model.refresh());
+        runTask(model.awaitAccountDidSignIn());
+        runTask(model.awaitRefresh());
         QCOMPARE(model.authorization(), Auth::notDetermined);
-        runTask(model.enable());
+        runTask(model.awaitEnable());
         QCOMPARE(model.authorization(), Auth::denied);
         QCOMPARE(model.explanation(), PushModel::unavailableExplanation());
         QVERIFY(!model.isEnabled());
@@ -198,7 +198,7 @@ private slots:
         QFETCH(int, tokenRequests);
         Fixture f(enabled, available);
         f.registrar->status = status;
-        runTask(f.model->refresh());
+        runTask(f.model->awaitRefresh());
         QCOMPARE(f.model->authorization(), authorization);
         QCOMPARE(f.model->isEnabled(), enabledAfter);
         QCOMPARE(f.settings->isEnabled(), enabledAfter);
@@ -225,7 +225,7 @@ private slots:
         Fixture f;
         QSignalSpy spy(f.model.get(), &PushModel::explanationChanged);
         f.registrar->status = status;
-        runTask(f.model->refresh());
+        runTask(f.model->awaitRefresh());
         QCOMPARE(f.model->explanation(), explanation);
         QCOMPARE(spy.count(), changes);
     }
@@ -270,12 +270,12 @@ private slots:
         f.registrar->status = status;
         f.registrar->grants = grants;
         if (tokenKnown)
-            runTask(f.model->didRegister(tokenA)); // the switch is off: only kept
+            runTask(f.model->awaitDidRegister(tokenA)); // the switch is off: only kept
         QCOMPARE(f.calls(u"registerDevice"_s), 0);
         f.model->didFailToRegister(); // an earlier failure, which a new attempt clears
         f.api->answer(u"registerDevice"_s, device());
 
-        runTask(f.model->enable());
+        runTask(f.model->awaitEnable());
 
         QCOMPARE(f.model->authorization(), authorization);
         QCOMPARE(f.model->isEnabled(), enabled);
@@ -296,7 +296,7 @@ private slots:
     {
         Fixture f(true);
         f.api->answer(u"registerDevice"_s, device());
-        runTask(f.model->didRegister(QByteArray::fromHex("000f10abff")));
+        runTask(f.model->awaitDidRegister(QByteArray::fromHex("000f10abff")));
         QCOMPARE(f.model->tokenHex(), u"000f10abff"_s);
         const auto calls = f.api->callsOf(u"registerDevice"_s);
         QCOMPARE(calls.size(), 1);
@@ -339,7 +339,7 @@ private slots:
         QFETCH(bool, signedIn);
         Fixture f(enabled);
         f.signedIn = signedIn;
-        runTask(f.model->didRegister(tokenA));
+        runTask(f.model->awaitDidRegister(tokenA));
         QCOMPARE(f.model->tokenHex(), u"00a1ff"_s);
         QCOMPARE(f.api->calls().size(), 0);
         QVERIFY(!f.model->isRegistered());
@@ -374,12 +374,12 @@ private slots:
         std::optional<QCoro::Task<>> running;
         if (first == u"held") {
             f.api->hold(u"registerDevice"_s);
-            running.emplace(f.model->didRegister(tokenA));
+            running.emplace(f.model->awaitDidRegister(tokenA));
         } else {
-            runTask(f.model->didRegister(tokenA));
+            runTask(f.model->awaitDidRegister(tokenA));
         }
         f.api->release(u"registerDevice"_s); // the second call answers at once
-        runTask(f.model->didRegister(sameToken ? tokenA : tokenB));
+        runTask(f.model->awaitDidRegister(sameToken ? tokenA : tokenB));
         if (running)
             runTask(std::move(*running));
 
@@ -415,7 +415,7 @@ private slots:
         if (earlierText)
             f->model->didFailToRegister();
         f->api->fail(u"registerDevice"_s, *error);
-        runTask(f->model->didRegister(tokenB));
+        runTask(f->model->awaitDidRegister(tokenB));
         QCOMPARE(f->model->errorMessage(), message);
         QCOMPARE(f->unauthorized, unauthorized);
         QVERIFY(!f->model->isRegistered());
@@ -423,7 +423,7 @@ private slots:
         // Nothing counts as registered any more: the first token goes to the service again, and its success
         // clears the text.
         f->api->answer(u"registerDevice"_s, device());
-        runTask(f->model->didRegister(tokenA));
+        runTask(f->model->awaitDidRegister(tokenA));
         QCOMPARE(f->calls(u"registerDevice"_s), 2);
         QVERIFY(f->model->isRegistered());
         QCOMPARE(f->model->errorMessage(), QString());
@@ -462,7 +462,7 @@ private slots:
         else
             f->api->answer(u"updateDevice"_s, device());
 
-        runTask(f->model->disable());
+        runTask(f->model->awaitDisable());
 
         QVERIFY(!f->model->isEnabled());
         QVERIFY(!f->settings->isEnabled());
@@ -482,7 +482,7 @@ private slots:
         // Turning it on again registers the same token anew, whatever the service said.
         f->signedIn = true;
         f->api->answer(u"registerDevice"_s, device());
-        runTask(f->model->enable());
+        runTask(f->model->awaitEnable());
         QCOMPARE(f->calls(u"registerDevice"_s), 1);
         QVERIFY(f->model->isRegistered());
     }
@@ -492,11 +492,11 @@ private slots:
         const auto f = Fixture::registered();
         const APIError offline = APIError::network(u"offline"_s);
         f->api->fail(u"updateDevice"_s, offline);
-        runTask(f->model->disable());
+        runTask(f->model->awaitDisable());
         QCOMPARE(f->model->errorMessage(), offline.userMessage());
         QVERIFY(f->model->isRegistered());
         f->api->fail(u"updateDevice"_s, serverError(APIErrorCode::notFound, 404));
-        runTask(f->model->disable());
+        runTask(f->model->awaitDisable());
         QCOMPARE(f->model->errorMessage(), offline.userMessage());
         QVERIFY(!f->model->isRegistered());
     }
@@ -509,12 +509,12 @@ private slots:
         QSignalSpy working(f.model.get(), &PushModel::isWorkingChanged);
         QSignalSpy toggle(f.model.get(), &PushModel::canToggleChanged);
 
-        QCoro::Task<> first = f.model->enable();
+        QCoro::Task<> first = f.model->awaitEnable();
         QVERIFY(f.model->isWorking());
         QVERIFY(!f.model->canToggle());
-        runTask(f.model->enable()); // does nothing
+        runTask(f.model->awaitEnable()); // does nothing
         QCOMPARE(f.registrar->statusAsked, 1);
-        runTask(f.model->disable()); // clears the switch, but sends nothing while enable() runs
+        runTask(f.model->awaitDisable()); // clears the switch, but sends nothing while enable() runs
         QCOMPARE(f.calls(u"updateDevice"_s), 0);
         QVERIFY(f.model->isWorking());
 
@@ -561,12 +561,12 @@ private slots:
         Fixture f(enabled);
         f.signedIn = false; // the token came before anyone signed in
         if (tokenKnown)
-            runTask(f.model->didRegister(tokenA));
+            runTask(f.model->awaitDidRegister(tokenA));
         f.signedIn = true;
         f.registrar->status = status;
         f.api->answer(u"registerDevice"_s, device());
 
-        runTask(f.model->accountDidSignIn());
+        runTask(f.model->awaitAccountDidSignIn());
 
         QCOMPARE(f.model->authorization(), status);
         QCOMPARE(f.model->isEnabled(), enabledAfter);
@@ -595,7 +595,7 @@ private slots:
             f->api->fail(u"deleteDevice"_s, *error);
         f->api->hold(u"deleteDevice"_s);
 
-        QCoro::Task<> cleanup = f->model->signOutCleanup();
+        QCoro::Task<> cleanup = f->model->awaitSignOutCleanup();
         // Everything of the account is cleared before the service is asked.
         QVERIFY(!f->model->isEnabled());
         QVERIFY(!f->settings->isEnabled());
@@ -617,15 +617,15 @@ private slots:
     void nextAccountStartsOff()
     {
         const auto f = Fixture::registered();
-        runTask(f->model->signOutCleanup());
-        runTask(f->model->accountDidSignIn());
+        runTask(f->model->awaitSignOutCleanup());
+        runTask(f->model->awaitAccountDidSignIn());
         QVERIFY(!f->model->isEnabled());
         QCOMPARE(f->calls(u"registerDevice"_s), 0);
 
         f->api->answer(u"registerDevice"_s, device());
-        runTask(f->model->enable());
+        runTask(f->model->awaitEnable());
         QCOMPARE(f->registrar->tokenRequests, 1); // the token was forgotten: the system is asked again
-        runTask(f->model->didRegister(tokenA));
+        runTask(f->model->awaitDidRegister(tokenA));
         QCOMPARE(f->calls(u"registerDevice"_s), 1);
         QVERIFY(f->model->isRegistered());
     }
@@ -654,9 +654,9 @@ private slots:
         else
             f->api->answer(operation, device());
         f->api->hold(operation);
-        QCoro::Task<> running = registering ? f->model->didRegister(tokenA) : f->model->disable();
+        QCoro::Task<> running = registering ? f->model->awaitDidRegister(tokenA) : f->model->awaitDisable();
 
-        runTask(f->model->signOutCleanup());
+        runTask(f->model->awaitSignOutCleanup());
         f->signedIn = false;
         f->api->release(operation);
         runTask(std::move(running));
@@ -672,8 +672,8 @@ private slots:
         f->registrar->status = Auth::authorized;
         f->api->clearCalls();
         f->api->answer(u"registerDevice"_s, device());
-        runTask(f->model->enable());
-        runTask(f->model->didRegister(tokenA));
+        runTask(f->model->awaitEnable());
+        runTask(f->model->awaitDidRegister(tokenA));
         QCOMPARE(f->calls(u"registerDevice"_s), 1);
         QVERIFY(f->model->isRegistered());
     }
@@ -683,7 +683,7 @@ private slots:
         Fixture f(true);
         f.api->fail(u"registerDevice"_s, serverError(APIErrorCode::unauthorized, 401));
         f.api->hold(u"registerDevice"_s);
-        QCoro::Task<> running = f.model->didRegister(tokenA);
+        QCoro::Task<> running = f.model->awaitDidRegister(tokenA);
         f.model.reset();
         runTask(std::move(running));
         QCOMPARE(f.unauthorized, 0);

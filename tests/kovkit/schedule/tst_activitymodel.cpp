@@ -208,7 +208,7 @@ private Q_SLOTS:
         Harness h;
         script(h);
         const QPointer<ApprovalsModel> approvals = withApprovals ? h.approvals.get() : nullptr;
-        const ActivityTarget target = kov::test::runTask(h.model->resolve(u"act_1"_s, approvals));
+        const ActivityTarget target = kov::test::runTask(h.model->awaitResolve(u"act_1"_s, approvals));
         QCOMPARE(target, expected);
         QCOMPARE(h.api->callsOf(u"activityItem"_s).first().arguments.value(u"id"_s).toString(), u"act_1"_s);
         QCOMPARE(h.api->callCount(u"markActivityRead"_s), markedRead ? 1 : 0);
@@ -247,7 +247,7 @@ private Q_SLOTS:
 
         Harness h;
         script(h);
-        QCoro::Task<ActivityTarget> lookup = h.model->resolve(u"act_1"_s, h.approvals.get());
+        QCoro::Task<ActivityTarget> lookup = h.model->awaitResolve(u"act_1"_s, h.approvals.get());
         QCoreApplication::processEvents();
         const bool asked = waitingFor == u"approval"_s ? h.approvalsApi->callCount(waitingFor) == 1
                                                        : h.api->callCount(waitingFor) == 1;
@@ -271,7 +271,7 @@ private Q_SLOTS:
         const ActivityItem today = item(u"a_today"_s, ActivityKind::modelRetired);
         h.api->answer(u"activityItem"_s, today);
         h.api->answer(u"markActivityRead"_s, today); // the service has not caught up yet
-        kov::test::runTask(h.model->resolve(u"a_today"_s, nullptr));
+        kov::test::runTask(h.model->awaitResolve(u"a_today"_s, nullptr));
 
         // The store keeps the 500 most recent marks in marking order: the oldest goes, today's stays.
         const QStringList stored = AccountCache(u"usr_1"_s, h.store).readActivityIds();
@@ -470,7 +470,7 @@ private Q_SLOTS:
         const ActivityItem alone = item(u"act_1"_s, ActivityKind::modelRetired);
         h.api->answer(u"activityItem"_s, alone);
         h.api->fail(u"markActivityRead"_s, APIError::network(u"offline"_s));
-        QCOMPARE(kov::test::runTask(h.model->resolve(u"act_1"_s, nullptr)), ActivityTarget::item(alone));
+        QCOMPARE(kov::test::runTask(h.model->awaitResolve(u"act_1"_s, nullptr)), ActivityTarget::item(alone));
         QCOMPARE(h.model->unreadCount(), 0);
         QVERIFY(h.readHere().contains(u"act_1"_s));
         QVERIFY(h.model->errorMessage().isEmpty());
@@ -492,7 +492,7 @@ private Q_SLOTS:
         // Read marks of this device outlive the model.
         h.api->answer(u"activityItem"_s, item(u"a"_s));
         h.api->answer(u"markActivityRead"_s, item(u"a"_s)); // the service has not caught up yet
-        kov::test::runTask(h.model->resolve(u"a"_s, nullptr));
+        kov::test::runTask(h.model->awaitResolve(u"a"_s, nullptr));
         QCOMPARE(h.model->unreadCount(), 1);
         h.makeModel();
         h.api->answer(u"activity"_s, page);

@@ -94,7 +94,7 @@ struct Composer
         for (const Skill &each : offered)
             assignments.append(assigned(each.id));
         script(offered, assignments, grants);
-        runTask(model->load());
+        runTask(model->awaitLoad());
     }
 };
 
@@ -253,7 +253,7 @@ private slots:
             composer.skills->answer(u"skills"_s, QList<Skill>{needing});
             composer.skills->answer(u"kovSkills"_s, QList<KovSkillAssignment>{assigned(u"skl_1"_s)});
             composer.connections->fail(u"kovGrants"_s, APIError::network(u"down"_s));
-            runTask(composer.model->load());
+            runTask(composer.model->awaitLoad());
         }
         if (chosen)
             composer.model->setSelected(needing);
@@ -311,7 +311,7 @@ private slots:
         composer.skills->answer(u"skills"_s, QList<Skill>{picking});
         composer.skills->answer(u"kovSkills"_s, QList<KovSkillAssignment>{assigned(u"skl_1"_s)});
         composer.connections->fail(u"kovGrants"_s, APIError::server(APIErrorCode::internal, {}, {}, {}, 500, {}));
-        runTask(composer.model->load());
+        runTask(composer.model->awaitLoad());
         QCOMPARE(composer.model->issues(), (Values{{u"repo"_s, u"Choose a repository this Kov can use."_s}}));
         QCOMPARE(composer.model->loadError(), QString());
     }
@@ -385,7 +385,7 @@ private slots:
         Composer composer;
         composer.script(library, assignments, {});
         QSignalSpy loading(composer.model.get(), &SkillComposerModel::isLoadingChanged);
-        runTask(composer.model->load());
+        runTask(composer.model->awaitLoad());
         // Equal names keep the library's order.
         QCOMPARE(names(composer.model->skills()), (QStringList{u"Alpha"_s, u"alpha"_s, u"beta"_s, u"Charlie"_s}));
         QVERIFY(!composer.model->isLoading());
@@ -449,7 +449,7 @@ private slots:
             composer.skills->fail(u"kovSkills"_s, error);
         }
         composer.connections->answer(u"kovGrants"_s, QList<KovConnectionGrant>{grant({u"o/a"_s}, {u"get_issue"_s})});
-        runTask(composer.model->load());
+        runTask(composer.model->awaitLoad());
         kov::test::drainEventLoop();
 
         QCOMPARE(composer.model->loadError(), unauthorized ? QString() : error.userMessage());
@@ -472,7 +472,7 @@ private slots:
         composer.skills->fail(u"skills"_s, APIError::network(u"down"_s));
         composer.skills->answer(u"kovSkills"_s, QList<KovSkillAssignment>{});
         // Ends although the assignments are never released.
-        runTask(composer.model->load());
+        runTask(composer.model->awaitLoad());
         QCOMPARE(composer.model->loadError(), APIError::network({}).userMessage());
         QCOMPARE(composer.skills->callCount(u"kovSkills"_s), 1);
         QCOMPARE(composer.connections->callCount(u"kovGrants"_s), 1);
@@ -485,7 +485,7 @@ private slots:
         composer.script({skill(u"skl_1"_s, u"One"_s)}, {assigned(u"skl_1"_s)}, {});
         bool ended = false;
         auto loading = [](SkillComposerModel *model, bool *ended) -> QCoro::Task<> {
-            co_await model->load();
+            co_await model->awaitLoad();
             *ended = true;
         }(composer.model.get(), &ended);
         QVERIFY(composer.model->isLoading());
@@ -501,7 +501,7 @@ private slots:
         Composer composer;
         composer.skills->hold(u"skills"_s);
         composer.script({skill(u"skl_1"_s, u"One"_s)}, {assigned(u"skl_1"_s)}, {});
-        QCoro::Task<> loading = composer.model->load();
+        QCoro::Task<> loading = composer.model->awaitLoad();
         composer.model.reset();
         runTask(std::move(loading));
         QCOMPARE(composer.connections->callCount(u"kovGrants"_s), 0);

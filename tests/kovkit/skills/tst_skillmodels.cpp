@@ -107,7 +107,7 @@ private slots:
         api->answer(u"skills"_s, library);
         SkillsModel model({}, {api});
         model.setIncludeArchived(includeArchived);
-        runTask(model.load());
+        runTask(model.awaitLoad());
         QCOMPARE(names(model.visibleSkills()), visible);
         QCOMPARE(api->callsOf(u"skills"_s).last().arguments.value(u"includeArchived"_s).toBool(), includeArchived);
         kov::test::drainEventLoop();
@@ -134,7 +134,7 @@ private slots:
         api->fail(u"skills"_s, error);
         Watched watched;
         SkillsModel model(watched.context(), {api});
-        runTask(model.load());
+        runTask(model.awaitLoad());
         kov::test::drainEventLoop(); // the watch reports on a later turn
         QCOMPARE(model.errorMessage(), shown ? std::optional(error.userMessage()) : std::nullopt);
         QCOMPARE(watched.unauthorized, heard);
@@ -147,15 +147,15 @@ private slots:
         api->fail(u"skills"_s, failure(u"network"_s));
         api->answer(u"skills"_s, QList<Skill>{});
         SkillsModel model({}, {api});
-        runTask(model.load());
-        runTask(model.load());
+        runTask(model.awaitLoad());
+        runTask(model.awaitLoad());
         QCOMPARE(names(model.skills()), QStringList{u"One"_s});
         QCOMPARE(model.errorMessage(), std::optional(APIError::network({}).userMessage()));
         QVERIFY(!model.isLoading());
         // Switching to the value it has starts nothing.
         model.setIncludeArchived(false);
         QCOMPARE(api->callCount(u"skills"_s), 2);
-        runTask(model.load());
+        runTask(model.awaitLoad());
         QCOMPARE(model.errorMessage(), std::nullopt);
         QVERIFY(model.skills().isEmpty());
         // An archived copy applied while archived skills are hidden leaves the visible list at once.
@@ -206,7 +206,7 @@ private slots:
         SkillDetailModel model(watched.context(), {api}, skill(u"skl_1"_s, u"Old"_s, 1));
         QList<Skill> changed;
         model.onChanged = [&changed](const Skill &each) { changed.append(each); };
-        runTask(model.load());
+        runTask(model.awaitLoad());
         kov::test::drainEventLoop();
         QCOMPARE(numbers(model.revisions()), revisions);
         QCOMPARE(model.missingRevisions(), missing);
@@ -269,19 +269,19 @@ private slots:
         KovSkillsModel model({}, {api}, u"kov_1"_s);
         int changed = 0;
         model.onChanged = [&changed] { ++changed; };
-        runTask(model.load());
+        runTask(model.awaitLoad());
         QCOMPARE(names(model.assigned()), QStringList{u"Old"_s});
         QCOMPARE(names(model.available()), (QStringList{u"Alpha"_s, u"alpha"_s, u"beta"_s}));
 
         // Archived: refused without a request.
-        QVERIFY(!runTask(model.assign(skill(u"gone"_s, u"Gone"_s, 1, true))));
+        QVERIFY(!runTask(model.awaitAssign(skill(u"gone"_s, u"Gone"_s, 1, true))));
         QCOMPARE(api->callCount(u"assignSkill"_s), 0);
         // A second request for a skill in flight is refused.
         api->hold(u"assignSkill"_s);
         api->answer(u"assignSkill"_s, KovSkillAssignment{u"kov_1"_s, u"b"_s, start});
-        QCoro::Task<bool> first = model.assign(skill(u"b"_s, u"beta"_s));
+        QCoro::Task<bool> first = model.awaitAssign(skill(u"b"_s, u"beta"_s));
         QVERIFY(model.busy().contains(u"b"_s));
-        QVERIFY(!runTask(model.assign(skill(u"b"_s, u"beta"_s))));
+        QVERIFY(!runTask(model.awaitAssign(skill(u"b"_s, u"beta"_s))));
         QCOMPARE(api->callCount(u"assignSkill"_s), 1);
         api->release(u"assignSkill"_s);
         QVERIFY(runTask(std::move(first)));
@@ -289,12 +289,12 @@ private slots:
         QCOMPARE(names(model.assigned()), (QStringList{u"beta"_s, u"Old"_s}));
         // Unassigning what is gone already is a success.
         api->fail(u"unassignSkill"_s, failure(u"notFound"_s));
-        QVERIFY(runTask(model.unassign(skill(u"old"_s, u"Old"_s, 1, true))));
+        QVERIFY(runTask(model.awaitUnassign(skill(u"old"_s, u"Old"_s, 1, true))));
         QCOMPARE(names(model.assigned()), QStringList{u"beta"_s});
         QCOMPARE(changed, 2);
         // Assigning answered not found is a failure.
         api->fail(u"assignSkill"_s, failure(u"notFound"_s));
-        QVERIFY(!runTask(model.assign(skill(u"a"_s, u"alpha"_s))));
+        QVERIFY(!runTask(model.awaitAssign(skill(u"a"_s, u"alpha"_s))));
         QCOMPARE(model.errorMessage(), std::optional(failure(u"notFound"_s).userMessage()));
         QCOMPARE(changed, 2);
         QVERIFY(model.busy().isEmpty());
@@ -308,8 +308,8 @@ private slots:
         api->answer(u"skills"_s, QList<Skill>{skill(u"b"_s, u"B"_s)});
         api->fail(u"kovSkills"_s, failure(u"network"_s));
         KovSkillsModel model({}, {api}, u"kov_1"_s);
-        runTask(model.load());
-        runTask(model.load());
+        runTask(model.awaitLoad());
+        runTask(model.awaitLoad());
         QCOMPARE(names(model.available()), QStringList{u"A"_s});
         QCOMPARE(model.errorMessage(), std::optional(failure(u"network"_s).userMessage()));
     }

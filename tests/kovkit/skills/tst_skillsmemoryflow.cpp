@@ -146,13 +146,13 @@ private slots:
 
         // Assigned to the Kov.
         KovSkillsModel kovSkills({}, {client}, u"kov_1"_s);
-        runTask(kovSkills.load());
-        QVERIFY(runTask(kovSkills.assign(*created)));
+        runTask(kovSkills.awaitLoad());
+        QVERIFY(runTask(kovSkills.awaitAssign(*created)));
         QCOMPARE(service.assigned, QSet<QString>{created->id});
 
         // Used from the composer with its input.
         SkillComposerModel composer({}, {client, client, client}, u"kov_1"_s);
-        runTask(composer.load());
+        runTask(composer.awaitLoad());
         QCOMPARE(composer.skills().size(), 1);
         runTask(composer.awaitSelect(composer.skills().first()));
         composer.setValues({{u"topic"_s, u" Rust "_s}});
@@ -178,7 +178,7 @@ private slots:
 
         // A memory record another device changed meanwhile: both versions shown, merged and saved.
         KovMemoryModel memory({}, {client}, u"kov_1"_s);
-        runTask(memory.load());
+        runTask(memory.awaitLoad());
         QCOMPARE(memory.records().size(), 1);
         service.memory[u"mem_1"_s].content = u"Likes coffee"_s;
         service.memory[u"mem_1"_s].version = 2;
