@@ -7,7 +7,6 @@
 #include "core/async.h"
 #include "core/taskscope.h"
 #include "records/account.h"
-#include "records/group.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QObject>
