@@ -856,8 +856,8 @@ bool measureMemory(int rounds)
                 spreadOf(seconds).median, spreadOf(held).median);
     const Spread wheeled = spreadOf(overWheeled);
     std::printf("%-58s %+6.1f MB (%.1f-%.1f; %.0f strokes of a page, %.1f s) goal <= +60 MB: %s\n",
-                "  the same once turned with the wheel to its top and back", wheeled.median, wheeled.low,
-                wheeled.high, spreadOf(wheelEvents).median, spreadOf(wheelSeconds).median, judged(wheeled.median <= 60));
+                "  the same once turned with the wheel to its top and back", wheeled.median, wheeled.low, wheeled.high,
+                spreadOf(wheelEvents).median, spreadOf(wheelSeconds).median, judged(wheeled.median <= 60));
     printKey("PageUp", pageUp, pageUpFew);
     printKey("Home", home, homeFew);
     std::fflush(stdout);

@@ -352,8 +352,8 @@ private:
                 ++*events;
                 const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
                 const QPoint stroke(0, int(list->height()));
-                QWheelEvent wheel(at, m_window->mapToGlobal(at), stroke, QPoint(0, 120), Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QWheelEvent wheel(at, m_window->mapToGlobal(at), stroke, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(m_window, &wheel);
                 return false;
             },
