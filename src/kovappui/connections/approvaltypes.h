@@ -3,7 +3,6 @@
 // The pinned approvals' rows, made known to QML under their own name (the approvals store itself is in the
 // shell's connectionstypes.h: the conversation, delegation and activity name it too).
 
-#include "connections/approvalsmodel.h"
 #include "connections/pinnedapprovallistmodel.h"
 
 #include <QtQml/qqml.h>

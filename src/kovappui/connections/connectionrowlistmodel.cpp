@@ -1,16 +1,9 @@
 #include "connectionrowlistmodel.h"
 
-#include "connections/connectionsfeature.h"
-#include "connections/connectionsmodel.h"
 #include "connections/connectionspresentation.h"
 #include "connections/connectiontexts.h"
-#include "connections/kovaccessmodel.h"
-#include "connections/kovgrantsmodel.h"
-#include "mcp/kovmcpgrantsmodel.h"
 #include "mcp/mcptexts.h"
 #include "records/mcpconnection.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -2,8 +2,6 @@
 
 #include "connections/connectiontexts.h"
 #include "mcp/mcptexts.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 

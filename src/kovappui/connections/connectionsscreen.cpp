@@ -1,15 +1,11 @@
 #include "connectionsscreen.h"
 
 #include "connections/connectionsfeature.h"
-#include "connections/connectiontexts.h"
 #include "connections/kovaccessmodel.h"
 #include "connections/kovgrantsmodel.h"
-#include "core/listmodel.h"
 #include "mcp/kovmcpgrantsmodel.h"
-#include "mcp/mcptexts.h"
 #include "records/mcpconnection.h"
 #include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QVariantList>

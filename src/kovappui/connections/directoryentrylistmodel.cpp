@@ -1,12 +1,6 @@
 #include "directoryentrylistmodel.h"
 
 #include "app/kovlistmodel.h"
-#include "mcp/mcpconnectionsmodel.h"
-#include "mcp/mcpfeature.h"
-#include "mcp/mcptexts.h"
-#include "records/account.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QPointer>
 #include <QVariantList>

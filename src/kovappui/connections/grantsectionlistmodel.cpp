@@ -8,8 +8,6 @@
 #include "mcp/kovmcpgrantsmodel.h"
 #include "mcp/mcptexts.h"
 #include "records/mcpconnection.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QObject>

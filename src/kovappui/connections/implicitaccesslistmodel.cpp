@@ -1,14 +1,7 @@
 #include "implicitaccesslistmodel.h"
 
-#include "connections/connectionsfeature.h"
-#include "connections/connectionsmodel.h"
 #include "connections/connectiontexts.h"
-#include "connections/kovaccessmodel.h"
-#include "connections/kovgrantsmodel.h"
-#include "mcp/kovmcpgrantsmodel.h"
 #include "mcp/mcptexts.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -1,15 +1,9 @@
 #include "kovaccesssummary.h"
 
 #include "connections/connectionsmodel.h"
-#include "connections/connectiontexts.h"
 #include "connections/kovgrantsmodel.h"
-#include "core/listmodel.h"
 #include "mcp/kovmcpgrantsmodel.h"
-#include "mcp/mcptexts.h"
-#include "records/githubconnection.h"
-#include "records/mcpconnection.h"
 #include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,5 @@
 #include "kovmcpscreen.h"
 
-#include "core/listmodel.h"
 #include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
 #include "shell/panelmodels.h"

@@ -3,8 +3,6 @@
 #include "connections/kovmcpscreen.h"
 #include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QPointer>
 #include <QVariantMap>

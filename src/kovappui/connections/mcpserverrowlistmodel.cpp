@@ -1,12 +1,8 @@
 #include "mcpserverrowlistmodel.h"
 
-#include "app/kovlistmodel.h"
 #include "connections/connectionspresentation.h"
 #include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
-#include "records/account.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QPointer>
 #include <QVariantList>

@@ -1,12 +1,5 @@
 #include "pinnedapprovallistmodel.h"
 
-#include "app/kovlistmodel.h"
-#include "connections/approvalorigin.h"
-#include "connections/approvalsmodel.h"
-#include "records/account.h"
-#include "schedule/routinesmodel.h"
-#include "schedule/schedulefeature.h"
-
 #include <QPointer>
 
 #include <optional>

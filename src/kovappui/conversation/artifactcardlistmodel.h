@@ -1,10 +1,7 @@
 #pragma once
 
-#include "conversation/chatmessage.h"
 #include "core/listmodel.h"
 #include "files/filepresentation.h"
-#include "records/awareness.h"
-#include "records/run.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,14 +1,6 @@
 #include "attachmentchiplistmodel.h"
 
-#include "connections/approvalsmodel.h"
-#include "conversation/conversationmodel.h"
-#include "conversation/messageblocks.h"
-#include "core/taskscope.h"
 #include "files/filepresentation.h"
-#include "modelchoice/displaypreferences.h"
-#include "modelchoice/modelcatalogmodel.h"
-#include "shell/replytext.h"
-#include "skills/skilltexts.h"
 
 #include <QPointer>
 #include <QString>

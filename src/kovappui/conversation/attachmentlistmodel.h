@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/listmodel.h"
-#include "files/uploadmanager.h"
 
 #include <QList>
 #include <QObject>

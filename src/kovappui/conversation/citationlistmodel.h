@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/listmodel.h"
 #include "files/filepresentation.h"
-#include "shell/textlistmodel.h"
+#include "shell/keyedrow.h"
 
 #include <QList>
 #include <QObject>

@@ -1,10 +1,6 @@
 #include "composerhintlistmodel.h"
 
-#include "conversation/conversationmodel.h"
-#include "core/limits.h"
-#include "core/taskscope.h"
 #include "files/filetypes.h"
-#include "skills/skillcomposermodel.h"
 
 #include <QPointer>
 #include <QStandardPaths>

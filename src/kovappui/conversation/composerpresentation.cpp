@@ -2,7 +2,6 @@
 
 #include "conversation/conversationmodel.h"
 #include "core/limits.h"
-#include "core/listmodel.h"
 #include "files/filetypes.h"
 #include "skills/skillcomposermodel.h"
 

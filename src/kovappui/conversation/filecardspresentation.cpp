@@ -1,7 +1,5 @@
 #include "filecardspresentation.h"
 
-#include "shell/textlistmodel.h"
-
 #include <QList>
 
 using namespace Qt::StringLiterals;

@@ -2,9 +2,7 @@
 
 // The texts of the cards a reply carries for the files it made and the passages it quotes.
 
-#include "core/listmodel.h"
 #include "files/filepresentation.h"
-#include "shell/keyedrow.h"
 
 #include <QObject>
 #include <QString>

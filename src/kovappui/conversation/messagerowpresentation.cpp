@@ -6,7 +6,6 @@
 #include "conversation/worklogpresentation.h"
 #include "core/listmodel.h"
 #include "core/logging.h"
-#include "core/taskscope.h"
 #include "files/filepresentation.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"

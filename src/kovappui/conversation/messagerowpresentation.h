@@ -13,7 +13,6 @@
 #include "conversation/messagerowblocks.h"
 #include "conversation/proposallistmodel.h"
 #include "conversation/suggestioncardpresentation.h"
-#include "records/awareness.h"
 #include "records/run.h"
 
 #include <QObject>

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "conversation/chatmessage.h"
 #include "core/listmodel.h"
-#include "records/awareness.h"
-#include "records/run.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

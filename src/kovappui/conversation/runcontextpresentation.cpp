@@ -1,6 +1,5 @@
 #include "runcontextpresentation.h"
 
-#include "core/listmodel.h"
 #include "records/modelcatalog.h"
 #include "skills/runcontextmodel.h"
 

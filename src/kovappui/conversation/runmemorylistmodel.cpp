@@ -1,9 +1,5 @@
 #include "runmemorylistmodel.h"
 
-#include "modelchoice/routingtext.h"
-#include "records/modelcatalog.h"
-#include "skills/runcontextmodel.h"
-
 #include <QPointer>
 #include <QStringList>
 

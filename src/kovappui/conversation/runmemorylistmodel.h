@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/listmodel.h"
-#include "records/runcontext.h"
-#include "shell/textlistmodel.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,5 @@
 #include "runsteplistmodel.h"
 
-#include "records/modelcatalog.h"
-#include "skills/runcontextmodel.h"
-
 #include <QPointer>
 #include <QString>
 #include <QStringList>

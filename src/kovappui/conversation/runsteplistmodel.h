@@ -2,8 +2,6 @@
 
 #include "core/listmodel.h"
 #include "modelchoice/routingtext.h"
-#include "records/runcontext.h"
-#include "shell/textlistmodel.h"
 
 #include <QList>
 #include <QObject>

@@ -1,11 +1,5 @@
 #include "skillmenulistmodel.h"
 
-#include "conversation/conversationmodel.h"
-#include "core/limits.h"
-#include "core/taskscope.h"
-#include "files/filetypes.h"
-#include "skills/skillcomposermodel.h"
-
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>

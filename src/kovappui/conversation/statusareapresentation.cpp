@@ -2,7 +2,6 @@
 
 #include "conversation/conversationmodel.h"
 #include "core/limits.h"
-#include "core/listmodel.h"
 
 namespace kov {
 

@@ -1,9 +1,5 @@
 #include "steerlistmodel.h"
 
-#include "conversation/conversationmodel.h"
-#include "core/limits.h"
-#include "core/taskscope.h"
-
 #include <QPointer>
 
 #include <optional>

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "conversation/chatmessage.h"
 #include "core/listmodel.h"
-#include "records/queue.h"
 
 #include <QList>
 #include <QObject>

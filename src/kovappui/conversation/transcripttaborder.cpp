@@ -1,7 +1,5 @@
 #include "transcripttaborder.h"
 
-#include "conversation/conversationmodel.h"
-
 #include <QHash>
 #include <QQuickWindow>
 #include <QRectF>

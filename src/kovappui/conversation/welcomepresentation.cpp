@@ -1,6 +1,5 @@
 #include "welcomepresentation.h"
 
-#include "core/listmodel.h"
 #include "skills/skillcomposermodel.h"
 
 using namespace Qt::StringLiterals;

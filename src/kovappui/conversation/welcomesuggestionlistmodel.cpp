@@ -1,7 +1,5 @@
 #include "welcomesuggestionlistmodel.h"
 
-#include "skills/skillcomposermodel.h"
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/listmodel.h"
-#include "records/skill.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,5 @@
 #include "worklogrules.h"
 
-#include "conversation/conversationmodel.h"
 #include "core/listmodel.h"
 
 #include <QDateTime>

@@ -1,6 +1,5 @@
 #include "worklogsteplistmodel.h"
 
-#include "conversation/conversationmodel.h"
 #include "conversation/worklogrules.h"
 
 #include <QColor>

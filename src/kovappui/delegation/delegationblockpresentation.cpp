@@ -2,9 +2,7 @@
 
 #include "conversation/conversationmodel.h"
 #include "core/listmodel.h"
-#include "files/filespresentation.h"
 #include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QStringList>

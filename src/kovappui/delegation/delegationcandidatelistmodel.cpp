@@ -1,9 +1,5 @@
 #include "delegationcandidatelistmodel.h"
 
-#include "delegation/delegationfeature.h"
-#include "delegation/kovdelegationmodel.h"
-#include "shell/panelrouter.h"
-
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>

@@ -1,10 +1,6 @@
 #include "delegationcardlistmodel.h"
 
-#include "conversation/conversationmodel.h"
-#include "conversation/messageblocks.h"
 #include "delegation/delegationlook.h"
-#include "files/filespresentation.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "conversation/chatmessage.h"
 #include "core/listmodel.h"
 #include "delegation/delegationcard.h"
 

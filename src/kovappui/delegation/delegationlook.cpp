@@ -1,10 +1,5 @@
 #include "delegationlook.h"
 
-#include "conversation/conversationmodel.h"
-#include "conversation/messageblocks.h"
-#include "core/listmodel.h"
-#include "files/filespresentation.h"
-#include "shell/panelrouter.h"
 #include "theme/theme.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "conversation/chatmessage.h"
 #include "delegation/delegationcard.h"
 
 #include <QString>

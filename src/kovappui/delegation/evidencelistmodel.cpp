@@ -1,13 +1,6 @@
 #include "evidencelistmodel.h"
 
-#include "connections/approvalsmodel.h"
-#include "connections/toolpresentation.h"
-#include "core/taskscope.h"
-#include "delegation/delegationfeature.h"
-#include "delegation/delegationsmodel.h"
 #include "delegation/taskdetailmodel.h"
-#include "shell/panelrouter.h"
-#include "shell/textlistmodel.h"
 
 #include <QDesktopServices>
 #include <QList>

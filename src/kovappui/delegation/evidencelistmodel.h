@@ -2,7 +2,6 @@
 
 #include "core/listmodel.h"
 #include "delegation/delegationcard.h"
-#include "records/message.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

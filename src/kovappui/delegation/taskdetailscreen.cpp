@@ -7,7 +7,6 @@
 #include "delegation/delegationlook.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/taskdetailmodel.h"
-#include "delegationblockpresentation.h"
 #include "shell/panelrouter.h"
 #include "shell/textlistmodel.h"
 

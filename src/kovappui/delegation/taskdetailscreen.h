@@ -9,7 +9,6 @@
 #include "delegation/evidencelistmodel.h"
 #include "delegation/taskgrantlistmodel.h"
 #include "delegation/taskmessagelistmodel.h"
-#include "records/message.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -1,14 +1,5 @@
 #include "taskgrantlistmodel.h"
 
-#include "connections/approvalsmodel.h"
-#include "connections/toolpresentation.h"
-#include "core/taskscope.h"
-#include "delegation/delegationfeature.h"
-#include "delegation/delegationsmodel.h"
-#include "delegation/taskdetailmodel.h"
-#include "shell/panelrouter.h"
-#include "shell/textlistmodel.h"
-
 #include <QDesktopServices>
 #include <QList>
 #include <QMetaObject>

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/listmodel.h"
-#include "delegation/delegationcard.h"
-#include "records/message.h"
 
 #include <QObject>
 #include <QString>

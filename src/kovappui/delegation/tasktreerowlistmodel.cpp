@@ -1,12 +1,7 @@
 #include "tasktreerowlistmodel.h"
 
-#include "core/taskscope.h"
 #include "delegation/delegationcardlistmodel.h"
-#include "delegation/delegationfeature.h"
-#include "delegation/delegationsmodel.h"
 #include "delegation/tasktreemodel.h"
-#include "files/filespresentation.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QList>

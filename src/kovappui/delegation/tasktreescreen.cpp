@@ -5,7 +5,6 @@
 #include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/tasktreemodel.h"
-#include "files/filespresentation.h"
 #include "shell/panelrouter.h"
 #include "theme/theme.h"
 

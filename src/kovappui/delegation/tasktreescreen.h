@@ -4,7 +4,6 @@
 // share, the count by state, and "Stop all", which asks once before it stops the run and every task under it.
 
 #include "core/taskscope.h"
-#include "delegation/delegationcard.h"
 #include "delegation/tasktreerowlistmodel.h"
 
 #include <QList>

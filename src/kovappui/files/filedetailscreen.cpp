@@ -1,15 +1,10 @@
 #include "filedetailscreen.h"
 
-#include "core/listmodel.h"
-#include "files/fileexport.h"
 #include "files/filepreviewmodel.h"
 #include "files/filesafety.h"
-#include "files/filesfeature.h"
 #include "files/filetypes.h"
-#include "files/kovfilesmodel.h"
 #include "files/uploadfailure.h"
 #include "shell/panelrouter.h"
-#include "theme/theme.h"
 
 #include <QCoreApplication>
 #include <QDir>

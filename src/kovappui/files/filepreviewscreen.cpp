@@ -4,16 +4,12 @@
 #include "files/desktopfilereveal.h"
 #include "files/fileexport.h"
 #include "files/filereveal.h"
-#include "files/filesafety.h"
 #include "files/filesfeature.h"
 #include "files/filesmodel.h"
 #include "files/filespresentation.h"
 #include "files/filetypes.h"
 #include "files/kovfilesmodel.h"
-#include "files/uploadfailure.h"
-#include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
-#include "theme/theme.h"
 
 #include <QCoreApplication>
 #include <QDir>

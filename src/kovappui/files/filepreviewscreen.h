@@ -1,7 +1,6 @@
 #pragma once
 
 #include "files/filepreviewmodel.h"
-#include "records/files.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,9 +2,6 @@
 
 #include "files/filesafety.h"
 #include "files/filetypes.h"
-#include "files/kovfilesmodel.h"
-#include "files/uploadfailure.h"
-#include "shell/panelrouter.h"
 
 #include <QCoreApplication>
 #include <QStringList>

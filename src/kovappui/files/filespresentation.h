@@ -5,8 +5,6 @@
 // The models do the work; these objects only say what is shown and pass each action on.
 
 #include "records/files.h"
-#include "shell/labelvaluelistmodel.h"
-#include "theme/theme.h"
 
 #include <QObject>
 #include <QString>

@@ -1,14 +1,8 @@
 #include "filesscreen.h"
 
-#include "core/listmodel.h"
-#include "files/fileexport.h"
 #include "files/filepreviewmodel.h"
-#include "files/filesafety.h"
-#include "files/filesfeature.h"
 #include "files/filetypes.h"
 #include "files/kovfilesmodel.h"
-#include "files/uploadfailure.h"
-#include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
 
 #include <QCoreApplication>

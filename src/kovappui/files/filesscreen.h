@@ -3,7 +3,6 @@
 #include "files/filerowlistmodel.h"
 #include "files/filesmodel.h"
 #include "files/filespresentation.h"
-#include "records/files.h"
 #include "theme/theme.h"
 
 #include <QObject>

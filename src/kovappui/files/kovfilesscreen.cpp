@@ -1,17 +1,11 @@
 #include "kovfilesscreen.h"
 
 #include "core/listmodel.h"
-#include "files/fileexport.h"
 #include "files/filepreviewmodel.h"
-#include "files/filesafety.h"
 #include "files/filesfeature.h"
 #include "files/filesmodel.h"
 #include "files/filespresentation.h"
-#include "files/filetypes.h"
-#include "files/uploadfailure.h"
-#include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
-#include "theme/theme.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,6 @@
 
 #include "files/filerowlistmodel.h"
 #include "files/kovfilesmodel.h"
-#include "records/files.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,6 @@
 
 #include "conversation/transcriptvoices.h"
 #include "groups/grouptexts.h"
-#include "records/group.h"
 
 #include <QObject>
 #include <QString>

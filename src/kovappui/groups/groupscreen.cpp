@@ -4,7 +4,6 @@
 #include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
-#include "conversation/transcriptmodel.h"
 #include "grouppresentation.h"
 #include "groups/groupeditormodel.h"
 #include "groups/groupsfeature.h"

@@ -4,7 +4,6 @@
 // panel adds its row to table(), and the menu lists the rows in that order under Settings.
 
 #include "main/accountpanelentrylistmodel.h"
-#include "shell/panelrouter.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,6 @@
 #include "koveditorpresentation.h"
 
 #include "core/limits.h"
-#include "shell/panelrouter.h"
 
 #include <QTextBoundaryFinder>
 #include <QVariantMap>

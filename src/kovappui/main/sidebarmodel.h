@@ -6,7 +6,6 @@
 
 #include "core/taskscope.h"
 #include "records/account.h"
-#include "records/group.h"
 
 #include <QConcatenateTablesProxyModel>
 #include <QObject>

@@ -1,8 +1,6 @@
 #include "modelsectionpresentation.h"
 
-#include "core/listmodel.h"
 #include "modelchoice/modelchoicemodel.h"
-#include "modelchoice/routingtext.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,17 +1,6 @@
 #include "activityrowlistmodel.h"
 
-#include "connections/approvalsmodel.h"
-#include "core/async.h"
-#include "core/clock.h"
-#include "core/plural.h"
-#include "core/taskscope.h"
-#include "push/pushmodel.h"
-#include "schedule/activitymodel.h"
 #include "schedule/activityscreen.h"
-#include "schedule/activitytarget.h"
-#include "schedule/openedactivitylink.h"
-#include "schedule/schedulefeature.h"
-#include "shell/panelrouter.h"
 
 #include <QDateTime>
 #include <QLocale>

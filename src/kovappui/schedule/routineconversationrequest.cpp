@@ -1,9 +1,5 @@
 #include "routineconversationrequest.h"
 
-#include "app/kovsfeature.h"
-#include "conversation/conversationmodel.h"
-#include "conversation/conversationscreen.h"
-
 #include <QPointer>
 
 namespace kov {

@@ -5,7 +5,6 @@
 // routine's conversation, so reopening shows the same transcript. The conversation screen's own views
 // show it: this object hands them the record that names the conversation and the read-only model.
 
-#include "records/routine.h"
 #include "schedule/routineconversationrequest.h"
 
 #include <QObject>

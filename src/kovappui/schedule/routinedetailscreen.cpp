@@ -3,7 +3,6 @@
 #include "app/kovsfeature.h"
 #include "core/listmodel.h"
 #include "core/taskscope.h"
-#include "files/filespresentation.h"
 #include "schedule/routineconversationrequest.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/routinepresentation.h"

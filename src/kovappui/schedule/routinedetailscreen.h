@@ -10,7 +10,6 @@
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinerunlistmodel.h"
 #include "schedule/routinesummaryvalues.h"
-#include "schedule/scheduletexts.h"
 #include "shell/panelrouter.h"
 
 #include <QObject>

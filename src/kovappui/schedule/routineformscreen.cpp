@@ -5,8 +5,6 @@
 #include "core/listmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinepresentation.h"
-#include "schedule/routinesmodel.h"
-#include "schedule/schedulefeature.h"
 #include "schedule/scheduletexts.h"
 #include "shell/mainwindowpresentation.h"
 #include "skills/skillcomposermodel.h"

@@ -2,11 +2,8 @@
 
 #include "conversation/skillmenulistmodel.h"
 #include "conversation/skillpickerpresentation.h"
-#include "records/routine.h"
 #include "schedule/routineformmodel.h"
-#include "schedule/routinesmodel.h"
 #include "schedule/routinesummaryvalues.h"
-#include "schedule/scheduletexts.h"
 #include "schedule/weekdaytogglelistmodel.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"

@@ -1,18 +1,6 @@
 #include "routinepresentation.h"
 
-#include "app/kovlistmodel.h"
-#include "conversation/composerpresentation.h"
-#include "conversation/skillpickerpresentation.h"
-#include "core/listmodel.h"
-#include "schedule/routinedetailmodel.h"
-#include "schedule/routineformmodel.h"
-#include "schedule/routinesmodel.h"
-#include "schedule/schedulefeature.h"
 #include "schedule/scheduletexts.h"
-#include "shell/labelvaluelistmodel.h"
-#include "shell/mainwindowpresentation.h"
-#include "shell/panelrouter.h"
-#include "skills/skillcomposermodel.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/routine.h"
 #include "schedule/routinesummaryvalues.h"
 #include "schedule/scheduletexts.h"
 

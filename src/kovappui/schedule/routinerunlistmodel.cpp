@@ -1,12 +1,5 @@
 #include "routinerunlistmodel.h"
 
-#include "app/kovsfeature.h"
-#include "core/taskscope.h"
-#include "files/filespresentation.h"
-#include "schedule/routinedetailmodel.h"
-#include "schedule/routineformmodel.h"
-#include "schedule/schedulefeature.h"
-#include "shell/panelrouter.h"
 #include "theme/theme.h"
 
 #include <QHash>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/listmodel.h"
-#include "records/routine.h"
 #include "schedule/scheduletexts.h"
 
 #include <QObject>

@@ -1,14 +1,10 @@
 #include "routinesscreen.h"
 
 #include "conversation/composerpresentation.h"
-#include "conversation/skillpickerpresentation.h"
-#include "core/listmodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/schedulefeature.h"
-#include "schedule/scheduletexts.h"
-#include "shell/labelvaluelistmodel.h"
 #include "shell/mainwindowpresentation.h"
 #include "skills/skillcomposermodel.h"
 

@@ -5,7 +5,6 @@
 // say what is shown and pass each action on.
 
 #include "app/kovlistmodel.h"
-#include "records/routine.h"
 #include "schedule/routinerowlistmodel.h"
 #include "schedule/routinesmodel.h"
 #include "shell/panelrouter.h"

@@ -5,7 +5,6 @@
 // follows the session model to pick the screen.
 
 #include "account/authmodel.h"
-#include "panelrouter.h"
 
 #include <QObject>
 #include <QString>

@@ -4,8 +4,6 @@
 // (which methods, the last-used line, every failure sentence) comes from SignInModel; this is only what the
 // screen adds around it.
 
-#include "account/authmodel.h"
-
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>

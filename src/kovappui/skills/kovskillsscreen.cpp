@@ -1,15 +1,9 @@
 #include "kovskillsscreen.h"
 
-#include "core/listmodel.h"
-#include "shell/labelvaluelistmodel.h"
 #include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
 #include "skills/recordrowlistmodel.h"
 #include "skills/skilldetailmodel.h"
-#include "skills/skilleditormodel.h"
-#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
-#include "skills/skilltexts.h"
 
 #include <QLocale>
 #include <QSet>

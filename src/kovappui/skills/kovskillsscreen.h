@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/skill.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/skillrowlistmodel.h"
 

@@ -1,11 +1,7 @@
 #include "memoryrowlistmodel.h"
 
-#include "memory/kovmemorymodel.h"
-#include "shell/panelmodels.h"
 #include "skills/kovmemoryscreen.h"
 #include "skills/recordrowlistmodel.h"
-#include "skills/skilltexts.h"
-#include "skills/textrules.h"
 
 #include <QHash>
 #include <QLocale>

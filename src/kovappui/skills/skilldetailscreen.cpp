@@ -1,9 +1,7 @@
 #include "skilldetailscreen.h"
 
-#include "core/listmodel.h"
 #include "shell/panelmodels.h"
 #include "skills/kovskillsmodel.h"
-#include "skills/recordrowlistmodel.h"
 #include "skills/skilleditormodel.h"
 #include "skills/skillsmodel.h"
 #include "skills/skillspresentation.h"

@@ -1,12 +1,10 @@
 #include "skilleditorscreen.h"
 
-#include "core/listmodel.h"
 #include "shell/panelmodels.h"
 #include "skills/kovskillsmodel.h"
 #include "skills/recordrowlistmodel.h"
 #include "skills/skilldetailmodel.h"
 #include "skills/skilldetailscreen.h"
-#include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
 #include "skills/skilltexts.h"
 

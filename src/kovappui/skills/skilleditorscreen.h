@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/skill.h"
 #include "shell/labelvaluelistmodel.h"
 #include "shell/panelrouter.h"
 #include "skills/skilleditormodel.h"

@@ -1,17 +1,8 @@
 #include "skillrowlistmodel.h"
 
-#include "core/listmodel.h"
-#include "shell/labelvaluelistmodel.h"
-#include "shell/panelmodels.h"
-#include "shell/panelrouter.h"
-#include "skills/kovskillsmodel.h"
 #include "skills/recordrowlistmodel.h"
-#include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
-#include "skills/skillsfeature.h"
-#include "skills/skillsmodel.h"
 #include "skills/skillsscreen.h"
-#include "skills/skilltexts.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/skill.h"
 #include "shell/panelrouter.h"
 #include "skills/skillrowlistmodel.h"
 #include "skills/skillsfeature.h"

@@ -1,7 +1,5 @@
 #include "usagerowlistmodel.h"
 
-#include "modelchoice/modelcatalogmodel.h"
-
 #include <QPointer>
 #include <QString>
 

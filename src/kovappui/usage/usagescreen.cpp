@@ -1,7 +1,5 @@
 #include "usagescreen.h"
 
-#include "core/listmodel.h"
-
 namespace kov {
 
 UsageScreen::UsageScreen(QObject *parent)

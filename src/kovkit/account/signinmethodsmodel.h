@@ -15,7 +15,6 @@
 #include "core/clock.h"
 #include "core/listmodel.h"
 #include "core/taskscope.h"
-#include "records/account.h"
 #include "records/signin.h"
 #include "records/signinmethod.h"
 #include "storage/pendingemailflowstore.h"

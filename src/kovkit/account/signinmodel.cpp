@@ -4,7 +4,6 @@
 #include "networking/signinmessages.h"
 
 #include "account/authmodel.h"
-#include "account/emailflowstarter.h"
 #include "account/emailsigninflow.h"
 #include "account/googlebrowserflow.h"
 #include "account/webauthenticator.h"

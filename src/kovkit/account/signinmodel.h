@@ -10,7 +10,6 @@
 #include "core/clock.h"
 #include "core/listmodel.h"
 #include "core/taskscope.h"
-#include "networking/apierror.h"
 #include "networking/outcome.h"
 #include "records/signin.h"
 #include "storage/pendingemailflowstore.h"

@@ -11,7 +11,6 @@
 #include "modelchoice/modelcatalogmodel.h"
 #include "modelchoice/modelchoicemodel.h"
 #include "networking/api/kovsapi.h"
-#include "networking/operationid.h"
 #include "records/account.h"
 
 #include <QCoro/QCoroTask>

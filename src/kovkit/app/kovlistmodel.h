@@ -12,7 +12,6 @@
 #include "networking/outcome.h"
 #include "records/account.h"
 #include "records/readstate.h"
-#include "storage/accountcache.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -6,7 +6,6 @@
 #include "account/accountcontext.h"
 #include "core/async.h"
 #include "core/taskscope.h"
-#include "networking/operationid.h"
 #include "networking/outcome.h"
 #include "records/githubconnection.h"
 

@@ -4,10 +4,6 @@
 // What the screens read from the conversation's state (the phase of the reply, the cards and work logs of
 // rows), computed on each read, and what tells them to read it again.
 
-#include "delegation/delegationcard.h"
-#include "files/uploadmanager.h"
-#include "skills/skillcomposermodel.h"
-
 #include <algorithm>
 
 namespace kov {

@@ -5,7 +5,7 @@
 
 #include "core/async.h"
 #include "networking/outcome.h"
-#include "records/events.h"
+#include "records/run.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,6 @@
 #include "conversation/outbox.h"
 
 #include "account/sessionwatch.h"
-#include "core/limits.h"
 #include "networking/api/conversationapi.h"
 
 #include <QCoreApplication>

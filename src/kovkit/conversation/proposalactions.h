@@ -9,7 +9,6 @@
 #include "conversation/chatmessage.h"
 #include "core/async.h"
 #include "core/taskscope.h"
-#include "networking/operationid.h"
 #include "networking/outcome.h"
 #include "records/memory.h"
 #include "records/runcontext.h"

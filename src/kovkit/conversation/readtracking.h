@@ -9,8 +9,6 @@
 #include "conversation/readreporter.h"
 #include "conversation/transcriptstore.h"
 #include "conversation/unreaddivider.h"
-#include "core/async.h"
-#include "core/clock.h"
 #include "networking/outcome.h"
 #include "records/readstate.h"
 

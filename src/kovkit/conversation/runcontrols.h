@@ -10,7 +10,6 @@
 #include "conversation/transcriptstore.h"
 #include "core/async.h"
 #include "core/taskscope.h"
-#include "networking/operationid.h"
 #include "records/queue.h"
 
 #include <QCoro/QCoroTask>

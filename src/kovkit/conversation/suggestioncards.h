@@ -4,7 +4,6 @@
 // following live connection updates. The `connected` flags live with the rows (and so in the cache); what
 // is being connected and what failed live only here.
 
-#include "conversation/chatmessage.h"
 #include "conversation/transcriptstore.h"
 #include "core/taskscope.h"
 #include "records/awareness.h"

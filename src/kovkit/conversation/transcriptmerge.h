@@ -3,8 +3,6 @@
 // How what arrives about a row joins what the row holds: nothing already further along goes back (a tool
 // call's status, a decided proposal, a delegated task's status, a suggestion connected here first).
 
-#include "conversation/chatmessage.h"
-
 #include <QHash>
 #include <QList>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "conversation/transcriptmodel.h"
 #include "conversation/transcriptrows.h"
 #include "conversation/worklog.h"
-#include "records/events.h"
+#include "records/queue.h"
 
 #include <QHash>
 #include <QObject>

@@ -13,7 +13,6 @@
 #include "conversation/runcontrols.h"
 #include "conversation/transcriptstore.h"
 #include "core/async.h"
-#include "core/clock.h"
 #include "core/taskscope.h"
 #include "networking/outcome.h"
 #include "records/events.h"

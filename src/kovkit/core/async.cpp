@@ -1,6 +1,5 @@
 #include "core/async.h"
 
-#include "core/logging.h"
 #include <QCoro/QCoroTimer>
 #include <QTimer>
 #include <QtDebug>

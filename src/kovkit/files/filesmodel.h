@@ -8,7 +8,6 @@
 #include "core/taskscope.h"
 #include "records/files.h"
 #include "records/transfer.h"
-#include "storage/accountcache.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -6,10 +6,8 @@
 
 #include "account/accountcontext.h"
 #include "core/async.h"
-#include "core/clock.h"
 #include "core/taskscope.h"
 #include "files/uploadfailure.h"
-#include "networking/operationid.h"
 #include "records/files.h"
 
 #include <QByteArray>

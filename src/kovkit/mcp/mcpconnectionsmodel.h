@@ -8,7 +8,6 @@
 #include "core/async.h"
 #include "core/taskscope.h"
 #include "mcp/mcpquickadd.h"
-#include "networking/operationid.h"
 #include "networking/outcome.h"
 #include "records/mcpconnection.h"
 #include "records/mcpdirectory.h"

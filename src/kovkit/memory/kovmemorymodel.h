@@ -6,7 +6,6 @@
 
 #include "account/accountcontext.h"
 #include "core/taskscope.h"
-#include "networking/operationid.h"
 #include "records/memory.h"
 
 #include <QCoro/QCoroTask>

@@ -3,7 +3,6 @@
 // The live events of one conversation, after a given sequence, as a channel of envelopes.
 
 #include "core/async.h"
-#include "core/asyncqueue.h"
 #include "core/clock.h"
 #include "records/events.h"
 

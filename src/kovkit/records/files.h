@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/coding.h"
-#include "core/limits.h"
 
 #include <QDateTime>
 #include <QString>

@@ -10,7 +10,6 @@
 #include "records/activity.h"
 #include "schedule/activitytarget.h"
 #include "schedule/activitytexts.h"
-#include "storage/accountcache.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -6,7 +6,6 @@
 
 #include "account/accountcontext.h"
 #include "core/taskscope.h"
-#include "networking/operationid.h"
 #include "records/activity.h"
 #include "records/routine.h"
 #include "schedule/scheduletexts.h"

@@ -3,9 +3,7 @@
 // The form that creates a routine for a Kov, possibly prefilled from a text, or edits a saved one.
 
 #include "account/accountcontext.h"
-#include "core/clock.h"
 #include "core/taskscope.h"
-#include "networking/operationid.h"
 #include "records/routine.h"
 #include "schedule/scheduletexts.h"
 

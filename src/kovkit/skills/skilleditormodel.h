@@ -6,7 +6,6 @@
 #include "account/accountcontext.h"
 #include "core/listmodel.h"
 #include "core/taskscope.h"
-#include "networking/operationid.h"
 #include "records/skill.h"
 
 #include <QCoro/QCoroTask>

@@ -1,4 +1,5 @@
 #include "asynctest.h"
+#include "core/limits.h"
 #include "fakeclock.h"
 #include "fakefilesapi.h"
 #include "files/filetypes.h"

@@ -1,4 +1,5 @@
 #include "core/coding.h"
+#include "core/limits.h"
 #include "fixtures.h"
 #include "records/files.h"
 #include "records/transfer.h"

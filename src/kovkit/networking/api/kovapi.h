@@ -1,15 +1,8 @@
 #pragma once
 
-#include "core/async.h"
 #include "networking/api/accountapi.h"
 #include "networking/api/conversationapi.h"
 #include "networking/api/kovsapi.h"
-#include "records/account.h"
-#include "records/message.h"
-#include "records/modelcatalog.h"
-#include "records/queue.h"
-#include "records/run.h"
-#include "records/skill.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
