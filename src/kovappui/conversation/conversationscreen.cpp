@@ -357,7 +357,7 @@ void ConversationScreen::saveAsSkill(const QString &messageId)
     const ChatMessage *message = m_conversation->transcript()->message(messageId);
     if (!message)
         return;
-    std::shared_ptr<QObject> editor(m_kovs->makeSkillEditor(*message, m_conversation));
+    std::shared_ptr<SkillEditorModel> editor(m_kovs->makeSkillEditor(*message, m_conversation));
     m_panels->show(
         InspectorPanel::make(InspectorPanel::Kind::SkillEditor, {.key = newRequestId(), .model = std::move(editor)}));
 }
