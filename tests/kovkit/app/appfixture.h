@@ -175,6 +175,16 @@ struct AppFixture
         app = std::make_unique<AppModel>(std::move(services));
     }
 
+    // The account's work ends with the app: what it cancelled (the approvals' reload asleep, say) finishes on
+    // the event loop's next turns, before the fakes it called go.
+    ~AppFixture()
+    {
+        app.reset();
+        drainEventLoop();
+    }
+    AppFixture(const AppFixture &) = delete;
+    AppFixture &operator=(const AppFixture &) = delete;
+
     AuthState::Kind state() const { return app->auth()->stateKind(); }
 
     // Signs in as the service's answer says and lets the session model's hook build a new account session.
