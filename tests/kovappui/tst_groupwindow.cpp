@@ -82,6 +82,17 @@ private:
         return window;
     }
 
+    // The group's screen as the window shows it, over the session's features; with the window's panels when
+    // the test opens one.
+    static void showGroup(GroupScreen &screen, AppFixture &f, const QString &groupId, PanelRouter *panels = nullptr)
+    {
+        screen.setFeature(f.app->session()->groups());
+        screen.setKovs(f.app->session()->kovs());
+        if (panels)
+            screen.setPanels(panels);
+        screen.setGroupId(groupId);
+    }
+
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 
 private slots:
@@ -222,10 +233,7 @@ private slots:
         QVERIFY(window->sidebar()->selectedIsGroup());
         if (fromPanel) {
             GroupScreen screen;
-            screen.setFeature(f.app->session()->groups());
-            screen.setKovs(f.app->session()->kovs());
-            screen.setPanels(window->panels());
-            screen.setGroupId(group.id);
+            showGroup(screen, f, group.id, window->panels());
             screen.openSettings();
             QCOMPARE(window->panels()->currentKind(), InspectorPanel::Kind::GroupSettings);
         }
@@ -279,10 +287,7 @@ private slots:
         const KovGroup group = team(u"grp_1"_s);
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setFeature(f.app->session()->groups());
-        screen.setKovs(f.app->session()->kovs());
-        screen.setPanels(window->panels());
-        screen.setGroupId(group.id);
+        showGroup(screen, f, group.id, window->panels());
         QVERIFY(screen.conversation());
         QVERIFY(screen.conversation()->isGroup());
         QCOMPARE(
@@ -393,9 +398,7 @@ private slots:
         const KovGroup group = team(u"grp_1"_s);
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setFeature(f.app->session()->groups());
-        screen.setKovs(f.app->session()->kovs());
-        screen.setGroupId(group.id);
+        showGroup(screen, f, group.id);
         Message first = message(u"m1"_s, 1);
         first.authorKovId = u"kov_1"_s;
         Message member = message(u"m2"_s, 2);
@@ -443,10 +446,7 @@ private slots:
         const KovGroup group = team(u"grp_1"_s);
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setFeature(f.app->session()->groups());
-        screen.setKovs(f.app->session()->kovs());
-        screen.setPanels(window->panels());
-        screen.setGroupId(group.id);
+        showGroup(screen, f, group.id, window->panels());
         Message reply = message(u"m1"_s, 1, MessageRole::assistant, u"Done"_s, MessageStatus::complete, u"run_1"_s);
         reply.authorKovId = u"kov_2"_s;
         reply.conversationId = group.conversationId;
@@ -505,9 +505,7 @@ private slots:
         group.leadKovId = u"kov_1"_s;
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setFeature(f.app->session()->groups());
-        screen.setKovs(f.app->session()->kovs());
-        screen.setGroupId(group.id);
+        showGroup(screen, f, group.id);
         QCOMPARE(screen.isWorking(), working);
         QCOMPARE(screen.showsStatusBar(), shows);
         QCOMPARE(screen.statusText(), text);
@@ -521,9 +519,7 @@ private slots:
         const KovGroup group = team(u"grp_1"_s);
         auto window = openWindow(f, {group});
         GroupScreen screen;
-        screen.setFeature(f.app->session()->groups());
-        screen.setKovs(f.app->session()->kovs());
-        screen.setGroupId(group.id);
+        showGroup(screen, f, group.id);
         QSignalSpy changed(&screen, &GroupScreen::groupsErrorChanged);
         f.api->fail(u"restoreGroup"_s, serverError());
         window->editorFlow()->restoreGroup(group.id);
