@@ -15,6 +15,11 @@ namespace kov {
 
 namespace {
 
+TransportError cutShort()
+{
+    return TransportError(TransportError::Kind::failed, u"The connection closed before the whole answer arrived."_s);
+}
+
 struct DeleteLater
 {
     void operator()(QObject *object) const { object->deleteLater(); }
@@ -31,6 +36,8 @@ struct Exchange
     // The idle wait under way; cancelled when bytes move (to start a new one) or when the exchange ends.
     CancelSource idleWait;
     qint64 bytesSent = 0;
+    // Body bytes handed to the request's sink.
+    qint64 bytesSunk = 0;
 
     void noteUpload(qint64 sent)
     {
@@ -91,17 +98,34 @@ bool isSuccessStatus(const QNetworkReply *reply)
 }
 
 // Hands what the reply holds to the sink; false once the sink wants no more.
-bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &sink)
+bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &sink, qint64 &count)
 {
     constexpr qint64 chunkSize = 64 * 1024;
     while (reply->bytesAvailable() > 0) {
         const QByteArray chunk = reply->read(chunkSize);
         if (chunk.isEmpty())
             break;
+        count += chunk.size();
         if (!sink(chunk))
             return false;
     }
     return true;
+}
+
+// Qt can end a reply without an error although the connection closed in the middle of its body, and can
+// even send the request again by itself and add the second body to the bytes of the first. A body that
+// does not have the length its head declared is therefore no answer: the request is tried again.
+bool bodyFallsShort(const QNetworkReply *reply, const QByteArray &method, qint64 received)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (method == "HEAD" || status < 200 || status == 204 || status == 304)
+        return false;
+    // Qt inflates a compressed body, so its length is not the one declared.
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    return declared.isValid() && declared.toLongLong() != received;
 }
 
 // Ends the exchange once `limit` has passed without a byte moving either way; a slow transfer that keeps
@@ -201,7 +225,7 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
                          [guard, exchange, sink = request.bodySink] {
                              if (!guard || exchange->sinkStopped || !isSuccessStatus(guard))
                                  return;
-                             if (!drainInto(guard, sink)) {
+                             if (!drainInto(guard, sink, exchange->bytesSunk)) {
                                  exchange->sinkStopped = true;
                                  guard->abort();
                              }
@@ -230,10 +254,15 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
     if (failedBelowHttp(error) || !status.isValid())
         throw TransportError(TransportError::Kind::failed, describeFailure(reply.get(), request.url));
     if (request.bodySink && isSuccessStatus(reply.get())) {
-        drainInto(reply.get(), request.bodySink);
+        drainInto(reply.get(), request.bodySink, exchange->bytesSunk);
+        if (bodyFallsShort(reply.get(), request.method, exchange->bytesSunk))
+            throw cutShort();
         co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), {}};
     }
-    co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
+    QByteArray body = reply->readAll();
+    if (bodyFallsShort(reply.get(), request.method, body.size()))
+        throw cutShort();
+    co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), std::move(body)};
 }
 
 } // namespace kov

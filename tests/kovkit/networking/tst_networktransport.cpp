@@ -20,6 +20,71 @@ using kov::test::LoopbackPeer;
 using kov::test::runTask;
 using Answer = kov::test::LoopbackPeer::Answer;
 
+namespace {
+
+// A reply that ends without an error after the bytes it is given, whatever length its head declares: what
+// Qt's HTTP layer does now and then when a connection closes in the middle of a body.
+class CannedReply : public QNetworkReply
+{
+public:
+    CannedReply(const QNetworkRequest &request, QByteArray head, QByteArray body, QObject *parent)
+        : QNetworkReply(parent)
+        , m_body(std::move(body))
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        for (const QByteArray &line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                setRawHeader(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+        }
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT metaDataChanged();
+                Q_EMIT readyRead();
+                setFinished(true);
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void abort() override {}
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, m_body.size() - m_read);
+        std::copy_n(m_body.constData() + m_read, count, data);
+        m_read += count;
+        return count;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
+class CannedManager : public QNetworkAccessManager
+{
+public:
+    QByteArray head;
+    QByteArray body;
+
+protected:
+    QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *) override
+    {
+        return new CannedReply(request, head, body, this);
+    }
+};
+
+} // namespace
+
 class TestNetworkTransport : public QObject
 {
     Q_OBJECT
@@ -149,6 +214,55 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->kind(), TransportError::Kind::failed);
         QVERIFY(!error->description().isEmpty());
+    }
+
+    // Only a body of the length its head declares is an answer; a compressed body is inflated by Qt, so its
+    // length is not compared.
+    void aBodyOfAnotherLengthThanDeclaredIsNoAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("answered");
+
+        QTest::newRow("cut short") << QByteArray("Content-Length: 9000") << QByteArray(4000, 'o') << false;
+        QTest::newRow("two bodies run together")
+            << QByteArray("Content-Length: 14") << QByteArray(QByteArray(4000, 'o') + "the whole file") << false;
+        QTest::newRow("whole") << QByteArray("Content-Length: 14") << QByteArray("the whole file") << true;
+        QTest::newRow("no length declared") << QByteArray() << QByteArray("the whole file") << true;
+        QTest::newRow("compressed") << QByteArray("Content-Length: 5\nContent-Encoding: gzip")
+                                    << QByteArray("the whole file") << true;
+    }
+
+    void aBodyOfAnotherLengthThanDeclaredIsNoAnswer()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, answered);
+
+        CannedManager manager;
+        manager.head = head;
+        manager.body = body;
+        NetworkTransport transport(&manager);
+        const QUrl url(u"http://127.0.0.1:9/signed"_s);
+
+        HTTPRequest whole = get(url);
+        HTTPRequest streamed = get(url);
+        QByteArray sunk;
+        streamed.bodySink = [&sunk](QByteArrayView chunk) {
+            sunk += chunk;
+            return true;
+        };
+        if (answered) {
+            QCOMPARE(runTask(transport.send(whole, {})).body, body);
+            QCOMPARE(runTask(transport.send(streamed, {})).status, 200);
+            QCOMPARE(sunk, body);
+        } else {
+            for (const HTTPRequest &request : {whole, streamed}) {
+                const auto error = errorOf<TransportError>(transport.send(request, {}));
+                QVERIFY(error);
+                QCOMPARE(error->kind(), TransportError::Kind::failed);
+            }
+        }
     }
 
     void unreachableHostIsATransportError()
