@@ -361,6 +361,16 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return uploads.allReady(); }));
             QVERIFY(model.outbox()->canSend());
 
+            // A second composer made while the file's row shows, as the one that takes the welcome state's
+            // place once the first message is sent.
+            QQmlComponent component(screen.engine.get(), QUrl(u"qrc:/Kovs/Conversation/Composer.qml"_s));
+            std::unique_ptr<QObject> laterObject(component.createWithInitialProperties(
+                {{u"conversation"_s, QVariant::fromValue(static_cast<QObject *>(&model))}}));
+            auto *laterRoot = qobject_cast<QQuickItem *>(laterObject.get());
+            QVERIFY(laterRoot);
+            laterRoot->setParentItem(screen.window->contentItem());
+            laterRoot->setWidth(520);
+            QTRY_VERIFY(laterRoot->implicitHeight() > emptyHeight);
             QQuickItem *send = screen.item(u"sendButton"_s);
             QVERIFY(send->isEnabled());
             QMetaObject::invokeMethod(send, "clicked");
@@ -377,9 +387,10 @@ private slots:
             QCOMPARE(peer.requests().at(1).body, bytes);
             QVERIFY(QTest::qWaitFor([&] { return uploads.isEmpty(); }));
             QCOMPARE(model.draft(), QString());
-            // The file's row goes with the message, and takes its room with it.
+            // The file's row goes with the message, and takes its room with it, from both.
             QVERIFY(screen.root->implicitHeight() > 0);
             QTRY_COMPARE(screen.root->implicitHeight(), emptyHeight);
+            QTRY_COMPARE(laterRoot->implicitHeight(), emptyHeight);
         }
         drainEventLoop();
     }

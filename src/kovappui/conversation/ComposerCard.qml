@@ -60,11 +60,14 @@ Rectangle {
         spacing: 0
 
         // Always laid out (a layout that was hidden keeps stale heights of wrapped text); empty, it takes
-        // no room.
+        // no room. Its height is bound, not left implicit: in Qt 6.4 the card's layout can miss the column's
+        // implicit height falling to nothing when the composer was made with a chip already shown (the
+        // composer that replaces the welcome state's after the first message), and keep the chip's band.
         ColumnLayout {
             id: chipColumn
 
             Layout.fillWidth: true
+            Layout.preferredHeight: chipColumn.implicitHeight
             Layout.bottomMargin: root.hasChips ? Theme.spacingSmall : 0
             spacing: Theme.spacingSmall
         }
@@ -87,7 +90,8 @@ Rectangle {
                 Accessible.role: Accessible.ButtonMenu
                 Accessible.name: root.snapshotMode ? "" : root.addTitle
                 Accessible.description: root.snapshotMode ? "" : root.addHint
-                ToolTip.visible: hovered && !root.snapshotMode
+                // Not over the menu the button opened.
+                ToolTip.visible: hovered && !root.snapshotMode && !(root.menu && root.menu.visible)
                 ToolTip.delay: Theme.tooltipDelay
                 ToolTip.text: root.addTitle
                 // From the keyboard (Space, Return, Enter) the menu opens with its first entry highlighted.
