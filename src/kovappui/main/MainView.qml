@@ -184,6 +184,55 @@ Rectangle {
             Layout.minimumWidth: Theme.conversationMinWidth
             spacing: 0
 
+            // The keyring notice: the session will not outlive this run. Above the title bar, where it also
+            // stands over a group's screen, which brings its own header.
+            Rectangle {
+                objectName: "keyringNotice"
+                visible: root.app !== null && WindowPresentation.showsKeyringNotice(root.app.auth.keyringNotice, root.keyringNoticeDismissed)
+                Layout.fillWidth: true
+                Layout.margins: Theme.spacingSmall
+                implicitHeight: noticeRow.implicitHeight + 2 * Theme.spacingSmall
+                radius: Theme.cardRadius
+                color: Theme.surface
+                border.width: Theme.lineWidth
+                border.color: Theme.signal
+
+                RowLayout {
+                    id: noticeRow
+
+                    anchors.fill: parent
+                    anchors.leftMargin: Theme.spacing
+                    anchors.rightMargin: Theme.spacingTight
+                    anchors.topMargin: Theme.spacingSmall
+                    anchors.bottomMargin: Theme.spacingSmall
+                    spacing: Theme.spacingSmall
+
+                    Icon {
+                        Layout.alignment: Qt.AlignVCenter
+                        name: WindowPresentation.keyringSymbol
+                        size: Theme.iconMedium
+                        color: Theme.signal
+                    }
+
+                    BodyText {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
+                        text: root.app ? root.app.auth.keyringNotice : ""
+                        font.pointSize: Theme.calloutSize
+                    }
+
+                    ToolbarButton {
+                        objectName: "dismissKeyringNotice"
+                        Layout.alignment: Qt.AlignVCenter
+                        text: WindowPresentation.dismiss
+                        symbol: "xmark"
+                        help: WindowPresentation.dismiss
+                        onClicked: root.keyringNoticeDismissed = true
+                    }
+                }
+            }
+
+
             // The selected Kov's title bar.
             RowLayout {
                 objectName: "titleBar"
@@ -239,53 +288,6 @@ Rectangle {
 
             Hairline {
                 visible: windowModel.sidebar.selectedKovId.length > 0 && !root.groupSelected
-            }
-
-            // The keyring notice: the session will not outlive this run.
-            Rectangle {
-                objectName: "keyringNotice"
-                visible: root.app !== null && WindowPresentation.showsKeyringNotice(root.app.auth.keyringNotice, root.keyringNoticeDismissed)
-                Layout.fillWidth: true
-                Layout.margins: Theme.spacingSmall
-                implicitHeight: noticeRow.implicitHeight + 2 * Theme.spacingSmall
-                radius: Theme.cardRadius
-                color: Theme.surface
-                border.width: Theme.lineWidth
-                border.color: Theme.signal
-
-                RowLayout {
-                    id: noticeRow
-
-                    anchors.fill: parent
-                    anchors.leftMargin: Theme.spacing
-                    anchors.rightMargin: Theme.spacingTight
-                    anchors.topMargin: Theme.spacingSmall
-                    anchors.bottomMargin: Theme.spacingSmall
-                    spacing: Theme.spacingSmall
-
-                    Icon {
-                        Layout.alignment: Qt.AlignVCenter
-                        name: WindowPresentation.keyringSymbol
-                        size: Theme.iconMedium
-                        color: Theme.signal
-                    }
-
-                    BodyText {
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignVCenter
-                        text: root.app ? root.app.auth.keyringNotice : ""
-                        font.pointSize: Theme.calloutSize
-                    }
-
-                    ToolbarButton {
-                        objectName: "dismissKeyringNotice"
-                        Layout.alignment: Qt.AlignVCenter
-                        text: WindowPresentation.dismiss
-                        symbol: "xmark"
-                        help: WindowPresentation.dismiss
-                        onClicked: root.keyringNoticeDismissed = true
-                    }
-                }
             }
 
             // The selected Kov's conversation comes here; with nothing selected, the empty state.
