@@ -43,6 +43,7 @@
 #include "skills/skilleditormodel.h"
 #include "skills/skillsfeature.h"
 #include "skills/skillsmodel.h"
+#include "theme/theme.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"
@@ -168,6 +169,8 @@ private Q_SLOTS:
 
     void eachPanelShowsItsContent_data();
     void eachPanelShowsItsContent();
+    void eachPanelFitsItsNarrowestWidth_data() { eachPanelShowsItsContent_data(); }
+    void eachPanelFitsItsNarrowestWidth();
     void aSecondPanelOfTheKindShowsItsOwnPayload_data();
     void aSecondPanelOfTheKindShowsItsOwnPayload();
     void aFailedLoadShowsItsErrorInsteadOfEmptyText_data();
@@ -482,6 +485,67 @@ void TestWindowPanels::eachPanelShowsItsContent()
     // The panel as drawn: its view and the host's header around it.
     QTRY_VERIFY2(showing(named(w.content(), u"panelHost"_s), shows), qPrintable(shows));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A panel at the least width it is given (beside a conversation at its own least width) draws every control
+// within its edge: none is cut off or runs out of its frame.
+void TestWindowPanels::eachPanelFitsItsNarrowestWidth()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, shows);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"usage"_s,
+                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    const QSize narrow(int(Theme::conversationMinWidth() + Theme::panelMinWidth()), 700);
+    w.view->window.resize(narrow);
+    qobject_cast<QQuickItem *>(w.view->root.get())->setSize(narrow);
+    show(w, kind, false);
+    QTRY_VERIFY(named(w.content(), panel) && named(w.content(), panel)->isVisible());
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QTRY_VERIFY2(showing(host, shows), qPrintable(shows));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.view->window));
+    w.view->window.grabWindow();
+    const QRectF bounds = host->mapRectToScene(QRectF(0, 0, host->width(), host->height()));
+    QCOMPARE(bounds.width(), Theme::panelMinWidth());
+    // Everything drawn within the panel's edge, but for the text a text editor scrolls.
+    QStringList outside;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible() || item->opacity() == 0 || item->width() <= 0)
+            return;
+        const QRectF drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        // What paints: a container wider than its children shows nothing of its own.
+        const bool paints = item->flags().testFlag(QQuickItem::ItemHasContents);
+        if (paints && drawn.right() > bounds.right() + 0.5 && drawn.left() < bounds.right()) {
+            QStringList chain;
+            for (QQuickItem *step = item; step && step != host; step = step->parentItem())
+                chain.prepend(QString::fromLatin1(step->metaObject()->className()).section(u'_', 0, 0) +
+                              (step->objectName().isEmpty() ? QString() : u"#"_s + step->objectName()));
+            outside.append(u"%1 ends at %2"_s.arg(chain.join(u" > "_s)).arg(drawn.right()));
+            return;
+        }
+        // A text editor scrolls its own text: what it clips is text out of view, not a control cut off.
+        if (item->clip() && item != host) {
+            const auto children = item->childItems();
+            const bool scrollsText = item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput") ||
+                                     std::any_of(children.begin(), children.end(), [](const QQuickItem *child) {
+                                         const auto inner = child->childItems();
+                                         return std::any_of(inner.begin(), inner.end(), [](const QQuickItem *edit) {
+                                             return edit->inherits("QQuickTextEdit");
+                                         });
+                                     });
+            if (scrollsText)
+                return;
+        }
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(host);
+    QVERIFY2(outside.isEmpty(), qPrintable(u"the panel ends at %1:\n"_s.arg(bounds.right()) + outside.join(u'\n')));
 }
 
 // The kinds whose panels carry a payload: a second one replaces the first on top of it.

@@ -292,13 +292,17 @@ Item {
                     text: formScreen.text("time")
                 }
 
+                // The two boxes narrow together in a narrow panel rather than widening the form.
                 RowLayout {
+                    Layout.fillWidth: true
                     spacing: Theme.spacingSmall
 
                     SpinBox {
                         id: hourSpin
 
                         objectName: "hourSpin"
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
                         Accessible.name: formScreen.text("hour")
                         from: 0
                         to: 23
@@ -317,6 +321,8 @@ Item {
                         id: minuteSpin
 
                         objectName: "minuteSpin"
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
                         Accessible.name: formScreen.text("minute")
                         from: 0
                         to: 59
