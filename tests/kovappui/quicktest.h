@@ -9,12 +9,15 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace kov::test {
@@ -84,6 +87,47 @@ inline QQuickItem *showing(QQuickItem *root, const QString &text)
         items.append(item->childItems());
     }
     return nullptr;
+}
+
+// What `frame` draws past its right edge, a line each ("ChoiceBox#repeatPicker > ... ends at 630"): only what
+// paints counts (a container wider than its children shows nothing), and a text editor's scrolled text does
+// not. Read after a frame is drawn.
+inline QStringList drawnPastRightEdge(QQuickItem *frame)
+{
+    const qreal edge = frame->mapToScene(QPointF(frame->width(), 0)).x();
+    QStringList past;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible() || item->opacity() == 0 || item->width() <= 0)
+            return;
+        const QRectF drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->flags().testFlag(QQuickItem::ItemHasContents) && drawn.right() > edge + 0.5 && drawn.left() < edge) {
+            QStringList chain;
+            for (QQuickItem *step = item; step && step != frame; step = step->parentItem())
+                chain.prepend(QString::fromLatin1(step->metaObject()->className()).section(u'_', 0, 0) +
+                              (step->objectName().isEmpty() ? QString() : QStringLiteral("#") + step->objectName()));
+            past.append(QStringLiteral("%1 ends at %2, the frame at %3")
+                            .arg(chain.join(QStringLiteral(" > ")))
+                            .arg(drawn.right())
+                            .arg(edge));
+            return;
+        }
+        if (item->clip() && item != frame) {
+            const auto children = item->childItems();
+            const bool scrollsText = item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput") ||
+                                     std::any_of(children.begin(), children.end(), [](const QQuickItem *child) {
+                                         const auto inner = child->childItems();
+                                         return std::any_of(inner.begin(), inner.end(), [](const QQuickItem *edit) {
+                                             return edit->inherits("QQuickTextEdit");
+                                         });
+                                     });
+            if (scrollsText)
+                return;
+        }
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(frame);
+    return past;
 }
 
 // QML's own complaints about the module's files, gathered while installed; a test fails on any of them.

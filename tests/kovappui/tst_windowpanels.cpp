@@ -510,42 +510,9 @@ void TestWindowPanels::eachPanelFitsItsNarrowestWidth()
     QTRY_VERIFY2(showing(host, shows), qPrintable(shows));
     QVERIFY(QTest::qWaitForWindowExposed(&w.view->window));
     w.view->window.grabWindow();
-    const QRectF bounds = host->mapRectToScene(QRectF(0, 0, host->width(), host->height()));
-    QCOMPARE(bounds.width(), Theme::panelMinWidth());
-    // Everything drawn within the panel's edge, but for the text a text editor scrolls.
-    QStringList outside;
-    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-        if (!item->isVisible() || item->opacity() == 0 || item->width() <= 0)
-            return;
-        const QRectF drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        // What paints: a container wider than its children shows nothing of its own.
-        const bool paints = item->flags().testFlag(QQuickItem::ItemHasContents);
-        if (paints && drawn.right() > bounds.right() + 0.5 && drawn.left() < bounds.right()) {
-            QStringList chain;
-            for (QQuickItem *step = item; step && step != host; step = step->parentItem())
-                chain.prepend(QString::fromLatin1(step->metaObject()->className()).section(u'_', 0, 0) +
-                              (step->objectName().isEmpty() ? QString() : u"#"_s + step->objectName()));
-            outside.append(u"%1 ends at %2"_s.arg(chain.join(u" > "_s)).arg(drawn.right()));
-            return;
-        }
-        // A text editor scrolls its own text: what it clips is text out of view, not a control cut off.
-        if (item->clip() && item != host) {
-            const auto children = item->childItems();
-            const bool scrollsText = item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput") ||
-                                     std::any_of(children.begin(), children.end(), [](const QQuickItem *child) {
-                                         const auto inner = child->childItems();
-                                         return std::any_of(inner.begin(), inner.end(), [](const QQuickItem *edit) {
-                                             return edit->inherits("QQuickTextEdit");
-                                         });
-                                     });
-            if (scrollsText)
-                return;
-        }
-        for (QQuickItem *child : item->childItems())
-            walk(child);
-    };
-    walk(host);
-    QVERIFY2(outside.isEmpty(), qPrintable(u"the panel ends at %1:\n"_s.arg(bounds.right()) + outside.join(u'\n')));
+    QCOMPARE(host->width(), Theme::panelMinWidth());
+    const QStringList past = kov::test::drawnPastRightEdge(host);
+    QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
 }
 
 // The kinds whose panels carry a payload: a second one replaces the first on top of it.

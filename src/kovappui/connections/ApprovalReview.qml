@@ -37,7 +37,10 @@ ColumnLayout {
             text: root.review.actionError
         }
 
-        RowLayout {
+        // Wraps on a narrow card rather than widening it past the conversation.
+        Flow {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
             spacing: Theme.spacingSmall
             enabled: !root.review.reconciling
 
@@ -121,9 +124,11 @@ ColumnLayout {
         }
 
         // A snapshot draws the answers as still texts.
-        RowLayout {
+        Flow {
             objectName: "approvalMcpStaticAnswers"
             visible: root.snapshotMode
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
             spacing: Theme.spacingSmall
 
             BodyText {
@@ -137,9 +142,11 @@ ColumnLayout {
             }
         }
 
-        RowLayout {
+        Flow {
             objectName: "approvalMcpAnswers"
             visible: !root.snapshotMode
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
             spacing: Theme.spacingSmall
             enabled: !root.review.reconciling
 
