@@ -12,6 +12,7 @@
 #include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "shell/panelrouter.h"
+#include "theme/theme.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void stopAllAsksOnceAndStopsOnce();
     void aTreeRowOpensItsTaskOnTop();
     void aReplysCardOpensItsTaskAndItsButtonTheTree();
+    void aReplysCardsKeepWithinANarrowConversation();
     void theTaskPanelLoadsTheTaskThenTheApprovals();
 
 private:
@@ -284,6 +286,43 @@ void TestDelegationWindow::aReplysCardOpensItsTaskAndItsButtonTheTree()
     QCOMPARE(w.panels->current()->key(), u"run_1"_s);
     QTRY_VERIFY(isShown(w.content(), u"taskTreeRow"_s));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// With a panel open in the narrowest window the conversation has its least width: the line that says who
+// answered and who helped wraps there, and the task cards keep within the transcript.
+void TestDelegationWindow::aReplysCardsKeepWithinANarrowConversation()
+{
+    Window w;
+    const Kov ledger = kov::test::kovRecord(u"kov_3"_s, u"Ledger Bookkeeper"_s);
+    w.atlas.name = u"Atlas Research Assistant"_s;
+    w.open({w.scout, w.atlas, ledger});
+    if (QTest::currentTestFailed())
+        return;
+    Message reply =
+        kov::test::message(u"a1"_s, 2, MessageRole::assistant, u"Asked both."_s, MessageStatus::complete, u"run_1"_s);
+    reply.conversationId = w.scout.conversationId;
+    reply.delegations = {DelegationRef{u"task_1"_s, w.atlas.id, w.atlas.name, u"Check the figures"_s,
+                                       DelegationStatus(DelegationStatusCase::running)},
+                         DelegationRef{u"task_2"_s, ledger.id, ledger.name, u"Sum up the week"_s,
+                                       DelegationStatus(DelegationStatusCase::running)}};
+    Message question = kov::test::message(u"u1"_s, 1, MessageRole::user, u"Check please"_s);
+    question.conversationId = w.scout.conversationId;
+    Snapshot snapshot = kov::test::snapshot(2, {question, reply});
+    snapshot.conversation = {w.scout.conversationId, w.scout.id};
+    w.app.api->answer(u"snapshot"_s, snapshot);
+    const QSize narrow(int(Theme::windowMinWidth()), 700);
+    w.view->window.resize(narrow);
+    qobject_cast<QQuickItem *>(w.view->root.get())->setSize(narrow);
+    w.window->sidebar()->select(w.scout.id);
+    QTRY_VERIFY(isShown(w.content(), u"delegationCard"_s));
+    w.panels->showSettings();
+    QTRY_VERIFY(isShown(w.content(), u"settingsPanel"_s));
+
+    QQuickItem *transcript = named(w.content(), u"transcript"_s);
+    QVERIFY(transcript);
+    w.view->window.grabWindow();
+    const QStringList past = kov::test::drawnPastRightEdge(transcript);
+    QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
 }
 
 } // namespace kov::tst_delegationwindow

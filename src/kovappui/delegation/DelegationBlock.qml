@@ -36,20 +36,23 @@ ColumnLayout {
         blocks: root.blocks
     }
 
+    // Wraps in a narrow conversation rather than widening the block and its cards past it.
     RowLayout {
+        Layout.fillWidth: true
         spacing: Theme.spacingTight
 
         Icon {
+            Layout.alignment: Qt.AlignTop
             name: "person.2"
             size: Theme.iconSmall
             color: Theme.text
         }
 
         BodyText {
+            Layout.fillWidth: true
             text: block.ownerLine
             font.pointSize: Theme.captionSize
             font.weight: Font.Bold
-            wrapMode: Text.NoWrap
         }
     }
 
