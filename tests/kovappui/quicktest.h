@@ -210,6 +210,46 @@ struct RootWindow
     }
 
     QQuickItem *content() const { return window.contentItem(); }
+
+    // The window and its view at `size`, as the user resizes it.
+    void resize(QSize size)
+    {
+        window.resize(size);
+        if (auto *item = qobject_cast<QQuickItem *>(root.get()))
+            item->setSize(size);
+    }
+};
+
+// An approval card over `approvals`, `width` wide, alone in a window of its own, which is shown. `card` is null
+// when the card failed to load, and `error` says why.
+struct ApprovalCardOnScreen
+{
+    QQmlEngine engine;
+    std::unique_ptr<QObject> created;
+    QQuickItem *card = nullptr;
+    QString error;
+    QQuickWindow window; // goes before the card it holds
+
+    template <class Approvals>
+    ApprovalCardOnScreen(Approvals *approvals, const QString &approvalId, qreal width)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Kovs/Connections/ApprovalCard.qml")));
+        created.reset(
+            component.createWithInitialProperties({{QStringLiteral("approvals"), QVariant::fromValue(approvals)},
+                                                   {QStringLiteral("approvalId"), approvalId}}));
+        card = qobject_cast<QQuickItem *>(created.get());
+        if (!card) {
+            error = component.errorString();
+            created.reset();
+            return;
+        }
+        card->setParentItem(window.contentItem());
+        card->setWidth(width);
+        window.resize(int(width) + 40, 900);
+        window.show();
+        window.requestActivate();
+    }
 };
 
 } // namespace kov::test

@@ -1,17 +1,12 @@
 #include "approvalcardfixture.h"
 #include "asynctest.h"
 #include "quicktest.h"
-#include "scenerenderer.h"
 #include "testmain.h"
 #include "theme/theme.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-
-#include <memory>
 
 namespace tst_cardwidths {
 
@@ -27,16 +22,13 @@ class TestCardWidths : public QObject
     Q_OBJECT
 
 public:
-    // Runs before the application is made.
-    static void initMain() { kov::fixtures::SceneRenderer::prepareRendering(); }
+    static void initMain() { prepareWindowTests(); }
 
 private slots:
-    void init() { QmlProblems::install(); }
-    void cleanup()
-    {
-        drainEventLoop();
-        QmlProblems::uninstall();
-    }
+    void initTestCase() { startWindowTests(); }
+    void cleanupTestCase() { QmlProblems::uninstall(); }
+    void init() { QmlProblems::list().clear(); }
+    void cleanup() { drainEventLoop(); }
 
     void anApprovalCardKeepsWithinItsWidth_data()
     {
@@ -61,36 +53,22 @@ private slots:
         QFETCH(bool, opensLinkForm);
 
         Card c(held, heldAction);
-        Theme theme(nullptr);
-        Theme::provideInstance(&theme);
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Connections/ApprovalCard.qml"_s));
-        std::unique_ptr<QObject> created(component.createWithInitialProperties(
-            {{u"approvals"_s, QVariant::fromValue(c.approvals.get())}, {u"approvalId"_s, held.id}}));
-        QVERIFY2(created, qPrintable(component.errorString()));
-        QQuickWindow window;
-        auto *card = qobject_cast<QQuickItem *>(created.get());
-        card->setParentItem(window.contentItem());
         // The conversation's least width, less its margins.
-        const qreal width = Theme::conversationMinWidth() - 2 * Theme::spacingLarge();
-        card->setWidth(width);
-        window.resize(int(width) + 100, 900);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ApprovalCardOnScreen shown(c.approvals.get(), held.id,
+                                   Theme::conversationMinWidth() - 2 * Theme::spacingLarge());
+        QVERIFY2(shown.card, qPrintable(shown.error));
+        QQuickItem *card = shown.card;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
         if (opensLinkForm) {
             QQuickItem *created = named(card, u"approvalCreatedButton"_s);
             QTRY_VERIFY(created && created->isVisible());
             QMetaObject::invokeMethod(created, "clicked");
             QTRY_VERIFY(named(card, u"approvalLinkField"_s)->isVisible());
         }
-        window.grabWindow();
+        shown.window.grabWindow();
         const QStringList past = drawnPastRightEdge(card);
         QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join(u'\n')));
-
-        created.reset();
-        Theme::provideInstance(nullptr);
     }
 };
 

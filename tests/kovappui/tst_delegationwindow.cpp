@@ -311,8 +311,7 @@ void TestDelegationWindow::aReplysCardsKeepWithinANarrowConversation()
     snapshot.conversation = {w.scout.conversationId, w.scout.id};
     w.app.api->answer(u"snapshot"_s, snapshot);
     const QSize narrow(int(Theme::windowMinWidth()), 700);
-    w.view->window.resize(narrow);
-    qobject_cast<QQuickItem *>(w.view->root.get())->setSize(narrow);
+    w.view->resize(narrow);
     w.window->sidebar()->select(w.scout.id);
     QTRY_VERIFY(isShown(w.content(), u"delegationCard"_s));
     w.panels->showSettings();

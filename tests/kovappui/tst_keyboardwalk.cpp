@@ -798,19 +798,10 @@ void TestKeyboardWalk::itWasCreatedTakesTheKeysToTheLinkField()
     approvals.apply(issue, false);
     approvals.apply(uncertain);
 
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/"_s);
-    QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Connections/ApprovalCard.qml"_s));
-    std::unique_ptr<QObject> created(component.createWithInitialProperties(
-        {{u"approvals"_s, QVariant::fromValue(&approvals)}, {u"approvalId"_s, u"apr_1"_s}}));
-    QVERIFY2(created, qPrintable(component.errorString()));
-    QQuickWindow window;
-    auto *card = qobject_cast<QQuickItem *>(created.get());
-    card->setParentItem(window.contentItem());
-    card->setWidth(560);
-    window.resize(600, 700);
-    window.show();
-    window.requestActivate();
+    kov::test::ApprovalCardOnScreen shown(&approvals, u"apr_1"_s, 560);
+    QVERIFY2(shown.card, qPrintable(shown.error));
+    QQuickWindow &window = shown.window;
+    QQuickItem *card = shown.card;
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QQuickItem *createdButton = named(card, u"approvalCreatedButton"_s);
     QTRY_VERIFY(createdButton && createdButton->isVisible());
@@ -819,7 +810,7 @@ void TestKeyboardWalk::itWasCreatedTakesTheKeysToTheLinkField()
     QQuickItem *field = named(card, u"approvalLinkField"_s);
     QTRY_VERIFY(field && field->isVisible());
     QTRY_VERIFY(field->hasActiveFocus());
-    created.reset();
+    shown.created.reset();
     kov::test::drainEventLoop();
 }
 
@@ -1245,8 +1236,7 @@ void TestKeyboardWalk::whatTakesTheKeysComesIntoView()
     if (QTest::currentTestFailed())
         return;
     const QSize shortWindow(1240, 420);
-    w.view->window.resize(shortWindow);
-    qobject_cast<QQuickItem *>(w.view->root.get())->setSize(shortWindow);
+    w.view->resize(shortWindow);
     if (kind == K::Connections) {
         // MCP servers below the GitHub account, each with its own controls.
         QList<McpConnection> servers;

@@ -12,8 +12,6 @@
 #include "testmain.h"
 
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -72,19 +70,10 @@ private Q_SLOTS:
         ApprovalsModel approvals(std::move(context), ApprovalsModel::Services{api, false});
         approvals.apply(call(), false);
 
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent component(&engine, QUrl(u"qrc:/Kovs/Connections/ApprovalCard.qml"_s));
-        std::unique_ptr<QObject> created(component.createWithInitialProperties(
-            {{u"approvals"_s, QVariant::fromValue(&approvals)}, {u"approvalId"_s, u"apr_1"_s}}));
-        QVERIFY2(created, qPrintable(component.errorString()));
-        QQuickWindow window;
-        auto *card = qobject_cast<QQuickItem *>(created.get());
-        card->setParentItem(window.contentItem());
-        card->setWidth(520);
-        window.resize(560, 900);
-        window.show();
-        window.requestActivate();
+        kov::test::ApprovalCardOnScreen shown(&approvals, u"apr_1"_s, 520);
+        QVERIFY2(shown.card, qPrintable(shown.error));
+        QQuickWindow &window = shown.window;
+        QQuickItem *card = shown.card;
 
         click(&window, named(card, u"approvalEditButton"_s));
         QTRY_VERIFY(named(card, u"approvalMcpEditForm"_s)->isVisible());

@@ -502,8 +502,7 @@ void TestWindowPanels::eachPanelFitsItsNarrowestWidth()
     w.app.api->answer(u"usage"_s,
                       Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
     const QSize narrow(int(Theme::conversationMinWidth() + Theme::panelMinWidth()), 700);
-    w.view->window.resize(narrow);
-    qobject_cast<QQuickItem *>(w.view->root.get())->setSize(narrow);
+    w.view->resize(narrow);
     show(w, kind, false);
     QTRY_VERIFY(named(w.content(), panel) && named(w.content(), panel)->isVisible());
     QQuickItem *host = named(w.content(), u"panelHost"_s);

@@ -232,7 +232,6 @@ Rectangle {
                 }
             }
 
-
             // The selected Kov's title bar.
             RowLayout {
                 objectName: "titleBar"

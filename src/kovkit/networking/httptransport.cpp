@@ -115,7 +115,7 @@ bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &
 // Qt can end a reply without an error although the connection closed in the middle of its body, and can
 // even send the request again by itself and add the second body to the bytes of the first. A body that
 // does not have the length its head declared is therefore no answer: the request is tried again.
-bool bodyFallsShort(const QNetworkReply *reply, const QByteArray &method, qint64 received)
+bool bodyDiffersFromItsHead(const QNetworkReply *reply, const QByteArray &method, qint64 received)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (method == "HEAD" || status < 200 || status == 204 || status == 304)
@@ -255,12 +255,12 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
         throw TransportError(TransportError::Kind::failed, describeFailure(reply.get(), request.url));
     if (request.bodySink && isSuccessStatus(reply.get())) {
         drainInto(reply.get(), request.bodySink, exchange->bytesSunk);
-        if (bodyFallsShort(reply.get(), request.method, exchange->bytesSunk))
+        if (bodyDiffersFromItsHead(reply.get(), request.method, exchange->bytesSunk))
             throw cutShort();
         co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), {}};
     }
     QByteArray body = reply->readAll();
-    if (bodyFallsShort(reply.get(), request.method, body.size()))
+    if (bodyDiffersFromItsHead(reply.get(), request.method, body.size()))
         throw cutShort();
     co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), std::move(body)};
 }
