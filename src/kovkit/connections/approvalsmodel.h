@@ -110,8 +110,7 @@ public:
     // Fetches the pending list and takes each approval in (an older copy never replaces a newer one); then
     // fetches again every held pending approval the list no longer names, one after another.
     QCoro::Task<> awaitLoad();
-    // Loads the pending list again every reloadInterval until stop(); a later call starts the wait anew. Approvals
-    // raised where no conversation is open (a routine, a helper Kov) arrive by no live event.
+    // Loads the pending list again every reloadInterval until stop(); a later call starts the wait anew.
     void startReloading();
     // A copy pushed by the service (`external`) or answered to this user's own request.
     void apply(const Approval &approval, bool external);
