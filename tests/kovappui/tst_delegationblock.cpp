@@ -3,6 +3,7 @@
 #include "delegation/delegationlook.h"
 #include "files/filespresentation.h"
 #include "shell/panelrouter.h"
+#include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"

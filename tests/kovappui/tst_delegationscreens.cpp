@@ -14,6 +14,7 @@
 #include "files/filespresentation.h"
 #include "shell/panelrouter.h"
 #include "shell/textlistmodel.h"
+#include "theme/theme.h"
 
 #include "asynctest.h"
 #include "fakedelegationapi.h"

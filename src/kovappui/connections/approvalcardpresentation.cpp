@@ -34,6 +34,11 @@ void ApprovalCardPresentation::closeOnceTaken(QObject *part, QCoro::Task<bool> w
     runDetached(closeOnceTakenTask(part, std::move(work), std::move(close)));
 }
 
+ApprovalsModel *ApprovalCardPresentation::approvals() const
+{
+    return m_approvals;
+}
+
 void ApprovalCardPresentation::setApprovals(ApprovalsModel *approvals)
 {
     if (m_approvals == approvals)

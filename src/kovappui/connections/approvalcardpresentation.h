@@ -70,7 +70,7 @@ public:
 
     explicit ApprovalCardPresentation(QObject *parent = nullptr);
 
-    ApprovalsModel *approvals() const { return m_approvals; }
+    ApprovalsModel *approvals() const;
     void setApprovals(ApprovalsModel *approvals);
     QString approvalId() const { return m_approvalId; }
     void setApprovalId(const QString &id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/listmodel.h"
+#include "records/files.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

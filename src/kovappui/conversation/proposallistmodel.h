@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/listmodel.h"
+#include "records/runcontext.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -24,6 +24,11 @@ void ReversedRows::setSource(QAbstractItemModel *source)
     Q_EMIT sourceChanged();
 }
 
+ConversationModel *ReversedRows::conversation() const
+{
+    return m_conversation;
+}
+
 void ReversedRows::setConversation(ConversationModel *conversation)
 {
     m_conversation = conversation;

@@ -30,7 +30,7 @@ public:
 
     QAbstractItemModel *source() const { return m_source; }
     void setSource(QAbstractItemModel *source);
-    ConversationModel *conversation() const { return m_conversation; }
+    ConversationModel *conversation() const;
     void setConversation(ConversationModel *conversation);
 
     // The row here of the source's `row`, and back; the same arithmetic both ways.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/listmodel.h"
+#include "shell/keyedrow.h"
 
 #include <QList>
 #include <QObject>

@@ -2,6 +2,7 @@
 
 #include "core/listmodel.h"
 #include "modelchoice/routingtext.h"
+#include "shell/keyedrow.h"
 
 #include <QList>
 #include <QObject>

@@ -18,13 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-namespace {
-
-// 2001-01-01T00:00:00Z in milliseconds since the Unix epoch.
-constexpr double referenceEpochMs = 978307200000.0;
-
-} // namespace
-
 WorkLogPresentation::WorkLogPresentation(QObject *parent)
     : QObject(parent)
     , m_steps(new WorkLogStepListModel(this))

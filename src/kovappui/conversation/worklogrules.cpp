@@ -16,6 +16,9 @@ namespace kov {
 
 namespace {
 
+// 2001-01-01T00:00:00Z in milliseconds since the Unix epoch.
+constexpr double referenceEpochMs = 978307200000.0;
+
 const std::array<QString, 10> &frames()
 {
     static const std::array<QString, 10> table{u"\u280b"_s, u"\u2819"_s, u"\u2839"_s, u"\u2838"_s, u"\u283c"_s,

@@ -1,6 +1,7 @@
 #include "koveditorpresentation.h"
 
 #include "core/limits.h"
+#include "shell/inspectorpanel.h"
 
 #include <QTextBoundaryFinder>
 #include <QVariantMap>

@@ -29,6 +29,21 @@ MainWindowModel::~MainWindowModel()
     delete m_panels;
 }
 
+AccountSession *MainWindowModel::session() const
+{
+    return m_session;
+}
+
+AuthModel *MainWindowModel::auth() const
+{
+    return m_auth;
+}
+
+OpenedActivityLink *MainWindowModel::activityLink() const
+{
+    return m_activityLink;
+}
+
 void MainWindowModel::setSession(AccountSession *session)
 {
     if (session == m_session)

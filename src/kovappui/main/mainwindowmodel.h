@@ -50,11 +50,11 @@ public:
     ~MainWindowModel() override;
 
     // None owned.
-    AccountSession *session() const { return m_session; }
+    AccountSession *session() const;
     void setSession(AccountSession *session);
-    AuthModel *auth() const { return m_auth; }
+    AuthModel *auth() const;
     void setAuth(AuthModel *auth);
-    OpenedActivityLink *activityLink() const { return m_activityLink; }
+    OpenedActivityLink *activityLink() const;
     void setActivityLink(OpenedActivityLink *link);
 
     PanelRouter *panels() const { return m_panels; }

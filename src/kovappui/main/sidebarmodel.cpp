@@ -67,6 +67,11 @@ private:
 
 } // namespace
 
+KovListModel *SidebarModel::list() const
+{
+    return m_list;
+}
+
 SidebarModel::SidebarModel(PanelRouter *panels, QObject *parent)
     : QObject(parent)
     , m_panels(panels)

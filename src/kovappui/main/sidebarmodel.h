@@ -150,7 +150,7 @@ Q_SIGNALS:
     void createdGroupOpened();
 
 private:
-    KovListModel *list() const { return m_list; }
+    KovListModel *list() const;
     GroupsModel *groupsModel() const;
     ApprovalsModel *approvals() const;
     void listChanged();

@@ -63,6 +63,11 @@ QString ActivityScreen::accessibleText(const ActivityRow &row)
     return unread + row.kindLabel + u". "_s + row.title + u". "_s + row.explanation;
 }
 
+PanelRouter *ActivityScreen::panels() const
+{
+    return m_panels;
+}
+
 ScheduleFeature *ActivityScreen::feature() const
 {
     return m_feature;

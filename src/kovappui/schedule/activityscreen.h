@@ -86,7 +86,7 @@ public:
     void setPush(PushModel *push);
     OpenedActivityLink *link() const;
     void setLink(OpenedActivityLink *link);
-    PanelRouter *panels() const { return m_panels; }
+    PanelRouter *panels() const;
     void setPanels(PanelRouter *panels);
     bool isActive() const { return m_active; }
     void setActive(bool active);

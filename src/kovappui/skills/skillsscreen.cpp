@@ -2,6 +2,7 @@
 
 #include "skills/skilldetailmodel.h"
 #include "skills/skilleditormodel.h"
+#include "skills/skillspresentation.h"
 
 #include <memory>
 

@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "networking/outcome.h"
+#include "records/message.h"
 #include "records/run.h"
 
 #include <QCoro/QCoroTask>

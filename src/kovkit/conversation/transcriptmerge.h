@@ -3,6 +3,11 @@
 // How what arrives about a row joins what the row holds: nothing already further along goes back (a tool
 // call's status, a decided proposal, a delegated task's status, a suggestion connected here first).
 
+#include "records/awareness.h"
+#include "records/delegation.h"
+#include "records/runcontext.h"
+#include "records/toolcall.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "delegation/taskdetailmodel.h"
 
+#include "delegation/delegationtexts.h"
 #include "networking/api/delegationapi.h"
 #include "networking/api/filesapi.h"
 #include "networking/outcome.h"

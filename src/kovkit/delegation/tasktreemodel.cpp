@@ -1,5 +1,6 @@
 #include "delegation/tasktreemodel.h"
 
+#include "delegation/delegationtexts.h"
 #include "networking/api/delegationapi.h"
 #include "networking/outcome.h"
 
