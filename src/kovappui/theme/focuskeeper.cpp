@@ -87,6 +87,10 @@ private:
         , m_window(window)
     {
         connect(window, &QQuickWindow::activeFocusItemChanged, this, &KeysWatch::focusChanged);
+        // A window's view goes after the window itself, among its children (the app's window holds its view
+        // so), and its loaders hide what they held as they go: a control the watch follows would call here
+        // on a window that is no longer one. The watch ends with the window, before its children do.
+        connect(window, &QObject::destroyed, this, [this] { delete this; });
     }
 
     // The keepers whose area holds `item`, innermost first.
@@ -143,6 +147,8 @@ private:
         }
         m_spot = mine;
         m_hidden = connect(now, &QQuickItem::visibleChanged, this, [this] {
+            // One that left the window (its view taken down with the window) is no longer the window's to
+            // place: where the keys go then, the window says when they move.
             QQuickItem *control = m_spot.control;
             if (!control || control->isVisible() || m_window->activeFocusItem() != control)
                 return;
