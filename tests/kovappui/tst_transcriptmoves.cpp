@@ -568,8 +568,9 @@ void TestTranscriptMoves::aReplyOfMegabytesOpens()
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
-// The composer grows a line at a time up to four: the transcript gives it the room, and the last reply's
-// action bar stays in view above it, whether the view was put at the end or the user scrolled back to it.
+// The composer grows a line at a time up to four, is emptied and grows again: the transcript gives it the
+// room and takes it back, and the last reply's action bar stays in view above it, the view at its end, whether
+// the view was put at the end or the user scrolled back to it.
 void TestTranscriptMoves::aGrownComposerLeavesTheLastReplyInView_data()
 {
     QTest::addColumn<bool>("scrolledBack");
@@ -605,28 +606,44 @@ void TestTranscriptMoves::aGrownComposerLeavesTheLastReplyInView()
     QVERIFY(composer);
     composer->forceActiveFocus();
     QTRY_VERIFY(kov::test::isComposer(window->activeFocusItem()));
-    for (int line = 0; line < 4; ++line) {
-        for (const char c : QByteArrayView("more"))
-            QTest::keyClick(window, c);
-        if (line < 3)
-            QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
-    }
-    QTRY_COMPARE(w.conversation()->composerDraft()->text(), u"more\nmore\nmore\nmore"_s);
-    QTest::qWait(50);
-    w.drawFrame();
+    // Grown to four lines, emptied, and grown again: the view under it is shorter, taller, then shorter again.
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) {
+            QTest::keySequence(window, QKeySequence::SelectAll);
+            QTest::keyClick(window, Qt::Key_Backspace);
+            QTRY_COMPARE(w.conversation()->composerDraft()->text(), QString());
+        } else {
+            for (int line = 0; line < 4; ++line) {
+                for (const char c : QByteArrayView("more"))
+                    QTest::keyClick(window, c);
+                if (line < 3)
+                    QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+            }
+            QTRY_COMPARE(w.conversation()->composerDraft()->text(), u"more\nmore\nmore\nmore"_s);
+        }
+        QTest::qWait(50);
+        w.drawFrame();
 
-    // The last reply's action bar ("Save as skill"): above the composer, inside the list.
-    QQuickItem *save = nullptr;
-    QTRY_VERIFY(madeRows(list).value(u"a1"_s) &&
-                (save = named(madeRows(list).value(u"a1"_s), u"saveAsSkillButton"_s)) && save->isVisible());
-    w.drawFrame();
-    const QRectF bar = sceneRect(save);
-    QVERIFY2(
-        bar.bottom() <= sceneRect(list).bottom() + 0.5,
-        qPrintable(u"the action bar ends at %1, the list at %2"_s.arg(bar.bottom()).arg(sceneRect(list).bottom())));
-    QVERIFY2(bar.bottom() <= sceneRect(composer).top(),
-             qPrintable(u"the action bar ends at %1, the composer starts at %2"_s.arg(bar.bottom())
-                            .arg(sceneRect(composer).top())));
+        // The last reply's action bar ("Save as skill"): above the composer, inside the list.
+        QQuickItem *save = nullptr;
+        QTRY_VERIFY(madeRows(list).value(u"a1"_s) &&
+                    (save = named(madeRows(list).value(u"a1"_s), u"saveAsSkillButton"_s)) && save->isVisible());
+        w.drawFrame();
+        const QRectF bar = sceneRect(save);
+        QVERIFY2(bar.bottom() <= sceneRect(list).bottom() + 0.5,
+                 qPrintable(u"round %1: the action bar ends at %2, the list at %3"_s.arg(round)
+                                .arg(bar.bottom())
+                                .arg(sceneRect(list).bottom())));
+        QVERIFY2(bar.bottom() <= sceneRect(composer).top(),
+                 qPrintable(u"round %1: the action bar ends at %2, the composer starts at %3"_s.arg(round)
+                                .arg(bar.bottom())
+                                .arg(sceneRect(composer).top())));
+        // Still at the end: the last row ends where the list does.
+        QVERIFY2(qAbs(sceneRect(madeRows(list).value(u"a1"_s)).bottom() - sceneRect(list).bottom()) <= 0.5,
+                 qPrintable(u"round %1: the last row ends at %2, the list at %3"_s.arg(round)
+                                .arg(sceneRect(madeRows(list).value(u"a1"_s)).bottom())
+                                .arg(sceneRect(list).bottom())));
+    }
 }
 
 void TestTranscriptMoves::checkStartShown(Window &w, QQuickItem *list)
