@@ -73,6 +73,32 @@ QTextDocument *documentOf(QQuickItem *item)
     return document ? document->textDocument() : nullptr;
 }
 
+// A part's text laid out from a start at a width, by what tells it apart: where the next part then starts.
+struct LaidOut
+{
+    size_t text = 0;
+    size_t fence = 0;
+    qsizetype length = 0;
+    qreal start = 0;
+    qreal width = 0;
+    QString font;
+    friend bool operator==(const LaidOut &, const LaidOut &) = default;
+};
+
+size_t qHash(const LaidOut &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.fence, key.length, key.start, key.width, key.font);
+}
+
+// About a few dozen bytes each: some ten megabytes of paragraphs that run on.
+constexpr qsizetype laidOutKept = 50000;
+
+QHash<LaidOut, qreal> &laidOut()
+{
+    static QHash<LaidOut, qreal> known;
+    return known;
+}
+
 // Where a laid out text ends on its last line.
 qreal endOf(QTextDocument *document)
 {
@@ -358,6 +384,15 @@ qreal PartColumn::nextStart(int part, qreal start)
         if (from == start)
             return next;
     }
+    // Laid out once for the app's life: a column made again (its row scrolled away and back, its Kov opened
+    // again) finds where a long paragraph's lines end without laying the paragraph out again.
+    const QString drawn = m_model->drawn(part);
+    const QString fence = m_model->fence(part);
+    const LaidOut key{qHash(drawn), qHash(fence), drawn.size(), start, width(), m_font.key()};
+    if (const auto found = laidOut().constFind(key); found != laidOut().cend()) {
+        m_parts[part].nextStarts.append({start, found.value()});
+        return found.value();
+    }
     if (!m_scratch) {
         // Laid out as a part's item lays its text out: its document's settings, taken from one made.
         m_scratch = std::make_unique<QTextDocument>();
@@ -383,12 +418,15 @@ qreal PartColumn::nextStart(int part, qreal start)
         }
     }
     m_scratch->setTextWidth(width());
-    m_scratch->setHtml(html(m_model->drawn(part), m_model->fence(part), m_linkColor, start));
+    m_scratch->setHtml(html(drawn, fence, m_linkColor, start));
     if (start >= 0 && refusesIndent(m_scratch.get()))
-        m_scratch->setHtml(html(m_model->drawn(part), m_model->fence(part), m_linkColor, -1));
+        m_scratch->setHtml(html(drawn, fence, m_linkColor, -1));
     const qreal end = endOf(m_scratch.get());
     const qreal next = end > width() - leastRoom ? -1 : end;
     m_parts[part].nextStarts.append({start, next});
+    if (laidOut().size() >= laidOutKept)
+        laidOut().clear();
+    laidOut().insert(key, next);
     return next;
 }
 
