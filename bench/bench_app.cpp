@@ -37,10 +37,9 @@
 #include "storage/sessionstore.h"
 
 #include "machineload.h"
+#include "privatekeyring.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -73,6 +72,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace kov;
+using kov::bench::waitUntil;
 
 namespace {
 
@@ -96,22 +96,6 @@ qint64 monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Runs the event loop until `done` holds or `milliseconds` have passed; whether it holds. The service
-// answers meanwhile.
-bool waitUntil(const std::function<bool()> &done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 void idle(int milliseconds)
@@ -167,67 +151,6 @@ const char *judged(bool met)
 }
 
 // ---- The keyring
-
-// A session bus and a Secret Service of this run's own, as a user's desktop has them, with their files in a
-// folder of their own: the apps read their session from it as on a desktop, and no keyring of the user's
-// takes part. Set as this process's session bus, which the apps it starts inherit.
-class PrivateKeyring
-{
-public:
-    ~PrivateKeyring()
-    {
-        for (QProcess *process : {&m_keyring, &m_bus}) {
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
-    }
-
-    bool start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString path = m_folder.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(path);
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            environment.insert(QString::fromLatin1(variable), path);
-        }
-        m_bus.setProcessEnvironment(environment);
-        m_bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s,
-                                       u"--address=unix:path="_s + m_folder.filePath(u"bus"_s)});
-        if (!m_bus.waitForStarted() || !waitUntil([this] { return m_bus.canReadLine(); }, 10000)) {
-            std::fprintf(stderr, "bench_app: the private session bus did not start (dbus-daemon)\n");
-            return false;
-        }
-        const QByteArray address = m_bus.readLine().trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, QString::fromUtf8(address));
-        // Its login keyring is made and unlocked with the password on its input, as a desktop's sign-in does.
-        m_keyring.setProcessEnvironment(environment);
-        m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_keyring.start(u"gnome-keyring-daemon"_s, {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
-        if (!m_keyring.waitForStarted()) {
-            std::fprintf(stderr, "bench_app: gnome-keyring-daemon did not start\n");
-            return false;
-        }
-        m_keyring.write("bench");
-        m_keyring.closeWriteChannel();
-        // Asked before it serves, the bus would start another keyring of its own, locked.
-        const bool serving = waitUntil(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s); },
-            10000);
-        if (!serving)
-            std::fprintf(stderr, "bench_app: the private keyring never served the Secret Service\n");
-        return serving;
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_bus;
-    QProcess m_keyring;
-};
 
 // The session every app of the run reads at its start, written as the app writes it.
 bool storeSession()
@@ -1129,8 +1052,8 @@ int main(int argc, char **argv)
         return 2;
     }
     kovsProgram = arguments.value(1);
-    PrivateKeyring keyring;
-    if (!keyring.start() || !storeSession())
+    bench::PrivateKeyring keyring;
+    if (!keyring.start("bench_app") || !storeSession())
         return 1;
     std::printf("bench_app, %s at the start\n", bench::machineLoad().c_str());
     std::fflush(stdout);
