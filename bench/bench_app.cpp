@@ -8,10 +8,12 @@
 // part.
 //
 // memory:
-// - Resident memory with a conversation of 10,000 messages, all loaded through "Load earlier messages" and
-//   then shown at its end, against bench_start's bare window with one line of text, both offscreen in
-//   software (goal: at most 60 MB more); the same at its opening, and once the loaded rows were all passed
-//   through with the wheel, to the top and back to the end (goal: at most 60 MB more).
+// - Resident memory with a conversation of 10,000 messages, all loaded as a user loads them (turned up with the
+//   wheel to the top, "Load earlier messages" clicked there, page after page) and then shown at its end,
+//   against bench_start's bare window with one line of text, both offscreen in software (goal: at most 60 MB
+//   more); the same at its opening, and once the loaded rows were all passed through with the wheel, to the top
+//   and back to the end (goal: at most 60 MB more), with the GUI thread's longest pause meanwhile (goal: at most
+//   50 ms).
 // - One PageUp, and one Home, in the transcript at 10,000 rows against the same at 10 rows (offscreen, in
 //   software): the GUI thread's processor time from the key until the view has drawn nothing for a second
 //   (goal: within 2x, the same few frames), and the resident memory it took (goal: at most 10 MB).
@@ -23,6 +25,10 @@
 //   being sent to the app, or from the Kov's selection when the reply is its conversation's newest message,
 //   to the first frame on screen that shows the reply's last words (goals: within 200 ms at 1 MB and 1 s at
 //   5 MB).
+// - A Kov whose newest reply is 1 MB or 5 MB reopened, against a Kov of short messages: another Kov opened,
+//   then a click on its row in the sidebar; the GUI thread's processor time from the click to the first frame
+//   that shows the reply's last words (goals: within 200 ms at 1 MB and 1 s at 5 MB), the time on the clock, and
+//   the GUI thread's processor time until nothing has been drawn for a second.
 // streaming (a real window: without a display the rows say so and measure nothing):
 // - The processor time of the whole app process while a reply streams at about 50 deltas a second into the
 //   shown conversation, as a share of one core: for a reply of short paragraphs and for one long paragraph,
@@ -65,7 +71,9 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -666,6 +674,11 @@ struct Pressed
     double wheeled = 0; // once turned through with the wheel to the top and back to the end
     double wheelSeconds = 0;
     double wheelEvents = 0;
+    // The GUI thread's longest pause while turned through, its own processor time in it, and the pauses
+    // longer than 50 ms.
+    double longestPause = 0;
+    double pauseProcessor = 0;
+    double longPauses = 0;
 };
 
 std::optional<Pressed> pressOnce(const StandInService &service, const char *key, bool loadAll)
@@ -695,6 +708,9 @@ std::optional<Pressed> pressOnce(const StandInService &service, const char *key,
         pressed.wheeled = app->residentMegabytes();
         pressed.wheelSeconds = turned->value(1).toDouble();
         pressed.wheelEvents = turned->value(0).toDouble();
+        pressed.longestPause = turned->value(2).toDouble();
+        pressed.pauseProcessor = turned->value(3).toDouble();
+        pressed.longPauses = turned->value(4).toDouble();
     }
     const auto end = press(*app, "End");
     const auto figures = end ? press(*app, key) : std::nullopt;
@@ -781,6 +797,19 @@ bool measureMemory(int rounds)
     std::printf("%-58s %+6.1f MB (%.1f-%.1f; %.0f strokes of a page, %.1f s) goal <= +60 MB: %s\n",
                 "  the same once turned with the wheel to its top and back", wheeled.median, wheeled.low, wheeled.high,
                 spreadOf(wheelEvents).median, spreadOf(wheelSeconds).median, judged(wheeled.median <= 60));
+    // Both apps that turned through the rows in a round, the one for PageUp and the one for Home.
+    std::vector<double> pauses, pauseProcessor, longPauses;
+    for (const std::vector<Pressed> *turned : {&pageUp, &home})
+        for (const Pressed &pressed : *turned) {
+            pauses.push_back(pressed.longestPause);
+            pauseProcessor.push_back(pressed.pauseProcessor);
+            longPauses.push_back(pressed.longPauses);
+        }
+    const Spread pause = spreadOf(pauses);
+    std::printf("%-58s %6.0f ms (%.0f-%.0f; %.0f ms of it the GUI thread's work; %.0f pauses over 50 ms) goal <= "
+                "50 ms: %s\n",
+                "  longest GUI pause while turned through with the wheel", pause.median, pause.low, pause.high,
+                spreadOf(pauseProcessor).median, spreadOf(longPauses).median, judged(pause.median <= 50));
     printKey("PageUp", pageUp, pageUpFew);
     printKey("Home", home, homeFew);
     std::fflush(stdout);
@@ -923,6 +952,110 @@ bool measureFinished(int rounds)
     return true;
 }
 
+// A Kov reopened as a user does it, in an app of its own: another Kov opened, then a click on the Kov's row in
+// the sidebar, until the first frame that shows its newest reply's last words, `rounds` times. The GUI
+// thread's processor time and the time on the clock from the click.
+class Reopened
+{
+public:
+    Reopened(qsizetype length, QString name)
+        : name(std::move(name))
+        , m_last(u" Those are the closing words of a reply of %1."_s.arg(length))
+        , m_service(10, replyText(ReplyShape::shortParagraphs, length, m_last))
+    {}
+
+    // The app, with the Kov opened once and left.
+    bool start()
+    {
+        m_app = startApp(m_service, platformDrawing());
+        return m_app && open(*m_app, "kov_2") && reopen(true) && open(*m_app, "kov_2") && settled();
+    }
+
+    // One reopening: the Kov clicked, and another opened again once it has drawn its reply.
+    bool round()
+    {
+        if (timedOut)
+            return true;
+        return reopen(false) && open(*m_app, "kov_2") && settled();
+    }
+
+    const QString name;
+    std::vector<double> processorMs;
+    std::vector<double> wallMs;
+    // To the end of what the click started: until no frame has been drawn for a second.
+    std::vector<double> settledMs;
+    bool timedOut = false;
+    static constexpr int limitMs = 20000;
+
+private:
+    bool settled() { return m_app->ask("settle", "settled", 300000).has_value(); }
+
+    bool reopen(bool first)
+    {
+        m_app->tell("watch " + m_last.trimmed().toUtf8());
+        const auto clicked = m_app->ask("click kov_1", "clicked", 30000);
+        if (!clicked)
+            return false;
+        // Not drawn in time is a figure, not a failure.
+        const auto drawn = m_app->line("drawn", limitMs, false, true);
+        if (!drawn) {
+            timedOut = true;
+            return true;
+        }
+        const auto settled = m_app->ask("settle", "settled", 300000);
+        if (!settled)
+            return false;
+        if (!first) {
+            wallMs.push_back(double(drawn->value(0).toLongLong() - clicked->value(0).toLongLong()) / 1e6);
+            processorMs.push_back(drawn->value(1).toDouble() - clicked->value(1).toDouble());
+            settledMs.push_back(settled->value(0).toDouble() - clicked->value(1).toDouble());
+        }
+        return true;
+    }
+
+    QString m_last;
+    StandInService m_service;
+    std::unique_ptr<Child> m_app;
+};
+
+bool measureReopened(int rounds)
+{
+    // The three apps stay up together and take their turns in each round, so a drift in the machine's speed
+    // falls on all.
+    std::vector<std::unique_ptr<Reopened>> sides;
+    sides.push_back(std::make_unique<Reopened>(300, u"short messages"_s));
+    sides.push_back(std::make_unique<Reopened>(qsizetype(1) << 20, u"1 MB"_s));
+    sides.push_back(std::make_unique<Reopened>(qsizetype(5) << 20, u"5 MB"_s));
+    for (const auto &side : sides)
+        if (!side->start())
+            return false;
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t turn = 0; turn < sides.size(); ++turn)
+            if (!sides[(std::size_t(round) + turn) % sides.size()]->round())
+                return false;
+    const Reopened &base = *sides[0];
+    const double baseProcessor = spreadOf(base.processorMs).median;
+    const double baseWall = spreadOf(base.wallMs).median;
+    for (const auto &[side, goal] : {std::pair(sides[1].get(), 200.0), std::pair(sides[2].get(), 1000.0)}) {
+        const QString label = u"finished reply reopened, %1, GUI thread"_s.arg(side->name);
+        if (side->processorMs.empty()) {
+            std::printf("%-58s not drawn within %d ms (%s; short messages: %.0f ms) goal <= %.0f ms: %s\n",
+                        qPrintable(label), Reopened::limitMs, drawingName(), baseProcessor, goal, judged(false));
+            continue;
+        }
+        const Spread processor = spreadOf(side->processorMs);
+        const Spread wall = spreadOf(side->wallMs);
+        std::printf("%-58s %6.0f ms (%.0f-%.0f; %.0f ms on the clock, %.0f-%.0f; %.0f ms until settled; %s; short "
+                    "messages: %.0f ms, %.0f ms on the clock, %.0f ms until settled; %zu rounds) goal <= %.0f ms: %s\n",
+                    qPrintable(label), processor.median, processor.low, processor.high, wall.median, wall.low,
+                    wall.high, spreadOf(side->settledMs).median, drawingName(), baseProcessor, baseWall,
+                    spreadOf(base.settledMs).median, side->processorMs.size(), goal,
+                    judged(processor.median <= goal && !side->timedOut));
+    }
+    std::fflush(stdout);
+    return true;
+}
+
 // ---- streaming
 
 struct StreamFigures
@@ -1059,7 +1192,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if ((row.isEmpty() || row == u"memory") && !(measureMemory(rounds) && measureGivenBack(rounds)))
         return 1;
-    if ((row.isEmpty() || row == u"finished") && !measureFinished(rounds))
+    if ((row.isEmpty() || row == u"finished") && !(measureFinished(rounds) && measureReopened(rounds)))
         return 1;
     if ((row.isEmpty() || row == u"streaming") && !measureStreaming(rounds))
         return 1;
