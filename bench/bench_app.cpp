@@ -54,6 +54,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
@@ -272,6 +273,7 @@ public:
     {
         if (type == u"run.updated")
             m_runs.insert(runId, payload);
+        keep(type, payload);
         ++m_sequence;
         return QString::fromUtf8(json({{u"schemaVersion"_s, 1},
                                        {u"eventId"_s, u"evt_%1"_s.arg(m_sequence)},
@@ -288,8 +290,24 @@ public:
             m_socket->sendTextMessage(text);
     }
     qint64 nextSequence() const { return m_sequence + 1; }
+    // Each app the measure starts finds the conversation as it was made, without what earlier apps were sent.
+    void forgetStreamed() { m_streamed.clear(); }
 
 private:
+    // A message the events made or changed, kept as a service keeps it: a snapshot the app asks for after them
+    // (its live feed asks for one once its stream is open) holds it, as their sequences say it does.
+    void keep(const QString &type, const QJsonObject &payload)
+    {
+        if (type == u"message.created" || type == u"message.completed") {
+            m_streamed.insert(payload.value(u"sequence"_s).toInteger(), payload);
+        } else if (type == u"message.delta") {
+            for (QJsonObject &message : m_streamed)
+                if (message.value(u"id"_s) == payload.value(u"messageId"_s))
+                    message.insert(u"content"_s,
+                                   message.value(u"content"_s).toString() + payload.value(u"text"_s).toString());
+        }
+    }
+
     // An HTTP request once it is all in, or the live events' handshake, handed to the WebSocket server.
     void serve(QTcpSocket *socket)
     {
@@ -356,14 +374,23 @@ private:
                 QJsonArray recent;
                 for (qint64 sequence = std::max<qint64>(1, messages - 49); sequence <= messages; ++sequence)
                     recent.append(message(conversation, sequence));
-                return {200,
-                        json({{u"conversation"_s,
-                               QJsonObject{{u"id"_s, conversation},
-                                           {u"kovId"_s, conversation == conversationId ? u"kov_1"_s : u"kov_2"_s}}},
-                              {u"lastSequence"_s, last},
-                              {u"queued"_s, QJsonArray()},
-                              {u"pendingSteers"_s, QJsonArray()},
-                              {u"recentMessages"_s, recent}})};
+                QJsonObject snapshot{
+                    {u"conversation"_s,
+                     QJsonObject{{u"id"_s, conversation},
+                                 {u"kovId"_s, conversation == conversationId ? u"kov_1"_s : u"kov_2"_s}}},
+                    {u"lastSequence"_s, last},
+                    {u"queued"_s, QJsonArray()},
+                    {u"pendingSteers"_s, QJsonArray()}};
+                if (conversation == conversationId) {
+                    for (const QJsonObject &streamed : std::as_const(m_streamed)) {
+                        recent.append(streamed);
+                        const QJsonObject run = m_runs.value(streamed.value(u"runId"_s).toString());
+                        if (run.value(u"status"_s) == u"running"_s)
+                            snapshot.insert(u"activeRun"_s, run);
+                    }
+                }
+                snapshot.insert(u"recentMessages"_s, recent);
+                return {200, json(snapshot)};
             }
             if (path == prefix + "/messages") {
                 // The newest `limit` messages before `before`, oldest first.
@@ -392,6 +419,8 @@ private:
 
     QTcpServer m_server;
     QHash<QString, QJsonObject> m_runs;
+    // The messages the events made, by sequence.
+    QMap<qint64, QJsonObject> m_streamed;
     qint64 m_messages;
     qint64 m_sequence;
     QString m_newestReply;
@@ -533,8 +562,9 @@ QString kovsProgram;
 
 // The shipped app, started with the service's address, once it has signed in from the stored session and
 // lists the account's Kovs.
-std::unique_ptr<Child> startApp(const StandInService &service, QMap<QString, QString> settings)
+std::unique_ptr<Child> startApp(StandInService &service, QMap<QString, QString> settings)
 {
+    service.forgetStreamed();
     settings.insert(u"KOV_API_URL"_s, service.url().toString());
     auto app = std::make_unique<Child>(kovsProgram, QStringList(), settings);
     if (!app->line("signed-in", 120000))
@@ -681,7 +711,7 @@ struct Pressed
     double longPauses = 0;
 };
 
-std::optional<Pressed> pressOnce(const StandInService &service, const char *key, bool loadAll)
+std::optional<Pressed> pressOnce(StandInService &service, const char *key, bool loadAll)
 {
     const auto app = startApp(service, softwareDrawing());
     if (!app || !open(*app, "kov_1"))
@@ -748,8 +778,8 @@ void printKey(const char *key, const std::vector<Pressed> &many, const std::vect
 
 bool measureMemory(int rounds)
 {
-    const StandInService longConversation(10000);
-    const StandInService shortConversation(10);
+    StandInService longConversation(10000);
+    StandInService shortConversation(10);
     std::vector<double> bare;
     std::vector<Pressed> pageUp, home, pageUpFew, homeFew;
     for (int round = 0; round < rounds; ++round) {
@@ -1038,7 +1068,8 @@ bool measureReopened(int rounds)
     const double baseWall = spreadOf(base.wallMs).median;
     for (const auto &[side, goal] : {std::pair(sides[1].get(), 200.0), std::pair(sides[2].get(), 1000.0)}) {
         const QString label = u"finished reply reopened, %1, GUI thread"_s.arg(side->name);
-        if (side->processorMs.empty()) {
+        // A round not drawn in time ends that side's rounds.
+        if (side->timedOut) {
             std::printf("%-58s not drawn within %d ms (%s; short messages: %.0f ms) goal <= %.0f ms: %s\n",
                         qPrintable(label), Reopened::limitMs, drawingName(), baseProcessor, goal, judged(false));
             continue;
@@ -1049,8 +1080,7 @@ bool measureReopened(int rounds)
                     "messages: %.0f ms, %.0f ms on the clock, %.0f ms until settled; %zu rounds) goal <= %.0f ms: %s\n",
                     qPrintable(label), processor.median, processor.low, processor.high, wall.median, wall.low,
                     wall.high, spreadOf(side->settledMs).median, drawingName(), baseProcessor, baseWall,
-                    spreadOf(base.settledMs).median, side->processorMs.size(), goal,
-                    judged(processor.median <= goal && !side->timedOut));
+                    spreadOf(base.settledMs).median, side->processorMs.size(), goal, judged(processor.median <= goal));
     }
     std::fflush(stdout);
     return true;
