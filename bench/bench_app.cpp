@@ -230,8 +230,9 @@ QJsonObject kovRecord(const QString &id, const QString &name, const QString &con
 
 // The service as far as a signed-in account with two Kovs needs it, at one loopback address: the first Kov's
 // conversation of `messages` messages (the newest 50 in the snapshot, older ones in pages), whose newest may
-// be a reply given whole; the second's of ten; and the first's live events, which the measure sends.
-// Anything else is answered "not found", as a service without that feature would.
+// be a reply given whole; the second's of ten; and the first's live events, which the measure sends (the
+// messages they make are in the snapshots served after them, until the next app starts). Anything else is
+// answered "not found", as a service without that feature would.
 class StandInService : public QObject
 {
 public:
