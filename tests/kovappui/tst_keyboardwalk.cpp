@@ -1652,9 +1652,14 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
         QTest::keyClick(w.quick(), Qt::Key_Return);
         cancel = u"dialogCancel"_s;
     } else if (question == u"Delete File"_s) {
-        show(w, K::Files);
+        // The last of three files: the confirmation stands above the first.
+        FileList list;
+        list.files = {fileRecord(u"file_1"_s, u"a.txt"_s), fileRecord(u"file_2"_s, u"b.txt"_s),
+                      fileRecord(u"file_3"_s, u"c.txt"_s)};
+        w.app.api->answer(u"listFiles"_s, list);
+        w.panels->showAccountPanel(K::Files);
         QQuickItem *name = nullptr;
-        QTRY_VERIFY((name = showing(host, w.notes.originalName)));
+        QTRY_VERIFY((name = showing(host, u"c.txt"_s)));
         opener = tabStopAround(name);
         QVERIFY(opener);
         opener->forceActiveFocus(Qt::TabFocusReason);
