@@ -1256,7 +1256,8 @@ void TestKeyboardWalk::aCardHandsTheKeysOn()
 // works) leaves them with a control of the panel's content that Tab reaches, never with the panel's header,
 // where Return would close the panel. A control hidden or disabled while it works, with nothing else to
 // press in the panel (Download, Assign), leaves them waiting in the panel until it comes back (the work
-// fails here). After Delete File the list is empty, and the keys go to the composer, where typing goes on.
+// fails here). After Delete File the keys go to the row that takes the deleted one's place; with the list
+// empty, to the composer, where typing goes on.
 void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel_data()
 {
     QTest::addColumn<K>("kind");
@@ -1266,6 +1267,8 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel_data()
     QTest::addColumn<QString>("then");
     QTest::newRow("Assign") << K::KovSkills << u"Assign"_s << u"assignSkill"_s << true << u"Assign"_s;
     QTest::newRow("Delete File") << K::Files << u"confirmDelete"_s << u"deleteFile"_s << false << u"the composer"_s;
+    QTest::newRow("Delete File, the second of three")
+        << K::Files << u"confirmDelete"_s << u"deleteFile"_s << false << u"c.txt"_s;
     QTest::newRow("Download") << K::FilePreview << u"downloadButton"_s << u"file"_s << true << u"downloadButton"_s;
     QTest::newRow("the routine form's Review")
         << K::RoutineForm << u"reviewButton"_s << u"previewSchedule"_s << false << QString();
@@ -1299,6 +1302,13 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
             InspectorPanel::Kind::KovSkills,
             {.model = std::shared_ptr<QObject>(w.app.app->session()->skills()->makeKovSkills(w.scout)),
              .kov = w.scout}));
+    } else if (then == u"c.txt"_s) {
+        // Three files: the second one is deleted, and the third takes its place.
+        FileList list;
+        list.files = {fileRecord(u"file_1"_s, u"a.txt"_s), fileRecord(u"file_2"_s, u"b.txt"_s),
+                      fileRecord(u"file_3"_s, u"c.txt"_s)};
+        w.app.api->answer(u"listFiles"_s, list);
+        w.panels->showAccountPanel(K::Files);
     } else {
         show(w, kind);
     }
@@ -1307,10 +1317,11 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     if (kind == K::RoutineForm)
         qobject_cast<RoutineFormModel *>(w.panels->currentModel())->setName(u"Weekly review"_s);
 
+    const QString deleted = then == u"c.txt"_s ? u"b.txt"_s : w.notes.originalName;
     if (kind == K::Files) {
         // Delete on the file's row asks first.
         QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = showing(host, w.notes.originalName)));
+        QTRY_VERIFY((row = showing(host, deleted)));
         while (row && !row->activeFocusOnTab())
             row = row->parentItem();
         QVERIFY(row);
@@ -1348,8 +1359,17 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
         typeText(w.quick(), u"ok"_s);
         QCOMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), u"ok"_s);
     } else {
-        QTRY_VERIFY2(w.focused() && (w.focused()->objectName() == then || w.focused()->property("text") == then),
-                     qPrintable(signature(w.focused())));
+        // The control named so, or the row that shows the name.
+        const auto keysOnThen = [&] {
+            QQuickItem *focused = w.focused();
+            return focused && (focused->objectName() == then || focused->property("text") == then ||
+                               (isInside(focused, body) && focused == tabStopAround(showing(host, then))));
+        };
+        if (kind == K::Files)
+            QTRY_VERIFY(!showing(host, deleted));
+        QTRY_VERIFY2(keysOnThen(), qPrintable(signature(w.focused())));
+        settle();
+        QVERIFY2(keysOnThen(), qPrintable(signature(w.focused())));
         QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
     }
 }
@@ -1929,23 +1949,26 @@ void TestKeyboardWalk::aLoadingPanelKeepsTheKeysOffItsHeader()
 
 // With the keys in the composer, Home, End, Page Up and Down that the composer has nothing to do with (no
 // draft; the page keys with a draft of one line) move the transcript; a draft of several lines keeps them.
-// After the last page of "Load earlier messages" the keys are not lost, and the same keys move the
-// transcript from where they went.
+// After the last page of "Load earlier messages", and after a message is sent with Return, the keys are not
+// lost, and the same keys move the transcript from where they went.
 void TestKeyboardWalk::theComposerLeavesTheTranscriptItsKeys_data()
 {
     QTest::addColumn<QString>("draft");
     QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("sends");
     QTest::addColumn<bool>("moves");
-    QTest::newRow("no draft") << QString() << false << true;
-    QTest::newRow("a draft of one line, the page keys") << u"hi"_s << false << true;
-    QTest::newRow("a draft of two lines") << u"one\ntwo"_s << false << false;
-    QTest::newRow("after the last earlier page") << QString() << true << true;
+    QTest::newRow("no draft") << QString() << false << false << true;
+    QTest::newRow("a draft of one line, the page keys") << u"hi"_s << false << false << true;
+    QTest::newRow("a draft of two lines") << u"one\ntwo"_s << false << false << false;
+    QTest::newRow("after the last earlier page") << QString() << true << false << true;
+    QTest::newRow("after sending") << u"hi"_s << false << true << true;
 }
 
 void TestKeyboardWalk::theComposerLeavesTheTranscriptItsKeys()
 {
     QFETCH(QString, draft);
     QFETCH(bool, earlier);
+    QFETCH(bool, sends);
     QFETCH(bool, moves);
     Window w;
     Snapshot snapshot;
@@ -2002,6 +2025,18 @@ void TestKeyboardWalk::theComposerLeavesTheTranscriptItsKeys()
             typeText(w.quick(), line);
         }
         QCOMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), draft);
+        if (sends) {
+            Receipt receipt;
+            receipt.operationId = u"op_1"_s;
+            receipt.submissionId = u"sub_1"_s;
+            receipt.status = ReceiptStatus::queued;
+            w.app.api->answer(u"submit"_s, receipt);
+            QTest::keyClick(w.quick(), Qt::Key_Return);
+            QTRY_COMPARE(w.app.api->callCount(u"submit"_s), 1);
+            QTRY_VERIFY(w.app.app->session()->kovs()->conversation(w.scout)->draft().isEmpty());
+            settle();
+            draft.clear();
+        }
     }
     QTRY_VERIFY(atNewest());
     settle();
