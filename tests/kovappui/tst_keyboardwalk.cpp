@@ -1620,7 +1620,8 @@ void TestKeyboardWalk::escapeClosesEveryPanel()
 // A question or sheet that closes gives the keys back to the control that opened it, with its focus ring:
 // Cancel or Escape on "Archive this Kov?" to the Kov's menu button, on "Discard changes?" to the field
 // being edited, on a panel's question (Disconnect) to the button that asked, on a file's delete
-// confirmation to the file's row, on the memory sheet to the record's Edit.
+// confirmation to the file's row, on the memory sheet to the record's Edit, on a routine's conversation to
+// the routine's "Open routine conversation".
 // Back from a panel opened above another gives them back to the control that opened it there.
 void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack_data()
 {
@@ -1628,8 +1629,8 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack_data()
     QTest::addColumn<int>("key"); // Return on the question's Cancel, Escape, or Return on the header's Back
     for (const auto &[how, key] :
          {std::pair{"Cancel", int(Qt::Key_Return)}, std::pair{"Escape", int(Qt::Key_Escape)}}) {
-        for (const char *question :
-             {"Archive this Kov?", "Discard changes?", "Disconnect GitHub?", "Delete File", "the memory sheet"})
+        for (const char *question : {"Archive this Kov?", "Discard changes?", "Disconnect GitHub?", "Delete File",
+                                     "the memory sheet", "the routine's conversation"})
             QTest::addRow("%s, %s", question, how) << QString::fromLatin1(question) << key;
     }
     QTest::newRow("Back") << u"Back"_s << int(Qt::Key_Return);
@@ -1697,6 +1698,14 @@ void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
         opener->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(w.quick(), Qt::Key_Space);
         cancel = u"cancelMemoryButton"_s;
+    } else if (question == u"the routine's conversation"_s) {
+        for (int i = 0; i < 4; ++i)
+            w.app.api->answer(u"snapshot"_s, Snapshot{});
+        show(w, K::RoutineDetail);
+        QTRY_VERIFY((opener = named(host, u"openConversationButton"_s)) && opener->isVisible());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        cancel = u"closeRoutineConversation"_s;
     } else {
         // Three files; the second one's row opens its details above the list.
         FileList list;
