@@ -1,0 +1,291 @@
+// Where a reply's parts stand, without items or a scene: parts not laid out are estimated from their lines and
+// scaled by what was measured, a part measured keeps its height as parts come and go before it, a part that
+// shares the line above shares its baseline, and a part cut inside a line starts where the text before it in
+// its paragraph ends, whatever order the parts are asked in.
+
+#include "conversation/partlayout.h"
+#include "conversation/replyparts.h"
+
+#include "testmain.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+namespace tst_partlayout {
+
+using namespace Qt::StringLiterals;
+using namespace kov;
+
+namespace {
+
+constexpr qreal width = 300;
+
+// A layout over `source` cut as a transcript cuts it, short parts.
+struct Laid
+{
+    explicit Laid(const QString &source, qsizetype length = 60)
+    {
+        parts.setMinimumLength(length);
+        parts.setRunOnLength(length);
+        parts.setForcedLength(4 * length);
+        parts.setSource(source);
+        QFont font;
+        font.setPointSize(12);
+        layout.setFont(font);
+        layout.setWidth(width);
+        layout.setTexts(&parts);
+        layout.reset(parts.rowCount());
+        layout.place();
+    }
+
+    // Each part directly under the one above.
+    void checkStacked() const
+    {
+        for (int i = 1; i < layout.count(); ++i)
+            QCOMPARE(layout.y(i), layout.y(i - 1) + layout.height(i - 1));
+        QCOMPARE(layout.extent(), layout.y(layout.count() - 1) + layout.height(layout.count() - 1));
+    }
+
+    ReplyParts parts;
+    PartLayout layout;
+};
+
+// A document that lays text out as the layout's own does.
+std::unique_ptr<QTextDocument> documentFor(const PartLayout &layout)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
+    document->setUseDesignMetrics(true);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(layout.font());
+    document->setTextWidth(layout.width());
+    return document;
+}
+
+QString paragraphs(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += u"Paragraph %1 has a few words.\n\n"_s.arg(i);
+    return text;
+}
+
+// One paragraph that runs on, cut inside its lines.
+QString runOn(int words)
+{
+    static const QStringList vocabulary{u"the"_s,   u"river"_s, u"carries"_s, u"stones"_s, u"past"_s,  u"old"_s,
+                                        u"mills"_s, u"while"_s, u"herons"_s,  u"wait"_s,   u"reeds"_s, u"in"_s};
+    QString text;
+    for (int i = 0; i < words; ++i)
+        text += vocabulary[i % vocabulary.size()] + (i % 9 == 8 ? u". "_s : u" "_s);
+    return text;
+}
+
+} // namespace
+
+class TestPartLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Never measured, a part is as tall as its lines, each as tall as a line of prose, and stands under the one
+    // above; a line wider than the column counts as the lines it wraps to.
+    void estimatesFromTheLines()
+    {
+        Laid laid(u"one\n\ntwo\nlines\n\n"_s + QString(200, u'x'), 5);
+        // "one" and its blank line, "two", "lines" and theirs, the long line.
+        QCOMPARE(laid.layout.count(), 3);
+        laid.checkStacked();
+        const qreal line = laid.layout.height(0) / 2;
+        QVERIFY(line > 0);
+        QCOMPARE(laid.layout.height(1), 3 * line);
+        QVERIFY2(laid.layout.height(2) >= 2 * line, qPrintable(QString::number(laid.layout.height(2))));
+        QVERIFY(!laid.layout.isMeasured(0));
+    }
+
+    // A measured part keeps its height, and the parts not measured are scaled as the measured ones were
+    // misjudged; as parts come before it and go, it keeps its height; once it goes, the scale it set goes.
+    void measuresScaleTheEstimates()
+    {
+        QStringList texts;
+        for (int i = 0; i < 6; ++i)
+            texts.append(u"Paragraph %1 has a few words."_s.arg(i));
+        Laid laid(texts.join(u"\n\n"_s), 1);
+        QCOMPARE(laid.layout.count(), 6);
+        QList<qreal> estimates;
+        for (int i = 0; i < laid.layout.count(); ++i)
+            estimates.append(laid.layout.height(i));
+        laid.layout.measure(2, nullptr, 2 * estimates[2]);
+        QVERIFY(laid.layout.place());
+        laid.checkStacked();
+        QVERIFY(laid.layout.isMeasured(2));
+        for (int i = 0; i < laid.layout.count(); ++i)
+            QCOMPARE(laid.layout.height(i), 2 * estimates[i]);
+
+        // Two parts come before it, then go.
+        laid.parts.setSource((QStringList{u"New."_s, u"First."_s} + texts).join(u"\n\n"_s));
+        laid.layout.inserted(0, 2);
+        laid.layout.place();
+        QCOMPARE(laid.layout.count(), 8);
+        QVERIFY(laid.layout.isMeasured(4));
+        QCOMPARE(laid.layout.height(4), 2 * estimates[2]);
+        laid.checkStacked();
+        laid.parts.setSource(texts.join(u"\n\n"_s));
+        laid.layout.removed(0, 1);
+        laid.layout.place();
+        QVERIFY(laid.layout.isMeasured(2));
+        QCOMPARE(laid.layout.height(2), 2 * estimates[2]);
+
+        // Its text changed: estimated again. Gone: the others are no longer scaled by it.
+        laid.layout.changed(2, 2);
+        laid.layout.place();
+        QVERIFY(!laid.layout.isMeasured(2));
+        laid.layout.measure(2, nullptr, 2 * estimates[2]);
+        texts.removeAt(2);
+        estimates.removeAt(2);
+        laid.parts.setSource(texts.join(u"\n\n"_s));
+        laid.layout.removed(2, 2);
+        laid.layout.place();
+        for (int i = 0; i < laid.layout.count(); ++i)
+            QCOMPARE(laid.layout.height(i), estimates[i]);
+
+        // A new width measures everything again.
+        laid.layout.measure(0, nullptr, 3 * estimates[0]);
+        laid.layout.setWidth(width + 100);
+        laid.layout.place();
+        QVERIFY(!laid.layout.isMeasured(0));
+        QCOMPARE(laid.layout.height(0), estimates[0]);
+    }
+
+    // A part that goes on from the one above puts its first line on that one's last baseline; one that starts
+    // its own line goes under it.
+    void aSharedLineSharesItsBaseline()
+    {
+        Laid laid(runOn(120));
+        QVERIFY(laid.layout.count() > 3);
+        QVERIFY(laid.parts.joined(1));
+        for (int i : {0, 1}) {
+            const qreal indent = laid.layout.startOf(i);
+            auto document = documentFor(laid.layout);
+            document->setHtml(laid.layout.html(i, indent));
+            laid.layout.filled(i, indent, indent >= 0 && !PartLayout::refusesIndent(*document));
+            laid.layout.measure(i, document.get(), document->size().height());
+        }
+        const qreal indent = laid.layout.startOf(1);
+        QVERIFY2(indent > 0, qPrintable(QString::number(indent)));
+        {
+            auto document = documentFor(laid.layout);
+            document->setHtml(laid.layout.html(1, indent));
+            QVERIFY(!PartLayout::refusesIndent(*document));
+        }
+        laid.layout.place();
+        auto above = documentFor(laid.layout);
+        above->setHtml(laid.layout.html(0, -1));
+        auto below = documentFor(laid.layout);
+        below->setHtml(laid.layout.html(1, indent));
+        const QTextBlock last = above->lastBlock();
+        const QTextLine lastLine = last.layout()->lineAt(last.layout()->lineCount() - 1);
+        const QTextLine firstLine = below->firstBlock().layout()->lineAt(0);
+        const qreal lastBaseline = above->documentLayout()->blockBoundingRect(last).top() + lastLine.y() +
+                                   lastLine.ascent();
+        const qreal firstBaseline =
+            below->documentLayout()->blockBoundingRect(below->firstBlock()).top() + firstLine.y() + firstLine.ascent();
+        QVERIFY(laid.layout.y(1) > laid.layout.y(0));
+        QVERIFY2(qAbs(laid.layout.y(1) + firstBaseline - (laid.layout.y(0) + lastBaseline)) < 0.01,
+                 qPrintable(u"the first baseline at %1, the last above at %2"_s.arg(laid.layout.y(1) + firstBaseline)
+                                .arg(laid.layout.y(0) + lastBaseline)));
+
+        laid.layout.filled(1, indent, false);
+        laid.layout.place();
+        QCOMPARE(laid.layout.y(1), laid.layout.y(0) + laid.layout.height(0));
+    }
+
+    // Where each part cut inside a line starts is where the paragraph's text before it ends on its last line,
+    // as laid out whole; asked in any order, each part starts at the same place.
+    void aJoinedPartStartsWhereTheTextBeforeItEnds_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("top down") << 0;
+        QTest::newRow("bottom up") << 1;
+        QTest::newRow("shuffled") << 2;
+    }
+    void aJoinedPartStartsWhereTheTextBeforeItEnds()
+    {
+        QFETCH(int, order);
+        // Two paragraphs, each cut many times inside its line.
+        Laid laid(runOn(300) + u"\n\n"_s + runOn(200));
+        const int count = laid.layout.count();
+        QVERIFY2(count > 12, qPrintable(QString::number(count)));
+        QList<int> asked(count);
+        std::iota(asked.begin(), asked.end(), 0);
+        if (order == 1)
+            std::reverse(asked.begin(), asked.end());
+        else if (order == 2)
+            std::shuffle(asked.begin(), asked.end(), *QRandomGenerator::global());
+        QList<qreal> starts(count);
+        for (int part : std::as_const(asked))
+            starts[part] = laid.layout.startOf(part);
+
+        auto whole = documentFor(laid.layout);
+        int goingOn = 0;
+        int paragraphStart = 0;
+        for (int part = 0; part < count; ++part) {
+            if (!laid.parts.joined(part)) {
+                QCOMPARE(starts[part], -1);
+                paragraphStart = part;
+                continue;
+            }
+            // The paragraph's text up to this part, laid out in one piece.
+            QString text;
+            for (int i = paragraphStart; i < part; ++i)
+                text += laid.parts.drawn(i);
+            whole->setHtml(PartLayout::html(text, QString(), QColor(), -1));
+            const QTextBlock block = whole->lastBlock();
+            const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
+            const qreal end = line.cursorToX(block.length() - 1);
+            // A part whose first word would not fit there starts its own line, as the word would whole.
+            if (starts[part] < 0)
+                continue;
+            ++goingOn;
+            QVERIFY2(qAbs(starts[part] - end) < 1,
+                         qPrintable(u"part %1 starts at %2, the text before ends at %3"_s.arg(part)
+                                        .arg(starts[part])
+                                        .arg(end)));
+        }
+        QVERIFY2(goingOn > 10, qPrintable(QString::number(goingOn)));
+
+        // Forgotten and asked again in the other order: the same.
+        laid.layout.changed(0, count - 1);
+        std::reverse(asked.begin(), asked.end());
+        for (int part : std::as_const(asked))
+            QCOMPARE(laid.layout.startOf(part), starts[part]);
+    }
+
+    // The last part that starts at or above a place.
+    void findsThePartAtAPlace()
+    {
+        Laid laid(paragraphs(4), 1);
+        QCOMPARE(laid.layout.partAt(-10), 0);
+        QCOMPARE(laid.layout.partAt(0), 0);
+        QCOMPARE(laid.layout.partAt(laid.layout.y(2)), 2);
+        QCOMPARE(laid.layout.partAt(laid.layout.y(2) - 0.5), 1);
+        QCOMPARE(laid.layout.partAt(laid.layout.extent() + 100), 3);
+    }
+};
+
+} // namespace tst_partlayout
+
+KOVS_TEST_MAIN(tst_partlayout::TestPartLayout);
+
+#include "tst_partlayout.moc"
