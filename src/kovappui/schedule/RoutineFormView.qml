@@ -72,10 +72,10 @@ Item {
         anchors.bottom: footer.top
         contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
-        // Back from the review step: the keyboard returns to the first field.
+        // Back from the review step: the keyboard returns to Review, which opened it, with its ring.
         onVisibleChanged: {
             if (visible)
-                nameField.forceActiveFocus(Qt.OtherFocusReason);
+                reviewButton.forceActiveFocus(Qt.TabFocusReason);
         }
 
         Connections {
@@ -220,7 +220,7 @@ Item {
                     Layout.preferredWidth: 1
                     spacing: Theme.spacingSmall
 
-                    SpinBox {
+                    NumberBox {
                         objectName: "daySpin"
                         Accessible.name: formScreen.text("day")
                         from: 1
@@ -240,7 +240,7 @@ Item {
                         onActivated: index => formScreen.setDate(yearSpin.value, index + 1, formScreen.onceDay)
                     }
 
-                    SpinBox {
+                    NumberBox {
                         id: yearSpin
 
                         objectName: "yearSpin"
@@ -271,7 +271,7 @@ Item {
                     Repeater {
                         model: formScreen.weekdayToggles
 
-                        Button {
+                        ToggleButton {
                             id: dayToggle
 
                             required property int day
@@ -279,7 +279,6 @@ Item {
                             required property bool isChecked
 
                             objectName: "weekday" + dayToggle.day
-                            checkable: true
                             checked: dayToggle.isChecked
                             text: dayToggle.name
                             Accessible.name: dayToggle.name
@@ -297,7 +296,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: Theme.spacingSmall
 
-                    SpinBox {
+                    NumberBox {
                         id: hourSpin
 
                         objectName: "hourSpin"
@@ -317,7 +316,7 @@ Item {
                         text: ":"
                     }
 
-                    SpinBox {
+                    NumberBox {
                         id: minuteSpin
 
                         objectName: "minuteSpin"
