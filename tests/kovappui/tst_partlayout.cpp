@@ -194,11 +194,14 @@ private slots:
         above->setHtml(laid.layout.html(0, -1));
         auto below = documentFor(laid.layout);
         below->setHtml(laid.layout.html(1, indent));
+        // A document lays its text out when asked for its size.
+        above->size();
+        below->size();
         const QTextBlock last = above->lastBlock();
         const QTextLine lastLine = last.layout()->lineAt(last.layout()->lineCount() - 1);
         const QTextLine firstLine = below->firstBlock().layout()->lineAt(0);
-        const qreal lastBaseline = above->documentLayout()->blockBoundingRect(last).top() + lastLine.y() +
-                                   lastLine.ascent();
+        const qreal lastBaseline =
+            above->documentLayout()->blockBoundingRect(last).top() + lastLine.y() + lastLine.ascent();
         const qreal firstBaseline =
             below->documentLayout()->blockBoundingRect(below->firstBlock()).top() + firstLine.y() + firstLine.ascent();
         QVERIFY(laid.layout.y(1) > laid.layout.y(0));
@@ -251,6 +254,7 @@ private slots:
             for (int i = paragraphStart; i < part; ++i)
                 text += laid.parts.drawn(i);
             whole->setHtml(PartLayout::html(text, QString(), QColor(), -1));
+            whole->size();
             const QTextBlock block = whole->lastBlock();
             const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
             const qreal end = line.cursorToX(block.length() - 1);
@@ -258,10 +262,9 @@ private slots:
             if (starts[part] < 0)
                 continue;
             ++goingOn;
-            QVERIFY2(qAbs(starts[part] - end) < 1,
-                         qPrintable(u"part %1 starts at %2, the text before ends at %3"_s.arg(part)
-                                        .arg(starts[part])
-                                        .arg(end)));
+            QVERIFY2(
+                qAbs(starts[part] - end) < 1,
+                qPrintable(u"part %1 starts at %2, the text before ends at %3"_s.arg(part).arg(starts[part]).arg(end)));
         }
         QVERIFY2(goingOn > 10, qPrintable(QString::number(goingOn)));
 
@@ -270,6 +273,108 @@ private slots:
         std::reverse(asked.begin(), asked.end());
         for (int part : std::as_const(asked))
             QCOMPARE(laid.layout.startOf(part), starts[part]);
+    }
+
+    // A part asked for first, as the end of a long paragraph is when a reply opens at its end, starts where the
+    // paragraph's parts laid out from its start in turn put it, though only the parts just above it are laid
+    // out: in text whose lines settle quickly, in words of one length, whose breaks line up late, in words too
+    // long for a line, in parts that hold a paragraph's end and the next one's start, and at narrow and wide
+    // columns.
+    void aPartAskedFirstStartsWhereTheParagraphPutsIt_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<qreal>("columnWidth");
+        QString even;
+        for (int i = 0; i < 900; ++i)
+            even += u"word "_s;
+        QString unbroken;
+        for (int i = 0; i < 40; ++i)
+            unbroken += runOn(12) + u"https://example.com/"_s + QString(90, u'x') + u" "_s;
+        QString marked;
+        for (int i = 0; i < 60; ++i)
+            marked += u"The river carries stones past **old mills** while herons wait by `gate %1`. "_s.arg(i);
+        QString paragraphs;
+        for (int i = 0; i < 12; ++i)
+            paragraphs += u"A short one %1.\n\n"_s.arg(i) + runOn(40 + 7 * i) + u"\n\n"_s;
+        QTest::newRow("sentences, narrow") << runOn(1500) << 200 << qreal(140);
+        QTest::newRow("sentences, wide") << runOn(1500) << 600 << qreal(613);
+        QTest::newRow("words of one length") << even << 120 << qreal(300);
+        QTest::newRow("words too long for a line") << unbroken << 200 << qreal(180);
+        QTest::newRow("inline marks") << marked << 300 << qreal(300);
+        QTest::newRow("paragraph ends inside parts") << paragraphs << 60 << qreal(300);
+    }
+    void aPartAskedFirstStartsWhereTheParagraphPutsIt()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, length);
+        QFETCH(qreal, columnWidth);
+        ReplyParts parts;
+        parts.setMinimumLength(length);
+        parts.setRunOnLength(length);
+        parts.setForcedLength(4 * length);
+        parts.setSource(source);
+        QFont font;
+        font.setPointSize(12);
+        const auto layoutOf = [&](PartLayout &layout) {
+            layout.setFont(font);
+            layout.setWidth(columnWidth);
+            layout.setTexts(&parts);
+            layout.reset(parts.rowCount());
+        };
+        // Top down, each part goes on from the one above: what the paragraph puts where.
+        PartLayout inTurn;
+        layoutOf(inTurn);
+        const int count = inTurn.count();
+        QVERIFY2(count > 8, qPrintable(QString::number(count)));
+        QList<qreal> starts;
+        int joined = 0;
+        for (int part = 0; part < count; ++part) {
+            starts.append(inTurn.startOf(part));
+            joined += starts.last() >= 0 ? 1 : 0;
+        }
+        QVERIFY2(joined > 4, qPrintable(QString::number(joined)));
+        // Bottom up, in a layout of its own, each part asked first.
+        PartLayout asked;
+        layoutOf(asked);
+        for (int part = count - 1; part >= 0; --part) {
+            const qreal start = asked.startOf(part);
+            QVERIFY2(qAbs(start - starts[part]) < 0.01,
+                     qPrintable(u"part %1 starts at %2 where the paragraph puts it at %3"_s.arg(part).arg(start).arg(
+                         starts[part])));
+        }
+    }
+
+    // The end of a long paragraph shown first lays out a few of the parts above it, not the paragraph.
+    void theEndOfALongParagraphLaysOutAFewParts()
+    {
+        ReplyParts parts;
+        parts.setMinimumLength(600);
+        parts.setRunOnLength(600);
+        parts.setForcedLength(2400);
+        // Words in no order, as prose has them: in sentences of one pattern, the places a part's first line may
+        // end each lead to their own last line, part after part, and only the paragraph's start tells which.
+        static const QStringList vocabulary{u"a"_s,      u"river"_s, u"carries"_s, u"stones"_s,    u"past"_s,
+                                            u"old"_s,    u"mills"_s, u"while"_s,   u"herons"_s,    u"wait"_s,
+                                            u"in"_s,     u"reeds"_s, u"by"_s,      u"the"_s,       u"gate"_s,
+                                            u"slowly"_s, u"under"_s, u"bright"_s,  u"afternoon"_s, u"light"_s};
+        QRandomGenerator random(11);
+        // Words no other test lays out, as what is laid out is kept for the app's life.
+        QString source = u"Only here "_s;
+        for (int i = 0; i < 30000; ++i)
+            source += vocabulary[random.bounded(int(vocabulary.size()))] + (i % 11 == 10 ? u". "_s : u" "_s);
+        parts.setSource(source);
+        PartLayout layout;
+        QFont font;
+        font.setPointSize(12);
+        layout.setFont(font);
+        layout.setWidth(width);
+        layout.setTexts(&parts);
+        layout.reset(parts.rowCount());
+        QVERIFY2(layout.count() > 100, qPrintable(QString::number(layout.count())));
+        for (int part = layout.count() - 1; part >= layout.count() - 5; --part)
+            layout.startOf(part);
+        QVERIFY2(layout.scratchLayouts() <= 60, qPrintable(QString::number(layout.scratchLayouts())));
     }
 
     // The last part that starts at or above a place.

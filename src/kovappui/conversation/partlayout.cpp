@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -67,11 +68,42 @@ size_t qHash(const LaidOut &key, size_t seed = 0)
 // About a few dozen bytes each: some ten megabytes of paragraphs that run on.
 constexpr qsizetype laidOutKept = 50000;
 
+// Past this many places a part's first line could end, it is not tried from each.
+constexpr qsizetype maxFirstLineBreaks = 48;
+
+// How many parts above one asked for are tried before laying its paragraph out from the start.
+constexpr int deepestGuess = 4;
+
+// Where the part after each part may start, wherever that part starts, by what tells the part apart (at start 0);
+// none when the part may end anywhere.
+QHash<LaidOut, std::optional<QList<qreal>>> &possiblyNext()
+{
+    static QHash<LaidOut, std::optional<QList<qreal>>> known;
+    return known;
+}
+
 QHash<LaidOut, qreal> &laidOut()
 {
     static QHash<LaidOut, qreal> known;
     return known;
 }
+
+void keep(const LaidOut &key, qreal next)
+{
+    if (laidOut().size() >= laidOutKept)
+        laidOut().clear();
+    laidOut().insert(key, next);
+}
+
+// How a laid out text's last line stands: its block among how many, the lines of that block, where the line
+// starts in the block's text and where it ends.
+struct LastLine
+{
+    int blocks = 0;
+    int lines = 0;
+    int textStart = 0;
+    qreal end = 0;
+};
 
 // Where a laid out text ends on its last line.
 qreal endOf(QTextDocument &document)
@@ -83,6 +115,19 @@ qreal endOf(QTextDocument &document)
         return 0;
     const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
     return document.documentLayout()->blockBoundingRect(last).left() + line.cursorToX(last.length() - 1);
+}
+
+LastLine lastLineOf(QTextDocument &document)
+{
+    LastLine last;
+    last.end = endOf(document);
+    last.blocks = document.blockCount();
+    const QTextBlock block = document.lastBlock();
+    if (block.layout() && block.layout()->lineCount() > 0) {
+        last.lines = block.layout()->lineCount();
+        last.textStart = block.layout()->lineAt(last.lines - 1).textStart();
+    }
+    return last;
 }
 
 // Where the baseline of a block's first or last line stands from the document's top.
@@ -184,11 +229,34 @@ qreal PartLayout::startOf(int part)
         return -1;
     if (m_parts[part].started)
         return m_parts[part].start;
-    // Back to a part whose start is known, or to the one that starts the paragraph, then down again, each part
-    // from where the one before ends.
+    // Back to a part whose start is known, or to the one that starts the paragraph.
     int from = part - 1;
     while (from > 0 && m_texts->joined(from) && !m_parts[from].started)
         --from;
+    // A part far down a paragraph of megabytes (a reply opened at its end) need not wait for the paragraph to
+    // be laid out from its start. A part of a few lines ends at one of a few places, whatever line it starts
+    // on: from the few parts just above, each of those places goes on down to where this part may start, and
+    // they nearly always meet on the way.
+    for (int depth = 1; depth <= deepestGuess && part - depth > from; ++depth) {
+        std::optional<QList<qreal>> starts = possibleNexts(part - depth);
+        for (int at = part - depth + 1; starts; ++at) {
+            if (starts->size() == 1) {
+                m_parts[at].start = starts->first();
+                m_parts[at].started = true;
+            }
+            if (at == part)
+                break;
+            QList<qreal> next;
+            for (const qreal start : std::as_const(*starts)) {
+                if (const qreal end = nextStart(at, start); !next.contains(end))
+                    next.append(end);
+            }
+            starts = next;
+        }
+        if (m_parts[part].started)
+            return m_parts[part].start;
+    }
+    // Down from the known start, each part from where the one before ends.
     qreal start = from > 0 && m_texts->joined(from) ? m_parts[from].start : -1;
     for (int i = from; i < part; ++i) {
         start = nextStart(i, start);
@@ -213,6 +281,84 @@ qreal PartLayout::nextStart(int part, qreal start)
         m_parts[part].nextStarts.append({start, found.value()});
         return found.value();
     }
+    QTextDocument &document = scratch();
+    document.setHtml(html(drawn, fence, m_linkColor, start));
+    if (start >= 0 && refusesIndent(document))
+        document.setHtml(html(drawn, fence, m_linkColor, -1));
+    const qreal next = nextAfter(endOf(document));
+    m_parts[part].nextStarts.append({start, next});
+    keep(key, next);
+    return next;
+}
+
+std::optional<QList<qreal>> PartLayout::possibleNexts(int part)
+{
+    const QString drawn = m_texts->drawn(part);
+    const QString fence = m_texts->fence(part);
+    const LaidOut key{qHash(drawn), qHash(fence), drawn.size(), 0, m_width, m_font.key()};
+    if (const auto found = possiblyNext().constFind(key); found != possiblyNext().cend())
+        return found.value();
+    const std::optional<QList<qreal>> nexts = nextsWhereverItStarts(drawn, fence);
+    if (possiblyNext().size() >= laidOutKept)
+        possiblyNext().clear();
+    possiblyNext().insert(key, nexts);
+    return nexts;
+}
+
+std::optional<QList<qreal>> PartLayout::nextsWhereverItStarts(const QString &drawn, const QString &fence)
+{
+    // From a line's start: the words its first line holds then are the most it can hold.
+    QTextDocument &document = scratch();
+    document.setHtml(html(drawn, fence, m_linkColor, -1));
+    const LastLine fromLineStart = lastLineOf(document);
+    QList<qreal> nexts{nextAfter(fromLineStart.end)};
+    // Only the first of several blocks is indented.
+    if (fromLineStart.blocks > 1)
+        return nexts;
+    // A text of one line ends as far on as it starts.
+    if (fromLineStart.lines < 2)
+        return std::nullopt;
+    // Started further in, the first line holds fewer of those words (a start where the first word does not fit
+    // takes a line of its own, as from the line's start), and every line after it is wrapped from where the
+    // first ends. So the text has as many ways to be laid out as places its first line can end: one start in
+    // each span of starts that ends it at one place stands for the span.
+    const QTextLine first = document.firstBlock().layout()->lineAt(0);
+    const QString text = document.firstBlock().text();
+    const int firstEnd = first.textStart() + first.textLength();
+    // How far in the text reaches when its first line ends at each place it may, before its blanks.
+    QList<qreal> reaches;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at <= firstEnd; at = breaks.toNextBoundary()) {
+        qsizetype content = at;
+        while (content > 0 && text[content - 1].isSpace())
+            --content;
+        reaches.append(first.cursorToX(int(content)) - first.x());
+        // Each way is a layout of its own: past a few dozen, laying out the paragraph from its start is cheaper.
+        if (reaches.size() > maxFirstLineBreaks)
+            return std::nullopt;
+    }
+    for (qsizetype i = 0; i + 1 < reaches.size(); ++i) {
+        const qreal indent = m_width - (reaches[i] + reaches[i + 1]) / 2;
+        if (indent < 0 || indent > m_width - leastRoom)
+            continue;
+        QTextDocument &fromThere = scratch();
+        fromThere.setHtml(html(drawn, fence, m_linkColor, indent));
+        if (refusesIndent(fromThere))
+            continue;
+        if (const qreal next = nextAfter(lastLineOf(fromThere).end); !nexts.contains(next))
+            nexts.append(next);
+    }
+    return nexts;
+}
+
+qreal PartLayout::nextAfter(qreal end) const
+{
+    return end > m_width - leastRoom ? -1 : end;
+}
+
+QTextDocument &PartLayout::scratch()
+{
+    ++m_scratchLayouts;
     if (!m_scratch) {
         // Laid out as a part's item lays its text out.
         m_scratch = std::make_unique<QTextDocument>();
@@ -234,17 +380,12 @@ qreal PartLayout::nextStart(int part, qreal start)
             m_scratch->setDefaultFont(font);
         }
     }
-    m_scratch->setTextWidth(m_width);
-    m_scratch->setHtml(html(drawn, fence, m_linkColor, start));
-    if (start >= 0 && refusesIndent(*m_scratch))
-        m_scratch->setHtml(html(drawn, fence, m_linkColor, -1));
-    const qreal end = endOf(*m_scratch);
-    const qreal next = end > m_width - leastRoom ? -1 : end;
-    m_parts[part].nextStarts.append({start, next});
-    if (laidOut().size() >= laidOutKept)
-        laidOut().clear();
-    laidOut().insert(key, next);
-    return next;
+    // A width set lays out again what the document holds: only when it changes, and never the last part's text.
+    if (m_scratch->textWidth() != m_width) {
+        m_scratch->clear();
+        m_scratch->setTextWidth(m_width);
+    }
+    return *m_scratch;
 }
 
 void PartLayout::forgetStarts(int first, int last)

@@ -7,10 +7,12 @@
 // first line is indented by that line's length and shares its baseline.
 //
 // Where that line ends is worked out from the text alone, never from which parts happen to be shown: the parts
-// above it back to the start of the paragraph are laid out in turn in a document of their own, each from where
-// the one before ends, and each start is kept. So a part goes on exactly where the one above ends, and wraps at
-// the same words however often and in whatever order the parts are shown. What a paragraph's parts lay out to
-// is also kept for the app's life, so a reply shown again finds it without laying megabytes out again.
+// above it are laid out in turn in a document of their own, each from where the one before ends, and each start
+// is kept. They are laid out back to the start of the paragraph, or to the nearest part whose last line is the
+// same wherever it starts (a part of a few lines nearly always is), so a paragraph of megabytes is not laid out
+// whole to show its end. So a part goes on exactly where the one above ends, and wraps at the same words however
+// often and in whatever order the parts are shown. What a paragraph's parts lay out to is also kept for the
+// app's life, so a reply shown again finds it without laying its text out again.
 
 #include <QColor>
 #include <QFont>
@@ -94,6 +96,9 @@ public:
     // Places every part from the heights known now; whether a part or the end moved.
     bool place();
 
+    // How many times parts not shown were laid out to find where their lines end.
+    int scratchLayouts() const { return m_scratchLayouts; }
+
 private:
     struct Part
     {
@@ -132,6 +137,13 @@ private:
 
     // Where the part after `part` starts when `part` starts at `start`.
     qreal nextStart(int part, qreal start);
+    // Where the part after `part` may start, wherever `part` starts; none when that could be anywhere.
+    std::optional<QList<qreal>> possibleNexts(int part);
+    std::optional<QList<qreal>> nextsWhereverItStarts(const QString &drawn, const QString &fence);
+    // Where a part starts after one whose last line ends at `end`: negative when that leaves no room.
+    qreal nextAfter(qreal end) const;
+    // The document parts are laid out in, at the width.
+    QTextDocument &scratch();
     // Forgets where the parts from `first` on start, and where those from `first` to `last` end.
     void forgetStarts(int first, int last);
     // The part's height from its lines alone, before the averages scale it.
@@ -150,6 +162,7 @@ private:
     qreal m_measuredEstimate = 0;
     // Where parts not shown are laid out to see where their lines end, as their items would lay them out.
     std::unique_ptr<QTextDocument> m_scratch;
+    int m_scratchLayouts = 0;
 };
 
 } // namespace kov
