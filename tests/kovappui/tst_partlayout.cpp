@@ -29,14 +29,16 @@ namespace {
 
 constexpr qreal width = 300;
 
-// A layout over `source` cut as a transcript cuts it, short parts.
+// A layout over `source` cut as a transcript cuts it, in short parts: from `length` characters on at a line, a
+// line that runs on after `runOn` (by default as many).
 struct Laid
 {
-    explicit Laid(const QString &source, qsizetype length = 60)
+    explicit Laid(const QString &source, qsizetype length = 60, qsizetype runOn = 0)
     {
+        runOn = runOn > 0 ? runOn : length;
         parts.setMinimumLength(length);
-        parts.setRunOnLength(length);
-        parts.setForcedLength(4 * length);
+        parts.setRunOnLength(runOn);
+        parts.setForcedLength(4 * runOn);
         parts.setSource(source);
         QFont font;
         font.setPointSize(12);
@@ -121,7 +123,8 @@ private slots:
         QStringList texts;
         for (int i = 0; i < 6; ++i)
             texts.append(u"Paragraph %1 has a few words."_s.arg(i));
-        Laid laid(texts.join(u"\n\n"_s), 1);
+        // A part a paragraph.
+        Laid laid(texts.join(u"\n\n"_s), 1, 1000);
         QCOMPARE(laid.layout.count(), 6);
         QList<qreal> estimates;
         for (int i = 0; i < laid.layout.count(); ++i)
@@ -215,7 +218,8 @@ private slots:
     }
 
     // Where each part cut inside a line starts is where the paragraph's text before it ends on its last line,
-    // as laid out whole; asked in any order, each part starts at the same place.
+    // as laid out whole; asked in any order, each part starts at the same place, and at another width (what
+    // is kept for the app's life belongs to the width it was laid out at) where the text then ends.
     void aJoinedPartStartsWhereTheTextBeforeItEnds_data()
     {
         QTest::addColumn<int>("order");
@@ -232,47 +236,54 @@ private slots:
         QVERIFY2(count > 12, qPrintable(QString::number(count)));
         QList<int> asked(count);
         std::iota(asked.begin(), asked.end(), 0);
-        if (order == 1)
+        if (order == 1) {
             std::reverse(asked.begin(), asked.end());
-        else if (order == 2)
-            std::shuffle(asked.begin(), asked.end(), *QRandomGenerator::global());
-        QList<qreal> starts(count);
-        for (int part : std::as_const(asked))
-            starts[part] = laid.layout.startOf(part);
-
-        auto whole = documentFor(laid.layout);
-        int goingOn = 0;
-        int paragraphStart = 0;
-        for (int part = 0; part < count; ++part) {
-            if (!laid.parts.joined(part)) {
-                QCOMPARE(starts[part], -1);
-                paragraphStart = part;
-                continue;
-            }
-            // The paragraph's text up to this part, laid out in one piece.
-            QString text;
-            for (int i = paragraphStart; i < part; ++i)
-                text += laid.parts.drawn(i);
-            whole->setHtml(PartLayout::html(text, QString(), QColor(), -1));
-            whole->size();
-            const QTextBlock block = whole->lastBlock();
-            const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
-            const qreal end = line.cursorToX(block.length() - 1);
-            // A part whose first word would not fit there starts its own line, as the word would whole.
-            if (starts[part] < 0)
-                continue;
-            ++goingOn;
-            QVERIFY2(
-                qAbs(starts[part] - end) < 1,
-                qPrintable(u"part %1 starts at %2, the text before ends at %3"_s.arg(part).arg(starts[part]).arg(end)));
+        } else if (order == 2) {
+            QRandomGenerator random(7);
+            std::shuffle(asked.begin(), asked.end(), random);
         }
-        QVERIFY2(goingOn > 10, qPrintable(QString::number(goingOn)));
 
-        // Forgotten and asked again in the other order: the same.
-        laid.layout.changed(0, count - 1);
-        std::reverse(asked.begin(), asked.end());
-        for (int part : std::as_const(asked))
-            QCOMPARE(laid.layout.startOf(part), starts[part]);
+        for (const qreal at : {width, width - 37}) {
+            laid.layout.setWidth(at);
+            QList<qreal> starts(count);
+            for (int part : std::as_const(asked))
+                starts[part] = laid.layout.startOf(part);
+
+            auto whole = documentFor(laid.layout);
+            int goingOn = 0;
+            int paragraphStart = 0;
+            for (int part = 0; part < count; ++part) {
+                if (!laid.parts.joined(part)) {
+                    QCOMPARE(starts[part], -1);
+                    paragraphStart = part;
+                    continue;
+                }
+                // The paragraph's text up to this part, laid out in one piece.
+                QString text;
+                for (int i = paragraphStart; i < part; ++i)
+                    text += laid.parts.drawn(i);
+                whole->setHtml(PartLayout::html(text, QString(), QColor(), -1));
+                whole->size();
+                const QTextBlock block = whole->lastBlock();
+                const QTextLine line = block.layout()->lineAt(block.layout()->lineCount() - 1);
+                const qreal end = line.cursorToX(block.length() - 1);
+                // A part whose first word would not fit there starts its own line, as the word would whole.
+                if (starts[part] < 0)
+                    continue;
+                ++goingOn;
+                QVERIFY2(qAbs(starts[part] - end) < 1,
+                         qPrintable(u"at %1 wide, part %2 starts at %3, the text before ends at %4"_s.arg(at)
+                                        .arg(part)
+                                        .arg(starts[part])
+                                        .arg(end)));
+            }
+            QVERIFY2(goingOn > 10, qPrintable(QString::number(goingOn)));
+
+            // Forgotten and asked again in the other order: the same.
+            laid.layout.changed(0, count - 1);
+            for (auto part = asked.crbegin(); part != asked.crend(); ++part)
+                QCOMPARE(laid.layout.startOf(*part), starts[*part]);
+        }
     }
 
     // A part asked for first, as the end of a long paragraph is when a reply opens at its end, starts where the
@@ -380,7 +391,7 @@ private slots:
     // The last part that starts at or above a place.
     void findsThePartAtAPlace()
     {
-        Laid laid(paragraphs(4), 1);
+        Laid laid(paragraphs(4), 1, 1000);
         QCOMPARE(laid.layout.partAt(-10), 0);
         QCOMPARE(laid.layout.partAt(0), 0);
         QCOMPARE(laid.layout.partAt(laid.layout.y(2)), 2);

@@ -19,8 +19,9 @@ namespace {
 using Place = PartSelection::Place;
 using Range = std::optional<std::pair<int, int>>;
 
-const QString fourParagraphs = u"First **part** of it.\n\nSecond part, `code` here.\n\nThird\tpart [link](https://a.test).\n\n"
-                               "Fourth and last part."_s;
+const QString fourParagraphs =
+    u"First **part** of it.\n\nSecond part, `code` here.\n\nThird\tpart [link](https://a.test).\n\n"
+    "Fourth and last part."_s;
 
 } // namespace
 

@@ -8,10 +8,10 @@
 //
 // Where that line ends is worked out from the text alone, never from which parts happen to be shown: the parts
 // above it are laid out in turn in a document of their own, each from where the one before ends, and each start
-// is kept. They are laid out back to the start of the paragraph, or to the nearest part whose last line is the
-// same wherever it starts (a part of a few lines nearly always is), so a paragraph of megabytes is not laid out
-// whole to show its end. So a part goes on exactly where the one above ends, and wraps at the same words however
-// often and in whatever order the parts are shown. What a paragraph's parts lay out to is also kept for the
+// is kept. So a part goes on exactly where the one above ends, and wraps at the same words however often and in
+// whatever order the parts are shown. A part far down a paragraph need not wait for the whole paragraph: a part
+// of a few lines ends at one of a few places wherever it starts, and from the parts just above, those places
+// carried down nearly always meet (see startOf()). What a paragraph's parts lay out to is also kept for the
 // app's life, so a reply shown again finds it without laying its text out again.
 
 #include <QColor>

@@ -299,6 +299,8 @@ QList<StyledRun> InlineParser::parse()
         }
         }
     }
+    // A bracket still open may yet close a link's text.
+    m_open = m_open || std::any_of(m_brackets.cbegin(), m_brackets.cend(), [](const Bracket &b) { return b.active; });
     processEmphasis(-1);
     return flatten();
 }

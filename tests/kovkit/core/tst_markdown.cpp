@@ -236,8 +236,7 @@ void TestMarkdown::mayCutAfter_data()
     QTest::newRow("marks closed") << u"**strong**, *em*, ~~gone~~ and `code` "_s << none << u"*tail* `x`"_s << none
                                   << true;
     QTest::newRow("a link closed") << u"a [link](https://a.test) "_s << none << u"(https://b.test)"_s << none << true;
-    QTest::newRow("a label closed before a blank")
-        << u"a [label] "_s << none << u"(https://a.test)"_s << none << true;
+    QTest::newRow("a label closed before a blank") << u"a [label] "_s << none << u"(https://a.test)"_s << none << true;
     QTest::newRow("a lone star, an underscore in a word")
         << u"2 * 3 in read_file "_s << none << u"x* and y_"_s << none << true;
     QTest::newRow("a mark left open before a blank line") << u"*open\n\n"_s << none << u"close*"_s << none << true;
@@ -257,11 +256,11 @@ void TestMarkdown::mayCutAfter_data()
     QTest::newRow("an image's text open") << u"![an image "_s << none << u"](https://a.test)"_s << none << false;
     QTest::newRow("a link's address after a blank")
         << u"see [notes]( "_s << none << u"https://a.test)"_s << none << false;
-    QTest::newRow("a link's title open")
-        << u"see [notes](https://a.test \"the "_s << none << u"title\")"_s << none << false;
+    QTest::newRow("a link's title open") << u"see [notes](https://a.test \"the "_s << none << u"title\")"_s << none
+                                         << false;
     QTest::newRow("emphasis open across a line") << u"a *b\n"_s << none << u"c* d"_s << none << false;
     QTest::newRow("a line of blanks so far") << u"*a\n   "_s << none << u"b*"_s << none << false;
-    QTest::newRow("a fence's mark so far") << u"*a\n``` "_s << none << u"x*"_s << none << false;
+    QTest::newRow("a fence's mark so far") << u"*a\n``` "_s << none << u"`b*"_s << u"```"_s << false;
 }
 
 void TestMarkdown::mayCutAfter()
