@@ -3,6 +3,7 @@
 // go, and a selection runs across parts.
 
 #include "conversation/partcolumn.h"
+#include "conversation/partselection.h"
 #include "conversation/replyparts.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
@@ -413,7 +414,7 @@ private slots:
         QString laid;
         QMetaObject::invokeMethod(part, "getText", Q_RETURN_ARG(QString, laid), Q_ARG(int, 0),
                                   Q_ARG(int, part->property("length").toInt()));
-        QCOMPARE(shown.column()->drawnText(0).size(), laid.size());
+        QCOMPARE(PartSelection::drawnText(shown.parts()->drawn(0), shown.parts()->fence(0)).size(), laid.size());
     }
 };
 

@@ -258,6 +258,9 @@ private slots:
         QTest::newRow("a link's text across lines holds them together")
             << u"See [the\nnotes](https://a.test)"_s << QStringList{u"See [the\nnotes](https://a.test)"_s}
             << none.first(1) << 0 << 1000 << 2400;
+        QTest::newRow("a link's address after a blank holds it together")
+            << u"See [notes]( https://a.test) and more words"_s
+            << QStringList{u"See [notes]( https://a.test) "_s, u"and more "_s, u"words"_s} << none << 2 << 4 << 2400;
         QTest::newRow("closed brackets, a lone star and words with underscores do not")
             << u"See [1] and 2 * 3 in read_file\nthen stop"_s
             << QStringList{u"See [1] and 2 * 3 in read_file\n"_s, u"then stop"_s} << none.first(2) << 0 << 1000 << 2400;

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace tst_transcriptview {
 
 using namespace Qt::StringLiterals;
@@ -257,6 +259,32 @@ private slots:
         loadEarlier->forceActiveFocus();
         QTest::keyClick(&shown.window, Qt::Key(key));
         QTRY_COMPARE(f.api->callCount(u"messages"_s), 1);
+    }
+
+    // The list makes the newest rows first, under the ones it makes later: the rows it holds are put in their
+    // order on screen, top to bottom, which is the order Tab walks them in; so too after a move up makes more.
+    void theRowsStandInTheirOrderOnScreen()
+    {
+        ConversationHarness f;
+        ConversationModel &model = f.make(replies(1, 60));
+        Shown shown(model, f.kov());
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QTRY_VERIFY(shown.atEnd());
+        const auto inOrder = [&shown] {
+            QList<QQuickItem *> made;
+            for (QQuickItem *row : shown.content()->childItems())
+                if (row->isVisible() && !row->property("messageId").toString().isEmpty())
+                    made.append(row);
+            const bool sorted = std::is_sorted(made.cbegin(), made.cend(),
+                                               [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            return made.size() > 2 && sorted;
+        };
+        QTRY_VERIFY(inOrder());
+        shown.list->forceActiveFocus();
+        QTest::keyClick(&shown.window, Qt::Key_PageUp);
+        QTest::keyClick(&shown.window, Qt::Key_PageUp);
+        QTRY_VERIFY(!shown.atEnd());
+        QTRY_VERIFY(inOrder());
     }
 
     // A choice in a message's menu says so, so that the screen can give the keyboard back to the text box.

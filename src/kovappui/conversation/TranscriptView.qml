@@ -155,7 +155,7 @@ ListView {
     }
 
     // qmllint disable unqualified
-    delegate: Item {
+    delegate: TranscriptRow {
         id: row
 
         // "id" cannot name a property: the row's id is read through the model.
@@ -165,7 +165,7 @@ ListView {
         required property transcriptAuthor author
         required property transcriptNote note
         required property var viewState
-        readonly property string messageId: row.model.id
+        messageId: row.model.id
         // The newest row carries the transcript's end under it. Not a header of the list: a header is placed
         // where the list guesses the newest row stands, and the list moved every row it held whenever that
         // guess moved, far from the end among thousands of rows.

@@ -165,7 +165,8 @@ void ReplyParts::extend(Cuts &cuts, const QString &source) const
     // A mark left open would be drawn differently whole, unless the part has grown past the forced length:
     // then it is drawn as the text it is, and the cost of a delta stays that of a part.
     const auto mayEndAt = [&](qsizetype at) {
-        return at - partStart >= m_forcedLength || closedBefore(source, partStart, fence, at);
+        return at - partStart >= m_forcedLength ||
+               Markdown::mayCutAfter(QStringView(source).sliced(partStart, at - partStart), fence);
     };
     const auto cutInside = [&](qsizetype lineStart, qsizetype lineEnd, const QString &open) {
         for (;;) {
@@ -240,38 +241,6 @@ qsizetype ReplyParts::cutInCode(const QString &source, qsizetype partStart, qsiz
     if (at < lineEnd && source[at].isLowSurrogate())
         ++at;
     return at < lineEnd - 1 ? at : -1;
-}
-
-bool ReplyParts::closedBefore(const QString &source, qsizetype partStart, const QString &fence, qsizetype cut)
-{
-    // Judged from what the text before the cut draws: a mark it leaves as text might open a span that a mark
-    // after the cut closes. Marks that cannot open are left out: a star or underscore before a blank, an
-    // underscore inside a word, a bracket closed before the cut (a link's "](" never straddles a cut, which
-    // follows a break or a blank), a single tilde; code is never restyled.
-    const StyledText read = Markdown::attributed(source.sliced(partStart, cut - partStart), fence);
-    int brackets = 0;
-    int backticks = 0;
-    for (const StyledRun &run : read.runs) {
-        if (run.code)
-            continue;
-        const QString &text = run.text;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-            if (c == u'[')
-                ++brackets;
-            else if (c == u']' && brackets > 0)
-                --brackets;
-            else if (c == u'`')
-                ++backticks;
-            else if (c == u'~' && next == u'~')
-                return false;
-            else if ((c == u'*' || c == u'_') && !next.isSpace() &&
-                     !(c == u'_' && i > 0 && text[i - 1].isLetterOrNumber()))
-                return false;
-        }
-    }
-    return brackets == 0 && backticks % 2 == 0;
 }
 
 std::pair<qsizetype, qsizetype> ReplyParts::range(int row) const

@@ -110,9 +110,6 @@ private:
     // forced length; -1 where the line does not tell (yet).
     qsizetype cutInCode(const QString &source, qsizetype partStart, qsizetype lineStart, qsizetype lineEnd,
                         qsizetype after) const;
-    // Whether the source from `partStart` (where `fence` is open) may end at `cut`: nothing before the cut
-    // could still pair with a mark after it.
-    static bool closedBefore(const QString &source, qsizetype partStart, const QString &fence, qsizetype cut);
     // The range of the source a part draws.
     std::pair<qsizetype, qsizetype> range(int row) const;
     void update(const QString &source, Cuts next, bool appended);

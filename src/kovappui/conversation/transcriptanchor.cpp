@@ -1,9 +1,11 @@
 #include "transcriptanchor.h"
 
 #include "conversation/partcolumn.h"
+#include "conversation/transcriptrow.h"
 #include "core/logging.h"
 
 #include <QAbstractItemModel>
+#include <QtQuick/private/qquicklistview_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,22 +15,11 @@ namespace kov {
 
 namespace {
 
-// A list's `positionViewAtIndex` mode that puts the row at the top of a list laid out from the bottom up
-// (ListView.End).
-constexpr int atListEnd = 2;
+// A list's `positionViewAtIndex` mode that puts the row at the top of a list laid out from the bottom up.
+constexpr int atListEnd = QQuickItemView::End;
 // Rounds of placing the view and laying out what it then shows before a frame: a move makes rows and parts,
 // whose heights move the place held, a little less each round.
 constexpr int rounds = 4;
-
-QString idOf(const QQuickItem *row)
-{
-    return row->property("messageId").toString();
-}
-
-bool isRow(const QQuickItem *row)
-{
-    return row->isVisible() && !idOf(row).isEmpty();
-}
 
 } // namespace
 
@@ -46,7 +37,12 @@ TranscriptAnchor::~TranscriptAnchor()
     disconnect(m_columnConnection);
 }
 
-void TranscriptAnchor::setView(QQuickItem *view)
+QQuickListView *TranscriptAnchor::view() const
+{
+    return m_view;
+}
+
+void TranscriptAnchor::setView(QQuickListView *view)
 {
     if (view == m_view)
         return;
@@ -54,12 +50,11 @@ void TranscriptAnchor::setView(QQuickItem *view)
         disconnect(connection);
     m_viewConnections.clear();
     m_view = view;
-    m_content = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+    m_content = view ? view->contentItem() : nullptr;
     if (view) {
-        // Flickable's own signals; the view is a Flickable whose type is not public API.
-        m_viewConnections << connect(view, SIGNAL(contentYChanged()), this, SLOT(viewMoved()));
-        for (const char *signal : {SIGNAL(contentHeightChanged()), SIGNAL(originYChanged())})
-            m_viewConnections << connect(view, signal, this, SLOT(layoutMoved()));
+        m_viewConnections << connect(view, &QQuickFlickable::contentYChanged, this, &TranscriptAnchor::viewMoved)
+                          << connect(view, &QQuickFlickable::contentHeightChanged, this, &TranscriptAnchor::layoutMoved)
+                          << connect(view, &QQuickFlickable::originYChanged, this, &TranscriptAnchor::layoutMoved);
         // A taller or shorter view (the window, the composer under it growing a line) keeps the place held at
         // the edge it is held at.
         m_viewConnections << connect(view, &QQuickItem::heightChanged, this, &TranscriptAnchor::layoutMoved);
@@ -67,7 +62,7 @@ void TranscriptAnchor::setView(QQuickItem *view)
     }
     if (m_content)
         m_viewConnections << connect(m_content, &QQuickItem::childrenChanged, this, &TranscriptAnchor::watchRows);
-    if (auto *rows = view ? view->property("model").value<QAbstractItemModel *>() : nullptr) {
+    if (auto *rows = view ? view->model().value<QAbstractItemModel *>() : nullptr) {
         m_viewConnections << connect(rows, &QAbstractItemModel::rowsInserted, this, &TranscriptAnchor::layoutMoved)
                           << connect(rows, &QAbstractItemModel::rowsRemoved, this, &TranscriptAnchor::layoutMoved)
                           << connect(rows, &QAbstractItemModel::rowsMoved, this, &TranscriptAnchor::layoutMoved)
@@ -194,32 +189,32 @@ void TranscriptAnchor::updatePolish()
 
 qreal TranscriptAnchor::contentY() const
 {
-    return m_view->property("contentY").toReal();
+    return m_view->contentY();
 }
 
 TranscriptAnchor::Extent TranscriptAnchor::extentNow() const
 {
-    const qreal originY = m_view->property("originY").toReal();
-    return {originY, originY + m_view->property("contentHeight").toReal(), m_view->height()};
+    const qreal originY = m_view->originY();
+    return {originY, originY + m_view->contentHeight(), m_view->height()};
 }
 
 std::pair<qreal, qreal> TranscriptAnchor::bounds() const
 {
-    const qreal originY = m_view->property("originY").toReal();
-    const qreal last = originY + std::max<qreal>(0, m_view->property("contentHeight").toReal() - m_view->height());
+    const qreal originY = m_view->originY();
+    const qreal last = originY + std::max<qreal>(0, m_view->contentHeight() - m_view->height());
     return {originY, last};
 }
 
 int TranscriptAnchor::rowCount() const
 {
-    return m_view->property("count").toInt();
+    return m_view->count();
 }
 
 void TranscriptAnchor::forceLayout()
 {
     // The list lays out what changed since its last polish now, so that its rows and extent are current.
     const bool writing = std::exchange(m_writing, true);
-    QMetaObject::invokeMethod(m_view, "forceLayout");
+    m_view->forceLayout();
     m_writing = writing;
     m_lastContentY = contentY();
 }
@@ -228,46 +223,42 @@ void TranscriptAnchor::write(qreal y)
 {
     // Set even when it is where it stands: that ends any return to its bounds the list had started to animate.
     const bool writing = std::exchange(m_writing, true);
-    m_view->setProperty("contentY", y);
+    m_view->setContentY(y);
     m_writing = writing;
     m_lastContentY = contentY();
 }
 
-void TranscriptAnchor::position(const char *method, std::optional<std::pair<int, int>> indexAndMode)
+template <typename Call>
+void TranscriptAnchor::position(Call call)
 {
     const bool writing = std::exchange(m_writing, true);
-    if (indexAndMode)
-        QMetaObject::invokeMethod(m_view, method, Q_ARG(int, indexAndMode->first), Q_ARG(int, indexAndMode->second));
-    else
-        QMetaObject::invokeMethod(m_view, method);
+    call(m_view.data());
     m_writing = writing;
     m_lastContentY = contentY();
 }
 
-QQuickItem *TranscriptAnchor::rowWithId(const QString &id) const
+TranscriptRow *TranscriptAnchor::rowWithId(const QString &id) const
 {
     if (id.isEmpty())
         return nullptr;
-    for (QQuickItem *row : m_content->childItems())
-        if (row->isVisible() && idOf(row) == id)
+    for (QQuickItem *item : m_content->childItems())
+        if (TranscriptRow *row = TranscriptRow::shown(item); row && row->messageId() == id)
             return row;
     return nullptr;
 }
 
-QQuickItem *TranscriptAnchor::rowWithIndex(int index) const
+TranscriptRow *TranscriptAnchor::rowWithIndex(int index) const
 {
-    for (QQuickItem *row : m_content->childItems())
-        if (isRow(row) && row->property("index").toInt() == index)
-            return row;
-    return nullptr;
+    return TranscriptRow::shown(m_view->itemAtIndex(index));
 }
 
-QQuickItem *TranscriptAnchor::rowAt(qreal y, Edge edge) const
+TranscriptRow *TranscriptAnchor::rowAt(qreal y, Edge edge) const
 {
-    QQuickItem *nearest = nullptr;
+    TranscriptRow *nearest = nullptr;
     qreal distance = std::numeric_limits<qreal>::max();
-    for (QQuickItem *row : m_content->childItems()) {
-        if (!isRow(row))
+    for (QQuickItem *item : m_content->childItems()) {
+        TranscriptRow *row = TranscriptRow::shown(item);
+        if (!row)
             continue;
         const qreal top = row->y();
         const qreal bottom = top + row->height();
@@ -301,10 +292,10 @@ TranscriptAnchor::Place TranscriptAnchor::placeAt(qreal y, Edge edge) const
 {
     Place place;
     place.edge = edge;
-    QQuickItem *row = rowAt(y, edge);
+    TranscriptRow *row = rowAt(y, edge);
     if (!row)
         return place;
-    place.rowId = idOf(row);
+    place.rowId = row->messageId();
     place.rowOffset = y - row->y();
     const QList<PartColumn *> columns = columnsIn(row);
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -365,9 +356,9 @@ void TranscriptAnchor::apply()
         const qreal height = m_view->height();
         std::optional<qreal> wanted;
         if (m_followsEnd) {
-            QQuickItem *newest = rowWithIndex(0);
+            TranscriptRow *newest = rowWithIndex(0);
             if (!newest) {
-                position("positionViewAtBeginning");
+                position([](QQuickListView *view) { view->positionViewAtBeginning(); });
                 continue;
             }
             wanted = newest->y() + newest->height() - height;
@@ -386,9 +377,9 @@ void TranscriptAnchor::apply()
             setFollowsEnd(true);
         } else if (!m_followsEnd && !m_holdsStart && *wanted < first - 0.5) {
             // Past the oldest row's top, once it is made: it stays at the top as the rows under it settle.
-            if (QQuickItem *oldest = rowWithIndex(rowCount() - 1)) {
+            if (TranscriptRow *oldest = rowWithIndex(rowCount() - 1)) {
                 Place start;
-                start.rowId = idOf(oldest);
+                start.rowId = oldest->messageId();
                 start.edge = Edge::top;
                 hold(start);
                 setHoldsStart(true);
@@ -411,8 +402,8 @@ void TranscriptAnchor::settle()
     apply();
     const qreal top = contentY();
     const qreal bottom = top + m_view->height();
-    for (QQuickItem *row : m_content->childItems()) {
-        if (isRow(row) && row->y() < bottom && row->y() + row->height() > top)
+    for (QQuickItem *item : m_content->childItems()) {
+        if (QQuickItem *row = TranscriptRow::shown(item); row && row->y() < bottom && row->y() + row->height() > top)
             for (PartColumn *column : columnsIn(row))
                 column->layOutNow();
     }
@@ -434,12 +425,12 @@ void TranscriptAnchor::showStart()
         return;
     const int oldest = rowCount() - 1;
     if (!rowWithIndex(oldest))
-        position("positionViewAtEnd");
-    QQuickItem *row = rowWithIndex(oldest);
+        position([](QQuickListView *view) { view->positionViewAtEnd(); });
+    TranscriptRow *row = rowWithIndex(oldest);
     if (!row)
         return;
     Place start;
-    start.rowId = idOf(row);
+    start.rowId = row->messageId();
     start.edge = Edge::top;
     hold(start);
     setHoldsStart(true);
@@ -451,12 +442,12 @@ void TranscriptAnchor::showRow(int index)
     if (!m_view || !m_content || index < 0 || index >= rowCount())
         return;
     if (!rowWithIndex(index))
-        position("positionViewAtIndex", std::pair(index, atListEnd));
-    QQuickItem *row = rowWithIndex(index);
+        position([index](QQuickListView *view) { view->positionViewAtIndex(index, atListEnd); });
+    TranscriptRow *row = rowWithIndex(index);
     if (!row)
         return;
     Place place;
-    place.rowId = idOf(row);
+    place.rowId = row->messageId();
     place.edge = Edge::top;
     hold(place);
     apply();

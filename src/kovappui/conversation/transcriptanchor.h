@@ -27,19 +27,22 @@
 #include <utility>
 
 Q_MOC_INCLUDE("conversation/partcolumn.h")
+Q_MOC_INCLUDE(<QtQuick / private / qquicklistview_p.h>)
+
+class QQuickListView;
 
 namespace kov {
 
 class PartColumn;
+class TranscriptRow;
 
 class TranscriptAnchor : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
 
-    // The transcript's list (a ListView laid out from the bottom up, whose content item holds rows with a
-    // `messageId` and an `index`).
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged FINAL)
+    // The transcript's list, laid out from the bottom up, whose rows are `TranscriptRow`s.
+    Q_PROPERTY(QQuickListView *view READ view WRITE setView NOTIFY viewChanged FINAL)
     // The view follows the newest end: rows that come or grow there stay in view.
     Q_PROPERTY(bool followsEnd READ followsEnd NOTIFY followsEndChanged FINAL)
     // The view holds the oldest row's top at its top, where Home put it.
@@ -52,8 +55,8 @@ public:
     explicit TranscriptAnchor(QQuickItem *parent = nullptr);
     ~TranscriptAnchor() override;
 
-    QQuickItem *view() const { return m_view; }
-    void setView(QQuickItem *view);
+    QQuickListView *view() const;
+    void setView(QQuickListView *view);
     bool followsEnd() const { return m_followsEnd; }
     bool holdsStart() const { return m_holdsStart; }
     bool scrolling() const { return m_scrolling; }
@@ -83,11 +86,9 @@ Q_SIGNALS:
 protected:
     void updatePolish() override;
 
-private Q_SLOTS:
+private:
     void viewMoved();
     void layoutMoved();
-
-private:
     enum class Edge { top, bottom };
     // A place in the transcript: a row, and a distance from its top; in a reply drawn in parts, the part and
     // a distance from the part's top, which outlives the estimates of the parts around it.
@@ -124,14 +125,16 @@ private:
     int rowCount() const;
     void forceLayout();
     void write(qreal contentY);
-    // Asks the list to place its rows (`positionViewAtBeginning`, ...) and make those it then shows.
-    void position(const char *method, std::optional<std::pair<int, int>> indexAndMode = std::nullopt);
+    // Asks the list to place its rows (`call` with the list: positionViewAtBeginning(), ...) and make those it
+    // then shows.
+    template <typename Call>
+    void position(Call call);
 
-    QQuickItem *rowWithId(const QString &id) const;
-    QQuickItem *rowWithIndex(int index) const;
+    TranscriptRow *rowWithId(const QString &id) const;
+    TranscriptRow *rowWithIndex(int index) const;
     // The row at `y` of the list's content, the nearest one when none holds it; at a bottom edge a row ending
     // at `y` holds it, at a top edge one starting there.
-    QQuickItem *rowAt(qreal y, Edge edge) const;
+    TranscriptRow *rowAt(qreal y, Edge edge) const;
     static QList<PartColumn *> columnsIn(QQuickItem *row);
     // The place at `y` of the list's content, to be held at `edge`.
     Place placeAt(qreal y, Edge edge) const;
@@ -143,7 +146,7 @@ private:
     // Puts the view where the place held (or the end followed) stands at its edge.
     void apply();
 
-    QPointer<QQuickItem> m_view;
+    QPointer<QQuickListView> m_view;
     QPointer<QQuickItem> m_content;
     QList<QMetaObject::Connection> m_viewConnections;
     QHash<QQuickItem *, QList<QMetaObject::Connection>> m_rowConnections;

@@ -1,8 +1,10 @@
 #include "transcriptreadtracker.h"
 
 #include "conversation/conversationmodel.h"
+#include "conversation/transcriptrow.h"
 
 #include <QQuickWindow>
+#include <QtQuick/private/qquickflickable_p.h>
 
 #include <algorithm>
 #include <optional>
@@ -29,7 +31,12 @@ ConversationModel *TranscriptReadTracker::conversation() const
     return m_conversation;
 }
 
-void TranscriptReadTracker::setView(QQuickItem *view)
+QQuickFlickable *TranscriptReadTracker::view() const
+{
+    return m_view;
+}
+
+void TranscriptReadTracker::setView(QQuickFlickable *view)
 {
     if (view == m_view)
         return;
@@ -38,13 +45,14 @@ void TranscriptReadTracker::setView(QQuickItem *view)
     m_viewConnections.clear();
     m_view = view;
     if (view) {
-        // Flickable's own signals; the view is a Flickable whose type is not public API.
-        for (const char *signal : {SIGNAL(contentYChanged()), SIGNAL(contentXChanged()), SIGNAL(heightChanged()),
-                                   SIGNAL(widthChanged()), SIGNAL(contentHeightChanged()), SIGNAL(visibleChanged())})
-            m_viewConnections << connect(view, signal, this, SLOT(scheduleUpdate()));
+        for (const auto signal : {&QQuickFlickable::contentYChanged, &QQuickFlickable::contentXChanged,
+                                  &QQuickFlickable::contentHeightChanged})
+            m_viewConnections << connect(view, signal, this, &TranscriptReadTracker::scheduleUpdate);
+        for (const auto signal : {&QQuickItem::heightChanged, &QQuickItem::widthChanged, &QQuickItem::visibleChanged})
+            m_viewConnections << connect(view, signal, this, &TranscriptReadTracker::scheduleUpdate);
         m_viewConnections << connect(view, &QQuickItem::windowChanged, this, &TranscriptReadTracker::watchWindow);
     }
-    watchWindow();
+    watchWindow(view ? view->window() : nullptr);
     watchContent();
     Q_EMIT viewChanged();
     scheduleUpdate();
@@ -60,9 +68,8 @@ void TranscriptReadTracker::setConversation(ConversationModel *conversation)
     scheduleUpdate();
 }
 
-void TranscriptReadTracker::watchWindow()
+void TranscriptReadTracker::watchWindow(QQuickWindow *window)
 {
-    QWindow *window = m_view ? m_view->window() : nullptr;
     if (window == m_window)
         return;
     disconnect(m_windowConnection);
@@ -74,7 +81,7 @@ void TranscriptReadTracker::watchWindow()
 
 void TranscriptReadTracker::watchContent()
 {
-    QQuickItem *content = m_view ? m_view->property("contentItem").value<QQuickItem *>() : nullptr;
+    QQuickItem *content = m_view ? m_view->contentItem() : nullptr;
     if (content == m_content)
         return;
     if (m_content)
@@ -104,10 +111,11 @@ void TranscriptReadTracker::update()
     if (m_view && m_content && m_view->isVisible() && active) {
         const QRectF viewport(0, 0, m_view->width(), m_view->height());
         QHash<QQuickItem *, QMetaObject::Connection> rows;
-        for (QQuickItem *row : m_content->childItems()) {
-            const QString id = row->property("messageId").toString();
-            if (id.isEmpty())
+        for (QQuickItem *item : m_content->childItems()) {
+            auto *row = qobject_cast<TranscriptRow *>(item);
+            if (!row || row->messageId().isEmpty())
                 continue;
+            const QString id = row->messageId();
             // A row that changes its place or size while no scroll happens (a reply growing) is looked at again.
             QMetaObject::Connection connection = m_rowConnections.take(row);
             if (!connection)

@@ -13,6 +13,9 @@
 #include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
+Q_MOC_INCLUDE(<QtQuick / private / qquickflickable_p.h>)
+
+class QQuickFlickable;
 
 namespace kov {
 
@@ -21,14 +24,14 @@ class ConversationModel;
 // Tells the conversation model which of the transcript's rows are on screen. A row counts while its
 // rectangle overlaps the list's viewport and the window is the active one; a delegate that the list made
 // ahead of scrolling (its cache buffer) lies outside the viewport and does not count. Rows are the
-// children of the list's content item that carry a `messageId`.
+// `TranscriptRow`s among the children of the list's content item.
 class TranscriptReadTracker : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
     // The transcript's list view (any Flickable).
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QQuickFlickable *view READ view WRITE setView NOTIFY viewChanged FINAL)
     Q_PROPERTY(
         kov::ConversationModel *conversation READ conversation WRITE setConversation NOTIFY conversationChanged FINAL)
 
@@ -39,8 +42,8 @@ public:
     // Whether a row at `row` (in the view's coordinates) counts as seen in a viewport of `viewport`.
     static bool isSeen(const QRectF &row, const QRectF &viewport, bool windowActive);
 
-    QQuickItem *view() const { return m_view; }
-    void setView(QQuickItem *view);
+    QQuickFlickable *view() const;
+    void setView(QQuickFlickable *view);
     ConversationModel *conversation() const;
     void setConversation(ConversationModel *conversation);
 
@@ -57,11 +60,13 @@ Q_SIGNALS:
     void conversationChanged();
 
 private:
-    void watchWindow();
+    // Watches the view's window, as the view names it: it does so while it is destroyed too, when it is a
+    // Flickable no more.
+    void watchWindow(QQuickWindow *window);
     void watchContent();
     void report(const QSet<QString> &now);
 
-    QPointer<QQuickItem> m_view;
+    QPointer<QQuickFlickable> m_view;
     QPointer<QQuickItem> m_content;
     QPointer<QWindow> m_window;
     QPointer<ConversationModel> m_conversation;

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QtQuick/private/qquickflickable_p.h>
 
 #include <algorithm>
 #include <optional>
@@ -15,13 +16,18 @@ TranscriptTabOrder::TranscriptTabOrder(QObject *parent)
     : QObject(parent)
 {}
 
-void TranscriptTabOrder::setView(QQuickItem *view)
+QQuickFlickable *TranscriptTabOrder::view() const
+{
+    return m_view;
+}
+
+void TranscriptTabOrder::setView(QQuickFlickable *view)
 {
     if (view == m_view)
         return;
     disconnect(m_connection);
     m_view = view;
-    m_content = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+    m_content = view ? view->contentItem() : nullptr;
     if (m_content)
         m_connection = connect(m_content, &QQuickItem::childrenChanged, this, &TranscriptTabOrder::scheduleOrder);
     Q_EMIT viewChanged();

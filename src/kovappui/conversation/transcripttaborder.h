@@ -8,6 +8,10 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE(<QtQuick / private / qquickflickable_p.h>)
+
+class QQuickFlickable;
+
 namespace kov {
 
 // Keeps the keyboard's Tab order through the transcript the order on screen, top to bottom. Tab follows
@@ -20,13 +24,13 @@ class TranscriptTabOrder : public QObject
     QML_ELEMENT
 
     // The transcript's list view (any Flickable).
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QQuickFlickable *view READ view WRITE setView NOTIFY viewChanged FINAL)
 
 public:
     explicit TranscriptTabOrder(QObject *parent = nullptr);
 
-    QQuickItem *view() const { return m_view; }
-    void setView(QQuickItem *view);
+    QQuickFlickable *view() const;
+    void setView(QQuickFlickable *view);
 
     // Puts the children of `content` in the order of their places, top to bottom; returns whether any moved.
     static bool order(QQuickItem *content);
@@ -37,7 +41,7 @@ Q_SIGNALS:
 private:
     void scheduleOrder();
 
-    QPointer<QQuickItem> m_view;
+    QPointer<QQuickFlickable> m_view;
     QPointer<QQuickItem> m_content;
     QMetaObject::Connection m_connection;
     bool m_queued = false;

@@ -181,6 +181,8 @@ public:
     {}
 
     QList<StyledRun> parse();
+    // After parse(): whether a mark is left open that text after the source could still close.
+    bool leftOpen() const { return m_open; }
 
 private:
     struct Atom
@@ -240,7 +242,8 @@ private:
     qsizetype parseCloseBracket(qsizetype pos);
     qsizetype parseAutolink(qsizetype pos);
 
-    std::optional<LinkTail> parseLinkTail(qsizetype pos) const;
+    // `ranOut` is set when the tail fails only for want of more text.
+    std::optional<LinkTail> parseLinkTail(qsizetype pos, bool *ranOut) const;
     qsizetype skipLinkSpace(qsizetype pos, qsizetype limit) const;
     std::optional<qsizetype> uriAutolinkEnd(qsizetype pos) const;
     std::optional<qsizetype> emailAutolinkEnd(qsizetype pos) const;
@@ -259,6 +262,9 @@ private:
     std::vector<StyleSpan> m_spans;
     // Backtick run length -> a position after which no run of that length starts.
     QHash<qsizetype, qsizetype> m_noCodeCloserAfter;
+    bool m_open = false;
+    // The last character that ends an autolink's address, once looked for.
+    std::optional<qsizetype> m_lastAddressEnd;
 };
 
 QList<StyledRun> InlineParser::parse()
@@ -293,6 +299,8 @@ QList<StyledRun> InlineParser::parse()
         }
         }
     }
+    // A bracket still open may yet close a link's text.
+    m_open = m_open || std::any_of(m_brackets.cbegin(), m_brackets.cend(), [](const Bracket &b) { return b.active; });
     processEmphasis(-1);
     return flatten();
 }
@@ -395,6 +403,8 @@ qsizetype InlineParser::parseBackslash(qsizetype pos)
         appendText(QStringView(m_src).sliced(pos + 1, 1));
         return pos + 2;
     }
+    // The character after it may yet come.
+    m_open = m_open || pos + 1 == m_src.size();
     appendText(u"\\");
     return pos + 1;
 }
@@ -422,6 +432,8 @@ qsizetype InlineParser::parseCodeSpan(qsizetype pos)
         }
         m_noCodeCloserAfter.insert(length, pos);
     }
+    // A run of the same length after the text would close it.
+    m_open = true;
     appendText(QStringView(m_src).sliced(pos, length));
     return contentBegin;
 }
@@ -459,7 +471,9 @@ qsizetype InlineParser::parseCloseBracket(qsizetype pos)
         return pos + 1;
     }
     const Bracket opener = m_brackets.takeLast();
-    const std::optional<LinkTail> tail = opener.active ? parseLinkTail(pos + 1) : std::nullopt;
+    bool ranOut = false;
+    const std::optional<LinkTail> tail = opener.active ? parseLinkTail(pos + 1, &ranOut) : std::nullopt;
+    m_open = m_open || ranOut;
     if (!tail) {
         appendText(u"]");
         return pos + 1;
@@ -508,11 +522,15 @@ qsizetype InlineParser::skipLinkSpace(qsizetype pos, qsizetype limit) const
     return pos;
 }
 
-std::optional<InlineParser::LinkTail> InlineParser::parseLinkTail(qsizetype pos) const
+std::optional<InlineParser::LinkTail> InlineParser::parseLinkTail(qsizetype pos, bool *ranOut) const
 {
     const qsizetype limit = std::min(m_src.size(), pos + kMaxLinkTail);
-    if (pos >= limit || m_src[pos] != u'(')
+    const auto failsAt = [&](qsizetype i) {
+        *ranOut = i >= limit && limit == m_src.size();
         return std::nullopt;
+    };
+    if (pos >= limit || m_src[pos] != u'(')
+        return failsAt(pos);
 
     const auto escapedAt = [&](qsizetype i) {
         return m_src[i] == u'\\' && i + 1 < limit && isAsciiPunctuation(m_src[i + 1].unicode());
@@ -523,7 +541,7 @@ std::optional<InlineParser::LinkTail> InlineParser::parseLinkTail(qsizetype pos)
     if (i < limit && m_src[i] == u'<') {
         for (++i;; ++i) {
             if (i >= limit)
-                return std::nullopt;
+                return failsAt(i);
             const QChar c = m_src[i];
             if (c == u'>')
                 break;
@@ -555,7 +573,7 @@ std::optional<InlineParser::LinkTail> InlineParser::parseLinkTail(qsizetype pos)
             destination += c;
         }
         if (depth != 0)
-            return std::nullopt;
+            return failsAt(i);
     }
 
     // The title is checked for shape only; it is not shown.
@@ -565,7 +583,7 @@ std::optional<InlineParser::LinkTail> InlineParser::parseLinkTail(qsizetype pos)
         const QChar close = m_src[i] == u'(' ? u')' : m_src[i];
         for (++i;; ++i) {
             if (i >= limit)
-                return std::nullopt;
+                return failsAt(i);
             if (escapedAt(i)) {
                 ++i;
                 continue;
@@ -578,7 +596,7 @@ std::optional<InlineParser::LinkTail> InlineParser::parseLinkTail(qsizetype pos)
         i = skipLinkSpace(i + 1, limit);
     }
     if (i >= limit || m_src[i] != u')')
-        return std::nullopt;
+        return failsAt(i);
     return LinkTail{destination, i + 1};
 }
 
@@ -640,7 +658,15 @@ qsizetype InlineParser::parseAutolink(qsizetype pos)
     } else if ((end = emailAutolinkEnd(pos))) {
         address = u"mailto:"_s + m_src.sliced(pos + 1, *end - pos - 1);
     } else {
-        // Raw HTML is not interpreted: the "<" stays text.
+        // Raw HTML is not interpreted: the "<" stays text. An address that nothing ends before the end of the
+        // text may yet be one.
+        if (!m_lastAddressEnd) {
+            qsizetype last = m_src.size() - 1;
+            while (last >= 0 && m_src[last].unicode() > 0x20 && m_src[last] != u'<' && m_src[last] != u'>')
+                --last;
+            m_lastAddressEnd = last;
+        }
+        m_open = m_open || *m_lastAddressEnd <= pos;
         appendText(u"<");
         return pos + 1;
     }
@@ -725,6 +751,8 @@ void InlineParser::processEmphasis(qsizetype bottomAtom)
 
     for (int d = m_tail; d >= 0 && m_delimiters[d].atom > bottomAtom;) {
         const int prev = m_delimiters[d].prev;
+        // At the end of the text, an opener left is one a closer after the text could take.
+        m_open = m_open || (bottomAtom < 0 && m_delimiters[d].canOpen && m_delimiters[d].length > 0);
         unlink(d);
         d = prev;
     }
@@ -853,6 +881,51 @@ QList<LineStart> lineStarts(QStringView text, qsizetype from, QStringView openFe
         pos = next;
     }
     return starts;
+}
+
+bool mayCutAfter(QStringView text, QStringView openFence)
+{
+    // What follows reads as it does after a blank only when the text ends on one: a star after a letter is
+    // no mark where one after a blank is.
+    if (text.isEmpty())
+        return true;
+    if (!text.back().isSpace())
+        return false;
+    // Marks pair only within a stretch of lines outside fences and blank lines: the last such stretch is the
+    // one text after could reach. A last line that more text would make another kind of line (a blank line,
+    // a fence's mark) does not tell yet.
+    std::optional<Fence> fence = openFence.isEmpty() ? std::nullopt : openingFence(openFence);
+    qsizetype stretch = -1;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const qsizetype newline = text.indexOf(u'\n', pos);
+        const bool ended = newline >= 0;
+        const QStringView line = text.sliced(pos, (ended ? newline : text.size()) - pos);
+        bool literal = true;
+        if (fence) {
+            if (closesFence(line, *fence)) {
+                if (!ended)
+                    return false;
+                fence.reset();
+            }
+        } else {
+            const std::optional<Fence> opened = openingFence(line);
+            const bool blank = isBlank(line);
+            if (!ended && (opened || blank))
+                return false;
+            fence = opened;
+            literal = fence || blank;
+        }
+        if (literal)
+            stretch = -1;
+        else if (stretch < 0)
+            stretch = pos;
+        pos = ended ? newline + 1 : text.size();
+    }
+    if (stretch < 0)
+        return true;
+    InlineParser parser(text.sliced(stretch).toString());
+    parser.parse();
+    return !parser.leftOpen();
 }
 
 QList<qsizetype> paragraphStarts(QStringView text, qsizetype from)

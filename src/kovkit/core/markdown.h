@@ -55,6 +55,14 @@ StyledText attributed(const QString &text, QStringView openFence);
 // streamed reply changes only its last part.
 QList<qsizetype> paragraphStarts(QStringView text, qsizetype from = 0);
 
+// Whether more text may follow `text` in a part of its own, each read apart giving the runs of the whole: `text`
+// ends on a blank or a line break, its last line is one that more text leaves the kind it is (not a blank
+// line, nor a fence's mark), and it leaves open no mark that one after it could close: emphasis, strong or
+// strike, a code span, a link's text or the rest of its address and title, an autolink, an escape. Read with
+// `openFence` open at its start (as lineStarts says). Judged from `text` alone, so it says no wherever a mark
+// left open might pair, whatever comes after.
+bool mayCutAfter(QStringView text, QStringView openFence = {});
+
 // The start of a line that has a line before it, and what is open there.
 struct LineStart
 {

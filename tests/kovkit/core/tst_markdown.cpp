@@ -55,6 +55,8 @@ private slots:
     void toHtml();
     void toHtmlDropsUnsafeHandBuiltLinks_data();
     void toHtmlDropsUnsafeHandBuiltLinks();
+    void mayCutAfter_data();
+    void mayCutAfter();
 };
 
 // Block syntax and white space come through untouched, as one plain run.
@@ -217,6 +219,67 @@ void TestMarkdown::literalDelimiters()
     QFETCH(QString, text);
 
     QCOMPARE(describe(kov::Markdown::attributed(text)), text);
+}
+
+// A text may be cut where each side read apart gives the runs of the whole, whatever follows: where it says so,
+// the text after shown reads the same apart; where it does not, that text shows why.
+void TestMarkdown::mayCutAfter_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("fence");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("afterFence");
+    QTest::addColumn<bool>("mayCut");
+
+    const QString none;
+    QTest::newRow("words") << u"plain words "_s << none << u"*more* words"_s << none << true;
+    QTest::newRow("marks closed") << u"**strong**, *em*, ~~gone~~ and `code` "_s << none << u"*tail* `x`"_s << none
+                                  << true;
+    QTest::newRow("a link closed") << u"a [link](https://a.test) "_s << none << u"(https://b.test)"_s << none << true;
+    QTest::newRow("a label closed before a blank") << u"a [label] "_s << none << u"(https://a.test)"_s << none << true;
+    QTest::newRow("a lone star, an underscore in a word")
+        << u"2 * 3 in read_file "_s << none << u"x* and y_"_s << none << true;
+    QTest::newRow("a mark left open before a blank line") << u"*open\n\n"_s << none << u"close*"_s << none << true;
+    QTest::newRow("a line") << u"a line\n"_s << none << u"*b*"_s << none << true;
+    QTest::newRow("inside a fence") << u"```\n**x** "_s << none << u"more**"_s << u"```"_s << true;
+    QTest::newRow("after a fence it was given closes")
+        << u"let a = 1;\n```\n*a* "_s << u"```"_s << u"b*"_s << none << true;
+
+    QTest::newRow("in a word") << u"snake"_s << none << u"_case_"_s << none << false;
+    QTest::newRow("after an escape") << u"a \\"_s << none << u"*b*"_s << none << false;
+    QTest::newRow("emphasis open") << u"an *open "_s << none << u"star* here"_s << none << false;
+    QTest::newRow("strong open") << u"a **strong "_s << none << u"one** b"_s << none << false;
+    QTest::newRow("strike open") << u"a ~~strike "_s << none << u"it~~"_s << none << false;
+    QTest::newRow("code open") << u"a `code "_s << none << u"span`"_s << none << false;
+    QTest::newRow("a run of two backticks open") << u"an ``open run "_s << none << u"of two``"_s << none << false;
+    QTest::newRow("a link's text open") << u"see [the "_s << none << u"notes](https://a.test)"_s << none << false;
+    QTest::newRow("an image's text open") << u"![an image "_s << none << u"](https://a.test)"_s << none << false;
+    QTest::newRow("a link's address after a blank")
+        << u"see [notes]( "_s << none << u"https://a.test)"_s << none << false;
+    QTest::newRow("a link's title open") << u"see [notes](https://a.test \"the "_s << none << u"title\")"_s << none
+                                         << false;
+    QTest::newRow("emphasis open across a line") << u"a *b\n"_s << none << u"c* d"_s << none << false;
+    QTest::newRow("a line of blanks so far") << u"*a\n   "_s << none << u"b*"_s << none << false;
+    QTest::newRow("a fence's mark so far") << u"*a\n``` "_s << none << u"`b*"_s << u"```"_s << false;
+}
+
+void TestMarkdown::mayCutAfter()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, fence);
+    QFETCH(QString, after);
+    QFETCH(QString, afterFence);
+    QFETCH(bool, mayCut);
+
+    QCOMPARE(kov::Markdown::mayCutAfter(before, fence), mayCut);
+    StyledText apart = kov::Markdown::attributed(before, fence);
+    for (const StyledRun &run : kov::Markdown::attributed(after, afterFence).runs)
+        apart.append(run);
+    const QString whole = describe(kov::Markdown::attributed(before + after, fence));
+    if (mayCut)
+        QCOMPARE(describe(apart), whole);
+    else
+        QVERIFY2(describe(apart) != whole, qPrintable(whole));
 }
 
 void TestMarkdown::runsAreCanonical()
