@@ -57,6 +57,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -587,14 +588,26 @@ QString bareWindow()
 
 // ---- Replies
 
-enum class ReplyShape { shortParagraphs, oneParagraph };
+enum class ReplyShape { shortParagraphs, oneParagraph, proseParagraph };
 
 // A reply of about `length` characters: sentences of a little inline Markdown, two to a paragraph or all in
-// one, ending with `last` when given.
+// one, ending with `last` when given. A paragraph of prose has sentences of words in no set order (the same ones
+// each time), where the others repeat one sentence.
 QString replyText(ReplyShape shape, qsizetype length, const QString &last = {})
 {
+    static const QStringList words{u"river"_s,  u"stones"_s, u"past"_s,  u"**old mills**"_s, u"while"_s,
+                                   u"herons"_s, u"wait"_s,   u"in"_s,    u"the"_s,           u"reeds"_s,
+                                   u"by"_s,     u"slowly"_s, u"under"_s, u"bright"_s,        u"`gate`"_s};
+    QRandomGenerator random(17);
     QString text;
     for (int sentence = 0; text.size() < length - last.size(); ++sentence) {
+        if (shape == ReplyShape::proseParagraph) {
+            text += u"The"_s;
+            for (int word = 0, count = 6 + random.bounded(10); word < count; ++word)
+                text += u' ' + words[random.bounded(int(words.size()))];
+            text += u". "_s;
+            continue;
+        }
         text +=
             u"The river carries stones past **old mills** while herons wait in the reeds by `gate %1`."_s.arg(sentence);
         text += shape == ReplyShape::shortParagraphs && sentence % 2 == 1 ? u"\n\n"_s : u" "_s;
@@ -908,13 +921,13 @@ struct Shown
     bool timedOut = false;
 };
 
-std::optional<Shown> showFinished(qsizetype length, bool onOpening, int rounds, int limit)
+std::optional<Shown> showFinished(qsizetype length, ReplyShape shape, bool onOpening, int rounds, int limit)
 {
     Shown shown;
     for (int round = 0; round < rounds && !shown.timedOut; ++round) {
         // Words no other text holds, last in the reply: what its row shows once it has drawn the reply's end.
         const QString last = u" Those are the closing words %1 of %2."_s.arg(round).arg(length);
-        const QString whole = replyText(ReplyShape::shortParagraphs, length, last);
+        const QString whole = replyText(shape, length, last);
         StandInService service(10, onOpening ? whole : QString());
         const auto app = startApp(service, platformDrawing());
         if (!app)
@@ -957,18 +970,30 @@ bool measureFinished(int rounds)
 {
     constexpr int limitMs = 20000;
     const char *drawing = drawingName();
-    for (const bool onOpening : {false, true}) {
-        const std::optional<Shown> small = showFinished(1024, onOpening, rounds, limitMs);
+    // A reply in one paragraph opened at its end: each part there goes on where the paragraph's text before it
+    // ends, found from the parts just above it in prose, and only from the paragraph's start when one sentence
+    // repeats and the parts' lines keep falling alike.
+    const struct
+    {
+        ReplyShape shape;
+        bool onOpening;
+        const char *name;
+    } cases[] = {{ReplyShape::shortParagraphs, false, ", on completion"},
+                 {ReplyShape::shortParagraphs, true, ", on opening"},
+                 {ReplyShape::proseParagraph, true, " in one paragraph, on opening"},
+                 {ReplyShape::oneParagraph, true, " of one sentence again and again"}};
+    for (const auto &shown : cases) {
+        const std::optional<Shown> small = showFinished(1024, shown.shape, shown.onOpening, rounds, limitMs);
         if (!small)
             return false;
         const Spread base = spreadOf(small->milliseconds);
         for (const auto &[length, goal, name] :
              {std::tuple(qsizetype(1) << 20, 200.0, "1 MB"), std::tuple(qsizetype(5) << 20, 1000.0, "5 MB")}) {
-            const std::optional<Shown> large = showFinished(length, onOpening, rounds, limitMs);
+            const std::optional<Shown> large = showFinished(length, shown.shape, shown.onOpening, rounds, limitMs);
             if (!large)
                 return false;
-            const QString label = u"finished reply shown, %1, on %2"_s.arg(QString::fromLatin1(name),
-                                                                           onOpening ? u"opening"_s : u"completion"_s);
+            const QString label =
+                u"finished reply shown, %1%2"_s.arg(QString::fromLatin1(name), QString::fromLatin1(shown.name));
             if (large->timedOut) {
                 std::printf("%-58s not shown within %d ms (%s; 1 KB: %.0f ms) goal <= %.0f ms: %s\n", qPrintable(label),
                             limitMs, drawing, base.median, goal, judged(false));
