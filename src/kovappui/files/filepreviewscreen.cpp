@@ -135,13 +135,6 @@ QString FilePreviewScreen::suggestedName() const
     return m_model ? FileExport::destinationName(m_model->name(), m_model->mediaType()) : QString();
 }
 
-QUrl FilePreviewScreen::downloadedFolder() const
-{
-    if (!m_model || m_model->downloadedPath().isEmpty())
-        return {};
-    return DesktopFileReveal::folderOf(m_model->downloadedPath());
-}
-
 void FilePreviewScreen::load()
 {
     if (m_model)
