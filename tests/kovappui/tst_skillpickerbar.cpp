@@ -119,43 +119,53 @@ private slots:
     {
         SkillPickerPresentation bar;
         QVERIFY(!bar.hasSkill());
-        QCOMPARE(bar.inputCount(), 0);
+        QCOMPARE(bar.inputs()->count(), 0);
         QCOMPARE(SkillPickerPresentation::inputRows({}).size(), 0);
     }
 
-    // Entries reach the state; the picker shows the entered choice; removing the skill clears every entry
-    // and hides the problems again.
+    // Entries reach the state as changes of their own rows' roles (the field typed into stays the same item);
+    // the picker shows the entered choice; removing the skill clears every entry and hides the problems again.
     void entriesAndRemoval()
     {
+        using L = SkillInputListModel;
         SkillPickerState state;
         state.selected = skillWith(
             {input(u"topic"_s, u"Topic"_s, true, u"text"_s), input(u"doc"_s, u"Document"_s, true, u"file"_s)});
         state.readyFiles = {file(u"f1"_s, u"notes.md"_s), file(u"f2"_s, u"data.csv"_s)};
         state.showsIssues = true;
         SkillPickerPresentation bar;
+        QAbstractItemModelTester tester(bar.inputs(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         bar.setState(state);
-        QCOMPARE(bar.inputCount(), 2);
+        const L *inputs = bar.inputs();
+        QCOMPARE(inputs->count(), 2);
         QCOMPARE(bar.inputsLabel(), u"Inputs for Weekly report"_s);
+        QCOMPARE(inputs->value(0, L::NameRole).toString(), u"topic"_s);
+        QCOMPARE(inputs->value(0, L::ControlRole).toString(), u"text"_s);
+        QCOMPARE(inputs->value(1, L::TitleRole).toString(), u"Document"_s);
+        QCOMPARE(inputs->value(1, L::ControlRole).toString(), u"file"_s);
+        QCOMPARE(inputs->value(1, L::CurrentIndexRole).toInt(), 0);
+        const QVariantList options = inputs->value(1, L::OptionsRole).toList();
+        QCOMPARE(options.size(), 3);
+        QCOMPARE(options[2].toMap().value(u"text"_s).toString(), u"data.csv"_s);
+        QCOMPARE(options[2].toMap().value(u"value"_s).toString(), u"f2"_s);
 
-        QSignalSpy changed(&bar, &SkillPickerPresentation::changed);
-        QSignalSpy count(&bar, &SkillPickerPresentation::inputCountChanged);
+        kov::test::RowSignals rows(bar.inputs());
         bar.setValue(u"doc"_s, u"f2"_s);
         bar.setValue(u"topic"_s, u"Sales"_s);
         bar.setValue(u"topic"_s, u"Sales"_s);
-        QCOMPARE(changed.size(), 2);
-        QCOMPARE(count.size(), 0); // typing never makes the rows anew
-        QCOMPARE(bar.input(0).value(u"value"_s).toString(), u"Sales"_s);
-        QCOMPARE(bar.input(1).value(u"currentIndex"_s).toInt(), 2);
+        QCOMPARE(rows.lines, (QStringList{u"change 1 value,currentIndex"_s, u"change 0 value"_s}));
+        QCOMPARE(inputs->value(0, L::ValueRole).toString(), u"Sales"_s);
+        QCOMPARE(inputs->value(1, L::CurrentIndexRole).toInt(), 2);
 
         bar.clear();
         QVERIFY(!bar.hasSkill());
-        QCOMPARE(bar.inputCount(), 0);
+        QCOMPARE(inputs->count(), 0);
         QVERIFY(bar.state().values.isEmpty());
         QVERIFY(!bar.state().showsIssues);
 
         state.showsIssues = false;
         bar.setState(state);
-        QCOMPARE(bar.input(0).value(u"value"_s).toString(), QString());
+        QCOMPARE(inputs->value(0, L::ValueRole).toString(), QString());
     }
 
     // The missing capabilities are rows of their own: typing into the form leaves them be, and a problem

@@ -2,15 +2,9 @@
 
 #include "connections/connectionspresentation.h"
 #include "connections/connectiontexts.h"
-#include "mcp/mcptexts.h"
-#include "records/mcpconnection.h"
 
-#include <QCoreApplication>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 

@@ -1,7 +1,6 @@
 #include "connectionspresentation.h"
 
 #include "connections/connectiontexts.h"
-#include "mcp/mcptexts.h"
 
 #include <QCoreApplication>
 

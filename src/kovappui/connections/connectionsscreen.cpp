@@ -1,15 +1,7 @@
 #include "connectionsscreen.h"
 
 #include "connections/connectionsfeature.h"
-#include "connections/kovaccessmodel.h"
-#include "connections/kovgrantsmodel.h"
-#include "mcp/kovmcpgrantsmodel.h"
-#include "records/mcpconnection.h"
 #include "shell/panelmodels.h"
-
-#include <QCoreApplication>
-#include <QVariantList>
-#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 

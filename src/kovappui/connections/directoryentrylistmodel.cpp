@@ -1,13 +1,5 @@
 #include "directoryentrylistmodel.h"
 
-#include "app/kovlistmodel.h"
-
-#include <QPointer>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -1,17 +1,11 @@
 #include "grantsectionlistmodel.h"
 
 #include "connections/connectionsfeature.h"
-#include "connections/connectionsmodel.h"
 #include "connections/connectionspresentation.h"
 #include "connections/connectiontexts.h"
-#include "connections/kovaccessmodel.h"
-#include "mcp/kovmcpgrantsmodel.h"
-#include "mcp/mcptexts.h"
-#include "records/mcpconnection.h"
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 

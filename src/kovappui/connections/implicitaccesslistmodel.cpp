@@ -5,10 +5,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 

@@ -1,11 +1,6 @@
 #include "kovaccesssummary.h"
 
-#include "connections/connectionsmodel.h"
-#include "connections/kovgrantsmodel.h"
-#include "mcp/kovmcpgrantsmodel.h"
 #include "shell/panelmodels.h"
-
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 

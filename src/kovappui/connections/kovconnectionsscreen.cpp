@@ -1,16 +1,10 @@
 #include "kovconnectionsscreen.h"
 
 #include "connections/connectiontexts.h"
-#include "core/listmodel.h"
-#include "mcp/mcptexts.h"
 #include "records/githubconnection.h"
 #include "records/mcpconnection.h"
 #include "shell/panelmodels.h"
 #include "shell/panelrouter.h"
-
-#include <QCoreApplication>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 

@@ -5,7 +5,6 @@
 #include "shell/panelmodels.h"
 #include "shell/panelrouter.h"
 
-#include <QVariantList>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;

@@ -35,7 +35,6 @@ class KovMcpScreen : public QObject
     Q_PROPERTY(QString emptyHeader READ emptyHeader CONSTANT FINAL)
     Q_PROPERTY(QString addServerTitle READ addServerTitle CONSTANT FINAL)
     Q_PROPERTY(QString noToolsText READ noToolsText CONSTANT FINAL)
-    Q_PROPERTY(QString modeTitle READ modeTitle CONSTANT FINAL)
     Q_PROPERTY(QString askTitle READ askTitle CONSTANT FINAL)
     Q_PROPERTY(QString runTitle READ runTitle CONSTANT FINAL)
     Q_PROPERTY(QString removeAccessTitle READ removeAccessTitle CONSTANT FINAL)
@@ -77,7 +76,6 @@ public:
     static QString emptyHeader() { return tr("MCP servers"); }
     static QString addServerTitle() { return tr("Add MCP server"); }
     static QString noToolsText() { return tr("This server has no tools to choose."); }
-    static QString modeTitle() { return tr("When the Kov uses this tool"); }
     static QString askTitle();
     static QString runTitle();
     static QString removeAccessTitle() { return tr("Remove access"); }

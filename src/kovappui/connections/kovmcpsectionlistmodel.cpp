@@ -4,9 +4,6 @@
 #include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
 
-#include <QPointer>
-#include <QVariantMap>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -4,10 +4,6 @@
 #include "mcp/mcpfeature.h"
 #include "mcp/mcptexts.h"
 
-#include <QPointer>
-#include <QVariantList>
-#include <QVariantMap>
-
 #include <optional>
 
 using namespace Qt::StringLiterals;

@@ -1,9 +1,7 @@
 #include "mcpserversscreen.h"
 
 #include "app/kovlistmodel.h"
-#include "core/listmodel.h"
 #include "mcp/mcpfeature.h"
-#include "mcp/mcptexts.h"
 #include "shell/panelmodels.h"
 #include "shell/panelrouter.h"
 

@@ -2,12 +2,6 @@
 
 #include "connections/connectionsscreen.h"
 
-#include <QPointer>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -1,9 +1,5 @@
 #include "pinnedapprovallistmodel.h"
 
-#include <QPointer>
-
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -2,7 +2,6 @@
 
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
-#include "core/listmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
 

@@ -9,16 +9,21 @@ ColumnLayout {
     id: root
 
     property SkillPickerPresentation presentation
-    property int inputIndex: -1
-    // Re-read on every change of the composer; the row itself is kept while the user types.
-    readonly property var input: presentation && presentation.revision >= 0 ? presentation.input(inputIndex) : ({})
-    readonly property string control: input.control || "text"
+    // The roles of the input's row (SkillInputListModel); the row is kept while the user types.
+    required property string name
+    required property string title
+    required property string label
+    required property string control
+    required property string value
+    required property var options
+    required property int currentIndex
+    required property string issue
 
     spacing: Theme.spacingHair
 
     CaptionText {
         Layout.fillWidth: true
-        text: root.input.title || ""
+        text: root.title
         color: Theme.text
         font.pointSize: Theme.captionSize
         font.weight: Font.Bold
@@ -29,10 +34,10 @@ ColumnLayout {
 
         visible: root.control === "text"
         Layout.fillWidth: true
-        placeholderText: root.input.label || ""
-        text: root.input.value || ""
-        Accessible.name: root.input.label || ""
-        onTextEdited: root.presentation.setValue(root.input.name, text)
+        placeholderText: root.label
+        text: root.value
+        Accessible.name: root.label
+        onTextEdited: root.presentation.setValue(root.name, text)
 
         // On the form's inset fill a field stands out on the surface colour.
         background: Rectangle {
@@ -52,16 +57,16 @@ ColumnLayout {
         visible: root.control !== "text"
         Layout.fillWidth: true
         fill: Theme.surface
-        model: root.input.options || []
-        currentIndex: root.input.currentIndex || 0
-        Accessible.name: root.input.label || ""
-        onActivated: index => root.presentation.setValue(root.input.name, root.input.options[index].value)
+        model: root.options
+        currentIndex: root.currentIndex
+        Accessible.name: root.label
+        onActivated: index => root.presentation.setValue(root.name, root.options[index].value)
     }
 
     CaptionText {
         visible: text.length > 0
         Layout.fillWidth: true
-        text: root.input.issue || ""
+        text: root.issue
         color: Theme.alert
         font.pointSize: Theme.captionSize
     }

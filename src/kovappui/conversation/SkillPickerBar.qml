@@ -131,16 +131,13 @@ ColumnLayout {
             }
 
             Repeater {
-                model: root.presentation.inputCount
+                model: root.presentation.inputs
 
                 // The presentation is there from the row's start: a row that first showed no input kept the
                 // layout of that empty row.
                 delegate: SkillInputField {
-                    required property int index
-
                     Layout.fillWidth: true
                     presentation: root.presentation
-                    inputIndex: index
                 }
             }
         }

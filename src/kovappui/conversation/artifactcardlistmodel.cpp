@@ -2,12 +2,7 @@
 
 #include "conversation/filecardspresentation.h"
 
-#include <QPointer>
 #include <QString>
-#include <QStringList>
-
-#include <algorithm>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 

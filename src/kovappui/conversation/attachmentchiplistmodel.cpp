@@ -2,14 +2,6 @@
 
 #include "files/filepresentation.h"
 
-#include <QPointer>
-#include <QString>
-#include <QStringList>
-
-#include <algorithm>
-#include <functional>
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -1,9 +1,5 @@
 #include "attachmentlistmodel.h"
 
-#include "files/filetypes.h"
-
-#include <QPointer>
-
 namespace kov {
 
 AttachmentListModel::AttachmentListModel(QObject *parent)

@@ -1,6 +1,5 @@
 #include "attachmenttraypresentation.h"
 
-#include "core/listmodel.h"
 #include "files/filetypes.h"
 
 namespace kov {

@@ -25,13 +25,11 @@ class AttachmentTrayPresentation : public QObject
     // Something to show: an attachment or a notice.
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed FINAL)
     Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT FINAL)
-    Q_PROPERTY(QString removeTitle READ removeTitle CONSTANT FINAL)
 
 public:
     explicit AttachmentTrayPresentation(QObject *parent = nullptr);
 
     static QString retryTitle() { return tr("Retry"); }
-    static QString removeTitle() { return tr("Remove"); }
 
     static AttachmentRow row(const Attachment &attachment);
     static bool isShown(bool hasAttachments, const QString &notice);

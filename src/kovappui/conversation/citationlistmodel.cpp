@@ -1,8 +1,5 @@
 #include "citationlistmodel.h"
 
-#include <QString>
-#include <QVariantMap>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

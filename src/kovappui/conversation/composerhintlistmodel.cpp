@@ -1,15 +1,5 @@
 #include "composerhintlistmodel.h"
 
-#include "files/filetypes.h"
-
-#include <QPointer>
-#include <QStandardPaths>
-#include <QTextBoundaryFinder>
-#include <QUrl>
-#include <QVariantMap>
-
-#include <optional>
-
 namespace kov {
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
-#include <QVariantMap>
 
 namespace kov {
 

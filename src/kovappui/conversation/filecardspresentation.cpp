@@ -1,7 +1,5 @@
 #include "filecardspresentation.h"
 
-#include <QList>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -4,7 +4,6 @@
 #include "conversation/citationlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/worklogpresentation.h"
-#include "core/listmodel.h"
 #include "core/logging.h"
 #include "files/filepresentation.h"
 #include "modelchoice/displaypreferences.h"

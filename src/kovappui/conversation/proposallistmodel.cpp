@@ -1,15 +1,5 @@
 #include "proposallistmodel.h"
 
-#include "conversation/messageblocks.h"
-
-#include <QPointer>
-#include <QString>
-#include <QStringList>
-
-#include <algorithm>
-#include <functional>
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -1,9 +1,5 @@
 #include "queuelistmodel.h"
 
-#include <QPointer>
-
-#include <optional>
-
 namespace kov {
 
 QueueListModel::QueueListModel(QObject *parent)

@@ -1,12 +1,5 @@
 #include "runmemorylistmodel.h"
 
-#include <QPointer>
-#include <QStringList>
-
-#include <algorithm>
-#include <functional>
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

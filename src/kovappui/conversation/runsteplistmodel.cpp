@@ -1,11 +1,7 @@
 #include "runsteplistmodel.h"
 
-#include <QPointer>
-#include <QString>
 #include <QStringList>
 
-#include <algorithm>
-#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;

@@ -1,12 +1,5 @@
 #include "skillmenulistmodel.h"
 
-#include <QPointer>
-#include <QStandardPaths>
-#include <QTextBoundaryFinder>
-#include <QUrl>
-
-#include <optional>
-
 namespace kov {
 
 SkillMenuListModel::SkillMenuListModel(QObject *parent)

@@ -2,15 +2,53 @@
 
 #include "skills/skillcomposermodel.h"
 
+#include <QVariantList>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
 namespace kov {
 
+SkillInputListModel::SkillInputListModel(QObject *parent)
+    : ListModel(
+          QMetaEnum::fromType<Role>(), [](const SkillInputRow &row) { return row.name; }, parent)
+{}
+
+QVariant SkillInputListModel::roleData(const SkillInputRow &row, int role) const
+{
+    switch (Role(role)) {
+    case NameRole: return row.name;
+    case TitleRole: return row.title;
+    case LabelRole: return row.label;
+    case ControlRole:
+        switch (row.control) {
+        case SkillInputRow::Control::text: return u"text"_s;
+        case SkillInputRow::Control::file: return u"file"_s;
+        case SkillInputRow::Control::repository: return u"repository"_s;
+        }
+        return u"text"_s;
+    case ValueRole: return row.value;
+    case OptionsRole: {
+        QVariantList options;
+        for (const auto &[text, value] : row.options)
+            options.append(QVariantMap{{u"text"_s, text}, {u"value"_s, value}});
+        return options;
+    }
+    case CurrentIndexRole:
+        for (qsizetype i = 0; i < row.options.size(); ++i) {
+            if (row.options[i].second == row.value)
+                return static_cast<int>(i);
+        }
+        return 0;
+    case IssueRole: return row.issue;
+    }
+    return {};
+}
+
 SkillPickerPresentation::SkillPickerPresentation(QObject *parent)
     : QObject(parent)
     , m_capabilityProblems(new TextListModel(this))
+    , m_inputs(new SkillInputListModel(this))
 {}
 
 QList<SkillInputRow> SkillPickerPresentation::inputRows(const SkillPickerState &state)
@@ -74,14 +112,9 @@ void SkillPickerPresentation::setComposer(SkillComposerModel *composer)
 void SkillPickerPresentation::setState(const SkillPickerState &state)
 {
     m_state = state;
-    ++m_revision;
     m_capabilityProblems->setTexts(m_state.capabilityProblems);
+    m_inputs->store().replaceAll(inputRows(m_state));
     Q_EMIT changed();
-    const int count = m_state.selected ? static_cast<int>(m_state.selected->definition.inputs.size()) : 0;
-    if (count != m_inputCount) {
-        m_inputCount = count;
-        Q_EMIT inputCountChanged();
-    }
 }
 
 void SkillPickerPresentation::refresh()
@@ -112,35 +145,6 @@ QString SkillPickerPresentation::description() const
 QString SkillPickerPresentation::inputsLabel() const
 {
     return tr("Inputs for %1").arg(skillName());
-}
-
-int SkillPickerPresentation::inputCount() const
-{
-    return m_inputCount;
-}
-
-QVariantMap SkillPickerPresentation::input(int index) const
-{
-    const QList<SkillInputRow> rows = inputRows(m_state);
-    if (index < 0 || index >= rows.size())
-        return {};
-    const SkillInputRow &row = rows.at(index);
-    {
-        QVariantList options;
-        int current = 0;
-        for (qsizetype i = 0; i < row.options.size(); ++i) {
-            options.append(QVariantMap{{u"text"_s, row.options[i].first}, {u"value"_s, row.options[i].second}});
-            if (row.options[i].second == row.value)
-                current = static_cast<int>(i);
-        }
-        const char *control = row.control == SkillInputRow::Control::file         ? "file"
-                              : row.control == SkillInputRow::Control::repository ? "repository"
-                                                                                  : "text";
-        return QVariantMap{{u"name"_s, row.name},        {u"title"_s, row.title},
-                           {u"label"_s, row.label},      {u"control"_s, QString::fromLatin1(control)},
-                           {u"value"_s, row.value},      {u"options"_s, options},
-                           {u"currentIndex"_s, current}, {u"issue"_s, row.issue}};
-    }
 }
 
 void SkillPickerPresentation::setValue(const QString &name, const QString &value)

@@ -3,6 +3,7 @@
 // The skill picker bar of the composer: the chosen skill's chip and the form of its inputs, read from the
 // conversation's skill composer. The bar keeps nothing of its own; entries go straight to the composer.
 
+#include "core/listmodel.h"
 #include "records/files.h"
 #include "records/skill.h"
 #include "shell/textlistmodel.h"
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -52,6 +52,35 @@ struct SkillInputRow
     friend bool operator==(const SkillInputRow &, const SkillInputRow &) = default;
 };
 
+// The form's inputs, one row each, kept by name: an entry changes its row's roles, so the field the user types
+// into stays the same item.
+class SkillInputListModel : public ListModel<SkillInputRow>
+{
+    Q_OBJECT
+    // Named again: QML sees no property of the template base.
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
+    QML_ELEMENT
+    QML_UNCREATABLE("The inputs of the skill picker.")
+
+public:
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        TitleRole,
+        LabelRole,
+        ControlRole, // "text", "file" or "repository"
+        ValueRole,
+        OptionsRole,      // the picker's choices: `text` and `value` each
+        CurrentIndexRole, // the choice whose value is the entered one, else the empty choice
+        IssueRole,
+    };
+    Q_ENUM(Role)
+
+    explicit SkillInputListModel(QObject *parent = nullptr);
+
+protected:
+    QVariant roleData(const SkillInputRow &row, int role) const override;
+};
+
 class SkillPickerPresentation : public QObject
 {
     Q_OBJECT
@@ -63,9 +92,7 @@ class SkillPickerPresentation : public QObject
     Q_PROPERTY(QString description READ description NOTIFY changed FINAL)
     Q_PROPERTY(QString inputsLabel READ inputsLabel NOTIFY changed FINAL)
     Q_PROPERTY(kov::TextListModel *capabilityProblems READ capabilityProblems CONSTANT FINAL)
-    // Rows are read one by one, so a text field is not made anew while the user types into it.
-    Q_PROPERTY(int inputCount READ inputCount NOTIFY inputCountChanged FINAL)
-    Q_PROPERTY(int revision READ revision NOTIFY changed FINAL)
+    Q_PROPERTY(kov::SkillInputListModel *inputs READ inputs CONSTANT FINAL)
     Q_PROPERTY(QString removeSkill READ removeSkill CONSTANT FINAL)
     Q_PROPERTY(QString skillLabel READ skillLabel CONSTANT FINAL)
 
@@ -90,11 +117,7 @@ public:
     QString description() const;
     QString inputsLabel() const;
     TextListModel *capabilityProblems() const { return m_capabilityProblems; }
-    int inputCount() const;
-    int revision() const { return m_revision; }
-    // name, title, label, control ("text", "file" or "repository"), value, options (text and value),
-    // currentIndex and issue of the input at `index`; an empty map outside the list.
-    Q_INVOKABLE QVariantMap input(int index) const;
+    SkillInputListModel *inputs() const { return m_inputs; }
 
     Q_INVOKABLE void setValue(const QString &name, const QString &value);
     // Drops the chosen skill, its values and the shown problems.
@@ -103,7 +126,6 @@ public:
 Q_SIGNALS:
     void composerChanged();
     void changed();
-    void inputCountChanged();
 
 private:
     void refresh();
@@ -113,8 +135,7 @@ private:
     SkillComposerModel *m_composer = nullptr;
     SkillPickerState m_state;
     TextListModel *m_capabilityProblems;
-    int m_inputCount = 0;
-    int m_revision = 0;
+    SkillInputListModel *m_inputs;
 };
 
 } // namespace kov

@@ -1,9 +1,5 @@
 #include "steerlistmodel.h"
 
-#include <QPointer>
-
-#include <optional>
-
 namespace kov {
 
 SteerListModel::SteerListModel(QObject *parent)

@@ -2,16 +2,7 @@
 
 #include "conversation/conversationmodel.h"
 #include "conversation/worklogrules.h"
-#include "core/listmodel.h"
 
-#include <QColor>
-#include <QDateTime>
-#include <QStringList>
-#include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <array>
 #include <cmath>
 
 using namespace Qt::StringLiterals;

@@ -1,9 +1,5 @@
 #include "worklogrules.h"
 
-#include "core/listmodel.h"
-
-#include <QDateTime>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 

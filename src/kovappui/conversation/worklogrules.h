@@ -21,7 +21,6 @@ class WorkLogRules : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QString frozenGlyph READ frozenGlyph CONSTANT FINAL)
     Q_PROPERTY(int frameInterval READ frameInterval CONSTANT FINAL)
 
 public:

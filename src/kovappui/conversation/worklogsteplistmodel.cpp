@@ -2,15 +2,10 @@
 
 #include "conversation/worklogrules.h"
 
-#include <QColor>
-#include <QDateTime>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <array>
 #include <cmath>
 #include <optional>
 

@@ -1,11 +1,7 @@
 #include "delegationblockpresentation.h"
 
 #include "conversation/conversationmodel.h"
-#include "core/listmodel.h"
 #include "shell/panelmodels.h"
-
-#include <QCoreApplication>
-#include <QStringList>
 
 using namespace Qt::StringLiterals;
 

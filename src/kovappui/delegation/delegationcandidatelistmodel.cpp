@@ -1,9 +1,5 @@
 #include "delegationcandidatelistmodel.h"
 
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
-
 namespace kov {
 
 DelegationCandidateListModel::DelegationCandidateListModel(QObject *parent)

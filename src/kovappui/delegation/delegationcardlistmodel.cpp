@@ -2,10 +2,7 @@
 
 #include "delegation/delegationlook.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 

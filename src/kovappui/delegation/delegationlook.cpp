@@ -3,8 +3,6 @@
 #include "theme/theme.h"
 
 #include <QCoreApplication>
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 #include <optional>

@@ -1,16 +1,5 @@
 #include "evidencelistmodel.h"
 
-#include "delegation/taskdetailmodel.h"
-
-#include <QDesktopServices>
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
-#include <QString>
-#include <QUrl>
-
-#include <optional>
-
 namespace kov {
 
 EvidenceListModel::EvidenceListModel(QObject *parent)

@@ -1,6 +1,5 @@
 #include "kovdelegationscreen.h"
 
-#include "core/listmodel.h"
 #include "delegation/delegationfeature.h"
 #include "delegation/kovdelegationmodel.h"
 #include "shell/panelrouter.h"

@@ -2,7 +2,6 @@
 
 #include "connections/approvalsmodel.h"
 #include "connections/toolpresentation.h"
-#include "core/listmodel.h"
 #include "delegation/delegationfeature.h"
 #include "delegation/delegationlook.h"
 #include "delegation/delegationsmodel.h"

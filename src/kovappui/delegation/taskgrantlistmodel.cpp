@@ -1,13 +1,5 @@
 #include "taskgrantlistmodel.h"
 
-#include <QDesktopServices>
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
-#include <QUrl>
-
-#include <optional>
-
 namespace kov {
 
 TaskGrantListModel::TaskGrantListModel(QObject *parent)

@@ -1,13 +1,5 @@
 #include "taskmessagelistmodel.h"
 
-#include <QDesktopServices>
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
-#include <QUrl>
-
-#include <optional>
-
 namespace kov {
 
 TaskMessageListModel::TaskMessageListModel(QObject *parent)

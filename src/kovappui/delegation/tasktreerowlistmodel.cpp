@@ -4,9 +4,6 @@
 #include "delegation/tasktreemodel.h"
 
 #include <QCoreApplication>
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace kov {
 

@@ -1,14 +1,11 @@
 #include "tasktreescreen.h"
 
-#include "core/listmodel.h"
 #include "delegation/delegationblockpresentation.h"
 #include "delegation/delegationfeature.h"
 #include "delegation/delegationsmodel.h"
 #include "delegation/tasktreemodel.h"
 #include "shell/panelrouter.h"
 #include "theme/theme.h"
-
-#include <QCoreApplication>
 
 namespace kov {
 

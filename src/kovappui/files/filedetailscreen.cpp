@@ -1,21 +1,9 @@
 #include "filedetailscreen.h"
 
-#include "files/filepreviewmodel.h"
 #include "files/filesafety.h"
 #include "files/filetypes.h"
 #include "files/uploadfailure.h"
 #include "shell/panelrouter.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
-#include <QStandardPaths>
-#include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 

@@ -1,23 +1,15 @@
 #include "filepreviewscreen.h"
 
-#include "core/listmodel.h"
 #include "files/desktopfilereveal.h"
 #include "files/fileexport.h"
 #include "files/filereveal.h"
 #include "files/filesfeature.h"
-#include "files/filesmodel.h"
 #include "files/filespresentation.h"
-#include "files/filetypes.h"
-#include "files/kovfilesmodel.h"
 #include "shell/panelrouter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QStandardPaths>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -133,13 +125,6 @@ bool FilePreviewScreen::canSaveCopy() const
 QString FilePreviewScreen::suggestedName() const
 {
     return m_model ? FileExport::destinationName(m_model->name(), m_model->mediaType()) : QString();
-}
-
-QUrl FilePreviewScreen::downloadedFolder() const
-{
-    if (!m_model || m_model->downloadedPath().isEmpty())
-        return {};
-    return DesktopFileReveal::folderOf(m_model->downloadedPath());
 }
 
 void FilePreviewScreen::load()

@@ -29,7 +29,6 @@ class FilePreviewScreen : public QObject
     Q_PROPERTY(bool showsUnverified READ showsUnverified NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool canSaveCopy READ canSaveCopy NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QUrl downloadedFolder READ downloadedFolder NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged FINAL)
     Q_PROPERTY(QString downloadTitle READ downloadTitle CONSTANT FINAL)
     Q_PROPERTY(QUrl saveFolder READ saveFolder CONSTANT FINAL)
@@ -64,7 +63,6 @@ public:
     // Only the five known types are saved as a copy; any other file is only shown in its folder.
     bool canSaveCopy() const;
     QString suggestedName() const;
-    QUrl downloadedFolder() const;
     // What the last file action could not do: save the copy, or open the file's folder.
     QString saveError() const { return m_saveError; }
     // "The folder could not be opened. The file is in …" with the folder of `path`.

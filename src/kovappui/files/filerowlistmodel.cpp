@@ -4,17 +4,6 @@
 #include "files/filespresentation.h"
 #include "files/filetypes.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QPointer>
-#include <QStandardPaths>
-#include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -1,20 +1,7 @@
 #include "filesscreen.h"
 
-#include "files/filepreviewmodel.h"
-#include "files/filetypes.h"
-#include "files/kovfilesmodel.h"
 #include "shell/panelrouter.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
-#include <QStandardPaths>
-#include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;

@@ -1,22 +1,11 @@
 #include "kovfilesscreen.h"
 
-#include "core/listmodel.h"
-#include "files/filepreviewmodel.h"
 #include "files/filesfeature.h"
-#include "files/filesmodel.h"
 #include "files/filespresentation.h"
 #include "shell/panelrouter.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QSet>
-#include <QStandardPaths>
-#include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
 
-#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;

@@ -48,7 +48,6 @@ class GroupScreen : public QObject
     // The authors and notes of the transcript's rows, for the transcript view's rows.
     Q_PROPERTY(kov::TranscriptVoices *voices READ voices CONSTANT FINAL)
     Q_PROPERTY(kov::ConversationModel *conversation READ conversation NOTIFY conversationChanged FINAL)
-    Q_PROPERTY(bool hasGroup READ hasGroup NOTIFY groupChanged FINAL)
     Q_PROPERTY(QString name READ name NOTIFY groupChanged FINAL)
     Q_PROPERTY(bool isArchived READ isArchived NOTIFY groupChanged FINAL)
     Q_PROPERTY(bool isWorking READ isWorking NOTIFY groupChanged FINAL)
@@ -79,7 +78,6 @@ public:
     ConversationModel *conversation() const;
 
     std::optional<KovGroup> group() const { return m_group; }
-    bool hasGroup() const { return m_group.has_value(); }
     QString name() const { return m_group ? m_group->name : QString(); }
     bool isArchived() const { return m_group && m_group->isArchived(); }
     bool isWorking() const { return m_group && kov::isWorking(*m_group); }

@@ -1,7 +1,5 @@
 #include "steplistmodel.h"
 
-#include <QStringList>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -6,12 +6,6 @@
 #include "schedule/schedulefeature.h"
 #include "shell/panelrouter.h"
 
-#include <QDateTime>
-#include <QLocale>
-#include <QPointer>
-#include <QUuid>
-
-#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;

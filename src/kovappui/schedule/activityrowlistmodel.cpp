@@ -2,12 +2,6 @@
 
 #include "schedule/activityscreen.h"
 
-#include <QDateTime>
-#include <QLocale>
-#include <QPointer>
-#include <QUuid>
-
-#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;

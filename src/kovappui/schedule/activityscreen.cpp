@@ -1,7 +1,6 @@
 #include "activityscreen.h"
 
 #include "connections/approvalsmodel.h"
-#include "core/listmodel.h"
 #include "core/plural.h"
 #include "push/pushmodel.h"
 #include "schedule/activitydetailscreen.h"
@@ -10,7 +9,6 @@
 #include "schedule/schedulefeature.h"
 #include "shell/panelrouter.h"
 
-#include <QLocale>
 #include <QUuid>
 
 #include <memory>

@@ -1,7 +1,5 @@
 #include "routineconversationrequest.h"
 
-#include <QPointer>
-
 namespace kov {
 
 RoutineConversationRequest::RoutineConversationRequest(Routine routine, QObject *parent)

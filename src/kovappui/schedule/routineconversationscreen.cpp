@@ -4,8 +4,6 @@
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
 
-#include <QUuid>
-
 namespace kov {
 
 RoutineConversationScreen::RoutineConversationScreen(QObject *parent)

@@ -1,17 +1,14 @@
 #include "routinedetailscreen.h"
 
 #include "app/kovsfeature.h"
-#include "core/listmodel.h"
 #include "core/taskscope.h"
 #include "schedule/routineconversationrequest.h"
-#include "schedule/routineformmodel.h"
 #include "schedule/routinepresentation.h"
 #include "schedule/schedulefeature.h"
 #include "schedule/scheduletexts.h"
 
 #include <QHash>
 #include <QUuid>
-#include <QtQml/qqml.h>
 
 using namespace Qt::StringLiterals;
 

@@ -1,17 +1,12 @@
 #include "routineformscreen.h"
 
-#include "app/kovlistmodel.h"
 #include "conversation/composerpresentation.h"
-#include "core/listmodel.h"
-#include "schedule/routinedetailmodel.h"
 #include "schedule/routinepresentation.h"
-#include "schedule/scheduletexts.h"
 #include "shell/mainwindowpresentation.h"
 #include "skills/skillcomposermodel.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QUuid>
 
 #include <algorithm>
 #include <optional>

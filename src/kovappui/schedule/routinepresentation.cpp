@@ -2,16 +2,6 @@
 
 #include "schedule/scheduletexts.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QHash>
-#include <QLocale>
-#include <QPointer>
-#include <QStringList>
-#include <QUuid>
-
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -1,18 +1,9 @@
 #include "routinerowlistmodel.h"
 
-#include "app/kovlistmodel.h"
 #include "schedule/scheduletexts.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QHash>
-#include <QPointer>
 #include <QStringList>
-#include <QUuid>
-#include <QVariantList>
-#include <QVariantMap>
 
-#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;

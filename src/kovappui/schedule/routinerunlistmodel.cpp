@@ -2,13 +2,7 @@
 
 #include "theme/theme.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QString>
-#include <QTimeZone>
-#include <QUuid>
-#include <QVariantMap>
-#include <QtQml/qqml.h>
 
 #include <optional>
 

@@ -1,23 +1,10 @@
 #include "routinesscreen.h"
 
-#include "conversation/composerpresentation.h"
-#include "schedule/routinedetailmodel.h"
 #include "schedule/routinedetailscreen.h"
 #include "schedule/routineformmodel.h"
 #include "schedule/schedulefeature.h"
-#include "shell/mainwindowpresentation.h"
-#include "skills/skillcomposermodel.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QHash>
-#include <QLocale>
-#include <QStringList>
 #include <QUuid>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 

@@ -3,8 +3,6 @@
 #include "account/signinmethodsmodel.h"
 #include "records/signin.h"
 
-#include <algorithm>
-
 namespace kov {
 
 SignInMethodsPresentation::SignInMethodsPresentation(QObject *parent)

@@ -49,7 +49,6 @@ class MainWindowPresentation : public QObject
     Q_PROPERTY(QString archiveKov READ archiveKov CONSTANT FINAL)
     Q_PROPERTY(QString deleteKov READ deleteKov CONSTANT FINAL)
     Q_PROPERTY(QString emptySidebar READ emptySidebar CONSTANT FINAL)
-    Q_PROPERTY(QString archivedNote READ archivedNote CONSTANT FINAL)
     Q_PROPERTY(QString cancel READ cancel CONSTANT FINAL)
     Q_PROPERTY(QString discardTitle READ discardTitle CONSTANT FINAL)
     Q_PROPERTY(QString discardMessage READ discardMessage CONSTANT FINAL)
@@ -135,7 +134,6 @@ public:
         return listsKovs ? tr("Pick a Kov in the sidebar, or create a new one with Ctrl+N.")
                          : tr("Press Ctrl+N, or choose New Kov from + at the top of the sidebar.");
     }
-    static QString archivedNote() { return tr("This Kov is archived. Restore it to send it messages."); }
     static QString cancel() { return tr("Cancel"); }
     static QString discardTitle() { return tr("Discard changes?"); }
     static QString discardMessage()

@@ -17,14 +17,12 @@ class ReplyText : public QObject
     QML_SINGLETON
 
     Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT FINAL)
-    Q_PROPERTY(QString copyMessage READ copyMessage CONSTANT FINAL)
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT FINAL)
 
 public:
     explicit ReplyText(QObject *parent = nullptr);
 
     static QString copyLabel() { return tr("Copy"); }
-    static QString copyMessage() { return tr("Copy message"); }
     // Shown while a reply streams and no text has come yet.
     static QString placeholder() { return QStringLiteral("\u2026"); }
 

@@ -5,8 +5,6 @@
 #include "app/appconfiguration.h"
 #include "records/signin.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -69,16 +69,6 @@ bool KovMemoryScreen::showsEmptyState() const
     return m_model && !m_model->isLoading() && m_model->records().isEmpty();
 }
 
-QString KovMemoryScreen::flaggedText() const
-{
-    if (!m_model)
-        return {};
-    QStringList lines;
-    for (const KovMemoryModel::ConflictItem &item : m_model->conflictItems())
-        lines.append(item.reason.isEmpty() ? tr("These records may disagree.") : item.reason);
-    return lines.join(u'\n');
-}
-
 QString KovMemoryScreen::memoryFooter() const
 {
     // The name stands as it is, so an empty one leaves the two fixed parts side by side.

@@ -24,7 +24,6 @@ class KovMemoryScreen : public QObject
     Q_PROPERTY(kov::MemoryRowListModel *rows READ rows CONSTANT FINAL)
     Q_PROPERTY(QString recordsHeader READ recordsHeader NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QString flaggedText READ flaggedText NOTIFY stateChanged FINAL)
     Q_PROPERTY(kov::FlaggedGroupListModel *flaggedGroups READ flaggedGroups CONSTANT FINAL)
     Q_PROPERTY(QString memoryFooter READ memoryFooter NOTIFY modelChanged FINAL)
     // The edit sheet: the record being edited and the text as typed.
@@ -55,8 +54,6 @@ public:
     // "Records (3 of 50 records)"
     QString recordsHeader() const;
     bool showsEmptyState() const;
-    // The reasons of the flagged groups, one line each; empty without any.
-    QString flaggedText() const;
     // The flagged groups in the model's order, a group without a reason with the fixed one; a record that is
     // not loaded has no row.
     FlaggedGroupListModel *flaggedGroups() const { return m_flagged; }

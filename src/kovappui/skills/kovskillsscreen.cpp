@@ -1,17 +1,8 @@
 #include "kovskillsscreen.h"
 
 #include "shell/panelmodels.h"
-#include "skills/recordrowlistmodel.h"
-#include "skills/skilldetailmodel.h"
-#include "skills/skillsmodel.h"
 
-#include <QLocale>
 #include <QSet>
-#include <QUuid>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 

@@ -3,12 +3,7 @@
 #include "skills/kovmemoryscreen.h"
 #include "skills/recordrowlistmodel.h"
 
-#include <QHash>
-#include <QLocale>
-#include <QPointer>
-#include <QSet>
 #include <QString>
-#include <QVariantList>
 
 using namespace Qt::StringLiterals;
 

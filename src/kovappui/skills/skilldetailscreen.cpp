@@ -1,15 +1,11 @@
 #include "skilldetailscreen.h"
 
 #include "shell/panelmodels.h"
-#include "skills/kovskillsmodel.h"
 #include "skills/skilleditormodel.h"
-#include "skills/skillsmodel.h"
 #include "skills/skillspresentation.h"
 #include "skills/skilltexts.h"
 
 #include <QLocale>
-#include <QSet>
-#include <QUuid>
 
 #include <memory>
 

@@ -1,20 +1,9 @@
 #include "skilleditorscreen.h"
 
 #include "shell/panelmodels.h"
-#include "skills/kovskillsmodel.h"
 #include "skills/recordrowlistmodel.h"
-#include "skills/skilldetailmodel.h"
 #include "skills/skilldetailscreen.h"
-#include "skills/skillsmodel.h"
 #include "skills/skilltexts.h"
-
-#include <QLocale>
-#include <QSet>
-#include <QUuid>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 

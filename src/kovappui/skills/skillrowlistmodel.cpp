@@ -1,18 +1,9 @@
 #include "skillrowlistmodel.h"
 
 #include "skills/recordrowlistmodel.h"
-#include "skills/skilleditormodel.h"
 #include "skills/skillsscreen.h"
 
-#include <QLocale>
-#include <QPointer>
-#include <QSet>
 #include <QString>
-#include <QUuid>
-#include <QVariantList>
-#include <QVariantMap>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 

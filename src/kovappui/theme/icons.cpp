@@ -1,7 +1,6 @@
 #include "icons.h"
 
 #include <array>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 

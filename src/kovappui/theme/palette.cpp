@@ -1,8 +1,5 @@
 #include "palette.h"
 
-#include <QtMath>
-
-#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;

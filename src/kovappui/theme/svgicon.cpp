@@ -8,7 +8,6 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPixmap>
-#include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSvgRenderer>
 #include <QtMath>

@@ -1,6 +1,5 @@
 #include "usagerowlistmodel.h"
 
-#include <QPointer>
 #include <QString>
 
 namespace kov {

@@ -196,6 +196,10 @@ struct WireCase
     E value;
     std::string_view text;
 };
+// Clang before 17 deduces no aggregate's template arguments: with this guide its tools (clangd, the lint's
+// include check) read the `WireCase{…}` tables too.
+template <class E, class Text>
+WireCase(E, Text) -> WireCase<E>;
 
 template <class E>
 struct EnumTraits;
