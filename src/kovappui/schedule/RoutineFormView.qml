@@ -61,7 +61,7 @@ Item {
             flick.contentY = Math.max(0, top);
     }
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         objectName: "routineFields"
@@ -70,7 +70,6 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: footer.top
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
         // Back from the review step: the keyboard returns to the first field.
         onVisibleChanged: {
@@ -176,8 +175,6 @@ Item {
                     visible: !formScreen.runsSkill
                     Layout.fillWidth: true
                     Layout.preferredHeight: Theme.instructionsHeight
-                    // Wrapped text takes the form's width, never the other way round.
-                    contentWidth: availableWidth
                     minimumHeight: Theme.textHeightLong
                     accessibleName: formScreen.text("instructionsAccessible")
                     text: root.form ? root.form.instructions : ""
