@@ -8,10 +8,12 @@
 // part.
 //
 // memory:
-// - Resident memory with a conversation of 10,000 messages, all loaded through "Load earlier messages" and
-//   then shown at its end, against bench_start's bare window with one line of text, both offscreen in
-//   software (goal: at most 60 MB more); the same at its opening, and once the loaded rows were all passed
-//   through with the wheel, to the top and back to the end (goal: at most 60 MB more).
+// - Resident memory with a conversation of 10,000 messages, all loaded as a user loads them (turned up with the
+//   wheel to the top, "Load earlier messages" clicked there, page after page) and then shown at its end,
+//   against bench_start's bare window with one line of text, both offscreen in software (goal: at most 60 MB
+//   more); the same at its opening, and once the loaded rows were all passed through with the wheel, to the top
+//   and back to the end (goal: at most 60 MB more), with the GUI thread's longest pause meanwhile (goal: at most
+//   50 ms).
 // - One PageUp, and one Home, in the transcript at 10,000 rows against the same at 10 rows (offscreen, in
 //   software): the GUI thread's processor time from the key until the view has drawn nothing for a second
 //   (goal: within 2x, the same few frames), and the resident memory it took (goal: at most 10 MB).
@@ -23,6 +25,10 @@
 //   being sent to the app, or from the Kov's selection when the reply is its conversation's newest message,
 //   to the first frame on screen that shows the reply's last words (goals: within 200 ms at 1 MB and 1 s at
 //   5 MB).
+// - A Kov whose newest reply is 1 MB or 5 MB reopened, against a Kov of short messages: another Kov opened,
+//   then a click on its row in the sidebar; the GUI thread's processor time from the click to the first frame
+//   that shows the reply's last words (goals: within 200 ms at 1 MB and 1 s at 5 MB), the time on the clock, and
+//   the GUI thread's processor time until nothing has been drawn for a second.
 // streaming (a real window: without a display the rows say so and measure nothing):
 // - The processor time of the whole app process while a reply streams at about 50 deltas a second into the
 //   shown conversation, as a share of one core: for a reply of short paragraphs and for one long paragraph,
@@ -37,10 +43,9 @@
 #include "storage/sessionstore.h"
 
 #include "machineload.h"
+#include "privatekeyring.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -49,6 +54,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
@@ -66,13 +72,16 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace kov;
+using kov::bench::waitUntil;
 
 namespace {
 
@@ -96,22 +105,6 @@ qint64 monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Runs the event loop until `done` holds or `milliseconds` have passed; whether it holds. The service
-// answers meanwhile.
-bool waitUntil(const std::function<bool()> &done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 void idle(int milliseconds)
@@ -167,67 +160,6 @@ const char *judged(bool met)
 }
 
 // ---- The keyring
-
-// A session bus and a Secret Service of this run's own, as a user's desktop has them, with their files in a
-// folder of their own: the apps read their session from it as on a desktop, and no keyring of the user's
-// takes part. Set as this process's session bus, which the apps it starts inherit.
-class PrivateKeyring
-{
-public:
-    ~PrivateKeyring()
-    {
-        for (QProcess *process : {&m_keyring, &m_bus}) {
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
-    }
-
-    bool start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString path = m_folder.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(path);
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            environment.insert(QString::fromLatin1(variable), path);
-        }
-        m_bus.setProcessEnvironment(environment);
-        m_bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s,
-                                       u"--address=unix:path="_s + m_folder.filePath(u"bus"_s)});
-        if (!m_bus.waitForStarted() || !waitUntil([this] { return m_bus.canReadLine(); }, 10000)) {
-            std::fprintf(stderr, "bench_app: the private session bus did not start (dbus-daemon)\n");
-            return false;
-        }
-        const QByteArray address = m_bus.readLine().trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, QString::fromUtf8(address));
-        // Its login keyring is made and unlocked with the password on its input, as a desktop's sign-in does.
-        m_keyring.setProcessEnvironment(environment);
-        m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_keyring.start(u"gnome-keyring-daemon"_s, {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
-        if (!m_keyring.waitForStarted()) {
-            std::fprintf(stderr, "bench_app: gnome-keyring-daemon did not start\n");
-            return false;
-        }
-        m_keyring.write("bench");
-        m_keyring.closeWriteChannel();
-        // Asked before it serves, the bus would start another keyring of its own, locked.
-        const bool serving = waitUntil(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s); },
-            10000);
-        if (!serving)
-            std::fprintf(stderr, "bench_app: the private keyring never served the Secret Service\n");
-        return serving;
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_bus;
-    QProcess m_keyring;
-};
 
 // The session every app of the run reads at its start, written as the app writes it.
 bool storeSession()
@@ -298,8 +230,9 @@ QJsonObject kovRecord(const QString &id, const QString &name, const QString &con
 
 // The service as far as a signed-in account with two Kovs needs it, at one loopback address: the first Kov's
 // conversation of `messages` messages (the newest 50 in the snapshot, older ones in pages), whose newest may
-// be a reply given whole; the second's of ten; and the first's live events, which the measure sends.
-// Anything else is answered "not found", as a service without that feature would.
+// be a reply given whole; the second's of ten; and the first's live events, which the measure sends (the
+// messages they make are in the snapshots served after them, until the next app starts). Anything else is
+// answered "not found", as a service without that feature would.
 class StandInService : public QObject
 {
 public:
@@ -341,6 +274,7 @@ public:
     {
         if (type == u"run.updated")
             m_runs.insert(runId, payload);
+        keep(type, payload);
         ++m_sequence;
         return QString::fromUtf8(json({{u"schemaVersion"_s, 1},
                                        {u"eventId"_s, u"evt_%1"_s.arg(m_sequence)},
@@ -357,8 +291,24 @@ public:
             m_socket->sendTextMessage(text);
     }
     qint64 nextSequence() const { return m_sequence + 1; }
+    // Each app the measure starts finds the conversation as it was made, without what earlier apps were sent.
+    void forgetStreamed() { m_streamed.clear(); }
 
 private:
+    // A message the events made or changed, kept as a service keeps it: a snapshot the app asks for after them
+    // (its live feed asks for one once its stream is open) holds it, as their sequences say it does.
+    void keep(const QString &type, const QJsonObject &payload)
+    {
+        if (type == u"message.created" || type == u"message.completed") {
+            m_streamed.insert(payload.value(u"sequence"_s).toInteger(), payload);
+        } else if (type == u"message.delta") {
+            for (QJsonObject &message : m_streamed)
+                if (message.value(u"id"_s) == payload.value(u"messageId"_s))
+                    message.insert(u"content"_s,
+                                   message.value(u"content"_s).toString() + payload.value(u"text"_s).toString());
+        }
+    }
+
     // An HTTP request once it is all in, or the live events' handshake, handed to the WebSocket server.
     void serve(QTcpSocket *socket)
     {
@@ -425,14 +375,23 @@ private:
                 QJsonArray recent;
                 for (qint64 sequence = std::max<qint64>(1, messages - 49); sequence <= messages; ++sequence)
                     recent.append(message(conversation, sequence));
-                return {200,
-                        json({{u"conversation"_s,
-                               QJsonObject{{u"id"_s, conversation},
-                                           {u"kovId"_s, conversation == conversationId ? u"kov_1"_s : u"kov_2"_s}}},
-                              {u"lastSequence"_s, last},
-                              {u"queued"_s, QJsonArray()},
-                              {u"pendingSteers"_s, QJsonArray()},
-                              {u"recentMessages"_s, recent}})};
+                QJsonObject snapshot{
+                    {u"conversation"_s,
+                     QJsonObject{{u"id"_s, conversation},
+                                 {u"kovId"_s, conversation == conversationId ? u"kov_1"_s : u"kov_2"_s}}},
+                    {u"lastSequence"_s, last},
+                    {u"queued"_s, QJsonArray()},
+                    {u"pendingSteers"_s, QJsonArray()}};
+                if (conversation == conversationId) {
+                    for (const QJsonObject &streamed : std::as_const(m_streamed)) {
+                        recent.append(streamed);
+                        const QJsonObject run = m_runs.value(streamed.value(u"runId"_s).toString());
+                        if (run.value(u"status"_s) == u"running"_s)
+                            snapshot.insert(u"activeRun"_s, run);
+                    }
+                }
+                snapshot.insert(u"recentMessages"_s, recent);
+                return {200, json(snapshot)};
             }
             if (path == prefix + "/messages") {
                 // The newest `limit` messages before `before`, oldest first.
@@ -461,6 +420,8 @@ private:
 
     QTcpServer m_server;
     QHash<QString, QJsonObject> m_runs;
+    // The messages the events made, by sequence.
+    QMap<qint64, QJsonObject> m_streamed;
     qint64 m_messages;
     qint64 m_sequence;
     QString m_newestReply;
@@ -602,8 +563,9 @@ QString kovsProgram;
 
 // The shipped app, started with the service's address, once it has signed in from the stored session and
 // lists the account's Kovs.
-std::unique_ptr<Child> startApp(const StandInService &service, QMap<QString, QString> settings)
+std::unique_ptr<Child> startApp(StandInService &service, QMap<QString, QString> settings)
 {
+    service.forgetStreamed();
     settings.insert(u"KOV_API_URL"_s, service.url().toString());
     auto app = std::make_unique<Child>(kovsProgram, QStringList(), settings);
     if (!app->line("signed-in", 120000))
@@ -743,9 +705,14 @@ struct Pressed
     double wheeled = 0; // once turned through with the wheel to the top and back to the end
     double wheelSeconds = 0;
     double wheelEvents = 0;
+    // The GUI thread's longest pause while turned through, its own processor time in it, and the pauses
+    // longer than 50 ms.
+    double longestPause = 0;
+    double pauseProcessor = 0;
+    double longPauses = 0;
 };
 
-std::optional<Pressed> pressOnce(const StandInService &service, const char *key, bool loadAll)
+std::optional<Pressed> pressOnce(StandInService &service, const char *key, bool loadAll)
 {
     const auto app = startApp(service, softwareDrawing());
     if (!app || !open(*app, "kov_1"))
@@ -772,6 +739,9 @@ std::optional<Pressed> pressOnce(const StandInService &service, const char *key,
         pressed.wheeled = app->residentMegabytes();
         pressed.wheelSeconds = turned->value(1).toDouble();
         pressed.wheelEvents = turned->value(0).toDouble();
+        pressed.longestPause = turned->value(2).toDouble();
+        pressed.pauseProcessor = turned->value(3).toDouble();
+        pressed.longPauses = turned->value(4).toDouble();
     }
     const auto end = press(*app, "End");
     const auto figures = end ? press(*app, key) : std::nullopt;
@@ -809,8 +779,8 @@ void printKey(const char *key, const std::vector<Pressed> &many, const std::vect
 
 bool measureMemory(int rounds)
 {
-    const StandInService longConversation(10000);
-    const StandInService shortConversation(10);
+    StandInService longConversation(10000);
+    StandInService shortConversation(10);
     std::vector<double> bare;
     std::vector<Pressed> pageUp, home, pageUpFew, homeFew;
     for (int round = 0; round < rounds; ++round) {
@@ -858,6 +828,19 @@ bool measureMemory(int rounds)
     std::printf("%-58s %+6.1f MB (%.1f-%.1f; %.0f strokes of a page, %.1f s) goal <= +60 MB: %s\n",
                 "  the same once turned with the wheel to its top and back", wheeled.median, wheeled.low, wheeled.high,
                 spreadOf(wheelEvents).median, spreadOf(wheelSeconds).median, judged(wheeled.median <= 60));
+    // Both apps that turned through the rows in a round, the one for PageUp and the one for Home.
+    std::vector<double> pauses, pauseProcessor, longPauses;
+    for (const std::vector<Pressed> *turned : {&pageUp, &home})
+        for (const Pressed &pressed : *turned) {
+            pauses.push_back(pressed.longestPause);
+            pauseProcessor.push_back(pressed.pauseProcessor);
+            longPauses.push_back(pressed.longPauses);
+        }
+    const Spread pause = spreadOf(pauses);
+    std::printf("%-58s %6.0f ms (%.0f-%.0f; %.0f ms of it the GUI thread's work; %.0f pauses over 50 ms) goal <= "
+                "50 ms: %s\n",
+                "  longest GUI pause while turned through with the wheel", pause.median, pause.low, pause.high,
+                spreadOf(pauseProcessor).median, spreadOf(longPauses).median, judged(pause.median <= 50));
     printKey("PageUp", pageUp, pageUpFew);
     printKey("Home", home, homeFew);
     std::fflush(stdout);
@@ -1000,6 +983,110 @@ bool measureFinished(int rounds)
     return true;
 }
 
+// A Kov reopened as a user does it, in an app of its own: another Kov opened, then a click on the Kov's row in
+// the sidebar, until the first frame that shows its newest reply's last words, `rounds` times. The GUI
+// thread's processor time and the time on the clock from the click.
+class Reopened
+{
+public:
+    Reopened(qsizetype length, QString name)
+        : name(std::move(name))
+        , m_last(u" Those are the closing words of a reply of %1."_s.arg(length))
+        , m_service(10, replyText(ReplyShape::shortParagraphs, length, m_last))
+    {}
+
+    // The app, with the Kov opened once and left.
+    bool start()
+    {
+        m_app = startApp(m_service, platformDrawing());
+        return m_app && open(*m_app, "kov_2") && reopen(true) && open(*m_app, "kov_2") && settled();
+    }
+
+    // One reopening: the Kov clicked, and another opened again once it has drawn its reply.
+    bool round()
+    {
+        if (timedOut)
+            return true;
+        return reopen(false) && open(*m_app, "kov_2") && settled();
+    }
+
+    const QString name;
+    std::vector<double> processorMs;
+    std::vector<double> wallMs;
+    // To the end of what the click started: until no frame has been drawn for a second.
+    std::vector<double> settledMs;
+    bool timedOut = false;
+    static constexpr int limitMs = 20000;
+
+private:
+    bool settled() { return m_app->ask("settle", "settled", 300000).has_value(); }
+
+    bool reopen(bool first)
+    {
+        m_app->tell("watch " + m_last.trimmed().toUtf8());
+        const auto clicked = m_app->ask("click kov_1", "clicked", 30000);
+        if (!clicked)
+            return false;
+        // Not drawn in time is a figure, not a failure.
+        const auto drawn = m_app->line("drawn", limitMs, false, true);
+        if (!drawn) {
+            timedOut = true;
+            return true;
+        }
+        const auto settled = m_app->ask("settle", "settled", 300000);
+        if (!settled)
+            return false;
+        if (!first) {
+            wallMs.push_back(double(drawn->value(0).toLongLong() - clicked->value(0).toLongLong()) / 1e6);
+            processorMs.push_back(drawn->value(1).toDouble() - clicked->value(1).toDouble());
+            settledMs.push_back(settled->value(0).toDouble() - clicked->value(1).toDouble());
+        }
+        return true;
+    }
+
+    QString m_last;
+    StandInService m_service;
+    std::unique_ptr<Child> m_app;
+};
+
+bool measureReopened(int rounds)
+{
+    // The three apps stay up together and take their turns in each round, so a drift in the machine's speed
+    // falls on all.
+    std::vector<std::unique_ptr<Reopened>> sides;
+    sides.push_back(std::make_unique<Reopened>(300, u"short messages"_s));
+    sides.push_back(std::make_unique<Reopened>(qsizetype(1) << 20, u"1 MB"_s));
+    sides.push_back(std::make_unique<Reopened>(qsizetype(5) << 20, u"5 MB"_s));
+    for (const auto &side : sides)
+        if (!side->start())
+            return false;
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t turn = 0; turn < sides.size(); ++turn)
+            if (!sides[(std::size_t(round) + turn) % sides.size()]->round())
+                return false;
+    const Reopened &base = *sides[0];
+    const double baseProcessor = spreadOf(base.processorMs).median;
+    const double baseWall = spreadOf(base.wallMs).median;
+    for (const auto &[side, goal] : {std::pair(sides[1].get(), 200.0), std::pair(sides[2].get(), 1000.0)}) {
+        const QString label = u"finished reply reopened, %1, GUI thread"_s.arg(side->name);
+        // A round not drawn in time ends that side's rounds.
+        if (side->timedOut) {
+            std::printf("%-58s not drawn within %d ms (%s; short messages: %.0f ms) goal <= %.0f ms: %s\n",
+                        qPrintable(label), Reopened::limitMs, drawingName(), baseProcessor, goal, judged(false));
+            continue;
+        }
+        const Spread processor = spreadOf(side->processorMs);
+        const Spread wall = spreadOf(side->wallMs);
+        std::printf("%-58s %6.0f ms (%.0f-%.0f; %.0f ms on the clock, %.0f-%.0f; %.0f ms until settled; %s; short "
+                    "messages: %.0f ms, %.0f ms on the clock, %.0f ms until settled; %zu rounds) goal <= %.0f ms: %s\n",
+                    qPrintable(label), processor.median, processor.low, processor.high, wall.median, wall.low,
+                    wall.high, spreadOf(side->settledMs).median, drawingName(), baseProcessor, baseWall,
+                    spreadOf(base.settledMs).median, side->processorMs.size(), goal, judged(processor.median <= goal));
+    }
+    std::fflush(stdout);
+    return true;
+}
+
 // ---- streaming
 
 struct StreamFigures
@@ -1129,14 +1216,14 @@ int main(int argc, char **argv)
         return 2;
     }
     kovsProgram = arguments.value(1);
-    PrivateKeyring keyring;
-    if (!keyring.start() || !storeSession())
+    bench::PrivateKeyring keyring;
+    if (!keyring.start("bench_app") || !storeSession())
         return 1;
     std::printf("bench_app, %s at the start\n", bench::machineLoad().c_str());
     std::fflush(stdout);
     if ((row.isEmpty() || row == u"memory") && !(measureMemory(rounds) && measureGivenBack(rounds)))
         return 1;
-    if ((row.isEmpty() || row == u"finished") && !measureFinished(rounds))
+    if ((row.isEmpty() || row == u"finished") && !(measureFinished(rounds) && measureReopened(rounds)))
         return 1;
     if ((row.isEmpty() || row == u"streaming") && !measureStreaming(rounds))
         return 1;

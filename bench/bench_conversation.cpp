@@ -7,8 +7,11 @@
 // - a delta applied to a transcript of 10,000 rows against one of 10 rows (goal: within 1.2x);
 // - encoding 1,000 messages against QJsonDocument::toJson of the same tree (goal: within 2x), and the time
 //   per message at 100,000 against at 1,000, printed beside the same for toJson, measured in the same loop
-//   (goal: the encoder grows within 1.2x of what toJson grows).
+//   (goal: the encoder grows within 1.2x of what toJson grows);
+// - redacting 1 MB of tool text, one line that looks like credentials almost everywhere, against 64 times
+//   16 KB of the same (goal: within 1.5x, the redaction's patterns read a long line once).
 
+#include "connections/toolpresentation.h"
 #include "conversation/conversationmodel.h"
 
 #include "core/coding.h"
@@ -257,6 +260,46 @@ void encodeLinearity(benchmark::State &state)
 }
 BENCHMARK(encodeLinearity)->Iterations(5)->Repetitions(5);
 
+// Tool text on one line without a break, near a credential's form almost everywhere: every pattern of the
+// redaction starts at many places, and none may read the rest of the line again from each of them.
+QString nearMisses(qsizetype size)
+{
+    const QString chunk = QStringLiteral(
+        "Authorization: Bearer a b c mysql -u root --port 3306 /usr/bin/mysqldump docker login -u ada "
+        "machine host login ada --no-password --tokenizer x eyJabc.def glpat-abc The key: we ship -u ada "
+        "AccountKeyName=x sessions=abc monkey=bananas12 password reset -------- curl --user ada ");
+    QString text;
+    while (text.size() < size)
+        text += chunk;
+    text.truncate(size);
+    return text;
+}
+
+// Redacting 1 MB of such text against 64 times 16 KB of it: a straight line keeps the two equal. A pattern
+// the engine gives up on hides the whole text fast, so such a call counts as missed, not as quick.
+void redactLinearity(benchmark::State &state)
+{
+    const QString large = nearMisses(1 << 20);
+    const QString small = nearMisses(1 << 14);
+    int missed = 0;
+    const auto redact = [&missed](const QString &text) {
+        const QString shown = Redactor::redact(text);
+        if (shown == Redactor::placeholder())
+            ++missed;
+        benchmark::DoNotOptimize(shown);
+    };
+    const std::vector<double> ns = bench::inTurns(state, {bench::Side{[&] { redact(large); }}, bench::Side{[&] {
+                                                              for (int i = 0; i < 64; ++i)
+                                                                  redact(small);
+                                                          }}},
+                                                  1);
+    state.counters["over_us"] = ns[0] / 1000;
+    state.counters["under_us"] = ns[1] / 1000;
+    state.counters["ratio"] = ns[0] / ns[1];
+    state.counters["missed"] = missed;
+}
+BENCHMARK(redactLinearity)->Iterations(5)->Repetitions(5);
+
 void applySnapshot(benchmark::State &state)
 {
     Snapshot snapshot;
@@ -289,6 +332,7 @@ int main(int argc, char **argv)
     reporter.printRatio("decodeDelta", "message.delta decode / QJsonDocument parse", 1.5);
     reporter.printRatio("applyDelta", "a delta applied at 10,000 rows / at 10 rows", 1.2);
     reporter.printRatio("encodeMessages", "encode 1,000 messages / QJsonDocument::toJson", 2.0);
+    reporter.printRatio("redactLinearity", "redact 1 MB of tool text / 64 x 16 KB", 1.5);
     // The encoder's line beside toJson's, from the same loop: the judged figure is their quotient.
     double encoding, encodingLow, encodingHigh, json, jsonLow, jsonHigh, growth, growthLow, growthHigh;
     double encodingMany, encodingFew, jsonMany, jsonFew, low, high;

@@ -1,12 +1,12 @@
-// How long the app takes from being started to drawing its sign-in screen, and to its first frame (which
-// may still say "Loading"), and what it holds in memory then, against bare Qt Quick windows of the same size
-// in the same style. All are started in turns, each a fresh process with an empty home (so the app opens at
-// its sign-in screen) and a service address nothing answers at, and timed from the start of the process to
-// the lines each writes the moment a frame is on screen: "window shown" for the first, "sign-in screen
-// drawn" for the first that shows the sign-in screen (a bare window draws all it has in its first).
-// Resident memory is read a second after the first frame. Goals, with software drawing: the sign-in
-// screen drawn within 1.3x of a bare window with one line of text; the first frame within 1.25x of an
-// empty bare window, as it was before the sign-in screen was timed; at most 25 MB more resident memory.
+// How long the app takes from being started to drawing its sign-in screen, and to its first frame (which may still say
+// "Loading"), and what it holds in memory then, against bare Qt Quick windows of the same size in the same style. All
+// are started in turns, each a fresh process with an empty home (so the app opens at its sign-in screen), a service
+// address nothing answers at and a keyring of the measure's own that holds no session (asked at the start as on a
+// user's desktop), and timed from the start of the process to the lines each writes the moment a frame is on screen:
+// "window shown" for the first, "sign-in screen drawn" for the first that shows the sign-in screen (a bare window draws
+// all it has in its first). Resident memory is read a second after the first frame. Goals, with software drawing: the
+// sign-in screen drawn within 1.3x of a bare window with one line of text; the first frame within 1.25x of an empty
+// bare window, as it was before the sign-in screen was timed; at most 25 MB more resident memory.
 //
 //     bench_start <path to kovs> [rounds]     the measure
 //     bench_start --bare | --bare-text        the bare window, without or with text (started by the measure)
@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include "machineload.h"
+#include "privatekeyring.h"
 
 #include <algorithm>
 #include <array>
@@ -113,11 +114,9 @@ std::optional<Sample> startOnce(const QString &program, const QStringList &argum
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     }
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kovs.start.debug=true"));
-    // No service answers (a development service on this machine would otherwise take part).
+    // No service answers (a development service on this machine would otherwise take part). The session bus
+    // is the measure's own, with its keyring (set in main), which holds no session.
     environment.insert(QStringLiteral("KOV_API_URL"), QStringLiteral("http://127.0.0.1:9"));
-    // Nor a keyring of the user's: a session stored there would sign the app in. A bus that is not there
-    // fails at once; with no address at all, D-Bus would try to start one for the display (seconds under Xvfb).
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/kovs-bench"));
     QProcess process;
     process.setProcessEnvironment(environment);
     // The lines come on stderr, from the log category or the bare window; both channels are read as one.
@@ -183,6 +182,11 @@ int main(int argc, char **argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
+    // The app asks the keyring for a stored session at its start, as on a user's desktop: a keyring of the
+    // measure's own, unlocked and empty, so the app comes to its sign-in screen.
+    kov::bench::PrivateKeyring keyring;
+    if (!keyring.start("bench_start"))
+        return 1;
     const QString kovs = QString::fromLocal8Bit(argv[1]);
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const QString self = QCoreApplication::applicationFilePath();

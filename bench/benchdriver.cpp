@@ -5,23 +5,29 @@
 // window system sends them (so the keyboard focus goes where a user's clicks put it). It links none of the
 // app's libraries, so the app's code and start-up stay the shipped ones; between commands it only counts the
 // frames drawn. It takes the measure's commands on standard input, one a line, and answers on standard
-// output (times are CLOCK_MONOTONIC nanoseconds, which the measure reads too):
+// output (times are CLOCK_MONOTONIC nanoseconds, which the measure reads too; the GUI thread's processor time
+// is in milliseconds, counted from the thread's start):
 //
 //   (unasked)              "signed-in" once the main view lists the account's Kovs
 //   open <Kov id>          "selected <time>" as the sidebar selects it, then "opened <rows>" once its
 //                          transcript shows its rows, loaded
-//   watch <words>          "drawn <time>": the first frame on screen in which a text of the transcript, in
-//                          view, ends with those words
-//   load-earlier           "loaded <rows> <seconds> <items the list holds made>": the transcript scrolled to
-//                          its top and "Load earlier messages" clicked there, until none are left; then End
-//                          pressed
-//   wheel-through          "wheeled <wheel events> <seconds>": the transcript turned with the wheel, as a touchpad
-//                          flings it, from its end to its top, a step each frame; then End pressed
+//   click <Kov id>         "clicked <time> <GUI thread's processor time>": the Kov's row in the sidebar clicked
+//                          with the mouse, the time and processor time taken just before the press
+//   watch <words>          "drawn <time> <GUI thread's processor time>": the first frame on screen in which a
+//                          text of the transcript, in view, ends with those words
+//   load-earlier           "loaded <rows> <seconds> <items the list holds made>": the transcript turned up with
+//                          the wheel to its top and "Load earlier messages" clicked there, again once the page
+//                          is in, until none are left; then End pressed
+//   wheel-through          "wheeled <wheel events> <seconds> <longest pause ms> <GUI thread's processor ms in
+//                          it> <pauses longer than 50 ms>": the transcript turned with the wheel, as a touchpad
+//                          flings it, from its end to its top, a step each frame; then End pressed. A pause is
+//                          the time between two turns of a timer on the GUI thread that asks for one every
+//                          5 ms: what the window could not answer meanwhile
 //   key <End|PageUp|Home>  "keyed <GUI thread's processor ms> <ms to its last frame> <frames>": the key
 //                          pressed with the keyboard in the transcript, measured until no frame has been drawn
 //                          for a second
 //   frames <message id>    "frames <frames drawn so far> <characters of that message>"
-//   settle                 "settled" once no frame has been drawn for a second
+//   settle                 "settled <GUI thread's processor time>" once no frame has been drawn for a second
 //
 // Every step runs from the application's own event loop, never from a loop of its own inside it: what the
 // window deletes later while such a loop runs would stay until that loop returns.
@@ -49,6 +55,7 @@
 #include <memory>
 #include <utility>
 
+#include <pthread.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -62,12 +69,10 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The processor time of the calling thread, the GUI thread here: what the window's own work costs, whatever
-// else the machine runs.
-double threadProcessorMs()
+double processorMs(clockid_t clock)
 {
     timespec used{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    clock_gettime(clock, &used);
     return double(used.tv_sec) * 1000 + double(used.tv_nsec) / 1e6;
 }
 
@@ -104,7 +109,13 @@ public:
         : QObject(parent)
         , m_input(STDIN_FILENO, QSocketNotifier::Read)
     {
+        // Made on the GUI thread: its processor clock is read from the thread that draws the frames too.
+        if (pthread_getcpuclockid(pthread_self(), &m_guiClock) != 0)
+            m_guiClock = CLOCK_THREAD_CPUTIME_ID;
         connect(&m_input, &QSocketNotifier::activated, this, &Driver::read);
+        m_pauses.setTimerType(Qt::PreciseTimer);
+        m_pauses.setInterval(5);
+        connect(&m_pauses, &QTimer::timeout, this, &Driver::tick);
         when([] { return window() != nullptr; }, [this] { attach(window()); }, "no window was made", 120000);
     }
 
@@ -162,8 +173,13 @@ private:
                 ++m_frames;
                 if (m_watching && m_seen) {
                     m_watching = false;
+                    const double processor = guiProcessorMs();
                     QMetaObject::invokeMethod(
-                        this, [this, now] { say("drawn " + QByteArray::number(now)); }, Qt::QueuedConnection);
+                        this,
+                        [this, now, processor] {
+                            say("drawn " + QByteArray::number(now) + ' ' + QByteArray::number(processor, 'f', 2));
+                        },
+                        Qt::QueuedConnection);
                 }
             },
             Qt::DirectConnection);
@@ -227,6 +243,8 @@ private:
             const QString argument = line.section(u' ', 1);
             if (command == u"open")
                 open(argument);
+            else if (command == u"click")
+                clickKov(argument);
             else if (command == u"watch")
                 watch(argument);
             else if (command == u"load-earlier")
@@ -265,6 +283,18 @@ private:
             "the conversation never opened", 120000);
     }
 
+    // As a user opens a Kov: a click on its row in the sidebar, the button let go at once.
+    void clickKov(const QString &kovId)
+    {
+        QQuickItem *row = m_window ? shownItem(m_window->contentItem(), QString(u"kovRow_"_s + kovId)) : nullptr;
+        if (!row)
+            return fail("no row of that Kov in the sidebar");
+        const qint64 start = monotonicNs();
+        const double processor = guiProcessorMs();
+        click(row, 0);
+        say("clicked " + QByteArray::number(start) + ' ' + QByteArray::number(processor, 'f', 2));
+    }
+
     void watch(const QString &words)
     {
         m_words = words;
@@ -272,7 +302,8 @@ private:
         m_watching = true;
     }
 
-    // As a user does it: to the top, where the button is, and a click; again once the page is in.
+    // As a user does it: up with the wheel to the top, where the button is, and a click on it; again once the
+    // page is in, the view standing where it stood among the rows.
     void loadEarlier(QElapsedTimer clock)
     {
         if (!clock.isValid())
@@ -283,17 +314,23 @@ private:
             return fail("no conversation shown");
         if (!conversation->property("hasMore").toBool())
             return loaded(double(clock.elapsed()) / 1000);
+        auto framesSeen = std::make_shared<int>(-1);
         when(
-            [this] {
-                // Where the list's content begins, whatever its estimate of the rows not made yet.
+            [this, framesSeen] {
                 QQuickItem *list = transcript();
-                list->setProperty("contentY", list->property("originY"));
                 QQuickItem *button = shownItem(list, u"loadEarlierButton");
-                return button && button->isEnabled() && button->mapToScene(QPointF(0, 0)).y() >= 0;
+                if (button && button->isEnabled() && inView(list, button))
+                    return true;
+                // A stroke a frame, as in turning through the rows.
+                if (m_frames.load() != *framesSeen) {
+                    *framesSeen = m_frames.load();
+                    stroke(list, 1);
+                }
+                return false;
             },
             [this, clock] {
                 const int rows = transcript()->property("count").toInt();
-                click(shownItem(transcript(), u"loadEarlierButton"));
+                click(shownItem(transcript(), u"loadEarlierButton"), 30);
                 when(
                     [this, rows] {
                         QQuickItem *list = transcript();
@@ -303,6 +340,23 @@ private:
                     [this, clock] { loadEarlier(clock); }, "a page of older messages never came");
             },
             "no \"Load earlier messages\" at the top");
+    }
+
+    // Whether the item stands whole within what the list shows.
+    static bool inView(const QQuickItem *list, const QQuickItem *item)
+    {
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        return shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    }
+
+    // A touchpad's stroke of the list's height over its middle, up (`direction` 1) or down (-1).
+    void stroke(QQuickItem *list, int direction)
+    {
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        const QPoint pixels(0, direction * int(list->height()));
+        QWheelEvent wheel(at, m_window->mapToGlobal(at), pixels, QPoint(0, direction * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_window, &wheel);
     }
 
     void loaded(double seconds)
@@ -339,6 +393,7 @@ private:
         clock->start();
         auto events = std::make_shared<int>(0);
         auto framesSeen = std::make_shared<int>(m_frames.load());
+        watchPauses();
         when(
             [this, events, framesSeen, list = QPointer(list)] {
                 if (!list)
@@ -350,25 +405,55 @@ private:
                     return false;
                 *framesSeen = m_frames.load();
                 ++*events;
-                const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-                const QPoint stroke(0, int(list->height()));
-                QWheelEvent wheel(at, m_window->mapToGlobal(at), stroke, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                                  Qt::NoScrollPhase, false);
-                QCoreApplication::sendEvent(m_window, &wheel);
+                stroke(list, 1);
                 return false;
             },
             [this, events, clock] {
                 press(Qt::Key_End);
+                // The pauses are watched until the rows passed are let go, after the view's last move.
                 QTimer::singleShot(2000, this, [this, events, clock] {
+                    m_pauses.stop();
                     say("wheeled " + QByteArray::number(*events) + ' ' +
-                        QByteArray::number(double(clock->elapsed()) / 1000, 'f', 1));
+                        QByteArray::number(double(clock->elapsed()) / 1000, 'f', 1) + ' ' +
+                        QByteArray::number(double(m_longestPause) / 1e6, 'f', 1) + ' ' +
+                        QByteArray::number(m_longestPauseProcessor, 'f', 1) + ' ' + QByteArray::number(m_longPauses));
                 });
             },
             "the wheel never reached the top", 900000);
     }
 
-    // A click with the mouse's left button in the middle of the item, as the window system gives it.
-    void click(QQuickItem *item)
+    void watchPauses()
+    {
+        m_lastTick = monotonicNs();
+        m_lastTickProcessor = guiProcessorMs();
+        m_longestPause = 0;
+        m_longestPauseProcessor = 0;
+        m_longPauses = 0;
+        m_pauses.start();
+    }
+
+    void tick()
+    {
+        const qint64 now = monotonicNs();
+        const double processor = guiProcessorMs();
+        const qint64 pause = now - m_lastTick;
+        if (pause > m_longestPause) {
+            m_longestPause = pause;
+            m_longestPauseProcessor = processor - m_lastTickProcessor;
+        }
+        if (pause > 50000000)
+            ++m_longPauses;
+        m_lastTick = now;
+        m_lastTickProcessor = processor;
+    }
+
+    // The GUI thread's processor time, read from any thread: what the window's own work costs, whatever else
+    // the machine runs.
+    double guiProcessorMs() const { return processorMs(m_guiClock); }
+
+    // A click with the mouse's left button in the middle of the item, as the window system gives it, the button
+    // held `holdMs` milliseconds.
+    void click(QQuickItem *item, int holdMs)
     {
         const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         const QPointF global = m_window->mapToGlobal(at);
@@ -377,11 +462,15 @@ private:
         QMouseEvent down(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         down.setTimestamp(quint64(monotonicNs() / 1000000));
         QCoreApplication::sendEvent(m_window, &down);
-        QTimer::singleShot(30, this, [this, at, global] {
+        const auto release = [this, at, global] {
             QMouseEvent up(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             up.setTimestamp(quint64(monotonicNs() / 1000000));
             QCoreApplication::sendEvent(m_window, &up);
-        });
+        };
+        if (holdMs > 0)
+            QTimer::singleShot(holdMs, this, release);
+        else
+            release();
     }
 
     // A key pressed and let go, delivered where the window's keyboard focus is.
@@ -409,13 +498,13 @@ private:
             QMetaObject::invokeMethod(list, "forceActiveFocus");
         const int framesBefore = m_frames;
         const qint64 start = monotonicNs();
-        const double processorBefore = threadProcessorMs();
+        const double processorBefore = guiProcessorMs();
         press(key);
         // Looked at less often than other waits: the looking is counted in the GUI thread's time too.
         when([this, start, list = QPointer(list)] { return quietSince(start, list); },
              [this, start, framesBefore, processorBefore] {
                  const qint64 last = std::max(start, m_lastFrame.load());
-                 say("keyed " + QByteArray::number(threadProcessorMs() - processorBefore, 'f', 2) + ' ' +
+                 say("keyed " + QByteArray::number(guiProcessorMs() - processorBefore, 'f', 2) + ' ' +
                      QByteArray::number(double(last - start) / 1e6, 'f', 1) + ' ' +
                      QByteArray::number(m_frames - framesBefore));
              },
@@ -453,10 +542,19 @@ private:
     {
         const qint64 start = monotonicNs();
         when([this, start, list = QPointer(transcript())] { return quietSince(start, list); },
-             [this] { say("settled"); }, "the window never settled", 300000, 20);
+             [this] { say("settled " + QByteArray::number(guiProcessorMs(), 'f', 2)); }, "the window never settled",
+             300000, 20);
     }
 
     QSocketNotifier m_input;
+    clockid_t m_guiClock = CLOCK_THREAD_CPUTIME_ID;
+    // The GUI thread's pauses while they are watched.
+    QTimer m_pauses;
+    qint64 m_lastTick = 0;
+    double m_lastTickProcessor = 0;
+    qint64 m_longestPause = 0;
+    double m_longestPauseProcessor = 0;
+    int m_longPauses = 0;
     QByteArray m_line;
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickItem> m_list;

@@ -71,6 +71,67 @@ private slots:
         QCOMPARE(ComposerTextRules::returnKey(modifiers, composing, canSend), action);
     }
 
+    // Home, End, Page Up and Down move the transcript when the box has nothing to do with them: with no draft,
+    // and the page keys with a draft of one line. A draft of several lines keeps them; Shift selects.
+    void movesTranscript_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("composing");
+        QTest::addColumn<bool>("moves");
+
+        const int none = Qt::NoModifier;
+        for (const auto &[name, key] :
+             {std::pair{"End", int(Qt::Key_End)}, std::pair{"Home", int(Qt::Key_Home)},
+              std::pair{"Page Up", int(Qt::Key_PageUp)}, std::pair{"Page Down", int(Qt::Key_PageDown)}}) {
+            QTest::addRow("%s, no draft", name) << key << none << 0 << 1 << false << true;
+            QTest::addRow("Ctrl+%s, no draft", name) << key << int(Qt::ControlModifier) << 0 << 1 << false << true;
+            QTest::addRow("%s on the keypad, no draft", name)
+                << key << int(Qt::KeypadModifier) << 0 << 1 << false << true;
+            QTest::addRow("Shift+%s, no draft", name) << key << int(Qt::ShiftModifier) << 0 << 1 << false << false;
+            QTest::addRow("Alt+%s, no draft", name) << key << int(Qt::AltModifier) << 0 << 1 << false << false;
+            QTest::addRow("%s while composing", name) << key << none << 0 << 1 << true << false;
+            QTest::addRow("%s, a draft of three lines", name) << key << none << 20 << 3 << false << false;
+        }
+        QTest::newRow("End, a draft of one line") << int(Qt::Key_End) << none << 5 << 1 << false << false;
+        QTest::newRow("Home, a draft of one line") << int(Qt::Key_Home) << none << 5 << 1 << false << false;
+        QTest::newRow("Page Up, a draft of one line") << int(Qt::Key_PageUp) << none << 5 << 1 << false << true;
+        QTest::newRow("Page Down, a draft of one line") << int(Qt::Key_PageDown) << none << 5 << 1 << false << true;
+        QTest::newRow("Up, no draft") << int(Qt::Key_Up) << none << 0 << 1 << false << false;
+        QTest::newRow("a letter, no draft") << int(Qt::Key_A) << none << 0 << 1 << false << false;
+    }
+    void movesTranscript()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, length);
+        QFETCH(int, lines);
+        QFETCH(bool, composing);
+        QFETCH(bool, moves);
+        QCOMPARE(ComposerTextRules::movesTranscript(key, modifiers, length, lines, composing), moves);
+    }
+
+    // The box hands such a key on and keeps the others: End with no draft goes to the transcript; in a draft
+    // it moves the caret.
+    void theBoxHandsOnTheTranscriptsKeys()
+    {
+        Box box(true);
+        QVERIFY(box.root);
+        QSignalSpy handed(box.root, SIGNAL(transcriptKey(int)));
+        QTest::keyClick(box.window.get(), Qt::Key_End);
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed.last().at(0).toInt(), int(Qt::Key_End));
+        type(box.window.get(), "abc");
+        QTest::keyClick(box.window.get(), Qt::Key_Home);
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(box.editor()->property("cursorPosition").toInt(), 0);
+        QTest::keyClick(box.window.get(), Qt::Key_PageUp);
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE(handed.last().at(0).toInt(), int(Qt::Key_PageUp));
+    }
+
     void height_data()
     {
         QTest::addColumn<qreal>("used");

@@ -3,6 +3,7 @@
 // reaches, Return does what Space does; and where a key closes the panel, the keys go on in the composer
 // of the open conversation.
 
+#include "account/webauthenticator.h"
 #include "app/accountsession.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
@@ -10,6 +11,7 @@
 #include "conversation/composerdraft.h"
 #include "conversation/composerpresentation.h"
 #include "conversation/conversationmodel.h"
+#include "core/asyncqueue.h"
 #include "delegation/kovdelegationscreen.h"
 #include "files/filespresentation.h"
 #include "groups/groupsmodel.h"
@@ -231,11 +233,21 @@ private Q_SLOTS:
     void ctrlSSaves();
     void escapeClosesEveryPanel_data();
     void escapeClosesEveryPanel();
+    void aClosedQuestionGivesTheKeysBack_data();
+    void aClosedQuestionGivesTheKeysBack();
+    void theKeysShowTheirRing_data();
+    void theKeysShowTheirRing();
+    void aLoadingPanelKeepsTheKeysOffItsHeader_data();
+    void aLoadingPanelKeepsTheKeysOffItsHeader();
+    void theComposerLeavesTheTranscriptItsKeys_data();
+    void theComposerLeavesTheTranscriptItsKeys();
 
 private:
     // The app signed in with two Kovs, the first one's empty conversation open.
     struct Window : kov::test::TwoKovsWindow
     {
+        using TwoKovsWindow::TwoKovsWindow;
+
         File notes = fileRecord(u"file_1"_s, u"notes.txt"_s);
     };
     static void open(Window &w);
@@ -920,6 +932,118 @@ void typeText(QWindow *window, const QString &text)
         QTest::keyClick(window, character.toLatin1());
 }
 
+// The control whose look shows that `focused` has the keys: a spin box's own text has them for the box.
+QQuickItem *markedControl(QQuickItem *focused)
+{
+    QQuickItem *parent = focused ? focused->parentItem() : nullptr;
+    if (parent && parent->inherits("QQuickControl") && parent->property("contentItem").value<QQuickItem *>() == focused)
+        return parent;
+    return focused;
+}
+
+// Whether the theme's focus ring shows for the keys on `focused`: on the control, or, for a list that marks
+// its selected row, anywhere in `scope`.
+bool ringShows(QQuickItem *focused, QQuickItem *scope = nullptr)
+{
+    QList<QQuickItem *> items{scope ? scope : markedControl(focused)};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (!item || !item->isVisible())
+            continue;
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"FocusRing"_s) && item->opacity() > 0)
+            return true;
+        items.append(item->childItems());
+    }
+    return false;
+}
+
+// Where the style's own frame of the keys (a border in the palette's highlight, the desktop's blue) shows on
+// `focused`'s control; empty where none does.
+QString styleFrame(QQuickItem *focused)
+{
+    QQuickItem *control = markedControl(focused);
+    auto *palette = control ? control->property("palette").value<QObject *>() : nullptr;
+    if (!palette)
+        return {};
+    const QColor highlight = palette->property("highlight").value<QColor>();
+    QList<QQuickItem *> items{control};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (!item->isVisible())
+            continue;
+        auto *border = item->inherits("QQuickRectangle") ? item->property("border").value<QObject *>() : nullptr;
+        if (border && border->property("width").toReal() > 0 && border->property("color").value<QColor>() == highlight)
+            return u"%1 in %2"_s.arg(QString::fromLatin1(item->metaObject()->className()), signature(control));
+        items.append(item->childItems());
+    }
+    return {};
+}
+
+// The control `item` stands in: itself, or the nearest item around it that Tab stops at (a row around its
+// text).
+QQuickItem *tabStopAround(QQuickItem *item)
+{
+    while (item && !item->activeFocusOnTab())
+        item = item->parentItem();
+    return item;
+}
+
+// Opens the menu the focused button opens with Return, then takes its entry `entry` with the arrow keys
+// and Return, as the keyboard does. A failure is the running test's.
+void chooseFromMenu(QQuickWindow *window, const QString &entry)
+{
+    QTest::keyClick(window, Qt::Key_Return);
+    QObject *menu = nullptr;
+    QTRY_VERIFY((menu = [&]() -> QObject * {
+        for (QObject *shown : shownPopupObjects(window))
+            if (shown->inherits("QQuickMenu") && shown->property("opened").toBool())
+                return shown;
+        return nullptr;
+    }()));
+    for (int step = 0; step <= menu->property("count").toInt(); ++step) {
+        QQuickItem *current = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, current),
+                                  Q_ARG(int, menu->property("currentIndex").toInt()));
+        if (current && current->objectName() == entry) {
+            QTest::keyClick(window, Qt::Key_Return);
+            return;
+        }
+        QTest::keyClick(window, Qt::Key_Down);
+    }
+    QFAIL(qPrintable(u"no entry %1 in the menu"_s.arg(entry)));
+}
+
+// A browser that waits for its page to come back until the user gives up.
+class WaitingBrowser : public WebAuthenticator
+{
+public:
+    QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CallbackFilter belongs,
+                                   CancelToken cancel) override
+    {
+        Q_UNUSED(url);
+        Q_UNUSED(callbackScheme);
+        Q_UNUSED(belongs);
+        co_await m_never.wait(cancel);
+        co_return QUrl();
+    }
+
+private:
+    Gate m_never;
+};
+
+MemoryRecord memoryRecord(const QString &id, const QString &content)
+{
+    MemoryRecord record;
+    record.id = id;
+    record.workspaceId = u"wsp_1"_s;
+    record.scope = MemoryScope::kov;
+    record.content = content;
+    record.version = 1;
+    record.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    record.updatedAt = record.createdAt;
+    return record;
+}
+
 Approval issueApproval(const Kov &kov, ApprovalStatus status)
 {
     Approval approval;
@@ -1049,14 +1173,15 @@ void showNewSkill(kov::test::TwoKovsWindow &w)
 
 // The keys after a card's control that goes: after Save new version the card's decision shows again and its
 // Approve has them; after Approve the card works with nothing to press, and they go to the composer; after
-// Confirm, to the created issue's link.
+// "Confirm: the issue exists" the card is done, and they go to the composer too, not to the created issue's
+// link: what is typed goes into the draft, and Space opens nothing.
 void TestKeyboardWalk::aCardHandsTheKeysOn_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("keys");
     QTest::newRow("Save new version") << u"approvalSaveButton"_s << u"approvalApproveButton"_s;
     QTest::newRow("Approve") << u"approvalApproveButton"_s << u"the composer"_s;
-    QTest::newRow("Confirm") << u"approvalConfirmButton"_s << u"approvalLink"_s;
+    QTest::newRow("Confirm") << u"approvalConfirmButton"_s << u"the composer"_s;
 }
 
 void TestKeyboardWalk::aCardHandsTheKeysOn()
@@ -1115,19 +1240,35 @@ void TestKeyboardWalk::aCardHandsTheKeysOn()
         return isInside(focused, card) && focused->activeFocusOnTab() ? focused->objectName() : signature(focused);
     };
     QTRY_COMPARE(keysAt(), keys);
+    if (keys != u"the composer"_s)
+        return;
+    // Once the card has settled (the created issue's link shows), the keys are still the composer's.
+    settle();
+    QCOMPARE(keysAt(), keys);
+    m_opened.clear();
+    typeText(w.quick(), u"ok"_s);
+    QTest::keyClick(w.quick(), Qt::Key_Space);
+    QCOMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), u"ok "_s);
+    QVERIFY(m_opened.isEmpty());
 }
 
 // A control of a panel that goes while it has the keys (its row taken away, hidden or disabled while it
-// works) leaves them with a control of the panel that Tab reaches, not with the panel's frame.
+// works) leaves them with a control of the panel's content that Tab reaches, never with the panel's header,
+// where Return would close the panel. A control hidden or disabled while it works, with nothing else to
+// press in the panel (Download, Assign), leaves them waiting in the panel until it comes back (the work
+// fails here). After Delete File the list is empty, and the keys go to the composer, where typing goes on.
 void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel_data()
 {
     QTest::addColumn<K>("kind");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("works");
-    QTest::newRow("Assign") << K::KovSkills << u"Assign"_s << u"assignSkill"_s;
-    QTest::newRow("Delete File") << K::Files << u"confirmDelete"_s << u"deleteFile"_s;
-    QTest::newRow("Download") << K::FilePreview << u"downloadButton"_s << u"file"_s;
-    QTest::newRow("the routine form's Review") << K::RoutineForm << u"reviewButton"_s << u"previewSchedule"_s;
+    QTest::addColumn<bool>("waits");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("Assign") << K::KovSkills << u"Assign"_s << u"assignSkill"_s << true << u"Assign"_s;
+    QTest::newRow("Delete File") << K::Files << u"confirmDelete"_s << u"deleteFile"_s << false << u"the composer"_s;
+    QTest::newRow("Download") << K::FilePreview << u"downloadButton"_s << u"file"_s << true << u"downloadButton"_s;
+    QTest::newRow("the routine form's Review")
+        << K::RoutineForm << u"reviewButton"_s << u"previewSchedule"_s << false << QString();
 }
 
 void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
@@ -1135,6 +1276,8 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     QFETCH(K, kind);
     QFETCH(QString, control);
     QFETCH(QString, works);
+    QFETCH(bool, waits);
+    QFETCH(QString, then);
     Window w;
     open(w);
     if (QTest::currentTestFailed())
@@ -1142,8 +1285,10 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     // What the control starts waits, so that it stays gone; it ends before the window does (a download
     // outlives its panel and holds the service).
     w.app.api->hold(works);
+    bool held = true;
     const auto release = qScopeGuard([&] {
-        w.app.api->release(works);
+        if (held)
+            w.app.api->release(works);
         settle();
     });
     if (kind == K::KovSkills) {
@@ -1161,6 +1306,7 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     QQuickItem *host = named(w.content(), u"panelHost"_s);
     if (kind == K::RoutineForm)
         qobject_cast<RoutineFormModel *>(w.panels->currentModel())->setName(u"Weekly review"_s);
+
     if (kind == K::Files) {
         // Delete on the file's row asks first.
         QQuickItem *row = nullptr;
@@ -1179,9 +1325,33 @@ void TestKeyboardWalk::aControlThatGoesLeavesTheKeysInItsPanel()
     settle();
     QTRY_COMPARE(w.app.api->callCount(works), 1);
     QVERIFY(!pressed || !pressed->isVisible() || !pressed->isEnabled());
-    QTRY_VERIFY2(isInside(w.focused(), host) && w.focused()->activeFocusOnTab() && w.focused()->isVisible() &&
-                     w.focused()->isEnabled(),
-                 qPrintable(signature(w.focused())));
+    QQuickItem *body = named(host, u"panelBody"_s);
+    QVERIFY(body);
+    const auto inContent = [&] {
+        QQuickItem *focused = w.focused();
+        if (waits && focused == body)
+            return true;
+        return isInside(focused, body) && focused->activeFocusOnTab() && focused->isVisible() && focused->isEnabled();
+    };
+    QTRY_VERIFY2(inContent(), qPrintable(signature(w.focused())));
+    settle();
+    QVERIFY2(inContent(), qPrintable(signature(w.focused())));
+    if (then.isEmpty())
+        return;
+
+    // The work ends.
+    w.app.api->release(works);
+    held = false;
+    if (then == u"the composer"_s) {
+        QTRY_VERIFY(!showing(host, w.notes.originalName));
+        QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+        typeText(w.quick(), u"ok"_s);
+        QCOMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), u"ok"_s);
+    } else {
+        QTRY_VERIFY2(w.focused() && (w.focused()->objectName() == then || w.focused()->property("text") == then),
+                     qPrintable(signature(w.focused())));
+        QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
+    }
 }
 
 // Create group from the keyboard: the new group's conversation opens and its composer has the keys, so the
@@ -1425,6 +1595,447 @@ void TestKeyboardWalk::escapeClosesEveryPanel()
     settle();
     QCOMPARE(w.panels->depth(), 0);
     QTRY_VERIFY2(isComposer(w.focused()), qPrintable(signature(w.focused())));
+}
+
+// A question or sheet that closes gives the keys back to the control that opened it, with its focus ring:
+// Cancel or Escape on "Archive this Kov?" to the Kov's menu button, on "Discard changes?" to the field
+// being edited, on a panel's question (Disconnect) to the button that asked, on a file's delete
+// confirmation to the file's row, on the memory sheet to the record's Edit.
+// Back from a panel opened above another gives them back to the control that opened it there.
+void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("key"); // Return on the question's Cancel, Escape, or Return on the header's Back
+    for (const auto &[how, key] :
+         {std::pair{"Cancel", int(Qt::Key_Return)}, std::pair{"Escape", int(Qt::Key_Escape)}}) {
+        for (const char *question :
+             {"Archive this Kov?", "Discard changes?", "Disconnect GitHub?", "Delete File", "the memory sheet"})
+            QTest::addRow("%s, %s", question, how) << QString::fromLatin1(question) << key;
+    }
+    QTest::newRow("Back") << u"Back"_s << int(Qt::Key_Return);
+}
+
+void TestKeyboardWalk::aClosedQuestionGivesTheKeysBack()
+{
+    QFETCH(QString, question);
+    QFETCH(int, key);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QPointer<QQuickItem> opener;
+    QString expected;
+    QString cancel;
+    if (question == u"Archive this Kov?"_s) {
+        opener = named(w.content(), u"kovMenuButton"_s);
+        QTRY_VERIFY(opener->isVisible());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        chooseFromMenu(w.quick(), u"archiveKovEntry"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(w.window->editorFlow()->hasPendingAction());
+        cancel = u"dialogCancel"_s;
+    } else if (question == u"Discard changes?"_s) {
+        show(w, K::EditKov);
+        QTRY_VERIFY((opener = named(host, u"nameField"_s)) && opener->isVisible());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_End);
+        typeText(w.quick(), u" two"_s);
+        QTest::keyClick(w.quick(), Qt::Key_Escape);
+        QTRY_VERIFY(w.window->editorFlow()->confirmsDiscard());
+        cancel = u"dialogCancel"_s;
+    } else if (question == u"Disconnect GitHub?"_s) {
+        show(w, K::Connections);
+        QTRY_VERIFY((opener = named(host, u"disconnectButton"_s)) && opener->isVisible());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        cancel = u"dialogCancel"_s;
+    } else if (question == u"Delete File"_s) {
+        // The last of three files: the confirmation stands above the first.
+        FileList list;
+        list.files = {fileRecord(u"file_1"_s, u"a.txt"_s), fileRecord(u"file_2"_s, u"b.txt"_s),
+                      fileRecord(u"file_3"_s, u"c.txt"_s)};
+        w.app.api->answer(u"listFiles"_s, list);
+        w.panels->showAccountPanel(K::Files);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = showing(host, u"c.txt"_s)));
+        opener = tabStopAround(name);
+        QVERIFY(opener);
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Delete);
+        cancel = u"cancelDelete"_s;
+    } else if (question == u"the memory sheet"_s) {
+        w.app.api->answer(u"kovMemory"_s,
+                          KovMemory{true, {memoryRecord(u"mem_1"_s, u"Likes tea"_s)}, MemoryBudget::standard});
+        w.app.api->answer(u"memoryConflicts"_s, QList<MemoryConflict>{});
+        w.panels->push(InspectorPanel::make(
+            InspectorPanel::Kind::KovMemory,
+            {.model = std::shared_ptr<QObject>(w.app.app->session()->memory()->makeKovMemory(w.scout)),
+             .kov = w.scout}));
+        QTRY_VERIFY((opener = named(host, u"editMemoryButton"_s)) && opener->isVisible());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Space);
+        cancel = u"cancelMemoryButton"_s;
+    } else {
+        // Three files; the second one's row opens its details above the list.
+        FileList list;
+        list.files = {fileRecord(u"file_1"_s, u"a.txt"_s), fileRecord(u"file_2"_s, u"b.txt"_s),
+                      fileRecord(u"file_3"_s, u"c.txt"_s)};
+        for (int i = 0; i < 2; ++i)
+            w.app.api->answer(u"listFiles"_s, list);
+        w.panels->showAccountPanel(K::Files);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = showing(host, u"b.txt"_s)));
+        opener = tabStopAround(name);
+        QVERIFY(opener);
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        // Back shows the list made anew: the row that opened the details is its like there.
+        expected = signature(opener);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_COMPARE(w.panels->currentKind(), K::FileDetail);
+        settle();
+        named(host, u"panelBack"_s)->forceActiveFocus(Qt::TabFocusReason);
+    }
+    if (expected.isEmpty())
+        expected = signature(opener);
+    if (!cancel.isEmpty()) {
+        // The question has the keys, and the opener stays where it was.
+        QQuickItem *cancelButton = nullptr;
+        QTRY_VERIFY((cancelButton = named(w.quick()->contentItem(), cancel)) && cancelButton->isVisible());
+        QTRY_VERIFY2(w.focused() && !isInside(w.focused(), opener) && w.focused() != opener,
+                     qPrintable(signature(w.focused())));
+        if (key == Qt::Key_Return)
+            cancelButton->forceActiveFocus(Qt::TabFocusReason);
+    }
+    QTest::keyClick(w.quick(), Qt::Key(key));
+    settle();
+    QVERIFY(shownPopups(w.quick()).isEmpty());
+    QTRY_COMPARE(signature(w.focused()), expected);
+    if (question != u"Back"_s)
+        QCOMPARE(w.focused(), opener.data());
+    else
+        QCOMPARE(w.panels->currentKind(), K::Files);
+    QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
+}
+
+// Whatever takes the keys shows the theme's focus ring, never the style's blue frame, and shows whole: a
+// file's delete confirmation's Cancel, the routine form's "Save and activate" and its Review once back from
+// the review step, the routine form's pickers, a group selected in the sidebar while its list has the keys,
+// the Cancel beside "Connecting…" after Connect GitHub, and the card that follows a server connected from
+// the directory.
+void TestKeyboardWalk::theKeysShowTheirRing_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Delete File's Cancel") << u"Delete File"_s << u"cancelDelete"_s;
+    QTest::newRow("Save and activate") << u"the routine's review"_s << u"saveRoutineButton"_s;
+    QTest::newRow("Review, back from the review") << u"back from the routine's review"_s << u"reviewButton"_s;
+    QTest::newRow("the routine's repeat") << u"the routine form"_s << u"repeatPicker"_s;
+    QTest::newRow("the routine's hour") << u"the routine form"_s << u"hourSpin"_s;
+    QTest::newRow("the routine's weekday") << u"the routine form"_s << u"weekday1"_s;
+    QTest::newRow("the routine's time zone") << u"the routine form"_s << u"zonePicker"_s;
+    QTest::newRow("a group in the sidebar") << u"a group"_s << u"sidebarList"_s;
+    QTest::newRow("Connect GitHub") << u"Connect GitHub"_s << u"cancelConnectButton"_s;
+    QTest::newRow("a server from the directory") << u"the directory"_s << u"mcpChooseTools"_s;
+}
+
+void TestKeyboardWalk::theKeysShowTheirRing()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, control);
+    auto browser = std::make_shared<WaitingBrowser>();
+    Window w(browser);
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QQuickItem *scope = nullptr;
+    if (where == u"Delete File"_s) {
+        show(w, K::Files);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = showing(host, w.notes.originalName)));
+        tabStopAround(name)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Delete);
+    } else if (where.contains(u"review"_s)) {
+        show(w, K::RoutineForm);
+        QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+        qobject_cast<RoutineFormModel *>(w.panels->currentModel())->setName(u"Weekly review"_s);
+        w.app.api->answer(u"previewSchedule"_s, SchedulePreview{});
+        QQuickItem *review = nullptr;
+        QTRY_VERIFY((review = named(host, u"reviewButton"_s)) && review->isVisible());
+        review->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_VERIFY(named(host, u"routineReview"_s)->isVisible());
+        if (where.startsWith(u"back"_s)) {
+            QTRY_COMPARE(w.focused(), named(host, u"saveRoutineButton"_s));
+            named(host, u"backButton"_s)->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(w.quick(), Qt::Key_Return);
+            QTRY_VERIFY(!named(host, u"routineReview"_s)->isVisible());
+        }
+    } else if (where == u"the routine form"_s) {
+        show(w, K::RoutineForm);
+        QTRY_COMPARE(w.panels->currentKind(), K::RoutineForm);
+        auto *form = qobject_cast<RoutineFormModel *>(w.panels->currentModel());
+        form->setFrequency(RoutineFormModel::Frequency::selectedWeekdays);
+        QQuickItem *first = nullptr;
+        QTRY_VERIFY((first = named(host, u"routineNameField"_s)) && first->isVisible());
+        QTRY_VERIFY(named(host, control) && named(host, control)->isVisible());
+        settle();
+        first->forceActiveFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 40 && markedControl(w.focused())->objectName() != control; ++step)
+            QTest::keyClick(w.quick(), Qt::Key_Tab);
+    } else if (where == u"a group"_s) {
+        KovGroup group = kov::test::groupRecord(u"grp_1"_s);
+        group.memberKovIds = {w.scout.id, w.atlas.id};
+        group.leadKovId = w.scout.id;
+        for (int i = 0; i < 4; ++i)
+            w.app.api->answer(u"snapshot"_s, Snapshot{});
+        w.app.app->session()->groups()->groups()->apply(group);
+        w.window->sidebar()->select(group.id);
+        QTRY_VERIFY(w.window->sidebar()->selectedIsGroup());
+        settle();
+        named(w.content(), u"sidebarList"_s)->forceActiveFocus(Qt::TabFocusReason);
+        scope = named(w.content(), u"sidebar"_s);
+    } else if (where == u"Connect GitHub"_s) {
+        ConnectionStart start;
+        start.authorizeUrl = u"https://github.example.com/authorize"_s;
+        start.state = u"st_1"_s;
+        start.expiresAt = w.app.clock.now().addSecs(600);
+        w.app.api->answer(u"startGitHubConnection"_s, start);
+        w.app.api->hold(u"startGitHubConnection"_s);
+        McpConnection notes;
+        notes.id = u"mcp_1"_s;
+        notes.displayName = u"Team notes"_s;
+        notes.url = u"https://notes.example/mcp"_s;
+        notes.authType = McpAuthType::apiKey;
+        notes.status = McpConnectionStatus::needsAuth;
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{});
+        w.app.api->answer(u"mcpConnections"_s, QList{notes});
+        show(w, K::Connections);
+        QQuickItem *connect = nullptr;
+        QTRY_VERIFY((connect = named(host, u"connectButton"_s)) && connect->isVisible() && connect->isEnabled());
+        QTRY_VERIFY(named(host, u"mcpSignInButton"_s) && named(host, u"mcpSignInButton"_s)->isVisible());
+        settle();
+        connect->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        settle();
+        // While the service answers, nothing else is where the keys went.
+        w.app.api->release(u"startGitHubConnection"_s);
+    } else {
+        // A directory server connected with the keys, from the foot of a panel too short to show it all.
+        w.view->resize(QSize(1240, 420));
+        QList<DirectoryServer> servers;
+        for (const QString &name : {u"Wiki"_s, u"Tracker"_s, u"Calendar"_s, u"Drive"_s, u"Mail"_s}) {
+            DirectoryServer server;
+            server.id = name.toLower();
+            server.displayName = name;
+            server.description = u"The team's "_s + name.toLower();
+            server.url = u"https://"_s + server.id + u".example/mcp"_s;
+            server.authType = McpAuthType::none;
+            servers.append(server);
+        }
+        w.app.api->answer(u"mcpDirectory"_s, McpDirectory{servers, true});
+        w.app.api->answer(u"mcpConnections"_s, QList<McpConnection>());
+        show(w, K::Connections);
+        const DirectoryServer &last = servers.constLast();
+        McpConnection connected;
+        connected.id = u"mcp_"_s + last.id;
+        connected.displayName = last.displayName;
+        connected.url = last.url;
+        connected.directoryId = last.id;
+        connected.authType = McpAuthType::none;
+        connected.status = McpConnectionStatus::connected;
+        w.app.api->answer(u"createMcpConnection"_s, connected);
+        QList<QQuickItem *> rows;
+        QTRY_VERIFY((rows = kov::test::visibleNamed(host, u"mcpDirectoryRow"_s)).size() == servers.size());
+        const auto lastRow = std::find_if(rows.cbegin(), rows.cend(), [&](const QQuickItem *row) {
+            return row->property("name").toString() == last.displayName;
+        });
+        QVERIFY(lastRow != rows.cend());
+        QQuickItem *connect = named(*lastRow, u"directoryConnectButton"_s);
+        QTRY_VERIFY(connect->isEnabled());
+        settle();
+        connect->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_COMPARE(w.app.api->callCount(u"createMcpConnection"_s), 1);
+    }
+    // The keys are on the control (a spin box's on its text, the sidebar list's on its current row).
+    const auto keysOn = [&] {
+        QQuickItem *named = kov::test::named(w.quick()->contentItem(), control);
+        return named && isInside(w.focused(), named) ? named : nullptr;
+    };
+    QTRY_VERIFY2(keysOn(), qPrintable(signature(w.focused())));
+    settle();
+    QVERIFY2(keysOn(), qPrintable(signature(w.focused())));
+    QVERIFY2(ringShows(w.focused(), scope), qPrintable(signature(w.focused())));
+    const QString frame = styleFrame(w.focused());
+    QVERIFY2(frame.isEmpty(), qPrintable(frame));
+    QString place;
+    QTRY_VERIFY2(shownWhole(keysOn(), &place), qPrintable(place));
+    if (where == u"Connect GitHub"_s) {
+        // Cancel ends the wait, and the keys go back to Connect GitHub.
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_COMPARE(w.focused(), named(host, u"connectButton"_s));
+        QVERIFY(ringShows(w.focused()));
+    }
+}
+
+// A panel whose content loads keeps the keys off its header while it has no control of its own: Return
+// there closes nothing. Its first control takes them as it comes.
+void TestKeyboardWalk::aLoadingPanelKeepsTheKeysOffItsHeader_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QStringList>("loads");
+    QTest::newRow("the Kov's Skills") << K::KovSkills << QStringList{u"skills"_s, u"kovSkills"_s};
+    QTest::newRow("the Kov's Files") << K::KovFiles << QStringList{u"listFiles"_s, u"kovFiles"_s};
+}
+
+void TestKeyboardWalk::aLoadingPanelKeepsTheKeysOffItsHeader()
+{
+    QFETCH(K, kind);
+    QFETCH(QStringList, loads);
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &load : loads)
+        w.app.api->hold(load);
+    bool held = true;
+    const auto release = qScopeGuard([&] {
+        for (const QString &load : loads)
+            if (held)
+                w.app.api->release(load);
+        settle();
+    });
+    show(w, kind);
+    QTRY_COMPARE(w.panels->currentKind(), kind);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QQuickItem *body = named(host, u"panelBody"_s);
+    QTRY_VERIFY(isInside(w.focused(), host));
+    settle();
+    QVERIFY2(isInside(w.focused(), body), qPrintable(signature(w.focused())));
+    QTest::keyClick(w.quick(), Qt::Key_Return);
+    settle();
+    QCOMPARE(w.panels->currentKind(), kind);
+
+    for (const QString &load : loads)
+        w.app.api->release(load);
+    held = false;
+    QTRY_VERIFY2(isInside(w.focused(), body) && w.focused() != body && w.focused()->activeFocusOnTab(),
+                 qPrintable(signature(w.focused())));
+    QVERIFY2(ringShows(w.focused()), qPrintable(signature(w.focused())));
+}
+
+// With the keys in the composer, Home, End, Page Up and Down that the composer has nothing to do with (no
+// draft; the page keys with a draft of one line) move the transcript; a draft of several lines keeps them.
+// After the last page of "Load earlier messages" the keys are not lost, and the same keys move the
+// transcript from where they went.
+void TestKeyboardWalk::theComposerLeavesTheTranscriptItsKeys_data()
+{
+    QTest::addColumn<QString>("draft");
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("no draft") << QString() << false << true;
+    QTest::newRow("a draft of one line, the page keys") << u"hi"_s << false << true;
+    QTest::newRow("a draft of two lines") << u"one\ntwo"_s << false << false;
+    QTest::newRow("after the last earlier page") << QString() << true << true;
+}
+
+void TestKeyboardWalk::theComposerLeavesTheTranscriptItsKeys()
+{
+    QFETCH(QString, draft);
+    QFETCH(bool, earlier);
+    QFETCH(bool, moves);
+    Window w;
+    Snapshot snapshot;
+    snapshot.conversation.id = w.scout.conversationId;
+    snapshot.conversation.kovId = w.scout.id;
+    for (qint64 sequence = 51; sequence <= 100; ++sequence)
+        snapshot.recentMessages.append(
+            transcriptMessage(w.scout, sequence, sequence % 2 ? MessageRole::user : MessageRole::assistant,
+                              u"Message %1, long enough to take a line of its own in the transcript."_s.arg(sequence)));
+    snapshot.lastSequence = 100;
+    for (int i = 0; i < 4; ++i)
+        w.app.api->answer(u"snapshot"_s, snapshot);
+    w.open({w.scout, w.atlas});
+    if (QTest::currentTestFailed())
+        return;
+    w.window->sidebar()->select(w.scout.id);
+    QQuickItem *transcript = nullptr;
+    QTRY_VERIFY((transcript = named(w.content(), u"transcript"_s)) && transcript->isVisible());
+    QTRY_VERIFY(transcript->property("count").toInt() >= 50);
+    const auto contentY = [&] { return transcript->property("contentY").toReal(); };
+    const auto atNewest = [&] { return transcript->property("pinnedToEnd").toBool(); };
+
+    if (earlier) {
+        // The oldest loaded row and "Load earlier messages" above it, reached with the keyboard.
+        transcript->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem *loadEarlier = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            QTest::keyClick(w.quick(), Qt::Key_Home);
+            return (loadEarlier = named(transcript, u"loadEarlierButton"_s)) && loadEarlier->isVisible();
+        }));
+        MessagesPage page;
+        for (qint64 sequence = 1; sequence <= 50; ++sequence)
+            page.messages.append(
+                transcriptMessage(w.scout, sequence, MessageRole::user, u"Earlier %1"_s.arg(sequence)));
+        page.hasMore = false;
+        w.app.api->answer(u"messages"_s, page);
+        loadEarlier->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.quick(), Qt::Key_Return);
+        QTRY_VERIFY(!w.app.app->session()->kovs()->conversation(w.scout)->hasMore());
+        settle();
+        QTRY_VERIFY2(w.focused() && w.focused()->isVisible() && isComposer(w.focused()),
+                     qPrintable(signature(w.focused())));
+        // The view stands at the oldest rows: End takes it to the newest.
+        QVERIFY(!atNewest());
+        QTest::keyClick(w.quick(), Qt::Key_End);
+    } else {
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = named(w.content(), u"composerTextBox"_s)) && box->isVisible());
+        box->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(isComposer(w.focused()));
+        for (const QString &line : draft.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line != draft.section(u'\n', 0, 0))
+                QTest::keyClick(w.quick(), Qt::Key_Return, Qt::ShiftModifier);
+            typeText(w.quick(), line);
+        }
+        QCOMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), draft);
+    }
+    QTRY_VERIFY(atNewest());
+    settle();
+
+    // Page Up moves the transcript back by a page, and Page Down forward again.
+    const qreal newest = contentY();
+    QTest::keyClick(w.quick(), Qt::Key_PageUp);
+    settle();
+    QVERIFY(isComposer(w.focused()));
+    if (!moves) {
+        QCOMPARE(contentY(), newest);
+        QVERIFY(atNewest());
+        // End stays in the draft: its caret goes to the end of its line.
+        QTest::keyClick(w.quick(), Qt::Key_Up);
+        QTest::keyClick(w.quick(), Qt::Key_End);
+        settle();
+        QCOMPARE(contentY(), newest);
+        QCOMPARE(w.focused()->property("cursorPosition").toInt(), int(draft.indexOf(u'\n')));
+        return;
+    }
+    QTRY_VERIFY(contentY() < newest - transcript->height() / 2);
+    QVERIFY(!atNewest());
+    if (draft.isEmpty()) {
+        // Home goes to the oldest row loaded, End to the newest.
+        QTest::keyClick(w.quick(), Qt::Key_Home);
+        QTRY_VERIFY(transcript->property("pinnedToStart").toBool());
+        QTest::keyClick(w.quick(), Qt::Key_End);
+        QTRY_VERIFY(atNewest());
+    } else {
+        QTest::keyClick(w.quick(), Qt::Key_PageDown);
+        QTRY_VERIFY(contentY() > newest - transcript->height() / 2);
+        QCOMPARE(w.app.app->session()->kovs()->conversation(w.scout)->draft(), draft);
+    }
+    QVERIFY(isComposer(w.focused()));
 }
 
 } // namespace kov::tst_keyboardwalk

@@ -5,6 +5,7 @@
 
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
+#include "connections/connectionsfeature.h"
 #include "fakeclock.h"
 #include "groups/groupsmodel.h"
 #include "main/accountactions.h"
@@ -13,6 +14,7 @@
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
 #include "main/windowbadge.h"
+#include "shell/mainwindowpresentation.h"
 #include "testmain.h"
 #include "windowwiring.h"
 
@@ -21,6 +23,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <tuple>
 
 namespace tst_mainwindowmodel {
 
@@ -76,6 +80,92 @@ QStringList toldOfApprovals(const QSignalSpy &changed, const QAbstractItemModel 
     ids.sort();
     return ids;
 }
+
+// The sidebar's rows as a list view draws them: each row read when the rows say it came, each role read again
+// when the rows say it changed, rows moved and dropped as the rows say, and nothing read again otherwise. A row
+// shows its label and the approvals its badge counts, and carries the Kov it opens.
+class DrawnRows : public QObject
+{
+public:
+    explicit DrawnRows(const QAbstractItemModel *rows)
+        : m_model(rows)
+        , m_pendingRole(rows->roleNames().key("pendingApprovals"))
+    {
+        readAll();
+        connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                m_rows.insert(row, read(row, {}, Row()));
+        });
+        connect(rows, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) { m_rows.remove(first, last - first + 1); });
+        connect(rows, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
+                    const int count = last - first + 1;
+                    const QList<Row> moving = m_rows.mid(first, count);
+                    m_rows.remove(first, count);
+                    const int at = destination > first ? destination - count : destination;
+                    for (int i = 0; i < count; ++i)
+                        m_rows.insert(at + i, moving.at(i));
+                });
+        connect(rows, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                    for (int row = from.row(); row <= to.row(); ++row)
+                        m_rows[row] = read(row, roles, m_rows.at(row));
+                });
+        connect(rows, &QAbstractItemModel::modelReset, this, &DrawnRows::readAll);
+        connect(rows, &QAbstractItemModel::layoutChanged, this, &DrawnRows::readAll);
+    }
+
+    // Each row as line() gives it, in the order drawn.
+    QStringList lines() const
+    {
+        QStringList lines;
+        for (const Row &row : m_rows)
+            lines.append(line(row.name, row.kovId, row.pending));
+        return lines;
+    }
+
+    // How a row reads: "Alpha (a), 1 waiting".
+    static QString line(const QString &name, const QString &kovId, int pending)
+    {
+        return u"%1 (%2), %3 waiting"_s.arg(name, kovId).arg(pending);
+    }
+
+private:
+    struct Row
+    {
+        QString name;
+        QString kovId;
+        int pending = 0;
+    };
+
+    // The roles named (all when none) of the row read again; the others as they were drawn.
+    Row read(int row, const QList<int> &roles, Row drawn) const
+    {
+        const QModelIndex at = m_model->index(row, 0);
+        const auto reads = [&roles](int role) { return roles.isEmpty() || roles.contains(role); };
+        if (reads(KovRowsModel::NameRole))
+            drawn.name = at.data(KovRowsModel::NameRole).toString();
+        if (reads(KovRowsModel::KovIdRole))
+            drawn.kovId = at.data(KovRowsModel::KovIdRole).toString();
+        if (reads(m_pendingRole))
+            drawn.pending = at.data(m_pendingRole).toInt();
+        return drawn;
+    }
+    void readAll()
+    {
+        m_rows.clear();
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            m_rows.append(read(row, {}, Row()));
+    }
+
+    const QAbstractItemModel *m_model;
+    int m_pendingRole;
+    QList<Row> m_rows;
+};
+
+// How the Kov list changes under the sidebar.
+enum class ListChange { save, reload, archive, create, rename, draft };
 
 // What the list state test does after the first load.
 enum class Step { load, archive, restore, remove };
@@ -543,6 +633,104 @@ private slots:
         QCOMPARE(f.api->callCount(u"pendingApprovals"_s), 2);
         window.reset();
         kov::test::drainEventLoop();
+    }
+
+    // Whatever the Kov list does (a save puts its Kov first, a reload orders it anew, a Kov leaves for the
+    // archived ones, a new one comes, one is renamed), each row the sidebar draws names its Kov, counts that
+    // Kov's waiting approvals and opens it: the rows as the list orders them, drawn from what the rows said.
+    void sidebarRowsFollowTheList_data()
+    {
+        QTest::addColumn<ListChange>("change");
+        QTest::addColumn<QStringList>("order");
+
+        QTest::newRow("a save puts its Kov first") << ListChange::save << QStringList{u"a"_s, u"c"_s, u"b"_s};
+        QTest::newRow("a reload orders anew") << ListChange::reload << QStringList{u"b"_s, u"a"_s, u"c"_s};
+        QTest::newRow("a Kov archived") << ListChange::archive << QStringList{u"c"_s, u"a"_s, u"b"_s};
+        QTest::newRow("a new Kov") << ListChange::create << QStringList{u"d"_s, u"c"_s, u"b"_s, u"a"_s};
+        QTest::newRow("a Kov renamed") << ListChange::rename << QStringList{u"c"_s, u"b"_s, u"a"_s};
+        QTest::newRow("a new Kov's draft")
+            << ListChange::draft << QStringList{KovListModel::draftId(), u"c"_s, u"b"_s, u"a"_s};
+    }
+    void sidebarRowsFollowTheList()
+    {
+        QFETCH(ListChange, change);
+        QFETCH(QStringList, order);
+
+        // Created one after the other: the latest first.
+        const auto at = [](int day) { return QDateTime(QDate(2026, 3, day), QTime(9, 0), Qt::UTC); };
+        QHash<QString, Kov> kovs;
+        for (const auto &[id, name, day] :
+             {std::tuple(u"a"_s, u"Alpha"_s, 1), std::tuple(u"b"_s, u"Beta"_s, 2), std::tuple(u"c"_s, u"Gamma"_s, 3)}) {
+            kovs[id] = kovRecord(id, name);
+            kovs[id].updatedAt = at(day);
+        }
+        AppFixture f;
+        auto window = openWindow(f, {kovs[u"c"_s], kovs[u"b"_s], kovs[u"a"_s]});
+        SidebarModel *sidebar = window->sidebar();
+        sidebar->setShowsArchived(true);
+        QTRY_COMPARE(sidebar->activeCount(), 3);
+        KovListModel *list = f.app->session()->kovList();
+        const DrawnRows drawn(sidebar->rows());
+
+        switch (change) {
+        case ListChange::save: {
+            window->editorFlow()->editKov(u"a"_s);
+            window->editorFlow()->currentEditor()->setInstructions(u"Answer in French."_s);
+            Kov saved = kovs[u"a"_s];
+            saved.instructions = u"Answer in French."_s;
+            saved.updatedAt = at(4);
+            f.api->answer(u"updateKov"_s, saved);
+            window->editorFlow()->saveEditor();
+            QTRY_COMPARE(list->kovs().constFirst().id, u"a"_s);
+            break;
+        }
+        case ListChange::reload:
+            kovs[u"b"_s].updatedAt = at(5);
+            kovs[u"a"_s].updatedAt = at(4);
+            f.api->answer(u"listKovs"_s, QList<Kov>{kovs[u"a"_s], kovs[u"b"_s], kovs[u"c"_s]});
+            runTask(list->awaitLoad());
+            break;
+        case ListChange::archive:
+            kovs[u"b"_s].archivedAt = at(4);
+            f.api->answer(u"listKovs"_s, QList<Kov>{kovs[u"a"_s], kovs[u"b"_s], kovs[u"c"_s]});
+            runTask(list->awaitLoad());
+            break;
+        case ListChange::create:
+            kovs[u"d"_s] = kovRecord(u"d"_s, u"Delta"_s);
+            kovs[u"d"_s].updatedAt = at(4);
+            list->didSave(kovs[u"d"_s]);
+            break;
+        case ListChange::rename:
+            kovs[u"c"_s].name = u"Gamma Prime"_s;
+            f.api->answer(u"listKovs"_s, QList<Kov>{kovs[u"a"_s], kovs[u"b"_s], kovs[u"c"_s]});
+            runTask(list->awaitLoad());
+            break;
+        case ListChange::draft:
+            window->editorFlow()->startNewKov();
+            QVERIFY(sidebar->hasDraft());
+            // With a name typed, the draft stays as its row while other rows are opened.
+            qobject_cast<KovEditorModel *>(list->draft())->setName(u"Delta"_s);
+            kovs[KovListModel::draftId()].name = MainWindowPresentation::draftTitle();
+            break;
+        }
+        QStringList listed;
+        if (sidebar->hasDraft())
+            listed.append(KovListModel::draftId());
+        for (const Kov &kov : list->activeKovs() + list->archivedKovs())
+            listed.append(kov.id);
+        QCOMPARE(listed, order);
+
+        // An approval comes for Alpha after the change.
+        f.app->session()->connections()->approvals()->apply(pendingApproval(u"p1"_s, u"a"_s), false);
+        QStringList expected;
+        for (const QString &id : order)
+            expected.append(DrawnRows::line(kovs[id].name, id, id == u"a"_s ? 1 : 0));
+        QCOMPARE(drawn.lines(), expected);
+        for (int row = 0; row < int(order.size()); ++row) {
+            sidebar->selectRow(row);
+            QCOMPARE(sidebar->selectedKovId(), order.at(row));
+            QCOMPARE(sidebar->selectedRow(), row);
+        }
     }
 };
 

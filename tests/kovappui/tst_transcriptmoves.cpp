@@ -1,17 +1,28 @@
 // Moving through the transcript in the signed-in window, as a user does: Home, End, Page Up and the wheel
 // while a long reply streams, in every shape, with the row laid out whole after each move; one Page Up among
-// ten thousand rows moves one page and makes only the rows near the view; and a conversation whose newest
-// reply is megabytes long opens, its first and last words within reach, the composer taking the keys.
+// ten thousand rows moves one page and makes only the rows near the view; a conversation whose newest reply
+// is megabytes long opens, its first and last words within reach, the composer taking the keys; a finished
+// reply of a megabyte read from its first words page by page, down and back up, each page one view and no
+// cut between its parts showing; a Kov whose newest reply is unread opens at "New messages"; and a view at
+// the end stays there as the window or the composer changes height.
 
 #include "transcriptfixture.h"
+
+#include "conversation/partcolumn.h"
+#include "conversation/replyparts.h"
 
 #include "asynctest.h"
 #include "testmain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 namespace kov::tst_transcriptmoves {
@@ -85,6 +96,99 @@ bool showsIn(QQuickItem *list, QQuickItem *item)
     return item && item->isVisible() && sceneRect(list).intersects(sceneRect(item));
 }
 
+// The column a reply's parts stand in.
+PartColumn *columnOf(QQuickItem *row)
+{
+    return row ? qobject_cast<PartColumn *>(textOf(row)) : nullptr;
+}
+
+// The column of the reply "a1" as the list has it made now: the list may make its row again.
+PartColumn *replyIn(QQuickItem *list)
+{
+    return columnOf(madeRows(list).value(u"a1"_s));
+}
+
+// A character a part draws, and its rectangle in the window.
+struct Drawn
+{
+    int part = -1;
+    int position = 0;
+    QRectF rect;
+};
+
+QRectF drawnRect(PartColumn *column, int part, int position)
+{
+    QQuickItem *item = part >= 0 && part < column->count() ? column->partItem(part) : nullptr;
+    if (!item || !item->isVisible())
+        return {};
+    QRectF rect;
+    QMetaObject::invokeMethod(item, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, position));
+    return item->mapRectToScene(rect);
+}
+
+// The character drawn nearest `at` (in the window) on the line there, in the made part that holds the line.
+Drawn drawnAt(PartColumn *column, QPointF at)
+{
+    for (int i = 0; i < column->count(); ++i) {
+        QQuickItem *item = column->partItem(i);
+        if (!item || !item->isVisible())
+            continue;
+        const QPointF local = item->mapFromScene(at);
+        if (local.y() < 0 || local.y() >= item->height())
+            continue;
+        int position = 0;
+        QMetaObject::invokeMethod(item, "positionAt", Q_RETURN_ARG(int, position), Q_ARG(qreal, local.x()),
+                                  Q_ARG(qreal, local.y()));
+        return {i, position, drawnRect(column, i, position)};
+    }
+    return {};
+}
+
+QTextDocument *documentOf(QQuickItem *part)
+{
+    auto *document = part->property("textDocument").value<QQuickTextDocument *>();
+    return document ? document->textDocument() : nullptr;
+}
+
+// Where each line a part lays out starts in its text.
+QList<int> lineStarts(QQuickItem *part)
+{
+    QList<int> starts;
+    QTextDocument *document = documentOf(part);
+    for (QTextBlock block = document ? document->firstBlock() : QTextBlock(); block.isValid(); block = block.next())
+        for (int i = 0; block.layout() && i < block.layout()->lineCount(); ++i)
+            starts.append(block.position() + block.layout()->lineAt(i).textStart());
+    return starts;
+}
+
+// A line of a part's text as drawn in the window: its baseline, where its text starts and ends, and where its
+// first word ends.
+struct DrawnLine
+{
+    qreal baseline = 0;
+    qreal left = 0;
+    qreal right = 0;
+    qreal firstWordRight = 0;
+    qreal height = 0;
+};
+
+DrawnLine drawnLine(QQuickItem *part, bool first)
+{
+    QTextDocument *document = documentOf(part);
+    const QTextBlock block = first ? document->firstBlock() : document->lastBlock();
+    QTextLayout *layout = block.layout();
+    const QTextLine line = layout->lineAt(first ? 0 : layout->lineCount() - 1);
+    const QRectF rect = document->documentLayout()->blockBoundingRect(block);
+    const auto scene = [&](qreal x, qreal y) { return part->mapToScene(QPointF(rect.left() + x, rect.top() + y)); };
+    const QString text = block.text();
+    int wordEnd = line.textStart();
+    while (wordEnd < line.textStart() + line.textLength() && !text[wordEnd].isSpace())
+        ++wordEnd;
+    return {scene(0, line.y() + line.ascent()).y(), scene(line.cursorToX(line.textStart()), 0).x(),
+            scene(line.cursorToX(first ? line.textStart() + line.textLength() : block.length() - 1), 0).x(),
+            scene(line.cursorToX(wordEnd), 0).x(), line.height()};
+}
+
 void wheel(QQuickWindow *window, QQuickItem *list, int notches)
 {
     const QPointF at = sceneRect(list).center();
@@ -115,9 +219,25 @@ private Q_SLOTS:
     void aReplyOfMegabytesOpens();
     void aGrownComposerLeavesTheLastReplyInView_data();
     void aGrownComposerLeavesTheLastReplyInView();
+    void aLongFinishedReplyIsReadPageByPage_data();
+    void aLongFinishedReplyIsReadPageByPage();
+    void aKovOpensAtNewMessagesAboveALongReply_data();
+    void aKovOpensAtNewMessagesAboveALongReply();
+    void aShorterWindowKeepsTheEndInView();
 
 private:
     using Window = kov::test::ConversationWindow;
+
+    // Checks that the view shows the question and the reply's first words.
+    static void checkStartShown(Window &w, QQuickItem *list);
+    // Presses `key` (Page Up or Page Down) and checks that the view moved by one view's height: the line at
+    // the edge it moved from stands at the other edge.
+    static void page(Window &w, QQuickItem *list, Qt::Key key);
+    // Checks that only the parts near the view are made, that no cut between the parts that show shows as a
+    // break (a part cut inside a line goes on where the line above ends, or starts the next line only where
+    // its first word would not fit on that one), counting in `joined` the cuts seen, and that each part shown
+    // wraps at the words it wrapped at when `seen` first saw it.
+    static void checkParts(QQuickItem *list, int *joined, QHash<int, QList<int>> *seen);
 
     // Checks that the row of message `id` is laid out whole: its text as tall as its parts, the parts stacked
     // without overlapping, the meta line under the text, the row as tall as what it holds, and no row over
@@ -406,8 +526,11 @@ void TestTranscriptMoves::aReplyOfMegabytesOpens()
         return;
     QQuickItem *text = textOf(madeRows(list).value(u"a1"_s));
     QVERIFY(text);
-    // Only the parts near the view are laid out.
-    QVERIFY2(partsOf(text).size() <= 30, qPrintable(QString::number(partsOf(text).size())));
+    // Only the parts near the view are laid out: a few views' worth of a reply in thousands of parts.
+    PartColumn *column = columnOf(madeRows(list).value(u"a1"_s));
+    QVERIFY(column);
+    QVERIFY2(column->count() > 1000, qPrintable(u"the reply is in %1 parts"_s.arg(column->count())));
+    QVERIFY2(column->madeCount() <= 40, qPrintable(u"%1 parts made"_s.arg(column->madeCount())));
     checkLaidOut(list, u"a1"_s);
 
     // The keys go to the composer, which takes what is typed.
@@ -432,12 +555,22 @@ void TestTranscriptMoves::aReplyOfMegabytesOpens()
     checkLaidOut(list, u"a1"_s);
     QTest::keyClick(window, Qt::Key_End);
     checkEndShown(w, list, u"Last words of the reply."_s);
-    QVERIFY2(partsOf(text).size() <= 30, qPrintable(QString::number(partsOf(text).size())));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY((column = replyIn(list)));
+    QVERIFY2(column->madeCount() <= 40, qPrintable(u"%1 parts made"_s.arg(column->madeCount())));
+    // The first words again, once left.
+    QTest::keyClick(window, Qt::Key_Home);
+    w.drawFrame();
+    QTRY_VERIFY(showsIn(list, madeRows(list).value(u"q1"_s)));
+    QTRY_VERIFY(replyIn(list) && showsIn(list, partShowing(replyIn(list), u"First words of the reply."_s)));
+    QVERIFY2(replyIn(list)->madeCount() <= 40, qPrintable(u"%1 parts made"_s.arg(replyIn(list)->madeCount())));
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
-// The composer grows a line at a time up to four: the transcript gives it the room, and the last reply's
-// action bar stays in view above it, whether the view was put at the end or the user scrolled back to it.
+// The composer grows a line at a time up to four, is emptied and grows again: the transcript gives it the
+// room and takes it back, and the last reply's action bar stays in view above it, the view at its end, whether
+// the view was put at the end or the user scrolled back to it.
 void TestTranscriptMoves::aGrownComposerLeavesTheLastReplyInView_data()
 {
     QTest::addColumn<bool>("scrolledBack");
@@ -473,28 +606,347 @@ void TestTranscriptMoves::aGrownComposerLeavesTheLastReplyInView()
     QVERIFY(composer);
     composer->forceActiveFocus();
     QTRY_VERIFY(kov::test::isComposer(window->activeFocusItem()));
-    for (int line = 0; line < 4; ++line) {
-        for (const char c : QByteArrayView("more"))
-            QTest::keyClick(window, c);
-        if (line < 3)
-            QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
-    }
-    QTRY_COMPARE(w.conversation()->composerDraft()->text(), u"more\nmore\nmore\nmore"_s);
-    QTest::qWait(50);
-    w.drawFrame();
+    // Grown to four lines, emptied, and grown again: the view under it is shorter, taller, then shorter again.
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) {
+            QTest::keySequence(window, QKeySequence::SelectAll);
+            QTest::keyClick(window, Qt::Key_Backspace);
+            QTRY_COMPARE(w.conversation()->composerDraft()->text(), QString());
+        } else {
+            for (int line = 0; line < 4; ++line) {
+                for (const char c : QByteArrayView("more"))
+                    QTest::keyClick(window, c);
+                if (line < 3)
+                    QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+            }
+            QTRY_COMPARE(w.conversation()->composerDraft()->text(), u"more\nmore\nmore\nmore"_s);
+        }
+        QTest::qWait(50);
+        w.drawFrame();
 
-    // The last reply's action bar ("Save as skill"): above the composer, inside the list.
-    QQuickItem *save = nullptr;
-    QTRY_VERIFY(madeRows(list).value(u"a1"_s) &&
-                (save = named(madeRows(list).value(u"a1"_s), u"saveAsSkillButton"_s)) && save->isVisible());
+        // The last reply's action bar ("Save as skill"): above the composer, inside the list.
+        QQuickItem *save = nullptr;
+        QTRY_VERIFY(madeRows(list).value(u"a1"_s) &&
+                    (save = named(madeRows(list).value(u"a1"_s), u"saveAsSkillButton"_s)) && save->isVisible());
+        w.drawFrame();
+        const QRectF bar = sceneRect(save);
+        QVERIFY2(bar.bottom() <= sceneRect(list).bottom() + 0.5,
+                 qPrintable(u"round %1: the action bar ends at %2, the list at %3"_s.arg(round)
+                                .arg(bar.bottom())
+                                .arg(sceneRect(list).bottom())));
+        QVERIFY2(bar.bottom() <= sceneRect(composer).top(),
+                 qPrintable(u"round %1: the action bar ends at %2, the composer starts at %3"_s.arg(round)
+                                .arg(bar.bottom())
+                                .arg(sceneRect(composer).top())));
+        // Still at the end: the last row ends where the list does.
+        QVERIFY2(qAbs(sceneRect(madeRows(list).value(u"a1"_s)).bottom() - sceneRect(list).bottom()) <= 0.5,
+                 qPrintable(u"round %1: the last row ends at %2, the list at %3"_s.arg(round)
+                                .arg(sceneRect(madeRows(list).value(u"a1"_s)).bottom())
+                                .arg(sceneRect(list).bottom())));
+    }
+}
+
+void TestTranscriptMoves::checkStartShown(Window &w, QQuickItem *list)
+{
     w.drawFrame();
-    const QRectF bar = sceneRect(save);
-    QVERIFY2(
-        bar.bottom() <= sceneRect(list).bottom() + 0.5,
-        qPrintable(u"the action bar ends at %1, the list at %2"_s.arg(bar.bottom()).arg(sceneRect(list).bottom())));
-    QVERIFY2(bar.bottom() <= sceneRect(composer).top(),
-             qPrintable(u"the action bar ends at %1, the composer starts at %2"_s.arg(bar.bottom())
-                            .arg(sceneRect(composer).top())));
+    QTRY_VERIFY(list->property("atYBeginning").toBool());
+    QTRY_VERIFY(showsIn(list, madeRows(list).value(u"q1"_s)));
+    PartColumn *column = replyIn(list);
+    QVERIFY(column);
+    const QRectF first = drawnRect(column, 0, 0);
+    QVERIFY2(!first.isNull() && sceneRect(list).contains(first),
+             qPrintable(u"the first words are drawn at %1, the list shows %2 to %3"_s.arg(first.top())
+                            .arg(sceneRect(list).top())
+                            .arg(sceneRect(list).bottom())));
+}
+
+void TestTranscriptMoves::page(Window &w, QQuickItem *list, Qt::Key key)
+{
+    PartColumn *column = replyIn(list);
+    QVERIFY(column);
+    const QRectF view = sceneRect(list);
+    const bool down = key == Qt::Key_PageDown;
+    const Drawn before =
+        drawnAt(column, QPointF(sceneRect(column).left() + 8, down ? view.bottom() - 2 : view.top() + 2));
+    QVERIFY2(before.part >= 0, "no text at the edge of the view");
+    QTest::keyClick(&w.view->window, key);
+    w.drawFrame();
+    QTest::qWait(20);
+    w.drawFrame();
+    column = replyIn(list);
+    QVERIFY2(column, "the reply is no longer made");
+    const QRectF after = drawnRect(column, before.part, before.position);
+    QVERIFY2(!after.isNull(), qPrintable(u"part %1 is no longer drawn"_s.arg(before.part)));
+    const qreal moved = after.top() - before.rect.top();
+    QVERIFY2(qAbs(moved - (down ? -view.height() : view.height())) <= 2,
+             qPrintable(u"the line at the edge moved by %1, a page is %2"_s.arg(moved).arg(view.height())));
+}
+
+void TestTranscriptMoves::checkParts(QQuickItem *list, int *joined, QHash<int, QList<int>> *seen)
+{
+    PartColumn *column = replyIn(list);
+    QVERIFY(column);
+    QVERIFY2(column->madeCount() <= 40, qPrintable(u"%1 parts made"_s.arg(column->madeCount())));
+    const QRectF view = sceneRect(list);
+    const qreal right = sceneRect(column).right();
+    for (int i = 0; i < column->count(); ++i) {
+        QQuickItem *part = column->partItem(i);
+        if (!part || !part->isVisible() || !view.intersects(sceneRect(part)))
+            continue;
+        const QList<int> starts = lineStarts(part);
+        if (const auto found = seen->constFind(i); found != seen->cend())
+            QVERIFY2(*found == starts, qPrintable(u"part %1 wraps at other words than it did"_s.arg(i)));
+        else
+            seen->insert(i, starts);
+        QQuickItem *above = i > 0 ? column->partItem(i - 1) : nullptr;
+        if (!above || !above->isVisible() || !column->parts()->joined(i))
+            continue;
+        ++*joined;
+        const DrawnLine end = drawnLine(above, false);
+        const DrawnLine start = drawnLine(part, true);
+        if (qAbs(start.baseline - end.baseline) < 0.5) {
+            QVERIFY2(qAbs(start.left - end.right) <= 1,
+                     qPrintable(
+                         u"part %1 goes on at %2, the line above ends at %3"_s.arg(i).arg(start.left).arg(end.right)));
+            continue;
+        }
+        QVERIFY2(start.baseline > end.baseline && start.baseline - end.baseline < 1.5 * start.height,
+                 qPrintable(u"part %1 starts %2 below the line above"_s.arg(i).arg(start.baseline - end.baseline)));
+        QVERIFY2(
+            end.right + start.firstWordRight - start.left > right - 1,
+            qPrintable(u"part %1 starts a line, though its first word would fit after the line above, which ends at "
+                       u"%2 of %3"_s.arg(i)
+                           .arg(end.right)
+                           .arg(right)));
+    }
+}
+
+// A finished reply of a megabyte opened from the service, in one paragraph and in paragraphs: from its end,
+// with the keys in its text, Home reaches its first words, each Page Down and Page Up then moves by one view,
+// End reaches its last words and Home its first again. Only the parts near the view are made, and no cut
+// between them shows.
+void TestTranscriptMoves::aLongFinishedReplyIsReadPageByPage_data()
+{
+    QTest::addColumn<TextShape>("shape");
+    QTest::newRow("one paragraph, 1 MB") << TextShape::paragraph;
+    QTest::newRow("paragraphs, 1 MB") << TextShape::shortParagraphs;
+}
+
+void TestTranscriptMoves::aLongFinishedReplyIsReadPageByPage()
+{
+    QFETCH(TextShape, shape);
+
+    Window w;
+    const QString cv = w.scout.conversationId;
+    const QString reply = u"First words of the reply. "_s + longText(shape, 1024 * 1024, u"Last words of the reply."_s);
+    const QList<Message> history{
+        messageOf(cv, u"q1"_s, 1, MessageRole::user, u"Tell me everything."_s),
+        messageOf(cv, u"a1"_s, 2, MessageRole::assistant, reply),
+    };
+    QQuickItem *list = w.openConversation(QSize(1240, 720), history);
+    QVERIFY(list);
+    checkEndShown(w, list, u"Last words of the reply."_s);
+    if (QTest::currentTestFailed())
+        return;
+    PartColumn *column = replyIn(list);
+    QVERIFY(column);
+    QVERIFY2(column->count() > 1000, qPrintable(u"the reply is in %1 parts"_s.arg(column->count())));
+    int joined = 0;
+    QHash<int, QList<int>> seen;
+    checkParts(list, &joined, &seen);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A click in the text: the part has the keys, and passes the moves on to the list.
+    QQuickWindow *window = &w.view->window;
+    const Drawn clicked = drawnAt(column, sceneRect(list).center());
+    QVERIFY(clicked.part >= 0);
+    QTest::mouseClick(window, Qt::LeftButton, {}, clicked.rect.center().toPoint());
+    QTRY_COMPARE(window->activeFocusItem(), column->partItem(clicked.part));
+
+    QTest::keyClick(window, Qt::Key_Home);
+    checkStartShown(w, list);
+    if (QTest::currentTestFailed())
+        return;
+    checkParts(list, &joined, &seen);
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+        for (int press = 0; press < 5 && !QTest::currentTestFailed(); ++press) {
+            page(w, list, key);
+            if (!QTest::currentTestFailed())
+                checkParts(list, &joined, &seen);
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Five pages down and five up: the start again.
+    checkStartShown(w, list);
+    if (QTest::currentTestFailed())
+        return;
+
+    QTest::keyClick(window, Qt::Key_End);
+    checkEndShown(w, list, u"Last words of the reply."_s);
+    if (QTest::currentTestFailed())
+        return;
+    checkParts(list, &joined, &seen);
+    QTest::keyClick(window, Qt::Key_Home);
+    checkStartShown(w, list);
+    if (QTest::currentTestFailed())
+        return;
+    checkParts(list, &joined, &seen);
+    if (shape == TextShape::paragraph)
+        QVERIFY2(joined > 10, qPrintable(u"%1 cuts inside a line seen"_s.arg(joined)));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// A Kov whose newest message is an unread reply of a megabyte opens with its "New messages" divider at the
+// top of the view and the reply's first words under it, and stays there as the reply's parts are made.
+void TestTranscriptMoves::aKovOpensAtNewMessagesAboveALongReply_data()
+{
+    QTest::addColumn<TextShape>("shape");
+    QTest::newRow("one paragraph, 1 MB") << TextShape::paragraph;
+    QTest::newRow("paragraphs, 1 MB") << TextShape::shortParagraphs;
+}
+
+void TestTranscriptMoves::aKovOpensAtNewMessagesAboveALongReply()
+{
+    QFETCH(TextShape, shape);
+    Window w;
+    const QString cv = w.scout.conversationId;
+    w.scout.unread = KovUnread(1, 1, 2);
+    Message question = messageOf(cv, u"q1"_s, 1, MessageRole::user, u"Tell me everything."_s);
+    Message answer =
+        messageOf(cv, u"a1"_s, 2, MessageRole::assistant,
+                  u"First words of the reply. "_s + longText(shape, 1024 * 1024, u"Last words of the reply."_s));
+    answer.readState = MessageReadState::unread;
+    QQuickItem *list = w.openConversation(QSize(1240, 720), {question, answer});
+    QVERIFY(list);
+    QTRY_COMPARE(w.conversation()->reading()->dividerId(), std::optional<QString>(u"a1"_s));
+
+    const auto divider = [&]() -> QQuickItem * {
+        QList<QQuickItem *> items{madeRows(list).value(u"a1"_s)};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (!item || !item->isVisible())
+                continue;
+            if (QByteArray(item->metaObject()->className()).startsWith("NewMessagesDivider"))
+                return item;
+            items.append(item->childItems());
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(divider() && showsIn(list, divider()));
+    const QRectF view = sceneRect(list);
+    QVERIFY2(sceneRect(divider()).top() >= view.top() - 0.5 && sceneRect(divider()).top() <= view.top() + 40,
+             qPrintable(u"the divider is at %1, the list shows %2 to %3"_s.arg(sceneRect(divider()).top())
+                            .arg(view.top())
+                            .arg(view.bottom())));
+    // Settled, the parts near the view made over several frames (the divider goes once the reply is read): the
+    // reply's row still starts at the top of the view.
+    for (int frame = 0; frame < 10; ++frame) {
+        QTest::qWait(20);
+        w.drawFrame();
+    }
+    QQuickItem *row = madeRows(list).value(u"a1"_s);
+    QVERIFY(row);
+    QVERIFY2(qAbs(sceneRect(row).top() - view.top()) <= 0.5,
+             qPrintable(u"the reply starts at %1, the list at %2"_s.arg(sceneRect(row).top()).arg(view.top())));
+    PartColumn *column = columnOf(madeRows(list).value(u"a1"_s));
+    QVERIFY(column);
+    const QRectF first = drawnRect(column, 0, 0);
+    QVERIFY2(!first.isNull() && view.contains(first), qPrintable(u"the first words are at %1"_s.arg(first.top())));
+}
+
+// At the end of a conversation whose last row holds a work log and an approval card, the window made taller
+// and then shorter again: the view still ends with the row's card, above the composer, and so after End.
+void TestTranscriptMoves::aShorterWindowKeepsTheEndInView()
+{
+    Window w;
+    const QString cv = w.scout.conversationId;
+    QList<Message> history;
+    for (int i = 1; i <= 11; ++i)
+        history.append(messageOf(cv, u"h%1"_s.arg(i), i, i % 2 ? MessageRole::user : MessageRole::assistant,
+                                 longText(TextShape::shortParagraphs, 300, u"(%1)"_s.arg(i))));
+    Message reply = messageOf(cv, u"a1"_s, 12, MessageRole::assistant, u"I looked, and I will file the crash."_s);
+    ToolCallSummary search;
+    search.id = u"tc_1"_s;
+    search.tool = u"search_issues"_s;
+    search.status = ToolCallStatus::succeeded;
+    search.summary = u"Found no issue about the crash"_s;
+    ToolCallSummary file;
+    file.id = u"tc_2"_s;
+    file.tool = u"create_issue"_s;
+    file.status = ToolCallStatus::awaitingApproval;
+    file.approvalId = u"apr_1"_s;
+    file.actionId = u"act_1"_s;
+    reply.toolCalls = {search, file};
+    history.append(reply);
+    Approval approval;
+    approval.id = u"apr_1"_s;
+    approval.actionId = u"act_1"_s;
+    approval.runId = u"run_1"_s;
+    approval.kovId = w.scout.id;
+    approval.conversationId = cv;
+    approval.connectionId = u"conn_1"_s;
+    approval.tool = u"create_issue"_s;
+    approval.inputs = {{u"repository"_s, JSONValue::string(u"acme/site"_s)},
+                       {u"title"_s, JSONValue::string(u"Crash"_s)},
+                       {u"body"_s, JSONValue::string(u"Steps"_s)}};
+    approval.version = 1;
+    approval.status = ApprovalStatus::pending;
+    approval.expiresAt = QDateTime(QDate(2025, 1, 2), QTime(12, 0), Qt::UTC);
+    w.app.api->answer(u"pendingApprovals"_s, QList<Approval>{approval});
+    for (int i = 0; i < 4; ++i)
+        w.app.api->answer(u"approval"_s, approval);
+    QQuickItem *list = w.openConversation(QSize(1240, 720), history);
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("atYEnd").toBool());
+    const auto card = [&]() -> QQuickItem * {
+        QList<QQuickItem *> items{madeRows(list).value(u"a1"_s)};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (!item || !item->isVisible())
+                continue;
+            if (item->objectName() == u"toolApprovalBlock"_s)
+                return item;
+            items.append(item->childItems());
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(card() && showsIn(list, card()));
+    QQuickItem *composer = named(w.content(), u"composerTextBox"_s);
+    QVERIFY(composer);
+    const auto settle = [&] {
+        for (int frame = 0; frame < 5; ++frame) {
+            QTest::qWait(20);
+            w.drawFrame();
+        }
+    };
+    // The row's end, its card's, at the list's end, above the composer.
+    const auto checkEnd = [&](const QString &when) {
+        settle();
+        QQuickItem *row = madeRows(list).value(u"a1"_s);
+        QVERIFY2(row, qPrintable(when));
+        const QRectF view = sceneRect(list);
+        QVERIFY2(qAbs(sceneRect(row).bottom() - view.bottom()) <= 0.5,
+                 qPrintable(u"%1: the last row ends at %2, the list at %3"_s.arg(when)
+                                .arg(sceneRect(row).bottom())
+                                .arg(view.bottom())));
+        QVERIFY2(card() && sceneRect(card()).bottom() <= view.bottom() + 0.5 &&
+                     sceneRect(card()).bottom() <= sceneRect(composer).top(),
+                 qPrintable(u"%1: the card ends at %2, the list at %3"_s.arg(when)
+                                .arg(card() ? sceneRect(card()).bottom() : -1)
+                                .arg(view.bottom())));
+    };
+    checkEnd(u"opened"_s);
+    for (const QSize size : {QSize(1280, 990), QSize(1240, 720)}) {
+        w.view->resize(size);
+        checkEnd(u"at %1 by %2"_s.arg(size.width()).arg(size.height()));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    list->forceActiveFocus();
+    QTest::keyClick(&w.view->window, Qt::Key_End);
+    checkEnd(u"after End"_s);
 }
 
 } // namespace kov::tst_transcriptmoves

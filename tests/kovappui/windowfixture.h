@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/webauthenticator.h"
 #include "app/appmodel.h"
 #include "app/kovlistmodel.h"
 #include "main/mainwindowmodel.h"
@@ -32,6 +33,12 @@ inline bool isComposer(const QQuickItem *item)
 // the main view holds them. A test scripts what the account loads on `app.api` before open().
 struct SignedInWindow
 {
+    SignedInWindow() = default;
+    // With a browser for the sign-ins the account starts (connecting GitHub or a server).
+    explicit SignedInWindow(std::shared_ptr<WebAuthenticator> browser)
+        : app(std::nullopt, std::move(browser))
+    {}
+
     AppFixture app;
     std::unique_ptr<RootWindow> view;
     MainWindowModel *window = nullptr;
@@ -61,6 +68,8 @@ struct SignedInWindow
 // the keys are through `focused()`.
 struct TwoKovsWindow : SignedInWindow
 {
+    using SignedInWindow::SignedInWindow;
+
     Kov scout = kovRecord(QStringLiteral("kov_1"), QStringLiteral("Scout"));
     Kov atlas = kovRecord(QStringLiteral("kov_2"), QStringLiteral("Atlas"));
 

@@ -40,10 +40,13 @@ Rectangle {
     Accessible.role: Accessible.Grouping
     Accessible.name: card.header.accessibilityText
 
-    // After Approve, Save or Confirm the keys go to the card's next control; a card with none left (it works,
-    // or it is done) leaves them to the screen around it.
+    // After Save the keys go to the card's next control. A card that works with nothing to press, or is done
+    // (its outcome, the created issue's link), leaves them to the screen around it, which gives them to the
+    // composer: Space there would open the link, and what is typed would go nowhere.
     FocusKeeper {
         area: root
+        findsNeighbour: card.state === ApprovalCardPresentation.Decide || card.state === ApprovalCardPresentation.Review
+                        || card.state === ApprovalCardPresentation.Nothing
     }
 
     ApprovalCardPresentation {

@@ -277,10 +277,26 @@ Item {
                     spacing: Theme.spacingSmall
 
                     PrimaryButton {
+                        id: connectButton
+
+                        // Connect was pressed with the keys: they follow to Cancel while the browser step waits,
+                        // and come back once Connect works again.
+                        property bool hadKeys: false
+
                         objectName: "connectButton"
                         text: screen.connectTitle
                         enabled: !screen.isConnecting
-                        onClicked: screen.connectAccount()
+                        onClicked: {
+                            connectButton.hadKeys = connectButton.activeFocus;
+                            screen.connectAccount();
+                        }
+                        onEnabledChanged: {
+                            if (!enabled || !connectButton.hadKeys)
+                                return;
+                            connectButton.hadKeys = false;
+                            if (root.contains(root, root.Window.activeFocusItem))
+                                connectButton.forceActiveFocus(Qt.TabFocusReason);
+                        }
                     }
 
                     Item {
@@ -292,6 +308,11 @@ Item {
                         visible: screen.canCancelConnect
                         text: screen.cancelTitle
                         onClicked: screen.cancelConnect()
+                        // The keys Connect left, beside "Connecting…", not on another server's Connect.
+                        onVisibleChanged: {
+                            if (visible && connectButton.hadKeys && root.contains(root, root.Window.activeFocusItem))
+                                forceActiveFocus(Qt.TabFocusReason);
+                        }
                     }
                 }
 

@@ -41,6 +41,49 @@ ColumnLayout {
             screen.load();
     }
 
+    // A directory's Connect was pressed with the keys in this section: the card that follows the connection
+    // takes them (Choose tools, else Dismiss), in view where the section brings it, rather than the
+    // neighbour they waited on meanwhile (Add server by URL, at the foot of the panel).
+    property bool connectHadKeys: false
+
+    function keysInside(): bool {
+        for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+            if (item === root)
+                return true;
+        }
+        return false;
+    }
+
+    // The keys are where Connect left them: in this section, or in a scope around it that Qt handed the keys
+    // of the disabled button to, or nowhere.
+    function keysLeftHere(): bool {
+        const focused = root.Window.activeFocusItem;
+        if (!focused || focused === root.Window.contentItem || root.keysInside())
+            return true;
+        for (let item = root.parent; item; item = item.parent) {
+            if (item === focused)
+                return true;
+        }
+        return false;
+    }
+
+    function connectFromDirectory(serverId: string) {
+        root.connectHadKeys = root.keysInside();
+        screen.connectServer(serverId);
+    }
+
+    Connections {
+        target: screen
+
+        function onStateChanged() {
+            if (screen.justConnectedText.length > 0 && root.connectHadKeys) {
+                root.connectHadKeys = false;
+                if (root.keysLeftHere())
+                    (chooseTools.visible ? chooseTools : dismissButton).forceActiveFocus(Qt.TabFocusReason);
+            }
+        }
+    }
+
     // The key form takes the keyboard when it opens: the header name first, unless one is typed already.
     Connections {
         target: screen
@@ -52,7 +95,7 @@ ColumnLayout {
             if (!keyCard.wasOpen)
                 return;
             const field = screen.headerName.length > 0 ? keyField : headerField;
-            field.forceActiveFocus(Qt.OtherFocusReason);
+            field.forceActiveFocus(Qt.TabFocusReason);
             root.revealed(keyCard);
         }
     }
@@ -86,6 +129,8 @@ ColumnLayout {
                 spacing: Theme.spacingSmall
 
                 SecondaryButton {
+                    id: dismissButton
+
                     objectName: "mcpDismiss"
                     text: McpServerTexts.dismissTitle
                     onClicked: screen.dismissJustConnected()
@@ -96,6 +141,8 @@ ColumnLayout {
                 }
 
                 PrimaryButton {
+                    id: chooseTools
+
                     objectName: "mcpChooseTools"
                     visible: screen.directKovName.length > 0 || screen.hasKovChoices
                     text: McpServerTexts.chooseToolsTitle
@@ -463,7 +510,7 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignTop
                     disabled: screen.isConnecting
                     snapshotMode: root.snapshotMode
-                    onConnectClicked: serverId => screen.connectServer(serverId)
+                    onConnectClicked: serverId => root.connectFromDirectory(serverId)
                 }
             }
             // qmllint enable unqualified
@@ -525,7 +572,7 @@ ColumnLayout {
                     connectHint: entry.connectHint
                     disabled: screen.isConnecting
                     snapshotMode: root.snapshotMode
-                    onConnectClicked: serverId => screen.connectServer(serverId)
+                    onConnectClicked: serverId => root.connectFromDirectory(serverId)
                 }
 
                 Hairline {

@@ -21,8 +21,26 @@ ColumnLayout {
     property bool snapshotMode: false
     readonly property alias textBox: card.textBox
 
+    // The transcript above: Home, End, Page Up and Down that the text box has nothing to do with (End with no
+    // draft) move it, as they do with the keys on the transcript itself. None: they do nothing.
+    property TranscriptView transcript: null
+
     // "Schedule this…" with the draft as it stands.
     signal scheduleRequested(string text)
+
+    function moveTranscript(key: int) {
+        const transcript = root.transcript;
+        if (!transcript)
+            return;
+        if (key === Qt.Key_End)
+            transcript.showEnd();
+        else if (key === Qt.Key_Home)
+            transcript.showStart();
+        else if (key === Qt.Key_PageUp)
+            transcript.scrollBy(-transcript.height);
+        else if (key === Qt.Key_PageDown)
+            transcript.scrollBy(transcript.height);
+    }
 
     // The text box takes the keys, typing going on at the end of the draft.
     function focusTextBox() {
@@ -194,6 +212,7 @@ ColumnLayout {
         sendTooltip: root.presentation.sendTooltip
         sendLabel: root.presentation.sendLabel
         onEdited: text => root.presentation.draft = text
+        onTranscriptKey: key => root.moveTranscript(key)
         onSend: root.presentation.send()
         onStop: {
             root.presentation.stop();

@@ -36,6 +36,7 @@ Rectangle {
     property string sendLabel
 
     signal edited(string text)
+    signal transcriptKey(int key)
     signal send
     signal stop
 
@@ -146,6 +147,7 @@ Rectangle {
                 snapshotMode: root.snapshotMode
                 onEdited: text => root.edited(text)
                 onSubmitted: root.send()
+                onTranscriptKey: key => root.transcriptKey(key)
             }
 
             AbstractButton {

@@ -26,6 +26,9 @@ FocusScope {
 
     // Return with sending possible.
     signal submitted
+    // Home, End, Page Up or Down that the box has nothing to do with (no draft; the page keys on one line):
+    // they move the transcript instead.
+    signal transcriptKey(int key)
     // The user changed the text.
     signal edited(string text)
 
@@ -132,9 +135,14 @@ FocusScope {
             }
             onContentHeightChanged: root.measure()
             Keys.onPressed: event => {
+                const composing = edit.inputMethodComposing || edit.preeditText.length > 0;
+                if (ComposerTextRules.movesTranscript(event.key, event.modifiers, edit.length, edit.lineCount, composing)) {
+                    event.accepted = true;
+                    root.transcriptKey(event.key);
+                    return;
+                }
                 if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
                     return;
-                const composing = edit.inputMethodComposing || edit.preeditText.length > 0;
                 const action = ComposerTextRules.returnKey(event.modifiers, composing, root.canSend);
                 event.accepted = true;
                 if (action === ComposerTextRules.Newline)

@@ -199,6 +199,8 @@ FocusScope {
             spacing: Theme.spacingSmall
 
             TranscriptView {
+                id: transcriptView
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 screen: conversationScreen
@@ -274,6 +276,7 @@ FocusScope {
                     sourceComponent: Composer {
                         conversation: conversationScreen.conversation
                         onScheduleRequested: text => conversationScreen.schedule(text)
+                        transcript: transcriptView
                         Component.onCompleted: root.composerAppeared(this)
                     }
                 }

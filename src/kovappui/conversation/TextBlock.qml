@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
 import Kovs.Conversation
@@ -22,61 +21,58 @@ StackColumn {
 
     // The user's message. A row makes only the parts of its kind: a transcript makes rows as
     // they scroll into view, and an empty text edit costs a document of its own. A Repeater of none or
-    // one, as a Loader cannot make a bound component (Qt 6.4); the kind of a row never changes.
+    // one, as a Loader cannot make a bound component (Qt 6.4); the kind of a row never changes. Placed by
+    // hand rather than by a row layout, which gives its height only a polish after the row is made: a row
+    // that grows after the transcript placed it moves the rows above it.
     Repeater {
         model: root.isUser ? 1 : 0
 
         Rectangle {
-            implicitHeight: command.implicitHeight + 2 * Theme.cardPadding
+            implicitHeight: Math.max(prompt.implicitHeight, command.implicitHeight) + 2 * Theme.cardPadding
             radius: Theme.cardRadius
             color: Theme.inset
             border.width: Theme.lineWidth
             border.color: Theme.hairline
             opacity: root.isPending ? 0.6 : 1
 
-            RowLayout {
+            BodyText {
+                id: prompt
+
+                x: Theme.commandPaddingH
+                y: Theme.cardPadding
+                text: ">"
+                color: Theme.signal
+                font.family: Theme.monoFamily
+                font.weight: Font.Bold
+                wrapMode: Text.NoWrap
+                Accessible.ignored: true
+            }
+
+            TextEdit {
                 id: command
 
-                anchors.fill: parent
-                anchors.leftMargin: Theme.commandPaddingH
-                anchors.rightMargin: Theme.commandPaddingH
-                anchors.topMargin: Theme.cardPadding
-                anchors.bottomMargin: Theme.cardPadding
-                spacing: Theme.spacingMedium
+                // The text as typed, for whoever reads the row.
+                property string source: root.row ? root.row.content : ""
 
-                BodyText {
-                    Layout.alignment: Qt.AlignTop
-                    text: ">"
-                    color: Theme.signal
-                    font.family: Theme.monoFamily
-                    font.weight: Font.Bold
-                    wrapMode: Text.NoWrap
-                    Accessible.ignored: true
-                }
-
-                TextEdit {
-                    // The text as typed, for whoever reads the row.
-                    property string source: root.row ? root.row.content : ""
-
-                    objectName: "messageText"
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    readOnly: true
-                    selectByMouse: true
-                    textFormat: TextEdit.RichText
-                    text: root.row ? UserCommandText.html(root.row.content, Theme.signal) : ""
-                    // On one line until the row lays it out at a width of a few words: at none, a long message
-                    // wrapped at every word, a card tens of thousands of pixels high that the layouts
-                    // around it kept once the text had its width.
-                    wrapMode: width >= 64 ? TextEdit.Wrap : TextEdit.NoWrap
-                    color: Theme.text
-                    selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
-                    selectedTextColor: Theme.text
-                    font.family: Theme.monoFamily
-                    font.pointSize: Theme.bodySize
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: source
-                }
+                objectName: "messageText"
+                x: prompt.x + prompt.implicitWidth + Theme.spacingMedium
+                y: Theme.cardPadding
+                width: Math.max(0, parent.width - command.x - Theme.commandPaddingH)
+                readOnly: true
+                selectByMouse: true
+                textFormat: TextEdit.RichText
+                text: root.row ? UserCommandText.html(root.row.content, Theme.signal) : ""
+                // On one line until the row lays it out at a width of a few words: at none, a long message
+                // wrapped at every word, a card tens of thousands of pixels high that the layouts
+                // around it kept once the text had its width.
+                wrapMode: width >= 64 ? TextEdit.Wrap : TextEdit.NoWrap
+                color: Theme.text
+                selectionColor: Qt.rgba(Theme.ember.r, Theme.ember.g, Theme.ember.b, 0.3)
+                selectedTextColor: Theme.text
+                font.family: Theme.monoFamily
+                font.pointSize: Theme.bodySize
+                Accessible.role: Accessible.StaticText
+                Accessible.name: source
             }
         }
     }

@@ -35,103 +35,52 @@ ListView {
     property MessageViewStates viewStates: MessageViewStates {}
     readonly property ConversationModel conversation: screen.conversation
     readonly property real columnWidth: Math.min(width - 2 * Theme.spacingLarge, screen.columnWidth)
-    // The view was put at the end and the user has not scrolled since: it stays there as rows settle.
-    property bool pinnedToEnd: false
-    // Likewise at the start, where Home puts it: rows made there settle after they are placed.
-    property bool pinnedToStart: false
-    property bool positioning: false
+    // The view follows its end, where End and new rows put it; or holds the oldest row's top at its top, where
+    // Home put it. Every move goes through the anchor, which holds what shows as rows and parts settle.
+    readonly property bool pinnedToEnd: anchor.followsEnd
+    readonly property bool pinnedToStart: anchor.holdsStart
     // A message's menu choice was made: the keyboard goes back where the user writes.
     signal menuChoiceMade
 
-    // What the view decides about its place: QT_LOGGING_RULES="kovs.screens.debug=true" shows it.
+    // Where the keys put the view: QT_LOGGING_RULES="kovs.screens.debug=true" shows it, and the anchor's pinning.
     LoggingCategory {
         id: log
 
         name: "kovs.screens"
         defaultLogLevel: LoggingCategory.Warning
     }
-    onPinnedToEndChanged: console.debug(log, root.pinnedToEnd ? "The transcript follows its end"
-                                                            : "The transcript stops following its end")
-    onPinnedToStartChanged: console.debug(log, root.pinnedToStart ? "The transcript stays at its start"
-                                                                : "The transcript leaves its start")
 
     // How far the arrow keys scroll.
     readonly property real lineStep: 2 * Theme.spacingXLarge
 
-    // Where the view stood, and the list's extent, when it was last put at the end. A streamed reply asks
-    // for the end on every delta: while none of these moved since, the view is there, and putting it back
-    // would only cancel and restart its motion.
-    property real endContentY: NaN
-    property real endOriginY: NaN
-    property real endContentHeight: NaN
-    property real endHeight: NaN
-    // Where the view stood when it was last put at the start.
-    property real startContentY: NaN
     // Whether the user folded the tool calls that came without a message; it outlives the row that shows them.
     property var looseCollapseChoice: undefined
 
-    // The list's start is the newest end, at the bottom; its end is the top.
+    // The newest row's end at the bottom of the view, followed as rows come and grow.
     function showEnd() {
-        if (root.pinnedToEnd && root.contentY === root.endContentY && root.originY === root.endOriginY
-                && root.contentHeight === root.endContentHeight && root.height === root.endHeight)
-            return;
-        root.positioning = true;
-        root.positionViewAtBeginning();
-        root.positioning = false;
-        root.pinnedToEnd = true;
-        root.pinnedToStart = false;
-        root.endContentY = root.contentY;
-        root.endOriginY = root.originY;
-        root.endContentHeight = root.contentHeight;
-        root.endHeight = root.height;
+        anchor.showEnd();
     }
 
-    // The oldest row loaded at the top, with "Load earlier messages" above it. The rows the list makes there
-    // get their heights as they are laid out, which moves the list's extent: while pinned the view follows
-    // its top.
+    // The oldest row loaded at the top, with "Load earlier messages" above it, held there as the rows under it
+    // settle.
     function showStart() {
-        root.positioning = true;
-        if (!root.pinnedToStart)
-            root.positionViewAtEnd();
-        root.contentY = root.originY;
-        root.positioning = false;
-        root.pinnedToStart = true;
-        root.pinnedToEnd = false;
-        root.startContentY = root.contentY;
+        anchor.showStart();
     }
 
-    // A move the user asks for, by what the rows on screen show: the view stays where it is put.
+    // A move the user asks for, measured on what shows: down when positive.
     function scrollBy(distance: real) {
-        root.pinnedToEnd = false;
-        root.pinnedToStart = false;
         anchor.moveBy(distance);
     }
 
     // Puts the transcript's row `row` at the top of the view.
     function showRow(row: int) {
-        root.pinnedToEnd = false;
-        root.pinnedToStart = false;
-        root.positioning = true;
-        root.positionViewAtIndex(rows.fromSource(row), ListView.End);
-        root.positioning = false;
+        anchor.showRow(rows.fromSource(row));
     }
 
-    // Brings a focused item of a row (Tab reached one of its buttons) fully into view.
+    // Brings a focused item of a row (Tab reached one of its buttons) fully into view. Only what Tab stops at:
+    // the list hands its own focus to a row, which must not move the view.
     function reveal(item: Item) {
-        // Only what Tab stops at: the list hands its own focus to a row, which must not move the view.
-        if (!item.activeFocusOnTab)
-            return;
-        let inside = false;
-        for (let parent = item; parent && !inside; parent = parent.parent)
-            inside = parent === root.contentItem;
-        if (!inside)
-            return;
-        const top = item.mapToItem(root.contentItem, 0, 0).y;
-        const bottom = top + item.height;
-        if (top < root.contentY)
-            root.contentY = top;
-        else if (bottom > root.contentY + root.height)
-            root.contentY = bottom - root.height;
+        anchor.reveal(item);
     }
 
     objectName: "transcript"
@@ -162,35 +111,6 @@ ListView {
     currentIndex: -1
     highlightFollowsCurrentItem: false
     Accessible.role: Accessible.List
-    // The wheel and the scroll bar move the view: it is no longer pinned. The list makes the rows it comes to
-    // before it says where it stands, so a pinned view that moved away is told apart from one that rows
-    // moved under: it no longer stands where it was put.
-    onContentYChanged: {
-        if (root.positioning)
-            return;
-        if (!root.atYEnd && root.contentY !== root.endContentY)
-            root.pinnedToEnd = false;
-        if (root.contentY !== root.startContentY)
-            root.pinnedToStart = false;
-        // Scrolled back to the end, the view stays there as a view put there does.
-        if (root.atYEnd && !root.pinnedToEnd)
-            root.showEnd();
-    }
-    // The newest row's place is known exactly, so putting it back at the bottom settles at once: when it
-    // grows the list keeps its top where it was, and a taller or shorter view or a work log that grows under
-    // the rows moves the bottom too.
-    onContentHeightChanged: root.keepPinned()
-    onOriginYChanged: root.keepPinned()
-    onHeightChanged: root.keepPinned()
-    function keepPinned() {
-        if (root.pinnedToEnd && root.contentY !== root.endContentY && !root.atYEnd)
-            root.pinnedToEnd = false;
-        if (root.pinnedToEnd)
-            root.showEnd();
-        else if (root.pinnedToStart && root.contentY === root.startContentY)
-            root.showStart();
-    }
-
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Up)
             root.scrollBy(-root.lineStep);
@@ -218,6 +138,8 @@ ListView {
     }
 
     ScrollBar.vertical: ScrollBar {
+        id: scrollBar
+
         policy: ScrollBar.AsNeeded
     }
 
@@ -388,7 +310,7 @@ ListView {
 
         parent: root
         view: root
-        active: !root.pinnedToEnd && !root.pinnedToStart
+        scrolling: scrollBar.pressed
     }
 
     TranscriptTabOrder {

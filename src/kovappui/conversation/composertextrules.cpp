@@ -29,6 +29,17 @@ ComposerTextRules::KeyAction ComposerTextRules::returnKey(int modifiers, bool co
     return keyAction(held.testFlag(Qt::ShiftModifier), composing, canSend, !held.testFlag(Qt::AltModifier));
 }
 
+bool ComposerTextRules::movesTranscript(int key, int modifiers, int length, int lineCount, bool composing)
+{
+    const auto held = Qt::KeyboardModifiers::fromInt(modifiers) & ~Qt::KeypadModifier;
+    if (composing || (held != Qt::NoModifier && held != Qt::ControlModifier))
+        return false;
+    const bool page = key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if (!page && key != Qt::Key_Home && key != Qt::Key_End)
+        return false;
+    return length == 0 || (page && lineCount <= 1);
+}
+
 qreal ComposerTextRules::measuredHeight(qreal usedHeight, qreal lineHeight, int lines)
 {
     const qreal line = qCeil(lineHeight);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The rules of the composer's text box: what Return does, how tall the box is, and how the still likeness
-// of the box in fixed scenes is sized.
+// The rules of the composer's text box: what Return does, which keys move the transcript, how tall the box
+// is, and how the still likeness of the box in fixed scenes is sized.
 
 #include <QObject>
 #include <QString>
@@ -34,6 +34,12 @@ public:
     static KeyAction keyAction(bool shift, bool composing, bool canSend, bool sendsWithKeyboard);
     // Return pressed with these modifiers (Qt::KeyboardModifiers as an int) in the text box.
     Q_INVOKABLE static KeyAction returnKey(int modifiers, bool composing, bool canSend);
+
+    // Whether `key` (Home, End, Page Up or Down, with these modifiers) moves the transcript rather than the
+    // box's caret: the box has nothing to do with it. So with no draft, and for the page keys with a draft of
+    // one line; never with Shift (a selection), nor while an input method composes. A draft of several lines
+    // keeps its own keys.
+    Q_INVOKABLE static bool movesTranscript(int key, int modifiers, int length, int lineCount, bool composing);
 
     // The height the box asks for: the laid-out text's height rounded up, at least one line, at most
     // `lines` lines.

@@ -73,6 +73,59 @@ QTextDocument *documentOf(QQuickItem *item)
     return document ? document->textDocument() : nullptr;
 }
 
+// A part's text laid out from a start at a width, by what tells it apart: where the next part then starts.
+struct LaidOut
+{
+    size_t text = 0;
+    size_t fence = 0;
+    qsizetype length = 0;
+    qreal start = 0;
+    qreal width = 0;
+    QString font;
+    friend bool operator==(const LaidOut &, const LaidOut &) = default;
+};
+
+size_t qHash(const LaidOut &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.fence, key.length, key.start, key.width, key.font);
+}
+
+// About a few dozen bytes each: some ten megabytes of paragraphs that run on.
+constexpr qsizetype laidOutKept = 50000;
+
+QHash<LaidOut, qreal> &laidOut()
+{
+    static QHash<LaidOut, qreal> known;
+    return known;
+}
+
+// Where a laid out text ends on its last line.
+qreal endOf(QTextDocument *document)
+{
+    // A document lays its text out when asked for its size.
+    document->size();
+    const QTextBlock last = document->lastBlock();
+    if (!last.layout() || last.layout()->lineCount() == 0)
+        return 0;
+    const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
+    return document->documentLayout()->blockBoundingRect(last).left() + line.cursorToX(last.length() - 1);
+}
+
+// Whether a text whose first line is indented could not take its first word there: Qt then cuts the word, or
+// lets it run past the line's end.
+bool refusesIndent(QTextDocument *document)
+{
+    document->size();
+    const QTextBlock block = document->firstBlock();
+    if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
+        return false;
+    const QTextLine line = block.layout()->lineAt(0);
+    const QString text = block.text();
+    const int end = line.textStart() + line.textLength();
+    const bool cutWord = end < text.size() && end > 0 && !text[end - 1].isSpace() && !text[end].isSpace();
+    return cutWord || line.naturalTextWidth() > line.width() + 0.5;
+}
+
 // What a copy gives for the text an item lays out: line breaks as such, kept blanks as spaces.
 QString copied(QString text)
 {
@@ -153,7 +206,7 @@ void PartColumn::setLinkColor(const QColor &color)
     // The links of every part made are drawn again; the others take it when they are made.
     for (int i = 0; i < m_parts.size(); ++i) {
         if (m_parts[i].item)
-            fill(i, m_parts[i].indent);
+            fill(i);
     }
     relayout();
     Q_EMIT linkColorChanged();
@@ -248,6 +301,9 @@ void PartColumn::partsInserted(int first, int last)
                 *part += count;
         }
     }
+    // The parts after them go on from other lines now.
+    forgetStarts(first, first - 1);
+    refillFrom(last + 1);
     if (m_place.isEmpty() && window())
         watchPlace();
     relayout();
@@ -273,6 +329,8 @@ void PartColumn::partsRemoved(int first, int last)
     if (m_selection && std::max(m_selection->anchorPart, m_selection->focusPart) >= first)
         clearSelection();
     m_pressPart = -1;
+    forgetStarts(first, first - 1);
+    refillFrom(first);
     relayout();
     polish();
 }
@@ -284,30 +342,109 @@ void PartColumn::partsChangedAt(int first, int last, const QList<int> &roles)
     if (!roles.isEmpty() && !roles.contains(ReplyParts::MarkdownRole) && !roles.contains(ReplyParts::FenceRole) &&
         !roles.contains(ReplyParts::JoinedRole))
         return;
-    for (int i = first; i <= last && i < m_parts.size(); ++i) {
+    last = std::min(last, int(m_parts.size()) - 1);
+    forgetStarts(first, last);
+    for (int i = first; i <= last; ++i) {
         Part &part = m_parts[i];
         part.counted = false;
-        part.refused = -1;
         if (part.item)
-            fill(i, wantedIndent(i));
+            fill(i);
         else
             part.measured = false;
     }
-    // The part after a changed one may start elsewhere on the line it shares.
-    if (last + 1 < m_parts.size() && m_parts[last + 1].item)
-        fill(last + 1, wantedIndent(last + 1));
+    // The parts after a changed one may start elsewhere on the line they share.
+    refillFrom(last + 1);
     relayout();
     polish();
 }
 
-qreal PartColumn::wantedIndent(int part) const
+qreal PartColumn::startOf(int part)
 {
-    if (part <= 0 || !m_model || !m_model->joined(part))
+    if (part <= 0 || part >= m_parts.size() || !m_model || !m_model->joined(part) || width() < leastWidth)
         return -1;
-    const Part &before = m_parts.at(part - 1);
-    if (!before.measured || before.endX > width() - leastRoom)
-        return -1;
-    return before.endX;
+    if (m_parts[part].started)
+        return m_parts[part].start;
+    // Back to a part whose start is known, or to the one that starts the paragraph, then down again, each part
+    // from where the one before ends.
+    int from = part - 1;
+    while (from > 0 && m_model->joined(from) && !m_parts[from].started)
+        --from;
+    qreal start = from > 0 && m_model->joined(from) ? m_parts[from].start : -1;
+    for (int i = from; i < part; ++i) {
+        start = nextStart(i, start);
+        m_parts[i + 1].start = start;
+        m_parts[i + 1].started = true;
+    }
+    return start;
+}
+
+qreal PartColumn::nextStart(int part, qreal start)
+{
+    for (const auto &[from, next] : std::as_const(m_parts[part].nextStarts)) {
+        if (from == start)
+            return next;
+    }
+    // Laid out once for the app's life: a column made again (its row scrolled away and back, its Kov opened
+    // again) finds where a long paragraph's lines end without laying the paragraph out again.
+    const QString drawn = m_model->drawn(part);
+    const QString fence = m_model->fence(part);
+    const LaidOut key{qHash(drawn), qHash(fence), drawn.size(), start, width(), m_font.key()};
+    if (const auto found = laidOut().constFind(key); found != laidOut().cend()) {
+        m_parts[part].nextStarts.append({start, found.value()});
+        return found.value();
+    }
+    if (!m_scratch) {
+        // Laid out as a part's item lays its text out: its document's settings, taken from one made.
+        m_scratch = std::make_unique<QTextDocument>();
+        QTextDocument *model = nullptr;
+        for (auto it = m_index.cbegin(); it != m_index.cend() && !model; ++it)
+            model = documentOf(it.key());
+        if (model) {
+            m_scratch->setDefaultTextOption(model->defaultTextOption());
+            m_scratch->setUseDesignMetrics(model->useDesignMetrics());
+            m_scratch->setDocumentMargin(model->documentMargin());
+            m_scratch->setDefaultFont(model->defaultFont());
+        } else {
+            QTextOption option = m_scratch->defaultTextOption();
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            m_scratch->setDefaultTextOption(option);
+            m_scratch->setUseDesignMetrics(true);
+            m_scratch->setDocumentMargin(0);
+            // A text item keeps its point size to half points.
+            QFont font = m_font;
+            if (font.pointSizeF() > 0)
+                font.setPointSizeF(std::round(font.pointSizeF() * 2) / 2);
+            m_scratch->setDefaultFont(font);
+        }
+    }
+    m_scratch->setTextWidth(width());
+    m_scratch->setHtml(html(drawn, fence, m_linkColor, start));
+    if (start >= 0 && refusesIndent(m_scratch.get()))
+        m_scratch->setHtml(html(drawn, fence, m_linkColor, -1));
+    const qreal end = endOf(m_scratch.get());
+    const qreal next = end > width() - leastRoom ? -1 : end;
+    m_parts[part].nextStarts.append({start, next});
+    if (laidOut().size() >= laidOutKept)
+        laidOut().clear();
+    laidOut().insert(key, next);
+    return next;
+}
+
+void PartColumn::refillFrom(int first)
+{
+    for (int i = std::max(first, 0); i < m_parts.size(); ++i) {
+        if (m_parts[i].item && startOf(i) != m_parts[i].indent)
+            fill(i);
+    }
+}
+
+void PartColumn::forgetStarts(int first, int last)
+{
+    for (int i = std::max(first, 0); i < m_parts.size(); ++i) {
+        m_parts[i].started = false;
+        if (i <= last)
+            m_parts[i].nextStarts.clear();
+    }
 }
 
 QString PartColumn::html(const QString &markdown, const QString &fence, const QColor &linkColor, qreal indent)
@@ -362,7 +499,7 @@ void PartColumn::make(int part)
         }
         clearSelection();
     });
-    fill(part, wantedIndent(part));
+    fill(part);
     if (m_selection)
         applySelection();
 }
@@ -381,33 +518,24 @@ void PartColumn::unmake(int part)
     item->deleteLater();
 }
 
-void PartColumn::fill(int part, qreal indent)
+void PartColumn::fill(int part)
 {
     Part &entry = m_parts[part];
     if (!entry.item || !m_model)
         return;
+    const qreal indent = startOf(part);
     const bool before = std::exchange(m_relayingOut, true);
     entry.indent = indent;
     entry.item->setWidth(width());
     entry.item->setProperty("text", html(m_model->drawn(part), m_model->fence(part), m_linkColor, indent));
+    // A first line that cannot take even the first word where the line above ends starts on a line of its own,
+    // as the word would whole.
+    QTextDocument *document = documentOf(entry.item);
+    entry.sharesLine = indent >= 0 && !(document && refusesIndent(document));
+    if (indent >= 0 && !entry.sharesLine)
+        entry.item->setProperty("text", html(m_model->drawn(part), m_model->fence(part), m_linkColor, -1));
     m_relayingOut = before;
     measure(part);
-    if (indent < 0)
-        return;
-    // A first line that cannot take even the first word where the line above ends (Qt then cuts the word)
-    // starts on a line of its own, as the word would whole.
-    QTextDocument *document = documentOf(entry.item);
-    const QTextBlock block = document ? document->firstBlock() : QTextBlock();
-    if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
-        return;
-    const QTextLine line = block.layout()->lineAt(0);
-    const QString text = block.text();
-    const int end = line.textStart() + line.textLength();
-    const bool cutWord = end < text.size() && end > 0 && !text[end - 1].isSpace() && !text[end].isSpace();
-    if (cutWord || line.naturalTextWidth() > line.width() + 0.5) {
-        fill(part, -1);
-        m_parts[part].refused = indent;
-    }
 }
 
 void PartColumn::measure(int part)
@@ -419,7 +547,6 @@ void PartColumn::measure(int part)
     entry.measured = true;
     entry.firstBaseline = 0;
     entry.lastBaseline = 0;
-    entry.endX = 0;
     if (QTextDocument *document = documentOf(entry.item)) {
         QAbstractTextDocumentLayout *layout = document->documentLayout();
         const QTextBlock first = document->firstBlock();
@@ -430,9 +557,7 @@ void PartColumn::measure(int part)
         }
         if (last.layout() && last.layout()->lineCount() > 0) {
             const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
-            const QRectF rect = layout->blockBoundingRect(last);
-            entry.lastBaseline = rect.top() + line.y() + line.ascent();
-            entry.endX = rect.left() + line.cursorToX(last.length() - 1);
+            entry.lastBaseline = layout->blockBoundingRect(last).top() + line.y() + line.ascent();
         }
     }
     // The estimate is judged against what was measured, for the parts not made.
@@ -485,17 +610,17 @@ void PartColumn::invalidateMeasures()
         return;
     m_measuredHeight = 0;
     m_measuredEstimate = 0;
+    m_scratch.reset();
     for (Part &part : m_parts) {
         part.measured = false;
-        part.refused = -1;
         part.sampleHeight = 0;
         part.sampleEstimate = 0;
     }
-    // In order, so that each part's indent follows the part before as measured now. A passing width too
-    // narrow to show anything lays nothing out again.
+    forgetStarts(0, int(m_parts.size()) - 1);
+    // A passing width too narrow to show anything lays nothing out again.
     for (int i = 0; i < m_parts.size() && width() >= leastWidth; ++i) {
         if (m_parts[i].item)
-            fill(i, wantedIndent(i));
+            fill(i);
     }
     relayout();
     makeEagerly();
@@ -530,17 +655,7 @@ void PartColumn::relayout()
     if (m_relayingOut)
         return;
     m_relayingOut = true;
-    const qreal oldHeight = implicitHeight();
-    // The place at the bottom of what shows, when it lies in the column: in a list laid out from the bottom up
-    // the column's end stays put, and a change below that place moves what shows.
-    const std::optional<QRectF> shown = shownArea();
-    std::optional<std::pair<int, qreal>> anchor;
-    if (shown && !m_parts.isEmpty() && shown->bottom() >= 0 && shown->bottom() < oldHeight) {
-        const int at = partAt(shown->bottom());
-        anchor = std::pair(at, shown->bottom() - m_parts[at].y);
-    }
-    const qreal oldDistance = anchor ? oldHeight - (m_parts[anchor->first].y + anchor->second) : 0;
-
+    bool moved = false;
     qreal y = 0;
     for (int i = 0; i < m_parts.size(); ++i) {
         Part &part = m_parts[i];
@@ -550,33 +665,30 @@ void PartColumn::relayout()
             const Part &before = m_parts[i - 1];
             // Not rounded: a part's lines stand where the whole text's would, however many parts are above. A
             // part that goes on from the one above puts its first line on the same baseline as that one's last.
-            if (part.indent >= 0 && part.measured && before.measured)
+            if (part.sharesLine && part.measured && before.measured)
                 y = before.y + before.lastBaseline - part.firstBaseline;
             else
                 y = before.y + before.height;
         }
+        moved = moved || part.y != y;
         part.y = y;
         if (part.item)
             part.item->setPosition(QPointF(0, y));
     }
     const qreal height = m_parts.isEmpty() ? 0 : m_parts.last().y + m_parts.last().height;
+    moved = moved || height != implicitHeight();
     setImplicitHeight(height);
     m_relayingOut = false;
-
-    if (!anchor)
-        return;
-    const qreal moved = height - (m_parts[anchor->first].y + anchor->second) - oldDistance;
-    auto *list = m_clipper.data();
-    if (qAbs(moved) < 0.01 || !list || !list->property("contentY").isValid())
-        return;
-    // Only a list that lays its rows out from the bottom up keeps the column's end where it was; one laid out
-    // from the top keeps its start, and a change below what shows moves nothing there.
-    if (list->property("verticalLayoutDirection").toInt() != 1)
-        return;
-    list->setProperty("contentY", list->property("contentY").toReal() - moved);
+    if (moved)
+        Q_EMIT placesChanged();
 }
 
 void PartColumn::updatePolish()
+{
+    follow();
+}
+
+void PartColumn::layOutNow()
 {
     follow();
 }
@@ -601,16 +713,6 @@ void PartColumn::follow()
             for (int i = first; i <= last; ++i) {
                 if (!m_parts[i].item) {
                     make(i);
-                    made = true;
-                }
-            }
-            // A part made before the one it goes on from takes its place on that line now, unless it shows.
-            for (int i = std::max(first, 1); i <= last; ++i) {
-                Part &part = m_parts[i];
-                const qreal wanted = wantedIndent(i);
-                if (part.item && wanted >= 0 && part.indent < 0 && wanted != part.refused &&
-                    (part.y + part.height < shown->top() || part.y > shown->bottom())) {
-                    fill(i, wanted);
                     made = true;
                 }
             }

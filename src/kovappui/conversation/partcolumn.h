@@ -8,8 +8,13 @@
 //
 // Its height is set the moment a part's changes, never a polish later, so the row around it has it when it
 // asks. A part cut inside a line goes on where the part before ends: its first line is indented by that
-// line's length and shares its place, so a reply cut anywhere reads as one text. When a part below what
-// shows changes its height, the list is moved by as much, so that what the user reads stays still.
+// line's length and shares its place, so a reply cut anywhere reads as one text. Where that line ends is worked
+// out from the text alone, never from which parts happen to be made: the parts above it back to the start of
+// the paragraph are laid out in turn (without items), each from where the one before ends, and each start is
+// kept. So a part goes on exactly where the one above ends, and wraps at the same words however often and in
+// whatever order the parts are made. The column never moves the
+// list it stands in: it says when its parts moved, and what holds the list's place (a transcript's anchor)
+// keeps the part the user reads where it stands.
 //
 // A selection runs across the parts: a drag from one part into another selects everything between,
 // select-all takes the whole reply, and copy puts the selected text on the clipboard as drawn, whether or
@@ -25,9 +30,13 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 Q_MOC_INCLUDE("conversation/replyparts.h")
+
+class QTextDocument;
 
 namespace kov {
 
@@ -69,6 +78,10 @@ public:
     qreal partY(int part) const { return m_parts.at(part).y; }
     qreal partHeight(int part) const { return m_parts.at(part).height; }
     int madeCount() const;
+    // The last part that starts at or above `y` (in the column), the first when none does.
+    int partAt(qreal y) const;
+    // Makes the parts near what shows, and lets the far ones go, now rather than at the next frame.
+    void layOutNow();
 
     // A selection across parts, from a place in one part's drawn text to a place in another's.
     bool hasSelection() const { return m_selection.has_value(); }
@@ -92,6 +105,8 @@ Q_SIGNALS:
     void linkColorChanged();
     void fontChanged();
     void selectionChanged();
+    // A part's place or the column's height changed.
+    void placesChanged();
 
 protected:
     void componentComplete() override;
@@ -110,14 +125,18 @@ private:
         qreal height = 0;
         bool measured = false;
         // Of the text as laid out (while `measured`): where the baselines of its first and last lines stand
-        // from the part's top, and where its text ends on the last line.
+        // from the part's top.
         qreal firstBaseline = 0;
         qreal lastBaseline = 0;
-        qreal endX = 0;
-        // Where its first line starts when it goes on from the part before; negative: on a line of its own.
+        // Where its first line was to start when it was last filled; negative: on a line of its own. It shares
+        // the line above only when its first word fitted there.
         qreal indent = -1;
-        // An indent its first line could not take (its first word did not fit there), not tried again.
-        qreal refused = -1;
+        bool sharesLine = false;
+        // Where its first line starts, once worked out (see startOf()).
+        qreal start = -1;
+        bool started = false;
+        // Where the next part starts when this one starts at a given place, for the places tried.
+        QList<std::pair<qreal, qreal>> nextStarts;
         // The estimate's inputs: the length of each of its lines, once counted.
         QList<int> lines;
         bool counted = false;
@@ -138,23 +157,27 @@ private:
     void partsRemoved(int first, int last);
     void partsChangedAt(int first, int last, const QList<int> &roles);
 
-    // The indent part `part` wants now: after the end of the part before when it was cut inside a line and
-    // that one is measured and leaves room; else none.
-    qreal wantedIndent(int part) const;
+    // Where part `part`'s first line starts: after the end of the line above when it was cut inside a line and
+    // that line leaves room, else (negative) on a line of its own.
+    qreal startOf(int part);
+    // Where the part after `part` starts when `part` starts at `start`.
+    qreal nextStart(int part, qreal start);
+    // Forgets where the parts from `first` on start, and where those from `first` to `last` end.
+    void forgetStarts(int first, int last);
+    // Fills again the made parts from `first` on whose line now starts elsewhere.
+    void refillFrom(int first);
     void make(int part);
     void unmake(int part);
     // Gives a made part its text and indent, and measures it.
-    void fill(int part, qreal indent);
+    void fill(int part);
     void measure(int part);
     qreal estimate(Part &part, int index);
-    // Places every part from the heights known now and sets the column's height; a part below what shows
-    // that changed moves the list by as much.
+    // Places every part from the heights known now and sets the column's height.
     void relayout();
     // Makes every part of a reply of a few parts at once.
     void makeEagerly();
     // Which parts are near what shows; makes, shows, hides and lets go accordingly.
     void follow();
-    int partAt(qreal y) const;
     void applySelection();
     void watchPlace();
     void unwatchPlace();
@@ -183,6 +206,8 @@ private:
     // item's height. Watched only while the column holds a part.
     QList<QMetaObject::Connection> m_place;
     QPointer<QQuickItem> m_clipper;
+    // Where parts not made are laid out to see where their lines end, as their items would lay them out.
+    std::unique_ptr<QTextDocument> m_scratch;
 };
 
 } // namespace kov

@@ -1,5 +1,11 @@
 #include "transcriptanchor.h"
 
+#include "conversation/partcolumn.h"
+#include "core/logging.h"
+
+#include <QAbstractItemModel>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,9 +13,21 @@ namespace kov {
 
 namespace {
 
-qreal contentYOf(const QQuickItem *view)
+// A list's `positionViewAtIndex` mode that puts the row at the top of a list laid out from the bottom up
+// (ListView.End).
+constexpr int atListEnd = 2;
+// Rounds of placing the view and laying out what it then shows before a frame: a move makes rows and parts,
+// whose heights move the place held, a little less each round.
+constexpr int rounds = 4;
+
+QString idOf(const QQuickItem *row)
 {
-    return view->property("contentY").toReal();
+    return row->property("messageId").toString();
+}
+
+bool isRow(const QQuickItem *row)
+{
+    return row->isVisible() && !idOf(row).isEmpty();
 }
 
 } // namespace
@@ -17,6 +35,16 @@ qreal contentYOf(const QQuickItem *view)
 TranscriptAnchor::TranscriptAnchor(QQuickItem *parent)
     : QQuickItem(parent)
 {}
+
+TranscriptAnchor::~TranscriptAnchor()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_viewConnections))
+        disconnect(connection);
+    for (const QList<QMetaObject::Connection> &row : std::as_const(m_rowConnections))
+        for (const QMetaObject::Connection &connection : row)
+            disconnect(connection);
+    disconnect(m_columnConnection);
+}
 
 void TranscriptAnchor::setView(QQuickItem *view)
 {
@@ -29,28 +57,45 @@ void TranscriptAnchor::setView(QQuickItem *view)
     m_content = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
     if (view) {
         // Flickable's own signals; the view is a Flickable whose type is not public API.
-        // A view that grows or shrinks (the composer under it growing a line) keeps what it shows at its bottom.
         m_viewConnections << connect(view, SIGNAL(contentYChanged()), this, SLOT(viewMoved()));
-        for (const char *signal : {SIGNAL(contentHeightChanged()), SIGNAL(originYChanged()), SIGNAL(heightChanged())})
-            m_viewConnections << connect(view, signal, this, SLOT(rowsMoved()));
+        for (const char *signal : {SIGNAL(contentHeightChanged()), SIGNAL(originYChanged())})
+            m_viewConnections << connect(view, signal, this, SLOT(layoutMoved()));
+        // A taller or shorter view (the window, the composer under it growing a line) keeps the place held at
+        // the edge it is held at.
+        m_viewConnections << connect(view, &QQuickItem::heightChanged, this, &TranscriptAnchor::layoutMoved);
+        m_lastContentY = contentY();
     }
     if (m_content)
         m_viewConnections << connect(m_content, &QQuickItem::childrenChanged, this, &TranscriptAnchor::watchRows);
+    if (auto *rows = view ? view->property("model").value<QAbstractItemModel *>() : nullptr) {
+        m_viewConnections << connect(rows, &QAbstractItemModel::rowsInserted, this, &TranscriptAnchor::layoutMoved)
+                          << connect(rows, &QAbstractItemModel::rowsRemoved, this, &TranscriptAnchor::layoutMoved)
+                          << connect(rows, &QAbstractItemModel::rowsMoved, this, &TranscriptAnchor::layoutMoved)
+                          << connect(rows, &QAbstractItemModel::modelReset, this, &TranscriptAnchor::layoutMoved)
+                          << connect(rows, &QAbstractItemModel::layoutChanged, this, &TranscriptAnchor::layoutMoved);
+    }
     watchRows();
-    m_rowId.clear();
+    m_place = Place{};
+    watchColumn();
     Q_EMIT viewChanged();
 }
 
-void TranscriptAnchor::setActive(bool active)
+void TranscriptAnchor::setFollowsEnd(bool follows)
 {
-    if (active == m_active)
+    if (follows == m_followsEnd)
         return;
-    m_active = active;
-    // Leaving an end, the view holds what it shows from then on.
-    m_captureDue = active;
-    if (active)
-        polish();
-    Q_EMIT activeChanged();
+    m_followsEnd = follows;
+    qCDebug(logScreens) << (follows ? "The transcript follows its end" : "The transcript stops following its end");
+    Q_EMIT followsEndChanged();
+}
+
+void TranscriptAnchor::setHoldsStart(bool holds)
+{
+    if (holds == m_holdsStart)
+        return;
+    m_holdsStart = holds;
+    qCDebug(logScreens) << (holds ? "The transcript stays at its start" : "The transcript leaves its start");
+    Q_EMIT holdsStartChanged();
 }
 
 void TranscriptAnchor::watchRows()
@@ -60,8 +105,8 @@ void TranscriptAnchor::watchRows()
         for (QQuickItem *row : m_content->childItems()) {
             QList<QMetaObject::Connection> connections = m_rowConnections.take(row);
             if (connections.isEmpty())
-                connections << connect(row, &QQuickItem::yChanged, this, &TranscriptAnchor::rowsMoved)
-                            << connect(row, &QQuickItem::heightChanged, this, &TranscriptAnchor::rowsMoved);
+                connections << connect(row, &QQuickItem::yChanged, this, &TranscriptAnchor::layoutMoved)
+                            << connect(row, &QQuickItem::heightChanged, this, &TranscriptAnchor::layoutMoved);
             rows.insert(row, connections);
         }
     }
@@ -69,48 +114,166 @@ void TranscriptAnchor::watchRows()
         for (const QMetaObject::Connection &connection : gone)
             disconnect(connection);
     m_rowConnections = rows;
-    rowsMoved();
+    // A row made or let go moves none of the others by itself: a change of the list's extent says when it does.
+    if (!m_applying)
+        polish();
+}
+
+void TranscriptAnchor::watchColumn()
+{
+    disconnect(m_columnConnection);
+    // Parts of the held reply settling move the place inside its row, even where the row's height stays.
+    if (m_place.column)
+        m_columnConnection = connect(m_place.column, &PartColumn::placesChanged, this, &TranscriptAnchor::layoutMoved);
+}
+
+void TranscriptAnchor::layoutMoved()
+{
+    if (!m_applying)
+        polish();
+}
+
+void TranscriptAnchor::setScrolling(bool scrolling)
+{
+    if (scrolling == m_scrolling)
+        return;
+    m_scrolling = scrolling;
+    Q_EMIT scrollingChanged();
 }
 
 void TranscriptAnchor::viewMoved()
 {
-    if (m_restoring)
+    const qreal now = contentY();
+    const qreal before = std::exchange(m_lastContentY, now);
+    const Extent extent = extentNow();
+    const Extent was = std::exchange(m_lastExtent, extent);
+    if (m_writing || m_applying || now == before)
         return;
-    // The user (or the view's own positioning) moved it: what shows once the rows are placed is held.
-    m_captureDue = true;
+    // Moved before the list's first layout: its rows have no places yet to hold one by.
+    if (extent.end <= extent.first && rowCount() > 0) {
+        m_captureDue = true;
+        polish();
+        return;
+    }
+    // The list moves itself as it lays out a change: it brings a view that its new extent leaves outside back
+    // towards it, at once or a step at a time; and it keeps the view's bottom as far from the end as it was
+    // when the view's height or the end moves, being laid out from the bottom up. The place held says where the
+    // view goes instead. Before its first layout the list has no extent to tell by.
+    const qreal last = extent.first + std::max<qreal>(0, extent.end - extent.first - extent.height);
+    const bool backInside =
+        extent.end > extent.first && ((before < extent.first - 0.5 && now > before && now <= extent.first + 0.5) ||
+                                      (before > last + 0.5 && now < before && now >= last - 0.5));
+    const bool keptFromEnd = (extent.end != was.end || extent.height != was.height) &&
+                             std::abs((now + extent.height - extent.end) - (before + was.height - was.end)) < 0.5;
+    if (!m_scrolling && (backInside || keptFromEnd)) {
+        polish();
+        return;
+    }
+    // Moved from outside (the scroll bar): the list has made and placed the rows it now shows before it says
+    // it moved.
+    holdWhatShows();
     polish();
 }
 
-void TranscriptAnchor::rowsMoved()
+void TranscriptAnchor::holdWhatShows()
 {
-    if (m_active && !m_restoring)
-        polish();
+    // At the bottom edge; the end, followed.
+    const qreal y = contentY();
+    if (y >= bounds().second - 0.5)
+        setFollowsEnd(true);
+    else
+        hold(placeAt(y + m_view->height(), Edge::bottom));
 }
 
 void TranscriptAnchor::updatePolish()
 {
-    if (!m_view || !m_content || !m_active)
+    if (!m_view || !m_content)
         return;
-    if (std::exchange(m_captureDue, false) || m_rowId.isEmpty())
-        capture();
-    else
-        restore();
+    apply();
 }
 
-QQuickItem *TranscriptAnchor::rowAt(qreal y) const
+qreal TranscriptAnchor::contentY() const
 {
-    const qreal top = contentYOf(m_view);
-    const qreal bottom = top + m_view->height();
+    return m_view->property("contentY").toReal();
+}
+
+TranscriptAnchor::Extent TranscriptAnchor::extentNow() const
+{
+    const qreal originY = m_view->property("originY").toReal();
+    return {originY, originY + m_view->property("contentHeight").toReal(), m_view->height()};
+}
+
+std::pair<qreal, qreal> TranscriptAnchor::bounds() const
+{
+    const qreal originY = m_view->property("originY").toReal();
+    const qreal last = originY + std::max<qreal>(0, m_view->property("contentHeight").toReal() - m_view->height());
+    return {originY, last};
+}
+
+int TranscriptAnchor::rowCount() const
+{
+    return m_view->property("count").toInt();
+}
+
+void TranscriptAnchor::forceLayout()
+{
+    // The list lays out what changed since its last polish now, so that its rows and extent are current.
+    const bool writing = std::exchange(m_writing, true);
+    QMetaObject::invokeMethod(m_view, "forceLayout");
+    m_writing = writing;
+    m_lastContentY = contentY();
+}
+
+void TranscriptAnchor::write(qreal y)
+{
+    // Set even when it is where it stands: that ends any return to its bounds the list had started to animate.
+    const bool writing = std::exchange(m_writing, true);
+    m_view->setProperty("contentY", y);
+    m_writing = writing;
+    m_lastContentY = contentY();
+}
+
+void TranscriptAnchor::position(const char *method, std::optional<std::pair<int, int>> indexAndMode)
+{
+    const bool writing = std::exchange(m_writing, true);
+    if (indexAndMode)
+        QMetaObject::invokeMethod(m_view, method, Q_ARG(int, indexAndMode->first), Q_ARG(int, indexAndMode->second));
+    else
+        QMetaObject::invokeMethod(m_view, method);
+    m_writing = writing;
+    m_lastContentY = contentY();
+}
+
+QQuickItem *TranscriptAnchor::rowWithId(const QString &id) const
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (QQuickItem *row : m_content->childItems())
+        if (row->isVisible() && idOf(row) == id)
+            return row;
+    return nullptr;
+}
+
+QQuickItem *TranscriptAnchor::rowWithIndex(int index) const
+{
+    for (QQuickItem *row : m_content->childItems())
+        if (isRow(row) && row->property("index").toInt() == index)
+            return row;
+    return nullptr;
+}
+
+QQuickItem *TranscriptAnchor::rowAt(qreal y, Edge edge) const
+{
     QQuickItem *nearest = nullptr;
     qreal distance = std::numeric_limits<qreal>::max();
     for (QQuickItem *row : m_content->childItems()) {
-        if (row->property("messageId").toString().isEmpty() || !row->isVisible())
+        if (!isRow(row))
             continue;
-        const qreal rowTop = row->y();
-        const qreal rowBottom = row->y() + row->height();
-        if (rowBottom <= top || rowTop >= bottom)
-            continue;
-        const qreal away = y < rowTop ? rowTop - y : y > rowBottom ? y - rowBottom : 0;
+        const qreal top = row->y();
+        const qreal bottom = top + row->height();
+        if (edge == Edge::bottom ? y > top && y <= bottom : y >= top && y < bottom)
+            return row;
+        const qreal away = y < top ? top - y : y - bottom;
         if (away < distance) {
             distance = away;
             nearest = row;
@@ -119,85 +282,219 @@ QQuickItem *TranscriptAnchor::rowAt(qreal y) const
     return nearest;
 }
 
-void TranscriptAnchor::scrollTo(qreal contentY)
+QList<PartColumn *> TranscriptAnchor::columnsIn(QQuickItem *row)
 {
-    const qreal originY = m_view->property("originY").toReal();
-    const qreal last = originY + std::max<qreal>(0, m_view->property("contentHeight").toReal() - m_view->height());
-    m_restoring = true;
-    m_view->setProperty("contentY", std::clamp(contentY, originY, last));
-    m_restoring = false;
+    QList<PartColumn *> columns;
+    QList<QQuickItem *> items{row};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (auto *column = qobject_cast<PartColumn *>(item)) {
+            columns.append(column);
+            continue;
+        }
+        items.append(item->childItems());
+    }
+    return columns;
+}
+
+TranscriptAnchor::Place TranscriptAnchor::placeAt(qreal y, Edge edge) const
+{
+    Place place;
+    place.edge = edge;
+    QQuickItem *row = rowAt(y, edge);
+    if (!row)
+        return place;
+    place.rowId = idOf(row);
+    place.rowOffset = y - row->y();
+    const QList<PartColumn *> columns = columnsIn(row);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        PartColumn *column = columns[i];
+        if (!column->isVisible() || column->count() == 0)
+            continue;
+        const qreal inside = y - column->mapToItem(m_content, QPointF(0, 0)).y();
+        if (inside < 0 || inside > column->height())
+            continue;
+        place.column = column;
+        place.columnIndex = int(i);
+        place.part = column->partAt(inside);
+        place.partOffset = inside - column->partY(place.part);
+        break;
+    }
+    return place;
+}
+
+std::optional<qreal> TranscriptAnchor::heldY()
+{
+    QQuickItem *row = rowWithId(m_place.rowId);
+    if (!row)
+        return std::nullopt;
+    if (m_place.part >= 0) {
+        // A row made again holds new columns: the held one is found by its order in the row.
+        if (!m_place.column || !row->isAncestorOf(m_place.column)) {
+            const QList<PartColumn *> columns = columnsIn(row);
+            m_place.column = m_place.columnIndex < columns.size() ? columns[m_place.columnIndex] : nullptr;
+            watchColumn();
+        }
+        if (m_place.column && m_place.part < m_place.column->count())
+            return m_place.column
+                ->mapToItem(m_content, QPointF(0, m_place.column->partY(m_place.part) + m_place.partOffset))
+                .y();
+    }
+    return row->y() + m_place.rowOffset;
+}
+
+void TranscriptAnchor::hold(const Place &place)
+{
+    m_place = place;
+    watchColumn();
+    setFollowsEnd(false);
+    setHoldsStart(false);
+}
+
+void TranscriptAnchor::apply()
+{
+    if (!m_view || !m_content || !window())
+        return;
+    const bool applying = std::exchange(m_applying, true);
+    if (std::exchange(m_captureDue, false)) {
+        forceLayout();
+        holdWhatShows();
+    }
+    for (int round = 0; round < rounds && rowCount() > 0; ++round) {
+        forceLayout();
+        const qreal height = m_view->height();
+        std::optional<qreal> wanted;
+        if (m_followsEnd) {
+            QQuickItem *newest = rowWithIndex(0);
+            if (!newest) {
+                position("positionViewAtBeginning");
+                continue;
+            }
+            wanted = newest->y() + newest->height() - height;
+        } else if (const std::optional<qreal> at = heldY()) {
+            wanted = *at - (m_place.edge == Edge::bottom ? height : 0);
+        } else {
+            // The row held went, or the list let go of it: what shows now is held.
+            hold(placeAt(contentY() + height, Edge::bottom));
+            if (m_place.rowId.isEmpty())
+                break;
+            continue;
+        }
+        const auto [first, last] = bounds();
+        if (!m_followsEnd && *wanted > last + 0.5) {
+            // Past the newest end: it shows, and is followed from now on.
+            setFollowsEnd(true);
+        } else if (!m_followsEnd && !m_holdsStart && *wanted < first - 0.5) {
+            // Past the oldest row's top, once it is made: it stays at the top as the rows under it settle.
+            if (QQuickItem *oldest = rowWithIndex(rowCount() - 1)) {
+                Place start;
+                start.rowId = idOf(oldest);
+                start.edge = Edge::top;
+                hold(start);
+                setHoldsStart(true);
+            }
+        }
+        const qreal to = std::clamp(*wanted, first, std::max(first, last));
+        const bool there = std::abs(to - contentY()) < 0.5;
+        write(to);
+        if (there)
+            break;
+    }
+    m_applying = applying;
+    m_lastExtent = extentNow();
+}
+
+void TranscriptAnchor::settle()
+{
+    if (!m_view || !m_content)
+        return;
+    apply();
+    const qreal top = contentY();
+    const qreal bottom = top + m_view->height();
+    for (QQuickItem *row : m_content->childItems()) {
+        if (isRow(row) && row->y() < bottom && row->y() + row->height() > top)
+            for (PartColumn *column : columnsIn(row))
+                column->layOutNow();
+    }
+    apply();
+}
+
+void TranscriptAnchor::showEnd()
+{
+    if (!m_view || !m_content)
+        return;
+    setHoldsStart(false);
+    setFollowsEnd(true);
+    apply();
+}
+
+void TranscriptAnchor::showStart()
+{
+    if (!m_view || !m_content || rowCount() == 0)
+        return;
+    const int oldest = rowCount() - 1;
+    if (!rowWithIndex(oldest))
+        position("positionViewAtEnd");
+    QQuickItem *row = rowWithIndex(oldest);
+    if (!row)
+        return;
+    Place start;
+    start.rowId = idOf(row);
+    start.edge = Edge::top;
+    hold(start);
+    setHoldsStart(true);
+    apply();
+}
+
+void TranscriptAnchor::showRow(int index)
+{
+    if (!m_view || !m_content || index < 0 || index >= rowCount())
+        return;
+    if (!rowWithIndex(index))
+        position("positionViewAtIndex", std::pair(index, atListEnd));
+    QQuickItem *row = rowWithIndex(index);
+    if (!row)
+        return;
+    Place place;
+    place.rowId = idOf(row);
+    place.edge = Edge::top;
+    hold(place);
+    apply();
 }
 
 void TranscriptAnchor::moveBy(qreal distance)
 {
-    if (!m_view || !m_content)
+    if (!m_view || !m_content || rowCount() == 0)
         return;
-    // A row at the edge the view moves from stays in view: it is the one the move is measured on.
-    const qreal start = contentYOf(m_view);
-    QPointer<QQuickItem> held = rowAt(distance < 0 ? start : start + m_view->height());
-    const qreal heldAt = held ? held->y() - start : 0;
-    scrollTo(start + distance);
-    // The rows made on the way are placed as they are made, and the list may place the others again from
-    // them: the held row then stands elsewhere in the content. Where it stands decides.
-    for (int round = 0; round < 3 && held && held->isVisible(); ++round) {
-        const qreal wanted = held->y() - (heldAt - distance);
-        if (std::abs(wanted - contentYOf(m_view)) < 0.5)
+    settle();
+    // A page at a time, each measured on what shows once the one before is laid out.
+    const qreal height = m_view->height();
+    for (qreal left = distance; std::abs(left) > 0.01;) {
+        const qreal step = std::clamp(left, -height, height);
+        left -= step;
+        const qreal top = contentY();
+        hold(step > 0 ? placeAt(top + step, Edge::top) : placeAt(top + height + step, Edge::bottom));
+        apply();
+        if (m_followsEnd || m_holdsStart || std::abs(left) <= 0.01)
             break;
-        scrollTo(wanted);
-    }
-    capture();
-    m_captureDue = false;
-}
-
-void TranscriptAnchor::capture()
-{
-    m_lastCorrection = 0;
-    m_rowId.clear();
-    const qreal bottom = contentYOf(m_view) + m_view->height();
-    qreal nearest = std::numeric_limits<qreal>::max();
-    for (QQuickItem *row : m_content->childItems()) {
-        const QString id = row->property("messageId").toString();
-        if (id.isEmpty() || !row->isVisible() || row->y() >= bottom)
-            continue;
-        // The row the view's bottom edge falls in, or the nearest above it.
-        const qreal distance = row->y() + row->height() >= bottom ? 0 : bottom - (row->y() + row->height());
-        if (distance < nearest) {
-            nearest = distance;
-            m_rowId = id;
-            m_offset = row->y() + row->height() - bottom;
-        }
+        settle();
     }
 }
 
-void TranscriptAnchor::restore()
+void TranscriptAnchor::reveal(QQuickItem *item)
 {
-    QQuickItem *anchor = nullptr;
-    for (QQuickItem *row : m_content->childItems()) {
-        if (row->isVisible() && row->property("messageId").toString() == m_rowId)
-            anchor = row;
-    }
-    if (!anchor) {
-        capture();
+    if (!m_view || !m_content || !item || !item->activeFocusOnTab() || !m_content->isAncestorOf(item))
         return;
-    }
-    // A list that placed its rows again from where the view stands moved them with the view's last correction:
-    // correcting again would chase them. What shows now is held instead.
-    const qreal bottom = anchor->y() + anchor->height();
-    if (m_lastCorrection != 0 && std::abs(bottom - m_correctedBottom - m_lastCorrection) < 0.5) {
-        m_lastCorrection = 0;
-        capture();
+    const QRectF rect = item->mapRectToItem(m_content, QRectF(0, 0, item->width(), item->height()));
+    const qreal top = contentY();
+    const qreal bottom = top + m_view->height();
+    if (rect.top() < top || (rect.bottom() > bottom && rect.height() > m_view->height()))
+        hold(placeAt(rect.top(), Edge::top));
+    else if (rect.bottom() > bottom)
+        hold(placeAt(rect.bottom(), Edge::bottom));
+    else
         return;
-    }
-    const qreal originY = m_view->property("originY").toReal();
-    const qreal last = originY + std::max<qreal>(0, m_view->property("contentHeight").toReal() - m_view->height());
-    const qreal wanted = std::clamp(anchor->y() + anchor->height() - m_offset - m_view->height(), originY, last);
-    if (std::abs(wanted - contentYOf(m_view)) < 0.5)
-        return;
-    m_lastCorrection = wanted - contentYOf(m_view);
-    m_correctedBottom = bottom;
-    m_restoring = true;
-    m_view->setProperty("contentY", wanted);
-    m_restoring = false;
+    apply();
 }
 
 } // namespace kov

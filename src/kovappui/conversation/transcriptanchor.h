@@ -1,77 +1,164 @@
 #pragma once
 
-// Keeps what the user reads where it is while the transcript's rows settle. A list laid out from the bottom up
-// keeps its newest row still, but a row made as the view moves gets its height a moment later, and the list
-// then places the rows again from whichever row it holds lowest: what showed moved by the difference (a Page
-// Up that went 40 pixels short). The anchor is the row at the bottom of the view and the distance from its
-// end to the view's: once the user has moved the view, each time the rows move it puts the view back at that
-// distance. While the view is pinned to an end, the end is what stays.
+// Where the transcript stands, and every move of it. The list knows its place as a pixel of a content whose
+// extent it guesses: the rows it has not made count for an average, and a long reply's parts never laid out for
+// an estimate, and both change as rows and parts are made. So the place is held as what the user reads
+// instead: the row at an edge of the view and, in a reply drawn in parts, the part and how far into it. Each
+// time rows or parts settle, or the view changes height, the view is put back so that this place stands at
+// that edge again; estimated heights then never move what shows.
+//
+// Every move goes through here and is measured on what shows, all of it laid out: a move down takes the text
+// at that distance from the top to the top, a move up the text at that distance from the bottom to the bottom,
+// so a page is one view of what was shown whatever is made on the way. Home holds the oldest row's top at the
+// top, a row put at the top (the "New messages" divider's) likewise, and End follows the newest row's end. A
+// move that would pass an end stops there; the newest end then stays followed. A move made from outside (the
+// scroll bar) holds what shows at the bottom edge; a move the list makes itself as it lays out a change is put
+// right.
 
 #include <QHash>
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+#include <utility>
+
+Q_MOC_INCLUDE("conversation/partcolumn.h")
+
 namespace kov {
+
+class PartColumn;
 
 class TranscriptAnchor : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
 
-    // The transcript's list (a Flickable whose content item holds rows with a `messageId`).
+    // The transcript's list (a ListView laid out from the bottom up, whose content item holds rows with a
+    // `messageId` and an `index`).
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged FINAL)
-    // False while the view follows an end of the transcript.
-    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged FINAL)
+    // The view follows the newest end: rows that come or grow there stay in view.
+    Q_PROPERTY(bool followsEnd READ followsEnd NOTIFY followsEndChanged FINAL)
+    // The view holds the oldest row's top at its top, where Home put it.
+    Q_PROPERTY(bool holdsStart READ holdsStart NOTIFY holdsStartChanged FINAL)
+    // The user moves the list through something that sets its place itself (the scroll bar's handle): each of
+    // its moves is the user's, even while rows settle.
+    Q_PROPERTY(bool scrolling READ scrolling WRITE setScrolling NOTIFY scrollingChanged FINAL)
 
 public:
     explicit TranscriptAnchor(QQuickItem *parent = nullptr);
+    ~TranscriptAnchor() override;
 
     QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
-    bool active() const { return m_active; }
-    void setActive(bool active);
+    bool followsEnd() const { return m_followsEnd; }
+    bool holdsStart() const { return m_holdsStart; }
+    bool scrolling() const { return m_scrolling; }
+    void setScrolling(bool scrolling);
 
-    // Moves the view by `distance` (down when positive) from the rows it shows: a row it showed stands that
-    // much higher or lower, however the rows the list makes on the way settle. Within the list's extent.
+    // The newest row's end at the view's bottom, followed from then on.
+    Q_INVOKABLE void showEnd();
+    // The oldest row's top at the view's top.
+    Q_INVOKABLE void showStart();
+    // Down when positive: the text `distance` under the view's top comes to the top; up when negative: the text
+    // that far over its bottom comes to the bottom.
     Q_INVOKABLE void moveBy(qreal distance);
+    // The list's row `index` with its top at the view's top.
+    Q_INVOKABLE void showRow(int index);
+    // An item of a row whole in view, moved as little as it takes; its top when it is taller than the view.
+    Q_INVOKABLE void reveal(QQuickItem *item);
 
     // The row held, for tests.
-    QString rowId() const { return m_rowId; }
+    QString rowId() const { return m_place.rowId; }
 
 Q_SIGNALS:
     void viewChanged();
-    void activeChanged();
+    void followsEndChanged();
+    void holdsStartChanged();
+    void scrollingChanged();
 
 protected:
     void updatePolish() override;
 
 private Q_SLOTS:
     void viewMoved();
-    void rowsMoved();
+    void layoutMoved();
 
 private:
+    enum class Edge { top, bottom };
+    // A place in the transcript: a row, and a distance from its top; in a reply drawn in parts, the part and
+    // a distance from the part's top, which outlives the estimates of the parts around it.
+    struct Place
+    {
+        QString rowId;
+        qreal rowOffset = 0;
+        QPointer<PartColumn> column;
+        // Which of the row's part columns, should the row be made again.
+        int columnIndex = -1;
+        int part = -1;
+        qreal partOffset = 0;
+        Edge edge = Edge::bottom;
+    };
+
     void watchRows();
-    // The row the view's edge at `y` (in the list's content) falls in, or the nearest inside the view.
-    QQuickItem *rowAt(qreal y) const;
-    void scrollTo(qreal contentY);
-    void capture();
-    void restore();
+    void hold(const Place &place);
+    void holdWhatShows();
+    void setFollowsEnd(bool follows);
+    void setHoldsStart(bool holds);
+
+    // Where the list's content starts and ends, and the view's height.
+    struct Extent
+    {
+        qreal first = 0;
+        qreal end = 0;
+        qreal height = 0;
+    };
+
+    // The list's own place and extent.
+    qreal contentY() const;
+    Extent extentNow() const;
+    std::pair<qreal, qreal> bounds() const;
+    int rowCount() const;
+    void forceLayout();
+    void write(qreal contentY);
+    // Asks the list to place its rows (`positionViewAtBeginning`, ...) and make those it then shows.
+    void position(const char *method, std::optional<std::pair<int, int>> indexAndMode = std::nullopt);
+
+    QQuickItem *rowWithId(const QString &id) const;
+    QQuickItem *rowWithIndex(int index) const;
+    // The row at `y` of the list's content, the nearest one when none holds it; at a bottom edge a row ending
+    // at `y` holds it, at a top edge one starting there.
+    QQuickItem *rowAt(qreal y, Edge edge) const;
+    static QList<PartColumn *> columnsIn(QQuickItem *row);
+    // The place at `y` of the list's content, to be held at `edge`.
+    Place placeAt(qreal y, Edge edge) const;
+    // Where the place held stands in the list's content now, if its row is made.
+    std::optional<qreal> heldY();
+    void watchColumn();
+    // Lays the rows and parts in view out now, as a frame would, so that a move starts from what shows.
+    void settle();
+    // Puts the view where the place held (or the end followed) stands at its edge.
+    void apply();
 
     QPointer<QQuickItem> m_view;
     QPointer<QQuickItem> m_content;
     QList<QMetaObject::Connection> m_viewConnections;
     QHash<QQuickItem *, QList<QMetaObject::Connection>> m_rowConnections;
-    bool m_active = true;
-    bool m_restoring = false;
+    QMetaObject::Connection m_columnConnection;
+    Place m_place;
+    bool m_followsEnd = true;
+    bool m_holdsStart = false;
+    bool m_scrolling = false;
+    // A move made from outside before the list's first layout, held once it has one.
     bool m_captureDue = false;
-    QString m_rowId;
-    qreal m_offset = 0;
-    // The last correction made, and where the held row ended then.
-    qreal m_lastCorrection = 0;
-    qreal m_correctedBottom = 0;
+    bool m_writing = false;
+    bool m_applying = false;
+    // The list's place and extent as last seen.
+    qreal m_lastContentY = 0;
+    Extent m_lastExtent;
 };
 
 } // namespace kov

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Kovs.Theme
 
 // The box that asks before a file is deleted: what deleting means, the destructive button named after the
-// file, and Cancel. Either button closes it.
+// file, and Cancel. Either button closes it, and the keys go back to the control that asked (the file's row),
+// or its nearest neighbour.
 Rectangle {
     id: root
 
@@ -22,17 +23,30 @@ Rectangle {
     border.width: Theme.lineWidth
     border.color: Theme.hairline
 
-    // Shown, it takes the keyboard (Cancel first); Escape then closes it, not the panel around it.
+    // Shown, it takes the keyboard (Cancel first, with its ring); Escape then closes it, not the panel around it.
+    function takeKeys() {
+        keys.remember();
+        cancelButton.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     onVisibleChanged: {
         if (root.visible)
-            cancelButton.forceActiveFocus(Qt.OtherFocusReason);
+            root.takeKeys();
+        else
+            keys.giveBack();
     }
     Component.onCompleted: {
         if (root.visible)
-            cancelButton.forceActiveFocus(Qt.OtherFocusReason);
+            root.takeKeys();
     }
     Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
     Keys.onEscapePressed: root.cancelled()
+
+    FocusReturn {
+        id: keys
+
+        holder: root
+    }
 
     ColumnLayout {
         id: column

@@ -13,6 +13,8 @@ ItemDelegate {
 
     required property GroupEditorModel editor
     property bool selected: false
+    // The sidebar's list has the keys, which move through the groups' rows too: the selected row shows the ring.
+    property bool showsFocus: false
 
     objectName: "draftGroupRow"
     focusPolicy: Qt.NoFocus
@@ -104,5 +106,10 @@ ItemDelegate {
         color: row.selected ? Theme.surface : row.hovered ? Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.5) : "transparent"
         border.width: row.selected ? Theme.lineWidth : 0
         border.color: Theme.hairline
+
+        FocusRing {
+            baseRadius: Theme.rowRadius
+            visible: row.showsFocus
+        }
     }
 }

@@ -216,6 +216,8 @@ FocusScope {
 
         // qmllint disable unqualified
         Loader {
+            id: transcriptLoader
+
             objectName: "groupTranscript"
             active: groupScreen.conversation !== null && !groupScreen.showsEmptyState
             visible: active
@@ -288,6 +290,7 @@ FocusScope {
 
                 sourceComponent: Composer {
                     conversation: groupScreen.conversation
+                    transcript: transcriptLoader.item as TranscriptView
                 }
             }
             // qmllint enable unqualified

@@ -17,6 +17,9 @@ ColumnLayout {
     property string draftId
     // The selected row's id.
     property string selectedId
+    // The sidebar's list has the keys: its arrow keys move the selection through these rows too, and the
+    // selected one shows the focus ring.
+    property bool listHasKeys: false
     readonly property bool hasContent: groupRows.count > 0 || root.draft !== null
 
     // A row was clicked: the window selects it by its id.
@@ -42,6 +45,7 @@ ColumnLayout {
         Layout.fillWidth: true
         editor: root.draft
         selected: root.draft !== null && root.selectedId === root.draftId
+        showsFocus: root.listHasKeys && selected
         onClicked: root.selectRequested(root.draftId)
     }
 
@@ -55,6 +59,7 @@ ColumnLayout {
 
             Layout.fillWidth: true
             selected: groupRow.groupId === root.selectedId
+            showsFocus: root.listHasKeys && groupRow.selected
             onClicked: {
                 root.selectRequested(groupRow.groupId);
                 root.opened();

@@ -98,7 +98,7 @@ Item {
         onClosed: {
             const focused = button.Window.activeFocusItem;
             if (!focused || focused === button.Window.contentItem)
-                button.forceActiveFocus(Qt.PopupFocusReason);
+                button.forceActiveFocus(Qt.TabFocusReason);
         }
 
         // Wide enough for its longest entry after the symbols' column.

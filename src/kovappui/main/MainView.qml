@@ -91,13 +91,30 @@ Rectangle {
         }
     }
 
-    // A panel that closes gives the keyboard back to the conversation it stood beside.
+    // Where the keys were in each panel that another was opened above, by the panel's id: Back makes its view
+    // anew, and the keys go back to their control there.
+    property var keysInPanels: ({})
+    property string shownPanelId
+    property int shownDepth: 0
+
+    // A panel that closes gives the keyboard back to the conversation it stood beside. The router announces
+    // a change before the host shows it: the view the keys are in is still there.
     Connections {
         target: windowModel.panels
 
         function onStackChanged() {
-            if (!windowModel.panels.isOpen)
+            const panels = windowModel.panels;
+            if (panels.depth > root.shownDepth && root.shownPanelId.length > 0) {
+                const address = panelHost.keysAddress();
+                if (address.length > 0)
+                    root.keysInPanels[root.shownPanelId] = address;
+            }
+            root.shownPanelId = panels.currentId;
+            root.shownDepth = panels.depth;
+            if (!panels.isOpen) {
+                root.keysInPanels = {};
                 root.focusMainArea();
+            }
         }
     }
 
@@ -279,7 +296,7 @@ Rectangle {
                         onClosed: {
                             const focused = kovMenuButton.Window.activeFocusItem;
                             if (!focused || focused === kovMenuButton.Window.contentItem)
-                                kovMenuButton.forceActiveFocus(Qt.PopupFocusReason);
+                                kovMenuButton.forceActiveFocus(Qt.TabFocusReason);
                         }
                     }
                 }
@@ -422,12 +439,18 @@ Rectangle {
             // Leaving a Kov's unsaved changes asks first, whichever way the panel is left.
             onBack: windowModel.editorFlow.leaveTopPanel()
             onClose: windowModel.editorFlow.closePanels()
+            onKeysLeft: root.focusMainArea()
 
             Repeater {
                 id: panelViews
 
                 model: windowModel.panels.shown
-                onItemAdded: panelHost.focusContent()
+                onItemAdded: {
+                    const id = windowModel.panels.currentId;
+                    const address = root.keysInPanels[id];
+                    delete root.keysInPanels[id];
+                    panelHost.focusContentAt(address ?? "");
+                }
 
                 // The kind's view file, loaded by URL when its panel shows: named here, every panel view and
                 // all it imports would load with the window. Loaded at once, so that the view is there as soon

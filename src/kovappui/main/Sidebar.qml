@@ -95,7 +95,7 @@ Rectangle {
                     onClosed: {
                         const focused = createButton.Window.activeFocusItem;
                         if (!focused || focused === createButton.Window.contentItem)
-                            createButton.forceActiveFocus(Qt.PopupFocusReason);
+                            createButton.forceActiveFocus(Qt.TabFocusReason);
                     }
                 }
             }
@@ -206,6 +206,7 @@ Rectangle {
                 draft: root.window.sidebar.groupDraft
                 draftId: root.window.sidebar.groupDraftId
                 selectedId: root.window.sidebar.selectedKovId
+                listHasKeys: list.activeFocus
                 onSelectRequested: id => root.window.sidebar.selectedKovId = id
                 onOpened: root.kovOpened()
             }

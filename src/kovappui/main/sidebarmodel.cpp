@@ -25,13 +25,13 @@ namespace {
 
 // The sidebar's rows in one list, with the role names of the Kov list's rows (the concatenation names none)
 // and one more: how many approvals wait for the row's Kov.
-class SidebarRows : public QConcatenateTablesProxyModel
+class SidebarRows : public ConcatenatedRows
 {
 public:
     static constexpr int PendingApprovalsRole = KovRowsModel::IsStarterRole + 1;
 
     SidebarRows(QHash<int, QByteArray> roles, QObject *parent)
-        : QConcatenateTablesProxyModel(parent)
+        : ConcatenatedRows(parent)
         , m_roles(std::move(roles))
     {
         m_roles.insert(PendingApprovalsRole, "pendingApprovals");
@@ -42,7 +42,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != PendingApprovalsRole)
-            return QConcatenateTablesProxyModel::data(index, role);
+            return ConcatenatedRows::data(index, role);
         return index.isValid() ? m_pending.value(index.data(KovRowsModel::KovIdRole).toString()) : QVariant();
     }
 
@@ -79,7 +79,7 @@ SidebarModel::SidebarModel(PanelRouter *panels, QObject *parent)
     , m_rows(new SidebarRows(m_draftRows->roleNames(), this))
     , m_groupRows(new GroupRowsModel(this))
 {
-    m_rows->addSourceModel(m_draftRows);
+    m_rows->append(m_draftRows);
     // The selected row's index follows every change of the rows.
     const auto rowsMoved = [this] {
         const int row = selectedRow();
@@ -128,15 +128,15 @@ void SidebarModel::setSession(AccountSession *session)
         disconnect(connection);
     m_listConnections.clear();
     if (m_list) {
-        m_rows->removeSourceModel(m_list->activeRows());
+        m_rows->remove(m_list->activeRows());
         if (m_showsArchived)
-            m_rows->removeSourceModel(m_list->archivedRows());
+            m_rows->remove(m_list->archivedRows());
     }
     m_list = m_session ? m_session->kovList() : nullptr;
     if (m_list) {
-        m_rows->addSourceModel(m_list->activeRows());
+        m_rows->append(m_list->activeRows());
         if (m_showsArchived)
-            m_rows->addSourceModel(m_list->archivedRows());
+            m_rows->append(m_list->archivedRows());
         m_listConnections << connect(m_list, &KovListModel::kovsChanged, this, &SidebarModel::listChanged)
                           << connect(m_list, &KovListModel::draftChanged, this, &SidebarModel::listChanged)
                           << connect(m_list, &KovListModel::starterToOpenIdChanged, this, &SidebarModel::openStarter);
@@ -223,9 +223,9 @@ void SidebarModel::setShowsArchived(bool shows)
     m_showsArchived = shows;
     if (m_list) {
         if (shows)
-            m_rows->addSourceModel(m_list->archivedRows());
+            m_rows->append(m_list->archivedRows());
         else
-            m_rows->removeSourceModel(m_list->archivedRows());
+            m_rows->remove(m_list->archivedRows());
     }
     updateGroupRows();
     // Hiding the archived Kovs hides the selected one too.

@@ -5,9 +5,9 @@
 // account: the session loads it.
 
 #include "core/taskscope.h"
+#include "main/concatenatedrows.h"
 #include "records/account.h"
 
-#include <QConcatenateTablesProxyModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -163,9 +163,9 @@ private:
     PanelRouter *m_panels; // not owned: outlives this
     QPointer<AccountSession> m_session;
     QPointer<KovListModel> m_list;
-    KovRowsModel *m_draftRows;            // a child
-    QConcatenateTablesProxyModel *m_rows; // a child
-    GroupRowsModel *m_groupRows;          // a child
+    KovRowsModel *m_draftRows;   // a child
+    ConcatenatedRows *m_rows;    // a child
+    GroupRowsModel *m_groupRows; // a child
     QList<QMetaObject::Connection> m_listConnections;
     bool m_confirmsGroupDiscard = false;
     bool m_showsArchived = false;

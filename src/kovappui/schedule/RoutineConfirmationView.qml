@@ -11,10 +11,10 @@ VerticalScrollView {
 
     required property RoutineFormScreen screen
 
-    // The review step takes the keyboard at its save button as it shows.
+    // The review step takes the keyboard at its save button as it shows, with the button's ring.
     onVisibleChanged: {
         if (visible)
-            saveButton.forceActiveFocus(Qt.OtherFocusReason);
+            saveButton.forceActiveFocus(Qt.TabFocusReason);
     }
     contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn

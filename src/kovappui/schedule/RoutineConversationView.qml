@@ -36,26 +36,17 @@ Item {
 
     onRequestChanged: root.request ? sheet.open() : sheet.close()
 
-    Popup {
+    Sheet {
         id: sheet
 
         objectName: "routineConversationSheet"
         parent: root.Window.window ? root.Window.window.contentItem : root
-        anchors.centerIn: parent
         width: parent ? parent.width - 2 * Theme.spacingXLarge : Theme.readableWidth
         height: parent ? parent.height - 2 * Theme.spacingXLarge : Theme.readableWidth
-        modal: true
-        focus: true
+        fill: Theme.canvas
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.closed()
-
-        background: Rectangle {
-            radius: Theme.sheetRadius
-            color: Theme.canvas
-            border.width: Theme.lineWidth
-            border.color: Theme.hairline
-        }
 
         ColumnLayout {
             anchors.fill: parent

@@ -71,10 +71,10 @@ Item {
         anchors.right: parent.right
         anchors.bottom: footer.top
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
-        // Back from the review step: the keyboard returns to the first field.
+        // Back from the review step: the keyboard returns to Review, which opened it, with its ring.
         onVisibleChanged: {
             if (visible)
-                nameField.forceActiveFocus(Qt.OtherFocusReason);
+                reviewButton.forceActiveFocus(Qt.TabFocusReason);
         }
 
         Connections {
@@ -217,7 +217,7 @@ Item {
                     Layout.preferredWidth: 1
                     spacing: Theme.spacingSmall
 
-                    SpinBox {
+                    NumberBox {
                         objectName: "daySpin"
                         Accessible.name: formScreen.text("day")
                         from: 1
@@ -237,7 +237,7 @@ Item {
                         onActivated: index => formScreen.setDate(yearSpin.value, index + 1, formScreen.onceDay)
                     }
 
-                    SpinBox {
+                    NumberBox {
                         id: yearSpin
 
                         objectName: "yearSpin"
@@ -268,7 +268,7 @@ Item {
                     Repeater {
                         model: formScreen.weekdayToggles
 
-                        Button {
+                        ToggleButton {
                             id: dayToggle
 
                             required property int day
@@ -276,7 +276,6 @@ Item {
                             required property bool isChecked
 
                             objectName: "weekday" + dayToggle.day
-                            checkable: true
                             checked: dayToggle.isChecked
                             text: dayToggle.name
                             Accessible.name: dayToggle.name
@@ -294,7 +293,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: Theme.spacingSmall
 
-                    SpinBox {
+                    NumberBox {
                         id: hourSpin
 
                         objectName: "hourSpin"
@@ -314,7 +313,7 @@ Item {
                         text: ":"
                     }
 
-                    SpinBox {
+                    NumberBox {
                         id: minuteSpin
 
                         objectName: "minuteSpin"

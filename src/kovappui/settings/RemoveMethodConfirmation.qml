@@ -4,7 +4,8 @@ import Kovs.Theme
 import Kovs.Settings
 
 // The box that asks before a sign-in method is removed, with the choice to sign out every other device.
-// Both buttons stay enabled: the section closes the box before the removal starts.
+// Both buttons stay enabled: the section closes the box before the removal starts. Shown, it takes the keys
+// (Cancel first); closed, it gives them back to the control that asked (Remove), or its nearest neighbour.
 Rectangle {
     id: root
 
@@ -24,6 +25,28 @@ Rectangle {
     color: Theme.inset
     border.width: Theme.lineWidth
     border.color: Theme.hairline
+
+    function takeKeys() {
+        keys.remember();
+        cancelButton.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    onVisibleChanged: {
+        if (root.visible)
+            root.takeKeys();
+        else
+            keys.giveBack();
+    }
+    Component.onCompleted: {
+        if (root.visible)
+            root.takeKeys();
+    }
+
+    FocusReturn {
+        id: keys
+
+        holder: root
+    }
 
     ColumnLayout {
         id: column
@@ -62,6 +85,9 @@ Rectangle {
             }
 
             SecondaryButton {
+                id: cancelButton
+
+                objectName: "cancelRemoveMethod"
                 text: SignInMethodsPresentation.cancel
                 onClicked: root.cancelled()
             }

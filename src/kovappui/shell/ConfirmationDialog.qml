@@ -6,7 +6,8 @@ import Kovs.Shell
 
 // A modal confirmation over the window: a title, a message, an optional error line, Cancel and the
 // confirm button (in the alert colour when the action destroys something). Shown while `shown` is true;
-// Escape, Cancel or a click outside dismisses it. Cancel has the keyboard first.
+// Escape, Cancel or a click outside dismisses it. Cancel has the keyboard first; closed, the confirmation
+// gives the keys back to the control that opened it (a sheet of the theme).
 Item {
     id: root
 
@@ -29,15 +30,12 @@ Item {
             popup.open();
     }
 
-    Popup {
+    Sheet {
         id: popup
 
         // Centred over the whole window, whatever item declares the dialog.
         parent: root.Window.window ? root.Window.window.contentItem : root
-        anchors.centerIn: parent
         width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : Theme.dialogWidth)
-        modal: true
-        focus: true
         padding: Theme.spacingXLarge
         closePolicy: root.busy ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: {
@@ -45,13 +43,6 @@ Item {
                 root.dismissed();
         }
         onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
-
-        background: Rectangle {
-            radius: Theme.sheetRadius
-            color: Theme.surface
-            border.width: Theme.lineWidth
-            border.color: Theme.hairline
-        }
 
         ColumnLayout {
             width: parent.width

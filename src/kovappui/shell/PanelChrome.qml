@@ -16,19 +16,24 @@ Rectangle {
 
     signal back
     signal close
+    // The content's last control went for good (the last file deleted): the keys go where the user works.
+    signal keysLeft
 
-    // The panel's first control takes the keyboard (the header's Close while the content has none yet).
-    // The focus chain runs on through the whole window: an item found outside this panel (the sidebar's
-    // "+") is not the panel's.
+    // The panel's first control takes the keyboard. While the content has none yet (it loads), the keys wait
+    // in the panel, never on the header's Close, which Return would press: the first control that shows takes
+    // them.
     function focusContent() {
-        const first = body.nextItemInFocusChain(true);
-        let inside = first;
-        while (inside && inside !== body)
-            inside = inside.parent;
-        if (first && inside === body)
-            first.forceActiveFocus(Qt.TabFocusReason);
-        else
-            closeButton.forceActiveFocus(Qt.TabFocusReason);
+        keeper.focusFirst("");
+    }
+
+    // The same, at the control `address` names (`keysAddress()` of the panel's view before it was made anew):
+    // the panel gone back to gives the keys to the control that had them, or its neighbour there.
+    function focusContentAt(address: string) {
+        keeper.focusFirst(address);
+    }
+
+    function keysAddress(): string {
+        return keeper.addressOf(root.Window.activeFocusItem);
     }
 
     color: Theme.surface
@@ -40,10 +45,19 @@ Rectangle {
     Keys.onEscapePressed: root.close()
 
     // A control of the panel that goes with the keys (a row deleted, a button hidden while it works) leaves
-    // them with its nearest neighbour, else with the panel's first control.
+    // them with its nearest neighbour. With none left, one hidden or disabled while it works leaves them
+    // waiting in the panel for what comes in its place (Download's Show in Folder); one deleted leaves a panel
+    // with nothing to press.
     FocusKeeper {
+        id: keeper
+
         area: body
-        onEmptied: root.focusContent()
+        onEmptied: deleted => {
+            if (deleted)
+                root.keysLeft();
+            else
+                root.focusContent();
+        }
     }
 
     // The panel's edge against the main area.
@@ -68,6 +82,7 @@ Rectangle {
             Button {
                 id: backButton
 
+                objectName: "panelBack"
                 visible: root.canGoBack
                 text: WindowPresentation.back
                 leftPadding: Theme.spacingCompact
@@ -119,6 +134,7 @@ Rectangle {
             Button {
                 id: closeButton
 
+                objectName: "panelClose"
                 padding: Theme.spacingTight
                 Accessible.name: WindowPresentation.closePanel
                 Keys.onReturnPressed: closeButton.clicked()
@@ -171,6 +187,7 @@ Rectangle {
         Item {
             id: body
 
+            objectName: "panelBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true

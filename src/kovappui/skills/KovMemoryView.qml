@@ -312,15 +312,13 @@ Item {
 
     // The edit sheet: modal over the window while a record is being edited. Escape and Cancel close it
     // without saving.
-    Popup {
+    Sheet {
         id: sheet
 
         objectName: "memoryEditSheet"
         parent: root.Window.window ? root.Window.window.contentItem : root
-        anchors.centerIn: parent
         width: Math.max(Theme.memorySheetWidth, Math.min(Theme.dialogWidth, parent ? parent.width - 2 * Theme.spacingXLarge : Theme.memorySheetWidth))
-        modal: true
-        focus: true
+        minimumHeight: Theme.sheetMinHeight
         padding: Theme.spacingXLarge
         closePolicy: Popup.CloseOnEscape
         visible: screen.isEditing
@@ -328,14 +326,6 @@ Item {
         onClosed: {
             if (screen.isEditing)
                 screen.cancelEdit();
-        }
-
-        background: Rectangle {
-            implicitHeight: Theme.sheetMinHeight
-            radius: Theme.sheetRadius
-            color: Theme.surface
-            border.width: Theme.lineWidth
-            border.color: Theme.hairline
         }
 
         ColumnLayout {

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Kovs.Theme
 
 // A row that takes a click anywhere in it, blank space included: plain, with no fill of its own but a
-// faint one while pressed. The content is its `contentItem`.
+// faint one while pressed, and its focus ring inside its edge (a row fills its list). The content is its
+// `contentItem`.
 Button {
     id: control
 
@@ -19,6 +20,7 @@ Button {
 
         FocusRing {
             baseRadius: Theme.smallRadius
+            inside: true
             visible: control.visualFocus
         }
     }

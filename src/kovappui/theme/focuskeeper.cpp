@@ -26,6 +26,33 @@ bool takesKeys(const QQuickItem *item, const QQuickWindow *window)
     return item && item->window() == window && item->isVisible() && item->isEnabled() && item->activeFocusOnTab();
 }
 
+// The controls of `area` that take the keys now, in Tab order: the order of the items in the tree.
+QList<QQuickItem *> controlsIn(QQuickItem *area)
+{
+    QList<QQuickItem *> found;
+    if (!area || !area->window() || !area->isVisible())
+        return found;
+    QList<QQuickItem *> pending{area};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        if (!item->isVisible())
+            continue;
+        if (item != area && takesKeys(item, area->window()))
+            found.append(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            pending.append(*child);
+    }
+    return found;
+}
+
+// What tells a control from the others of a content made anew: its kind, name and text.
+QString likenessOf(const QQuickItem *control)
+{
+    const QString type = QString::fromLatin1(control->metaObject()->className()).section(QStringLiteral("_QML"), 0, 0);
+    return type + u'/' + control->objectName() + u'/' + control->property("text").toString();
+}
+
 int depthOf(const QQuickItem *item)
 {
     int depth = 0;
@@ -87,6 +114,10 @@ private:
         , m_window(window)
     {
         connect(window, &QQuickWindow::activeFocusItemChanged, this, &KeysWatch::focusChanged);
+        // A window's view goes after the window itself, among its children (the app's window holds its view
+        // so), and its loaders hide what they held as they go: a control the watch follows would call here
+        // on a window that is no longer one. The watch ends with the window, before its children do.
+        connect(window, &QObject::destroyed, this, [this] { delete this; });
     }
 
     // The keepers whose area holds `item`, innermost first.
@@ -113,11 +144,21 @@ private:
         QQuickItem *now = m_window->activeFocusItem();
         const Spot spot = std::exchange(m_spot, {});
         disconnect(m_hidden);
+        disconnect(m_letGo);
         // Qt handed the keys of the control that went to a scope around it (a list is a tab stop itself).
         const bool fell = !now || now == m_window->contentItem() || spot.places.contains(now);
         if (!spot.isEmpty() && isGone(spot.control) && fell) {
             placeLater(spot, now);
             return;
+        }
+        // A list takes the keys of a row it lets go of (its file deleted) before the row goes, on a later
+        // turn: once it has gone, keys still on the list go on as from a row deleted.
+        if (!spot.isEmpty() && fell && now && spot.control) {
+            m_letGo = connect(spot.control, &QObject::destroyed, this, [this, spot, held = QPointer<QQuickItem>(now)] {
+                disconnect(m_letGo);
+                if (held && m_window->activeFocusItem() == held)
+                    placeLater(spot, held);
+            });
         }
         if (!isKeysControl(now) || keepersOf(now).isEmpty())
             return;
@@ -143,6 +184,8 @@ private:
         }
         m_spot = mine;
         m_hidden = connect(now, &QQuickItem::visibleChanged, this, [this] {
+            // One that left the window (its view taken down with the window) is no longer the window's to
+            // place: where the keys go then, the window says when they move.
             QQuickItem *control = m_spot.control;
             if (!control || control->isVisible() || m_window->activeFocusItem() != control)
                 return;
@@ -203,7 +246,7 @@ private:
                 }
             }
             if (keeper->listensForEmpty()) {
-                Q_EMIT keeper->emptied();
+                Q_EMIT keeper->emptied(deleted);
                 if (ownArea)
                     awaitReturn(spot, m_window->activeFocusItem());
                 return;
@@ -269,6 +312,7 @@ private:
     // The control with the keys while it has them.
     Spot m_spot;
     QMetaObject::Connection m_hidden;
+    QMetaObject::Connection m_letGo;
     QList<QMetaObject::Connection> m_awaiting;
     QMetaObject::Connection m_placed;
 };
@@ -310,6 +354,84 @@ void FocusKeeper::follow()
 bool FocusKeeper::listensForEmpty() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&FocusKeeper::emptied));
+}
+
+QString FocusKeeper::addressOf(QQuickItem *control) const
+{
+    const QList<QQuickItem *> controls = controlsIn(m_area);
+    const qsizetype at = controls.indexOf(control);
+    if (at < 0)
+        return {};
+    const QString likeness = likenessOf(control);
+    int before = 0;
+    for (qsizetype i = 0; i < at; ++i)
+        before += likenessOf(controls.at(i)) == likeness ? 1 : 0;
+    return QStringLiteral("%1:%2:%3").arg(at).arg(before).arg(likeness);
+}
+
+void FocusKeeper::focusFirst(const QString &address)
+{
+    stopWaiting();
+    m_wanted = address;
+    m_waiting = true;
+    settleFirst();
+}
+
+void FocusKeeper::settleFirst()
+{
+    QQuickWindow *window = m_area ? m_area->window() : nullptr;
+    if (!m_waiting || !window) {
+        stopWaiting();
+        return;
+    }
+    QQuickItem *now = window->activeFocusItem();
+    // The keys went elsewhere meanwhile (the user, or the view itself chose): they stay there.
+    if (m_holding && now != m_holding) {
+        stopWaiting();
+        return;
+    }
+    const QList<QQuickItem *> controls = controlsIn(m_area);
+    QQuickItem *found = nullptr;
+    if (!m_wanted.isEmpty()) {
+        const qsizetype at = m_wanted.section(u':', 0, 0).toLongLong();
+        const int before = m_wanted.section(u':', 1, 1).toInt();
+        const QString likeness = m_wanted.section(u':', 2);
+        int seen = 0;
+        for (QQuickItem *control : controls) {
+            if (likenessOf(control) == likeness && seen++ == before) {
+                found = control;
+                break;
+            }
+        }
+        // The content stands as far as the control stood, without it: its neighbour there.
+        if (!found && controls.size() > at)
+            found = controls.at(at);
+    } else if (!controls.isEmpty()) {
+        found = controls.constFirst();
+    }
+    QQuickItem *given = found ? found : m_given ? m_given.data() : controls.value(0);
+    if (given && given != now)
+        given->forceActiveFocus(Qt::TabFocusReason);
+    else if (!given && now != m_area)
+        m_area->forceActiveFocus(Qt::OtherFocusReason);
+    m_given = given;
+    m_holding = given ? given : m_area.data();
+    if (found) {
+        stopWaiting();
+        return;
+    }
+    // Once the layouts have placed what came (a list's rows are made as it is laid out).
+    if (!m_frames)
+        m_frames = connect(window, &QQuickWindow::afterAnimating, this, &FocusKeeper::settleFirst);
+}
+
+void FocusKeeper::stopWaiting()
+{
+    m_waiting = false;
+    disconnect(m_frames);
+    m_frames = {};
+    m_given.clear();
+    m_holding.clear();
 }
 
 bool FocusKeeper::holds(const QQuickItem *area, const QQuickItem *item)

@@ -13,6 +13,10 @@
 // that holds it, as it takes them and again once the layouts have placed it (a form or card that grew a
 // field for it).
 //
+// A keeper also gives the keys to its area's first control (`focusFirst`), or to the control at an address
+// it gave out before (`addressOf`: a panel gone back to, made anew); while the area has no control yet (a
+// panel that loads) the keys wait in the area itself, and the first control that shows takes them.
+//
 //   FocusKeeper {
 //       area: body                  // what it keeps
 //       onEmptied: root.focusFirst()  // nothing left in the area
@@ -46,6 +50,15 @@ public:
     // Whether `emptied` has a listener: without one the keeper around this one chooses.
     bool listensForEmpty() const;
 
+    // Where `control` stands in the area, to find its like again in the area's content made anew: its kind,
+    // name and text, which of its likes it is, and its place in Tab order. Empty outside the area.
+    Q_INVOKABLE QString addressOf(QQuickItem *control) const;
+    // Gives the keys to the control at `address` once it shows, else the area's first control; while the area
+    // has none, the keys wait in the area. The wait ends once a control has them, or where the keys went
+    // meanwhile. A control found in place of the one at `address` keeps the keys until that one comes, or
+    // until as many controls show as stood before it.
+    Q_INVOKABLE void focusFirst(const QString &address = QString());
+
     // Whether `item` lies in `area` (or is it).
     static bool holds(const QQuickItem *area, const QQuickItem *item);
     // The control Tab reaches after `from` inside `area`, else the one before it; null with neither.
@@ -59,15 +72,25 @@ public:
 Q_SIGNALS:
     void areaChanged();
     void findsNeighbourChanged();
-    // The control with the keys went and none stays in the area.
-    void emptied();
+    // The control with the keys went and none stays in the area; `deleted` when it went for good, not hidden
+    // or disabled while it works.
+    void emptied(bool deleted);
 
 private:
     void follow();
+    void settleFirst();
+    void stopWaiting();
 
     QPointer<QQuickItem> m_area;
     QMetaObject::Connection m_windowConnection;
     bool m_findsNeighbour = true;
+    // While focusFirst waits: the address looked for, and the control given the keys meanwhile.
+    QString m_wanted;
+    QPointer<QQuickItem> m_given;
+    // Where the keys were put while it waits: the control given them, or the area.
+    QPointer<QQuickItem> m_holding;
+    bool m_waiting = false;
+    QMetaObject::Connection m_frames;
 };
 
 } // namespace kov

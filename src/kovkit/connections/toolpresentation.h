@@ -25,7 +25,8 @@ const QList<QRegularExpression> &patterns();
 bool isReady();
 // Every secret-looking run of `text` replaced by the placeholder.
 QString redact(const QString &text);
-// The same with the given patterns: the whole text hidden when any of them did not compile.
+// The same with the given patterns: the whole text hidden when any of them did not compile, or when the
+// regular expression engine gave up on a match of one (a text it could not read to its end).
 QString redactWith(const QList<QRegularExpression> &patterns, const QString &text);
 
 } // namespace Redactor

@@ -104,6 +104,8 @@ void ConversationParts::wireSync()
     connect(store, &TranscriptStore::runsChanged, this, saveRunsOnly);
     connect(store, &TranscriptStore::stepUsageChanged, this, saveRunsOnly);
     connect(sync, &TranscriptSync::failed, status, &ConversationStatus::handle);
+    // Whatever came from the service (an answer or a live event) shows the conversation is not offline.
+    connect(sync, &TranscriptSync::reached, this, [this] { status->setOffline(false); });
     connect(sync, &TranscriptSync::refreshed, this, [this] {
         status->setOffline(false);
         clearErrorKeepingUnsent();

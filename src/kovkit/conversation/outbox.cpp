@@ -225,6 +225,7 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
         operation.skill = skill;
         m_pendingOperation = operation;
         m_pendingAwaitsSnapshot = false;
+        m_echo.reset();
         m_cache.setPendingOperation(operation, m_services.conversationId);
     }
     const QString operationId = m_pendingOperation->operationId;
@@ -250,11 +251,13 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
     m_conversation.showError(std::nullopt);
 
     const auto session = m_context.session;
+    m_requestRunning = true;
     const Outcome<Receipt> receipt = co_await session->attempt(
         m_services.api->submit(m_services.conversationId, operationId, content, retryOfRunId, fileIds, skill, cancel),
         cancel);
     if (receipt.isCancelled() || cancel.isCancelled())
-        co_return;
+        co_return; // the outbox may be gone
+    m_requestRunning = false;
 
     if (receipt) {
         // The stored draft still holds the sent text: it goes before the unconfirmed message does and before
@@ -310,6 +313,19 @@ QCoro::Task<> Outbox::submit(QString content, std::optional<QString> retryOfRunI
     m_store.removeRow(local);
     const Failure failure = *receipt.failure();
     const APIError *error = receipt.apiError();
+    if (m_echo && m_pendingOperation && m_pendingOperation->operationId == operationId) {
+        // The live events showed the service took it while its answers were lost: it went out, as a receipt
+        // would have said, and nothing of it comes back to go out a second time.
+        if (fromDraft) {
+            m_draft.storeNow();
+            m_draft.sent();
+        }
+        settleTaken();
+        if (error && error->isUnauthorized())
+            m_conversation.report(failure);
+        setIsSending(false);
+        co_return;
+    }
     // An answer that cannot be read, or a failure of the service itself (given after its retries ran out),
     // may come after the service stored the message.
     const bool unreadable =
@@ -356,6 +372,7 @@ void Outbox::clearPendingOperation()
 {
     m_pendingOperation.reset();
     m_pendingAwaitsSnapshot = false;
+    m_echo.reset();
     m_restoreWhenRefused = false;
     setHasUnsentMessage(false);
     m_cache.setPendingOperation(std::nullopt, m_services.conversationId);
@@ -388,23 +405,33 @@ QCoro::Task<> Outbox::resendAfterReconnect(CancelToken cancel)
 
 void Outbox::takeSnapshot(const Snapshot &snapshot)
 {
-    // An answer that could not be read leaves the message waiting here until the service shows whether it
-    // took it: a run or a queued message under its operation id settles it.
-    if (!m_pendingOperation || !m_pendingAwaitsSnapshot)
+    if (!m_pendingOperation)
         return;
+    // A run or a queued message under its operation id says the service took it.
     const QString operationId = m_pendingOperation->operationId;
     const QHash<QString, Run> &runs = m_store.runs();
-    const bool accepted =
-        (snapshot.activeRun && snapshot.activeRun->operationId == operationId) ||
-        std::any_of(snapshot.queued.cbegin(), snapshot.queued.cend(),
-                    [&](const Submission &submission) { return submission.operationId == operationId; }) ||
-        std::any_of(runs.cbegin(), runs.cend(), [&](const Run &run) { return run.operationId == operationId; });
-    m_pendingAwaitsSnapshot = false;
-    if (accepted) {
-        m_draft.storeNow();
-        clearPendingOperation();
+    std::optional<QString> runId;
+    std::optional<QString> submissionId;
+    if (snapshot.activeRun && snapshot.activeRun->operationId == operationId)
+        runId = snapshot.activeRun->id;
+    for (const Submission &submission : snapshot.queued) {
+        if (submission.operationId == operationId) {
+            submissionId = submission.id;
+            runId = runId ? runId : submission.runId;
+        }
+    }
+    for (const Run &run : runs)
+        if (!runId && run.operationId == operationId)
+            runId = run.id;
+    if (runId || submissionId) {
+        takeEcho(operationId, runId, submissionId);
         return;
     }
+    // An answer that could not be read leaves the message waiting here until the service shows whether it
+    // took it.
+    if (!m_pendingAwaitsSnapshot)
+        return;
+    m_pendingAwaitsSnapshot = false;
     // The error line is cleared with the snapshot: the user is still told why the message came back.
     m_notTaken = m_awaitedFailure;
     // Given back under its operation id: sending it again is recognised as the same message.
@@ -415,6 +442,62 @@ void Outbox::takeSnapshot(const Snapshot &snapshot)
     if (!m_pendingOperation->retryOfRunId && (m_pendingOperation->attachments || m_pendingOperation->skill) &&
         !m_draft.matches(*m_pendingOperation))
         restoreUnsent(*m_pendingOperation);
+}
+
+void Outbox::takeEcho(const QString &operationId, const std::optional<QString> &runId,
+                      const std::optional<QString> &submissionId)
+{
+    if (!m_pendingOperation || m_pendingOperation->operationId != operationId)
+        return;
+    Echo echo = m_echo.value_or(Echo{});
+    echo.runId = runId ? runId : echo.runId;
+    echo.submissionId = submissionId ? submissionId : echo.submissionId;
+    m_echo = echo;
+    // The request under way ends it, whatever it ends with.
+    if (m_requestRunning)
+        return;
+    const PendingOperation operation = *m_pendingOperation;
+    if (!operation.retryOfRunId) {
+        // The composer may hold it still (given back ahead of anything typed since, or kept from before a
+        // restart): it leaves, and so do the files and skill that went with it.
+        const QString text = m_draft.text();
+        const QString restored = operation.content + u'\n';
+        const bool held = m_draft.matches(operation);
+        QString rest = text;
+        if (held || text == operation.content)
+            rest.clear();
+        else if (text.startsWith(restored))
+            rest = text.mid(restored.size());
+        if (held || rest != text) {
+            const bool partsHeld =
+                fileIdsOf(m_draft.attachments()) == operation.attachments.value_or(QList<QString>()) &&
+                m_draft.skill() == operation.skill;
+            m_draft.setText(rest);
+            if (partsHeld)
+                m_draft.sent();
+        }
+    }
+    m_draft.storeNow();
+    settleTaken();
+}
+
+void Outbox::settleTaken()
+{
+    const PendingOperation operation = *m_pendingOperation;
+    const Echo echo = m_echo.value_or(Echo{});
+    // The sentence shown for it (an unreadable answer, a message not sent) no longer holds.
+    const bool hadSentence = m_pendingAwaitsSnapshot || m_hasUnsentMessage;
+    if (operation.skill && echo.runId)
+        m_skillByRunId.insert(*echo.runId, *operation.skill);
+    if (echo.submissionId)
+        m_controls.own(*echo.submissionId);
+    m_store.removeRow(localId(operation.operationId));
+    clearPendingOperation();
+    m_notTaken.reset();
+    m_conversation.reached();
+    if (hadSentence)
+        m_conversation.showError(std::nullopt);
+    m_conversation.saveTranscript();
 }
 
 std::optional<QString> Outbox::takeStandingError()

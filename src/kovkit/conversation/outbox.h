@@ -69,8 +69,14 @@ public:
     // The live connection is back: what waited for it goes out, in the outbox's own scope.
     void connectionBack();
 
-    // What the snapshot says of the operation whose answer could not be read.
+    // What the snapshot says of the unconfirmed operation: taken when it shows a run or a queued message under
+    // its id; otherwise, for one whose answer could not be read, not taken.
     void takeSnapshot(const Snapshot &snapshot);
+    // A live event showed a run or a queued message under `operationId`: the service took that operation. The
+    // unconfirmed one leaves at once, its text leaves the composer, and the conversation is no longer
+    // offline; while its request still runs, whatever that request ends with, it ends as taken.
+    void takeEcho(const QString &operationId, const std::optional<QString> &runId,
+                  const std::optional<QString> &submissionId);
     // What the error line still says once a snapshot has cleared it: the unsent message's sentence while there
     // is one; else, once, why the message that the snapshot showed as not taken came back.
     std::optional<QString> takeStandingError();
@@ -84,6 +90,8 @@ private:
     void setHasUnsentMessage(bool unsent);
     void restoreUnsent(const PendingOperation &operation);
     void clearPendingOperation();
+    // The unconfirmed operation was taken although no answer said so: it goes as a receipt would take it.
+    void settleTaken();
     QCoro::Task<> submit(QString content, std::optional<QString> retryOfRunId, bool fromDraft,
                          QList<FileRef> attachments, std::optional<SkillInvocation> skill, bool defaultContent,
                          CancelToken cancel);
@@ -99,6 +107,7 @@ private:
     TaskScope m_tasks;
 
     bool m_isSending = false;
+    bool m_requestRunning = false; // a submit request is under way (isSending lasts until its outcome is handled)
     std::optional<PendingOperation> m_pendingOperation;
     // The pending operation was sent and its answer could not be read: only a snapshot can tell whether the
     // service took it, so it is not sent again before one did.
@@ -106,6 +115,13 @@ private:
     bool m_restoreWhenRefused = false; // the composer takes the text back if the snapshot shows it was not taken
     QString m_awaitedFailure;          // the sentence of the failure that left it waiting for the snapshot
     std::optional<QString> m_notTaken; // that sentence, once the snapshot showed the message was not taken
+    // What the service showed of the unconfirmed operation it took: its run and its queued message, when known.
+    struct Echo
+    {
+        std::optional<QString> runId;
+        std::optional<QString> submissionId;
+    };
+    std::optional<Echo> m_echo;
     bool m_hasUnsentMessage = false;
     QHash<QString, SkillInvocation> m_skillByRunId; // the skill a run was started with
 };

@@ -112,6 +112,7 @@ QCoro::Task<> RunControls::doWithdraw(Submission submission, CancelToken cancel)
     if (withdrawn.isCancelled())
         co_return;
     if (withdrawn) {
+        m_conversation.reached();
         takeWithdrawn(submission);
         if (m_ownedSubmissionIds.contains(submission.id))
             m_draft.restore(submission.content);
@@ -162,6 +163,7 @@ QCoro::Task<> RunControls::doSteer(CancelToken cancel)
     if (steered.isCancelled())
         co_return;
     if (steered) {
+        m_conversation.reached();
         m_pendingSteer.reset();
         takeSteer(steered.value());
         m_draft.store();
@@ -204,6 +206,7 @@ QCoro::Task<> RunControls::doStopRun(QString runId, CancelToken cancel)
     if (run.isCancelled())
         co_return;
     if (run) {
+        m_conversation.reached();
         m_conversation.runConfirmed(run.value());
         m_conversation.saveTranscript();
         m_conversation.showError(std::nullopt);

@@ -2,10 +2,6 @@
 
 #include "core/coding.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace kov {
 
 namespace {
@@ -120,13 +116,6 @@ void TranscriptModel::sweep()
     if (allWatched)
         m_sweeper.stop();
     release(leaving);
-#if defined(__GLIBC__)
-    // The rows' items and texts go in many small pieces spread over the heap, which the allocator keeps for
-    // itself: turned through thousands of rows, the app held every page it once used. Once they are deleted,
-    // on the event loop's next turns, the free pages go back to the system.
-    if (!leaving.isEmpty())
-        QTimer::singleShot(0, [] { malloc_trim(0); });
-#endif
 }
 
 void TranscriptModel::release(const QList<MessageBlockListModel *> &blocks)

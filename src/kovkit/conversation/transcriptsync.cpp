@@ -121,6 +121,7 @@ QCoro::Task<bool> TranscriptSync::refresh(CancelToken cancel)
     }
     m_snapshotFailures = 0;
     m_snapshotRetryAt.reset();
+    Q_EMIT reached();
     apply(snapshot.value());
     Q_EMIT refreshed();
 
@@ -155,6 +156,7 @@ QCoro::Task<> TranscriptSync::awaitSyncRun(QString runId, CancelToken cancel)
             Q_EMIT failed(*run.failure());
         co_return;
     }
+    Q_EMIT reached();
     registerRun(run.value(), false);
     Q_EMIT transcriptChanged();
 }
@@ -219,6 +221,7 @@ QCoro::Task<> TranscriptSync::doLoadOlder(CancelToken cancel)
         setIsLoadingOlder(false);
         co_return;
     }
+    Q_EMIT reached();
     m_store.insertOlder(page->messages);
     m_store.setHasMore(page->hasMore);
     Q_EMIT olderLoaded();
@@ -249,6 +252,7 @@ bool TranscriptSync::noteGap(const EventEnvelope &envelope)
 
 void TranscriptSync::apply(const EventEnvelope &envelope)
 {
+    Q_EMIT reached();
     if (isSequenced(envelope)) {
         if (envelope.sequence <= m_cursor)
             return; // a duplicate
@@ -285,11 +289,14 @@ void TranscriptSync::apply(const EventEnvelope &envelope)
             registerRun(*run, false);
             if (isTerminal(run->status))
                 Q_EMIT transcriptChanged();
+            m_outbox.takeEcho(run->operationId, run->id, std::nullopt);
         }
         break;
     case EventType::submissionQueued:
-        if (const Submission *submission = payload.as<Submission>())
+        if (const Submission *submission = payload.as<Submission>()) {
             m_controls.takeQueued(*submission);
+            m_outbox.takeEcho(submission->operationId, submission->runId, submission->id);
+        }
         break;
     case EventType::submissionWithdrawn:
         if (const Submission *submission = payload.as<Submission>())

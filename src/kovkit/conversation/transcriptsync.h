@@ -86,6 +86,8 @@ Q_SIGNALS:
     void isLoadingOlderChanged();
     void lastConfirmedAtChanged();
     void failed(const Failure &failure);
+    // The service answered a request (a snapshot, a page, a run) or sent a live event: it is reached.
+    void reached();
     // A snapshot was applied after a request.
     void refreshed();
     // The first load ended.

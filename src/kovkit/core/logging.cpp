@@ -6,16 +6,18 @@ using namespace Qt::StringLiterals;
 
 namespace kov {
 
-Q_LOGGING_CATEGORY(logCore, "kovs.core")
-Q_LOGGING_CATEGORY(logRecords, "kovs.records")
-Q_LOGGING_CATEGORY(logNetworking, "kovs.networking")
-Q_LOGGING_CATEGORY(logStorage, "kovs.storage")
-Q_LOGGING_CATEGORY(logAccount, "kovs.account")
-Q_LOGGING_CATEGORY(logFeatures, "kovs.features")
-Q_LOGGING_CATEGORY(logConversation, "kovs.conversation")
-Q_LOGGING_CATEGORY(logApp, "kovs.app")
-Q_LOGGING_CATEGORY(logScreens, "kovs.screens")
-Q_LOGGING_CATEGORY(logMain, "kovs.main")
+// Qt shows a category's debug lines unless told otherwise: ours show from info up, and their debug lines only
+// when QT_LOGGING_RULES asks for them ("kovs.screens.debug=true").
+Q_LOGGING_CATEGORY(logCore, "kovs.core", QtInfoMsg)
+Q_LOGGING_CATEGORY(logRecords, "kovs.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(logNetworking, "kovs.networking", QtInfoMsg)
+Q_LOGGING_CATEGORY(logStorage, "kovs.storage", QtInfoMsg)
+Q_LOGGING_CATEGORY(logAccount, "kovs.account", QtInfoMsg)
+Q_LOGGING_CATEGORY(logFeatures, "kovs.features", QtInfoMsg)
+Q_LOGGING_CATEGORY(logConversation, "kovs.conversation", QtInfoMsg)
+Q_LOGGING_CATEGORY(logApp, "kovs.app", QtInfoMsg)
+Q_LOGGING_CATEGORY(logScreens, "kovs.screens", QtInfoMsg)
+Q_LOGGING_CATEGORY(logMain, "kovs.main", QtInfoMsg)
 
 QString forLog(QString text)
 {

@@ -2,7 +2,8 @@
 
 // One logging category per layer, named after it: a layer logs under its own (qCWarning(logCore, ...)),
 // never through the uncategorised macros, so that QT_LOGGING_RULES can quiet or open one layer
-// ("kovs.networking.debug=true"). Whatever text goes to a log passes through forLog() first.
+// ("kovs.networking.debug=true"). A category shows its info lines and above; its debug lines only when the
+// rules open them. Whatever text goes to a log passes through forLog() first.
 
 #include <QLoggingCategory>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "delegation/kovdelegationmodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/delegationapi.h"
 #include "networking/outcome.h"
 
@@ -141,7 +142,7 @@ QCoro::Task<> KovDelegationModel::doLoad(CancelToken cancel)
     setIsLoading(true);
     const auto api = m_services.api;
     const Outcome<DelegationSettings> fetched =
-        co_await m_account.session->attempt(api->delegationSettings(m_kovId, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(api->delegationSettings(m_kovId, cancel)), cancel);
     if (fetched.isCancelled())
         co_return;
     if (fetched) {
@@ -166,7 +167,7 @@ QCoro::Task<bool> KovDelegationModel::doSave(CancelToken cancel)
     // The ids go whatever the mode, so that a later switch to chosen Kovs finds them; edits made while
     // this waits give way to what the service stored.
     const Outcome<DelegationSettings> stored = co_await m_account.session->attempt(
-        api->setDelegationSettings(m_kovId, m_enabled, m_recipientMode, recipientIds(), cancel), cancel);
+        sessionCall(api->setDelegationSettings(m_kovId, m_enabled, m_recipientMode, recipientIds(), cancel)), cancel);
     if (stored.isCancelled())
         co_return false;
     if (!stored) {

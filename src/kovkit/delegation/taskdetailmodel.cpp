@@ -1,5 +1,6 @@
 #include "delegation/taskdetailmodel.h"
 
+#include "account/sessioncall.h"
 #include "delegation/delegationtexts.h"
 #include "networking/api/delegationapi.h"
 #include "networking/api/filesapi.h"
@@ -94,7 +95,8 @@ QCoro::Task<> TaskDetailModel::doLoad(CancelToken cancel)
 {
     setIsLoading(true);
     const auto api = m_services.api;
-    const Outcome<Delegation> fetched = co_await m_account.session->attempt(api->task(m_taskId, cancel), cancel);
+    const Outcome<Delegation> fetched =
+        co_await m_account.session->attempt(sessionCall(api->task(m_taskId, cancel)), cancel);
     if (fetched.isCancelled())
         co_return;
     if (fetched) {
@@ -148,7 +150,7 @@ QCoro::Task<> TaskDetailModel::doRefreshMessages(CancelToken cancel)
     setIsLoadingMessages(true);
     const auto api = m_services.api;
     const Outcome<MessagesPage> page =
-        co_await m_account.session->attempt(api->taskMessages(m_taskId, std::nullopt, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(api->taskMessages(m_taskId, std::nullopt, cancel)), cancel);
     if (page.isCancelled())
         co_return;
     if (page) {
@@ -169,8 +171,8 @@ QCoro::Task<> TaskDetailModel::doLoadOlder(CancelToken cancel)
         co_return;
     setIsLoadingMessages(true);
     const auto api = m_services.api;
-    const Outcome<MessagesPage> page =
-        co_await m_account.session->attempt(api->taskMessages(m_taskId, m_messages.first().sequence, cancel), cancel);
+    const Outcome<MessagesPage> page = co_await m_account.session->attempt(
+        sessionCall(api->taskMessages(m_taskId, m_messages.first().sequence, cancel)), cancel);
     if (page.isCancelled())
         co_return;
     if (page) {

@@ -1,5 +1,6 @@
 #include "delegation/tasktreemodel.h"
 
+#include "account/sessioncall.h"
 #include "delegation/delegationtexts.h"
 #include "networking/api/delegationapi.h"
 #include "networking/outcome.h"
@@ -232,7 +233,8 @@ QCoro::Task<> TaskTreeModel::doLoad(CancelToken cancel)
     // No guard: a refresh while a load runs loads again, and the last to end lowers the flag.
     setIsLoading(true);
     const auto api = m_services.api;
-    const Outcome<TaskTree> fetched = co_await m_account.session->attempt(api->taskTree(m_rootRunId, cancel), cancel);
+    const Outcome<TaskTree> fetched =
+        co_await m_account.session->attempt(sessionCall(api->taskTree(m_rootRunId, cancel)), cancel);
     if (fetched.isCancelled())
         co_return;
     if (fetched) {
@@ -253,7 +255,7 @@ QCoro::Task<bool> TaskTreeModel::doStopAll(CancelToken cancel)
     setErrorMessage({});
     const auto api = m_services.api;
     const Outcome<TaskTree> answered =
-        co_await m_account.session->attempt(api->cancelTree(m_rootRunId, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(api->cancelTree(m_rootRunId, cancel)), cancel);
     if (answered.isCancelled())
         co_return false;
     if (answered) {

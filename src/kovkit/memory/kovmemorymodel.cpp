@@ -1,5 +1,6 @@
 #include "memory/kovmemorymodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/outcome.h"
 #include "skills/textrules.h"
@@ -148,7 +149,7 @@ QCoro::Task<> KovMemoryModel::doLoad(CancelToken cancel)
     const auto session = m_account.session;
     const auto api = m_services.api;
     setIsLoading(true);
-    const Outcome<KovMemory> memory = co_await session->attempt(api->kovMemory(m_kovId, cancel), cancel);
+    const Outcome<KovMemory> memory = co_await session->attempt(sessionCall(api->kovMemory(m_kovId, cancel)), cancel);
     if (cancel.isCancelled())
         co_return;
     if (memory) {
@@ -176,7 +177,7 @@ QCoro::Task<> KovMemoryModel::loadConflicts(CancelToken cancel)
     const auto session = m_account.session;
     const auto api = m_services.api;
     const Outcome<QList<MemoryConflict>> listed =
-        co_await session->attempt(api->memoryConflicts(m_kovId, cancel), cancel);
+        co_await session->attempt(sessionCall(api->memoryConflicts(m_kovId, cancel)), cancel);
     if (cancel.isCancelled())
         co_return;
     // A failure words nothing here; the watch has seen an ended session already.
@@ -204,7 +205,8 @@ QCoro::Task<> KovMemoryModel::doSetEnabled(bool value, CancelToken cancel)
     const auto api = m_services.api;
     m_isTogglingEnabled = true;
     Q_EMIT enabledChanged();
-    const Outcome<bool> answer = co_await session->attempt(api->setMemoryEnabled(m_kovId, value, cancel), cancel);
+    const Outcome<bool> answer =
+        co_await session->attempt(sessionCall(api->setMemoryEnabled(m_kovId, value, cancel)), cancel);
     if (cancel.isCancelled())
         co_return;
     if (answer) {
@@ -236,7 +238,7 @@ QCoro::Task<bool> KovMemoryModel::doRemove(MemoryRecord record, CancelToken canc
     const QString id = record.id;
     m_deletingIds.insert(id);
     setSaving(id, true);
-    const Outcome<void> answer = co_await session->attempt(api->deleteMemory(id, cancel), cancel);
+    const Outcome<void> answer = co_await session->attempt(sessionCall(api->deleteMemory(id, cancel)), cancel);
     if (cancel.isCancelled())
         co_return false;
     const APIError *error = answer.apiError();
@@ -296,8 +298,8 @@ QCoro::Task<bool> KovMemoryModel::send(QString recordId, qint64 expectedVersion,
     const auto api = m_services.api;
     const auto session = m_account.session;
     setSaving(recordId, true);
-    const Outcome<UpdateAnswer> answer =
-        co_await session->attempt(updateOrConflict(api, recordId, expectedVersion, content, expiresAt, cancel), cancel);
+    const Outcome<UpdateAnswer> answer = co_await session->attempt(
+        sessionCall(updateOrConflict(api, recordId, expectedVersion, content, expiresAt, cancel)), cancel);
     if (cancel.isCancelled())
         co_return false;
     bool saved = false;
@@ -400,10 +402,10 @@ QCoro::Task<bool> KovMemoryModel::recreate(EditConflict conflict, QString conten
     const auto api = m_services.api;
     m_isRecreating = true;
     Q_EMIT editConflictChanged();
-    const Outcome<MemoryRecord> created =
-        co_await session->attempt(api->createMemory(operationId, m_kovId, MemoryScope::kov, content, std::nullopt,
-                                                    std::nullopt, conflict.mineExpiresAt, cancel),
-                                  cancel);
+    const Outcome<MemoryRecord> created = co_await session->attempt(
+        sessionCall(api->createMemory(operationId, m_kovId, MemoryScope::kov, content, std::nullopt, std::nullopt,
+                                      conflict.mineExpiresAt, cancel)),
+        cancel);
     if (cancel.isCancelled())
         co_return false;
     m_isRecreating = false;

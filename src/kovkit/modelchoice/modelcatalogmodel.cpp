@@ -1,5 +1,7 @@
 #include "modelchoice/modelcatalogmodel.h"
 
+#include "account/sessioncall.h"
+
 namespace kov {
 
 ModelCatalogModel::ModelCatalogModel(AccountContext context, Services services, std::optional<ModelCatalog> catalog,
@@ -48,7 +50,7 @@ QCoro::Task<> ModelCatalogModel::doLoad(CancelToken cancel)
         co_return;
     setIsLoading(true);
     const auto api = m_services.api;
-    const Outcome<ModelCatalog> result = co_await m_account.session->attempt(api->models(cancel), cancel);
+    const Outcome<ModelCatalog> result = co_await m_account.session->attempt(sessionCall(api->models(cancel)), cancel);
     if (cancel.isCancelled())
         co_return; // stopped (the flag is down already) or gone
     if (result) {

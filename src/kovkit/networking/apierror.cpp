@@ -48,6 +48,20 @@ bool APIError::isInsecureTransport() const
     return m_kind == Kind::network && m_text == insecureTransportDescription;
 }
 
+namespace {
+const QString cutShortDescription = QStringLiteral("Every answer broke off before its whole body arrived.");
+}
+
+APIError APIError::cutShort()
+{
+    return network(cutShortDescription);
+}
+
+bool APIError::isCutShort() const
+{
+    return m_kind == Kind::network && m_text == cutShortDescription;
+}
+
 APIError APIError::decoding(QString description)
 {
     APIError error(Kind::decoding);

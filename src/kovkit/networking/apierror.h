@@ -77,6 +77,9 @@ public:
     // The configured service address is neither https nor http to this computer, so the session's token
     // was not sent there; nothing was sent. A network error with a sentence of its own.
     static APIError insecureTransport();
+    // Every answer broke off after its head: the service is reached, its answers do not arrive whole. A
+    // network error with a sentence of its own.
+    static APIError cutShort();
 
     Kind kind() const { return m_kind; }
 
@@ -90,6 +93,7 @@ public:
 
     bool isNetwork() const { return m_kind == Kind::network; }
     bool isInsecureTransport() const;
+    bool isCutShort() const;
     bool isUnauthorized() const;
     // An unauthorized answer that is no failed sign-in step: the session is over.
     bool isSessionExpiry() const;

@@ -112,6 +112,9 @@ QString APIError::userMessage() const
                 "Errors",
                 "The app is set to reach the service without a secure connection (https), so it does not send "
                 "sign-in details there. Check the service address the app is configured with.");
+        if (isCutShort())
+            return QCoreApplication::translate(
+                "Errors", "The server's response keeps breaking off before it is complete. Try again in a moment.");
         return QCoreApplication::translate("Errors", "You appear to be offline. Check your connection and try again.");
     case Kind::server: break;
     }

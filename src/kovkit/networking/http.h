@@ -44,12 +44,15 @@ struct HTTPResponse
     std::optional<QByteArray> header(QByteArrayView name) const { return headerValue(headers, name); }
 };
 
-// A send that failed below HTTP: no connection, a lost connection, the request's own time limit, or a load
-// cancelled by something other than the caller's token (which gives CancelledError instead).
+// A send that failed below HTTP: no connection, a lost connection, an answer broken off after its head, the
+// request's own time limit, or a load cancelled by something other than the caller's token (which gives
+// CancelledError instead).
 class TransportError : public std::exception
 {
 public:
-    enum class Kind { failed, timedOut, cancelled };
+    // cutShort: the head came, but not the whole body it announced (the connection broke, the length was not
+    // the declared one, or a compressed body did not reach its end).
+    enum class Kind { failed, timedOut, cancelled, cutShort };
 
     TransportError(Kind kind, QString description);
 

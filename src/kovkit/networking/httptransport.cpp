@@ -1,6 +1,7 @@
 #include "networking/httptransport.h"
 
 #include "networking/apierror.h"
+#include "networking/inflater.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -17,8 +18,17 @@ namespace {
 
 TransportError cutShort()
 {
-    return TransportError(TransportError::Kind::failed, u"The connection closed before the whole answer arrived."_s);
+    return TransportError(TransportError::Kind::cutShort, u"The connection closed before the whole answer arrived."_s);
 }
+
+// The bodies Qt would inflate are inflated here instead: Qt hands on what it inflated of a compressed body that
+// was cut short as if it were whole, and a cut answer must be asked for again, not read as a malformed one.
+constexpr QByteArrayView acceptedEncodings = "gzip, deflate";
+
+// An inflated answer this much larger than what came over the wire, past the threshold, is no answer of the
+// service but a trap for the memory that holds it; a body streamed to a sink has the sink's own limit.
+constexpr qint64 inflationCheckThreshold = 10 * 1024 * 1024;
+constexpr qint64 inflationRatioLimit = 40;
 
 struct DeleteLater
 {
@@ -33,11 +43,16 @@ struct Exchange
     std::optional<HTTPResponse> refusedRedirect;
     // The body sink asked to stop; the reply was aborted for it.
     bool sinkStopped = false;
+    // The compressed body was no stream of its encoding (or inflated past all measure); the rest is only counted.
+    bool undecodable = false;
     // The idle wait under way; cancelled when bytes move (to start a new one) or when the exchange ends.
     CancelSource idleWait;
     qint64 bytesSent = 0;
-    // Body bytes handed to the request's sink.
-    qint64 bytesSunk = 0;
+    // Body bytes read as they came over the wire, before any inflating.
+    qint64 bytesReceived = 0;
+    // Made once the head names an encoding this transport inflates.
+    std::unique_ptr<Inflater> inflater;
+    bool inflaterChosen = false;
 
     void noteUpload(qint64 sent)
     {
@@ -97,16 +112,44 @@ bool isSuccessStatus(const QNetworkReply *reply)
     return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
 }
 
+// The inflater for the encoding the head names, when the transport asked for compressed bodies; chosen once
+// per exchange, since the head is known before the first body byte.
+Inflater *inflaterFor(const QNetworkReply *reply, Exchange &exchange, bool inflates)
+{
+    if (!exchange.inflaterChosen) {
+        exchange.inflaterChosen = true;
+        if (inflates)
+            exchange.inflater = Inflater::forEncoding(reply->rawHeader("Content-Encoding"));
+    }
+    return exchange.inflater.get();
+}
+
+// Hands `chunk`, as it came over the wire, to the sink, inflated when it came compressed; false once the sink
+// wants no more. Bytes that cannot be inflated mark the exchange undecodable and are only counted from there
+// on: whether the body was cut short is told once it has ended.
+bool take(QByteArrayView chunk, const std::function<bool(QByteArrayView)> &sink, Exchange &exchange)
+{
+    exchange.bytesReceived += chunk.size();
+    if (exchange.undecodable)
+        return true;
+    if (!exchange.inflater)
+        return sink(chunk);
+    if (exchange.inflater->feed(chunk, sink))
+        return true;
+    exchange.undecodable = exchange.inflater->broken();
+    return exchange.undecodable;
+}
+
 // Hands what the reply holds to the sink; false once the sink wants no more.
-bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &sink, qint64 &count)
+bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &sink, Exchange &exchange, bool inflates)
 {
     constexpr qint64 chunkSize = 64 * 1024;
+    inflaterFor(reply, exchange, inflates);
     while (reply->bytesAvailable() > 0) {
         const QByteArray chunk = reply->read(chunkSize);
         if (chunk.isEmpty())
             break;
-        count += chunk.size();
-        if (!sink(chunk))
+        if (!take(chunk, sink, exchange))
             return false;
     }
     return true;
@@ -114,18 +157,22 @@ bool drainInto(QNetworkReply *reply, const std::function<bool(QByteArrayView)> &
 
 // Qt can end a reply without an error although the connection closed in the middle of its body, and can
 // even send the request again by itself and add the second body to the bytes of the first. A body that
-// does not have the length its head declared is therefore no answer: the request is tried again.
+// does not have the length its head declared is therefore no answer: the request is tried again. The
+// length is that of the bytes on the wire, compressed or not.
 bool bodyDiffersFromItsHead(const QNetworkReply *reply, const QByteArray &method, qint64 received)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (method == "HEAD" || status < 200 || status == 204 || status == 304)
         return false;
-    // Qt inflates a compressed body, so its length is not the one declared.
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (!encoding.isEmpty() && encoding != "identity")
-        return false;
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
     return declared.isValid() && declared.toLongLong() != received;
+}
+
+// A compressed body whose stream did not reach its end was cut short, whatever its framing said. An empty
+// body holds no stream to end.
+bool compressedStreamCut(const Exchange &exchange)
+{
+    return exchange.inflater && exchange.bytesReceived > 0 && !exchange.inflater->ended();
 }
 
 // Ends the exchange once `limit` has passed without a byte moving either way; a slow transfer that keeps
@@ -170,6 +217,11 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
+    // Asked for here, so that Qt leaves the bytes as they came; a caller that names its own encodings gets
+    // them as they came too.
+    const bool inflates = !headerValue(request.headers, "Accept-Encoding");
+    if (inflates)
+        networkRequest.setRawHeader("Accept-Encoding", acceptedEncodings.toByteArray());
     const bool carriesCredentials = headerValue(request.headers, "Authorization").has_value();
 
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
@@ -222,10 +274,10 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
     if (request.bodySink) {
         // Read as it arrives, so that the reply never buffers the whole body.
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                         [guard, exchange, sink = request.bodySink] {
+                         [guard, exchange, sink = request.bodySink, inflates] {
                              if (!guard || exchange->sinkStopped || !isSuccessStatus(guard))
                                  return;
-                             if (!drainInto(guard, sink, exchange->bytesSunk)) {
+                             if (!drainInto(guard, sink, *exchange, inflates)) {
                                  exchange->sinkStopped = true;
                                  guard->abort();
                              }
@@ -251,16 +303,35 @@ QCoro::Task<HTTPResponse> NetworkTransport::send(HTTPRequest request, CancelToke
     if (error == QNetworkReply::OperationCanceledError)
         throw TransportError(TransportError::Kind::cancelled, describeFailure(reply.get(), request.url));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Once a head has come, a failure below HTTP broke its body off.
     if (failedBelowHttp(error) || !status.isValid())
-        throw TransportError(TransportError::Kind::failed, describeFailure(reply.get(), request.url));
+        throw TransportError(status.isValid() ? TransportError::Kind::cutShort : TransportError::Kind::failed,
+                             describeFailure(reply.get(), request.url));
+
+    QByteArray body;
     if (request.bodySink && isSuccessStatus(reply.get())) {
-        drainInto(reply.get(), request.bodySink, exchange->bytesSunk);
-        if (bodyDiffersFromItsHead(reply.get(), request.method, exchange->bytesSunk))
-            throw cutShort();
-        co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), {}};
+        drainInto(reply.get(), request.bodySink, *exchange, inflates);
+    } else {
+        QByteArray raw = reply->readAll();
+        if (!inflaterFor(reply.get(), *exchange, inflates)) {
+            exchange->bytesReceived = raw.size();
+            body = std::move(raw);
+        } else {
+            const auto collect = [&body, &raw](QByteArrayView chunk) {
+                body += chunk;
+                return body.size() <= inflationCheckThreshold || body.size() <= inflationRatioLimit * raw.size();
+            };
+            if (!take(raw, collect, *exchange))
+                exchange->undecodable = true;
+        }
     }
-    QByteArray body = reply->readAll();
-    if (bodyDiffersFromItsHead(reply.get(), request.method, body.size()))
+    // Bytes beyond a cut (Qt's own second try run together with the first) do not inflate either: the length
+    // is judged first.
+    if (bodyDiffersFromItsHead(reply.get(), request.method, exchange->bytesReceived))
+        throw cutShort();
+    if (exchange->undecodable)
+        throw APIError::invalidResponse();
+    if (compressedStreamCut(*exchange))
         throw cutShort();
     co_return HTTPResponse{status.toInt(), reply->rawHeaderPairs(), std::move(body)};
 }

@@ -16,8 +16,10 @@ namespace kov {
 // send() fails with
 // - CancelledError when `cancel` is cancelled (before or during the send);
 // - TransportError when the send failed below HTTP (kind timedOut when the request's own time limit ran
-//   out; kind cancelled when something else stopped the load);
-// - APIError::invalidResponse() when the answer is no HTTP answer (another scheme than http or https).
+//   out; kind cancelled when something else stopped the load; kind cutShort when the body broke off after
+//   its head);
+// - APIError::invalidResponse() when the answer is no HTTP answer (another scheme than http or https), or
+//   its compressed body cannot be inflated.
 // A transport that cannot stream may ignore a request's body sink and keep the body in the answer.
 class HTTPTransport
 {
@@ -38,6 +40,9 @@ public:
 //   reaches another host. A redirect that is not followed comes back as the 3xx answer itself.
 // - Nothing is cached.
 // - A request with a body sink gets a 2xx body handed over as it arrives, in chunks of at most 64 KiB.
+// - Unless the request names its own "Accept-Encoding", gzip and deflate bodies are asked for and inflated
+//   here, so that a compressed body cut short is told from a whole one; a body counts as whole only when it
+//   has the length its head declared and, compressed, its stream ended.
 class NetworkTransport : public HTTPTransport
 {
 public:

@@ -202,6 +202,8 @@ QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticate
                                              std::function<void()> beforeAttempt) const
 {
     bool afterLostAttempt = false;
+    // Every attempt without an answer got one that broke off: the service answers, the way back fails.
+    bool everyLossCut = true;
     for (int attempt = 1;; ++attempt) {
         cancel.throwIfCancelled();
         if (beforeAttempt)
@@ -219,6 +221,7 @@ QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticate
 
         std::optional<HTTPResponse> response;
         QString failure;
+        bool cut = false;
         try {
             response = co_await m_transport->send(std::move(request), cancel);
         } catch (const CancelledError &) {
@@ -229,12 +232,17 @@ QCoro::Task<APIAnswer> RequestPipeline::send(HTTPRequest base, bool authenticate
             if (error.kind() == TransportError::Kind::cancelled && cancelledLoad == CancelledLoad::endsCall)
                 throw CancelledError();
             failure = error.description();
+            cut = error.kind() == TransportError::Kind::cutShort;
         } catch (...) {
         }
 
         if (!response) {
-            if (attempt >= attempts)
+            everyLossCut = everyLossCut && cut;
+            if (attempt >= attempts) {
+                if (everyLossCut)
+                    throw APIError::cutShort();
                 throw APIError::network(failure.isEmpty() ? u"Network error"_s : failure);
+            }
             afterLostAttempt = true;
             qCDebug(logNetworking, "A request to %s is tried again after attempt %d of %d got no answer: %s",
                     qUtf8Printable(forLog(base.url.toString())), attempt, attempts, qUtf8Printable(forLog(failure)));

@@ -67,8 +67,9 @@ struct APIAnswer
 //   only over https or over http to a loopback host; to any other address the call fails before sending;
 // - gives up an attempt after 60 seconds without a byte moving either way (a network error, never a
 //   cancel); a slow transfer that keeps moving is never cut off;
-// - when retried, repeats on 502, 503, 504 and on transport failures, up to maxAttempts sends, waiting
-//   retryDelay(attempt) in between;
+// - when retried, repeats on 502, 503, 504 and on transport failures (an answer broken off after its head
+//   among them), up to maxAttempts sends, waiting retryDelay(attempt) in between; when every send got an
+//   answer that broke off, the call fails with APIError::cutShort() rather than a plain network error;
 // - ends with the typed answer, an APIError, CancelledError when `cancel` was cancelled, or the encoder's
 //   error when the body cannot be encoded (nothing sent).
 // The client keeps no state between calls; it must outlive the calls it runs.

@@ -1,5 +1,6 @@
 #include "push/pushmodel.h"
 
+#include "account/sessioncall.h"
 #include "core/coding.h"
 #include "networking/api/scheduleapi.h"
 #include "networking/outcome.h"
@@ -140,7 +141,7 @@ void PushModel::setErrorMessage(const QString &text)
 
 void PushModel::fail(const Failure &failure)
 {
-    if (failure.api && failure.api->isUnauthorized()) {
+    if (failure.endsSession()) {
         if (m_services.onUnauthorized)
             m_services.onUnauthorized();
         return;
@@ -277,8 +278,8 @@ QCoro::Task<> PushModel::registerToken(QString token, CancelToken cancel)
     const std::shared_ptr<ScheduleAPI> api = m_services.api;
     const std::uint64_t epoch = m_accountEpoch;
     const Outcome<Device> outcome =
-        co_await attempt(api->registerDevice(*id, m_services.platform, token, m_services.environment,
-                                             DevicePreferences{true, false}, cancel),
+        co_await attempt(sessionCall(api->registerDevice(*id, m_services.platform, token, m_services.environment,
+                                                         DevicePreferences{true, false}, cancel)),
                          cancel);
     if (outcome.isCancelled() || epoch != m_accountEpoch)
         co_return; // the account that asked has signed out meanwhile
@@ -311,7 +312,7 @@ QCoro::Task<> PushModel::doDisable(CancelToken cancel)
     const std::shared_ptr<ScheduleAPI> api = m_services.api;
     const std::uint64_t epoch = m_accountEpoch;
     const Outcome<Device> outcome =
-        co_await attempt(api->updateDevice(*id, DevicePreferences{false, false}, cancel), cancel);
+        co_await attempt(sessionCall(api->updateDevice(*id, DevicePreferences{false, false}, cancel)), cancel);
     if (outcome.isCancelled())
         co_return;
     if (epoch != m_accountEpoch) {

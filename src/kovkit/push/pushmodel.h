@@ -129,8 +129,8 @@ private:
     QCoro::Task<> doSignOutCleanup(CancelToken cancel);
     // Registers a token with the service unless it is registered already or on its way.
     QCoro::Task<> registerToken(QString token, CancelToken cancel);
-    // The one error sink: an unauthorized answer calls the hook and shows nothing; any other failure becomes
-    // errorMessage.
+    // The one error sink: an answer that ends the session (any unauthorized one, as no call here is a sign-in
+    // step) calls the hook and shows nothing; any other failure becomes errorMessage.
     void fail(const Failure &failure);
 
     bool signedIn() const;

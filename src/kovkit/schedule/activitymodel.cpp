@@ -1,5 +1,6 @@
 #include "schedule/activitymodel.h"
 
+#include "account/sessioncall.h"
 #include "connections/approvalsmodel.h"
 #include "networking/api/scheduleapi.h"
 #include "networking/apierror.h"
@@ -211,7 +212,7 @@ QCoro::Task<> ActivityModel::doLoad(CancelToken cancel)
     loadStarted();
     const std::optional<QString> newest;
     const Outcome<ActivityPage> page =
-        co_await m_account.session->attempt(m_services.api->activity(newest, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->activity(newest, cancel)), cancel);
     if (page.isCancelled())
         co_return;
     if (page) {
@@ -245,7 +246,7 @@ QCoro::Task<> ActivityModel::doLoadMore(QString before, CancelToken cancel)
 {
     loadStarted();
     const Outcome<ActivityPage> page =
-        co_await m_account.session->attempt(m_services.api->activity(before, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->activity(before, cancel)), cancel);
     if (page.isCancelled())
         co_return;
     if (page) {
@@ -265,7 +266,7 @@ QCoro::Task<ActivityTarget> ActivityModel::awaitResolve(QString id, QPointer<App
 QCoro::Task<ActivityTarget> ActivityModel::doResolve(QString id, QPointer<ApprovalsModel> approvals, CancelToken cancel)
 {
     const Outcome<ActivityItem> fetched =
-        co_await m_account.session->attempt(m_services.api->activityItem(id, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->activityItem(id, cancel)), cancel);
     if (fetched.isCancelled())
         co_return ActivityTarget::unavailable({});
     if (!fetched)
@@ -301,7 +302,7 @@ QCoro::Task<ActivityTarget> ActivityModel::doTarget(ActivityItem item, QPointer<
         co_return ActivityTarget::item(std::move(item));
     }
     const Outcome<Routine> routine =
-        co_await m_account.session->attempt(m_services.api->routine(*item.routineId, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->routine(*item.routineId, cancel)), cancel);
     if (routine.isCancelled())
         co_return ActivityTarget::unavailable({});
     if (!routine)
@@ -316,7 +317,7 @@ QCoro::Task<> ActivityModel::markOpened(QString id, CancelToken cancel)
     markRead(id);
     // Asked even when already read: the service may not know it yet. A failure leaves the local mark.
     const Outcome<ActivityItem> marked =
-        co_await m_account.session->attempt(m_services.api->markActivityRead(id, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->markActivityRead(id, cancel)), cancel);
     if (marked)
         merge(QList<ActivityItem>(1, marked.value()));
 }

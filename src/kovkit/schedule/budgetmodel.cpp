@@ -1,5 +1,6 @@
 #include "schedule/budgetmodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/scheduleapi.h"
 #include "networking/outcome.h"
 
@@ -167,7 +168,8 @@ QCoro::Task<> BudgetModel::doLoad(CancelToken cancel)
 {
     if (++m_loadsRunning == 1)
         Q_EMIT isLoadingChanged();
-    const Outcome<Budget> budget = co_await m_account.session->attempt(m_services.api->budget(cancel), cancel);
+    const Outcome<Budget> budget =
+        co_await m_account.session->attempt(sessionCall(m_services.api->budget(cancel)), cancel);
     if (budget.isCancelled())
         co_return;
     if (budget) {
@@ -200,7 +202,7 @@ QCoro::Task<bool> BudgetModel::awaitSave()
 QCoro::Task<bool> BudgetModel::doSave(qint64 ceiling, CancelToken cancel)
 {
     const Outcome<Budget> saved =
-        co_await m_account.session->attempt(m_services.api->setBudget(ceiling, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->setBudget(ceiling, cancel)), cancel);
     if (saved.isCancelled())
         co_return false;
     if (!saved) {

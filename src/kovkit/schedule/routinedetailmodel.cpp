@@ -1,5 +1,6 @@
 #include "schedule/routinedetailmodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/conversationapi.h"
 #include "networking/api/scheduleapi.h"
 #include "networking/api/skillsmemoryapi.h"
@@ -271,14 +272,14 @@ QCoro::Task<> RoutineDetailModel::doLoad(CancelToken cancel)
 {
     loadStarted();
     const Outcome<Routine> fetched =
-        co_await m_account.session->attempt(m_services.api->routine(m_routine.id, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->routine(m_routine.id, cancel)), cancel);
     if (fetched.isCancelled())
         co_return;
     if (fetched) {
         apply(fetched.value());
         const std::optional<QString> newest;
-        const Outcome<OccurrencePage> page =
-            co_await m_account.session->attempt(m_services.api->occurrences(m_routine.id, newest, cancel), cancel);
+        const Outcome<OccurrencePage> page = co_await m_account.session->attempt(
+            sessionCall(m_services.api->occurrences(m_routine.id, newest, cancel)), cancel);
         if (page.isCancelled())
             co_return;
         if (page) {
@@ -320,8 +321,8 @@ QCoro::Task<> RoutineDetailModel::awaitLoadMore()
 QCoro::Task<> RoutineDetailModel::doLoadMore(QString before, CancelToken cancel)
 {
     loadStarted();
-    const Outcome<OccurrencePage> page =
-        co_await m_account.session->attempt(m_services.api->occurrences(m_routine.id, before, cancel), cancel);
+    const Outcome<OccurrencePage> page = co_await m_account.session->attempt(
+        sessionCall(m_services.api->occurrences(m_routine.id, before, cancel)), cancel);
     if (page.isCancelled())
         co_return;
     if (page) {
@@ -397,8 +398,8 @@ void RoutineDetailModel::pause()
 QCoro::Task<bool> RoutineDetailModel::awaitPause()
 {
     return perform([this](CancelToken cancel) -> QCoro::Task<bool> {
-        const Outcome<Routine> paused =
-            co_await m_account.session->attempt(m_services.api->pauseRoutine(m_routine.id, cancel), cancel);
+        const Outcome<Routine> paused = co_await m_account.session->attempt(
+            sessionCall(m_services.api->pauseRoutine(m_routine.id, cancel)), cancel);
         if (paused.isCancelled())
             co_return false;
         if (!paused) {
@@ -424,8 +425,8 @@ void RoutineDetailModel::resume()
 QCoro::Task<bool> RoutineDetailModel::awaitResume()
 {
     return perform([this](CancelToken cancel) -> QCoro::Task<bool> {
-        const Outcome<Routine> resumed =
-            co_await m_account.session->attempt(m_services.api->resumeRoutine(m_routine.id, cancel), cancel);
+        const Outcome<Routine> resumed = co_await m_account.session->attempt(
+            sessionCall(m_services.api->resumeRoutine(m_routine.id, cancel)), cancel);
         if (resumed.isCancelled())
             co_return false;
         if (!resumed) {
@@ -454,8 +455,8 @@ QCoro::Task<bool> RoutineDetailModel::awaitTestNow()
 
 QCoro::Task<bool> RoutineDetailModel::doTest(QString operationId, CancelToken cancel)
 {
-    const Outcome<Occurrence> started =
-        co_await m_account.session->attempt(m_services.api->testRoutine(m_routine.id, operationId, cancel), cancel);
+    const Outcome<Occurrence> started = co_await m_account.session->attempt(
+        sessionCall(m_services.api->testRoutine(m_routine.id, operationId, cancel)), cancel);
     if (started.isCancelled())
         co_return false;
     // Only a lost connection may have reached the service: the next test asks again with the same id.
@@ -489,7 +490,8 @@ QCoro::Task<bool> RoutineDetailModel::awaitStopCurrentRun()
 
 QCoro::Task<bool> RoutineDetailModel::doStop(QString runId, CancelToken cancel)
 {
-    const Outcome<Run> stopped = co_await m_account.session->attempt(m_services.runs->cancelRun(runId, cancel), cancel);
+    const Outcome<Run> stopped =
+        co_await m_account.session->attempt(sessionCall(m_services.runs->cancelRun(runId, cancel)), cancel);
     if (stopped.isCancelled())
         co_return false;
     if (!stopped) {
@@ -506,8 +508,8 @@ QCoro::Task<bool> RoutineDetailModel::doStop(QString runId, CancelToken cancel)
 QCoro::Task<> RoutineDetailModel::refreshRuns(CancelToken cancel)
 {
     const std::optional<QString> newest;
-    const Outcome<OccurrencePage> page =
-        co_await m_account.session->attempt(m_services.api->occurrences(m_routine.id, newest, cancel), cancel);
+    const Outcome<OccurrencePage> page = co_await m_account.session->attempt(
+        sessionCall(m_services.api->occurrences(m_routine.id, newest, cancel)), cancel);
     if (!page)
         co_return;
     setOccurrences(takingNewest(page->occurrences));
@@ -533,8 +535,8 @@ QCoro::Task<bool> RoutineDetailModel::doUpgrade(qint64 revision, CancelToken can
 {
     std::optional<RoutineConflictError> conflict;
     const Outcome<Routine> upgraded = co_await m_account.session->attempt(
-        keepingConflict(m_services.api->upgradeRoutineSkill(m_routine.id, m_routine.revision, revision, cancel),
-                        conflict),
+        sessionCall(keepingConflict(
+            m_services.api->upgradeRoutineSkill(m_routine.id, m_routine.revision, revision, cancel), conflict)),
         cancel);
     if (upgraded.isCancelled())
         co_return false;
@@ -560,7 +562,7 @@ QCoro::Task<bool> RoutineDetailModel::doUpgrade(qint64 revision, CancelToken can
         take(*conflict->current());
     } else {
         const Outcome<Routine> latest =
-            co_await m_account.session->attempt(m_services.api->routine(m_routine.id, cancel), cancel);
+            co_await m_account.session->attempt(sessionCall(m_services.api->routine(m_routine.id, cancel)), cancel);
         if (latest.isCancelled())
             co_return false;
         if (latest)
@@ -594,7 +596,7 @@ QCoro::Task<bool> RoutineDetailModel::awaitDeleteRoutine()
 QCoro::Task<bool> RoutineDetailModel::doDelete(QString id, CancelToken cancel)
 {
     const Outcome<void> deleted =
-        co_await m_account.session->attempt(m_services.api->deleteRoutine(id, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->deleteRoutine(id, cancel)), cancel);
     if (deleted.isCancelled())
         co_return false;
     if (!deleted) {

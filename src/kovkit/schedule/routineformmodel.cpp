@@ -1,5 +1,6 @@
 #include "schedule/routineformmodel.h"
 
+#include "account/sessioncall.h"
 #include "core/limits.h"
 #include "core/timezones.h"
 #include "networking/api/scheduleapi.h"
@@ -516,7 +517,7 @@ QCoro::Task<> RoutineFormModel::awaitReview()
 QCoro::Task<> RoutineFormModel::doReview(Schedule schedule, CancelToken cancel)
 {
     const Outcome<SchedulePreview> preview =
-        co_await m_account.session->attempt(m_services.api->previewSchedule(schedule, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->previewSchedule(schedule, cancel)), cancel);
     if (preview.isCancelled())
         co_return;
     if (preview) {
@@ -576,7 +577,7 @@ QCoro::Task<bool> RoutineFormModel::doSave(RoutineDefinition definition, CancelT
         return m_services.api->updateRoutine(m_mode.editing->id, expected, definition, cancel);
     }();
     const Outcome<Routine> saved =
-        co_await m_account.session->attempt(keepingConflict(std::move(request), conflict), cancel);
+        co_await m_account.session->attempt(sessionCall(keepingConflict(std::move(request), conflict)), cancel);
     if (saved.isCancelled())
         co_return false;
     if (saved) {
@@ -613,8 +614,8 @@ QCoro::Task<> RoutineFormModel::adoptConflict(std::optional<Routine> current, Ca
 {
     setStep(Step::form);
     if (!current) {
-        const Outcome<Routine> fresh =
-            co_await m_account.session->attempt(m_services.api->routine(m_mode.editing->id, cancel), cancel);
+        const Outcome<Routine> fresh = co_await m_account.session->attempt(
+            sessionCall(m_services.api->routine(m_mode.editing->id, cancel)), cancel);
         if (fresh.isCancelled())
             co_return;
         if (!fresh) {

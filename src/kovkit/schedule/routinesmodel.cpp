@@ -1,5 +1,6 @@
 #include "schedule/routinesmodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/scheduleapi.h"
 #include "networking/outcome.h"
 
@@ -75,7 +76,7 @@ QCoro::Task<> RoutinesModel::doLoad(CancelToken cancel)
     if (++m_loadsRunning == 1)
         Q_EMIT isLoadingChanged();
     const Outcome<QList<Routine>> fetched =
-        co_await m_account.session->attempt(m_services.api->routines(m_kovId, cancel), cancel);
+        co_await m_account.session->attempt(sessionCall(m_services.api->routines(m_kovId, cancel)), cancel);
     if (fetched.isCancelled())
         co_return;
     if (fetched) {

@@ -1,5 +1,6 @@
 #include "skills/kovskillsmodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/outcome.h"
 #include "skills/skillsmodel.h"
@@ -53,9 +54,10 @@ QCoro::Task<> KovSkillsModel::doLoad(CancelToken cancel)
     // Side by side; the library's failure decides first, and the other request is then cancelled.
     CancelSource both;
     const CancelRegistration follows = cancel.onCancel([both]() mutable { both.cancel(); });
-    QCoro::Task<Outcome<QList<Skill>>> library = session->attempt(api->skills(true, both.token()), both.token());
+    QCoro::Task<Outcome<QList<Skill>>> library =
+        session->attempt(sessionCall(api->skills(true, both.token())), both.token());
     QCoro::Task<Outcome<QList<KovSkillAssignment>>> assignments =
-        session->attempt(api->kovSkills(m_kovId, both.token()), both.token());
+        session->attempt(sessionCall(api->kovSkills(m_kovId, both.token())), both.token());
     const Outcome<QList<Skill>> skills = co_await std::move(library);
     if (!skills)
         both.cancel();
@@ -117,14 +119,15 @@ QCoro::Task<bool> KovSkillsModel::doAssign(Skill skill, bool assigning, CancelTo
     std::optional<Failure> failure;
     if (assigning) {
         const Outcome<KovSkillAssignment> answer =
-            co_await session->attempt(api->assignSkill(m_kovId, id, cancel), cancel);
+            co_await session->attempt(sessionCall(api->assignSkill(m_kovId, id, cancel)), cancel);
         if (cancel.isCancelled())
             co_return false;
         done = answer.succeeded();
         if (answer.failure())
             failure = *answer.failure();
     } else {
-        const Outcome<void> answer = co_await session->attempt(api->unassignSkill(m_kovId, id, cancel), cancel);
+        const Outcome<void> answer =
+            co_await session->attempt(sessionCall(api->unassignSkill(m_kovId, id, cancel)), cancel);
         if (cancel.isCancelled())
             co_return false;
         // Gone already is what was asked for.

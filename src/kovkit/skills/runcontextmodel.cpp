@@ -1,5 +1,6 @@
 #include "skills/runcontextmodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/outcome.h"
 #include "records/modelcatalog.h"
@@ -87,7 +88,8 @@ QCoro::Task<> RunContextModel::doLoad(CancelToken cancel)
     const QString kovId = m_kovId;
     setIsLoading(true);
 
-    const Outcome<RunContextSnapshot> snapshot = co_await session->attempt(api->runContext(runId, cancel), cancel);
+    const Outcome<RunContextSnapshot> snapshot =
+        co_await session->attempt(sessionCall(api->runContext(runId, cancel)), cancel);
     if (cancel.isCancelled())
         co_return;
     if (!snapshot) {

@@ -1,5 +1,6 @@
 #include "skills/skillcomposermodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/connectionsapi.h"
 #include "networking/api/filesapi.h"
 #include "networking/api/skillsmemoryapi.h"
@@ -302,8 +303,8 @@ QCoro::Task<> SkillComposerModel::doLoad(CancelToken cancel)
         // The library and the assignments are asked for together; when one fails, the other is cut off.
         CancelSource both;
         const CancelRegistration link = cancel.onCancel([&both] { both.cancel(); });
-        auto libraryCall = session->attempt(api->skills(false, both.token()), both.token());
-        auto assignmentsCall = session->attempt(api->kovSkills(kovId, both.token()), both.token());
+        auto libraryCall = session->attempt(sessionCall(api->skills(false, both.token())), both.token());
+        auto assignmentsCall = session->attempt(sessionCall(api->kovSkills(kovId, both.token())), both.token());
         const Outcome<QList<Skill>> library = co_await std::move(libraryCall);
         if (!library)
             both.cancel();
@@ -347,7 +348,8 @@ QCoro::Task<> SkillComposerModel::loadFiles(CancelToken cancel)
     std::optional<QString> cursor;
     for (int page = 0; page < pageLimit; ++page) {
         // The watch reports an ended session; the sentence of any failure is dropped.
-        const Outcome<FileList> listed = co_await session->attempt(files->listFiles(cursor, cancel), cancel);
+        const Outcome<FileList> listed =
+            co_await session->attempt(sessionCall(files->listFiles(cursor, cancel)), cancel);
         if (cancel.isCancelled() || !listed)
             co_return;
         for (const File &file : listed.value().files)

@@ -1,5 +1,6 @@
 #include "skills/skilldetailmodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/outcome.h"
 
@@ -39,7 +40,7 @@ QCoro::Task<> SkillDetailModel::doLoad(CancelToken cancel)
     const auto session = m_account.session;
     const auto api = m_services.api;
     setIsLoading(true);
-    const Outcome<Skill> fetched = co_await session->attempt(api->skill(m_skill.id, cancel), cancel);
+    const Outcome<Skill> fetched = co_await session->attempt(sessionCall(api->skill(m_skill.id, cancel)), cancel);
     if (cancel.isCancelled())
         co_return;
     if (!fetched) {
@@ -57,7 +58,7 @@ QCoro::Task<> SkillDetailModel::doLoad(CancelToken cancel)
     QList<qint64> missing;
     for (qint64 revision = skill.currentRevision; revision >= 1; --revision) {
         const Outcome<SkillRevision> one =
-            co_await session->attempt(api->skillRevision(skill.id, revision, cancel), cancel);
+            co_await session->attempt(sessionCall(api->skillRevision(skill.id, revision, cancel)), cancel);
         if (cancel.isCancelled())
             co_return; // the panel went away: stop() has ended the load
         if (one) {
@@ -86,7 +87,8 @@ QCoro::Task<bool> SkillDetailModel::doArchive(CancelToken cancel)
 {
     const auto session = m_account.session;
     const auto api = m_services.api;
-    const Outcome<Skill> archived = co_await session->attempt(api->archiveSkill(m_skill.id, cancel), cancel);
+    const Outcome<Skill> archived =
+        co_await session->attempt(sessionCall(api->archiveSkill(m_skill.id, cancel)), cancel);
     if (cancel.isCancelled())
         co_return false;
     if (!archived) {

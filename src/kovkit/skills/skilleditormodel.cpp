@@ -1,5 +1,6 @@
 #include "skills/skilleditormodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/outcome.h"
 #include "skills/textrules.h"
@@ -340,7 +341,7 @@ QCoro::Task<std::optional<Skill>> SkillEditorModel::doSave(CancelToken cancel)
         const QString skillId = edit->skill.id;
         const qint64 expected = m_baseRevision.value_or(edit->skill.currentRevision);
         const Outcome<Skill> revised =
-            co_await session->attempt(api->reviseSkill(skillId, expected, sent, cancel), cancel);
+            co_await session->attempt(sessionCall(api->reviseSkill(skillId, expected, sent, cancel)), cancel);
         if (cancel.isCancelled())
             co_return std::nullopt;
         if (revised) {
@@ -367,7 +368,7 @@ QCoro::Task<std::optional<Skill>> SkillEditorModel::doSave(CancelToken cancel)
         m_attempt = Attempt{m_account.makeOperationId(), sent};
     const QString operationId = m_attempt->operationId;
     const Outcome<Skill> created =
-        co_await session->attempt(api->createSkill(operationId, sent, sourceRunId(), cancel), cancel);
+        co_await session->attempt(sessionCall(api->createSkill(operationId, sent, sourceRunId(), cancel)), cancel);
     if (cancel.isCancelled())
         co_return std::nullopt;
     if (created) {
@@ -387,7 +388,7 @@ QCoro::Task<> SkillEditorModel::showConflict(QString skillId, SkillDefinition mi
 {
     const auto session = m_account.session;
     const auto api = m_services.api;
-    const Outcome<Skill> server = co_await session->attempt(api->skill(skillId, cancel), cancel);
+    const Outcome<Skill> server = co_await session->attempt(sessionCall(api->skill(skillId, cancel)), cancel);
     if (cancel.isCancelled())
         co_return;
     if (!server) {

@@ -1,5 +1,6 @@
 #include "skills/skillsmodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/outcome.h"
 
@@ -81,7 +82,8 @@ QCoro::Task<> SkillsModel::doLoad(CancelToken cancel)
     const auto session = m_account.session;
     const auto api = m_services.api;
     setIsLoading(true);
-    const Outcome<QList<Skill>> listed = co_await session->attempt(api->skills(m_includeArchived, cancel), cancel);
+    const Outcome<QList<Skill>> listed =
+        co_await session->attempt(sessionCall(api->skills(m_includeArchived, cancel)), cancel);
     if (cancel.isCancelled())
         co_return;
     if (listed) {

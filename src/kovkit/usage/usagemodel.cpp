@@ -1,5 +1,6 @@
 #include "usage/usagemodel.h"
 
+#include "account/sessioncall.h"
 #include "networking/api/modelsusageapi.h"
 #include "networking/outcome.h"
 #include "records/modelcatalog.h"
@@ -229,7 +230,8 @@ QCoro::Task<> UsageModel::doLoad(UsagePeriodChoice period, CancelToken cancel)
     // One flag for every load: the first load to end lowers it, even while another still runs.
     setIsLoading(true);
     const auto api = m_services.api;
-    const Outcome<UsageSummary> result = co_await m_account.session->attempt(api->usage(period, cancel), cancel);
+    const Outcome<UsageSummary> result =
+        co_await m_account.session->attempt(sessionCall(api->usage(period, cancel)), cancel);
     if (cancel.isCancelled())
         co_return; // stopped (the flag is down already) or gone
     if (result) {

@@ -15,7 +15,7 @@ class TestToolPresentation : public QObject
 private Q_SLOTS:
     void everyPatternCompiles()
     {
-        QCOMPARE(Redactor::patterns().size(), 10);
+        QCOMPARE(Redactor::patterns().size(), 18);
         QVERIFY(Redactor::isReady());
     }
 
@@ -23,6 +23,17 @@ private Q_SLOTS:
     {
         const QList<QRegularExpression> broken{QRegularExpression(u"ok"_s), QRegularExpression(u"(unclosed"_s)};
         QCOMPARE(Redactor::redactWith(broken, u"nothing secret here"_s), u"[hidden]"_s);
+    }
+
+    // A pattern the engine gives up on partway (here after a few steps, as it would on a long text that makes
+    // a pattern backtrack too far) leaves the rest of the text unread: the whole text is hidden.
+    void aPatternTheEngineGivesUpOnHidesEverything()
+    {
+        const QList<QRegularExpression> limited{QRegularExpression(u"(*NO_JIT)(*LIMIT_MATCH=8)(?:a|b)*c"_s)};
+        QVERIFY(limited.first().isValid());
+        QCOMPARE(Redactor::redactWith(limited, u"c xc"_s), u"[hidden] x[hidden]"_s);
+        QCOMPARE(Redactor::redactWith(limited, u"c xc abababababababababababababababababababababababc"_s),
+                 u"[hidden]"_s);
     }
 
     void redact_data()
@@ -94,8 +105,8 @@ private Q_SLOTS:
         QTest::newRow("private_key") << u"private_key=abcdef12"_s << u"[hidden]"_s;
         QTest::newRow("passwd") << u"passwd: abcdef12"_s << u"[hidden]"_s;
         QTest::newRow("passphrase") << u"passphrase=abcdef12"_s << u"[hidden]"_s;
-        QTest::newRow("key alone stays") << u"key: abcdefgh"_s << u"key: abcdefgh"_s;
-        QTest::newRow("auth with a colon stays") << u"auth: abcdefgh"_s << u"auth: abcdefgh"_s;
+        QTest::newRow("key mid-sentence stays") << u"The key: abcdefgh"_s << u"The key: abcdefgh"_s;
+        QTest::newRow("auth with a colon mid-sentence stays") << u"Use auth: abcdefgh"_s << u"Use auth: abcdefgh"_s;
         // The bare key word pwd, and key and auth as a whole key name in a key-value form.
         QTest::newRow("pwd") << u"pwd=abcdef12"_s << u"[hidden]"_s;
         QTest::newRow("JSON pwd") << u"{\"pwd\": \"hunter2x\"}"_s << u"{\"pwd\": \"[hidden]\"}"_s;
@@ -167,6 +178,126 @@ private Q_SLOTS:
                                                            << u"cloned https://ada:[hidden]@example.com/repo.git"_s;
         QTest::newRow("address with a port stays")
             << u"https://example.com:8443/a?to=b@c"_s << u"https://example.com:8443/a?to=b@c"_s;
+        // A name whose last word is key or auth, in any case, as an AWS credentials file writes it.
+        QTest::newRow("name ending in _key")
+            << u"aws_secret_access_key = wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"_s << u"[hidden]"_s;
+        QTest::newRow("AWS credentials file")
+            << u"[default]\naws_access_key_id = AKIAIOSFODNN7EXAMPLE\naws_secret_access_key = wJalrXUtnFEMI/K7MDENG\n"_s
+            << u"[default]\naws_access_key_id = AKIAIOSFODNN7EXAMPLE\n[hidden]\n"_s;
+        QTest::newRow("name ending in _key, with a colon") << u"secret_key: abcdef12"_s << u"[hidden]"_s;
+        QTest::newRow("name ending in _key, mixed case") << u"config.Secret_Key=abcdef12"_s << u"config.[hidden]"_s;
+        QTest::newRow("name ending in _auth")
+            << u"//registry.npmjs.org/:_auth=dXNlcjpwYXNz"_s << u"//registry.npmjs.org/:[hidden]"_s;
+        QTest::newRow("JSON name ending in _key")
+            << u"{\"secret_key\": \"abcdef12\"}"_s << u"{\"secret_key\": \"[hidden]\"}"_s;
+        QTest::newRow("name ending in _key, value of five stays") << u"sort_key: title"_s << u"sort_key: title"_s;
+        // key and auth as YAML keys: a line that starts with them, lower case.
+        QTest::newRow("YAML key") << u"key: abcdefgh"_s << u"[hidden]"_s;
+        QTest::newRow("YAML auth") << u"auth: abcdefgh"_s << u"[hidden]"_s;
+        QTest::newRow("YAML key, indented under a list's dash")
+            << u"creds:\n  - key: dGhpcyBzZWNyZXQ\n    user: ada"_s << u"creds:\n  - [hidden]\n    user: ada"_s;
+        QTest::newRow("YAML key, quoted") << u"auth: \"dXNlcjpwYXNz\""_s << u"[hidden]"_s;
+        QTest::newRow("prose: key with a colon in a sentence")
+            << u"The key: we ship Monday"_s << u"The key: we ship Monday"_s;
+        QTest::newRow("prose: a legend's heading") << u"Key: checkmarks mean done"_s << u"Key: checkmarks mean done"_s;
+        QTest::newRow("prose: the key to a plan") << u"the key to this plan"_s << u"the key to this plan"_s;
+        // --key and --auth as options, and every such option with "=".
+        QTest::newRow("option --key") << u"tool --key s3cr3t --verbose"_s << u"tool --key [hidden] --verbose"_s;
+        QTest::newRow("option --key=") << u"tool --key=s3cr3t"_s << u"tool --key=[hidden]"_s;
+        QTest::newRow("option --auth") << u"http --auth ada:pw example.com"_s << u"http --auth [hidden] example.com"_s;
+        QTest::newRow("option --password= with a short value")
+            << u"login --password=abc"_s << u"login --password=[hidden]"_s;
+        QTest::newRow("prose: an option named in a sentence")
+            << u"Use --password to pass the value"_s << u"Use --password to pass the value"_s;
+        QTest::newRow("prose: an option's flag")
+            << u"Set the --token flag instead"_s << u"Set the --token flag instead"_s;
+        QTest::newRow("an option that only ends in key stays") << u"ssh --monkey abc"_s << u"ssh --monkey abc"_s;
+        // An authorization's credentials of several words, up to plain words of a sentence.
+        QTest::newRow("the second word of a Bearer value") << u"Authorization: Bearer first SECRET"_s << u"[hidden]"_s;
+        QTest::newRow("the word after a long Bearer token")
+            << u"Authorization: Bearer abcdefghijklmnop SECRET"_s << u"[hidden]"_s;
+        QTest::newRow("the word after a key word's Bearer value")
+            << u"token: Bearer abcdefghijklmnop SECRET"_s << u"[hidden]"_s;
+        QTest::newRow("AWS signature")
+            << u"Authorization: AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/20150830/us-east-1/iam/aws4_request, "
+               "SignedHeaders=content-type;host;x-amz-date, "
+               "Signature=5d672d79c15b13162d9279b0855cfba6789a8edb4c82c400e06b5924a6f2b5d7"_s
+            << u"[hidden]"_s;
+        QTest::newRow("Digest")
+            << u"Authorization: Digest username=\"ada\", realm=\"Example Realm\", nonce=\"dcd98b7102dd2f0e\", "
+               "uri=\"/\", response=\"6629fae49393a05397450978507c4ef1\", qop=auth"_s
+            << u"[hidden]"_s;
+        QTest::newRow("Digest in a quoted header")
+            << u"curl -H 'Authorization: Digest username=\"ada\", response=\"6629fae49393a05397450978507c4ef1\"' "
+               "https://api.example.com"_s
+            << u"curl -H '[hidden]' https://api.example.com"_s;
+        QTest::newRow("a sentence after the credentials stays")
+            << u"Authorization: Bearer abcdefgh was sent."_s << u"[hidden] was sent."_s;
+        // A user's password on a command line.
+        QTest::newRow("curl -u") << u"curl -u ada:s3cr3t https://api.example.com"_s
+                                 << u"curl -u ada:[hidden] https://api.example.com"_s;
+        QTest::newRow("curl --user, quoted") << u"curl --user 'ada:s3 cr3t' https://api.example.com"_s
+                                             << u"curl --user 'ada:[hidden]' https://api.example.com"_s;
+        QTest::newRow("curl -u without a space")
+            << u"curl -uada:s3cr3t example.com"_s << u"curl -uada:[hidden] example.com"_s;
+        QTest::newRow("a user and group id stays")
+            << u"docker run -u 1000:1000 alpine"_s << u"docker run -u 1000:1000 alpine"_s;
+        QTest::newRow("mysql -p") << u"mysql -u root -pSECRET shop"_s << u"mysql -u root -p[hidden] shop"_s;
+        QTest::newRow("mysqldump -p, quoted")
+            << u"mysqldump -uroot -p's3 cret' shop > shop.sql"_s << u"mysqldump -uroot -p[hidden] shop > shop.sql"_s;
+        QTest::newRow("mysql -p alone asks") << u"mysql -u root -p shop"_s << u"mysql -u root -p shop"_s;
+        QTest::newRow("a compiler's -pthread stays") << u"gcc -pthread main.c"_s << u"gcc -pthread main.c"_s;
+        QTest::newRow("docker login -p") << u"docker login -u ada -p SECRET registry.example.com"_s
+                                         << u"docker login -u ada -p [hidden] registry.example.com"_s;
+        QTest::newRow("prose: a registry login's -p in a sentence")
+            << u"Use docker login -p to pass it"_s << u"Use docker login -p to pass it"_s;
+        QTest::newRow("docker login from standard input stays")
+            << u"docker login -u ada --password-stdin"_s << u"docker login -u ada --password-stdin"_s;
+        // A .netrc entry's password.
+        QTest::newRow(".netrc on one line") << u"machine api.example.com login ada password s3cr3t"_s
+                                            << u"machine api.example.com login ada password [hidden]"_s;
+        QTest::newRow(".netrc on lines") << u"machine api.example.com\n  login ada\n  password s3cr3t\n"_s
+                                         << u"machine api.example.com\n  login ada\n  password [hidden]\n"_s;
+        QTest::newRow(".netrc default") << u"default login anonymous password ada@example.com"_s
+                                        << u"default login anonymous password [hidden]"_s;
+        QTest::newRow("prose: password reset")
+            << u"password reset emails were sent"_s << u"password reset emails were sent"_s;
+        QTest::newRow("prose: a machine and a password")
+            << u"a machine learning password checker"_s << u"a machine learning password checker"_s;
+        QTest::newRow("prose: password by default")
+            << u"By default password login is off"_s << u"By default password login is off"_s;
+        // Cookies named like sessions.
+        QTest::newRow("session cookie") << u"Cookie: sessionid=abc123def456; theme=dark"_s
+                                        << u"Cookie: sessionid=[hidden]; theme=dark"_s;
+        QTest::newRow("PHP session cookie set") << u"Set-Cookie: PHPSESSID=9k2j3h4g5f6d; Path=/; HttpOnly"_s
+                                                << u"Set-Cookie: PHPSESSID=[hidden]; Path=/; HttpOnly"_s;
+        QTest::newRow("Java session cookie") << u"JSESSIONID=1A2B3C4D5E6F"_s << u"JSESSIONID=[hidden]"_s;
+        QTest::newRow("Express session cookie")
+            << u"Cookie: connect.sid=s%3Aabc123def.xyz"_s << u"Cookie: connect.sid=[hidden]"_s;
+        QTest::newRow("a session setting stays") << u"session_timeout=36000000"_s << u"session_timeout=36000000"_s;
+        // Keys in connection strings.
+        QTest::newRow("storage account key")
+            << u"DefaultEndpointsProtocol=https;AccountName=acme;AccountKey=Eby8vdM02xNOcqFlq+UwJPLlmEtlCD/"
+               u"XJ1OUzFT50uSRZ6IFs=="
+               ";EndpointSuffix=core.windows.net"_s
+            << u"DefaultEndpointsProtocol=https;AccountName=acme;AccountKey=[hidden];EndpointSuffix=core.windows.net"_s;
+        QTest::newRow("service bus key")
+            << u"Endpoint=sb://acme.servicebus.windows.net/;SharedAccessKeyName=RootManageSharedAccessKey;"
+               "SharedAccessKey=abcDEF123+/="_s
+            << u"Endpoint=sb://acme.servicebus.windows.net/;SharedAccessKeyName=RootManageSharedAccessKey;"
+               "SharedAccessKey=[hidden]"_s;
+        // JSON web tokens and GitLab tokens on their own.
+        QTest::newRow("JSON web token")
+            << u"id eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U sent"_s
+            << u"id [hidden] sent"_s;
+        QTest::newRow("JSON web token without a signature")
+            << u"eyJhbGciOiJub25lIn0.eyJzdWIiOiIxMjM0In0."_s << u"[hidden]"_s;
+        QTest::newRow("a token's header alone stays")
+            << u"eyJhbGciOiJIUzI1NiJ9 is a header"_s << u"eyJhbGciOiJIUzI1NiJ9 is a header"_s;
+        QTest::newRow("GitLab personal token")
+            << u"cloned with glpat-Abc123def456ghi789jk"_s << u"cloned with [hidden]"_s;
+        QTest::newRow("GitLab deploy token") << u"gldt-Abc123def456ghi789jk0"_s << u"[hidden]"_s;
+        QTest::newRow("GitLab token too short stays") << u"glpat-abc"_s << u"glpat-abc"_s;
     }
 
     void redact()

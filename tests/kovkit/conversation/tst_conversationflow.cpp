@@ -119,7 +119,10 @@ struct Stack
         : transport(std::make_shared<NetworkTransport>(&network, clock.sleepFunction()))
     {
         ConversationModel::Services services;
-        services.useFamiliesOf(std::make_shared<APIClient>(http.url(), transport, [] { return token(); }));
+        // The waits between a request's attempts go through the fake clock too.
+        services.useFamiliesOf(std::make_shared<APIClient>(
+            http.url(), transport, [] { return token(); }, 3,
+            RequestPipeline::standardRetryDelay(clock.sleepFunction())));
         services.events = std::make_shared<EventStream>(socket.httpURL(), std::make_shared<QtWebSocketConnector>(),
                                                         [] { return token(); });
         services.backoff = Backoff{0.5, 5.0, [] { return 0.0; }};
@@ -144,6 +147,13 @@ QList<QJsonObject> submitBodies(const LoopbackPeer &peer)
         if (request.method == "POST" && request.path.endsWith("/submissions"))
             bodies.append(QJsonDocument::fromJson(request.body).object());
     return bodies;
+}
+
+// An answer that breaks off after its head: the request reached the service, its answer is lost on the way.
+LoopbackPeer::Answer lostAnswer()
+{
+    return LoopbackPeer::Answer::raw("HTTP/1.1 202 Accepted\r\nContent-Type: application/json\r\n"
+                                     "Content-Length: 400\r\n\r\n{\"operationId\":");
 }
 
 } // namespace
@@ -257,6 +267,101 @@ private slots:
         QCOMPARE(model.runControls()->queue().size(), 1);
         QCOMPARE(model.draft(), QString());
         QVERIFY(!cache.pendingOperation(u"conv_1"_s));
+        model.stopListening();
+    }
+
+    // The service takes a message and echoes it on the socket, which stays up, while every answer to its
+    // request is lost on the way back. The echo settles it: the message leaves the composer and the offline
+    // state, and what the user writes next goes out alone; the service got the first text under one
+    // operation id only.
+    void aMessageEchoedWhileItsAnswersAreLostIsSent_data()
+    {
+        QTest::addColumn<bool>("echoFirst");
+        QTest::newRow("echo while the answers are lost") << true;
+        QTest::newRow("echo after the send gave up") << false;
+    }
+    void aMessageEchoedWhileItsAnswersAreLostIsSent()
+    {
+        QFETCH(bool, echoFirst);
+        LoopbackPeer http;
+        WebSocketPeer socket;
+        FakeClock clock;
+        QTemporaryDir folder;
+        AccountCache cache(u"user_1"_s, std::make_shared<FileCacheStore>(folder.path()));
+        http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        http.enqueue(snapshotAnswer(0, {}, std::nullopt, std::nullopt));
+        for (int i = 0; i < 3; ++i)
+            http.enqueue(lostAnswer());
+
+        Stack stack(http, socket, cache, clock);
+        ConversationModel &model = *stack.model;
+        runTask(model.sync()->awaitLoad());
+        model.startListening(false);
+        QTRY_COMPARE(model.connection(), ConnectionState::connected);
+
+        const auto echo = [&] {
+            const QString operationId = submitBodies(http).at(0).value(u"operationId"_s).toString();
+            Run started = run(RunStatus::running);
+            started.operationId = operationId;
+            const Message stored = message(u"u1"_s, 1, MessageRole::user, u"Plan the week"_s, MessageStatus::complete);
+            for (const WebSocketPeer::Message &event :
+                 {frame(1, u"message.created"_s, encode(stored)), frame(2, u"run.updated"_s, encode(started))})
+                socket.socket()->sendTextMessage(QString::fromUtf8(event.bytes));
+        };
+
+        model.setDraft(u"Plan the week"_s);
+        QCoro::Task<> sending = model.outbox()->awaitSend();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            const std::chrono::milliseconds wait = RequestPipeline::standardRetryWait(attempt);
+            QTRY_VERIFY(clock.requestedSleeps().contains(wait));
+            if (attempt == 1 && echoFirst) {
+                echo();
+                QTRY_VERIFY(model.store()->message(u"u1"_s));
+                QVERIFY(model.isSending());
+            }
+            clock.advance(wait);
+        }
+        runTask(std::move(sending));
+        QCOMPARE(submitBodies(http).size(), 3);
+        if (!echoFirst) {
+            // The send gave up as if the connection were gone, though the socket is up.
+            QVERIFY(model.isOffline());
+            QVERIFY(model.hasPendingSend());
+            QVERIFY(model.disconnectedNotice());
+            QCOMPARE(model.draft(), u"Plan the week"_s);
+            echo();
+            QTRY_VERIFY(model.store()->message(u"u1"_s));
+        }
+
+        QTRY_COMPARE(model.draft(), QString());
+        QVERIFY(!model.isOffline());
+        QVERIFY(!model.hasPendingSend());
+        QCOMPARE(model.disconnectedNotice(), std::nullopt);
+        QVERIFY(!model.outbox()->pendingOperation());
+        QVERIFY(!cache.pendingOperation(u"conv_1"_s));
+        QCOMPARE(model.errorMessage(), std::nullopt);
+        QStringList rows;
+        for (const ChatMessage &row : model.store()->messages())
+            rows.append(row.id);
+        QCOMPARE(rows, QStringList{u"u1"_s});
+
+        // What the user writes next goes out on its own, under an id of its own.
+        Receipt queued;
+        queued.submissionId = u"sub_2"_s;
+        queued.status = ReceiptStatus::queued;
+        http.enqueue(LoopbackPeer::Answer::json(202, Coding::encodeBytes(queued)));
+        model.setDraft(u"And the weekend"_s);
+        runTask(model.outbox()->awaitSend());
+        const QList<QJsonObject> bodies = submitBodies(http);
+        QCOMPARE(bodies.size(), 4);
+        const QString first = bodies.at(0).value(u"operationId"_s).toString();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(bodies.at(i).value(u"operationId"_s).toString(), first);
+            QCOMPARE(bodies.at(i).value(u"content"_s).toString(), u"Plan the week"_s);
+        }
+        QVERIFY(bodies.at(3).value(u"operationId"_s).toString() != first);
+        QCOMPARE(bodies.at(3).value(u"content"_s).toString(), u"And the weekend"_s);
+        QCOMPARE(model.draft(), QString());
         model.stopListening();
     }
 };

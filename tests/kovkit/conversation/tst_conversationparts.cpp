@@ -163,6 +163,9 @@ enum class Standing { notListening, connected, reconnecting, outOfAttempts, offl
 // How the conversation came to show an error.
 enum class Trouble { refusedSend, offline, unsentMessage };
 
+// What reaches a conversation that is offline with a message whose answer was lost.
+enum class Sign { olderPage, otherRunEvent, stoppedRun, runEvent, queuedEvent, snapshotRun, runEventWhileSending };
+
 } // namespace
 
 class TestConversationParts : public QObject
@@ -363,6 +366,89 @@ private slots:
         }
         QVERIFY(!parts.status->isOffline());
         QCOMPARE(parts.status->errorMessage(), error);
+    }
+
+    // Whatever comes from the service ends the offline state: an answer to any request of the conversation, or
+    // a live event. A run or a queued message under the lost message's operation id (on the live events or in
+    // a snapshot) also says the service took it: the message leaves the composer and goes no more.
+    void whatEndsTheOfflineState_data()
+    {
+        QTest::addColumn<Sign>("sign");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("an older page") << Sign::olderPage << false;
+        QTest::newRow("another run's live event") << Sign::otherRunEvent << false;
+        QTest::newRow("a stopped run") << Sign::stoppedRun << false;
+        QTest::newRow("its run on the live events") << Sign::runEvent << true;
+        QTest::newRow("its queued message on the live events") << Sign::queuedEvent << true;
+        QTest::newRow("its run in a snapshot") << Sign::snapshotRun << true;
+        QTest::newRow("its run on the live events while the request runs") << Sign::runEventWhileSending << true;
+    }
+    void whatEndsTheOfflineState()
+    {
+        QFETCH(Sign, sign);
+        QFETCH(bool, taken);
+        Rig r;
+        ConversationParts &parts = r.make({message(u"a3"_s, 3)});
+        r.service->answer(u"snapshot"_s, snapshot(3, {message(u"a3"_s, 3)}));
+        parts.feed->start(false);
+        QTRY_COMPARE(parts.feed->state(), ConnectionState::connected);
+        parts.draft->setText(u"Plan the week"_s);
+        r.service->fail(u"submit"_s, APIError::network(u"down"_s));
+        const auto echo = [&r](EventType type) {
+            r.events->latest().yield(
+                type == EventType::runUpdated
+                    ? envelope(4, EventPayload(type, run(u"run_2"_s, RunStatus::running, u"op_1"_s, 4)))
+                    : envelope(4, EventPayload(type, submission(u"sub_2"_s, u"op_1"_s, 4, u"Plan the week"_s))));
+        };
+        if (sign == Sign::runEventWhileSending) {
+            r.service->hold(u"submit"_s);
+            QCoro::Task<> sending = parts.outbox->awaitSend();
+            echo(EventType::runUpdated);
+            QTRY_VERIFY(parts.store->runs().contains(u"run_2"_s));
+            r.service->release(u"submit"_s);
+            runTask(std::move(sending));
+        } else {
+            runTask(parts.outbox->awaitSend());
+            QVERIFY(parts.status->isOffline());
+            QVERIFY(parts.outbox->hasPendingSend());
+            QCOMPARE(parts.draft->text(), u"Plan the week"_s);
+        }
+
+        switch (sign) {
+        case Sign::olderPage:
+            parts.store->setHasMore(true);
+            r.service->answer(u"messages"_s, MessagesPage{{message(u"a1"_s, 1)}, false});
+            runTask(parts.sync->awaitLoadOlder());
+            break;
+        case Sign::otherRunEvent:
+            r.events->latest().yield(
+                envelope(4, EventPayload(EventType::runUpdated, run(u"run_9"_s, RunStatus::running, u"op_9"_s, 4))));
+            break;
+        case Sign::stoppedRun:
+            parts.store->setActiveRunId(u"run_1"_s);
+            r.service->answer(u"cancelRun"_s, run(u"run_1"_s, RunStatus::cancelling));
+            runTask(parts.controls->awaitStopRun());
+            break;
+        case Sign::runEvent: echo(EventType::runUpdated); break;
+        case Sign::queuedEvent: echo(EventType::submissionQueued); break;
+        case Sign::snapshotRun:
+            r.service->answer(u"snapshot"_s,
+                              snapshot(4, {message(u"a3"_s, 3)}, run(u"run_2"_s, RunStatus::running, u"op_1"_s, 4)));
+            runTask(parts.sync->awaitRefreshInScope());
+            break;
+        case Sign::runEventWhileSending: break;
+        }
+        QTRY_VERIFY(!parts.status->isOffline());
+        QVERIFY(!parts.outbox->hasPendingSend());
+        QCOMPARE(parts.outbox->pendingOperation().has_value(), !taken);
+        QCOMPARE(r.cache.pendingOperation(u"conv_1"_s).has_value(), !taken);
+        QCOMPARE(parts.draft->text(), taken ? QString() : u"Plan the week"_s);
+        drainEventLoop();
+        QCOMPARE(r.cache.draft(u"conv_1"_s), parts.draft->text());
+        QVERIFY(!parts.store->message(u"local-op_1"_s));
+        QCOMPARE(parts.status->errorMessage(), std::nullopt);
+        QCOMPARE(r.service->callCount(u"submit"_s), 1);
+        parts.feed->stop();
     }
 
     // What the outbox asks of its conversation reaches the collaborator that keeps it: the divider goes as a

@@ -1,4 +1,5 @@
 #include "asynctest.h"
+#include "compressedbody.h"
 #include "core/coding.h"
 #include "fakeclock.h"
 #include "files/filepreviewmodel.h"
@@ -11,6 +12,7 @@
 #include "testmain.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -115,6 +117,78 @@ private Q_SLOTS:
         QCOMPARE(peer.requests().last().method, QByteArray("DELETE"));
         QCOMPARE(peer.requests().last().path, QByteArray("/v1/files/file_1"));
         QCOMPARE(peer.requests().size(), 9);
+    }
+
+    // A download whose answers break off is asked for again, compressed or not, as the client asks again for
+    // any lost answer; one cut every time says so, not that the device is offline, and keeps nothing.
+    void aDownloadThatKeepsBeingCut_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<bool>("everyTime");
+        QTest::newRow("plain, cut once") << false << false;
+        QTest::newRow("compressed, cut once") << true << false;
+        QTest::newRow("plain, cut every time") << false << true;
+        QTest::newRow("compressed, cut every time") << true << true;
+    }
+    void aDownloadThatKeepsBeingCut()
+    {
+        QFETCH(bool, compressed);
+        QFETCH(bool, everyTime);
+        const QByteArray bytes = test::sizeableJson();
+        File ready;
+        ready.id = u"file_1"_s;
+        ready.workspaceId = u"wsp_1"_s;
+        ready.originalName = u"items.json"_s;
+        ready.mediaType = u"application/json"_s;
+        ready.byteSize = bytes.size();
+        ready.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        ready.status = FileStatus::ready;
+        ready.createdAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+
+        const QByteArray gz = test::gzipped(bytes);
+        const QByteArray cut = compressed ? "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                                QByteArray::number(gz.size() / 2) + "\r\n\r\n" + gz.left(gz.size() / 2)
+                                          : "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bytes.size()) +
+                                                "\r\n\r\n" + bytes.left(bytes.size() / 2);
+        LoopbackPeer peer;
+        peer.enqueue(Answer::json(200, Coding::encodeBytes(ready)));
+        peer.enqueue(
+            Answer::json(200, Coding::encodeBytes(DownloadLink{peer.url(u"/signed/file_1?sig=x"_s).toString(), {}})));
+        peer.enqueue(Answer::raw(cut));
+        if (everyTime) {
+            peer.enqueue(Answer::raw(cut));
+            peer.enqueue(Answer::raw(cut));
+        } else if (compressed) {
+            peer.enqueue(Answer::http(200, gz, {{"Content-Encoding", "gzip"}}));
+        } else {
+            peer.enqueue(Answer::http(200, bytes));
+        }
+
+        QNetworkAccessManager manager;
+        const auto client = std::make_shared<APIClient>(
+            peer.url(), std::make_shared<NetworkTransport>(&manager),
+            []() -> QCoro::Task<std::optional<QString>> { co_return u"token"_s; }, 3,
+            [](int, CancelToken) -> QCoro::Task<> { co_return; });
+        QTemporaryDir dir;
+        const auto store = std::make_shared<TempFileStore>(dir.filePath(u"downloads"_s));
+        FilePreviewModel preview({}, {client, store}, ready.id, ready.originalName, ready.mediaType);
+        const std::optional<QString> path = test::runTask(preview.awaitDownload());
+
+        // The record, the link, then each try of the signed address.
+        QCOMPARE(peer.requests().size(), everyTime ? 5 : 4);
+        if (everyTime) {
+            QCOMPARE(path, std::nullopt);
+            QCOMPARE(preview.errorMessage(),
+                     u"The server's response keeps breaking off before it is complete. Try again in a moment."_s);
+            QDirIterator kept(store->directory(), QDir::Files, QDirIterator::Subdirectories);
+            QVERIFY(!kept.hasNext());
+            return;
+        }
+        QVERIFY2(path, qPrintable(preview.errorMessage()));
+        QVERIFY(preview.isVerified());
+        QFile written(*path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), bytes);
     }
 };
 

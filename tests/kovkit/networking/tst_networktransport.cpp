@@ -1,8 +1,10 @@
 #include "asynctest.h"
+#include "compressedbody.h"
 #include "fakeclock.h"
 #include "loopbackpeer.h"
 #include "networking/apierror.h"
 #include "networking/httptransport.h"
+#include "networking/requestpipeline.h"
 #include "testmain.h"
 
 #include <QNetworkAccessManager>
@@ -14,10 +16,13 @@ namespace kov::tst_networktransport {
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using kov::test::deflated;
 using kov::test::errorOf;
 using kov::test::FakeClock;
+using kov::test::gzipped;
 using kov::test::LoopbackPeer;
 using kov::test::runTask;
+using kov::test::sizeableJson;
 using Answer = kov::test::LoopbackPeer::Answer;
 
 namespace {
@@ -192,18 +197,22 @@ private slots:
         QCOMPARE(*error, APIError::invalidResponse());
     }
 
+    // A failure after the head came broke the answer off: it is cut short, not a failure to reach the peer.
     void failuresBelowHttpAreTransportErrors_data()
     {
         QTest::addColumn<Answer>("answer");
-        QTest::newRow("closed without answer") << Answer::close();
-        QTest::newRow("not HTTP") << Answer::raw("HELLO THERE\r\n\r\n");
-        QTest::newRow("body cut short") << Answer::raw(
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":");
+        QTest::addColumn<TransportError::Kind>("kind");
+        QTest::newRow("closed without answer") << Answer::close() << TransportError::Kind::failed;
+        QTest::newRow("not HTTP") << Answer::raw("HELLO THERE\r\n\r\n") << TransportError::Kind::failed;
+        QTest::newRow("body cut short")
+            << Answer::raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":")
+            << TransportError::Kind::cutShort;
     }
 
     void failuresBelowHttpAreTransportErrors()
     {
         QFETCH(Answer, answer);
+        QFETCH(TransportError::Kind, kind);
         LoopbackPeer peer;
         // Qt's HTTP layer sends a request again by itself (a few times) when the connection closes before a
         // whole answer head arrived: it takes that for a stale kept-alive connection.
@@ -212,25 +221,32 @@ private slots:
         NetworkTransport transport(&m_manager);
         const auto error = errorOf<TransportError>(transport.send(get(peer.url(u"/x"_s)), {}));
         QVERIFY(error);
-        QCOMPARE(error->kind(), TransportError::Kind::failed);
+        QCOMPARE(error->kind(), kind);
         QVERIFY(!error->description().isEmpty());
     }
 
-    // Only a body of the length its head declares is an answer; a compressed body is inflated by Qt, so its
-    // length is not compared.
+    // Only a body of the length its head declares is an answer; a compressed body's length is that of its
+    // bytes on the wire, not of what they inflate to.
     void aBodyOfAnotherLengthThanDeclaredIsNoAnswer_data()
     {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("answered");
 
+        const QByteArray compressed = gzipped("the whole file");
+        const QByteArray compressedLength = "Content-Length: " + QByteArray::number(compressed.size());
         QTest::newRow("cut short") << QByteArray("Content-Length: 9000") << QByteArray(4000, 'o') << false;
         QTest::newRow("two bodies run together")
             << QByteArray("Content-Length: 14") << QByteArray(QByteArray(4000, 'o') + "the whole file") << false;
         QTest::newRow("whole") << QByteArray("Content-Length: 14") << QByteArray("the whole file") << true;
         QTest::newRow("no length declared") << QByteArray() << QByteArray("the whole file") << true;
-        QTest::newRow("compressed") << QByteArray("Content-Length: 5\nContent-Encoding: gzip")
-                                    << QByteArray("the whole file") << true;
+        QTest::newRow("compressed") << compressedLength + "\nContent-Encoding: gzip" << compressed << true;
+        QTest::newRow("compressed, the inflated length declared")
+            << QByteArray("Content-Length: 14\nContent-Encoding: gzip") << compressed << false;
+        // Read until the connection closed: only the compressed stream can tell that it was cut.
+        QTest::newRow("compressed, no length declared") << QByteArray("Content-Encoding: gzip") << compressed << true;
+        QTest::newRow("compressed, cut, no length declared")
+            << QByteArray("Content-Encoding: gzip") << compressed.left(compressed.size() / 2) << false;
     }
 
     void aBodyOfAnotherLengthThanDeclaredIsNoAnswer()
@@ -238,6 +254,7 @@ private slots:
         QFETCH(QByteArray, head);
         QFETCH(QByteArray, body);
         QFETCH(bool, answered);
+        const QByteArray whole = head.contains("gzip") ? QByteArray("the whole file") : body;
 
         CannedManager manager;
         manager.head = head;
@@ -245,7 +262,7 @@ private slots:
         NetworkTransport transport(&manager);
         const QUrl url(u"http://127.0.0.1:9/signed"_s);
 
-        HTTPRequest whole = get(url);
+        HTTPRequest request = get(url);
         HTTPRequest streamed = get(url);
         QByteArray sunk;
         streamed.bodySink = [&sunk](QByteArrayView chunk) {
@@ -253,16 +270,146 @@ private slots:
             return true;
         };
         if (answered) {
-            QCOMPARE(runTask(transport.send(whole, {})).body, body);
+            QCOMPARE(runTask(transport.send(request, {})).body, whole);
             QCOMPARE(runTask(transport.send(streamed, {})).status, 200);
-            QCOMPARE(sunk, body);
+            QCOMPARE(sunk, whole);
         } else {
-            for (const HTTPRequest &request : {whole, streamed}) {
-                const auto error = errorOf<TransportError>(transport.send(request, {}));
+            for (const HTTPRequest &sent : {request, streamed}) {
+                const auto error = errorOf<TransportError>(transport.send(sent, {}));
                 QVERIFY(error);
-                QCOMPARE(error->kind(), TransportError::Kind::failed);
+                QCOMPARE(error->kind(), TransportError::Kind::cutShort);
             }
         }
+    }
+
+    // Compressed bodies are asked for and inflated by the transport. A compressed stream says where it ends, so
+    // one that was cut short is no answer, whatever its framing claimed (Qt itself would hand on what it
+    // inflated of it as a whole body); one that ended is the whole body, streamed or not.
+    void aCompressedBodyIsWholeOnlyWhenItsStreamEnded_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("whole");
+
+        const QByteArray json = sizeableJson();
+        const QByteArray gz = gzipped(json);
+        const QByteArray half = gz.left(gz.size() / 2);
+        const QByteArray zlib = deflated(json);
+        const QByteArray zlibHalf = zlib.left(zlib.size() / 2);
+        const auto chunked = [](const QByteArray &bytes) {
+            return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n0\r\n\r\n";
+        };
+        const QByteArray gzipHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\n";
+        const QByteArray deflateHead =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: deflate\r\n";
+        const auto length = [](const QByteArray &bytes) {
+            return "Content-Length: " + QByteArray::number(bytes.size()) + "\r\n\r\n";
+        };
+
+        QTest::newRow("gzip, whole") << gzipHead + length(gz) + gz << true;
+        QTest::newRow("deflate, whole, chunked")
+            << deflateHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(zlib) << true;
+        QTest::newRow("gzip, cut short of its declared length") << gzipHead + length(gz) + half << false;
+        QTest::newRow("gzip, cut, with the length of what came") << gzipHead + length(half) + half << false;
+        QTest::newRow("gzip, cut, chunked and ended")
+            << gzipHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(half) << false;
+        QTest::newRow("deflate, cut, with the length of what came")
+            << deflateHead + length(zlibHalf) + zlibHalf << false;
+    }
+
+    void aCompressedBodyIsWholeOnlyWhenItsStreamEnded()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, whole);
+
+        LoopbackPeer peer;
+        peer.enqueue(Answer::raw(answer));
+        peer.enqueue(Answer::raw(answer));
+        NetworkTransport transport(&m_manager);
+        HTTPRequest streamed = get(peer.url(u"/signed"_s));
+        QByteArray sunk;
+        streamed.bodySink = [&sunk](QByteArrayView chunk) {
+            sunk += chunk;
+            return true;
+        };
+        if (whole) {
+            QCOMPARE(runTask(transport.send(get(peer.url(u"/x"_s)), {})).body, sizeableJson());
+            QCOMPARE(runTask(transport.send(streamed, {})).status, 200);
+            QCOMPARE(sunk, sizeableJson());
+        } else {
+            for (const HTTPRequest &request : {get(peer.url(u"/x"_s)), streamed}) {
+                const auto error = errorOf<TransportError>(transport.send(request, {}));
+                QVERIFY(error);
+                QCOMPARE(error->kind(), TransportError::Kind::cutShort);
+            }
+        }
+        QCOMPARE(peer.requests().size(), 2);
+        QCOMPARE(peer.requests().at(0).header("Accept-Encoding"), QByteArray("gzip, deflate"));
+    }
+
+    // Bytes that are no stream of the encoding named are a malformed answer, not a cut one: not asked again.
+    void aBodyThatDoesNotInflateIsMalformed()
+    {
+        LoopbackPeer peer;
+        const QByteArray garbage(3000, 'x');
+        peer.enqueue(Answer::http(200, garbage, {{"Content-Encoding", "gzip"}}));
+        NetworkTransport transport(&m_manager);
+        const auto error = errorOf<APIError>(transport.send(get(peer.url(u"/x"_s)), {}));
+        QVERIFY(error);
+        QCOMPARE(*error, APIError::invalidResponse());
+    }
+
+    // Through the request pipeline an answer cut short is asked again, compressed or not, like one that never
+    // came; when every answer is cut the call says so, and not that the network is gone.
+    void aCutAnswerIsAskedAgain_data()
+    {
+        QTest::addColumn<QByteArray>("cut");
+        QTest::addColumn<bool>("everyTime");
+
+        const QByteArray json = sizeableJson();
+        const QByteArray gz = gzipped(json);
+        const QByteArray half = gz.left(gz.size() / 2);
+        const QByteArray gzipHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\n";
+        const QByteArray plain =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(json.size()) +
+            "\r\n\r\n" + json.left(json.size() / 2);
+        const QByteArray compressed =
+            gzipHead + "Content-Length: " + QByteArray::number(half.size()) + "\r\n\r\n" + half;
+        QTest::newRow("plain, cut once") << plain << false;
+        QTest::newRow("compressed, cut once") << compressed << false;
+        QTest::newRow("plain, cut every time") << plain << true;
+        QTest::newRow("compressed, cut every time") << compressed << true;
+    }
+
+    void aCutAnswerIsAskedAgain()
+    {
+        QFETCH(QByteArray, cut);
+        QFETCH(bool, everyTime);
+
+        LoopbackPeer peer;
+        peer.enqueue(Answer::raw(cut));
+        if (everyTime) {
+            peer.enqueue(Answer::raw(cut));
+            peer.enqueue(Answer::raw(cut));
+        } else {
+            peer.enqueue(Answer::http(200, gzipped(sizeableJson()), {{"Content-Encoding", "gzip"}}));
+        }
+        const RequestPipeline::RetryDelay noWait = [](int, CancelToken) -> QCoro::Task<> { co_return; };
+        RequestPipeline pipeline(peer.url(), std::make_shared<NetworkTransport>(&m_manager), {}, 3, noWait);
+        APIRequest request;
+        request.method = u"GET"_s;
+        request.path = u"/items"_s;
+        if (everyTime) {
+            const auto error = errorOf<APIError>(pipeline.exchange(request, {}));
+            QVERIFY(error);
+            QCOMPARE(*error, APIError::cutShort());
+            QCOMPARE(error->userMessage(),
+                     u"The server's response keeps breaking off before it is complete. Try again in a moment."_s);
+        } else {
+            const APIAnswer answer = runTask(pipeline.exchange(request, {}));
+            QCOMPARE(answer.response.body, sizeableJson());
+            QVERIFY(answer.afterLostAttempt);
+        }
+        QCOMPARE(peer.requests().size(), everyTime ? 3 : 2);
     }
 
     void unreachableHostIsATransportError()

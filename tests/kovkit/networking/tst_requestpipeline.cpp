@@ -87,7 +87,7 @@ const QByteArray pongBody = R"({"id":"p1","n":7})";
 // One scripted outcome of a send.
 struct Scripted
 {
-    enum class Kind { answer, lost, cancelledLoad, cancelled, notHttp, otherError };
+    enum class Kind { answer, lost, cut, cancelledLoad, cancelled, notHttp, otherError };
     Kind kind = Kind::answer;
     int status = 200;
     QByteArray body;
@@ -111,6 +111,12 @@ Scripted lost()
     return failure(Scripted::Kind::lost);
 }
 
+// An answer that broke off after its head.
+Scripted cut()
+{
+    return failure(Scripted::Kind::cut);
+}
+
 void play(RecordingTransport &transport, const QList<Scripted> &script)
 {
     for (const Scripted &step : script) {
@@ -118,6 +124,9 @@ void play(RecordingTransport &transport, const QList<Scripted> &script)
         case Scripted::Kind::answer: transport.answer(step.status, step.body); break;
         case Scripted::Kind::lost:
             transport.fail(TransportError(TransportError::Kind::failed, u"Connection refused"_s));
+            break;
+        case Scripted::Kind::cut:
+            transport.fail(TransportError(TransportError::Kind::cutShort, u"Connection closed"_s));
             break;
         case Scripted::Kind::cancelledLoad:
             transport.fail(TransportError(TransportError::Kind::cancelled, u"Operation canceled"_s));
@@ -237,6 +246,15 @@ private slots:
                                          << QList<int>{1, 2} << u"ok"_s << none;
         QTest::newRow("lost three times") << 3 << true << QList{lost(), lost(), lost()} << 3 << QList<int>{1, 2}
                                           << u"error"_s << network("Connection refused");
+        // An answer that breaks off is lost like one that never came; only when every one did is it said so.
+        QTest::newRow("cut, cut, 200") << 3 << true << QList{cut(), cut(), answer(200, pongBody)} << 3
+                                       << QList<int>{1, 2} << u"ok"_s << none;
+        QTest::newRow("cut three times") << 3 << true << QList{cut(), cut(), cut()} << 3 << QList<int>{1, 2}
+                                         << u"error"_s << std::optional(APIError::cutShort());
+        QTest::newRow("cut, not retried")
+            << 3 << false << QList{cut()} << 1 << QList<int>{} << u"error"_s << std::optional(APIError::cutShort());
+        QTest::newRow("cut, lost, cut") << 3 << true << QList{cut(), lost(), cut()} << 3 << QList<int>{1, 2}
+                                        << u"error"_s << network("Connection closed");
         QTest::newRow("lost, not retried")
             << 3 << false << QList{lost()} << 1 << QList<int>{} << u"error"_s << network("Connection refused");
         QTest::newRow("other errors say Network error")

@@ -67,6 +67,13 @@ APIError serverError(APIErrorCode code, int status)
     return APIError::server(code, u"Request failed."_s, std::nullopt, std::nullopt, status, std::nullopt);
 }
 
+// An unauthorized answer that names a sign-in failure reason.
+APIError invalidToken()
+{
+    return APIError::server(APIErrorCode::unauthorized, u"Invalid token."_s, std::nullopt, std::nullopt, 401,
+                            u"invalid_token"_s);
+}
+
 // One push model over fakes: signed in, the switch as given, a registrar that is available.
 struct Fixture
 {
@@ -404,6 +411,10 @@ private slots:
         QTest::newRow("unauthorized") << unauthorized << false << QString() << 1;
         QTest::newRow("unauthorized keeps the earlier text")
             << unauthorized << true << PushModel::registrationFailedMessage() << 1;
+        // A sign-in failure reason in an answer to a call that is no sign-in step says only that the session's
+        // token is refused.
+        QTest::newRow("unauthorized, a token that could not be verified")
+            << Error(invalidToken()) << false << QString() << 1;
     }
     void failedRegistration()
     {
@@ -446,6 +457,8 @@ private slots:
         QTest::newRow("offline") << true << Error(offline) << 1 << true << offline.userMessage() << 0;
         QTest::newRow("unauthorized") << true << Error(serverError(APIErrorCode::unauthorized, 401)) << 1 << true
                                       << QString() << 1;
+        QTest::newRow("unauthorized, a token that could not be verified")
+            << true << Error(invalidToken()) << 1 << true << QString() << 1;
     }
     void disableTellsTheService()
     {

@@ -114,7 +114,8 @@ private slots:
     }
 
     // A failed load words its error as every model does: nothing for an answer that ends the session (the
-    // session's watch hears it, once), the error's own sentence otherwise, a sign-in step's refusal too.
+    // session's watch hears it, once), the error's own sentence otherwise. No skill call is a sign-in step, so
+    // every unauthorized answer ends the session, whatever reason it names.
     void libraryLoadErrorsAsEverywhere_data()
     {
         QTest::addColumn<APIError>("error");
@@ -122,8 +123,8 @@ private slots:
         QTest::addColumn<int>("heard"); // by the session's watch
         QTest::newRow("offline") << failure(u"network"_s) << true << 0;
         QTest::newRow("the session ended") << failure(u"unauthorized"_s) << false << 1;
-        QTest::newRow("a sign-in step refused")
-            << APIError::server(APIErrorCode::unauthorized, u"bad code"_s, {}, {}, 401, u"wrong_code"_s) << true << 0;
+        QTest::newRow("the session ended, with a sign-in reason")
+            << APIError::server(APIErrorCode::unauthorized, u"bad code"_s, {}, {}, 401, u"wrong_code"_s) << false << 1;
     }
     void libraryLoadErrorsAsEverywhere()
     {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace kov::test {
+
+// `bytes` as a server sends them with Content-Encoding gzip, or deflate (a zlib stream), whole.
+QByteArray gzipped(const QByteArray &bytes);
+QByteArray deflated(const QByteArray &bytes);
+
+// Text that compresses to several kilobytes, so that cutting it in half leaves a stream without its end.
+QByteArray sizeableJson();
+
+} // namespace kov::test
