@@ -186,6 +186,31 @@ bool hasMoreThanItShows(const QQuickItem *flickable)
     return flickable->property("contentHeight").toReal() > flickable->height() + 1;
 }
 
+// The theme's focus ring shown in `item`, if any.
+QQuickItem *shownRing(QQuickItem *item)
+{
+    QList<QQuickItem *> items{item};
+    while (!items.isEmpty()) {
+        QQuickItem *next = items.takeFirst();
+        if (!next->isVisible())
+            continue;
+        if (QString::fromLatin1(next->metaObject()->className()).startsWith(u"FocusRing"_s) && next->opacity() > 0)
+            return next;
+        items.append(next->childItems());
+    }
+    return nullptr;
+}
+
+// The nearest item above `item` that clips part of it away.
+const QQuickItem *cutting(const QQuickItem *item)
+{
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem())
+        if (above->clip() && !above->mapRectToScene(QRectF(0, 0, above->width(), above->height())).contains(box))
+            return above;
+    return nullptr;
+}
+
 // One notch of a mouse wheel, turned down, over the middle of `item`.
 void turnWheelDown(QQuickWindow *window, QQuickItem *item)
 {
@@ -780,7 +805,8 @@ void TestWindowPanels::theWheelOverAFieldScrollsThePanelUnlessTheFieldHasMoreToS
     QCOMPARE(contentY(form), 0.0);
 }
 
-// A click in the bottom few pixels of a multi-line field gives it the keys: nothing unseen lies over its foot.
+// A click in the bottom few pixels of a multi-line field gives it the keys, with its ring: nothing unseen lies
+// over its foot.
 void TestWindowPanels::aClickAtAFieldsFootGivesItTheKeys()
 {
     QFETCH(K, kind);
@@ -803,6 +829,14 @@ void TestWindowPanels::aClickAtAFieldsFootGivesItTheKeys()
     const QPointF foot = field->mapToScene(QPointF(field->width() / 2, field->height() - 4));
     QTest::mouseClick(window, Qt::LeftButton, {}, foot.toPoint());
     QTRY_VERIFY(text->hasActiveFocus());
+
+    // Its focus ring shows whole around its rounded edge: drawn inside the scrolling text's clip, only its four
+    // corners showed.
+    window->grabWindow();
+    QQuickItem *ring = shownRing(field->parentItem());
+    QVERIFY(ring);
+    const QQuickItem *cut = cutting(ring);
+    QVERIFY2(!cut, cut ? cut->metaObject()->className() : "");
 }
 
 // An attachment uploaded while the Files panel is open shows in it, with the storage in use: the list took
