@@ -1,5 +1,6 @@
 #include "approvalcardfixture.h"
 #include "asynctest.h"
+#include "conversation/conversationscreen.h"
 #include "quicktest.h"
 #include "testmain.h"
 #include "theme/theme.h"
@@ -68,6 +69,44 @@ private slots:
         shown.window.grabWindow();
         const QStringList past = drawnPastRightEdge(card);
         QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
+        QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join(u'\n')));
+    }
+
+    // The heading's state goes under the heading on a narrow card: beside it, "Waiting for your approval" took
+    // half the row and squeezed the heading into five lines. Where there is room the two stay side by side.
+    void anApprovalCardsStateGoesUnderItsHeadingWhenNarrow_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("under");
+        QTest::newRow("the conversation's least width")
+            << Theme::conversationMinWidth() - 2 * Theme::spacingLarge() << true;
+        QTest::newRow("the conversation's column") << ConversationScreen::columnWidth() << false;
+    }
+
+    void anApprovalCardsStateGoesUnderItsHeadingWhenNarrow()
+    {
+        QFETCH(qreal, width);
+        QFETCH(bool, under);
+
+        Card c(issue());
+        ApprovalCardOnScreen shown(c.approvals.get(), u"apr_1"_s, width);
+        QVERIFY2(shown.card, qPrintable(shown.error));
+        shown.card->setProperty("askerName", u"Scout"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.window.grabWindow();
+        QQuickItem *heading = named(shown.card, u"approvalHeader"_s);
+        QQuickItem *state = named(shown.card, u"approvalPhase"_s);
+        QVERIFY(heading && state && state->isVisible());
+        const QRectF headingBox = heading->mapRectToScene(QRectF(0, 0, heading->width(), heading->height()));
+        const QRectF stateBox = state->mapRectToScene(QRectF(0, 0, state->width(), state->height()));
+        QVERIFY2(heading->property("lineCount").toInt() <= 2, qPrintable(heading->property("text").toString()));
+        if (under) {
+            QVERIFY(stateBox.top() >= headingBox.bottom() - 0.5);
+            QCOMPARE(stateBox.left(), headingBox.left());
+        } else {
+            QVERIFY(stateBox.left() >= headingBox.right() - 0.5);
+            QVERIFY(stateBox.top() < headingBox.bottom());
+        }
         QVERIFY2(QmlProblems::list().isEmpty(), qPrintable(QmlProblems::list().join(u'\n')));
     }
 };

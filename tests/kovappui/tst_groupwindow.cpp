@@ -474,6 +474,43 @@ private slots:
         screen.disappear();
     }
 
+    // A member's reply is read aloud as the member's, by the name the account lists, not as the group's.
+    void aMembersReplyIsReadAsTheMembers_data()
+    {
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a member") << u"kov_2"_s << u"Bo said. Here is the plan"_s;
+        QTest::newRow("the lead") << u"kov_1"_s << u"Ada said. Here is the plan"_s;
+        QTest::newRow("a Kov the account no longer lists") << u"kov_9"_s << u"A Kov said. Here is the plan"_s;
+    }
+    void aMembersReplyIsReadAsTheMembers()
+    {
+        QFETCH(QString, author);
+        QFETCH(QString, said);
+
+        AppFixture f;
+        const KovGroup group = team(u"grp_1"_s);
+        auto window = openWindow(f, {group});
+        GroupScreen screen;
+        showGroup(screen, f, group.id, window->panels());
+        Message reply = message(u"m1"_s, 1, MessageRole::assistant, u"Here is the plan"_s);
+        reply.authorKovId = author;
+        reply.conversationId = group.conversationId;
+        Snapshot answer = snapshot(1, {reply});
+        answer.conversation.id = group.conversationId;
+        f.api->answer(u"snapshot"_s, answer);
+        screen.appear();
+        QTRY_COMPARE(screen.conversation()->transcript()->rowCount(), 1);
+
+        MessageRowPresentation row;
+        row.setConversation(screen.conversation());
+        row.setMessageId(u"m1"_s);
+        row.setBlocks(screen.conversation()->transcript()->blocks(u"m1"_s));
+        QVERIFY(row.exists());
+        QCOMPARE(row.accessibilityText(), said);
+        screen.disappear();
+    }
+
     // The status bar: running by status, or by an active round while the status says otherwise; nothing
     // for an idle group without a round.
     void statusBar_data()

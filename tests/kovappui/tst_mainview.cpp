@@ -73,6 +73,7 @@ private Q_SLOTS:
     void editorErrorShowsBesideItsButtons();
     void narrowWindowKeepsItsControls_data();
     void narrowWindowKeepsItsControls();
+    void theNewGroupHasItsTitleOverItsForm();
 
 private:
     void inScene(const QString &name, const std::function<void(QQuickItem *root)> &check, QSize size = QSize(1100, 720))
@@ -815,6 +816,23 @@ void TestMainView::editorErrorShowsBesideItsButtons()
             QVERIFY(named(root, u"saveButton"_s)->isEnabled()); // another try
         },
         QSize(1100, 440));
+}
+
+// The new group's form has its title over it, as the new Kov's has in its panel's header: "New group", a
+// heading, above the form's first field.
+void TestMainView::theNewGroupHasItsTitleOverItsForm()
+{
+    inScene(u"main-group-new"_s, [](QQuickItem *root) {
+        QQuickItem *view = named(root, u"newGroupView"_s);
+        QVERIFY(view && view->isVisible());
+        QQuickItem *title = kov::test::showing(view, u"New group"_s);
+        QVERIFY(title);
+        QQuickItem *field = named(view, u"groupNameField"_s);
+        QVERIFY(field);
+        const qreal titleBottom = title->mapToScene(QPointF(0, title->height())).y();
+        QVERIFY(titleBottom <= field->mapToScene(QPointF(0, 0)).y());
+        QVERIFY(title->width() > 0 && title->height() > 0);
+    });
 }
 
 } // namespace kov::fixtures::tst_mainview

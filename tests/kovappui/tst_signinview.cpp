@@ -100,6 +100,7 @@ private Q_SLOTS:
     void googleButtonStartsTheSignIn();
     void aRevealedFieldTakesTheKeyboard_data();
     void aRevealedFieldTakesTheKeyboard();
+    void theCodeFieldSaysWhatItTakesWhileItHasTheKeys();
     void returnPressesTheFocusedControl();
     void tabFollowsTheOrderShown_data();
     void tabFollowsTheOrderShown();
@@ -241,6 +242,27 @@ void TestSignInView::aRevealedFieldTakesTheKeyboard()
         QQuickItem *active = view->window()->activeFocusItem();
         QVERIFY(active);
         QCOMPARE(label(active), focused);
+    });
+}
+
+// The code step's field, which has the keys from the start, says what goes in it: the style hides a centred
+// field's placeholder while it has the keys, and the field showed nothing at all.
+void TestSignInView::theCodeFieldSaysWhatItTakesWhileItHasTheKeys()
+{
+    inScene(u"signin-email-focused"_s, [&](QQuickItem *view, SignInModel *model) {
+        settle(view);
+        model->setEmailAddress(u"ada@example.com"_s);
+        QMetaObject::invokeMethod(withText(view, u"Email me a sign-in link"_s), "clicked");
+        settle(view);
+        QQuickItem *field = named(view, u"codeField"_s);
+        QVERIFY(field && field->hasActiveFocus());
+        QQuickItem *said = findItem(view, [](QQuickItem *item) {
+            return item->isVisible() && item->opacity() > 0 && item->property("text").toString() == u"Six-digit code"_s;
+        });
+        QVERIFY(said);
+        const QRectF box = said->mapRectToScene(QRectF(0, 0, said->width(), said->height()));
+        QVERIFY(!box.isEmpty());
+        QVERIFY(box.bottom() <= field->mapToScene(QPointF(0, field->height())).y());
     });
 }
 

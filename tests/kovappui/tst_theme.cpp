@@ -7,6 +7,9 @@
 #include "theme/typescale.h"
 
 #include <QDBusVariant>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
@@ -30,6 +33,8 @@ class TestTheme : public QObject
 private Q_SLOTS:
     void tokens_data();
     void tokens();
+    void primaryButtonColours_data();
+    void primaryButtonColours();
     void avatarPalette_data();
     void avatarPalette();
     void colorSchemeValue_data();
@@ -90,6 +95,58 @@ void TestTheme::tokens()
     QCOMPARE(theme.property(name.constData()).value<QColor>().name(), light);
     theme.setAppearanceSetting(AppearanceSetting::dark);
     QCOMPARE(theme.property(name.constData()).value<QColor>().name(), dark);
+}
+
+void TestTheme::primaryButtonColours_data()
+{
+    QTest::addColumn<Appearance>("appearance");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<ColorToken>("label");
+    QTest::addColumn<ColorToken>("fill");
+
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        const char *name = appearance == Appearance::dark ? "dark" : "light";
+        QTest::addRow("%s, enabled", name) << appearance << true << ColorToken::onEmber << ColorToken::ember;
+        QTest::addRow("%s, disabled", name) << appearance << false << ColorToken::muted << ColorToken::hairline;
+    }
+}
+
+// The prominent button's label and fill: white on the accent while it can be pressed, the muted text on the
+// hairline fill while it cannot. A disabled one kept its white label on the dimmed accent, which on the dark
+// surface read as enabled.
+void TestTheme::primaryButtonColours()
+{
+    QFETCH(Appearance, appearance);
+    QFETCH(bool, enabled);
+    QFETCH(ColorToken, label);
+    QFETCH(ColorToken, fill);
+
+    Theme theme(nullptr);
+    theme.setAppearanceSetting(appearance == Appearance::dark ? AppearanceSetting::dark : AppearanceSetting::light);
+    Theme::provideInstance(&theme);
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData(QByteArray("import QtQuick\nimport Kovs.Theme\nPrimaryButton { text: \"Save\"; enabled: ") +
+                          (enabled ? "true" : "false") + " }\n",
+                      QUrl());
+    std::unique_ptr<QObject> created(component.create());
+    Theme::provideInstance(nullptr);
+    auto *button = qobject_cast<QQuickItem *>(created.get());
+    QVERIFY2(button, qPrintable(component.errorString()));
+
+    const auto *text = button->property("contentItem").value<QQuickItem *>();
+    QVERIFY(text);
+    QCOMPARE(text->property("color").value<QColor>().name(), tokenColor(label, appearance).name());
+    QCOMPARE(text->opacity(), 1.0);
+    const auto *background = button->property("background").value<QQuickItem *>();
+    QVERIFY(background);
+    // The fill comes first, the focus ring over it.
+    const QList<QQuickItem *> drawn = background->childItems();
+    QVERIFY(!drawn.isEmpty());
+    const QQuickItem *filled = drawn.first();
+    QCOMPARE(filled->property("color").value<QColor>().name(), tokenColor(fill, appearance).name());
+    QCOMPARE(filled->opacity(), 1.0);
 }
 
 void TestTheme::avatarPalette_data()

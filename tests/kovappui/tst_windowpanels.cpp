@@ -19,6 +19,7 @@
 #include "files/filespresentation.h"
 #include "files/filesscreen.h"
 #include "files/kovfilesscreen.h"
+#include "files/uploadmanager.h"
 #include "groups/groupsmodel.h"
 #include "main/accountactions.h"
 #include "main/accountpanelentries.h"
@@ -50,12 +51,14 @@
 #include "asynctest.h"
 #include "testmain.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace kov::tst_windowpanels {
 
@@ -151,6 +154,82 @@ Delegation delegatedTask(const QString &id, const QString &runId, const Kov &rec
     return task;
 }
 
+// The nearest item above `item` that scrolls.
+QQuickItem *scrollingAbove(QQuickItem *item)
+{
+    QQuickItem *above = item ? item->parentItem() : nullptr;
+    while (above && !above->inherits("QQuickFlickable"))
+        above = above->parentItem();
+    return above;
+}
+
+// The first multi-line field the panel shows, nearest its top.
+QQuickItem *firstTextArea(QQuickItem *panel)
+{
+    QList<QQuickItem *> items{panel};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->isVisible() && item->inherits("QQuickTextArea"))
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+qreal contentY(const QQuickItem *flickable)
+{
+    return flickable->property("contentY").toReal();
+}
+
+bool hasMoreThanItShows(const QQuickItem *flickable)
+{
+    return flickable->property("contentHeight").toReal() > flickable->height() + 1;
+}
+
+// The theme's focus ring shown in `item`, if any.
+QQuickItem *shownRing(QQuickItem *item)
+{
+    QList<QQuickItem *> items{item};
+    while (!items.isEmpty()) {
+        QQuickItem *next = items.takeFirst();
+        if (!next->isVisible())
+            continue;
+        if (QString::fromLatin1(next->metaObject()->className()).startsWith(u"FocusRing"_s) && next->opacity() > 0)
+            return next;
+        items.append(next->childItems());
+    }
+    return nullptr;
+}
+
+// The nearest item above `item` that clips part of it away.
+const QQuickItem *cutting(const QQuickItem *item)
+{
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem())
+        if (above->clip() && !above->mapRectToScene(QRectF(0, 0, above->width(), above->height())).contains(box))
+            return above;
+    return nullptr;
+}
+
+// One notch of a mouse wheel, turned down, over the middle of `item`.
+void turnWheelDown(QQuickWindow *window, QQuickItem *item)
+{
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &wheel);
+}
+
+// What takes a press of the left button at `at` in the window: the item that holds the mouse after it. The
+// button goes up at the window's corner, away from it, so that nothing is clicked.
+QQuickItem *pressTaker(QQuickWindow *window, QPoint at)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QQuickItem *taker = window->mouseGrabberItem();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(1, 1));
+    return taker;
+}
+
 } // namespace
 
 class TestWindowPanels : public QObject
@@ -175,6 +254,16 @@ private Q_SLOTS:
     void aSecondPanelOfTheKindShowsItsOwnPayload();
     void aFailedLoadShowsItsErrorInsteadOfEmptyText_data();
     void aFailedLoadShowsItsErrorInsteadOfEmptyText();
+    void aPressAtAScrollingAreasFootReachesWhatIsDrawnThere_data() { eachPanelShowsItsContent_data(); }
+    void aPressAtAScrollingAreasFootReachesWhatIsDrawnThere();
+    void theWheelOverAFieldScrollsThePanelUnlessTheFieldHasMoreToShow_data();
+    void theWheelOverAFieldScrollsThePanelUnlessTheFieldHasMoreToShow();
+    void aClickAtAFieldsFootGivesItTheKeys_data()
+    {
+        theWheelOverAFieldScrollsThePanelUnlessTheFieldHasMoreToShow_data();
+    }
+    void aClickAtAFieldsFootGivesItTheKeys();
+    void theFilesPanelFollowsAnUploadWhileItIsOpen();
     void kovFilesRetryAFailedLoad();
     void kovFilesSpinnerTurnsWhileSaving();
     void theEditorLoadsTheCatalogueAndRetriesAFailure();
@@ -607,6 +696,182 @@ void TestWindowPanels::aFailedLoadShowsItsErrorInsteadOfEmptyText()
     QTRY_VERIFY2(showing(named(w.content(), panel), sentence), qPrintable(sentence));
     for (const QString &text : std::as_const(hidden))
         QVERIFY2(!showing(named(w.content(), panel), text), qPrintable(text));
+}
+
+// Every scrolling area a panel shows takes a press at its foot, and at its right edge, as what is drawn there:
+// a scroll bar takes one only while it has something to scroll, or while it is shown always. The style's bars lie
+// unseen over the foot and the edge of every scroll view; a control half shown at a panel's foot did nothing when
+// clicked there.
+void TestWindowPanels::aPressAtAScrollingAreasFootReachesWhatIsDrawnThere()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+    QFETCH(QString, shows);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.app.api->answer(u"usage"_s,
+                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    show(w, kind, false);
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QTRY_VERIFY2(showing(host, shows), qPrintable(shows));
+    QQuickWindow *window = &w.view->window;
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->grabWindow();
+
+    QList<QPointer<QQuickItem>> areas;
+    QList<QQuickItem *> items{host};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (!item->isVisible())
+            continue;
+        items.append(item->childItems());
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->inherits("QQuickFlickable") && box.height() > 40 && box.bottom() <= window->height())
+            areas.append(item);
+    }
+    QVERIFY(!areas.isEmpty());
+    for (const QPointer<QQuickItem> &area : std::as_const(areas)) {
+        if (!area)
+            continue;
+        const QRectF box = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+        const QList<QPoint> points{QPoint(int(box.center().x()), int(box.bottom()) - 4),
+                                   QPoint(int(box.right()) - 4, int(box.center().y()))};
+        for (const QPoint &at : points) {
+            QQuickItem *taker = pressTaker(window, at);
+            // A bar shown always (a file's preview has one) is drawn there.
+            const bool shownAlways = taker && taker->property("policy").toInt() == Qt::ScrollBarAlwaysOn;
+            if (taker && taker->inherits("QQuickScrollBar") && !shownAlways)
+                QVERIFY2(
+                    taker->property("size").toReal() < 1,
+                    qPrintable(u"a scroll bar with nothing to scroll takes the press at %1,%2 over %3"_s.arg(at.x())
+                                   .arg(at.y())
+                                   .arg(QString::fromLatin1(area->metaObject()->className()))));
+        }
+    }
+}
+
+// The panels with multi-line fields.
+void TestWindowPanels::theWheelOverAFieldScrollsThePanelUnlessTheFieldHasMoreToShow_data()
+{
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("skill editor") << K::SkillEditor << u"skillEditorPanel"_s;
+    QTest::newRow("Kov editor") << K::EditKov << u"editorPanel"_s;
+    QTest::newRow("routine form") << K::RoutineForm << u"routineFormPanel"_s;
+}
+
+// The mouse wheel over a multi-line field that has nothing more to show scrolls the panel; over one with more
+// text than it shows, the field's text, and the panel stays. The wheel stopped at every field, and the user
+// went on to type into the field that still had the keys.
+void TestWindowPanels::theWheelOverAFieldScrollsThePanelUnlessTheFieldHasMoreToShow()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    w.view->resize(QSize(int(Theme::windowWidth()), 520));
+    show(w, kind, false);
+    QTRY_VERIFY(named(w.content(), panel) && named(w.content(), panel)->isVisible());
+    QQuickWindow *window = &w.view->window;
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(firstTextArea(named(w.content(), panel)));
+    window->grabWindow();
+    QQuickItem *text = firstTextArea(named(w.content(), panel));
+    QQuickItem *field = scrollingAbove(text);
+    QQuickItem *form = scrollingAbove(field);
+    QVERIFY(field && form);
+    QVERIFY2(hasMoreThanItShows(form), "the panel has nothing to scroll at this height");
+    QVERIFY(!hasMoreThanItShows(field));
+
+    turnWheelDown(window, field);
+    QTRY_VERIFY(contentY(form) > 0);
+
+    QMetaObject::invokeMethod(form, "cancelFlick");
+    form->setProperty("contentY", 0);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.append(u"Line %1"_s.arg(i));
+    text->setProperty("text", lines.join(u'\n'));
+    window->grabWindow();
+    QVERIFY(hasMoreThanItShows(field));
+    turnWheelDown(window, field);
+    QTRY_VERIFY(contentY(field) > 0);
+    QCOMPARE(contentY(form), 0.0);
+}
+
+// A click in the bottom few pixels of a multi-line field gives it the keys, with its ring: nothing unseen lies
+// over its foot.
+void TestWindowPanels::aClickAtAFieldsFootGivesItTheKeys()
+{
+    QFETCH(K, kind);
+    QFETCH(QString, panel);
+
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    show(w, kind, false);
+    QTRY_VERIFY(named(w.content(), panel) && named(w.content(), panel)->isVisible());
+    QQuickWindow *window = &w.view->window;
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(firstTextArea(named(w.content(), panel)));
+    window->grabWindow();
+    QQuickItem *text = firstTextArea(named(w.content(), panel));
+    QQuickItem *field = scrollingAbove(text);
+    QVERIFY(field);
+    QVERIFY(!text->hasActiveFocus());
+    const QPointF foot = field->mapToScene(QPointF(field->width() / 2, field->height() - 4));
+    QTest::mouseClick(window, Qt::LeftButton, {}, foot.toPoint());
+    QTRY_VERIFY(text->hasActiveFocus());
+
+    // Its focus ring shows whole around its rounded edge: drawn inside the scrolling text's clip, only its four
+    // corners showed.
+    window->grabWindow();
+    QQuickItem *ring = shownRing(field->parentItem());
+    QVERIFY(ring);
+    const QQuickItem *cut = cutting(ring);
+    QVERIFY2(!cut, cut ? cut->metaObject()->className() : "");
+}
+
+// An attachment uploaded while the Files panel is open shows in it, with the storage in use: the list took
+// no file and the usage stayed at nothing until the panel was opened again.
+void TestWindowPanels::theFilesPanelFollowsAnUploadWhileItIsOpen()
+{
+    Window w;
+    open(w);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 limit = 1'073'741'824;
+    FileList none;
+    none.usage = StorageUsage{0, limit};
+    w.app.api->answer(u"listFiles"_s, none);
+    w.panels->showAccountPanel(K::Files);
+    QTRY_VERIFY(named(w.content(), u"filesPanel"_s));
+    QQuickItem *host = named(w.content(), u"panelHost"_s);
+    QTRY_VERIFY(showing(host, u"0 bytes of 1.07 GB used"_s));
+    QTRY_VERIFY(showing(host, FilesScreen::emptyTitle()));
+
+    const File uploaded = fileRecord(u"file_9"_s, u"notes.txt"_s, 3000);
+    w.app.api->answer(u"createUpload"_s, UploadIntent{u"up_1"_s, uploaded.originalName, uploaded.mediaType, 3000,
+                                                      QDateTime::currentDateTimeUtc().addSecs(3600)});
+    w.app.api->succeed(u"uploadContent"_s);
+    w.app.api->answer(u"finalizeUpload"_s, uploaded);
+    FileList one;
+    one.files = {uploaded};
+    one.usage = StorageUsage{3000, limit};
+    w.app.api->answer(u"listFiles"_s, one);
+    ConversationModel *conversation = w.app.app->session()->kovs()->conversation(w.scout);
+    QVERIFY(conversation->uploads()->add(QByteArray(3000, 'x'), uploaded.originalName));
+
+    QTRY_VERIFY(showing(host, u"notes.txt"_s));
+    QTRY_VERIFY(showing(host, u"3 KB of 1.07 GB used"_s));
+    QVERIFY(!showing(host, FilesScreen::emptyTitle()));
 }
 
 void TestWindowPanels::kovFilesRetryAFailedLoad()

@@ -105,12 +105,25 @@ Rectangle {
             text: card.header.missingText.length > 0 ? card.header.missingText : card.header.loadingText
         }
 
-        RowLayout {
+        // The heading with its state beside it; on a narrow card the state goes under the heading, which beside
+        // it would be squeezed into a tall column of a word or two a line.
+        GridLayout {
+            id: headerRow
+
+            // The state beside the heading would take half the row or more.
+            readonly property bool stacked: 2 * phase.implicitWidth > width - shield.implicitWidth - 2 * columnSpacing
+
             visible: card.header.isKnown
             Layout.fillWidth: true
-            spacing: Theme.spacingCompact
+            columns: 3
+            columnSpacing: Theme.spacingCompact
+            rowSpacing: Theme.spacingHair
 
             Icon {
+                id: shield
+
+                Layout.row: 0
+                Layout.column: 0
                 name: "checkmark.shield"
                 size: Theme.iconSmall
                 color: Theme.text
@@ -118,6 +131,8 @@ Rectangle {
 
             BodyText {
                 objectName: "approvalHeader"
+                Layout.row: 0
+                Layout.column: 1
                 Layout.fillWidth: true
                 text: card.header.title
                 font.pointSize: Theme.calloutSize
@@ -126,7 +141,11 @@ Rectangle {
             }
 
             CaptionText {
+                id: phase
+
                 objectName: "approvalPhase"
+                Layout.row: headerRow.stacked ? 1 : 0
+                Layout.column: headerRow.stacked ? 1 : 2
                 text: card.header.phaseTitle
                 color: Theme[card.header.phaseTint]
                 font.family: Theme.monoFamily

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -19,7 +18,7 @@ import Kovs.Connections
 //       servers: session.mcp.connections       // name an MCP call's tool
 //       kovId: "kov_1"
 //   }
-ScrollView {
+VerticalScrollView {
     id: root
 
     // The account's approvals and what names where each came from; null while signed out.
@@ -34,7 +33,6 @@ ScrollView {
 
     visible: !pinned.isEmpty
     implicitHeight: visible ? Math.min(Theme.pinnedListMaxHeight, list.implicitHeight) : 0
-    contentWidth: availableWidth
     clip: true
     Accessible.role: Accessible.Grouping
     Accessible.name: pinned.accessibleName

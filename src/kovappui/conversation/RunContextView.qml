@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Conversation
 
 // "Why this reply?": what one run used — configuration version, models, skill, steps, memory records
 // given and left out, tools and attachments. Read-only: nothing here opens or changes anything.
-ScrollView {
+VerticalScrollView {
     id: root
 
     required property RunContextPresentation presentation
@@ -73,7 +72,6 @@ ScrollView {
         }
     }
 
-    contentWidth: availableWidth
 
     ColumnLayout {
         width: root.availableWidth

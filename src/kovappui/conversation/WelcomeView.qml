@@ -6,7 +6,7 @@ import Kovs.Conversation
 
 // An empty conversation: the question, the composer right under it, a few starters that fill the composer,
 // and the line that the assistant can make mistakes.
-ScrollView {
+VerticalScrollView {
     id: root
 
     property string kovName
@@ -23,7 +23,6 @@ ScrollView {
         row.clicked.connect(() => root.picked(row.prompt));
     }
 
-    contentWidth: availableWidth
     ScrollBar.vertical.policy: ScrollBar.AsNeeded
 
     Item {

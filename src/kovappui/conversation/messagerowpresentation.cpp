@@ -3,6 +3,7 @@
 #include "connections/approvalsmodel.h"
 #include "conversation/citationlistmodel.h"
 #include "conversation/conversationmodel.h"
+#include "conversation/transcriptfurniture.h"
 #include "conversation/worklogpresentation.h"
 #include "core/logging.h"
 #include "files/filepresentation.h"
@@ -68,9 +69,14 @@ std::optional<QString> MessageRowPresentation::statusText(const ChatMessage &mes
     return tr("Interrupted. Partial response.");
 }
 
-QString MessageRowPresentation::sender(const ChatMessage &message, const QString &kovName)
+QString MessageRowPresentation::sender(const ChatMessage &message, const QString &kovName,
+                                       const std::function<std::optional<QString>(const QString &)> &memberName)
 {
-    return message.role == MessageRole::user ? tr("You") : kovName;
+    if (message.role == MessageRole::user)
+        return tr("You");
+    if (memberName && message.authorKovId && !message.authorKovId->isEmpty() && !message.isGroupNote())
+        return TranscriptFurniture::authorName(memberName(*message.authorKovId));
+    return kovName;
 }
 
 QString MessageRowPresentation::accessibilityText(const ChatMessage &message, const QString &sender,
@@ -379,7 +385,13 @@ QString MessageRowPresentation::accessibilityText() const
 {
     if (!m_message)
         return QString();
-    return accessibilityText(withText(), sender(*m_message, m_conversation ? m_conversation->kovName() : QString()),
+    std::function<std::optional<QString>(const QString &)> memberName;
+    if (m_conversation && m_conversation->isGroup())
+        memberName = [conversation = m_conversation.data()](const QString &kovId) {
+            return conversation->memberName(kovId);
+        };
+    return accessibilityText(withText(),
+                             sender(*m_message, m_conversation ? m_conversation->kovName() : QString(), memberName),
                              m_statusText);
 }
 

@@ -106,8 +106,10 @@ public:
     static std::optional<QString> modelCaption(bool showModels, const ChatMessage &message, const QStringList &modelIds,
                                                const std::function<QString(const QString &)> &name, bool group = false);
     static std::optional<QString> statusText(const ChatMessage &message, const std::optional<Run> &run);
-    // "You" for the user's own message, else the Kov's name.
-    static QString sender(const ChatMessage &message, const QString &kovName);
+    // "You" for the user's own message, else the Kov's name: in a group's conversation, the member's that wrote
+    // it (`memberName`, nothing when the account no longer lists that Kov), not the group's.
+    static QString sender(const ChatMessage &message, const QString &kovName,
+                          const std::function<std::optional<QString>(const QString &)> &memberName = {});
     static QString accessibilityText(const ChatMessage &message, const QString &sender,
                                      const std::optional<QString> &statusText);
 

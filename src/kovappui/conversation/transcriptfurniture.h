@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace kov {
 
 class TranscriptFurniture : public QObject
@@ -25,6 +27,8 @@ public:
     static QString newWord() { return tr("New"); }
     static QString newMessages() { return tr("New messages"); }
     static QString leadBadge() { return tr("lead"); }
+    // Who wrote a member's reply, by the name the account lists for that Kov; one it no longer lists is "A Kov".
+    static QString authorName(const std::optional<QString> &name) { return name.value_or(tr("A Kov")); }
 };
 
 } // namespace kov

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -95,11 +94,10 @@ Item {
         }
     }
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         anchors.fill: parent
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
         ColumnLayout {

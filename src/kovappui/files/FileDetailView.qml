@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -23,11 +22,10 @@ Item {
         files: root.files
     }
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         anchors.fill: parent
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
         ColumnLayout {

@@ -151,12 +151,11 @@ Item {
                 }
             }
 
-            ScrollView {
+            VerticalScrollView {
                 id: scroll
 
                 anchors.fill: parent
                 visible: screen.model !== null && !screen.model.isLoading
-                contentWidth: availableWidth
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
                 TextEdit {

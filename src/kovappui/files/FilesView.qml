@@ -57,7 +57,9 @@ Item {
         model: screen.rows
         spacing: 0
         boundsBehavior: Flickable.StopAtBounds
+        // Only while there is something to scroll: the bar takes presses at the rows' right edge even unseen.
         ScrollBar.vertical: ScrollBar {
+            policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
         }
 
         header: ColumnLayout {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -35,12 +34,11 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        ScrollView {
+        VerticalScrollView {
             id: scroll
 
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
             contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
             ColumnLayout {

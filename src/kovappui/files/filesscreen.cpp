@@ -64,6 +64,9 @@ void FilesScreen::setModel(FilesModel *model)
                                   &FilesModel::isLoadingChanged, &FilesModel::isLoadingMoreChanged,
                                   &FilesModel::errorMessageChanged, &FilesModel::isShowingCacheChanged})
             connect(m_model, signal, this, &FilesScreen::refresh);
+        // While the panel shows, a file that arrives (an attachment uploaded in a conversation) brings the list
+        // and the storage in use from the service again: the usage counts the new file only from there.
+        connect(m_model, &FilesModel::fileArrived, this, &FilesScreen::load);
     }
     refresh();
     Q_EMIT modelChanged();

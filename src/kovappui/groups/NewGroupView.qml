@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
 import Kovs.Groups
 
-// The new group in the main area: the group editor for the draft group, at most a form's width, centred.
+// The new group in the main area: its title bar, as a Kov's conversation and the New Kov panel have, over the
+// group editor for the draft group, at most a form's width, centred.
 Item {
     id: root
 
@@ -19,14 +21,31 @@ Item {
 
     objectName: "newGroupView"
 
-    GroupEditorForm {
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width, Theme.wideFormWidth)
-        editor: root.editor
-        cancelsOnEscape: root.cancelsOnEscape
-        onCancelRequested: root.cancelRequested()
-        onSaveRequested: root.saveRequested()
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        HeadingText {
+            objectName: "newGroupTitle"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.barHeight
+            Layout.leftMargin: Theme.spacingLarge
+            Layout.rightMargin: Theme.spacingLarge
+            verticalAlignment: Text.AlignVCenter
+            text: root.title
+        }
+
+        Hairline {
+        }
+
+        GroupEditorForm {
+            Layout.fillHeight: true
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: Math.min(root.width, Theme.wideFormWidth)
+            editor: root.editor
+            cancelsOnEscape: root.cancelsOnEscape
+            onCancelRequested: root.cancelRequested()
+            onSaveRequested: root.saveRequested()
+        }
     }
 }

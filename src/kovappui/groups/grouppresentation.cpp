@@ -1,5 +1,6 @@
 #include "grouppresentation.h"
 
+#include "conversation/transcriptfurniture.h"
 #include "core/markdown.h"
 
 using namespace Qt::StringLiterals;
@@ -112,7 +113,7 @@ QString GroupPresentation::queueLine(int queued)
 
 QString GroupPresentation::authorName(const std::optional<QString> &name)
 {
-    return name.value_or(tr("A Kov"));
+    return TranscriptFurniture::authorName(name);
 }
 
 QString GroupPresentation::actionTitle(Action action)

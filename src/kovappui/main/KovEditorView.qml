@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs
 
@@ -34,12 +33,11 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        ScrollView {
+        VerticalScrollView {
             id: scroll
 
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
             contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
             ColumnLayout {

@@ -187,7 +187,7 @@ Rectangle {
         }
 
         // The groups, under the Kovs; they scroll on their own when there are many.
-        ScrollView {
+        VerticalScrollView {
             id: groupsScroll
 
             objectName: "groupsSection"
@@ -197,7 +197,6 @@ Rectangle {
             Layout.maximumHeight: root.height * 0.4
             Layout.leftMargin: Theme.spacingSmall
             Layout.rightMargin: Theme.spacingSmall
-            contentWidth: availableWidth
 
             GroupsSection {
                 id: groups

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -26,12 +25,11 @@ Item {
     property McpConnectionsModel servers
     property PanelRouter panels
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         anchors.fill: parent
         visible: root.detail?.shows !== ActivityDetailScreen.Unavailable
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
         ColumnLayout {

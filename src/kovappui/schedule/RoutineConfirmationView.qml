@@ -6,12 +6,11 @@ import Kovs.Schedule
 
 // The review step of the routine form: the summary with the coming runs the service worked out, the save's
 // error, Back and the save button. Saving is the last step.
-ScrollView {
+VerticalScrollView {
     id: root
 
     required property RoutineFormScreen screen
 
-    contentWidth: availableWidth
     // The review step takes the keyboard at its save button as it shows, with the button's ring.
     onVisibleChanged: {
         if (visible)

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -61,7 +60,7 @@ Item {
             flick.contentY = Math.max(0, top);
     }
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         objectName: "routineFields"
@@ -70,7 +69,6 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: footer.top
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
         // Back from the review step: the keyboard returns to Review, which opened it, with its ring.
         onVisibleChanged: {
@@ -176,8 +174,6 @@ Item {
                     visible: !formScreen.runsSkill
                     Layout.fillWidth: true
                     Layout.preferredHeight: Theme.instructionsHeight
-                    // Wrapped text takes the form's width, never the other way round.
-                    contentWidth: availableWidth
                     minimumHeight: Theme.textHeightLong
                     accessibleName: formScreen.text("instructionsAccessible")
                     text: root.form ? root.form.instructions : ""

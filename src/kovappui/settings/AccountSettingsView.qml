@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -37,11 +36,10 @@ Item {
     onMethodsChanged: startLoading()
     Component.onCompleted: startLoading()
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         anchors.fill: parent
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
         ColumnLayout {

@@ -52,6 +52,16 @@ ColumnLayout {
         Layout.maximumWidth: Theme.formWidth
         spacing: Theme.spacingSmall
 
+        // The field's label. Its placeholder says the same, but the style hides the placeholder of a centred
+        // field while it has the keys, as this one has from the start.
+        CaptionText {
+            objectName: "codeLabel"
+            Layout.fillWidth: true
+            text: SignInPresentation.codePlaceholder
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+
         WorkbenchField {
             id: codeField
 

@@ -22,11 +22,10 @@ Item {
         model: root.model
     }
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         anchors.fill: parent
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
         ColumnLayout {
@@ -105,8 +104,6 @@ Item {
                     objectName: "mergedEditor"
                     Layout.fillWidth: true
                     Layout.preferredHeight: Theme.instructionsHeight / 2
-                    // Wrapped text takes the form's width, never the other way round.
-                    contentWidth: availableWidth
                     visible: !screen.conflictIsDeleted
                     minimumHeight: Theme.instructionsHeight / 2
                     accessibleName: screen.text("mergedText")
@@ -365,8 +362,6 @@ Item {
                 objectName: "memoryEditor"
                 Layout.fillWidth: true
                 Layout.preferredHeight: Theme.instructionsHeight
-                // Wrapped text takes the sheet's width, never the other way round.
-                contentWidth: availableWidth
                 minimumHeight: Theme.instructionsHeight
                 accessibleName: screen.text("memoryText")
                 text: screen.draft

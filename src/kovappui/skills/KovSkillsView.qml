@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -19,11 +18,10 @@ Item {
         model: root.model
     }
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         anchors.fill: parent
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
         ColumnLayout {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -31,14 +30,13 @@ Item {
         onActivated: screen.save()
     }
 
-    ScrollView {
+    VerticalScrollView {
             id: scroll
 
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: footer.top
-            contentWidth: availableWidth
             contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
             ColumnLayout {
@@ -127,8 +125,6 @@ Item {
                     WorkbenchEditor {
                         Layout.fillWidth: true
                         Layout.preferredHeight: Theme.textHeightShort
-                        // Wrapped text takes the form's width, never the other way round.
-                        contentWidth: availableWidth
                         minimumHeight: Theme.textHeightShort
                         accessibleName: screen.text("purpose")
                         text: root.editor ? root.editor.descriptionText : ""
@@ -146,8 +142,6 @@ Item {
                     WorkbenchEditor {
                         Layout.fillWidth: true
                         Layout.preferredHeight: Theme.textHeightShort
-                        // Wrapped text takes the form's width, never the other way round.
-                        contentWidth: availableWidth
                         minimumHeight: Theme.textHeightShort
                         accessibleName: screen.text("whenToUse")
                         text: root.editor ? root.editor.whenToUse : ""
@@ -230,8 +224,6 @@ Item {
                     WorkbenchEditor {
                         Layout.fillWidth: true
                         Layout.preferredHeight: Theme.instructionsHeight
-                        // Wrapped text takes the form's width, never the other way round.
-                        contentWidth: availableWidth
                         accessibleName: screen.text("instructions")
                         text: root.editor ? root.editor.instructions : ""
                         onEdited: text => {
@@ -249,8 +241,6 @@ Item {
                     WorkbenchEditor {
                         Layout.fillWidth: true
                         Layout.preferredHeight: Theme.textHeightMedium
-                        // Wrapped text takes the form's width, never the other way round.
-                        contentWidth: availableWidth
                         minimumHeight: Theme.textHeightMedium
                         accessibleName: screen.text("validationSteps")
                         text: root.editor ? root.editor.validationStepsText : ""
@@ -268,8 +258,6 @@ Item {
                     WorkbenchEditor {
                         Layout.fillWidth: true
                         Layout.preferredHeight: Theme.textHeightMedium
-                        // Wrapped text takes the form's width, never the other way round.
-                        contentWidth: availableWidth
                         minimumHeight: Theme.textHeightMedium
                         accessibleName: screen.text("expectedOutput")
                         text: root.editor ? root.editor.expectedOutput : ""

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kovs.Theme
 import Kovs.Shell
@@ -52,7 +51,7 @@ Item {
         visible: screen.showsFirstLoad
     }
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         anchors.top: actionBar.bottom
@@ -60,7 +59,6 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
 
         ColumnLayout {

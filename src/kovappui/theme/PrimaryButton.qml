@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kovs.Theme
 
-// The prominent button of forms and panels: white label on the ember fill, which dims when disabled.
+// The prominent button of forms and panels: white label on the ember fill. Disabled, a muted label on the
+// hairline fill: the accent dimmed under a white label still read as enabled, above all on the dark surface.
 Button {
     id: control
 
@@ -23,7 +24,7 @@ Button {
     contentItem: Text {
         text: control.text
         font: control.font
-        color: Theme.onEmber
+        color: control.enabled ? Theme.onEmber : Theme.muted
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -34,8 +35,8 @@ Button {
         Rectangle {
             anchors.fill: parent
             radius: Theme.controlRadius
-            color: control.tint
-            opacity: !control.enabled ? Theme.disabledOpacity : control.down ? Theme.pressedOpacity : 1
+            color: control.enabled ? control.tint : Theme.hairline
+            opacity: control.down ? Theme.pressedOpacity : 1
         }
 
         FocusRing {

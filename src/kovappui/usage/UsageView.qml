@@ -34,11 +34,10 @@ Item {
             screen.load();
     }
 
-    ScrollView {
+    VerticalScrollView {
         id: scroll
 
         anchors.fill: parent
-        contentWidth: availableWidth
         contentHeight: column.implicitHeight + 2 * Theme.spacingLarge
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
 

@@ -246,8 +246,18 @@ ApprovalPhase ApprovalsModel::phase(const Approval &approval) const
     }
     const std::optional<Action> action = actionFor(approval);
     phase.kind = ApprovalPhase::approvedWaiting;
-    if (!action)
+    if (!action) {
+        // Not read yet: the reply's word on how its call ended stands until the action comes.
+        switch (m_endedCalls.value(approval.actionId, ToolCallStatus::unknown)) {
+        case ToolCallStatus::succeeded: phase.kind = ApprovalPhase::succeeded; break;
+        case ToolCallStatus::failed: phase.kind = ApprovalPhase::failed; break;
+        case ToolCallStatus::declined: phase.kind = ApprovalPhase::cancelled; break;
+        case ToolCallStatus::running:
+        case ToolCallStatus::awaitingApproval:
+        case ToolCallStatus::unknown: break;
+        }
         return phase;
+    }
     switch (action->status) {
     case ActionStatus::proposed:
     case ActionStatus::awaitingApproval:
@@ -388,6 +398,25 @@ void ApprovalsModel::apply(const Action &action)
     if (isTerminal(action.status))
         m_tracked.remove(action.id);
     if (differs)
+        Q_EMIT changed();
+}
+
+void ApprovalsModel::noteEndedCalls(const QList<ToolCallSummary> &calls)
+{
+    bool noted = false;
+    for (const ToolCallSummary &call : calls) {
+        const bool ended = call.status == ToolCallStatus::succeeded || call.status == ToolCallStatus::failed ||
+                           call.status == ToolCallStatus::declined;
+        if (!ended || !call.actionId || call.actionId->isEmpty())
+            continue;
+        const auto held = m_endedCalls.constFind(*call.actionId);
+        if (held != m_endedCalls.cend() && *held == call.status)
+            continue;
+        m_endedCalls.insert(*call.actionId, call.status);
+        // Only a card whose action is not read yet shows it.
+        noted = noted || !m_actions.contains(*call.actionId);
+    }
+    if (noted)
         Q_EMIT changed();
 }
 

@@ -13,6 +13,7 @@
 #include "networking/outcome.h"
 #include "records/action.h"
 #include "records/approval.h"
+#include "records/toolcall.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -115,6 +116,10 @@ public:
     // A copy pushed by the service (`external`) or answered to this user's own request.
     void apply(const Approval &approval, bool external);
     void apply(const Action &action);
+    // What the replies' tool calls say of the writes that ended (succeeded, failed or declined), by action id.
+    // Until an action is fetched its approval's phase takes the call's word: a write that had ended shows so
+    // at once when the app starts again, not as started until its action is read.
+    void noteEndedCalls(const QList<ToolCallSummary> &calls);
     // Fetches one approval and stores it unless the held copy is newer, then its action. Nothing after a
     // failure; an approval the service no longer knows stops waiting.
     QCoro::Task<std::optional<Approval>> awaitRefresh(QString id);
@@ -198,6 +203,7 @@ private:
     QHash<QString, QString> m_decisionOperations; // "id|version|decision" -> operation id
     QSet<QString> m_gone;                         // held approvals the service no longer knows
     QSet<QString> m_fetching;                     // ids ensure() is fetching for the first time
+    QHash<QString, ToolCallStatus> m_endedCalls;  // action id -> how a reply's call says the write ended
     QHash<QString, quint64> m_tracked;            // action ids being polled, each with its poller's number
     quint64 m_trackerCount = 0;
     bool m_isLoading = false;

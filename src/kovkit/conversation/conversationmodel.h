@@ -75,6 +75,9 @@ public:
     void setIsGroupActive(bool active);
     bool isReadOnly() const { return m_parts->identity.isReadOnly; }
     void setIsReadOnly(bool readOnly);
+    // The name of the account's Kov that wrote a reply of a group's conversation; nothing when the account no
+    // longer lists it.
+    std::optional<QString> memberName(const QString &kovId) const { return m_context.queries.nameOfKov(kovId); }
 
     // Marks the model as a group conversation; stopping it then stops the group's round through `stop`.
     void configureAsGroup(std::function<QCoro::Task<>()> stop);

@@ -9,6 +9,8 @@
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/eventstream.h"
 
+#include <QSet>
+
 namespace kov {
 
 ConversationParts::ConversationParts(QObject &owner, const AccountContext &context, ConversationServices services,
@@ -46,6 +48,11 @@ ConversationParts::ConversationParts(QObject &owner, const AccountContext &conte
         rows.append(ChatMessage::from(message));
     store = new TranscriptStore(this);
     store->resetRows(std::move(rows));
+    // Only finished runs are kept: a cached running one would make a run look active that ended meanwhile.
+    m_savedRuns = cache.runs(identity.conversationId);
+    for (const Run &run : std::as_const(m_savedRuns))
+        if (isTerminal(run.status))
+            store->takeRun(run, false);
     draft = new ComposerDraft(cache, identity.conversationId, uploads, skillComposer, this);
     controls = new RunControls(context, {services.conversationAPI}, *this, *store, *draft, this);
     outbox = new Outbox(context, {services.conversationAPI, identity.conversationId}, cache, *this, *store, *draft,
@@ -92,6 +99,10 @@ void ConversationParts::makeProposalActions(const AccountContext &context, std::
 void ConversationParts::wireSync()
 {
     const auto save = [this] { saveTranscript(); };
+    // A run ends, or its steps' tokens arrive, after the reply's last row came.
+    const auto saveRunsOnly = [this] { saveRuns(committedMessages()); };
+    connect(store, &TranscriptStore::runsChanged, this, saveRunsOnly);
+    connect(store, &TranscriptStore::stepUsageChanged, this, saveRunsOnly);
     connect(sync, &TranscriptSync::failed, status, &ConversationStatus::handle);
     // Whatever came from the service (an answer or a live event) shows the conversation is not offline.
     connect(sync, &TranscriptSync::reached, this, [this] { status->setOffline(false); });
@@ -119,7 +130,38 @@ void ConversationParts::clearErrorKeepingUnsent()
 
 void ConversationParts::saveTranscript()
 {
-    cache.saveMessages(committedMessages(), identity.conversationId);
+    const QList<Message> messages = committedMessages();
+    cache.saveMessages(messages, identity.conversationId);
+    saveRuns(messages);
+}
+
+void ConversationParts::saveRuns(const QList<Message> &messages)
+{
+    QList<Run> finished;
+    QSet<QString> seen;
+    for (const Message &message : messages) {
+        if (!message.runId || seen.contains(*message.runId))
+            continue;
+        seen.insert(*message.runId);
+        const auto run = store->runs().constFind(*message.runId);
+        if (run == store->runs().cend() || !isTerminal(run->status))
+            continue;
+        Run kept = *run;
+        const QList<StepUsage> steps = store->stepUsage().value(kept.id);
+        if (!kept.usage && !steps.isEmpty()) {
+            Usage total;
+            for (const StepUsage &step : steps) {
+                total.inputTokens += step.inputTokens;
+                total.outputTokens += step.outputTokens;
+            }
+            kept.usage = total;
+        }
+        finished.append(kept);
+    }
+    if (finished == m_savedRuns)
+        return;
+    m_savedRuns = finished;
+    cache.saveRuns(finished, identity.conversationId);
 }
 
 QList<Message> ConversationParts::committedMessages() const

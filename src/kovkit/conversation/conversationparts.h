@@ -104,6 +104,7 @@ public:
 
     // The confirmed rows, as the account cache keeps them: only the last `AccountCache::messageLimit`.
     QList<Message> committedMessages() const;
+    // Writes the confirmed rows and the finished runs of their replies.
     void saveTranscript() override;
 
     Identity identity;
@@ -129,6 +130,11 @@ private:
     void makeReadTracking(const AccountContext &context, std::shared_ptr<ReadAPI> api, const Kov &kov);
     void makeProposalActions(const AccountContext &context, std::shared_ptr<SkillsMemoryAPI> api);
     void wireSync();
+    // The finished runs of `messages` (the cached rows) go to the cache when they changed, each with the tokens
+    // of its steps where the run itself gives none: a reply's work log shows them after a restart, when the
+    // service's messages and snapshot no longer carry them.
+    void saveRuns(const QList<Message> &messages);
+    QList<Run> m_savedRuns;
     // After a snapshot: the unsent message's sentence stays until the message went out.
     void clearErrorKeepingUnsent();
 

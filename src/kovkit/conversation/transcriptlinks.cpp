@@ -12,10 +12,24 @@ TranscriptLinks::TranscriptLinks(TranscriptStore &store, TranscriptSync &sync, Q
     connect(&sync, &TranscriptSync::approvalsReferenced, this, &TranscriptLinks::readApprovals);
     connect(&sync, &TranscriptSync::approvalUpdated, this, &TranscriptLinks::approvalUpdated);
     connect(&sync, &TranscriptSync::taskUpdated, this, &TranscriptLinks::taskUpdated);
+    // The cached rows' word, before anything is read.
+    noteEndedCalls();
+}
+
+void TranscriptLinks::noteEndedCalls()
+{
+    if (!m_approvals)
+        return;
+    QList<ToolCallSummary> calls = m_store.looseToolCalls();
+    for (const ChatMessage &row : m_store.messages())
+        for (const ToolCallSummary &call : row.toolCalls)
+            calls.append(call);
+    m_approvals->noteEndedCalls(calls);
 }
 
 void TranscriptLinks::readApprovals(bool refreshPending)
 {
+    noteEndedCalls();
     QStringList ids = m_store.referencedApprovalIds();
     if (ids.size() > approvalLimit)
         ids = ids.mid(ids.size() - approvalLimit);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Keeps the account's approvals and delegated tasks in step with what one conversation's transcript refers
-// to: the approvals its rows name are read (the last ten), an approval the stream updates is read again when
-// a row names it, and a task's new status goes to the delegations model and to the row that handed it over.
+// to: the approvals its rows name are read (the last ten), with how the rows' calls say their writes ended
+// meanwhile; an approval the stream updates is read again when a row names it, and a task's new status goes to
+// the delegations model and to the row that handed it over.
 
 #include "connections/approvalsmodel.h"
 #include "conversation/transcriptstore.h"
@@ -33,6 +34,8 @@ Q_SIGNALS:
 
 private:
     void readApprovals(bool refreshPending);
+    // Tells the approvals model how the rows' calls say their writes ended.
+    void noteEndedCalls();
     void approvalUpdated(const Approval &approval);
     void taskUpdated(const Delegation &task);
 

@@ -49,16 +49,20 @@ void FilesModel::apply(const File &file)
 {
     QList<File> files = m_files;
     const auto sameId = [&file](const File &listed) { return listed.id == file.id; };
+    bool arrived = false;
     if (file.status == FileStatus::deleted) {
         files.removeIf(sameId);
     } else if (const auto found = std::find_if(files.begin(), files.end(), sameId); found != files.end()) {
         *found = file;
     } else {
         files.prepend(file);
+        arrived = true;
     }
     setFiles(std::move(files));
     // A deleted file leaves the cache at once too: a restart before the next write must not bring it back.
     saveCache();
+    if (arrived)
+        Q_EMIT fileArrived(file);
 }
 
 // ----------------------------------------------------------------------------------------------------

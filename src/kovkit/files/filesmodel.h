@@ -68,7 +68,7 @@ public:
     QCoro::Task<bool> awaitRemove(File file);
 
     // One live file event: a deleted file leaves the list; a known one is replaced where it stands, a new
-    // one goes first. The list is cached either way.
+    // one goes first (and fileArrived() says so). The list is cached either way.
     void apply(const File &file);
 
     // Cancels every running task; the model stays usable.
@@ -76,6 +76,9 @@ public:
 
 Q_SIGNALS:
     void filesChanged();
+    // A live event brought a file the list did not hold (an upload, a file a Kov made); the usage does not
+    // count it until the next load.
+    void fileArrived(const kov::File &file);
     void usageChanged();
     void nextCursorChanged();
     void isLoadingChanged();

@@ -6,6 +6,7 @@
 #include "files/filetypes.h"
 #include "networking/api/filesapi.h"
 #include "networking/outcome.h"
+#include "networking/workspaceevents.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -312,6 +313,15 @@ void UploadManager::apply(const File &file)
         start(id);
 }
 
+void UploadManager::settle(const File &file)
+{
+    apply(file);
+    // The account's file list follows the upload by the service's answers, whether or not a live event
+    // reports the file too.
+    if (m_context.events)
+        Q_EMIT m_context.events->fileUpdated(file);
+}
+
 // ---- the upload run ------------------------------------------------------------------------------------
 
 void UploadManager::start(const QString &id)
@@ -442,7 +452,7 @@ QCoro::Task<> UploadManager::run(QString id, CancelToken cancel)
         co_return;
     }
     update(id, [&file](Attachment &item) { item.fileId = file->id; });
-    apply(file.value());
+    settle(file.value());
 
     const Attachment *finalised = find(id);
     if (finalised && finalised->phase == UploadPhase::processing)
@@ -477,7 +487,7 @@ QCoro::Task<> UploadManager::track(QString id, CancelToken cancel)
         if (answer.isCancelled())
             co_return;
         if (answer) {
-            apply(answer.value());
+            settle(answer.value());
         } else if (const APIError *error = answer.apiError(); error && error->isNetwork() && ++networkErrors < 6) {
             // Up to five dropped connections are waited out, in a row or not.
         } else {

@@ -135,6 +135,8 @@ private:
     QString addFailed(const QString &fileName, const QString &mediaType, qint64 byteSize, UploadFailure failure);
     QString nextId();
 
+    // A file record the service answered: applied here, and handed to the account's workspace events.
+    void settle(const File &file);
     void start(const QString &id);
     void finishTask(const QString &id, quint64 generation);
     bool isUploading(const QString &id) const;

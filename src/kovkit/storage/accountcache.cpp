@@ -27,6 +27,10 @@ QString messagesKey(const QString &conversationId)
 {
     return u"messages."_s + conversationId;
 }
+QString runsKey(const QString &conversationId)
+{
+    return u"runs."_s + conversationId;
+}
 QString pendingKey(const QString &conversationId)
 {
     return u"pending."_s + conversationId;
@@ -131,6 +135,16 @@ void AccountCache::saveMessages(const QList<Message> &messages, const QString &c
     d->save(messagesKey(conversationId), messages.size() > messageLimit ? messages.last(messageLimit) : messages);
 }
 
+QList<Run> AccountCache::runs(const QString &conversationId) const
+{
+    return d->load<QList<Run>>(runsKey(conversationId)).value_or(QList<Run>{});
+}
+
+void AccountCache::saveRuns(const QList<Run> &runs, const QString &conversationId) const
+{
+    d->save(runsKey(conversationId), runs);
+}
+
 std::optional<PendingOperation> AccountCache::pendingOperation(const QString &conversationId) const
 {
     return d->load<PendingOperation>(pendingKey(conversationId));
@@ -225,6 +239,7 @@ void AccountCache::removeConversation(const QString &conversationId) const
     d->pendingDrafts.remove(conversationId);
     d->unsavedDrafts.remove(conversationId);
     d->remove(messagesKey(conversationId));
+    d->remove(runsKey(conversationId));
     d->remove(pendingKey(conversationId));
     d->remove(draftKey(conversationId));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the client keeps of one signed-in account so that it can show it without the service: its Kovs,
-// the recent messages, the unconfirmed message and the composer draft of each conversation, its files with
+// the recent messages with their finished runs, the unconfirmed message and the composer draft of each
+// conversation, its files with
 // the storage usage, and the activity items already read here. Every absent or unreadable value reads as
 // empty; nothing is reported.
 //
@@ -13,6 +14,7 @@
 #include "records/files.h"
 #include "records/message.h"
 #include "records/pendingoperation.h"
+#include "records/run.h"
 #include "records/transfer.h"
 
 #include <QList>
@@ -44,6 +46,11 @@ public:
     // Only the last 50 of the list are kept, in the caller's order.
     void saveMessages(const QList<Message> &messages, const QString &conversationId) const;
 
+    // The finished runs of the cached messages: the tokens and the time each reply took, which the service's
+    // messages do not carry.
+    QList<Run> runs(const QString &conversationId) const;
+    void saveRuns(const QList<Run> &runs, const QString &conversationId) const;
+
     std::optional<PendingOperation> pendingOperation(const QString &conversationId) const;
     // Nothing removes the stored one.
     void setPendingOperation(const std::optional<PendingOperation> &operation, const QString &conversationId) const;
@@ -69,7 +76,7 @@ public:
     // The ids in the order they were marked read, oldest first; the 500 most recently marked are kept.
     void saveReadActivityIds(const QStringList &idsOldestFirst) const;
 
-    // The messages, unconfirmed message and draft of a deleted conversation.
+    // The messages, runs, unconfirmed message and draft of a deleted conversation.
     void removeConversation(const QString &conversationId) const;
 
     // Writes any coalesced draft now.

@@ -295,6 +295,57 @@ private slots:
         QCOMPARE(f.cache.messages(u"conv_1"_s).at(0).content, u"Hi all"_s);
     }
 
+    // A finished reply's work log ends with the tokens and the time its run took, which the service's messages
+    // and snapshots do not carry: the cache keeps the finished runs of its rows, and after a restart every
+    // cached reply's footer shows again before anything is read, whether the tokens came with the run or by its
+    // steps.
+    void aFinishedReplysWorkLogFooterComesBackAfterARestart()
+    {
+        ConversationFixture f;
+        ConversationModel &model = f.make();
+        Message first = message(u"a1"_s, 2, MessageRole::assistant, u"Found it"_s, MessageStatus::complete, u"run_1"_s);
+        first.toolCalls = {call(u"tc_1"_s, ToolCallStatus::succeeded)};
+        Message second = message(u"a2"_s, 4, MessageRole::assistant, u"Sent it"_s, MessageStatus::complete, u"run_2"_s);
+        second.toolCalls = {call(u"tc_2"_s, ToolCallStatus::succeeded)};
+        Run one = run(u"run_1"_s, RunStatus::completed);
+        one.startedAt = at(0);
+        one.finishedAt = at(4);
+        Run two = run(u"run_2"_s, RunStatus::completed, u"op_2"_s, 10);
+        two.startedAt = at(10);
+        two.finishedAt = at(13);
+        two.usage = Usage{1200, 34};
+        // The newest run is read again after the snapshot; the older one came live, its tokens by its steps.
+        f.api->answer(u"run"_s, two);
+        f.install(snapshot(
+            4, {message(u"u1"_s, 1, MessageRole::user), first, message(u"u2"_s, 3, MessageRole::user), second}));
+        model.sync()->apply(envelope(5, EventPayload(EventType::runUpdated, one)));
+        StepUsage step;
+        step.runId = u"run_1"_s;
+        step.step = 1;
+        step.model = u"acme/small"_s;
+        step.inputTokens = 300;
+        step.outputTokens = 20;
+        model.sync()->apply(envelope(6, EventPayload(EventType::runUsage, step)));
+
+        const auto footers = [&f] {
+            QStringList shown;
+            for (const QString &id : {u"a1"_s, u"a2"_s}) {
+                const ChatMessage *row = f.model->store()->message(id);
+                const std::optional<WorkLog> log = row ? f.model->cards()->workLog(*row) : std::nullopt;
+                shown.append(log ? log->footerText().value_or(u"no footer"_s) : u"no log"_s);
+            }
+            return shown;
+        };
+        const QStringList expected{u"Tokens 320   Duration 4.0 s"_s, u"Tokens 1,234   Duration 3.0 s"_s};
+        QCOMPARE(footers(), expected);
+
+        f.api->clearCalls();
+        f.make(); // the app starts again over the same cache
+        QCOMPARE(footers(), expected);
+        QCOMPARE(f.api->calls().size(), 0);
+        QVERIFY(!f.model->store()->activeRunId());
+    }
+
     void refreshFailureLeavesTheModel_data()
     {
         QTest::addColumn<bool>("network");

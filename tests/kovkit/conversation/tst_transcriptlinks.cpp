@@ -146,6 +146,51 @@ private slots:
             QCOMPARE(f.approvals->error(updated).has_value(), read);
     }
 
+    // An approved write whose action is not read yet (the app just started again) takes the reply's word on how
+    // its call ended, from the cached rows or a snapshot's: a finished write shows finished, not as started.
+    // The action, once read, has the last word.
+    void anEndedCallSaysHowItsWriteEndedUntilTheActionIsRead_data()
+    {
+        QTest::addColumn<ToolCallStatus>("call");
+        QTest::addColumn<bool>("cached"); // the rows were there when the links were made, else a snapshot's
+        QTest::addColumn<ApprovalPhase::Kind>("shown");
+        QTest::newRow("succeeded, cached") << ToolCallStatus::succeeded << true << ApprovalPhase::succeeded;
+        QTest::newRow("succeeded, snapshot") << ToolCallStatus::succeeded << false << ApprovalPhase::succeeded;
+        QTest::newRow("failed") << ToolCallStatus::failed << true << ApprovalPhase::failed;
+        QTest::newRow("declined") << ToolCallStatus::declined << true << ApprovalPhase::cancelled;
+        QTest::newRow("still running") << ToolCallStatus::running << true << ApprovalPhase::approvedWaiting;
+    }
+    void anEndedCallSaysHowItsWriteEndedUntilTheActionIsRead()
+    {
+        QFETCH(ToolCallStatus, call);
+        QFETCH(bool, cached);
+        QFETCH(ApprovalPhase::Kind, shown);
+        Links f;
+        Message reply = askingFor({u"apr_01"_s});
+        reply.toolCalls.first().status = call;
+        reply.toolCalls.first().actionId = u"act_apr_01"_s;
+        if (cached) {
+            f.links.reset();
+            f.rig.store->resetRows({ChatMessage::from(reply)});
+            f.links =
+                std::make_unique<TranscriptLinks>(*f.rig.store, *f.rig.sync, f.approvals.get(), f.delegations.get());
+        }
+        Approval approved = pendingApproval(u"apr_01"_s);
+        approved.status = ApprovalStatus::approved;
+        f.approvals->apply(approved, false);
+        if (!cached)
+            f.rig.sync->apply(snapshot(1, {reply}));
+        QCOMPARE(f.approvals->phase(approved).kind, shown);
+
+        Action running;
+        running.id = u"act_apr_01"_s;
+        running.status = ActionStatus::executing;
+        running.updatedAt = at(3);
+        f.approvals->apply(running);
+        QCOMPARE(f.approvals->phase(approved).kind, ApprovalPhase::executing);
+        drainEventLoop();
+    }
+
     // A task's new status goes to the delegations model; the transcript is saved only when a row took it.
     void aTaskStatusReachesTheRowsThatHandedItOver_data()
     {

@@ -86,25 +86,27 @@ void TestFilesModel::apply_data()
     QTest::addColumn<File>("incoming");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("inCache");
+    QTest::addColumn<bool>("arrived"); // fileArrived() tells of a file the list did not hold
 
     const QList<File> ab{file(u"a"_s), file(u"b"_s)};
     QTest::newRow("a new file goes first")
-        << ab << file(u"c"_s) << QStringList{u"c"_s, u"a"_s, u"b"_s} << QStringList{u"c"_s, u"a"_s, u"b"_s};
+        << ab << file(u"c"_s) << QStringList{u"c"_s, u"a"_s, u"b"_s} << QStringList{u"c"_s, u"a"_s, u"b"_s} << true;
     QTest::newRow("a known file is replaced where it stands")
         << QList<File>{file(u"a"_s), file(u"b"_s), file(u"c"_s)}
         << file(u"b"_s, FileStatus::processing, u"renamed.txt"_s) << QStringList{u"a"_s, u"b:renamed.txt"_s, u"c"_s}
-        << QStringList{u"a"_s, u"b:renamed.txt"_s, u"c"_s};
+        << QStringList{u"a"_s, u"b:renamed.txt"_s, u"c"_s} << false;
     QTest::newRow("of two copies of one id the first is replaced")
         << QList<File>{file(u"a"_s), file(u"b"_s), file(u"a"_s)} << file(u"a"_s, FileStatus::ready, u"new.txt"_s)
-        << QStringList{u"a:new.txt"_s, u"b"_s, u"a"_s} << QStringList{u"a:new.txt"_s, u"b"_s, u"a"_s};
+        << QStringList{u"a:new.txt"_s, u"b"_s, u"a"_s} << QStringList{u"a:new.txt"_s, u"b"_s, u"a"_s} << false;
     // Written at once: a restart before any other change must not bring the file back.
     QTest::newRow("a deleted file leaves the list and the cache")
-        << ab << file(u"b"_s, FileStatus::deleted) << QStringList{u"a"_s} << QStringList{u"a"_s};
+        << ab << file(u"b"_s, FileStatus::deleted) << QStringList{u"a"_s} << QStringList{u"a"_s} << false;
     QTest::newRow("a deleted file never listed changes nothing")
-        << ab << file(u"z"_s, FileStatus::deleted) << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s};
+        << ab << file(u"z"_s, FileStatus::deleted) << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s}
+        << false;
     QTest::newRow("a file cached as deleted is not shown, and the next write drops it")
         << QList<File>{file(u"a"_s), file(u"x"_s, FileStatus::deleted)} << file(u"c"_s) << QStringList{u"c"_s, u"a"_s}
-        << QStringList{u"c"_s, u"a"_s};
+        << QStringList{u"c"_s, u"a"_s} << true;
 }
 
 void TestFilesModel::apply()
@@ -113,12 +115,15 @@ void TestFilesModel::apply()
     QFETCH(File, incoming);
     QFETCH(QStringList, listed);
     QFETCH(QStringList, inCache);
+    QFETCH(bool, arrived);
 
     Fixture fixture(cached);
+    QSignalSpy arrivals(fixture.model.get(), &FilesModel::fileArrived);
     fixture.model->apply(incoming);
 
     QCOMPARE(shown(fixture.model->files()), listed);
     QCOMPARE(shown(fixture.cache.files()), inCache);
+    QCOMPARE(arrivals.count(), arrived ? 1 : 0);
     QVERIFY(fixture.api->calls().isEmpty());
 }
 

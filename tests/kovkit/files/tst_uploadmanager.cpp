@@ -4,10 +4,12 @@
 #include "fakefilesapi.h"
 #include "files/filetypes.h"
 #include "files/uploadmanager.h"
+#include "networking/workspaceevents.h"
 #include "testmain.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,7 @@ struct Fixture
         context.makeOperationId = [this] { return u"op-"_s + QString::number(++operations); };
         context.sleep = clock.sleepFunction();
         context.now = clock.nowFunction();
+        context.events = &events;
         manager = std::make_unique<UploadManager>(std::move(context), UploadManager::Services{api, 1s, maxPolls});
     }
     ~Fixture()
@@ -93,6 +96,7 @@ struct Fixture
     int unauthorized = 0;
     std::shared_ptr<SessionWatch> session = std::make_shared<SessionWatch>([this] { ++unauthorized; });
     int operations = 0;
+    WorkspaceEvents events; // the account's
     std::unique_ptr<UploadManager> manager;
 };
 
@@ -134,6 +138,24 @@ private Q_SLOTS:
         QCOMPARE(f.manager->readyRefs(), (QList<FileRef>{FileRef{u"file-1"_s, u"notes.txt"_s, u"text/plain"_s, 5, 3}}));
         QVERIFY(f.manager->allReady());
         QCOMPARE(f.manager->blockReason(), std::nullopt);
+    }
+
+    // The file records the service answers while uploading (finalising, then each poll) reach the account's
+    // workspace events as a live event would, so that the account's file list follows the upload.
+    void theServicesAnswersReachTheAccountsEvents()
+    {
+        Fixture f;
+        f.scriptUpload(processing());
+        f.api->answer(u"file"_s, ready(2));
+        QSignalSpy told(&f.events, &WorkspaceEvents::fileUpdated);
+        f.addNotes();
+        QTRY_COMPARE(f.item().phase, UploadPhase::processing);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.at(0).at(0).value<File>(), processing());
+        f.poll();
+        QTRY_COMPARE(f.item().phase, UploadPhase::ready);
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(told.at(1).at(0).value<File>(), ready(2));
     }
 
     // What add(data:fileName:) refuses, and in which order it looks.
