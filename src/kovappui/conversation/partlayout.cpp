@@ -337,9 +337,11 @@ std::optional<QList<qreal>> PartLayout::nextsWhereverItStarts(const QString &dra
         if (reaches.size() > maxFirstLineBreaks)
             return std::nullopt;
     }
+    // The line's own width: the column's, less the document's margins.
+    const qreal lineWidth = first.width();
     for (qsizetype i = 0; i + 1 < reaches.size(); ++i) {
-        const qreal indent = m_width - (reaches[i] + reaches[i + 1]) / 2;
-        if (indent < 0 || indent > m_width - leastRoom)
+        const qreal indent = lineWidth - (reaches[i] + reaches[i + 1]) / 2;
+        if (indent < 0 || indent > lineWidth - leastRoom)
             continue;
         QTextDocument &fromThere = scratch();
         fromThere.setHtml(html(drawn, fence, m_linkColor, indent));
