@@ -107,6 +107,12 @@ Skill skillRecord(const QString &id, const QString &name, const QString &purpose
     return skill;
 }
 
+// What the Usage panel shows in every panel's tests: a summary with every part.
+UsageSummary fullUsage()
+{
+    return Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s));
+}
+
 MemoryRecord memoryRecord(const QString &id, const QString &content)
 {
     MemoryRecord record;
@@ -566,8 +572,7 @@ void TestWindowPanels::eachPanelShowsItsContent()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    w.app.api->answer(u"usage"_s,
-                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    w.app.api->answer(u"usage"_s, fullUsage());
     show(w, kind, false);
     QCOMPARE(w.panels->currentKind(), kind);
     QTRY_VERIFY(named(w.content(), panel) && named(w.content(), panel)->isVisible());
@@ -588,8 +593,7 @@ void TestWindowPanels::eachPanelFitsItsNarrowestWidth()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    w.app.api->answer(u"usage"_s,
-                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    w.app.api->answer(u"usage"_s, fullUsage());
     const QSize narrow(int(Theme::conversationMinWidth() + Theme::panelMinWidth()), 700);
     w.view->resize(narrow);
     show(w, kind, false);
@@ -712,8 +716,7 @@ void TestWindowPanels::aPressAtAScrollingAreasFootReachesWhatIsDrawnThere()
     open(w);
     if (QTest::currentTestFailed())
         return;
-    w.app.api->answer(u"usage"_s,
-                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    w.app.api->answer(u"usage"_s, fullUsage());
     show(w, kind, false);
     QQuickItem *host = named(w.content(), u"panelHost"_s);
     QTRY_VERIFY2(showing(host, shows), qPrintable(shows));
@@ -967,8 +970,7 @@ void TestWindowPanels::usageRowsNameTheirModels()
         return;
     w.app.api->answer(u"models"_s,
                       Coding::decodeBytes<ModelCatalog>(kov::test::fixtureBytes(u"records/model-catalog-full.json"_s)));
-    w.app.api->answer(u"usage"_s,
-                      Coding::decodeBytes<UsageSummary>(kov::test::fixtureBytes(u"records/usage-summary-full.json"_s)));
+    w.app.api->answer(u"usage"_s, fullUsage());
     w.panels->showAccountPanel(K::Usage);
     QTRY_VERIFY(named(w.content(), u"usagePanel"_s));
     QTRY_VERIFY(showing(named(w.content(), u"usagePanel"_s), u"Model Large"_s));

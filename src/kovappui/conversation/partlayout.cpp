@@ -95,16 +95,6 @@ void keep(const LaidOut &key, qreal next)
     laidOut().insert(key, next);
 }
 
-// How a laid out text's last line stands: its block among how many, the lines of that block, where the line
-// starts in the block's text and where it ends.
-struct LastLine
-{
-    int blocks = 0;
-    int lines = 0;
-    int textStart = 0;
-    qreal end = 0;
-};
-
 // Where a laid out text ends on its last line.
 qreal endOf(QTextDocument &document)
 {
@@ -115,19 +105,6 @@ qreal endOf(QTextDocument &document)
         return 0;
     const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
     return document.documentLayout()->blockBoundingRect(last).left() + line.cursorToX(last.length() - 1);
-}
-
-LastLine lastLineOf(QTextDocument &document)
-{
-    LastLine last;
-    last.end = endOf(document);
-    last.blocks = document.blockCount();
-    const QTextBlock block = document.lastBlock();
-    if (block.layout() && block.layout()->lineCount() > 0) {
-        last.lines = block.layout()->lineCount();
-        last.textStart = block.layout()->lineAt(last.lines - 1).textStart();
-    }
-    return last;
 }
 
 // Where the baseline of a block's first or last line stands from the document's top.
@@ -310,13 +287,12 @@ std::optional<QList<qreal>> PartLayout::nextsWhereverItStarts(const QString &dra
     // From a line's start: the words its first line holds then are the most it can hold.
     QTextDocument &document = scratch();
     document.setHtml(html(drawn, fence, m_linkColor, -1));
-    const LastLine fromLineStart = lastLineOf(document);
-    QList<qreal> nexts{nextAfter(fromLineStart.end)};
+    QList<qreal> nexts{nextAfter(endOf(document))};
     // Only the first of several blocks is indented.
-    if (fromLineStart.blocks > 1)
+    if (document.blockCount() > 1)
         return nexts;
     // A text of one line ends as far on as it starts.
-    if (fromLineStart.lines < 2)
+    if (document.firstBlock().layout()->lineCount() < 2)
         return std::nullopt;
     // Started further in, the first line holds fewer of those words (a start where the first word does not fit
     // takes a line of its own, as from the line's start), and every line after it is wrapped from where the
@@ -347,7 +323,7 @@ std::optional<QList<qreal>> PartLayout::nextsWhereverItStarts(const QString &dra
         fromThere.setHtml(html(drawn, fence, m_linkColor, indent));
         if (refusesIndent(fromThere))
             continue;
-        if (const qreal next = nextAfter(lastLineOf(fromThere).end); !nexts.contains(next))
+        if (const qreal next = nextAfter(endOf(fromThere)); !nexts.contains(next))
             nexts.append(next);
     }
     return nexts;
