@@ -41,7 +41,8 @@
 #include <memory>
 #include <string>
 
-#include "main/screenmodules.h"
+// Names each screen module's registration, so that the linker keeps it.
+#include "main/screenmodules.h" // IWYU pragma: keep
 
 using namespace kov;
 

@@ -8,17 +8,14 @@
 #include "theme/typescale.h"
 
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QWindow>
 
 #include <atomic>
 #include <ctime>
@@ -30,7 +27,7 @@
 using namespace Qt::StringLiterals;
 
 // The screens live in static QML modules; this pulls their plugins into the executable.
-#include "main/screenmodules.h"
+#include "main/screenmodules.h" // IWYU pragma: keep
 
 // Start marks, off unless asked for (QT_LOGGING_RULES="kovs.start.debug=true"); bench_start reads them.
 Q_LOGGING_CATEGORY(logStart, "kovs.start", QtWarningMsg)

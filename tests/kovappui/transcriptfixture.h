@@ -13,10 +13,7 @@
 #include "../kovkit/app/appfixture.h"
 #include "../kovkit/conversation/conversationfixture.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSet>
 #include <QTest>
 

@@ -7,7 +7,6 @@
 #include "app/appmodel.h"
 #include "connections/connectionsfeature.h"
 #include "schedule/activitydetailscreen.h"
-#include "schedule/activitymodel.h"
 #include "schedule/activityrowlistmodel.h"
 #include "schedule/activityscreen.h"
 #include "schedule/budgetmodel.h"

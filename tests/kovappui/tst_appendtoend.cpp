@@ -23,7 +23,6 @@
 #include "quicktest.h"
 #include "schedule/activitydetailscreen.h"
 #include "schedule/routinedetailscreen.h"
-#include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
 #include "shell/panelrouter.h"
@@ -51,12 +50,10 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebSocket>
 
 namespace tst_appendtoend {
 

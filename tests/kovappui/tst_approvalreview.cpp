@@ -4,7 +4,6 @@
 #include "asynctest.h"
 #include "testmain.h"
 
-#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -6,7 +6,6 @@
 #include "theme/theme.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace tst_cardwidths {

@@ -15,7 +15,6 @@
 #include "testmain.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace kov::tst_composerchoices {

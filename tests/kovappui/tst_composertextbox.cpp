@@ -4,7 +4,6 @@
 #include "theme/theme.h"
 
 #include <QAbstractEventDispatcher>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -15,7 +15,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -11,7 +11,6 @@
 #include "app/kovlistmodel.h"
 #include "connections/connectionsfeature.h"
 #include "connections/connectionsmodel.h"
-#include "connections/connectionspresentation.h"
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"

@@ -7,7 +7,6 @@
 #include "testmain.h"
 #include "theme/theme.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>

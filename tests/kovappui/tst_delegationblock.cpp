@@ -1,8 +1,6 @@
 #include "delegation/delegationblockpresentation.h"
 #include "delegation/delegationcardlistmodel.h"
 #include "delegation/delegationlook.h"
-#include "files/filespresentation.h"
-#include "shell/panelrouter.h"
 #include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationharness.h"

@@ -11,7 +11,6 @@
 #include "delegation/tasktreemodel.h"
 #include "delegation/tasktreerowlistmodel.h"
 #include "delegation/tasktreescreen.h"
-#include "files/filespresentation.h"
 #include "shell/panelrouter.h"
 #include "shell/textlistmodel.h"
 #include "theme/theme.h"

@@ -2,8 +2,6 @@
 // shows the Kov's setting and opens its panel; that panel offers "Try again" after a failed load and saves
 // nothing meanwhile; the task tree asks before Stop all and stops once; a tree row opens its task on top.
 
-#include "app/appmodel.h"
-#include "app/kovlistmodel.h"
 #include "connections/kovaccessmodel.h"
 #include "delegation/kovdelegationscreen.h"
 #include "delegation/tasktreescreen.h"
@@ -21,7 +19,6 @@
 #include "testmain.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace kov::tst_delegationwindow {

@@ -4,10 +4,8 @@
 // round, archives the group after its confirmation, and restores it.
 
 #include "app/appmodel.h"
-#include "app/kovlistmodel.h"
 #include "app/kovsfeature.h"
 #include "conversation/conversationmodel.h"
-#include "groups/grouprowsmodel.h"
 #include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
 #include "main/koveditorflow.h"

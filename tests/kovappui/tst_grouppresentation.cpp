@@ -1,6 +1,7 @@
 #include "groups/grouppresentation.h"
 #include "groups/grouprowsmodel.h"
 #include "groups/grouptexts.h"
+#include "records/awareness.h"
 #include "shell/mainwindowpresentation.h"
 #include "testmain.h"
 #include "theme/icons.h"

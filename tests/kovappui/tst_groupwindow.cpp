@@ -4,6 +4,7 @@
 
 #include "../kovkit/app/appfixture.h"
 #include "../kovkit/conversation/conversationfixture.h"
+#include "modelchoice/modelchoicefeature.h"
 
 #include "app/accountsession.h"
 #include "app/kovlistmodel.h"

@@ -7,7 +7,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QTest>
 
 #include <memory>

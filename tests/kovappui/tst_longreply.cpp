@@ -11,7 +11,6 @@
 #include "testmain.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace kov::tst_longreply {

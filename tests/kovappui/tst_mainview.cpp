@@ -1,6 +1,6 @@
 #include "account/authmodel.h"
 #include "account/signinmethodsmodel.h"
-#include "app/appmodel.h"
+#include "app/accountsession.h"
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
 #include "asynctest.h"
@@ -15,7 +15,6 @@
 #include "shell/windowpresentation.h"
 #include "testmain.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>

@@ -13,36 +13,23 @@
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
-#include "modelchoice/displaypreferences.h"
-#include "networking/apiclient.h"
 #include "networking/httptransport.h"
-#include "push/installationidstore.h"
-#include "push/pushsettingsstore.h"
 #include "quicktest.h"
-#include "storage/cachestore.h"
-#include "storage/pendingemailflowstore.h"
 #include "storage/sessionstore.h"
-#include "storage/signinhintstore.h"
-#include "storage/tempfilestore.h"
 #include "storedtoken.h"
 #include "theme/theme.h"
 
 #include "../kovkit/conversation/conversationfixture.h"
 #include "asynctest.h"
-#include "fakewebauthenticator.h"
 #include "fixtures.h"
 #include "loopbackpeer.h"
 #include "loopbackservices.h"
 #include "testmain.h"
 
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>

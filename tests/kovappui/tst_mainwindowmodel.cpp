@@ -6,7 +6,6 @@
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
-#include "fakeclock.h"
 #include "groups/groupsmodel.h"
 #include "main/accountactions.h"
 #include "main/koveditorflow.h"

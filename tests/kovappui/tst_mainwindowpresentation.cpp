@@ -1,8 +1,8 @@
 #include "main/koveditorpresentation.h"
 #include "main/launcherentry.h"
 #include "records/signinmethod.h"
+#include "shell/inspectorpanel.h"
 #include "shell/mainwindowpresentation.h"
-#include "shell/panelrouter.h"
 #include "storage/signinhintstore.h"
 #include "testmain.h"
 

@@ -11,7 +11,6 @@
 #include "fakeclock.h"
 #include "fakemcpapi.h"
 #include "mcp/mcpconnectionsmodel.h"
-#include "mcp/mcptexts.h"
 #include "shell/panelrouter.h"
 #include "testmain.h"
 

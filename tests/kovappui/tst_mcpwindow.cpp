@@ -4,10 +4,8 @@
 // the tools of the Kov whose panels are open.
 
 #include "app/appmodel.h"
-#include "app/kovlistmodel.h"
 #include "connections/connectionsmodel.h"
 #include "main/mainwindowmodel.h"
-#include "mcp/mcpconnectionsmodel.h"
 #include "quicktest.h"
 #include "records/awareness.h"
 #include "records/githubconnection.h"

@@ -6,7 +6,6 @@
 #include "../kovkit/conversation/conversationharness.h"
 #include "testmain.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>

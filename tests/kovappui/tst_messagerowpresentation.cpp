@@ -1,7 +1,6 @@
 #include "conversation/artifactcardlistmodel.h"
 #include "conversation/attachmentchiplistmodel.h"
 #include "conversation/citationlistmodel.h"
-#include "conversation/filecardspresentation.h"
 #include "conversation/messagerowpresentation.h"
 #include "conversation/proposallistmodel.h"
 #include "conversation/suggestioncardpresentation.h"

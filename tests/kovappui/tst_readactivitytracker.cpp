@@ -3,7 +3,6 @@
 #include "scenerenderer.h"
 #include "testmain.h"
 
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
 

@@ -1,11 +1,9 @@
-#include "theme/remoteicon.h"
 #include "theme/remoteiconloader.h"
 
 #include "loopbackpeer.h"
 #include "testmain.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>

@@ -1,6 +1,4 @@
-#include "conversation/messageviewstates.h"
 #include "conversation/replyparts.h"
-#include "core/markdown.h"
 #include "quicktest.h"
 #include "scenerenderer.h"
 #include "shell/replytext.h"

@@ -3,10 +3,8 @@
 // went through, and a new conversation request for every opening.
 
 #include "asynctest.h"
-#include "fakekovapi.h"
 #include "fakescheduleapi.h"
 #include "fakeskillsmemoryapi.h"
-#include "files/filespresentation.h"
 #include "schedule/routineconversationrequest.h"
 #include "schedule/routineconversationscreen.h"
 #include "schedule/routinedetailmodel.h"

@@ -5,7 +5,6 @@
 // form on it and whose save comes back to the detail showing the new version.
 
 #include "app/appmodel.h"
-#include "app/kovlistmodel.h"
 #include "conversation/conversationmodel.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
@@ -23,7 +22,6 @@
 #include "testmain.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace kov::tst_routinewindow {

@@ -3,9 +3,7 @@
 #include "testmain.h"
 
 #include <QDirIterator>
-#include <QGuiApplication>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 

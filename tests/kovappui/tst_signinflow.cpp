@@ -28,17 +28,14 @@
 #include "testmain.h"
 
 #include <QCoro/QCoroSignal>
-#include <QGuiApplication>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTest>
 
 namespace tst_signinflow {
 

@@ -4,7 +4,6 @@
 #include "settings/signinmethodspresentation.h"
 #include "testmain.h"
 
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>

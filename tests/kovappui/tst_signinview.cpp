@@ -1,11 +1,9 @@
 #include "account/signinmodel.h"
 #include "networking/signinmessages.h"
-#include "records/signin.h"
 #include "scenerenderer.h"
 #include "scenes.h"
 #include "testmain.h"
 
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>

@@ -4,7 +4,6 @@
 #include "testmain.h"
 
 #include <QAbstractItemModelTester>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_skillpickerbar {

@@ -13,7 +13,6 @@
 #include "testmain.h"
 #include "theme/theme.h"
 
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSet>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "modelchoice/modelsectionpresentation.h"
 #include "modelchoice/steplistmodel.h"
-#include "shell/panelrouter.h"
+#include "shell/inspectorpanel.h"
 #include "testmain.h"
 #include "usage/usagescreen.h"
 

@@ -5,8 +5,6 @@
 #include "app/accountsession.h"
 #include "app/appmodel.h"
 #include "app/instancechannel.h"
-#include "app/kovlistmodel.h"
-#include "connections/connectionspresentation.h"
 #include "connections/kovconnectionsscreen.h"
 #include "conversation/conversationmodel.h"
 #include "conversation/conversationscreen.h"
@@ -16,7 +14,6 @@
 #include "delegation/taskdetailmodel.h"
 #include "delegation/tasktreemodel.h"
 #include "files/filesmodel.h"
-#include "files/filespresentation.h"
 #include "files/filesscreen.h"
 #include "files/kovfilesscreen.h"
 #include "files/uploadmanager.h"
@@ -25,15 +22,11 @@
 #include "main/accountpanelentries.h"
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
-#include "memory/kovmemorymodel.h"
 #include "memory/memoryfeature.h"
-#include "networking/workspaceevents.h"
 #include "quicktest.h"
 #include "schedule/activitydetailscreen.h"
-#include "schedule/activitymodel.h"
 #include "schedule/budgetmodel.h"
 #include "schedule/routinedetailscreen.h"
-#include "schedule/routineformmodel.h"
 #include "schedule/routinesmodel.h"
 #include "shell/mainwindowpresentation.h"
 #include "shell/panelrouter.h"
@@ -53,7 +46,6 @@
 
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,4 +1,5 @@
 #include "endpointharness.h"
+#include "asynctest.h"
 
 #include <QTest>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "asynctest.h"
 #include "networking/requestpipeline.h"
 #include "recordingtransport.h"
 

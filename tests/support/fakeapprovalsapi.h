@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/approvalsapi.h"
-#include "stubfamilies.h"
+#include "records/approval.h"
+#include "stubapprovalsapi.h"
 
 namespace kov::test {
 

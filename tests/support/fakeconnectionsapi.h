@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/connectionsapi.h"
-#include "stubfamilies.h"
+#include "records/githubconnection.h"
+#include "stubconnectionsapi.h"
 
 namespace kov::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/delegationapi.h"
-#include "stubfamilies.h"
+#include "records/tasktree.h"
+#include "stubdelegationapi.h"
 
 namespace kov::test {
 

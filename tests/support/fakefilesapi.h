@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/filesapi.h"
-#include "stubfamilies.h"
+#include "records/transfer.h"
+#include "stubfilesapi.h"
 
 namespace kov::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/groupsapi.h"
-#include "stubfamilies.h"
+#include "records/group.h"
+#include "stubgroupsapi.h"
 
 namespace kov::test {
 

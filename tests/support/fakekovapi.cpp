@@ -1,7 +1,5 @@
 #include "fakekovapi.h"
 
-#include <QJsonArray>
-
 namespace kov::test {
 
 FakeAccountAPI::~FakeAccountAPI() = default;

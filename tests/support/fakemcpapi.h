@@ -1,8 +1,9 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/mcpapi.h"
-#include "stubfamilies.h"
+#include "records/githubconnection.h"
+#include "records/mcpdirectory.h"
+#include "stubmcpapi.h"
 
 namespace kov::test {
 

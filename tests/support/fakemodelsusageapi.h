@@ -1,8 +1,7 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/modelsusageapi.h"
-#include "stubfamilies.h"
+#include "stubmodelsusageapi.h"
 
 namespace kov::test {
 

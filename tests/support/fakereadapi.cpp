@@ -1,4 +1,5 @@
 #include "fakereadapi.h"
+#include "records/readstate.h"
 
 namespace kov::test {
 

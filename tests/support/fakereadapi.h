@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/readapi.h"
-#include "stubfamilies.h"
+#include "records/readstate.h"
+#include "stubreadapi.h"
 
 namespace kov::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/scheduleapi.h"
-#include "stubfamilies.h"
+#include "records/routine.h"
+#include "stubscheduleapi.h"
 
 namespace kov::test {
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/signinapi.h"
-#include "stubfamilies.h"
+#include "stubsigninapi.h"
 
 namespace kov::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakeapi.h"
-#include "networking/api/skillsmemoryapi.h"
-#include "stubfamilies.h"
+#include "records/skill.h"
+#include "stubskillsmemoryapi.h"
 
 namespace kov::test {
 

@@ -2,7 +2,6 @@
 
 #include "fakewebauthenticator.h"
 #include "modelchoice/displaypreferences.h"
-#include "networking/apiclient.h"
 #include "networking/httptransport.h"
 #include "networking/websockettransport.h"
 #include "push/installationidstore.h"
@@ -12,7 +11,6 @@
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 #include "storage/tempfilestore.h"
-#include "storedtoken.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace kov {

@@ -1,4 +1,5 @@
 #include "conversationscreen.h"
+#include "skills/runcontextmodel.h"
 
 #include "app/kovlistmodel.h"
 #include "app/kovsfeature.h"
@@ -11,7 +12,6 @@
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
 #include "shell/panelrouter.h"
-#include "skills/runcontextmodel.h"
 #include "skills/skilleditormodel.h"
 #include "welcomepresentation.h"
 

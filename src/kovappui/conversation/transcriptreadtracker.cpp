@@ -6,9 +6,6 @@
 #include <QQuickWindow>
 #include <QtQuick/private/qquickflickable_p.h>
 
-#include <algorithm>
-#include <optional>
-
 namespace kov {
 
 TranscriptReadTracker::TranscriptReadTracker(QObject *parent)

@@ -2,13 +2,6 @@
 
 #include "conversation/conversationmodel.h"
 
-#include <QHash>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QRectF>
-#include <QSet>
-
-#include <algorithm>
 #include <optional>
 
 namespace kov {

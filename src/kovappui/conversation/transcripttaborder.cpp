@@ -1,14 +1,8 @@
 #include "transcripttaborder.h"
 
-#include <QHash>
-#include <QQuickWindow>
-#include <QRectF>
-#include <QSet>
-#include <QString>
 #include <QtQuick/private/qquickflickable_p.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace kov {
 

@@ -3,7 +3,6 @@
 #include "delegation/delegationcard.h"
 
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace kov {
 

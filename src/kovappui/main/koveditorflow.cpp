@@ -1,4 +1,6 @@
 #include "koveditorflow.h"
+#include "memory/kovmemorymodel.h"
+#include "skills/kovskillsmodel.h"
 
 #include "app/accountsession.h"
 #include "app/koveditormodel.h"
@@ -8,12 +10,10 @@
 #include "groups/grouppresentation.h"
 #include "groups/groupsfeature.h"
 #include "groups/groupsmodel.h"
-#include "memory/kovmemorymodel.h"
 #include "memory/memoryfeature.h"
 #include "schedule/routinesmodel.h"
 #include "schedule/schedulefeature.h"
 #include "sidebarmodel.h"
-#include "skills/kovskillsmodel.h"
 #include "skills/skillsfeature.h"
 
 #include <QUuid>

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
-
 namespace kov {
 
 class PanelRouter;

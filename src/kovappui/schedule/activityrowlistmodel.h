@@ -7,8 +7,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
-
 namespace kov {
 
 // One item of the feed as the panel draws it.

@@ -10,8 +10,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
 namespace kov {
 
 class WindowPresentation : public QObject

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <utility>
-
 namespace kov {
 
 // One Kov's skills panel: its assigned skills and the ones it could be given.

@@ -12,8 +12,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <utility>
-
 namespace kov {
 
 // One skill's detail panel: the definition, its revisions, Edit and Archive.

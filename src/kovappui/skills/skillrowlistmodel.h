@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <utility>
-
 namespace kov {
 
 // The skills of the skill screens; the library's and a Kov's list read the same rows.

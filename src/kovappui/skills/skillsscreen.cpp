@@ -1,6 +1,6 @@
 #include "skillsscreen.h"
-
 #include "skills/skilldetailmodel.h"
+
 #include "skills/skilleditormodel.h"
 #include "skills/skillspresentation.h"
 

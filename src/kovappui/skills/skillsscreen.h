@@ -10,8 +10,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <utility>
-
 namespace kov {
 
 // The library panel over the account's skill library.

@@ -13,8 +13,6 @@
 #include <QCoro/QCoroSignal>
 #include <QMetaObject>
 
-#include <exception>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

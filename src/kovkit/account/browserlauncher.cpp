@@ -1,6 +1,5 @@
 #include "account/browserlauncher.h"
 
-#include <QMetaObject>
 #include <QProcess>
 #include <QStandardPaths>
 

@@ -8,7 +8,6 @@
 #include "account/authmodel.h"
 #include "account/emailflowstarter.h"
 #include "account/signinmodel.h"
-#include "networking/api/signinapi.h"
 #include "networking/apierror.h"
 
 #include <QCoreApplication>

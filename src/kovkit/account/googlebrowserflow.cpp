@@ -1,8 +1,5 @@
 #include "account/googlebrowserflow.h"
 
-#include "account/webauthenticator.h"
-#include "networking/httptransport.h"
-
 namespace kov {
 
 GoogleBrowserFlow::GoogleBrowserFlow(Services services, FailureWords words, QObject *parent)

@@ -1,16 +1,13 @@
 #include "account/signinmethodsmodel.h"
 #include "account/signintexts.h"
+#include "networking/api/accountapi.h"
 #include "networking/signinmessages.h"
 
 #include "account/emailflowstarter.h"
 #include "account/emailsigninflow.h"
 #include "account/googlebrowserflow.h"
 #include "account/signinmodel.h"
-#include "account/webauthenticator.h"
-#include "networking/api/accountapi.h"
-#include "networking/api/signinapi.h"
 #include "networking/apierror.h"
-#include "networking/httptransport.h"
 
 #include <QCoreApplication>
 

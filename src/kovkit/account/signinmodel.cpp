@@ -1,15 +1,13 @@
 #include "account/signinmodel.h"
 #include "account/signintexts.h"
 #include "core/logging.h"
+#include "networking/api/signinapi.h"
 #include "networking/signinmessages.h"
 
 #include "account/authmodel.h"
 #include "account/emailsigninflow.h"
 #include "account/googlebrowserflow.h"
-#include "account/webauthenticator.h"
-#include "networking/api/signinapi.h"
 #include "networking/apierror.h"
-#include "networking/httptransport.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace kov {
 
 // "Apple", "Google", "Email", "Invite code": the short name in method subtitles and hints.

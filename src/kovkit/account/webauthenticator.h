@@ -11,7 +11,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <exception>
 #include <functional>
 
 namespace kov {

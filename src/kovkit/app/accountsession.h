@@ -23,7 +23,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace kov {
 

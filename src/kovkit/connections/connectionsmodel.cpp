@@ -1,7 +1,6 @@
 #include "connections/connectionsmodel.h"
 
 #include "account/signinaddress.h"
-#include "account/webauthenticator.h"
 #include "connections/connectionbrowserstep.h"
 #include "connections/connectioncallback.h"
 #include "connections/connectionlist.h"
@@ -11,8 +10,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-#include <exception>
 #include <optional>
 #include <utility>
 

@@ -9,7 +9,6 @@
 #include "records/runcontext.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QString>
 
 #include <optional>

@@ -1,10 +1,7 @@
 #include "conversation/conversationmodel.h"
-#include "conversation/replyphase.h"
 
 // What the screens read from the conversation's state (the phase of the reply, the cards and work logs of
 // rows), computed on each read, and what tells them to read it again.
-
-#include <algorithm>
 
 namespace kov {
 

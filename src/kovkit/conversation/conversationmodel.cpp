@@ -1,11 +1,5 @@
 #include "conversation/conversationmodel.h"
 
-#include "account/sessionwatch.h"
-#include "connections/approvalsmodel.h"
-#include "delegation/delegationsmodel.h"
-#include "files/uploadmanager.h"
-#include "skills/skillcomposermodel.h"
-
 namespace kov {
 
 namespace {

@@ -1,13 +1,7 @@
 #include "conversation/conversationparts.h"
 
-#include "networking/api/approvalsapi.h"
-#include "networking/api/connectionsapi.h"
-#include "networking/api/conversationapi.h"
-#include "networking/api/delegationapi.h"
-#include "networking/api/filesapi.h"
 #include "networking/api/readapi.h"
 #include "networking/api/skillsmemoryapi.h"
-#include "networking/eventstream.h"
 
 #include <QSet>
 

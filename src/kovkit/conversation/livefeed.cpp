@@ -1,6 +1,5 @@
 #include "conversation/livefeed.h"
 
-#include "account/sessionwatch.h"
 #include "core/logging.h"
 #include "networking/eventstream.h"
 

@@ -1,11 +1,8 @@
 #include "conversation/outbox.h"
 
-#include "account/sessionwatch.h"
 #include "networking/api/conversationapi.h"
 
 #include <QCoreApplication>
-
-#include <algorithm>
 
 namespace kov {
 

@@ -20,7 +20,6 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <memory>

@@ -1,6 +1,5 @@
 #include "conversation/proposalactions.h"
 
-#include "account/sessionwatch.h"
 #include "networking/api/skillsmemoryapi.h"
 
 #include <QTextBoundaryFinder>

@@ -1,6 +1,5 @@
 #include "conversation/runcontrols.h"
 
-#include "account/sessionwatch.h"
 #include "core/limits.h"
 #include "networking/api/conversationapi.h"
 

@@ -1,6 +1,5 @@
 #include "conversation/transcriptsync.h"
 
-#include "account/sessionwatch.h"
 #include "core/limits.h"
 #include "core/logging.h"
 #include "networking/api/conversationapi.h"

@@ -3,7 +3,6 @@
 #include "connections/toolpresentation.h"
 #include "delegation/delegationtexts.h"
 #include "mcp/mcppresentation.h"
-#include "records/mcpconnection.h"
 #include "skills/skilltexts.h"
 
 #include <QCoreApplication>

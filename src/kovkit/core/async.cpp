@@ -2,7 +2,6 @@
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>
-#include <QtDebug>
 
 #include <algorithm>
 

@@ -30,8 +30,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace kov {
 

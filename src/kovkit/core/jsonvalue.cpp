@@ -1,6 +1,5 @@
 #include "core/jsonvalue.h"
 
-#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVariant>

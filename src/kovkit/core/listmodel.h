@@ -11,8 +11,6 @@
 #include <QHash>
 #include <QMetaEnum>
 
-#include <functional>
-
 namespace kov {
 
 class ListModelBase : public QAbstractListModel, protected ListStoreSink

@@ -1,7 +1,5 @@
 #include "core/pixelavatar.h"
 
-#include <QByteArray>
-
 namespace kov {
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "delegation/delegationsmodel.h"
 #include "delegation/kovdelegationmodel.h"
-#include "networking/api/delegationapi.h"
 #include "networking/workspaceevents.h"
 #include "records/account.h"
 

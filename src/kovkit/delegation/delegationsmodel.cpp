@@ -2,7 +2,6 @@
 
 #include "delegation/taskdetailmodel.h"
 #include "delegation/tasktreemodel.h"
-#include "networking/api/delegationapi.h"
 
 namespace kov {
 

@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace kov {
 
 QString label(RecipientMode mode);

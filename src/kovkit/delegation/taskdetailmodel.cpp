@@ -7,7 +7,6 @@
 #include "networking/outcome.h"
 
 #include <QLocale>
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>

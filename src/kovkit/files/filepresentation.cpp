@@ -5,7 +5,6 @@
 #include "records/message.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;

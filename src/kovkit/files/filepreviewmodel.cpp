@@ -4,6 +4,7 @@
 #include "files/filetypes.h"
 #include "networking/api/filesapi.h"
 #include "networking/outcome.h"
+#include "networking/signeddownload.h"
 #include "records/transfer.h"
 #include "storage/tempfilestore.h"
 

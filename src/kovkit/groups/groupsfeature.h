@@ -6,7 +6,6 @@
 #include "groups/groupeditormodel.h"
 
 #include <QObject>
-#include <QString>
 
 #include <memory>
 

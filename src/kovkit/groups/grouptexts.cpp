@@ -1,6 +1,7 @@
 #include "groups/grouptexts.h"
 
 #include "core/plural.h"
+#include "records/awareness.h"
 
 #include <QCoreApplication>
 

@@ -2,6 +2,7 @@
 
 // A group and the notes of its rounds as the screens word them.
 
+#include "records/awareness.h"
 #include "records/group.h"
 
 #include <QString>

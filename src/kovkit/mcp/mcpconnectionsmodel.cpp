@@ -1,7 +1,6 @@
 #include "mcp/mcpconnectionsmodel.h"
 
 #include "account/signinaddress.h"
-#include "account/webauthenticator.h"
 #include "connections/connectionbrowserstep.h"
 #include "connections/connectionlist.h"
 #include "mcp/mcpcallback.h"
@@ -11,11 +10,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QPointer>
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 using namespace Qt::StringLiterals;

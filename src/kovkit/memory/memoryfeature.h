@@ -5,7 +5,6 @@
 #include "account/accountcontext.h"
 
 #include <QObject>
-#include <QString>
 
 #include <memory>
 

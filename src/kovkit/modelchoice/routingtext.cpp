@@ -2,7 +2,6 @@
 
 #include "modelchoice/modeltexts.h"
 
-#include "records/modelcatalog.h"
 #include "records/usage.h"
 
 #include <QCoreApplication>

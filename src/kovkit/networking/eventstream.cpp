@@ -6,7 +6,6 @@
 
 #include <QHostAddress>
 #include <QNetworkRequest>
-#include <QTimer>
 
 #include <utility>
 

@@ -7,10 +7,8 @@
 #include "records/events.h"
 
 #include <QCoro/QCoroTask>
-#include <QQueue>
 #include <QUrl>
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>

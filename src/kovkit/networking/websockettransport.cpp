@@ -1,6 +1,5 @@
 #include "networking/websockettransport.h"
 
-#include <QMetaObject>
 #include <QRegularExpression>
 #include <QWebSocketProtocol>
 

@@ -9,13 +9,11 @@
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QObject>
-#include <QQueue>
 #include <QString>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <chrono>
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>

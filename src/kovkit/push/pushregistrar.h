@@ -9,7 +9,6 @@
 #include "core/async.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 
 namespace kov {
 

@@ -1,7 +1,5 @@
 #include "records/activity.h"
 
-#include <QCoreApplication>
-
 namespace kov {
 
 template <>

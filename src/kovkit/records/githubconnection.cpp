@@ -1,7 +1,5 @@
 #include "records/githubconnection.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;

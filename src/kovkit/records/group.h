@@ -4,14 +4,12 @@
 // group screens show for a group's state and for the notes its rounds post.
 
 #include "core/coding.h"
-#include "records/awareness.h"
 #include "records/readstate.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace kov {

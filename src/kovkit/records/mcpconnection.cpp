@@ -1,6 +1,5 @@
 #include "records/mcpconnection.h"
 
-#include <QCoreApplication>
 #include <QUrl>
 
 #include <algorithm>

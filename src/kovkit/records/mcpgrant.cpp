@@ -1,7 +1,5 @@
 #include "records/mcpgrant.h"
 
-#include <QCoreApplication>
-
 using namespace Qt::StringLiterals;
 
 namespace kov {

@@ -1,7 +1,5 @@
 #include "records/modelcatalog.h"
 
-#include "records/usage.h"
-
 #include <QLocale>
 
 using namespace Qt::StringLiterals;

@@ -1,12 +1,9 @@
 #include "records/signin.h"
 
-#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 #include <QUrlQuery>
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 using namespace Qt::StringLiterals;
 

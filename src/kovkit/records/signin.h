@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <array>
-#include <exception>
 #include <optional>
 #include <variant>
 

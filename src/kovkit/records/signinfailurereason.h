@@ -2,7 +2,6 @@
 
 #include "core/coding.h"
 
-#include <QString>
 #include <QStringView>
 
 #include <optional>

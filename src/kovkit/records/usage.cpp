@@ -1,5 +1,7 @@
 #include "records/usage.h"
 
+#include "records/modelcatalog.h"
+
 #include <QLocale>
 #include <QTimeZone>
 

@@ -4,7 +4,6 @@
 // texts in which the client shows money, counts, days and service keys.
 
 #include "core/coding.h"
-#include "records/modelcatalog.h"
 #include "records/modelmode.h"
 
 #include <QDateTime>

@@ -20,7 +20,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 namespace kov {
 

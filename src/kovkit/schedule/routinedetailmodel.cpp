@@ -6,6 +6,7 @@
 #include "networking/api/skillsmemoryapi.h"
 #include "networking/apierror.h"
 #include "networking/outcome.h"
+#include "records/device.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -1,6 +1,5 @@
 #include "schedule/schedulefeature.h"
 
-#include "networking/api/scheduleapi.h"
 #include "networking/workspaceevents.h"
 #include "records/account.h"
 #include "records/routine.h"

@@ -5,8 +5,6 @@
 #include "networking/outcome.h"
 #include "skills/textrules.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;

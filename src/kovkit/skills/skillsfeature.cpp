@@ -1,6 +1,5 @@
 #include "skills/skillsfeature.h"
 
-#include "networking/api/skillsmemoryapi.h"
 #include "records/account.h"
 #include "records/skill.h"
 #include "skills/kovskillsmodel.h"

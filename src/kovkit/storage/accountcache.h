@@ -18,7 +18,6 @@
 #include "records/transfer.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 

@@ -1,7 +1,6 @@
 #include "storage/keychain.h"
 
 #include <QCoro/QCoroSignal>
-#include <QPointer>
 
 #include <qt6keychain/keychain.h>
 

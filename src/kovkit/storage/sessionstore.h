@@ -15,7 +15,6 @@
 #include <QMutex>
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <optional>
 

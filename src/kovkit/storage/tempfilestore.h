@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QString>
 
-#include <exception>
 #include <memory>
 
 namespace kov {

@@ -6,7 +6,6 @@
 #include "account/authmodel.h"
 #include "app/appmodel.h"
 // The tests reach the account's models through the session's features.
-#include "app/kovlistmodel.h"
 #include "app/kovsfeature.h"
 #include "connections/connectionsfeature.h"
 #include "delegation/delegationfeature.h"
@@ -15,7 +14,6 @@
 #include "mcp/mcpfeature.h"
 #include "memory/memoryfeature.h"
 #include "modelchoice/displaypreferences.h"
-#include "modelchoice/modelchoicefeature.h"
 #include "networking/eventstream.h"
 #include "networking/httptransport.h"
 #include "push/installationidstore.h"
@@ -30,7 +28,6 @@
 #include "storage/sessionstore.h"
 #include "storage/signinhintstore.h"
 #include "storage/tempfilestore.h"
-#include "usage/usagereportsfeature.h"
 
 #include "asynctest.h"
 #include "fakeclock.h"

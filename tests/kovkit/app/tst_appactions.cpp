@@ -9,7 +9,6 @@
 
 #include <QPointer>
 #include <QTest>
-#include <QTimeZone>
 
 namespace tst_appactions {
 

@@ -4,6 +4,7 @@
 #include "app/appmodel.h"
 #include "modelchoice/displaypreferences.h"
 #include "modelchoice/modelcatalogmodel.h"
+#include "modelchoice/modelchoicefeature.h"
 
 #include "appfixture.h"
 #include "testmain.h"

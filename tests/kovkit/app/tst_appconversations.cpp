@@ -1,10 +1,8 @@
 #include "app/appmodel.h"
 
 #include "app/kovlistmodel.h"
-#include "connections/approvalsmodel.h"
 #include "connections/connectionsmodel.h"
 #include "conversation/conversationmodel.h"
-#include "delegation/delegationsmodel.h"
 #include "files/filesmodel.h"
 #include "groups/groupsmodel.h"
 #include "mcp/mcpconnectionsmodel.h"
@@ -18,7 +16,6 @@
 #include "testmain.h"
 
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_appconversations {

@@ -1,7 +1,6 @@
 #include "app/appmodel.h"
 
 #include "account/signinmethodsmodel.h"
-#include "schedule/activitymodel.h"
 
 #include "appfixture.h"
 #include "testmain.h"

@@ -3,9 +3,8 @@
 // saved, tested, paused and resumed, and its result opened from the activity feed.
 
 #include "app/appmodel.h"
-
 #include "connections/approvalsmodel.h"
-#include "networking/apiclient.h"
+
 #include "schedule/activitymodel.h"
 #include "schedule/routinedetailmodel.h"
 #include "schedule/routineformmodel.h"

@@ -4,7 +4,6 @@
 #include "fakedelegationapi.h"
 #include "testmain.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>

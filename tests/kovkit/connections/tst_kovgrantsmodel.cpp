@@ -3,7 +3,6 @@
 #include "fakeconnectionsapi.h"
 #include "testmain.h"
 
-#include <QJsonArray>
 #include <QTest>
 
 #include <functional>

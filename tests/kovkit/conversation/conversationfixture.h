@@ -16,7 +16,6 @@
 
 #include <QAbstractItemModelTester>
 
-#include <map>
 #include <memory>
 
 namespace kov::test {

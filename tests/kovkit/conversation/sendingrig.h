@@ -3,10 +3,13 @@
 // The outbox, the run controls and the transcript's sync over one transcript store, the fake service and an
 // in-memory cache, with a conversation that records what they ask of it.
 
+#include "asynctest.h"
 #include "conversation/outbox.h"
 #include "conversation/runcontrols.h"
 #include "conversation/transcriptsync.h"
-#include "conversationfixture.h"
+#include "fakeclock.h"
+#include "fakekovapi.h"
+#include "storage/cachestore.h"
 
 #include "networking/workspaceevents.h"
 

@@ -1,7 +1,6 @@
 #include "conversationharness.h"
 #include "testmain.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_conversationproposals {

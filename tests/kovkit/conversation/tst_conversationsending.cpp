@@ -5,7 +5,6 @@
 #include "skills/skillcomposermodel.h"
 #include "testmain.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_conversationsending {

@@ -1,7 +1,9 @@
 // Read tracking on its own: which rows the screen shows count as read, and whose read states count.
 
+#include "asynctest.h"
 #include "conversation/readtracking.h"
-#include "conversationfixture.h"
+#include "fakeclock.h"
+#include "fakekovapi.h"
 #include "networking/workspaceevents.h"
 #include "testmain.h"
 

@@ -2,6 +2,8 @@
 // which approvals are read, which updates are read again, and what a task's new status changes.
 
 #include "conversation/transcriptlinks.h"
+#include "conversationfixture.h"
+#include "fixtures.h"
 #include "sendingrig.h"
 #include "testmain.h"
 

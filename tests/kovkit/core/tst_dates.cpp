@@ -1,5 +1,4 @@
 #include "core/coding.h"
-#include "fixtures.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -2,7 +2,6 @@
 #include "testmain.h"
 
 #include <QHash>
-#include <QList>
 #include <QTest>
 
 #include <algorithm>

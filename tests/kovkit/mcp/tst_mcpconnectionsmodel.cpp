@@ -9,7 +9,6 @@
 #include "mcp/mcptexts.h"
 #include "testmain.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>

@@ -1,4 +1,3 @@
-#include "asynctest.h"
 #include "fakemodelsusageapi.h"
 #include "modelchoice/modelcatalogmodel.h"
 #include "modelchoice/modelchoicemodel.h"

@@ -1,9 +1,9 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakeapprovalsapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/approvalsendpoints.h"
 #include "recordingtransport.h"
-#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakedelegationapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/delegationendpoints.h"
-#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakefilesapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/filesendpoints.h"
 #include "recordingtransport.h"
-#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>

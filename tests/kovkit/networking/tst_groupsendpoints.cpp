@@ -1,9 +1,9 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakegroupsapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/groupsendpoints.h"
 #include "recordingtransport.h"
-#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>

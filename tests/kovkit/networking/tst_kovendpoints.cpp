@@ -1,3 +1,4 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakekovapi.h"
 #include "fixtures.h"

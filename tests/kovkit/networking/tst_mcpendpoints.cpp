@@ -1,9 +1,10 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakemcpapi.h"
 #include "fixtures.h"
+#include "networking/apierror.h"
 #include "networking/endpoints/mcpendpoints.h"
 #include "recordingtransport.h"
-#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>

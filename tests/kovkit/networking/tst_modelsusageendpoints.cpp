@@ -1,8 +1,8 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakemodelsusageapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/modelsusageendpoints.h"
-#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -8,7 +8,6 @@
 #include "testmain.h"
 
 #include <QNetworkAccessManager>
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 

@@ -1,7 +1,8 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakereadapi.h"
 #include "networking/endpoints/readendpoints.h"
-#include "stubfamilies.h"
+#include "stubreadapi.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
+#include "asynctest.h"
 #include "endpointharness.h"
 #include "fakesigninapi.h"
 #include "fixtures.h"
 #include "networking/endpoints/signinendpoints.h"
-#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>

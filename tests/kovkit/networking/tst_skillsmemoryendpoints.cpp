@@ -4,13 +4,11 @@
 #include "fixtures.h"
 #include "networking/endpoints/skillsmemoryendpoints.h"
 #include "recordingtransport.h"
-#include "stubfamilies.h"
 #include "testmain.h"
 
 #include <QTest>
 
 #include <functional>
-#include <memory>
 
 namespace tst_skillsmemoryendpoints {
 

@@ -1,6 +1,7 @@
 #include "core/coding.h"
 #include "fixtures.h"
 #include "groups/grouptexts.h"
+#include "records/awareness.h"
 #include "records/group.h"
 #include "roundtrip.h"
 #include "testmain.h"

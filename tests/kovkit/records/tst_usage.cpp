@@ -8,7 +8,6 @@
 #include <QTimeZone>
 
 #include <cmath>
-#include <limits>
 
 namespace tst_usage {
 

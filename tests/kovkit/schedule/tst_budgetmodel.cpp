@@ -3,7 +3,6 @@
 #include "schedule/budgetmodel.h"
 #include "testmain.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>

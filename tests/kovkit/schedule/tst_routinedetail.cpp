@@ -6,7 +6,6 @@
 #include "schedule/routinedetailmodel.h"
 #include "testmain.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>

@@ -7,7 +7,6 @@
 #include "skills/skillsmodel.h"
 #include "testmain.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>

@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include <memory>
-#include <stdexcept>
 
 namespace kov::tst_skills {
 

@@ -7,7 +7,6 @@
 #include "records/account.h"
 
 #include <QCoro/QCoroTask>
-#include <QList>
 #include <QString>
 
 #include <optional>

@@ -5,10 +5,6 @@
 #include "networking/api/kovsapi.h"
 
 #include <QCoro/QCoroTask>
-#include <QList>
-#include <QString>
-
-#include <optional>
 
 // Each family's header of this layer (a path, which spaces would break).
 // clang-format off
