@@ -2,27 +2,21 @@
 // while a long reply streams, in every shape, with the row laid out whole after each move; one Page Up among
 // ten thousand rows moves one page and makes only the rows near the view; a conversation whose newest reply
 // is megabytes long opens, its first and last words within reach, the composer taking the keys; a finished
-// reply of a megabyte read from its first words page by page, down and back up, each page one view and no
-// cut between its parts showing; a Kov whose newest reply is unread opens at "New messages"; and a view at
+// reply of a megabyte read from its first words page by page, down and back up, each page one view and each
+// line where the reply's line table puts it; a Kov whose newest reply is unread opens at "New messages"; and a view at
 // the end stays there as the window or the composer changes height.
 
 #include "transcriptfixture.h"
 
-#include "conversation/partcolumn.h"
-#include "conversation/replyparts.h"
+#include "conversation/replytextitem.h"
 
 #include "asynctest.h"
 #include "testmain.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QQuickItem>
-#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QWheelEvent>
 
 namespace kov::tst_transcriptmoves {
@@ -40,12 +34,12 @@ using kov::test::visibleNamed;
 
 namespace {
 
-// The reply text of a row, the meta line under it, and the text's parts that are drawn, top to bottom.
-QQuickItem *textOf(QQuickItem *row)
+// The reply text of a row, and the meta line under it.
+ReplyTextItem *textOf(QQuickItem *row)
 {
     for (QQuickItem *item : visibleNamed(row, u"messageText"_s))
-        if (!item->inherits("QQuickTextEdit"))
-            return item;
+        if (auto *text = qobject_cast<ReplyTextItem *>(item))
+            return text;
     return nullptr;
 }
 
@@ -55,138 +49,45 @@ QQuickItem *metaOf(QQuickItem *row)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-QList<QQuickItem *> partsOf(QQuickItem *text)
-{
-    QList<QQuickItem *> parts;
-    QList<QQuickItem *> items{text};
-    while (!items.isEmpty()) {
-        QQuickItem *item = items.takeFirst();
-        if (!item->isVisible())
-            continue;
-        if (item->inherits("QQuickTextEdit"))
-            parts.append(item);
-        else
-            items.append(item->childItems());
-    }
-    std::sort(parts.begin(), parts.end(),
-              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
-    return parts;
-}
-
-QString textIn(QQuickItem *part)
-{
-    QString text;
-    QMetaObject::invokeMethod(part, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
-                              Q_ARG(int, part->property("length").toInt()));
-    return text;
-}
-
-// The drawn part that shows `words`, when one does.
-QQuickItem *partShowing(QQuickItem *text, const QString &words)
-{
-    for (QQuickItem *part : partsOf(text))
-        if (textIn(part).contains(words))
-            return part;
-    return nullptr;
-}
-
 // Whether `item` shows inside the list's rectangle.
 bool showsIn(QQuickItem *list, QQuickItem *item)
 {
     return item && item->isVisible() && sceneRect(list).intersects(sceneRect(item));
 }
 
-// The column a reply's parts stand in.
-PartColumn *columnOf(QQuickItem *row)
+// The reply "a1" as the list has it made now: the list may make its row again.
+ReplyTextItem *replyIn(QQuickItem *list)
 {
-    return row ? qobject_cast<PartColumn *>(textOf(row)) : nullptr;
+    QQuickItem *row = madeRows(list).value(u"a1"_s);
+    return row ? textOf(row) : nullptr;
 }
 
-// The column of the reply "a1" as the list has it made now: the list may make its row again.
-PartColumn *replyIn(QQuickItem *list)
+// The box of the character at `position` of a reply, in the window; null where it is not laid out.
+QRectF drawnRect(ReplyTextItem *text, int position)
 {
-    return columnOf(madeRows(list).value(u"a1"_s));
-}
-
-// A character a part draws, and its rectangle in the window.
-struct Drawn
-{
-    int part = -1;
-    int position = 0;
-    QRectF rect;
-};
-
-QRectF drawnRect(PartColumn *column, int part, int position)
-{
-    QQuickItem *item = part >= 0 && part < column->count() ? column->partItem(part) : nullptr;
-    if (!item || !item->isVisible())
+    if (!text || position > text->lines().laidOut())
         return {};
-    QRectF rect;
-    QMetaObject::invokeMethod(item, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, position));
-    return item->mapRectToScene(rect);
+    return text->mapRectToScene(text->positionToRectangle(position));
 }
 
-// The character drawn nearest `at` (in the window) on the line there, in the made part that holds the line.
-Drawn drawnAt(PartColumn *column, QPointF at)
+// The character drawn nearest `at` (in the window).
+int drawnAt(ReplyTextItem *text, QPointF at)
 {
-    for (int i = 0; i < column->count(); ++i) {
-        QQuickItem *item = column->partItem(i);
-        if (!item || !item->isVisible())
-            continue;
-        const QPointF local = item->mapFromScene(at);
-        if (local.y() < 0 || local.y() >= item->height())
-            continue;
-        int position = 0;
-        QMetaObject::invokeMethod(item, "positionAt", Q_RETURN_ARG(int, position), Q_ARG(qreal, local.x()),
-                                  Q_ARG(qreal, local.y()));
-        return {i, position, drawnRect(column, i, position)};
-    }
-    return {};
+    const QPointF local = text->mapFromScene(at);
+    return text->positionAt(local.x(), local.y());
 }
 
-QTextDocument *documentOf(QQuickItem *part)
+// The text of the lines a reply draws from `y` to `bottom` of the window, as copied.
+QString drawnBetween(ReplyTextItem *text, qreal y, qreal bottom)
 {
-    auto *document = part->property("textDocument").value<QQuickTextDocument *>();
-    return document ? document->textDocument() : nullptr;
-}
-
-// Where each line a part lays out starts in its text.
-QList<int> lineStarts(QQuickItem *part)
-{
-    QList<int> starts;
-    QTextDocument *document = documentOf(part);
-    for (QTextBlock block = document ? document->firstBlock() : QTextBlock(); block.isValid(); block = block.next())
-        for (int i = 0; block.layout() && i < block.layout()->lineCount(); ++i)
-            starts.append(block.position() + block.layout()->lineAt(i).textStart());
-    return starts;
-}
-
-// A line of a part's text as drawn in the window: its baseline, where its text starts and ends, and where its
-// first word ends.
-struct DrawnLine
-{
-    qreal baseline = 0;
-    qreal left = 0;
-    qreal right = 0;
-    qreal firstWordRight = 0;
-    qreal height = 0;
-};
-
-DrawnLine drawnLine(QQuickItem *part, bool first)
-{
-    QTextDocument *document = documentOf(part);
-    const QTextBlock block = first ? document->firstBlock() : document->lastBlock();
-    QTextLayout *layout = block.layout();
-    const QTextLine line = layout->lineAt(first ? 0 : layout->lineCount() - 1);
-    const QRectF rect = document->documentLayout()->blockBoundingRect(block);
-    const auto scene = [&](qreal x, qreal y) { return part->mapToScene(QPointF(rect.left() + x, rect.top() + y)); };
-    const QString text = block.text();
-    int wordEnd = line.textStart();
-    while (wordEnd < line.textStart() + line.textLength() && !text[wordEnd].isSpace())
-        ++wordEnd;
-    return {scene(0, line.y() + line.ascent()).y(), scene(line.cursorToX(line.textStart()), 0).x(),
-            scene(line.cursorToX(first ? line.textStart() + line.textLength() : block.length() - 1), 0).x(),
-            scene(line.cursorToX(wordEnd), 0).x(), line.height()};
+    const qreal from = text->mapFromScene(QPointF(0, y)).y();
+    const qreal to = text->mapFromScene(QPointF(0, bottom)).y();
+    const ReplyLines &lines = text->lines();
+    const int first = std::max(0, lines.lineAt(from));
+    const int last = lines.lineAt(to);
+    if (last < first)
+        return {};
+    return text->document().copied(lines.line(first).start, lines.line(last).start + lines.line(last).length);
 }
 
 void wheel(QQuickWindow *window, QQuickItem *list, int notches)
@@ -233,15 +134,12 @@ private:
     // Presses `key` (Page Up or Page Down) and checks that the view moved by one view's height: the line at
     // the edge it moved from stands at the other edge.
     static void page(Window &w, QQuickItem *list, Qt::Key key);
-    // Checks that only the parts near the view are made, that no cut between the parts that show shows as a
-    // break (a part cut inside a line goes on where the line above ends, or starts the next line only where
-    // its first word would not fit on that one), counting in `joined` the cuts seen, and that each part shown
-    // wraps at the words it wrapped at when `seen` first saw it.
-    static void checkParts(QQuickItem *list, int *joined, QHash<int, QList<int>> *seen);
+    // Checks that only the lines near the view are laid out to be drawn, and that each line drawn holds what
+    // the reply's line table says: the lines of the whole text laid out at once.
+    static void checkLines(QQuickItem *list);
 
-    // Checks that the row of message `id` is laid out whole: its text as tall as its parts, the parts stacked
-    // without overlapping, the meta line under the text, the row as tall as what it holds, and no row over
-    // another.
+    // Checks that the row of message `id` is laid out whole: its text as tall as its lines, the meta line under
+    // the text, the row as tall as what it holds, and no row over another.
     static void checkLaidOut(QQuickItem *list, const QString &id);
     // Checks that the view stands at its end with the end of `last`'s part in view.
     static void checkEndShown(Window &w, QQuickItem *list, const QString &last);
@@ -251,29 +149,12 @@ void TestTranscriptMoves::checkLaidOut(QQuickItem *list, const QString &id)
 {
     const QHash<QString, QQuickItem *> rows = madeRows(list);
     if (QQuickItem *row = rows.value(id)) {
-        QQuickItem *text = textOf(row);
+        ReplyTextItem *text = textOf(row);
         QVERIFY(text);
-        QVERIFY2(qAbs(text->height() - text->implicitHeight()) <= 1,
-                 qPrintable(u"the text is %1 high, its parts %2"_s.arg(text->height()).arg(text->implicitHeight())));
-        // Each part drawn within the text, under the one above: a part that goes on from the line the one
-        // above ends on shares that line, no more.
+        QVERIFY2(qAbs(text->height() - text->implicitHeight()) <= 1 &&
+                     qAbs(text->height() - text->lines().height()) <= 1,
+                 qPrintable(u"the text is %1 high, its lines %2"_s.arg(text->height()).arg(text->lines().height())));
         const QRectF textRect = sceneRect(text);
-        const QList<QQuickItem *> parts = partsOf(text);
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const QRectF part = sceneRect(parts[i]);
-            QVERIFY2(part.top() >= textRect.top() - 0.5 && part.bottom() <= textRect.bottom() + 0.5,
-                     qPrintable(u"a part at %1 to %2 in a text at %3 to %4"_s.arg(part.top())
-                                    .arg(part.bottom())
-                                    .arg(textRect.top())
-                                    .arg(textRect.bottom())));
-            if (i > 0) {
-                const QRectF above = sceneRect(parts[i - 1]);
-                QVERIFY2(part.top() >= above.bottom() - 30,
-                         qPrintable(u"a part at %1 over the one above, %2 to %3"_s.arg(part.top())
-                                        .arg(above.top())
-                                        .arg(above.bottom())));
-            }
-        }
         if (QQuickItem *meta = metaOf(row)) {
             const QRectF metaRect = sceneRect(meta);
             QVERIFY2(
@@ -298,23 +179,21 @@ void TestTranscriptMoves::checkEndShown(Window &w, QQuickItem *list, const QStri
 {
     w.drawFrame();
     QTRY_VERIFY(list->property("atYEnd").toBool());
-    QQuickItem *row = madeRows(list).value(u"a1"_s);
-    QVERIFY(row);
-    QQuickItem *text = textOf(row);
+    ReplyTextItem *text = replyIn(list);
     QVERIFY(text);
-    // The reply's last part, drawn and in view, its end above the list's.
-    const QList<QQuickItem *> parts = partsOf(text);
-    QVERIFY(!parts.isEmpty());
-    QQuickItem *end = parts.last();
-    QVERIFY2(showsIn(list, end),
-             qPrintable(u"the end is drawn at %1, the list shows %2 to %3"_s.arg(sceneRect(end).top())
+    // The reply's last line, drawn and in view, its end above the list's.
+    QTRY_VERIFY(text->lines().isComplete());
+    w.drawFrame();
+    const QRectF end = drawnRect(text, text->document().length());
+    QVERIFY2(end.top() >= sceneRect(list).top() && end.top() < sceneRect(list).bottom() && text->drawnLines() > 0,
+             qPrintable(u"the end is drawn at %1, the list shows %2 to %3"_s.arg(end.top())
                             .arg(sceneRect(list).top())
                             .arg(sceneRect(list).bottom())));
-    QVERIFY(sceneRect(end).bottom() <= sceneRect(list).bottom() + 1);
+    QVERIFY(end.bottom() <= sceneRect(list).bottom() + 1);
     if (last.isEmpty())
         return;
-    // Its last words there, or in the part before, shown too, when a cut falls among them.
-    const QString shown = (parts.size() > 1 ? textIn(parts[parts.size() - 2]) : QString()) + textIn(end);
+    // Its last words there.
+    const QString shown = drawnBetween(text, end.top() - 2 * end.height(), end.center().y());
     QVERIFY2(shown.endsWith(last), qPrintable(shown.right(80)));
 }
 
@@ -388,14 +267,12 @@ void TestTranscriptMoves::movesWhileAReplyStreams()
     streamTo(reply.size() / 5);
     checkLaidOut(list, u"a1"_s);
     // Into the reply's text, then Home: the keys are in the text, which passes them on.
-    QQuickItem *text = textOf(madeRows(list).value(u"a1"_s));
+    ReplyTextItem *text = replyIn(list);
     QVERIFY(text);
-    QQuickItem *part = nullptr;
-    for (QQuickItem *drawn : partsOf(text))
-        if (showsIn(list, drawn))
-            part = drawn;
-    QVERIFY(part);
-    QTest::mouseClick(window, Qt::LeftButton, {}, part->mapToScene(QPointF(20, part->height() / 2)).toPoint());
+    const QRectF shownText = sceneRect(text).intersected(sceneRect(list));
+    QVERIFY(!shownText.isEmpty());
+    QTest::mouseClick(window, Qt::LeftButton, {}, (shownText.topLeft() + QPointF(20, 10)).toPoint());
+    QTRY_COMPARE(window->activeFocusItem(), text);
     moveThenStream([&] { QTest::keyClick(window, Qt::Key_Home); }, 2 * reply.size() / 5);
     if (QTest::currentTestFailed())
         return;
@@ -422,7 +299,7 @@ void TestTranscriptMoves::movesWhileAReplyStreams()
     // Finished: the row is as tall as its text and what is under it, and the view shows its last words.
     checkLaidOut(list, u"a1"_s);
     checkEndShown(w, list, u"That is all I know."_s);
-    text = textOf(madeRows(list).value(u"a1"_s));
+    text = replyIn(list);
     QVERIFY(text);
     // At least a line for every 200 characters: not the few lines of a row that lost its height.
     QVERIFY2(text->height() >= 20.0 * size / 200, qPrintable(QString::number(text->height())));
@@ -524,13 +401,10 @@ void TestTranscriptMoves::aReplyOfMegabytesOpens()
     checkEndShown(w, list, u"Last words of the reply."_s);
     if (QTest::currentTestFailed())
         return;
-    QQuickItem *text = textOf(madeRows(list).value(u"a1"_s));
+    ReplyTextItem *text = replyIn(list);
     QVERIFY(text);
-    // Only the parts near the view are laid out: a few views' worth of a reply in thousands of parts.
-    PartColumn *column = columnOf(madeRows(list).value(u"a1"_s));
-    QVERIFY(column);
-    QVERIFY2(column->count() > 1000, qPrintable(u"the reply is in %1 parts"_s.arg(column->count())));
-    QVERIFY2(column->madeCount() <= 40, qPrintable(u"%1 parts made"_s.arg(column->madeCount())));
+    // Only the lines near the view are laid out to be drawn: a few views' worth of a reply of many thousand.
+    checkLines(list);
     checkLaidOut(list, u"a1"_s);
 
     // The keys go to the composer, which takes what is typed.
@@ -549,22 +423,17 @@ void TestTranscriptMoves::aReplyOfMegabytesOpens()
     w.drawFrame();
     QTRY_VERIFY(list->property("atYBeginning").toBool());
     QTRY_VERIFY(showsIn(list, madeRows(list).value(u"q1"_s)));
-    text = textOf(madeRows(list).value(u"a1"_s));
-    QVERIFY(text);
-    QTRY_VERIFY(showsIn(list, partShowing(text, u"First words of the reply."_s)));
+    checkStartShown(w, list);
     checkLaidOut(list, u"a1"_s);
     QTest::keyClick(window, Qt::Key_End);
     checkEndShown(w, list, u"Last words of the reply."_s);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY((column = replyIn(list)));
-    QVERIFY2(column->madeCount() <= 40, qPrintable(u"%1 parts made"_s.arg(column->madeCount())));
+    checkLines(list);
     // The first words again, once left.
     QTest::keyClick(window, Qt::Key_Home);
-    w.drawFrame();
-    QTRY_VERIFY(showsIn(list, madeRows(list).value(u"q1"_s)));
-    QTRY_VERIFY(replyIn(list) && showsIn(list, partShowing(replyIn(list), u"First words of the reply."_s)));
-    QVERIFY2(replyIn(list)->madeCount() <= 40, qPrintable(u"%1 parts made"_s.arg(replyIn(list)->madeCount())));
+    checkStartShown(w, list);
+    checkLines(list);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
@@ -651,80 +520,62 @@ void TestTranscriptMoves::checkStartShown(Window &w, QQuickItem *list)
     w.drawFrame();
     QTRY_VERIFY(list->property("atYBeginning").toBool());
     QTRY_VERIFY(showsIn(list, madeRows(list).value(u"q1"_s)));
-    PartColumn *column = replyIn(list);
-    QVERIFY(column);
-    const QRectF first = drawnRect(column, 0, 0);
-    QVERIFY2(!first.isNull() && sceneRect(list).contains(first),
+    ReplyTextItem *text = replyIn(list);
+    QVERIFY(text);
+    const QRectF first = drawnRect(text, 0);
+    QVERIFY2(!first.isNull() && sceneRect(list).contains(first) && text->drawnLines() > 0,
              qPrintable(u"the first words are drawn at %1, the list shows %2 to %3"_s.arg(first.top())
                             .arg(sceneRect(list).top())
                             .arg(sceneRect(list).bottom())));
+    QVERIFY(drawnBetween(text, first.top(), first.bottom()).startsWith(u"First words of the reply."_s));
 }
 
 void TestTranscriptMoves::page(Window &w, QQuickItem *list, Qt::Key key)
 {
-    PartColumn *column = replyIn(list);
-    QVERIFY(column);
+    ReplyTextItem *text = replyIn(list);
+    QVERIFY(text);
     const QRectF view = sceneRect(list);
     const bool down = key == Qt::Key_PageDown;
-    const Drawn before =
-        drawnAt(column, QPointF(sceneRect(column).left() + 8, down ? view.bottom() - 2 : view.top() + 2));
-    QVERIFY2(before.part >= 0, "no text at the edge of the view");
+    const int before = drawnAt(text, QPointF(sceneRect(text).left() + 8, down ? view.bottom() - 2 : view.top() + 2));
+    const QRectF was = drawnRect(text, before);
+    QVERIFY2(!was.isNull(), "no text at the edge of the view");
     QTest::keyClick(&w.view->window, key);
     w.drawFrame();
     QTest::qWait(20);
     w.drawFrame();
-    column = replyIn(list);
-    QVERIFY2(column, "the reply is no longer made");
-    const QRectF after = drawnRect(column, before.part, before.position);
-    QVERIFY2(!after.isNull(), qPrintable(u"part %1 is no longer drawn"_s.arg(before.part)));
-    const qreal moved = after.top() - before.rect.top();
+    text = replyIn(list);
+    QVERIFY2(text, "the reply is no longer made");
+    const QRectF after = drawnRect(text, before);
+    QVERIFY2(!after.isNull(), qPrintable(u"character %1 is no longer laid out"_s.arg(before)));
+    const qreal moved = after.top() - was.top();
     QVERIFY2(qAbs(moved - (down ? -view.height() : view.height())) <= 2,
              qPrintable(u"the line at the edge moved by %1, a page is %2"_s.arg(moved).arg(view.height())));
 }
 
-void TestTranscriptMoves::checkParts(QQuickItem *list, int *joined, QHash<int, QList<int>> *seen)
+void TestTranscriptMoves::checkLines(QQuickItem *list)
 {
-    PartColumn *column = replyIn(list);
-    QVERIFY(column);
-    QVERIFY2(column->madeCount() <= 40, qPrintable(u"%1 parts made"_s.arg(column->madeCount())));
+    ReplyTextItem *text = replyIn(list);
+    QVERIFY(text);
+    // A few views' worth, of a reply of thousands of lines.
+    QVERIFY2(text->lines().count() > 2000, qPrintable(u"the reply is %1 lines"_s.arg(text->lines().count())));
+    QVERIFY2(text->preparedLines() <= 400, qPrintable(u"%1 lines laid out to be drawn"_s.arg(text->preparedLines())));
+    QVERIFY2(text->drawnLines() > 0 && text->drawnLines() <= 160,
+             qPrintable(u"%1 lines drawn"_s.arg(text->drawnLines())));
+    // The lines in view stand where the table puts them: the character at each line's start is drawn at its top.
     const QRectF view = sceneRect(list);
-    const qreal right = sceneRect(column).right();
-    for (int i = 0; i < column->count(); ++i) {
-        QQuickItem *part = column->partItem(i);
-        if (!part || !part->isVisible() || !view.intersects(sceneRect(part)))
-            continue;
-        const QList<int> starts = lineStarts(part);
-        if (const auto found = seen->constFind(i); found != seen->cend())
-            QVERIFY2(*found == starts, qPrintable(u"part %1 wraps at other words than it did"_s.arg(i)));
-        else
-            seen->insert(i, starts);
-        QQuickItem *above = i > 0 ? column->partItem(i - 1) : nullptr;
-        if (!above || !above->isVisible() || !column->parts()->joined(i))
-            continue;
-        ++*joined;
-        const DrawnLine end = drawnLine(above, false);
-        const DrawnLine start = drawnLine(part, true);
-        if (qAbs(start.baseline - end.baseline) < 0.5) {
-            QVERIFY2(qAbs(start.left - end.right) <= 1,
-                     qPrintable(
-                         u"part %1 goes on at %2, the line above ends at %3"_s.arg(i).arg(start.left).arg(end.right)));
-            continue;
-        }
-        QVERIFY2(start.baseline > end.baseline && start.baseline - end.baseline < 1.5 * start.height,
-                 qPrintable(u"part %1 starts %2 below the line above"_s.arg(i).arg(start.baseline - end.baseline)));
-        QVERIFY2(
-            end.right + start.firstWordRight - start.left > right - 1,
-            qPrintable(u"part %1 starts a line, though its first word would fit after the line above, which ends at "
-                       u"%2 of %3"_s.arg(i)
-                           .arg(end.right)
-                           .arg(right)));
+    const ReplyLines &lines = text->lines();
+    for (int i = std::max(0, lines.lineAt(text->mapFromScene(view.topLeft()).y()));
+         i < lines.count() && text->mapToScene(QPointF(0, lines.line(i).y)).y() < view.bottom(); ++i) {
+        const QRectF drawn = drawnRect(text, lines.line(i).start);
+        QVERIFY2(qAbs(drawn.top() - text->mapToScene(QPointF(0, lines.line(i).y)).y()) < 0.5 &&
+                     qAbs(drawn.left() - sceneRect(text).left()) < 0.5,
+                 qPrintable(u"line %1 starts at %2, %3"_s.arg(i).arg(drawn.left()).arg(drawn.top())));
     }
 }
 
 // A finished reply of a megabyte opened from the service, in one paragraph and in paragraphs: from its end,
 // with the keys in its text, Home reaches its first words, each Page Down and Page Up then moves by one view,
-// End reaches its last words and Home its first again. Only the parts near the view are made, and no cut
-// between them shows.
+// End reaches its last words and Home its first again. Only the lines near the view are laid out to be drawn.
 void TestTranscriptMoves::aLongFinishedReplyIsReadPageByPage_data()
 {
     QTest::addColumn<TextShape>("shape");
@@ -748,32 +599,25 @@ void TestTranscriptMoves::aLongFinishedReplyIsReadPageByPage()
     checkEndShown(w, list, u"Last words of the reply."_s);
     if (QTest::currentTestFailed())
         return;
-    PartColumn *column = replyIn(list);
-    QVERIFY(column);
-    QVERIFY2(column->count() > 1000, qPrintable(u"the reply is in %1 parts"_s.arg(column->count())));
-    int joined = 0;
-    QHash<int, QList<int>> seen;
-    checkParts(list, &joined, &seen);
+    checkLines(list);
     if (QTest::currentTestFailed())
         return;
 
-    // A click in the text: the part has the keys, and passes the moves on to the list.
+    // A click in the text: it has the keys, and passes the moves on to the list.
     QQuickWindow *window = &w.view->window;
-    const Drawn clicked = drawnAt(column, sceneRect(list).center());
-    QVERIFY(clicked.part >= 0);
-    QTest::mouseClick(window, Qt::LeftButton, {}, clicked.rect.center().toPoint());
-    QTRY_COMPARE(window->activeFocusItem(), column->partItem(clicked.part));
+    QTest::mouseClick(window, Qt::LeftButton, {}, sceneRect(list).center().toPoint());
+    QTRY_COMPARE(window->activeFocusItem(), replyIn(list));
 
     QTest::keyClick(window, Qt::Key_Home);
     checkStartShown(w, list);
     if (QTest::currentTestFailed())
         return;
-    checkParts(list, &joined, &seen);
+    checkLines(list);
     for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
         for (int press = 0; press < 5 && !QTest::currentTestFailed(); ++press) {
             page(w, list, key);
             if (!QTest::currentTestFailed())
-                checkParts(list, &joined, &seen);
+                checkLines(list);
         }
         if (QTest::currentTestFailed())
             return;
@@ -787,14 +631,12 @@ void TestTranscriptMoves::aLongFinishedReplyIsReadPageByPage()
     checkEndShown(w, list, u"Last words of the reply."_s);
     if (QTest::currentTestFailed())
         return;
-    checkParts(list, &joined, &seen);
+    checkLines(list);
     QTest::keyClick(window, Qt::Key_Home);
     checkStartShown(w, list);
     if (QTest::currentTestFailed())
         return;
-    checkParts(list, &joined, &seen);
-    if (shape == TextShape::paragraph)
-        QVERIFY2(joined > 10, qPrintable(u"%1 cuts inside a line seen"_s.arg(joined)));
+    checkLines(list);
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
@@ -850,9 +692,7 @@ void TestTranscriptMoves::aKovOpensAtNewMessagesAboveALongReply()
     QVERIFY(row);
     QVERIFY2(qAbs(sceneRect(row).top() - view.top()) <= 0.5,
              qPrintable(u"the reply starts at %1, the list at %2"_s.arg(sceneRect(row).top()).arg(view.top())));
-    PartColumn *column = columnOf(madeRows(list).value(u"a1"_s));
-    QVERIFY(column);
-    const QRectF first = drawnRect(column, 0, 0);
+    const QRectF first = drawnRect(replyIn(list), 0);
     QVERIFY2(!first.isNull() && view.contains(first), qPrintable(u"the first words are at %1"_s.arg(first.top())));
 }
 

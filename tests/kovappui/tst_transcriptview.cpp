@@ -340,8 +340,8 @@ private slots:
     }
 
     // A snapshot (the first load after opening, a reconnect, a reset of the stream) moves nothing: at the
-    // end the view stays at the end; scrolled up, the rows stay where they were. A new reply it brings
-    // comes into view, as a live one does.
+    // end the view stays at the end, and a new reply it brings comes into view, as a live one does; scrolled
+    // up, the rows stay where they were, a new reply or not.
     void aSnapshotKeepsThePlace_data()
     {
         QTest::addColumn<bool>("scrolledUp");
@@ -349,7 +349,7 @@ private slots:
         QTest::newRow("opened at the end") << false << false;
         QTest::newRow("at the end, a reply came") << false << true;
         QTest::newRow("scrolled up") << true << false;
-        QTest::newRow("scrolled up, a reply came: the end") << true << true;
+        QTest::newRow("scrolled up, a reply came") << true << true;
     }
     void aSnapshotKeepsThePlace()
     {
@@ -375,7 +375,7 @@ private slots:
         f.install(snapshot(newReply ? 101 : 100, replies(newReply ? 52 : 51, 50)));
         QVERIFY(model.hasMore());
         drainEventLoop();
-        if (scrolledUp && !newReply) {
+        if (scrolledUp) {
             QVERIFY(!shown.atEnd());
             QVERIFY(shown.rows().contains(probe));
             QCOMPARE(shown.topOf(probe), top);
@@ -411,7 +411,9 @@ private slots:
         QVERIFY(shown.atEnd());
     }
 
-    void followsTheGrowingReplyUnlessTheDividerIsPlaced()
+    // A growing reply stays in view while the view follows the end; once the user moves up, it grows without
+    // moving what they read, until End follows it again; a message the user sends brings the end back.
+    void aGrowingReplyMovesTheViewOnlyAtTheEnd()
     {
         ConversationHarness f;
         Message streaming = message(u"m31"_s, 31, MessageRole::assistant, u"It"_s, MessageStatus::streaming, u"r1"_s);
@@ -423,13 +425,42 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&shown.window));
         QTRY_VERIFY(shown.atEnd());
 
-        // Scrolled up, a reply that grows by a line brings the end back.
+        // At the end, a reply that grows by a line stays in view.
+        qint64 sequence = 31;
+        const auto grow = [&] {
+            model.sync()->apply(delta(++sequence, u"m31"_s, u"\nanother line"_s));
+            QTest::qWait(60);
+            drainEventLoop();
+        };
+        grow();
+        QTRY_VERIFY(shown.atEnd());
+
+        // Moved up by the user (the scroll bar): the reply grows, the rows shown stay where they are.
         shown.list->setProperty("contentY", shown.contentY() - 200);
         QVERIFY(!shown.atEnd());
-        QString text = u"It"_s;
+        QTRY_VERIFY(!shown.onScreen().isEmpty());
+        const QString probe = *shown.onScreen().cbegin();
+        const double top = shown.topOf(probe);
         for (int line = 0; line < 3; ++line)
-            text += u"\nanother line"_s;
-        model.sync()->apply(delta(32, u"m31"_s, text.mid(2)));
+            grow();
+        QVERIFY(!shown.atEnd());
+        QCOMPARE(shown.topOf(probe), top);
+
+        // End follows it again.
+        shown.list->forceActiveFocus();
+        QTest::keyClick(&shown.window, Qt::Key_End);
+        QTRY_VERIFY(shown.atEnd());
+        grow();
+        QTRY_VERIFY(shown.atEnd());
+
+        // Up again, then the user's own message: the end.
+        shown.list->setProperty("contentY", shown.contentY() - 200);
+        QVERIFY(!shown.atEnd());
+        const qint64 sent = ++sequence;
+        model.sync()->apply(envelope(sent, EventPayload(EventType::messageCreated,
+                                                        message(u"m32"_s, sent, MessageRole::user, u"And then?"_s,
+                                                                MessageStatus::complete))));
+        QTRY_VERIFY(shown.onScreen().contains(u"m32"_s));
         QTRY_VERIFY(shown.atEnd());
     }
 

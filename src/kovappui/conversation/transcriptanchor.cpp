@@ -1,7 +1,8 @@
 #include "transcriptanchor.h"
 
-#include "conversation/partcolumn.h"
+#include "conversation/replytextitem.h"
 #include "conversation/transcriptrow.h"
+#include "conversation/transcriptviewrows.h"
 #include "core/logging.h"
 
 #include <QAbstractItemModel>
@@ -17,8 +18,8 @@ namespace {
 
 // A list's `positionViewAtIndex` mode that puts the row at the top of a list laid out from the bottom up.
 constexpr int atListEnd = QQuickItemView::End;
-// Rounds of placing the view and laying out what it then shows before a frame: a move makes rows and parts,
-// whose heights move the place held, a little less each round.
+// Rounds of placing the view and laying out what it then shows before a frame: a move makes rows and lays out
+// lines, whose heights move the place held, a little less each round.
 constexpr int rounds = 4;
 
 } // namespace
@@ -34,7 +35,7 @@ TranscriptAnchor::~TranscriptAnchor()
     for (const QList<QMetaObject::Connection> &row : std::as_const(m_rowConnections))
         for (const QMetaObject::Connection &connection : row)
             disconnect(connection);
-    disconnect(m_columnConnection);
+    disconnect(m_textConnection);
 }
 
 QQuickListView *TranscriptAnchor::view() const
@@ -71,7 +72,7 @@ void TranscriptAnchor::setView(QQuickListView *view)
     }
     watchRows();
     m_place = Place{};
-    watchColumn();
+    watchText();
     Q_EMIT viewChanged();
 }
 
@@ -114,12 +115,12 @@ void TranscriptAnchor::watchRows()
         polish();
 }
 
-void TranscriptAnchor::watchColumn()
+void TranscriptAnchor::watchText()
 {
-    disconnect(m_columnConnection);
-    // Parts of the held reply settling move the place inside its row, even where the row's height stays.
-    if (m_place.column)
-        m_columnConnection = connect(m_place.column, &PartColumn::placesChanged, this, &TranscriptAnchor::layoutMoved);
+    disconnect(m_textConnection);
+    // Lines of the held reply laid out move the place inside its row, even where the row's height stays.
+    if (m_place.text)
+        m_textConnection = connect(m_place.text, &ReplyTextItem::linesChanged, this, &TranscriptAnchor::layoutMoved);
 }
 
 void TranscriptAnchor::layoutMoved()
@@ -247,6 +248,12 @@ TranscriptRow *TranscriptAnchor::rowWithId(const QString &id) const
     return nullptr;
 }
 
+std::optional<int> TranscriptAnchor::indexOf(const QString &id) const
+{
+    auto *rows = qobject_cast<TranscriptViewRows *>(m_view->model().value<QObject *>());
+    return rows && !id.isEmpty() ? rows->rowOf(id) : std::nullopt;
+}
+
 TranscriptRow *TranscriptAnchor::rowWithIndex(int index) const
 {
     return TranscriptRow::shown(m_view->itemAtIndex(index));
@@ -273,19 +280,19 @@ TranscriptRow *TranscriptAnchor::rowAt(qreal y, Edge edge) const
     return nearest;
 }
 
-QList<PartColumn *> TranscriptAnchor::columnsIn(QQuickItem *row)
+QList<ReplyTextItem *> TranscriptAnchor::textsIn(QQuickItem *row)
 {
-    QList<PartColumn *> columns;
+    QList<ReplyTextItem *> texts;
     QList<QQuickItem *> items{row};
     while (!items.isEmpty()) {
         QQuickItem *item = items.takeFirst();
-        if (auto *column = qobject_cast<PartColumn *>(item)) {
-            columns.append(column);
+        if (auto *text = qobject_cast<ReplyTextItem *>(item)) {
+            texts.append(text);
             continue;
         }
         items.append(item->childItems());
     }
-    return columns;
+    return texts;
 }
 
 TranscriptAnchor::Place TranscriptAnchor::placeAt(qreal y, Edge edge) const
@@ -297,18 +304,18 @@ TranscriptAnchor::Place TranscriptAnchor::placeAt(qreal y, Edge edge) const
         return place;
     place.rowId = row->messageId();
     place.rowOffset = y - row->y();
-    const QList<PartColumn *> columns = columnsIn(row);
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        PartColumn *column = columns[i];
-        if (!column->isVisible() || column->count() == 0)
+    const QList<ReplyTextItem *> texts = textsIn(row);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        ReplyTextItem *text = texts[i];
+        if (!text->isVisible())
             continue;
-        const qreal inside = y - column->mapToItem(m_content, QPointF(0, 0)).y();
-        if (inside < 0 || inside > column->height())
+        const qreal inside = y - text->mapToItem(m_content, QPointF(0, 0)).y();
+        if (inside < 0 || inside > text->height())
             continue;
-        place.column = column;
-        place.columnIndex = int(i);
-        place.part = column->partAt(inside);
-        place.partOffset = inside - column->partY(place.part);
+        place.text = text;
+        place.textIndex = int(i);
+        place.position = text->lineStartAt(inside);
+        place.lineOffset = inside - text->lineTop(place.position);
         break;
     }
     return place;
@@ -319,16 +326,16 @@ std::optional<qreal> TranscriptAnchor::heldY()
     QQuickItem *row = rowWithId(m_place.rowId);
     if (!row)
         return std::nullopt;
-    if (m_place.part >= 0) {
-        // A row made again holds new columns: the held one is found by its order in the row.
-        if (!m_place.column || !row->isAncestorOf(m_place.column)) {
-            const QList<PartColumn *> columns = columnsIn(row);
-            m_place.column = m_place.columnIndex < columns.size() ? columns[m_place.columnIndex] : nullptr;
-            watchColumn();
+    if (m_place.position >= 0) {
+        // A row made again holds new texts: the held one is found by its order in the row.
+        if (!m_place.text || !row->isAncestorOf(m_place.text)) {
+            const QList<ReplyTextItem *> texts = textsIn(row);
+            m_place.text = m_place.textIndex < texts.size() ? texts[m_place.textIndex] : nullptr;
+            watchText();
         }
-        if (m_place.column && m_place.part < m_place.column->count())
-            return m_place.column
-                ->mapToItem(m_content, QPointF(0, m_place.column->partY(m_place.part) + m_place.partOffset))
+        if (m_place.text && m_place.position <= m_place.text->document().length())
+            return m_place.text
+                ->mapToItem(m_content, QPointF(0, m_place.text->lineTop(m_place.position) + m_place.lineOffset))
                 .y();
     }
     return row->y() + m_place.rowOffset;
@@ -337,12 +344,12 @@ std::optional<qreal> TranscriptAnchor::heldY()
 void TranscriptAnchor::hold(const Place &place)
 {
     m_place = place;
-    watchColumn();
+    watchText();
     setFollowsEnd(false);
     setHoldsStart(false);
 }
 
-void TranscriptAnchor::apply()
+void TranscriptAnchor::apply(bool moving)
 {
     if (!m_view || !m_content || !window())
         return;
@@ -364,6 +371,12 @@ void TranscriptAnchor::apply()
             wanted = newest->y() + newest->height() - height;
         } else if (const std::optional<qreal> at = heldY()) {
             wanted = *at - (m_place.edge == Edge::bottom ? height : 0);
+        } else if (const std::optional<int> index = indexOf(m_place.rowId)) {
+            // The list let go of the row held as what is around it settled (a long reply laid out moves every
+            // row above it): it is made again, and the place found in it.
+            const int mode = m_place.edge == Edge::top ? atListEnd : QQuickItemView::Beginning;
+            position([&](QQuickListView *view) { view->positionViewAtIndex(*index, mode); });
+            continue;
         } else {
             // The row held went, or the list let go of it: what shows now is held.
             hold(placeAt(contentY() + height, Edge::bottom));
@@ -372,7 +385,10 @@ void TranscriptAnchor::apply()
             continue;
         }
         const auto [first, last] = bounds();
-        if (!m_followsEnd && *wanted > last + 0.5) {
+        // Only the user's own move past an end follows it, or stays at the start: rows and lines that settle
+        // after it, a reply that grows or is laid out, never do.
+        if (!moving) {
+        } else if (!m_followsEnd && *wanted > last + 0.5) {
             // Past the newest end: it shows, and is followed from now on.
             setFollowsEnd(true);
         } else if (!m_followsEnd && !m_holdsStart && *wanted < first - 0.5) {
@@ -404,8 +420,8 @@ void TranscriptAnchor::settle()
     const qreal bottom = top + m_view->height();
     for (QQuickItem *item : m_content->childItems()) {
         if (QQuickItem *row = TranscriptRow::shown(item); row && row->y() < bottom && row->y() + row->height() > top)
-            for (PartColumn *column : columnsIn(row))
-                column->layOutNow();
+            for (ReplyTextItem *text : textsIn(row))
+                text->layOutNow();
     }
     apply();
 }
@@ -465,7 +481,7 @@ void TranscriptAnchor::moveBy(qreal distance)
         left -= step;
         const qreal top = contentY();
         hold(step > 0 ? placeAt(top + step, Edge::top) : placeAt(top + height + step, Edge::bottom));
-        apply();
+        apply(true);
         if (m_followsEnd || m_holdsStart || std::abs(left) <= 0.01)
             break;
         settle();
@@ -485,7 +501,7 @@ void TranscriptAnchor::reveal(QQuickItem *item)
         hold(placeAt(rect.bottom(), Edge::bottom));
     else
         return;
-    apply();
+    apply(true);
 }
 
 } // namespace kov

@@ -1,11 +1,11 @@
 #pragma once
 
 // Where the transcript stands, and every move of it. The list knows its place as a pixel of a content whose
-// extent it guesses: the rows it has not made count for an average, and a long reply's parts never laid out for
-// an estimate, and both change as rows and parts are made. So the place is held as what the user reads
-// instead: the row at an edge of the view and, in a reply drawn in parts, the part and how far into it. Each
-// time rows or parts settle, or the view changes height, the view is put back so that this place stands at
-// that edge again; estimated heights then never move what shows.
+// extent it guesses: the rows it has not made count for an average, and a long reply not laid out yet counts
+// its text at an average line, and both change as rows are made and replies laid out. So the place is held as
+// what the user reads instead: the row at an edge of the view and, in a reply's text, the line and how far
+// into it. Each time rows or lines settle, or the view changes height, the view is put back so that this place
+// stands at that edge again; estimated heights then never move what shows.
 //
 // Every move goes through here and is measured on what shows, all of it laid out: a move down takes the text
 // at that distance from the top to the top, a move up the text at that distance from the bottom to the bottom,
@@ -13,7 +13,8 @@
 // top, a row put at the top (the "New messages" divider's) likewise, and End follows the newest row's end. A
 // move that would pass an end stops there; the newest end then stays followed. A move made from outside (the
 // scroll bar) holds what shows at the bottom edge; a move the list makes itself as it lays out a change is put
-// right.
+// right. Only a move says whether the view follows the end or stays at the start: what settles after it never
+// does, so a view the user moved away from a streaming reply stays where it was put.
 
 #include <QHash>
 #include <QList>
@@ -26,14 +27,13 @@
 #include <optional>
 #include <utility>
 
-Q_MOC_INCLUDE("conversation/partcolumn.h")
 Q_MOC_INCLUDE(<QtQuick / private / qquicklistview_p.h>)
 
 class QQuickListView;
 
 namespace kov {
 
-class PartColumn;
+class ReplyTextItem;
 class TranscriptRow;
 
 class TranscriptAnchor : public QQuickItem
@@ -90,17 +90,17 @@ private:
     void viewMoved();
     void layoutMoved();
     enum class Edge { top, bottom };
-    // A place in the transcript: a row, and a distance from its top; in a reply drawn in parts, the part and
-    // a distance from the part's top, which outlives the estimates of the parts around it.
+    // A place in the transcript: a row, and a distance from its top; in a reply's text, the first character of
+    // a line and a distance from the line's top, which outlive the estimates of what is around them.
     struct Place
     {
         QString rowId;
         qreal rowOffset = 0;
-        QPointer<PartColumn> column;
-        // Which of the row's part columns, should the row be made again.
-        int columnIndex = -1;
-        int part = -1;
-        qreal partOffset = 0;
+        QPointer<ReplyTextItem> text;
+        // Which of the row's texts, should the row be made again.
+        int textIndex = -1;
+        int position = -1;
+        qreal lineOffset = 0;
         Edge edge = Edge::bottom;
     };
 
@@ -131,26 +131,29 @@ private:
     void position(Call call);
 
     TranscriptRow *rowWithId(const QString &id) const;
+    // The list's row that shows message `id`, made or not.
+    std::optional<int> indexOf(const QString &id) const;
     TranscriptRow *rowWithIndex(int index) const;
     // The row at `y` of the list's content, the nearest one when none holds it; at a bottom edge a row ending
     // at `y` holds it, at a top edge one starting there.
     TranscriptRow *rowAt(qreal y, Edge edge) const;
-    static QList<PartColumn *> columnsIn(QQuickItem *row);
+    static QList<ReplyTextItem *> textsIn(QQuickItem *row);
     // The place at `y` of the list's content, to be held at `edge`.
     Place placeAt(qreal y, Edge edge) const;
     // Where the place held stands in the list's content now, if its row is made.
     std::optional<qreal> heldY();
-    void watchColumn();
-    // Lays the rows and parts in view out now, as a frame would, so that a move starts from what shows.
+    void watchText();
+    // Lays the rows and lines in view out now, as a frame would, so that a move starts from what shows.
     void settle();
-    // Puts the view where the place held (or the end followed) stands at its edge.
-    void apply();
+    // Puts the view where the place held (or the end followed) stands at its edge. A move (`moving`) that
+    // would pass the newest end follows it from then on, and one that would pass the oldest row's top holds it.
+    void apply(bool moving = false);
 
     QPointer<QQuickListView> m_view;
     QPointer<QQuickItem> m_content;
     QList<QMetaObject::Connection> m_viewConnections;
     QHash<QQuickItem *, QList<QMetaObject::Connection>> m_rowConnections;
-    QMetaObject::Connection m_columnConnection;
+    QMetaObject::Connection m_textConnection;
     Place m_place;
     bool m_followsEnd = true;
     bool m_holdsStart = false;

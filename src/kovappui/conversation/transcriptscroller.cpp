@@ -27,25 +27,14 @@ void TranscriptScroller::setConversation(ConversationModel *conversation)
     if (!conversation)
         return;
     TranscriptModel *rows = conversation->transcript();
-    const auto changed = [this] { lastMayHaveChanged(false); };
+    const auto changed = [this] { lastMayHaveChanged(); };
     m_connections << connect(rows, &QAbstractItemModel::rowsInserted, this, changed)
                   << connect(rows, &QAbstractItemModel::rowsRemoved, this, changed)
                   << connect(rows, &QAbstractItemModel::rowsMoved, this, changed)
                   << connect(rows, &QAbstractItemModel::modelReset, this, changed)
-                  << connect(rows, &QAbstractItemModel::dataChanged, this,
-                             [this](const QModelIndex &, const QModelIndex &bottomRight, const QList<int> &roles) {
-                                 // Only the last row's text matters, and a change of it names its role.
-                                 const int lastRow = m_conversation->transcript()->rowCount() - 1;
-                                 if (bottomRight.row() != lastRow)
-                                     return;
-                                 if (roles.contains(TranscriptModel::ContentRole))
-                                     lastMayHaveChanged(true);
-                                 else if (roles.isEmpty())
-                                     lastMayHaveChanged(false);
-                             })
                   << connect(conversation, &ConversationModel::unreadDividerIdChanged, this,
                              &TranscriptScroller::dividerChanged);
-    m_last = last();
+    m_last = lastOwn().value_or(QString());
     // The first look: the divider when one is placed, else the newest end.
     if (conversation->reading()->dividerId())
         requestDivider();
@@ -53,23 +42,24 @@ void TranscriptScroller::setConversation(ConversationModel *conversation)
         requestEnd();
 }
 
-TranscriptScroller::Last TranscriptScroller::last() const
+std::optional<QString> TranscriptScroller::lastOwn() const
 {
     const QList<ChatMessage> &rows = m_conversation->store()->messages();
-    if (rows.isEmpty())
-        return {};
-    return Last{rows.constLast().id, rows.constLast().content.size()};
+    if (rows.isEmpty() || rows.constLast().role != MessageRole::user)
+        return std::nullopt;
+    return rows.constLast().id;
 }
 
-void TranscriptScroller::lastMayHaveChanged(bool textChanged)
+void TranscriptScroller::lastMayHaveChanged()
 {
     if (!m_conversation)
         return;
-    Last now = last();
-    if (now == m_last && !textChanged)
+    const std::optional<QString> own = lastOwn();
+    if (!own || *own == m_last)
         return;
-    m_last = std::move(now);
-    // While the divider is placed the view stays where it put it.
+    m_last = *own;
+    // What the user just sent shows, and what answers it. While the divider is placed the view stays where it
+    // put it.
     if (!m_conversation->reading()->dividerId())
         requestEnd();
 }

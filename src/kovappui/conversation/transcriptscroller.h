@@ -8,15 +8,19 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 Q_MOC_INCLUDE("conversation/conversationmodel.h")
 
 namespace kov {
 
 class ConversationModel;
 
-// Where the transcript jumps. It opens at the newest end; a new last message or a growing last message
-// brings the end back into view, unless the "New messages" divider is placed; a divider that is placed
-// (at the first look too) brings its message to the top. Older messages put on top move nothing.
+// Where the transcript jumps. It opens at the newest end; the user's own new message brings the end back into
+// view, unless the "New messages" divider is placed; a divider that is placed (at the first look too) brings its
+// message to the top. Nothing else moves the view: a reply that comes or grows stays in view while the view
+// follows the end (its anchor keeps it there), and moves nothing while the user reads elsewhere. Older messages
+// put on top move nothing either.
 class TranscriptScroller : public QObject
 {
     Q_OBJECT
@@ -39,25 +43,16 @@ Q_SIGNALS:
     void toRow(int row);
 
 private:
-    // The last row: its id and the length of its text. The text itself is not held: a copy held here would
-    // make each streamed piece copy the whole text to add itself to it. A change of the text that keeps its
-    // length is told by the change's role.
-    struct Last
-    {
-        QString id;
-        qsizetype length = 0;
-        friend bool operator==(const Last &, const Last &) = default;
-    };
-
-    Last last() const;
-    void lastMayHaveChanged(bool textChanged);
+    // The id of the last row, when it is the user's own message.
+    std::optional<QString> lastOwn() const;
+    void lastMayHaveChanged();
     void dividerChanged();
     void requestDivider();
     void requestEnd();
 
     QPointer<ConversationModel> m_conversation;
     QList<QMetaObject::Connection> m_connections;
-    Last m_last;
+    QString m_last;
     bool m_endQueued = false;
 };
 

@@ -105,6 +105,13 @@ void TranscriptViewRows::messagesChanged(const QStringList &messageIds)
         }
 }
 
+std::optional<int> TranscriptViewRows::rowOf(const QString &id) const
+{
+    TranscriptModel *rows = transcript();
+    const std::optional<int> row = rows ? rows->rowOf(id) : std::nullopt;
+    return row ? std::optional(fromSource(*row)) : std::nullopt;
+}
+
 } // namespace kov
 
 #include "moc_transcriptviewrows.cpp"

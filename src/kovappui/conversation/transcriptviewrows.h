@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 namespace kov {
 
 // The base qualified: QML learns of it only by its full name.
@@ -42,6 +44,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The row that shows the message `id`, if one does.
+    std::optional<int> rowOf(const QString &id) const;
 
 Q_SIGNALS:
     void voicesChanged();

@@ -1,0 +1,84 @@
+#pragma once
+
+// A reply's text as it is drawn: its inline Markdown read into one string of the characters shown and the
+// styles over them. A line break is a line separator (U+2028), a tab four no-break spaces, and a blank at a
+// line's start or after another blank a no-break space, so that blanks the writer typed stay as they are.
+//
+// The reply is read a part at a time, as `ReplyParts` cuts it: each part reads on its own as it does in the
+// whole, so a streamed delta reads again only the part it extends, and says from which character on the text
+// or its styles changed.
+
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+
+#include <optional>
+
+namespace kov {
+
+class ReplyParts;
+
+class ReplyDocument
+{
+public:
+    // A stretch of characters in one style; `link` is the address a link opens, or empty.
+    struct Span
+    {
+        int start = 0;
+        int length = 0;
+        bool strong = false;
+        bool emphasis = false;
+        bool code = false;
+        bool strikethrough = false;
+        QString link;
+
+        bool hasSameStyle(const Span &other) const;
+        friend bool operator==(const Span &, const Span &) = default;
+    };
+
+    // Reads the parts from `first` on again, the parts before it being as they were; the first character whose
+    // text or style changed, none when nothing did.
+    std::optional<int> update(const ReplyParts &parts, int first);
+    // Reads `source` whole, as one part; for the places that draw a short text without cutting it.
+    void setSource(const QString &source);
+
+    const QString &text() const { return m_text; }
+    int length() const { return int(m_text.size()); }
+    const QList<Span> &spans() const { return m_spans; }
+    // The spans over the characters from `from` to `to`, as from `from`, with the formats that draw them: links
+    // in `linkColor`.
+    static QList<QTextLayout::FormatRange> formats(const QList<Span> &spans, int from, int to, const QColor &linkColor);
+    QList<QTextLayout::FormatRange> formats(int from, int to, const QColor &linkColor) const;
+    // The address of the link drawn at `position`, or empty.
+    QString linkAt(int position) const;
+    // The characters from `from` to `to` as a copy gives them: line breaks as such, kept blanks as spaces.
+    QString copied(int from, int to) const;
+
+private:
+    // What the blanks and breaks read so far leave open for the next character.
+    struct Flow
+    {
+        bool lineStart = true;
+        bool afterBlank = false;
+        QChar previous;
+    };
+    // Where a part read so far starts: in the text, among the spans, and the flow there.
+    struct PartStart
+    {
+        int text = 0;
+        int span = 0;
+        Flow flow;
+    };
+
+    // Appends a part read on its own.
+    void append(const QString &markdown, const QString &fence);
+    // The span that holds `position`, or the one after it.
+    qsizetype spanAt(int position) const;
+
+    QString m_text;
+    QList<Span> m_spans;
+    QList<PartStart> m_parts;
+    Flow m_flow;
+};
+
+} // namespace kov

@@ -1,0 +1,389 @@
+#include "replylines.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kov {
+
+namespace {
+
+// A line stands this much taller than its text, as a paragraph of replies always has (line-height 125%).
+constexpr qreal lineSpacing = 1.25;
+// A worker lays out this many characters at a time: the glyphs of a slice are let go before the next one, and
+// a pass given up stops within a slice.
+constexpr int sliceLength = 16 * 1024;
+// Narrower than a few words, a reply is being laid out, not shown: a layout gives it no width, or a passing one,
+// before its own.
+constexpr qreal leastWidth = 64;
+
+// What long texts laid out to, kept for the app's life within a bound: a reply's row made again (scrolled away
+// and back, its Kov opened again) finds its lines at once, and stands as tall as it did.
+struct Kept
+{
+    size_t text = 0;
+    qsizetype length = 0;
+    qreal width = 0;
+    QString font;
+    friend bool operator==(const Kept &, const Kept &) = default;
+};
+
+size_t qHash(const Kept &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.length, key.width, key.font);
+}
+
+// Some two dozen bytes a line: about 25 MB.
+constexpr qsizetype keptLines = 1000000;
+
+struct KeptLines
+{
+    QHash<Kept, QList<ReplyLines::Line>> lines;
+    QList<Kept> order;
+    qsizetype count = 0;
+
+    void keep(const Kept &key, const QList<ReplyLines::Line> &laid)
+    {
+        if (lines.contains(key) || laid.size() > keptLines)
+            return;
+        while (count + laid.size() > keptLines && !order.isEmpty()) {
+            count -= lines.take(order.takeFirst()).size();
+        }
+        lines.insert(key, laid);
+        order.append(key);
+        count += laid.size();
+    }
+};
+
+KeptLines &kept()
+{
+    static KeptLines known;
+    return known;
+}
+
+qreal heightOf(const QTextLine &line)
+{
+    // As a text document spaces the lines of a paragraph with a proportional line height.
+    return std::ceil(line.ascent() + line.descent() + line.leading()) * lineSpacing;
+}
+
+// A font of this thread's own: fonts shared between threads share what they have looked up.
+QFont fontFrom(const QString &description)
+{
+    QFont font;
+    font.fromString(description);
+    return font;
+}
+
+} // namespace
+
+ReplyLines::ReplyLines(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::received);
+}
+
+ReplyLines::~ReplyLines()
+{
+    cancelJob();
+}
+
+QTextOption ReplyLines::textOption()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    return option;
+}
+
+void ReplyLines::setDocument(const ReplyDocument *document)
+{
+    m_document = document;
+    reset();
+}
+
+void ReplyLines::setWidth(qreal width)
+{
+    if (width == m_width)
+        return;
+    m_width = width;
+    reset();
+}
+
+void ReplyLines::setFont(const QFont &font)
+{
+    if (font == m_font && font.toString() == m_font.toString())
+        return;
+    m_font = font;
+    reset();
+}
+
+bool ReplyLines::wraps() const
+{
+    return m_document && m_width >= leastWidth;
+}
+
+int ReplyLines::laidOut() const
+{
+    return m_lines.isEmpty() ? 0 : m_lines.last().start + m_lines.last().length;
+}
+
+void ReplyLines::reset()
+{
+    cancelJob();
+    m_lines.clear();
+    m_laidHeight = 0;
+    layOutRest(0);
+}
+
+void ReplyLines::changed(int position)
+{
+    if (m_running && position > m_jobStart) {
+        // The worker's lines before the change hold; it goes on, and what it brings is cut there.
+        m_dirtySince = m_dirtySince < 0 ? position : std::min(m_dirtySince, position);
+        countRest();
+        Q_EMIT linesChanged(count());
+        return;
+    }
+    cancelJob();
+    // The line holding the character before the change may break elsewhere now, and so may the line before it,
+    // whose end depends on whether the next word fits.
+    if (position <= 0) {
+        m_lines.clear();
+    } else {
+        const int holding = lineOf(position - 1);
+        m_lines.resize(std::max(0, std::min(holding, int(m_lines.size())) - 1));
+    }
+    m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+    layOutRest(count());
+}
+
+void ReplyLines::layOutRest(int firstLine)
+{
+    if (m_running) {
+        Q_EMIT linesChanged(firstLine);
+        return;
+    }
+    const int length = m_document ? m_document->length() : 0;
+    const int from = laidOut();
+    if (!wraps() || (from >= length && !m_lines.isEmpty())) {
+        countRest();
+        Q_EMIT linesChanged(firstLine);
+        return;
+    }
+    const QString description = m_font.toString();
+    const Kept key = from == 0 && length >= m_workerLength
+                         ? Kept{qHash(m_document->text()), length, m_width, description}
+                         : Kept{};
+    if (from == 0 && length >= m_workerLength) {
+        if (const auto found = kept().lines.constFind(key); found != kept().lines.cend()) {
+            m_lines = found.value();
+            m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+            countRest();
+            Q_EMIT linesChanged(firstLine);
+            return;
+        }
+    }
+    if (length - from < m_workerLength) {
+        QList<Line> lines = layOutFrom(m_document->text(), m_document->spans(), from, m_laidHeight,
+                                       fontFrom(description), m_width, nullptr);
+        m_lines += lines;
+        m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+        countRest();
+        Q_EMIT linesChanged(firstLine);
+        return;
+    }
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    m_running = true;
+    m_jobStart = from;
+    m_dirtySince = -1;
+    m_watcher.setFuture(QtConcurrent::run(
+        [text = m_document->text(), spans = m_document->spans(), from, y = m_laidHeight, description,
+         width = m_width, cancel = m_cancel] {
+            return layOutFrom(text, spans, from, y, fontFrom(description), width, cancel.get());
+        }));
+    countRest();
+    Q_EMIT linesChanged(firstLine);
+}
+
+void ReplyLines::received()
+{
+    if (!m_running || !m_cancel || m_cancel->load() || m_watcher.future().resultCount() == 0)
+        return;
+    m_running = false;
+    QList<Line> lines = m_watcher.result();
+    const int length = m_document ? m_document->length() : 0;
+    // What changed meanwhile is laid out again, from the line before the one that holds it on.
+    if (m_dirtySince >= 0) {
+        const auto holding = std::find_if(lines.cbegin(), lines.cend(), [this](const Line &line) {
+            return line.start + line.length >= m_dirtySince;
+        });
+        lines.resize(std::max<qsizetype>(0, holding - lines.cbegin() - 1));
+    } else if (!lines.isEmpty() && lines.last().start + lines.last().length < length) {
+        lines.removeLast();
+    }
+    const int firstLine = count();
+    m_lines += lines;
+    m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
+    if (m_dirtySince < 0 && m_jobStart == 0 && laidOut() >= length)
+        kept().keep(Kept{qHash(m_document->text()), length, m_width, m_font.toString()}, m_lines);
+    m_dirtySince = -1;
+    layOutRest(firstLine);
+}
+
+void ReplyLines::cancelJob()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_cancel->store(true);
+    m_cancel.reset();
+    m_watcher.disconnect(this);
+    m_watcher.setFuture(QFuture<QList<Line>>());
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::received);
+}
+
+void ReplyLines::countRest()
+{
+    m_restHeight = 0;
+    const int length = m_document ? m_document->length() : 0;
+    const QFont font = m_font;
+    const QFontMetricsF metrics(font);
+    const qreal step = std::ceil(metrics.ascent() + metrics.descent() + metrics.leading()) * lineSpacing;
+    const int from = laidOut();
+    if (m_lines.isEmpty() && length == 0) {
+        // An empty reply still shows its one, empty, line.
+        m_restHeight = step;
+        return;
+    }
+    if (from >= length)
+        return;
+    // Each line of the text not laid out at an average character's width, wrapped at the width.
+    const qreal perLine = wraps() ? std::max<qreal>(1, std::floor(m_width / std::max<qreal>(1, metrics.averageCharWidth())))
+                                  : std::numeric_limits<qreal>::max();
+    const QString &text = m_document->text();
+    qreal lines = 0;
+    int lineStart = from;
+    for (int i = from; i <= length; ++i) {
+        if (i == length || text[i] == QChar::LineSeparator) {
+            lines += std::max<qreal>(1, std::ceil((i - lineStart) / perLine));
+            lineStart = i + 1;
+        }
+    }
+    m_restHeight = lines * step;
+}
+
+int ReplyLines::lineAt(qreal y) const
+{
+    if (m_lines.isEmpty())
+        return -1;
+    const auto after =
+        std::upper_bound(m_lines.cbegin(), m_lines.cend(), y, [](qreal at, const Line &line) { return at < line.y; });
+    return std::max(0, int(after - m_lines.cbegin()) - 1);
+}
+
+int ReplyLines::lineOf(int position) const
+{
+    if (m_lines.isEmpty())
+        return -1;
+    const auto after = std::upper_bound(m_lines.cbegin(), m_lines.cend(), position,
+                                        [](int at, const Line &line) { return at < line.start; });
+    return std::max(0, int(after - m_lines.cbegin()) - 1);
+}
+
+qreal ReplyLines::yOf(int position) const
+{
+    const int laid = laidOut();
+    if (position < laid || (position == laid && m_document && laid >= m_document->length()))
+        return m_lines.isEmpty() ? 0 : m_lines.at(lineOf(position)).y;
+    const int length = m_document ? m_document->length() : 0;
+    const int rest = std::max(1, length - laid);
+    return m_laidHeight + m_restHeight * std::clamp(qreal(position - laid) / rest, qreal(0), qreal(1));
+}
+
+QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans,
+                                               int start, qreal y, const QFont &font, qreal width,
+                                               const std::atomic_bool *cancel)
+{
+    QList<Line> lines;
+    const int end = int(text.size());
+    int position = start;
+    int slice = sliceLength;
+    for (;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return lines;
+        int sliceEnd = std::min(end, position + slice);
+        const bool last = sliceEnd == end;
+        // A slice that ends after a break knows every line it holds; one that ends in a line does not know its
+        // last lines, which may hold a word it cut.
+        if (!last) {
+            const qsizetype lineBreak = text.lastIndexOf(QChar(QChar::LineSeparator), sliceEnd - 1);
+            if (lineBreak >= position + slice / 2)
+                sliceEnd = int(lineBreak) + 1;
+        }
+        const bool atBreak = !last && text[sliceEnd - 1] == QChar::LineSeparator;
+        QTextLayout layout(text.sliced(position, sliceEnd - position), font);
+        layout.setTextOption(textOption());
+        layout.setFormats(ReplyDocument::formats(spans, position, sliceEnd, QColor()));
+        layout.beginLayout();
+        QList<Line> got;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            got.append({position + line.textStart(), line.textLength(), 0, heightOf(line)});
+        }
+        layout.endLayout();
+        if (atBreak) {
+            // The empty line after the slice's last break is the next slice's first.
+            if (!got.isEmpty() && got.last().length == 0)
+                got.removeLast();
+        } else if (!last) {
+            if (got.size() <= 2) {
+                // One word longer than the slice: a longer slice.
+                slice *= 2;
+                continue;
+            }
+            got.resize(got.size() - 2);
+        }
+        for (Line &line : got) {
+            line.y = y;
+            y += line.height;
+        }
+        lines += got;
+        if (last || got.isEmpty())
+            return lines;
+        position = got.last().start + got.last().length;
+        slice = sliceLength;
+    }
+}
+
+std::unique_ptr<QTextLayout> ReplyLines::layOut(int first, int last, const QColor &linkColor) const
+{
+    if (!m_document || first < 0 || last >= count() || first > last)
+        return nullptr;
+    const Line &top = m_lines.at(first);
+    const int end = m_lines.at(last).start + m_lines.at(last).length;
+    auto layout = std::make_unique<QTextLayout>(m_document->text().sliced(top.start, end - top.start),
+                                                fontFrom(m_font.toString()));
+    layout->setTextOption(textOption());
+    layout->setFormats(m_document->formats(top.start, end, linkColor));
+    layout->beginLayout();
+    for (int i = first; i <= last; ++i) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(m_width);
+        // Laid out from its own start, a line breaks where it did in the whole; should the shapes of its first
+        // glyphs differ by a hair, it still holds what the table says, so that nothing moves.
+        if (line.textLength() != m_lines.at(i).length)
+            line.setNumColumns(m_lines.at(i).length);
+        line.setPosition(QPointF(0, m_lines.at(i).y - top.y));
+    }
+    layout->endLayout();
+    return layout;
+}
+
+} // namespace kov

@@ -1,0 +1,117 @@
+#pragma once
+
+// Where a reply's drawn text breaks into lines at a width, and where each line stands: exact, from the text laid
+// out as it is drawn, never guessed from its length. Laying out a few screens of text costs less than a frame, so
+// a delta, or a short reply, is laid out at once; a long reply met whole (a conversation opened, a window
+// widened) is laid out by a worker thread, a slice at a time, while its height meanwhile counts what is left
+// at an average line's length.
+//
+// Lines break where Qt breaks them laying the text out from a line's start, which depends on nothing before
+// that start: so a change lays out again only from the line it touches, and a few lines are drawn, or a
+// point looked up, by laying out those lines alone, each holding the characters the table gives it.
+
+#include "conversation/replydocument.h"
+
+#include <QFont>
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+#include <QTextLayout>
+
+#include <atomic>
+#include <memory>
+
+namespace kov {
+
+class ReplyLines : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Line
+    {
+        int start = 0;
+        int length = 0;
+        qreal y = 0;
+        qreal height = 0;
+        friend bool operator==(const Line &, const Line &) = default;
+    };
+
+    // Text laid out on the thread that asks, up to this many characters; more goes to a worker.
+    static constexpr int atOnce = 16 * 1024;
+
+    explicit ReplyLines(QObject *parent = nullptr);
+    ~ReplyLines() override;
+
+    // What is laid out: the document is not owned, and says what changed through changed().
+    void setDocument(const ReplyDocument *document);
+    void setWidth(qreal width);
+    qreal width() const { return m_width; }
+    void setFont(const QFont &font);
+    QFont font() const { return m_font; }
+    // Texts this long or longer are laid out by a worker; for tests.
+    void setWorkerLength(int length) { m_workerLength = length; }
+
+    // The document's text changed from `position` on (its length when only text came after it).
+    void changed(int position);
+    // Everything is laid out again.
+    void reset();
+
+    int count() const { return int(m_lines.size()); }
+    const Line &line(int index) const { return m_lines.at(index); }
+    const QList<Line> &lines() const { return m_lines; }
+    // How many characters the lines hold; the rest waits for the worker.
+    int laidOut() const;
+    bool isComplete() const { return laidOut() >= (m_document ? m_document->length() : 0) && !m_running; }
+    // The lines' height, and what the text not yet laid out is counted for.
+    qreal height() const { return m_laidHeight + m_restHeight; }
+    // Where the lines laid out end.
+    qreal laidHeight() const { return m_laidHeight; }
+    // The line at `y`: the last that starts at or above it, the first when none does; -1 when there is none.
+    int lineAt(qreal y) const;
+    // The line that holds `position`, the last one for a position past them; -1 when there is none.
+    int lineOf(int position) const;
+    // Where the line that holds `position` starts, also among what is not laid out yet (at an even share of
+    // what is left).
+    qreal yOf(int position) const;
+
+    // Lines `first` to `last`, laid out to be drawn and looked at: at the places the table gives, each holding
+    // its characters, links drawn in `linkColor`.
+    std::unique_ptr<QTextLayout> layOut(int first, int last, const QColor &linkColor) const;
+    // The text option every line is laid out with.
+    static QTextOption textOption();
+
+Q_SIGNALS:
+    // The lines from `firstLine` on came, went or moved; or (`firstLine` the count) the height counted for what
+    // is not laid out yet changed.
+    void linesChanged(int firstLine);
+
+private:
+    struct Job;
+    // Lays out `text` from `start` (a line's start) at `y`, a slice at a time; the last line only where the text
+    // ends there. Runs on any thread; stops early when `cancel` is set.
+    static QList<Line> layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans, int start, qreal y,
+                                  const QFont &font, qreal width, const std::atomic_bool *cancel);
+    // Lays out what is left, here or by a worker; the lines from `firstLine` on are new.
+    void layOutRest(int firstLine);
+    void received();
+    void cancelJob();
+    void countRest();
+    bool wraps() const;
+
+    const ReplyDocument *m_document = nullptr;
+    qreal m_width = 0;
+    QFont m_font;
+    int m_workerLength = atOnce;
+    QList<Line> m_lines;
+    qreal m_laidHeight = 0;
+    qreal m_restHeight = 0;
+    // A worker's pass, and the first character changed since it started.
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    QFutureWatcher<QList<Line>> m_watcher;
+    bool m_running = false;
+    int m_jobStart = 0;
+    int m_dirtySince = -1;
+};
+
+} // namespace kov

@@ -1,0 +1,182 @@
+#pragma once
+
+// A reply's prose on screen, streaming or finished, whatever its length: its inline Markdown drawn with safe
+// links only, selectable with the mouse across the whole reply, copied as drawn.
+//
+// The text is one document (`ReplyDocument`) broken into lines at the item's width (`ReplyLines`), every line
+// where it stands exactly; only the lines near the area of the window that shows the item are laid out to be
+// drawn, a few dozen at a time, and put in the scene. So a reply of megabytes costs what a screen of it costs,
+// its height is what its lines take (counted at an average line only for what a worker has not laid out yet),
+// and a streamed delta lays out again only the line it extends.
+//
+// The item takes the keys on a press and keeps only those it acts on: copy and select-all. Every other key, and
+// every shortcut, goes on to what holds it (the transcript's moves, the window's shortcuts).
+
+#include "conversation/replydocument.h"
+#include "conversation/replylines.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+Q_MOC_INCLUDE("conversation/messagerowpresentation.h")
+Q_MOC_INCLUDE("conversation/replyparts.h")
+
+class QTextLayout;
+
+namespace kov {
+
+class MessageRowPresentation;
+class ReplyParts;
+
+class ReplyTextItem : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The reply's Markdown source as stored.
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged FINAL)
+    // The reply is still streaming in.
+    Q_PROPERTY(bool streaming READ streaming WRITE setStreaming NOTIFY streamingChanged FINAL)
+    // A transcript row whose prose this draws, followed without copying its text through a binding.
+    Q_PROPERTY(kov::MessageRowPresentation *row READ row WRITE setRow NOTIFY rowChanged FINAL)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorsChanged FINAL)
+    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY colorsChanged FINAL)
+    Q_PROPERTY(QColor selectionColor READ selectionColor WRITE setSelectionColor NOTIFY colorsChanged FINAL)
+    Q_PROPERTY(QColor selectedTextColor READ selectedTextColor WRITE setSelectedTextColor NOTIFY colorsChanged FINAL)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged FINAL)
+
+public:
+    explicit ReplyTextItem(QQuickItem *parent = nullptr);
+    ~ReplyTextItem() override;
+
+    QString source() const;
+    void setSource(const QString &source);
+    bool streaming() const;
+    void setStreaming(bool streaming);
+    MessageRowPresentation *row() const;
+    void setRow(MessageRowPresentation *row);
+    QFont font() const { return m_lines.font(); }
+    void setFont(const QFont &font);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    QColor linkColor() const { return m_linkColor; }
+    void setLinkColor(const QColor &color);
+    QColor selectionColor() const { return m_selectionColor; }
+    void setSelectionColor(const QColor &color);
+    QColor selectedTextColor() const { return m_selectedTextColor; }
+    void setSelectedTextColor(const QColor &color);
+
+    // The text as drawn (see ReplyDocument), its lines, and the parts it is read in.
+    const ReplyDocument &document() const { return m_document; }
+    const ReplyLines &lines() const { return m_lines; }
+    ReplyLines &lines() { return m_lines; }
+    ReplyParts *parts() const { return m_parts; }
+
+    // The character nearest a point of the item (past a line's end: the line's end).
+    Q_INVOKABLE int positionAt(qreal x, qreal y) const;
+    // The box of the character at `position`, in the item; a character not laid out yet gets its estimated line.
+    Q_INVOKABLE QRectF positionToRectangle(int position) const;
+    // The text of the line at `y` of the item, as a copy gives it; empty where no line is laid out.
+    Q_INVOKABLE QString lineTextAt(qreal y) const;
+    // Where the line that holds `position` starts in the item, and the first character of the line at `y`.
+    qreal lineTop(int position) const { return m_lines.yOf(position); }
+    int lineStartAt(qreal y) const;
+    // How many lines are laid out to be drawn now, and how many of them are in the scene.
+    int preparedLines() const;
+    int drawnLines() const;
+
+    bool hasSelection() const;
+    QString selectedText() const;
+    int selectionStart() const;
+    int selectionEnd() const;
+    Q_INVOKABLE void select(int from, int to);
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void clearSelection();
+    Q_INVOKABLE void copy() const;
+    // Lays out and puts in the scene the lines near what shows now, rather than at the next frame.
+    void layOutNow();
+
+Q_SIGNALS:
+    void sourceChanged();
+    void streamingChanged();
+    void rowChanged();
+    void fontChanged();
+    void colorsChanged();
+    void selectionChanged();
+    // A link was clicked: its address, one a link may open.
+    void linkActivated(const QString &link);
+    // Lines were laid out, or moved: what stands at a given place of the item may have changed.
+    void linesChanged();
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void hoverMoveEvent(QHoverEvent *event) override;
+
+private:
+    // Lines laid out to be drawn together.
+    static constexpr int chunkLines = 32;
+
+    void partsChanged();
+    void linesLaidOut(int firstLine);
+    void restyle();
+    // The area of the window that shows the item, in the item's coordinates, or nothing out of a window.
+    std::optional<QRectF> shownArea() const;
+    void watchPlace();
+    void unwatchPlace();
+    // The lines of chunk `index` laid out to be drawn and looked at, made now if they are not.
+    QTextLayout *chunk(int index) const;
+    // The link under a point of the item, or empty.
+    QString linkAt(QPointF point) const;
+    void setSelection(int anchor, int cursor);
+
+    ReplyParts *m_parts = nullptr;
+    ReplyDocument m_document;
+    ReplyLines m_lines;
+    // The first part that changed since the document last read the parts.
+    int m_firstChangedPart = 0;
+    QColor m_color;
+    QColor m_linkColor;
+    QColor m_selectionColor;
+    QColor m_selectedTextColor;
+    // The chunks laid out, by their order: chunk i holds lines i * chunkLines on.
+    mutable std::map<int, std::unique_ptr<QTextLayout>> m_chunks;
+    // The chunks in the scene, first and last; and whether the scene is to be made again.
+    int m_firstDrawn = 0;
+    int m_lastDrawn = -1;
+    bool m_sceneDue = true;
+    // The selection: where it started and where it ends now; none while they meet.
+    int m_anchor = 0;
+    int m_cursor = 0;
+    bool m_pressed = false;
+    bool m_dragged = false;
+    QString m_pressedLink;
+    // What moves the item in its window: the y of each item from it up to the clipping item, and that item's
+    // height.
+    QList<QMetaObject::Connection> m_place;
+    QPointer<QQuickItem> m_clipper;
+};
+
+} // namespace kov
