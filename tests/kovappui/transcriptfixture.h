@@ -84,6 +84,74 @@ inline QString longText(TextShape shape, qsizetype size, const QString &last)
     return text + QLatin1Char(' ') + last;
 }
 
+// The shapes the stand-in service gives the long replies it is asked for (`#gen`, or a seeded conversation's
+// last reply): numbered, so that what shows can be told apart and counted.
+enum class StandInShape {
+    para,  // one paragraph of numbered sentences, no line break
+    paras, // paragraphs of eight sentences
+    code,  // an open code fence of at least 1,000 numbered lines
+    table, // a Markdown table of 300 rows, each a long line
+};
+
+// A reply of about `size` characters in the stand-in's shape.
+inline QString standInText(StandInShape shape, qsizetype size)
+{
+    static const QStringList words =
+        QStringLiteral("alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike november oscar "
+                       "papa quebec romeo sierra tango uniform victor whiskey xray yankee zulu")
+            .split(QLatin1Char(' '));
+    const auto word = [](qsizetype i) { return words.at(int(i % words.size())); };
+    const auto number = [](qsizetype i, int width) { return QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0')); };
+    QStringList out;
+    qsizetype length = 0;
+    switch (shape) {
+    case StandInShape::para:
+        for (qsizetype i = 0; length < size; ++i) {
+            out.append(QStringLiteral("Sentence s%1 talks of %2 and %3 at length here.")
+                           .arg(number(i, 5), word(i), word(i * 7)));
+            length += out.last().size() + 1;
+        }
+        return out.join(QLatin1Char(' '));
+    case StandInShape::paras:
+        for (qsizetype i = 0; length < size; ++i) {
+            QStringList sentences;
+            for (int j = 0; j < 8; ++j)
+                sentences.append(QStringLiteral("Paragraph p%1 sentence %2 of %3 goes on a while.")
+                                     .arg(number(i, 4))
+                                     .arg(j)
+                                     .arg(word(i + j)));
+            out.append(sentences.join(QLatin1Char(' ')));
+            length += out.last().size() + 2;
+        }
+        return out.join(QStringLiteral("\n\n"));
+    case StandInShape::code: {
+        const qsizetype lines = std::max<qsizetype>(1000, size / 50);
+        const qsizetype width = std::max<qsizetype>(10, size / lines);
+        out.append(QStringLiteral("```python"));
+        for (qsizetype i = 0; i < lines; ++i) {
+            QString line = QStringLiteral("v%1 = %2").arg(number(i, 4)).arg(i % 10);
+            if (width - line.size() - 1 > 4)
+                line += QStringLiteral("  # ") + QString(width - line.size() - 5, QLatin1Char('c'));
+            out.append(line);
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+    case StandInShape::table: {
+        const qsizetype width = std::max<qsizetype>(30, size / 300);
+        out = {QStringLiteral("| row | name | value | note |"), QStringLiteral("|---|---|---|---|")};
+        for (qsizetype i = 0; i < 300; ++i) {
+            const QString base = QStringLiteral("| r%1 | %2 | %3 | ").arg(number(i, 4), word(i)).arg(i * 37 % 1000);
+            QString note;
+            for (qsizetype k = 0; base.size() + note.size() + 2 < width; ++k)
+                note += word(i + k) + QLatin1Char(' ');
+            out.append(base + note.trimmed() + QStringLiteral(" |"));
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+    }
+    return {};
+}
+
 inline EventEnvelope liveEvent(const QString &conversationId, qint64 sequence, EventPayload payload)
 {
     EventEnvelope e = envelope(sequence, std::move(payload), QString(), QStringLiteral("run_1"));

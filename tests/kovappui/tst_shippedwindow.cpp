@@ -1,7 +1,4 @@
-// The window the user gets: the app's own window file (src/app/Main.qml) over the app model, made as main.cpp
-// makes it and taken down as main.cpp takes it down once its event loop has ended. The window's view is one
-// of the window's own children there, not a view placed in a window as the other window tests have it, so it
-// goes only after the window itself.
+// The window the user gets (shippedwindow.h): quitting it wherever the keys are, and its sidebar after a save.
 
 #include "app/accountsession.h"
 #include "app/appmodel.h"
@@ -9,16 +6,19 @@
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
 #include "connections/connectionsfeature.h"
+#include "conversation/replytextitem.h"
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "records/queue.h"
+#include "shippedwindow.h"
 #include "shell/panelrouter.h"
 #include "storage/accountcache.h"
 #include "windowfixture.h"
 
 #include "../kovkit/app/appfixture.h"
+#include "../kovkit/conversation/conversationfixture.h"
 #include "testmain.h"
 
 #include <QQmlComponent>
@@ -38,6 +38,7 @@ namespace kov::tst_shippedwindow {
 using namespace Qt::StringLiterals;
 using kov::test::isComposer;
 using kov::test::named;
+using kov::test::ShippedWindow;
 
 namespace {
 
@@ -52,6 +53,15 @@ void typeText(QWindow *window, const QString &text)
 {
     for (const QChar character : text)
         QTest::keyClick(window, character.toLatin1());
+}
+
+// The reply's text shown in the window.
+ReplyTextItem *replyText(QQuickItem *root)
+{
+    for (QQuickItem *item : test::visibleNamed(root, u"messageText"_s))
+        if (auto *text = qobject_cast<ReplyTextItem *>(item))
+            return text;
+    return nullptr;
 }
 
 QDateTime day(int number)
@@ -70,56 +80,9 @@ Approval pendingApproval(const QString &id, const QString &kovId)
 }
 
 // Where the keys are when the user quits.
-enum class Keys { composer, sidebar, settingsPanel, kovEditor };
+enum class Keys { composer, sidebar, settingsPanel, kovEditor, replyText };
 // How the user quits.
 enum class Quit { ctrlQ, closeWindow };
-
-// The app's window as main.cpp makes it: the engine, the app model, then the window from its file; taken down
-// in the reverse order.
-struct ShippedWindow
-{
-    test::AppFixture app;
-    QQmlEngine engine;
-    std::unique_ptr<QObject> root;
-    QQuickWindow *window = nullptr;
-    MainWindowModel *model = nullptr;
-    PanelRouter *panels = nullptr;
-
-    ~ShippedWindow() { takeDown(); }
-
-    // Signs in with `kovs` and waits until the window lists them. A failure is the running test's.
-    void open(const QList<Kov> &kovs)
-    {
-        app.api->answer(u"listKovs"_s, kovs);
-        app.startSignedIn();
-        engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent file(&engine, QUrl(u"qrc:/KovsApp/Main.qml"_s));
-        root.reset(file.createWithInitialProperties({{u"app"_s, QVariant::fromValue(app.app.get())}}));
-        window = qobject_cast<QQuickWindow *>(root.get());
-        QVERIFY2(window, qPrintable(file.errorString()));
-        engine.setIncubationController(window->incubationController());
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTRY_VERIFY(named(window->contentItem(), u"mainView"_s));
-        QQuickItem *main = named(window->contentItem(), u"mainView"_s);
-        model = main->property("window").value<MainWindowModel *>();
-        panels = main->property("panels").value<PanelRouter *>();
-        QVERIFY(model && panels);
-        QTRY_COMPARE(app.app->session()->kovList()->kovs().size(), kovs.size());
-    }
-
-    QQuickItem *focused() const { return window->activeFocusItem(); }
-
-    // What main.cpp does once its event loop has ended: the window goes, then the app model.
-    void takeDown()
-    {
-        window = nullptr;
-        model = nullptr;
-        panels = nullptr;
-        root.reset();
-        app.app.reset();
-    }
-};
 
 } // namespace
 
@@ -147,7 +110,8 @@ void TestShippedWindow::quitsWhereverTheKeysAre_data()
 
     for (const auto &[name, keys] :
          {std::pair("composer", Keys::composer), std::pair("sidebar", Keys::sidebar),
-          std::pair("settings panel", Keys::settingsPanel), std::pair("Kov editor", Keys::kovEditor)}) {
+          std::pair("settings panel", Keys::settingsPanel), std::pair("Kov editor", Keys::kovEditor),
+          std::pair("a reply's text", Keys::replyText)}) {
         QTest::addRow("%s, Ctrl+Q", name) << keys << Quit::ctrlQ;
         QTest::addRow("%s, window closed", name) << keys << Quit::closeWindow;
     }
@@ -162,7 +126,16 @@ void TestShippedWindow::quitsWhereverTheKeysAre()
 
     ShippedWindow w;
     const Kov scout = test::kovRecord(u"kov_1"_s, u"Scout"_s);
-    w.app.api->answer(u"snapshot"_s, Snapshot{});
+    QList<Message> history{test::message(u"q1"_s, 1, MessageRole::user, u"How are the figures?"_s),
+                           test::message(u"a1"_s, 2, MessageRole::assistant,
+                                         u"They rose by **three** percent this week."_s, MessageStatus::complete,
+                                         u"run_1"_s)};
+    for (Message &message : history)
+        message.conversationId = scout.conversationId;
+    Snapshot opened = test::snapshot(2, history);
+    opened.conversation.id = scout.conversationId;
+    opened.conversation.kovId = scout.id;
+    w.app.api->answer(u"snapshot"_s, opened);
     w.open({scout});
     if (QTest::currentTestFailed())
         return;
@@ -182,6 +155,15 @@ void TestShippedWindow::quitsWhereverTheKeysAre()
         w.panels->showSettings();
         QTRY_VERIFY(isInside(w.focused(), named(w.window->contentItem(), u"panelHost"_s)));
         break;
+    case Keys::replyText: {
+        // A click in the reply's words: the keys are in its text.
+        ReplyTextItem *reply = nullptr;
+        QTRY_VERIFY((reply = replyText(w.window->contentItem())));
+        w.window->grabWindow();
+        QTest::mouseClick(w.window, Qt::LeftButton, {}, reply->mapToScene(QPointF(12, reply->height() / 2)).toPoint());
+        QTRY_COMPARE(w.focused(), reply);
+        break;
+    }
     case Keys::kovEditor: {
         w.model->editorFlow()->editKov(scout.id);
         QTRY_VERIFY(named(w.window->contentItem(), u"nameField"_s));

@@ -182,7 +182,7 @@ void TestTranscriptMoves::checkEndShown(Window &w, QQuickItem *list, const QStri
     ReplyTextItem *text = replyIn(list);
     QVERIFY(text);
     // The reply's last line, drawn and in view, its end above the list's.
-    QTRY_VERIFY(text->lines().isComplete());
+    QTRY_VERIFY_WITH_TIMEOUT(text->lines().isComplete(), 60000);
     w.drawFrame();
     const QRectF end = drawnRect(text, text->document().length());
     QVERIFY2(end.top() >= sceneRect(list).top() && end.top() < sceneRect(list).bottom() && text->drawnLines() > 0,

@@ -1,0 +1,384 @@
+// The transcript as a user reads it, in the window the user gets (shippedwindow.h) at the app's own size, over
+// replies in the stand-in service's shapes: a click in a long finished reply's words and Home reach its start,
+// and Page Down then reads it a view at a time, no line skipped; while a reply streams, every move the user
+// makes (the wheel, Page Up, Home, the arrow) leaves the view where it put it, End follows the reply again, and
+// so does reaching its end by the user's own move; and a Kov whose oldest unread message is a short one above a
+// long reply opens with that message at the top. What the view shows is read back as the text of its lines.
+
+#include "conversation/conversationmodel.h"
+#include "conversation/replytextitem.h"
+#include "main/sidebarmodel.h"
+#include "shippedwindow.h"
+#include "transcriptfixture.h"
+#include "windowfixture.h"
+
+#include "testmain.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <optional>
+
+namespace kov::tst_shippedtranscript {
+
+using namespace Qt::StringLiterals;
+using kov::test::liveEvent;
+using kov::test::madeRows;
+using kov::test::messageOf;
+using kov::test::named;
+using kov::test::sceneRect;
+using kov::test::StandInShape;
+using kov::test::standInText;
+using kov::test::visibleNamed;
+
+namespace {
+
+// The shipped window over Scout's conversation.
+struct Reading : test::ShippedWindow
+{
+    Kov scout = test::kovRecord(u"kov_1"_s, u"Scout"_s);
+    QQuickItem *list = nullptr;
+
+    // Signs in, clicks Scout's row in the sidebar and waits until the transcript lists `history`, and, unless
+    // told not to, until it is laid out.
+    void openScout(const QList<Message> &history, std::optional<Run> active = std::nullopt, bool settled = true)
+    {
+        Snapshot opened = test::snapshot(history.constLast().sequence, history, std::move(active));
+        opened.conversation.id = scout.conversationId;
+        opened.conversation.kovId = scout.id;
+        app.api->answer(u"snapshot"_s, opened);
+        open({scout});
+        if (QTest::currentTestFailed())
+            return;
+        test::click(window, named(window->contentItem(), u"kovRow_kov_1"_s));
+        QTRY_VERIFY_WITH_TIMEOUT((list = named(window->contentItem(), u"transcript"_s)) && list->isVisible() &&
+                                     list->property("count").toInt() == history.size(),
+                                 30000);
+        if (settled)
+            settle();
+    }
+
+    ConversationModel *conversation() const { return app.app->session()->kovs()->conversation(scout); }
+
+    // Frames drawn until every reply on screen is laid out and the view stands still.
+    void settle()
+    {
+        qreal place = list->property("contentY").toReal();
+        for (int still = 0, frame = 0; frame < 300 && still < 4; ++frame) {
+            QTest::qWait(10);
+            window->grabWindow();
+            bool laidOut = true;
+            for (QQuickItem *item : visibleNamed(list, u"messageText"_s))
+                if (auto *text = qobject_cast<ReplyTextItem *>(item))
+                    laidOut = laidOut && text->lines().isComplete();
+            const qreal now = list->property("contentY").toReal();
+            still = laidOut && now == place ? still + 1 : 0;
+            place = now;
+        }
+    }
+
+    // The reply `id`'s text as the list has it made now.
+    ReplyTextItem *reply(const QString &id) const
+    {
+        QQuickItem *row = madeRows(list).value(id);
+        for (QQuickItem *item : row ? visibleNamed(row, u"messageText"_s) : QList<QQuickItem *>())
+            if (auto *text = qobject_cast<ReplyTextItem *>(item))
+                return text;
+        return nullptr;
+    }
+
+    // The text of the reply line drawn at `y` of the window, or empty where no reply's line is.
+    QString lineAt(qreal y) const
+    {
+        for (QQuickItem *row : madeRows(list)) {
+            for (QQuickItem *item : visibleNamed(row, u"messageText"_s)) {
+                auto *text = qobject_cast<ReplyTextItem *>(item);
+                if (text && sceneRect(text).top() <= y && y < sceneRect(text).bottom())
+                    return text->lineTextAt(text->mapFromScene(QPointF(0, y)).y());
+            }
+        }
+        return {};
+    }
+    QString topLine() const { return lineAt(sceneRect(list).top() + 1); }
+    QString bottomLine() const { return lineAt(sceneRect(list).bottom() - 1); }
+
+    // The id of the row at the top of the view.
+    QString topRow() const
+    {
+        const qreal top = sceneRect(list).top() + 1;
+        const QHash<QString, QQuickItem *> rows = madeRows(list);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            if (sceneRect(it.value()).top() <= top && top < sceneRect(it.value()).bottom())
+                return it.key();
+        return {};
+    }
+
+    // A click on a point of `id`'s reply text that shows: the user's way of giving the transcript the keys.
+    void clickInto(const QString &id)
+    {
+        ReplyTextItem *text = reply(id);
+        QVERIFY(text);
+        const QRectF shown = sceneRect(text).intersected(sceneRect(list));
+        QVERIFY(!shown.isEmpty());
+        QTest::mouseClick(window, Qt::LeftButton, {}, (shown.topLeft() + QPointF(40, shown.height() / 2)).toPoint());
+        QTRY_COMPARE(focused(), reply(id));
+    }
+
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(window, key);
+        settle();
+    }
+
+    // Turns the wheel over the transcript, `notches` up (positive) or down.
+    void wheel(int notches)
+    {
+        const QPointF at = sceneRect(list).center();
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &event);
+        settle();
+    }
+};
+
+// A Kov as the stand-in seeds it: a question and its answer, then a short question and a long reply.
+QList<Message> seeded(const QString &conversationId, StandInShape shape, qsizetype size, bool unread = false)
+{
+    QList<Message> history{
+        messageOf(conversationId, u"q1"_s, 1, MessageRole::user,
+                  u"Question 1: could you look at the figures for week 1 and tell me what changed since the last "
+                  u"report?"_s),
+        messageOf(conversationId, u"a1"_s, 2, MessageRole::assistant,
+                  u"Here is what changed in week 2: **revenue** rose by 3%, the `orders` table gained 101 rows, and two "
+                  u"regions reported late. The largest change was in the *north* region; see "
+                  u"[the summary](https://example.com/summary) for the details."_s),
+        messageOf(conversationId, u"q2"_s, 3, MessageRole::user, u"Long reply 1, please."_s),
+        messageOf(conversationId, u"r1"_s, 4, MessageRole::assistant, standInText(shape, size)),
+    };
+    if (unread) {
+        history[1].readState = MessageReadState::unread;
+        history[3].readState = MessageReadState::unread;
+    }
+    return history;
+}
+
+} // namespace
+
+class TestShippedTranscript : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::test::prepareWindowTests(); }
+
+private Q_SLOTS:
+    void initTestCase() { kov::test::startWindowTests(); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+    void init() { kov::test::QmlProblems::list().clear(); }
+    void cleanup() { kov::test::drainEventLoop(); }
+
+    void homeReachesTheStartOfALongReply_data();
+    void homeReachesTheStartOfALongReply();
+    void theUserMovesAwayWhileAReplyStreams_data();
+    void theUserMovesAwayWhileAReplyStreams();
+    void anUnreadKovOpensAtItsOldestUnreadMessage_data();
+    void anUnreadKovOpensAtItsOldestUnreadMessage();
+};
+
+void TestShippedTranscript::homeReachesTheStartOfALongReply_data()
+{
+    QTest::addColumn<StandInShape>("shape");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("one paragraph, 1 MB") << StandInShape::para << 1024 * 1024 << false;
+    QTest::newRow("paragraphs, 1 MB") << StandInShape::paras << 1024 * 1024 << false;
+    QTest::newRow("code, 1 MB") << StandInShape::code << 1024 * 1024 << false;
+    QTest::newRow("table, 1 MB") << StandInShape::table << 1024 * 1024 << false;
+    QTest::newRow("one paragraph, 5 MB, Home at once") << StandInShape::para << 5 * 1024 * 1024 << true;
+    QTest::newRow("table, 5 MB, Home at once") << StandInShape::table << 5 * 1024 * 1024 << true;
+}
+
+// Opened at its end, a finished reply of megabytes is read from its start: a click in its words, then Home,
+// shows the first question at the top and the reply's first line under it, again at a second Home; each Page
+// Down then moves by a view, the line at the bottom edge coming to the top, so nothing is skipped; and only the
+// lines near the view are laid out. Home pressed at once, with the keys where the window puts them (the
+// composer) and the reply still being laid out, gets there too.
+void TestShippedTranscript::homeReachesTheStartOfALongReply()
+{
+    QFETCH(StandInShape, shape);
+    QFETCH(int, size);
+    QFETCH(bool, atOnce);
+
+    Reading w;
+    w.openScout(seeded(w.scout.conversationId, shape, size), std::nullopt, !atOnce);
+    if (QTest::currentTestFailed())
+        return;
+    if (atOnce) {
+        QTRY_VERIFY(test::isComposer(w.focused()));
+        QVERIFY(w.reply(u"r1"_s) && !w.reply(u"r1"_s)->lines().isComplete());
+        w.press(Qt::Key_Home);
+        QCOMPARE(w.topRow(), u"q1"_s);
+    } else {
+        QVERIFY(w.list->property("atYEnd").toBool());
+    }
+    w.clickInto(u"r1"_s);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString first = standInText(shape, size).section(QLatin1Char('\n'), 0, 0).left(20);
+    for (int press = 0; press < 2; ++press) {
+        w.press(Qt::Key_Home);
+        QCOMPARE(w.topRow(), u"q1"_s);
+        ReplyTextItem *reply = w.reply(u"r1"_s);
+        QVERIFY(reply);
+        const QRectF start = reply->mapRectToScene(reply->positionToRectangle(0));
+        QVERIFY2(sceneRect(w.list).contains(start.topLeft()),
+                 qPrintable(u"the reply starts at %1, the view shows %2 to %3"_s.arg(start.top())
+                                .arg(sceneRect(w.list).top())
+                                .arg(sceneRect(w.list).bottom())));
+        QVERIFY2(w.lineAt(start.center().y()).startsWith(first), qPrintable(w.lineAt(start.center().y())));
+    }
+
+    // A view at a time, the line cut by the bottom edge the top one after.
+    for (int press = 0; press < 6; ++press) {
+        const QString bottom = w.bottomLine();
+        w.press(Qt::Key_PageDown);
+        QVERIFY2(!bottom.isEmpty() && w.topLine() == bottom,
+                 qPrintable(u"Page Down %1: the bottom line was \"%2\", the top one is \"%3\""_s.arg(press + 1)
+                                .arg(bottom.left(60), w.topLine().left(60))));
+    }
+    ReplyTextItem *reply = w.reply(u"r1"_s);
+    QVERIFY(reply);
+    QVERIFY2(reply->preparedLines() <= 400, qPrintable(QString::number(reply->preparedLines())));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+// The moves a user makes while a reply streams.
+enum class Move { wheelUp, pageUp, home, arrowUp };
+
+void TestShippedTranscript::theUserMovesAwayWhileAReplyStreams_data()
+{
+    QTest::addColumn<Move>("move");
+    QTest::newRow("the wheel, five notches up") << Move::wheelUp;
+    QTest::newRow("Page Up") << Move::pageUp;
+    QTest::newRow("Home") << Move::home;
+    QTest::newRow("arrow Up") << Move::arrowUp;
+}
+
+// A reply of 50 KB streams in one paragraph at the end of a conversation. With the keys in its text, the user
+// moves away from its end: the reply goes on growing, and what the user reads stays where it is, delta after
+// delta. End follows the reply again; so does Page Down until the end, the user's own move.
+void TestShippedTranscript::theUserMovesAwayWhileAReplyStreams()
+{
+    QFETCH(Move, move);
+
+    Reading w;
+    const QString cv = w.scout.conversationId;
+    QList<Message> history = seeded(cv, StandInShape::paras, 8 * 1024);
+    history.append(messageOf(cv, u"q3"_s, 5, MessageRole::user, u"Tell me more."_s));
+    history.append(messageOf(cv, u"r2"_s, 6, MessageRole::assistant, QString(), MessageStatus::streaming));
+    history.last().runId = u"run_1"_s;
+    Run running = test::run(u"run_1"_s, RunStatus::running);
+    running.conversationId = cv;
+    w.openScout(history, running);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString reply = standInText(StandInShape::para, 50 * 1024);
+    EventChannel::Producer stream = w.app.events->producer(cv);
+    qint64 sequence = 6;
+    qsizetype at = 0;
+    // A few deltas, each taken in once the reply's pace lets it through.
+    const auto streamOn = [&](int deltas) {
+        for (int i = 0; i < deltas && at < reply.size(); ++i) {
+            const qsizetype piece = std::min<qsizetype>(400, reply.size() - at);
+            stream.yield(liveEvent(cv, ++sequence,
+                                   EventPayload(EventType::messageDelta, MessageDelta{u"r2"_s, reply.mid(at, piece)})));
+            at += piece;
+            QTest::qWait(60);
+            w.window->grabWindow();
+        }
+        w.settle();
+    };
+    streamOn(10);
+    QTRY_VERIFY(w.reply(u"r2"_s) && w.reply(u"r2"_s)->document().length() > 3000);
+    QVERIFY(w.list->property("atYEnd").toBool());
+    w.clickInto(u"r2"_s);
+    if (QTest::currentTestFailed())
+        return;
+
+    switch (move) {
+    case Move::wheelUp: w.wheel(5); break;
+    case Move::pageUp: w.press(Qt::Key_PageUp); break;
+    case Move::home: w.press(Qt::Key_Home); break;
+    case Move::arrowUp: w.press(Qt::Key_Up); break;
+    }
+    QVERIFY(!w.list->property("atYEnd").toBool());
+    const QString row = w.topRow();
+    const QString line = w.topLine();
+    const qreal top = sceneRect(madeRows(w.list).value(row)).top();
+    QVERIFY(!row.isEmpty());
+    for (int round = 0; round < 4; ++round) {
+        streamOn(5);
+        QVERIFY2(!w.list->property("atYEnd").toBool(), qPrintable(u"after %1 deltas"_s.arg(5 * (round + 1))));
+        QCOMPARE(w.topRow(), row);
+        QCOMPARE(w.topLine(), line);
+        QCOMPARE(sceneRect(madeRows(w.list).value(row)).top(), top);
+    }
+
+    // End: the reply's newest words in view, and so after each delta.
+    w.press(Qt::Key_End);
+    for (int round = 0; round < 3; ++round) {
+        streamOn(3);
+        QVERIFY(w.list->property("atYEnd").toBool());
+        ReplyTextItem *text = w.reply(u"r2"_s);
+        QVERIFY(text);
+        const QRectF end = text->mapRectToScene(text->positionToRectangle(text->document().length()));
+        QVERIFY2(end.top() >= sceneRect(w.list).top() && end.bottom() <= sceneRect(w.list).bottom(),
+                 qPrintable(u"the reply ends at %1, the view at %2"_s.arg(end.bottom()).arg(sceneRect(w.list).bottom())));
+    }
+    // Away again, then back to the end a page at a time: followed again.
+    w.press(Qt::Key_PageUp);
+    QVERIFY(!w.list->property("atYEnd").toBool());
+    for (int press = 0; press < 5 && !w.list->property("atYEnd").toBool(); ++press)
+        w.press(Qt::Key_PageDown);
+    QVERIFY(w.list->property("atYEnd").toBool());
+    streamOn(3);
+    QVERIFY(w.list->property("atYEnd").toBool());
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestShippedTranscript::anUnreadKovOpensAtItsOldestUnreadMessage_data()
+{
+    QTest::addColumn<StandInShape>("shape");
+    QTest::newRow("one paragraph, 1 MB") << StandInShape::para;
+    QTest::newRow("paragraphs, 1 MB") << StandInShape::paras;
+    QTest::newRow("table, 1 MB") << StandInShape::table;
+}
+
+// A Kov whose unread messages are a short answer and, under it, a long reply opens with the short answer at the
+// top of the view, under "New messages", and stays there as the long reply is laid out.
+void TestShippedTranscript::anUnreadKovOpensAtItsOldestUnreadMessage()
+{
+    QFETCH(StandInShape, shape);
+
+    Reading w;
+    w.scout.unread = KovUnread(2, 1, 4);
+    w.openScout(seeded(w.scout.conversationId, shape, 1024 * 1024, true));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(w.conversation()->reading()->dividerId(), std::optional<QString>(u"a1"_s));
+    w.settle();
+    QCOMPARE(w.topRow(), u"a1"_s);
+    QVERIFY(!w.list->property("atYEnd").toBool());
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+} // namespace kov::tst_shippedtranscript
+
+KOVS_TEST_MAIN(kov::tst_shippedtranscript::TestShippedTranscript);
+
+#include "tst_shippedtranscript.moc"
