@@ -137,8 +137,8 @@ struct Reading : test::ShippedWindow
     void wheel(int notches)
     {
         const QPointF at = sceneRect(list).center();
-        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(window, &event);
         settle();
     }
@@ -151,10 +151,11 @@ QList<Message> seeded(const QString &conversationId, StandInShape shape, qsizety
         messageOf(conversationId, u"q1"_s, 1, MessageRole::user,
                   u"Question 1: could you look at the figures for week 1 and tell me what changed since the last "
                   u"report?"_s),
-        messageOf(conversationId, u"a1"_s, 2, MessageRole::assistant,
-                  u"Here is what changed in week 2: **revenue** rose by 3%, the `orders` table gained 101 rows, and two "
-                  u"regions reported late. The largest change was in the *north* region; see "
-                  u"[the summary](https://example.com/summary) for the details."_s),
+        messageOf(
+            conversationId, u"a1"_s, 2, MessageRole::assistant,
+            u"Here is what changed in week 2: **revenue** rose by 3%, the `orders` table gained 101 rows, and two "
+            u"regions reported late. The largest change was in the *north* region; see "
+            u"[the summary](https://example.com/summary) for the details."_s),
         messageOf(conversationId, u"q2"_s, 3, MessageRole::user, u"Long reply 1, please."_s),
         messageOf(conversationId, u"r1"_s, 4, MessageRole::assistant, standInText(shape, size)),
     };
@@ -247,8 +248,8 @@ void TestShippedTranscript::homeReachesTheStartOfALongReply()
         const QString bottom = w.bottomLine();
         w.press(Qt::Key_PageDown);
         QVERIFY2(!bottom.isEmpty() && w.topLine() == bottom,
-                 qPrintable(u"Page Down %1: the bottom line was \"%2\", the top one is \"%3\""_s.arg(press + 1)
-                                .arg(bottom.left(60), w.topLine().left(60))));
+                 qPrintable(u"Page Down %1: the bottom line was \"%2\", the top one is \"%3\""_s.arg(press + 1).arg(
+                     bottom.left(60), w.topLine().left(60))));
     }
     ReplyTextItem *reply = w.reply(u"r1"_s);
     QVERIFY(reply);
@@ -337,8 +338,9 @@ void TestShippedTranscript::theUserMovesAwayWhileAReplyStreams()
         ReplyTextItem *text = w.reply(u"r2"_s);
         QVERIFY(text);
         const QRectF end = text->mapRectToScene(text->positionToRectangle(text->document().length()));
-        QVERIFY2(end.top() >= sceneRect(w.list).top() && end.bottom() <= sceneRect(w.list).bottom(),
-                 qPrintable(u"the reply ends at %1, the view at %2"_s.arg(end.bottom()).arg(sceneRect(w.list).bottom())));
+        QVERIFY2(
+            end.top() >= sceneRect(w.list).top() && end.bottom() <= sceneRect(w.list).bottom(),
+            qPrintable(u"the reply ends at %1, the view at %2"_s.arg(end.bottom()).arg(sceneRect(w.list).bottom())));
     }
     // Away again, then back to the end a page at a time: followed again.
     w.press(Qt::Key_PageUp);

@@ -12,8 +12,8 @@
 #include "main/sidebarmodel.h"
 #include "quicktest.h"
 #include "records/queue.h"
-#include "shippedwindow.h"
 #include "shell/panelrouter.h"
+#include "shippedwindow.h"
 #include "storage/accountcache.h"
 #include "windowfixture.h"
 

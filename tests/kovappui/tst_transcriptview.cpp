@@ -457,9 +457,9 @@ private slots:
         shown.list->setProperty("contentY", shown.contentY() - 200);
         QVERIFY(!shown.atEnd());
         const qint64 sent = ++sequence;
-        model.sync()->apply(envelope(sent, EventPayload(EventType::messageCreated,
-                                                        message(u"m32"_s, sent, MessageRole::user, u"And then?"_s,
-                                                                MessageStatus::complete))));
+        model.sync()->apply(
+            envelope(sent, EventPayload(EventType::messageCreated, message(u"m32"_s, sent, MessageRole::user,
+                                                                           u"And then?"_s, MessageStatus::complete))));
         QTRY_VERIFY(shown.onScreen().contains(u"m32"_s));
         QTRY_VERIFY(shown.atEnd());
     }

@@ -148,8 +148,8 @@ QList<QTextLayout::FormatRange> ReplyDocument::formats(const QList<Span> &spans,
                                                        const QColor &linkColor)
 {
     QList<QTextLayout::FormatRange> ranges;
-    const auto first = std::upper_bound(spans.cbegin(), spans.cend(), from,
-                                        [](int at, const Span &span) { return at < span.start; });
+    const auto first =
+        std::upper_bound(spans.cbegin(), spans.cend(), from, [](int at, const Span &span) { return at < span.start; });
     for (auto it = first == spans.cbegin() ? first : std::prev(first); it != spans.cend() && it->start < to; ++it) {
         const int start = std::max(it->start, from);
         const int end = std::min(it->start + it->length, to);

@@ -176,9 +176,8 @@ void ReplyLines::layOutRest(int firstLine)
         return;
     }
     const QString description = m_font.toString();
-    const Kept key = from == 0 && length >= m_workerLength
-                         ? Kept{qHash(m_document->text()), length, m_width, description}
-                         : Kept{};
+    const Kept key =
+        from == 0 && length >= m_workerLength ? Kept{qHash(m_document->text()), length, m_width, description} : Kept{};
     if (from == 0 && length >= m_workerLength) {
         if (const auto found = kept().lines.constFind(key); found != kept().lines.cend()) {
             m_lines = found.value();
@@ -202,10 +201,8 @@ void ReplyLines::layOutRest(int firstLine)
     m_jobStart = from;
     m_dirtySince = -1;
     m_watcher.setFuture(QtConcurrent::run(
-        [text = m_document->text(), spans = m_document->spans(), from, y = m_laidHeight, description,
-         width = m_width, cancel = m_cancel] {
-            return layOutFrom(text, spans, from, y, fontFrom(description), width, cancel.get());
-        }));
+        [text = m_document->text(), spans = m_document->spans(), from, y = m_laidHeight, description, width = m_width,
+         cancel = m_cancel] { return layOutFrom(text, spans, from, y, fontFrom(description), width, cancel.get()); }));
     countRest();
     Q_EMIT linesChanged(firstLine);
 }
@@ -263,8 +260,9 @@ void ReplyLines::countRest()
     if (from >= length)
         return;
     // Each line of the text not laid out at an average character's width, wrapped at the width.
-    const qreal perLine = wraps() ? std::max<qreal>(1, std::floor(m_width / std::max<qreal>(1, metrics.averageCharWidth())))
-                                  : std::numeric_limits<qreal>::max();
+    const qreal perLine = wraps()
+                              ? std::max<qreal>(1, std::floor(m_width / std::max<qreal>(1, metrics.averageCharWidth())))
+                              : std::numeric_limits<qreal>::max();
     const QString &text = m_document->text();
     qreal lines = 0;
     int lineStart = from;
@@ -305,9 +303,8 @@ qreal ReplyLines::yOf(int position) const
     return m_laidHeight + m_restHeight * std::clamp(qreal(position - laid) / rest, qreal(0), qreal(1));
 }
 
-QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans,
-                                               int start, qreal y, const QFont &font, qreal width,
-                                               const std::atomic_bool *cancel)
+QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans, int start,
+                                               qreal y, const QFont &font, qreal width, const std::atomic_bool *cancel)
 {
     QList<Line> lines;
     const int end = int(text.size());
@@ -387,3 +384,5 @@ std::unique_ptr<QTextLayout> ReplyLines::layOut(int first, int last, const QColo
 }
 
 } // namespace kov
+
+#include "moc_replylines.cpp"

@@ -316,9 +316,8 @@ QSGNode *ReplyTextItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
         const int start = std::clamp(from - top.start, 0, length);
         const int end = std::clamp(to - top.start, 0, length);
         const bool selects = from < to && start < end;
-        text->addTextLayout(QPointF(0, top.y), layout, m_color, QQuickText::Normal, QColor(),
-                            m_linkColor, m_selectionColor, m_selectedTextColor, selects ? start : -1,
-                            selects ? end - 1 : -1);
+        text->addTextLayout(QPointF(0, top.y), layout, m_color, QQuickText::Normal, QColor(), m_linkColor,
+                            m_selectionColor, m_selectedTextColor, selects ? start : -1, selects ? end - 1 : -1);
     }
     return text;
 }

@@ -1,0 +1,414 @@
+// A reply's text: what its Markdown reads to as drawn (the characters and their styles), where it breaks into
+// lines (the same as the whole text laid out in one go, whether it came whole, a delta at a time, or to a worker
+// that was interrupted by deltas), and the item the user reads and selects in a window: a drag across lines,
+// a double click, select-all and copy, a click on a link, the window's shortcuts with the keys in the text, and
+// only the lines near what shows laid out.
+
+#include "conversation/replydocument.h"
+#include "conversation/replylines.h"
+#include "conversation/replyparts.h"
+#include "conversation/replytextitem.h"
+#include "quicktest.h"
+#include "shell/replytext.h"
+#include "theme/theme.h"
+#include "transcriptfixture.h"
+
+#include "testmain.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace kov::tst_replytextitem {
+
+using namespace Qt::StringLiterals;
+using kov::test::StandInShape;
+using kov::test::standInText;
+
+namespace {
+
+const QChar lineBreak(QChar::LineSeparator);
+const QChar kept(QChar::Nbsp);
+
+// A reply read as a finished one is.
+struct Read
+{
+    explicit Read(const QString &source)
+    {
+        parts.setSource(source);
+        document.update(parts, 0);
+    }
+    ReplyParts parts;
+    ReplyDocument document;
+};
+
+// The styles of a document's characters, one letter each: plain, Strong, Emphasis, Code, sTrike, Link.
+QString styles(const ReplyDocument &document)
+{
+    QString out;
+    for (const ReplyDocument::Span &span : document.spans()) {
+        const QChar style = !span.link.isEmpty() ? u'L'
+                            : span.strong        ? u'S'
+                            : span.emphasis      ? u'E'
+                            : span.code          ? u'C'
+                            : span.strikethrough ? u'T'
+                                                 : u'.';
+        out += QString(span.length, style);
+    }
+    return out;
+}
+
+// The lines of `text` laid out in one go, as nothing but a text layout would: where each starts, and its top.
+QList<ReplyLines::Line> wholeLayout(const ReplyDocument &document, const QFont &font, qreal width)
+{
+    QTextLayout layout(document.text(), font);
+    layout.setTextOption(ReplyLines::textOption());
+    layout.setFormats(document.formats(0, document.length(), QColor()));
+    layout.beginLayout();
+    QList<ReplyLines::Line> lines;
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const qreal height = std::ceil(line.ascent() + line.descent() + line.leading()) * 1.25;
+        lines.append({line.textStart(), line.textLength(), y, height});
+        y += height;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The first line where two tables part, or -1.
+int firstDifference(const QList<ReplyLines::Line> &a, const QList<ReplyLines::Line> &b)
+{
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i].start != b[i].start || a[i].length != b[i].length || qAbs(a[i].y - b[i].y) > 0.01)
+            return int(i);
+    return a.size() == b.size() ? -1 : int(std::min(a.size(), b.size()));
+}
+
+QFont replyFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(13);
+    return font;
+}
+
+// A reply's view alone in a window of its own, with the theme its file reads.
+struct Shown
+{
+    explicit Shown(const QString &source, QSize size = QSize(420, 300))
+    {
+        Theme::provideInstance(&theme);
+        engine.addImportPath(u"qrc:/"_s);
+        // In a clipping frame, as in a transcript; the frame holds the keys' way on.
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Kovs\nimport Kovs.Conversation\n"
+                          "Flickable { id: frame; clip: true; interactive: false; contentHeight: reply.height\n"
+                          "  property alias reply: reply\n"
+                          "  ReplyTextView { id: reply; width: frame.width } }\n",
+                          QUrl(u"qrc:/tests/ReplyAlone.qml"_s));
+        created.reset(component.create());
+        error = component.errorString();
+        frame = qobject_cast<QQuickItem *>(created.get());
+        if (!frame)
+            return;
+        reply = frame->property("reply").value<ReplyTextItem *>();
+        reply->setSource(source);
+        frame->setParentItem(window.contentItem());
+        frame->setSize(size);
+        window.resize(size);
+        window.show();
+    }
+
+    // Where character `position` is drawn in the window.
+    QPoint at(int position, qreal right = 0) const
+    {
+        const QRectF box = reply->mapRectToScene(reply->positionToRectangle(position));
+        return QPointF(box.left() + right + 1, box.center().y()).toPoint();
+    }
+
+    Theme theme{nullptr};
+    QQmlEngine engine;
+    std::unique_ptr<QObject> created;
+    QString error;
+    QQuickWindow window;
+    QQuickItem *frame = nullptr;
+    ReplyTextItem *reply = nullptr;
+};
+
+} // namespace
+
+class TestReplyTextItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { kov::test::prepareWindowTests(); }
+
+private Q_SLOTS:
+    void initTestCase() { kov::test::startWindowTests(); }
+    void cleanupTestCase() { kov::test::QmlProblems::uninstall(); }
+    void init() { kov::test::QmlProblems::list().clear(); }
+
+    void readsAsDrawn_data();
+    void readsAsDrawn();
+    void saysWhereADeltaChangedIt_data();
+    void saysWhereADeltaChangedIt();
+    void linesAreThoseOfTheWholeText_data();
+    void linesAreThoseOfTheWholeText();
+    void selectsAndCopiesWithTheMouseAndKeys();
+    void aClickOnALinkOpensIt();
+    void leavesOtherKeysToTheWindow();
+    void drawsOnlyWhatShows();
+};
+
+void TestReplyTextItem::readsAsDrawn_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("styles");
+
+    QTest::newRow("plain") << u"Hello there"_s << u"Hello there"_s << u"..........."_s;
+    QTest::newRow("inline marks") << u"a **b** *c* `d` ~~e~~"_s << u"a b c d e"_s << u"..S.E.C.T"_s;
+    QTest::newRow("a link opens, a script does not")
+        << u"[x](https://a.test) [y](javascript:alert(1))"_s << u"x y"_s << u"L.."_s;
+    QTest::newRow("breaks, a CR LF one") << u"a\nb\r\nc"_s << (u"a"_s + lineBreak + u"b"_s + lineBreak + u"c"_s)
+                                         << u"....."_s;
+    QTest::newRow("blanks kept: a tab, a line's start, a run")
+        << u"\tx\n  y  z"_s << (QString(4, kept) + u"x"_s + lineBreak + kept + kept + u"y "_s + kept + u"z"_s)
+        << QString(12, u'.');
+    QTest::newRow("a code fence reads as typed")
+        << u"```\n**x**\n```"_s << (u"```"_s + lineBreak + u"**x**"_s + lineBreak + u"```"_s) << QString(13, u'.');
+}
+
+// A reply reads to the characters a rich text item would show it as, with the styles its Markdown gives them.
+void TestReplyTextItem::readsAsDrawn()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, text);
+    QFETCH(QString, styles);
+
+    Read read(source);
+    QCOMPARE(read.document.text(), text);
+    QCOMPARE(tst_replytextitem::styles(read.document), styles);
+    // As one part or in the parts a stream cuts it in, the same.
+    ReplyParts parts;
+    parts.setMinimumLength(0);
+    parts.setSource(source);
+    ReplyDocument cut;
+    cut.update(parts, 0);
+    QCOMPARE(cut.text(), text);
+    QCOMPARE(tst_replytextitem::styles(cut), styles);
+}
+
+void TestReplyTextItem::saysWhereADeltaChangedIt_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("changedAt");
+
+    QTest::newRow("words added") << u"One two"_s << u"One two three"_s << 7;
+    QTest::newRow("a word grows") << u"One tw"_s << u"One two"_s << 6;
+    QTest::newRow("a mark closes: its text is strong, its marks gone") << u"See **this"_s << u"See **this**"_s << 4;
+    QTest::newRow("nothing new") << u"Same"_s << u"Same"_s << -1;
+}
+
+// A streamed delta says from which character on the text, or a style, changed: the lines before it stay.
+void TestReplyTextItem::saysWhereADeltaChangedIt()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, changedAt);
+
+    ReplyParts parts;
+    parts.setStreaming(true);
+    parts.setSource(before);
+    ReplyDocument document;
+    document.update(parts, 0);
+    parts.setSource(after);
+    const std::optional<int> changed = document.update(parts, 0);
+    QCOMPARE(changed.value_or(-1), changedAt);
+    QCOMPARE(document.text(), Read(after).document.text());
+    QCOMPARE(styles(document), styles(Read(after).document));
+}
+
+void TestReplyTextItem::linesAreThoseOfTheWholeText_data()
+{
+    QTest::addColumn<StandInShape>("shape");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("how");
+
+    for (const auto &[name, shape] :
+         {std::pair("one paragraph", StandInShape::para), std::pair("paragraphs", StandInShape::paras),
+          std::pair("code", StandInShape::code), std::pair("table", StandInShape::table)}) {
+        for (const int width : {240, 700}) {
+            for (const char *how : {"at once", "by a worker", "streamed", "streamed over a worker"})
+                QTest::addRow("%s, %d px, %s", name, width, how) << shape << width << QString::fromLatin1(how);
+        }
+    }
+}
+
+// However a reply's lines are laid out (here at once, by a worker a slice at a time, a delta at a time, or by a
+// worker that deltas interrupt), each starts where, and stands where, the whole text laid out in one go puts it.
+void TestReplyTextItem::linesAreThoseOfTheWholeText()
+{
+    QFETCH(StandInShape, shape);
+    QFETCH(int, width);
+    QFETCH(QString, how);
+
+    const QString source = standInText(shape, 60 * 1024);
+    const QFont font = replyFont();
+    ReplyParts parts;
+    parts.setStreaming(true);
+    ReplyDocument document;
+    ReplyLines lines;
+    lines.setWorkerLength(how.contains(u"worker"_s) ? 2048 : 1 << 30);
+    lines.setFont(font);
+    lines.setWidth(width);
+    lines.setDocument(&document);
+    const auto take = [&](qsizetype length) {
+        parts.setSource(source.first(length));
+        if (const std::optional<int> changed = document.update(parts, 0))
+            lines.changed(*changed);
+    };
+    if (how == u"at once" || how == u"by a worker") {
+        take(source.size());
+    } else if (how == u"streamed") {
+        for (qsizetype length = 0; length < source.size(); length += 997)
+            take(length);
+        take(source.size());
+    } else {
+        // Half at once, to a worker; the rest streams in while it works.
+        take(source.size() / 2);
+        QVERIFY(!lines.isComplete());
+        for (qsizetype length = source.size() / 2; length < source.size(); length += 4099)
+            take(length);
+        take(source.size());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(lines.isComplete(), 30000);
+    const QList<ReplyLines::Line> whole = wholeLayout(document, font, width);
+    QVERIFY(whole.size() > 20);
+    const int differs = firstDifference(lines.lines(), whole);
+    QVERIFY2(differs < 0, qPrintable(u"line %1 of %2 starts at %3, in the whole at %4"_s.arg(differs)
+                                         .arg(whole.size())
+                                         .arg(differs < lines.count() ? lines.line(differs).start : -1)
+                                         .arg(differs < whole.size() ? whole[differs].start : -1)));
+    QCOMPARE(lines.height(), whole.last().y + whole.last().height);
+}
+
+// A drag from one line into another selects what lies between, and Ctrl+C copies it as drawn; a double click
+// takes a word; Ctrl+A the whole reply; the selection goes when the keys go elsewhere.
+void TestReplyTextItem::selectsAndCopiesWithTheMouseAndKeys()
+{
+    const QString source = u"First line of the reply with **strong** words.\nSecond line, and *more* of it.\nThird."_s;
+    Shown shown(source);
+    QVERIFY2(shown.reply, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    ReplyTextItem *reply = shown.reply;
+    QGuiApplication::clipboard()->clear();
+
+    // From "line" in the first line to "and" in the second.
+    const QString text = reply->document().text();
+    const int from = int(text.indexOf(u"line"_s));
+    const int to = int(text.indexOf(u"and"_s));
+    QTest::mousePress(&shown.window, Qt::LeftButton, {}, shown.at(from));
+    QTest::mouseMove(&shown.window, shown.at(to));
+    QTest::mouseRelease(&shown.window, Qt::LeftButton, {}, shown.at(to));
+    QCOMPARE(shown.window.activeFocusItem(), reply);
+    QCOMPARE(reply->selectedText(), u"line of the reply with strong words.\nSecond line, "_s);
+    QTest::keySequence(&shown.window, QKeySequence::Copy);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"line of the reply with strong words.\nSecond line, "_s);
+
+    // A double click on "more".
+    const int more = int(text.indexOf(u"more"_s));
+    QTest::mouseDClick(&shown.window, Qt::LeftButton, {}, shown.at(more, 4));
+    QCOMPARE(reply->selectedText(), u"more"_s);
+
+    QTest::keySequence(&shown.window, QKeySequence::SelectAll);
+    QCOMPARE(reply->selectedText(),
+             u"First line of the reply with strong words.\nSecond line, and more of it.\nThird."_s);
+    QTest::keySequence(&shown.window, QKeySequence::Copy);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), reply->selectedText());
+
+    shown.frame->forceActiveFocus();
+    QVERIFY(!reply->hasSelection());
+}
+
+// A click on a link asks for it to be opened; a drag that starts on one selects instead.
+void TestReplyTextItem::aClickOnALinkOpensIt()
+{
+    Shown shown(u"Read [the notes](https://notes.test/a) first."_s);
+    QVERIFY2(shown.reply, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QSignalSpy opened(shown.reply, &ReplyTextItem::linkActivated);
+    const int link = int(shown.reply->document().text().indexOf(u"notes"_s));
+    QTest::mouseClick(&shown.window, Qt::LeftButton, {}, shown.at(link, 2));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first().toString(), u"https://notes.test/a"_s);
+
+    QTest::mousePress(&shown.window, Qt::LeftButton, {}, shown.at(link, 2));
+    QTest::mouseMove(&shown.window, shown.at(link + 8));
+    QTest::mouseRelease(&shown.window, Qt::LeftButton, {}, shown.at(link + 8));
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(shown.reply->hasSelection());
+}
+
+// With the keys in the text, the window's shortcuts and the keys that move what holds it go on to them; the text
+// keeps only copy and select-all.
+void TestReplyTextItem::leavesOtherKeysToTheWindow()
+{
+    Shown shown(u"Some words to click in."_s);
+    QVERIFY2(shown.reply, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QTest::mouseClick(&shown.window, Qt::LeftButton, {}, shown.at(3));
+    QCOMPARE(shown.window.activeFocusItem(), shown.reply);
+    for (const auto &[key, modifiers] :
+         {std::pair(Qt::Key_Home, Qt::NoModifier), std::pair(Qt::Key_PageDown, Qt::NoModifier),
+          std::pair(Qt::Key_Up, Qt::NoModifier), std::pair(Qt::Key_Q, Qt::ControlModifier),
+          std::pair(Qt::Key_N, Qt::ControlModifier)}) {
+        QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+        QGuiApplication::sendEvent(shown.reply, &override);
+        QVERIFY2(!override.isAccepted(), qPrintable(QKeySequence(key | modifiers).toString()));
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QGuiApplication::sendEvent(shown.reply, &press);
+        QVERIFY2(!press.isAccepted(), qPrintable(QKeySequence(key | modifiers).toString()));
+    }
+    QKeyEvent selectAll(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::sendEvent(shown.reply, &selectAll);
+    QVERIFY(selectAll.isAccepted());
+}
+
+// A reply of a megabyte in a short window lays out to be drawn only the lines near what shows, and puts fewer
+// still in the scene.
+void TestReplyTextItem::drawsOnlyWhatShows()
+{
+    Shown shown(standInText(StandInShape::para, 1024 * 1024));
+    QVERIFY2(shown.reply, qPrintable(shown.error));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.reply->lines().isComplete(), 30000);
+    shown.window.grabWindow();
+    QVERIFY(shown.reply->lines().count() > 10000);
+    QVERIFY2(shown.reply->drawnLines() <= 64, qPrintable(QString::number(shown.reply->drawnLines())));
+    QVERIFY2(shown.reply->preparedLines() <= 160, qPrintable(QString::number(shown.reply->preparedLines())));
+    // Far down, the lines there; those at the top let go.
+    shown.frame->setProperty("contentY", shown.reply->height() / 2);
+    shown.window.grabWindow();
+    QVERIFY2(shown.reply->preparedLines() <= 160, qPrintable(QString::number(shown.reply->preparedLines())));
+    const QString middle = shown.reply->lineTextAt(shown.reply->height() / 2 + 10);
+    QVERIFY(middle.startsWith(u"Sentence"_s) || middle.contains(u" s0"_s));
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+} // namespace kov::tst_replytextitem
+
+KOVS_TEST_MAIN(kov::tst_replytextitem::TestReplyTextItem);
+
+#include "tst_replytextitem.moc"
