@@ -1,14 +1,14 @@
 #pragma once
 
-// A reply's text cut into the parts the transcript lays out one by one, whether it streams or is finished. A
-// part ends once it holds a few hundred characters, so a streamed delta lays out only the last part and a
-// long finished reply lays out only the parts near what shows, whatever its shape: after a blank line outside
-// a code fence; at a line inside a code fence (the part then carries the fence it continues); at another line;
-// and, in a line that runs on, after a sentence or a word (the part then joins the line the part before ends
-// on). A cut is made where each part read on its own gives the same Markdown runs as the whole, judged from
-// the text before the cut alone; where a mark left open keeps that from ever holding, the part is cut anyway
-// once it is several times its length, the mark drawn as the text it is. So a reply streamed in any chunks is
-// cut where it is cut whole, and reads the same while it streams as once it is finished.
+// A reply's text cut into the parts its Markdown is read in, whether it streams or is finished (see
+// ReplyDocument): a part ends once it holds a few hundred characters, so a streamed delta reads again only the
+// last part, whatever the reply's length. A part ends after a blank line outside a code fence; at a line inside
+// a code fence (the part then carries the fence it continues); at another line; and, in a line that runs on,
+// after a sentence or a word. A cut is made where each part read on its own gives the same Markdown runs as
+// the whole, judged from the text before the cut alone; where a mark left open keeps that from ever holding,
+// the part is cut anyway once it is several times its length, the mark drawn as the text it is. So a reply
+// streamed in any chunks is cut where it is cut whole, and reads the same while it streams as once it is
+// finished. Where the reply breaks into lines on screen has nothing to do with its parts.
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
