@@ -105,6 +105,15 @@ struct Reading : test::ShippedWindow
     QString topLine() const { return lineAt(sceneRect(list).top() + 1); }
     QString bottomLine() const { return lineAt(sceneRect(list).bottom() - 1); }
 
+    // The line of `id`'s reply at `y` of the window, by its first character; -1 where none is.
+    int lineStartAt(const QString &id, qreal y) const
+    {
+        ReplyTextItem *text = reply(id);
+        if (!text || y < sceneRect(text).top() || y >= sceneRect(text).bottom())
+            return -1;
+        return text->lineStartAt(text->mapFromScene(QPointF(0, y)).y());
+    }
+
     // The id of the row at the top of the view.
     QString topRow() const
     {
@@ -244,12 +253,20 @@ void TestShippedTranscript::homeReachesTheStartOfALongReply()
     }
 
     // A view at a time, the line cut by the bottom edge the top one after.
+    const qreal top = sceneRect(w.list).top() + 1;
+    const qreal bottom = sceneRect(w.list).bottom() - 1;
     for (int press = 0; press < 6; ++press) {
-        const QString bottom = w.bottomLine();
+        const int line = w.lineStartAt(u"r1"_s, bottom);
+        const QString text = w.bottomLine();
+        QVERIFY(line >= 0);
         w.press(Qt::Key_PageDown);
-        QVERIFY2(!bottom.isEmpty() && w.topLine() == bottom,
-                 qPrintable(u"Page Down %1: the bottom line was \"%2\", the top one is \"%3\""_s.arg(press + 1).arg(
-                     bottom.left(60), w.topLine().left(60))));
+        QVERIFY2(w.lineStartAt(u"r1"_s, top) == line && w.topLine() == text,
+                 qPrintable(
+                     u"Page Down %1: the bottom line was at %2 (\"%3\"), the top one is at %4 (\"%5\")"_s.arg(press + 1)
+                         .arg(line)
+                         .arg(text.left(60))
+                         .arg(w.lineStartAt(u"r1"_s, top))
+                         .arg(w.topLine().left(60))));
     }
     ReplyTextItem *reply = w.reply(u"r1"_s);
     QVERIFY(reply);

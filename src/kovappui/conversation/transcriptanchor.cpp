@@ -152,16 +152,18 @@ void TranscriptAnchor::viewMoved()
         return;
     }
     // The list moves itself as it lays out a change: it brings a view that its new extent leaves outside back
-    // towards it, at once or a step at a time; and it keeps the view's bottom as far from the end as it was
-    // when the view's height or the end moves, being laid out from the bottom up. The place held says where the
-    // view goes instead. Before its first layout the list has no extent to tell by.
+    // towards it, at once or a step at a time; it keeps the view's bottom as far from the end as it was when the
+    // view's height or the end moves, being laid out from the bottom up; and it moves by a fraction of a pixel
+    // as it settles a change, then or a turn later. The place held says where the view goes instead. Before its
+    // first layout the list has no extent to tell by.
     const qreal last = extent.first + std::max<qreal>(0, extent.end - extent.first - extent.height);
     const bool backInside =
         extent.end > extent.first && ((before < extent.first - 0.5 && now > before && now <= extent.first + 0.5) ||
                                       (before > last + 0.5 && now < before && now >= last - 0.5));
     const bool keptFromEnd = (extent.end != was.end || extent.height != was.height) &&
                              std::abs((now + extent.height - extent.end) - (before + was.height - was.end)) < 0.5;
-    if (!m_scrolling && (backInside || keptFromEnd)) {
+    const bool nudged = std::abs(now - before) < 1;
+    if (!m_scrolling && (backInside || keptFromEnd || nudged)) {
         polish();
         return;
     }
