@@ -249,7 +249,7 @@ void TestShippedTranscript::homeReachesTheStartOfALongReply()
                  qPrintable(u"the reply starts at %1, the view shows %2 to %3"_s.arg(start.top())
                                 .arg(sceneRect(w.list).top())
                                 .arg(sceneRect(w.list).bottom())));
-        QVERIFY2(w.lineAt(start.center().y()).startsWith(first), qPrintable(w.lineAt(start.center().y())));
+        QVERIFY2(w.lineAt(start.center().y()).startsWith(first), qPrintable(u"%1 at %2: %3"_s.arg(w.lineAt(start.center().y())).arg(start.center().y()).arg(reply->lines().laidOut())));
     }
 
     // A view at a time, the line cut by the bottom edge the top one after.

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -46,10 +47,19 @@ struct KeptLines
     QList<Kept> order;
     qsizetype count = 0;
 
+    // Keeps what `key` laid out to, or the start of it: a row let go of while its reply is laid out takes it up
+    // again where it was.
     void keep(const Kept &key, const QList<ReplyLines::Line> &laid)
     {
-        if (lines.contains(key) || laid.size() > keptLines)
+        if (laid.isEmpty() || laid.size() > keptLines)
             return;
+        if (const auto found = lines.constFind(key); found != lines.cend()) {
+            if (found->size() >= laid.size())
+                return;
+            count -= found->size();
+            lines.remove(key);
+            order.removeOne(key);
+        }
         while (count + laid.size() > keptLines && !order.isEmpty()) {
             count -= lines.take(order.takeFirst()).size();
         }
@@ -84,11 +94,32 @@ QFont fontFrom(const QString &description)
 ReplyLines::ReplyLines(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::received);
+    // What a worker lays out is taken a few times a second, not at every slice: each take lays the list out.
+    m_taking.setSingleShot(true);
+    m_taking.setInterval(40);
+    connect(&m_taking, &QTimer::timeout, this, &ReplyLines::take);
+    watch();
+}
+
+void ReplyLines::watch()
+{
+    connect(&m_watcher, &QFutureWatcherBase::resultsReadyAt, this, [this] {
+        if (!m_taking.isActive())
+            m_taking.start();
+    });
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::take);
 }
 
 ReplyLines::~ReplyLines()
 {
+    // What the worker has laid out so far is kept for the next row made for the same reply.
+    if (m_running && m_dirtySince < 0 && m_document) {
+        QList<Line> laid = m_lines;
+        const QFuture<QList<Line>> future = m_watcher.future();
+        for (int i = m_taken; i < future.resultCount(); ++i)
+            laid += future.resultAt(i);
+        kept().keep(Kept{qHash(m_document->text()), m_document->length(), m_width, m_font.toString()}, laid);
+    }
     cancelJob();
 }
 
@@ -142,7 +173,7 @@ void ReplyLines::reset()
 
 void ReplyLines::changed(int position)
 {
-    if (m_running && position > m_jobStart) {
+    if (m_running && position > laidOut()) {
         // The worker's lines before the change hold; it goes on, and what it brings is cut there.
         m_dirtySince = m_dirtySince < 0 ? position : std::min(m_dirtySince, position);
         countRest();
@@ -150,6 +181,12 @@ void ReplyLines::changed(int position)
         return;
     }
     cancelJob();
+    cut(position);
+    layOutRest(count());
+}
+
+void ReplyLines::cut(int position)
+{
     // The line holding the character before the change may break elsewhere now, and so may the line before it,
     // whose end depends on whether the next word fits.
     if (position <= 0) {
@@ -159,7 +196,6 @@ void ReplyLines::changed(int position)
         m_lines.resize(std::max(0, std::min(holding, int(m_lines.size())) - 1));
     }
     m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
-    layOutRest(count());
 }
 
 void ReplyLines::layOutRest(int firstLine)
@@ -169,7 +205,7 @@ void ReplyLines::layOutRest(int firstLine)
         return;
     }
     const int length = m_document ? m_document->length() : 0;
-    const int from = laidOut();
+    int from = laidOut();
     if (!wraps() || (from >= length && !m_lines.isEmpty())) {
         countRest();
         Q_EMIT linesChanged(firstLine);
@@ -182,11 +218,15 @@ void ReplyLines::layOutRest(int firstLine)
         if (const auto found = kept().lines.constFind(key); found != kept().lines.cend()) {
             m_lines = found.value();
             m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
-            countRest();
-            Q_EMIT linesChanged(firstLine);
-            return;
+            // Laid out whole, or only its start when the row that laid it out went before the end.
+            if (laidOut() >= length) {
+                countRest();
+                Q_EMIT linesChanged(firstLine);
+                return;
+            }
         }
     }
+    from = laidOut();
     if (length - from < m_workerLength) {
         QList<Line> lines = layOutFrom(m_document->text(), m_document->spans(), from, m_laidHeight,
                                        fontFrom(description), m_width, nullptr);
@@ -200,35 +240,53 @@ void ReplyLines::layOutRest(int firstLine)
     m_running = true;
     m_jobStart = from;
     m_dirtySince = -1;
-    m_watcher.setFuture(QtConcurrent::run(
-        [text = m_document->text(), spans = m_document->spans(), from, y = m_laidHeight, description, width = m_width,
-         cancel = m_cancel] { return layOutFrom(text, spans, from, y, fontFrom(description), width, cancel.get()); }));
+    m_taken = 0;
+    m_watcher.setFuture(
+        QtConcurrent::run([text = m_document->text(), spans = m_document->spans(), from, y = m_laidHeight, description,
+                           width = m_width, cancel = m_cancel](QPromise<QList<Line>> &promise) {
+            layOutFrom(text, spans, from, y, fontFrom(description), width, cancel.get(),
+                       [&promise](QList<Line> slice) { promise.addResult(std::move(slice)); });
+        }));
     countRest();
     Q_EMIT linesChanged(firstLine);
 }
 
-void ReplyLines::received()
+void ReplyLines::take()
 {
-    if (!m_running || !m_cancel || m_cancel->load() || m_watcher.future().resultCount() == 0)
+    if (!m_running || !m_cancel || m_cancel->load())
         return;
-    m_running = false;
-    QList<Line> lines = m_watcher.result();
-    const int length = m_document ? m_document->length() : 0;
-    // What changed meanwhile is laid out again, from the line before the one that holds it on.
-    if (m_dirtySince >= 0) {
-        const auto holding = std::find_if(lines.cbegin(), lines.cend(), [this](const Line &line) {
-            return line.start + line.length >= m_dirtySince;
-        });
-        lines.resize(std::max<qsizetype>(0, holding - lines.cbegin() - 1));
-    } else if (!lines.isEmpty() && lines.last().start + lines.last().length < length) {
-        lines.removeLast();
-    }
+    m_taking.stop();
+    const QFuture<QList<Line>> future = m_watcher.future();
     const int firstLine = count();
-    m_lines += lines;
+    bool changedMeanwhile = false;
+    for (; m_taken < future.resultCount() && !changedMeanwhile; ++m_taken) {
+        for (const Line &line : future.resultAt(m_taken)) {
+            if (m_dirtySince >= 0 && line.start + line.length >= m_dirtySince) {
+                changedMeanwhile = true;
+                break;
+            }
+            m_lines.append(line);
+        }
+    }
     m_laidHeight = m_lines.isEmpty() ? 0 : m_lines.last().y + m_lines.last().height;
-    if (m_dirtySince < 0 && m_jobStart == 0 && laidOut() >= length)
-        kept().keep(Kept{qHash(m_document->text()), length, m_width, m_font.toString()}, m_lines);
+    const int length = m_document ? m_document->length() : 0;
+    if (changedMeanwhile) {
+        // What changed is laid out again, from the line before the one that holds it on.
+        const int since = m_dirtySince;
+        cancelJob();
+        cut(since);
+        layOutRest(std::min(firstLine, count()));
+        return;
+    }
+    if (!future.isFinished()) {
+        countRest();
+        Q_EMIT linesChanged(firstLine);
+        return;
+    }
+    m_running = false;
     m_dirtySince = -1;
+    if (m_jobStart == 0 && laidOut() >= length)
+        kept().keep(Kept{qHash(m_document->text()), length, m_width, m_font.toString()}, m_lines);
     layOutRest(firstLine);
 }
 
@@ -239,9 +297,10 @@ void ReplyLines::cancelJob()
     m_running = false;
     m_cancel->store(true);
     m_cancel.reset();
+    m_taking.stop();
     m_watcher.disconnect(this);
     m_watcher.setFuture(QFuture<QList<Line>>());
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ReplyLines::received);
+    watch();
 }
 
 void ReplyLines::countRest()
@@ -304,7 +363,8 @@ qreal ReplyLines::yOf(int position) const
 }
 
 QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans, int start,
-                                               qreal y, const QFont &font, qreal width, const std::atomic_bool *cancel)
+                                               qreal y, const QFont &font, qreal width, const std::atomic_bool *cancel,
+                                               const std::function<void(QList<Line>)> &deliver)
 {
     QList<Line> lines;
     const int end = int(text.size());
@@ -349,10 +409,15 @@ QList<ReplyLines::Line> ReplyLines::layOutFrom(const QString &text, const QList<
             line.y = y;
             y += line.height;
         }
-        lines += got;
-        if (last || got.isEmpty())
+        const bool done = last || got.isEmpty();
+        if (!got.isEmpty())
+            position = got.last().start + got.last().length;
+        if (deliver)
+            deliver(std::move(got));
+        else
+            lines += got;
+        if (done)
             return lines;
-        position = got.last().start + got.last().length;
         slice = sliceLength;
     }
 }

@@ -17,8 +17,10 @@
 #include <QList>
 #include <QObject>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace kov {
@@ -88,13 +90,19 @@ Q_SIGNALS:
 
 private:
     struct Job;
-    // Lays out `text` from `start` (a line's start) at `y`, a slice at a time; the last line only where the text
-    // ends there. Runs on any thread; stops early when `cancel` is set.
+    // Lays out `text` from `start` (a line's start) at `y`, a slice at a time, and returns its lines, or hands
+    // each slice's to `deliver`; the last line only where the text ends there. Runs on any thread; stops early
+    // when `cancel` is set.
     static QList<Line> layOutFrom(const QString &text, const QList<ReplyDocument::Span> &spans, int start, qreal y,
-                                  const QFont &font, qreal width, const std::atomic_bool *cancel);
+                                  const QFont &font, qreal width, const std::atomic_bool *cancel,
+                                  const std::function<void(QList<Line>)> &deliver = {});
     // Lays out what is left, here or by a worker; the lines from `firstLine` on are new.
     void layOutRest(int firstLine);
-    void received();
+    // Takes the lines a worker has laid out so far.
+    void take();
+    void watch();
+    // Lets go of the lines that a change at `position` may break elsewhere.
+    void cut(int position);
     void cancelJob();
     void countRest();
     bool wraps() const;
@@ -109,6 +117,9 @@ private:
     // A worker's pass, and the first character changed since it started.
     std::shared_ptr<std::atomic_bool> m_cancel;
     QFutureWatcher<QList<Line>> m_watcher;
+    QTimer m_taking;
+    // The worker's slices taken so far.
+    int m_taken = 0;
     bool m_running = false;
     int m_jobStart = 0;
     int m_dirtySince = -1;
