@@ -20,6 +20,7 @@ using kov::test::errorOf;
 using kov::test::FakeClock;
 using kov::test::gzipped;
 using kov::test::LoopbackPeer;
+using kov::test::rawDeflated;
 using kov::test::runTask;
 using kov::test::sizeableJson;
 using Answer = kov::test::LoopbackPeer::Answer;
@@ -294,6 +295,9 @@ private slots:
         const QByteArray half = gz.left(gz.size() / 2);
         const QByteArray zlib = deflated(json);
         const QByteArray zlibHalf = zlib.left(zlib.size() / 2);
+        const QByteArray raw = rawDeflated(json);
+        const QByteArray rawHalf = raw.left(raw.size() / 2);
+        const QByteArray zeros(8, '\0');
         const auto chunked = [](const QByteArray &bytes) {
             return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n0\r\n\r\n";
         };
@@ -313,6 +317,15 @@ private slots:
             << gzipHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(half) << false;
         QTest::newRow("deflate, cut, with the length of what came")
             << deflateHead + length(zlibHalf) + zlibHalf << false;
+        // Deflate as many servers send it, without the zlib header; gzip with zero bytes after its end, which
+        // gzip itself takes.
+        QTest::newRow("deflate without its zlib header, whole") << deflateHead + length(raw) + raw << true;
+        QTest::newRow("deflate without its zlib header, whole, chunked")
+            << deflateHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(raw) << true;
+        QTest::newRow("deflate without its zlib header, cut") << deflateHead + length(rawHalf) + rawHalf << false;
+        QTest::newRow("gzip, zero bytes after its end") << gzipHead + length(gz + zeros) + gz + zeros << true;
+        QTest::newRow("gzip, zero bytes after its end, chunked")
+            << gzipHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(gz + zeros) << true;
     }
 
     void aCompressedBodyIsWholeOnlyWhenItsStreamEnded()
