@@ -173,7 +173,7 @@ public:
     QString attachmentBlockReasonText() const { return attachmentBlockReason().value_or(QString()); }
     std::optional<QString> skillBlockReason() const { return m_parts->draft->skillBlockReason(); }
     QString skillBlockReasonText() const { return skillBlockReason().value_or(QString()); }
-    // Offline with an unsent message that still matches the composer: it goes out when the connection returns.
+    // A message that still matches the composer goes out by itself (see Outbox::hasPendingSend).
     bool hasPendingSend() const { return m_parts->outbox->hasPendingSend(); }
 
     // Cards and work logs of rows.
