@@ -5,6 +5,7 @@
 
 #include "app/accountsession.h"
 #include "app/appmodel.h"
+#include "app/instancechannel.h"
 #include "app/koveditormodel.h"
 #include "app/kovlistmodel.h"
 #include "connections/approvalsmodel.h"
@@ -12,6 +13,7 @@
 #include "main/koveditorflow.h"
 #include "main/mainwindowmodel.h"
 #include "main/sidebarmodel.h"
+#include "main/windowwatch.h"
 #include "quicktest.h"
 #include "records/queue.h"
 #include "shell/panelrouter.h"
@@ -21,14 +23,17 @@
 #include "../kovkit/app/appfixture.h"
 #include "testmain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -68,6 +73,21 @@ Approval pendingApproval(const QString &id, const QString &kovId)
     approval.expiresAt = QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC); // ahead of any clock
     return approval;
 }
+
+// What the X server says when a window is destroyed (DestroyNotify, as XCB hands it to the native event
+// filters): the event's type, then at byte 8 the window's id. `sent` marks one another client sent.
+void destroyedNote(WId window, bool sent = false)
+{
+    QByteArray event(32, '\0');
+    event[0] = char(sent ? 17 | 0x80 : 17);
+    const quint32 id = quint32(window);
+    std::memcpy(event.data() + 8, &id, sizeof id);
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", event.data(), &result);
+}
+
+// What happens to the shown window.
+enum class Fate { destroyedFromOutside, closed, otherWindowDestroyed, destroyNoteSentByAClient, minimised };
 
 // Where the keys are when the user quits.
 enum class Keys { composer, sidebar, settingsPanel, kovEditor };
@@ -138,6 +158,8 @@ private slots:
     void quitsWhereverTheKeysAre_data();
     void quitsWhereverTheKeysAre();
     void aRowOpensTheKovItShowsAfterASave();
+    void endsWithItsWindow_data();
+    void endsWithItsWindow();
 };
 
 void TestShippedWindow::quitsWhereverTheKeysAre_data()
@@ -268,6 +290,62 @@ void TestShippedWindow::aRowOpensTheKovItShowsAfterASave()
         QCOMPARE(w.model->sidebar()->selectedKovId(), kov.id);
     }
     QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
+}
+
+void TestShippedWindow::endsWithItsWindow_data()
+{
+    QTest::addColumn<Fate>("fate");
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("destroyed from outside") << Fate::destroyedFromOutside << true;
+    QTest::newRow("closed") << Fate::closed << true;
+    QTest::newRow("another window destroyed") << Fate::otherWindowDestroyed << false;
+    QTest::newRow("a client's made-up note") << Fate::destroyNoteSentByAClient << false;
+    QTest::newRow("minimised") << Fate::minimised << false;
+}
+
+// The app ends with its window, also one destroyed from outside (`xdotool windowclose`), of which Qt hears
+// only through the X server's note; and a later launch is handed to the running app only while its window
+// is there, so that it never ends showing nothing.
+void TestShippedWindow::endsWithItsWindow()
+{
+    QFETCH(Fate, fate);
+    QFETCH(bool, gone);
+
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString socket = runtime.filePath(u"kovs.socket"_s);
+    ShippedWindow w;
+    w.app.api->answer(u"snapshot"_s, Snapshot{});
+    w.open({test::kovRecord(u"kov_1"_s, u"Scout"_s)});
+    if (QTest::currentTestFailed())
+        return;
+    // As main.cpp has it: the channel listens before the window is made, the watch starts with the window.
+    InstanceChannel instances(socket);
+    QVERIFY(instances.listen());
+    int quits = 0;
+    const WindowWatch watch(w.window, &instances, [&quits] { ++quits; });
+    QSignalSpy activations(&instances, &InstanceChannel::activationRequested);
+
+    switch (fate) {
+    case Fate::destroyedFromOutside: destroyedNote(w.window->winId()); break;
+    case Fate::closed: w.window->close(); break;
+    case Fate::otherWindowDestroyed: destroyedNote(w.window->winId() + 1); break;
+    case Fate::destroyNoteSentByAClient: destroyedNote(w.window->winId(), true); break;
+    case Fate::minimised: w.window->showMinimized(); break;
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(quits, gone ? 1 : 0);
+    QCOMPARE(watch.isGone(), gone);
+    // A later launch: handed over while the window is there; otherwise it starts on its own.
+    InstanceChannel later(socket);
+    QCOMPARE(later.forwardToRunning({}), !gone);
+    if (gone) {
+        QVERIFY(later.listen());
+    } else {
+        QTRY_COMPARE(activations.size(), 1);
+    }
+    QCOMPARE(quits, gone ? 1 : 0);
 }
 
 } // namespace kov::tst_shippedwindow
