@@ -16,6 +16,7 @@
 #include "main/windowwatch.h"
 #include "quicktest.h"
 #include "records/queue.h"
+#include "shell/inspectorpanel.h"
 #include "shell/panelrouter.h"
 #include "storage/accountcache.h"
 #include "windowfixture.h"
@@ -85,6 +86,9 @@ void destroyedNote(WId window, bool sent = false)
     qintptr result = 0;
     QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", event.data(), &result);
 }
+
+// How the user leaves a Kov's panel shown over an account panel.
+enum class Leave { back, newGroup, anotherKov };
 
 // What happens to the shown window.
 enum class Fate { destroyedFromOutside, closed, otherWindowDestroyed, destroyNoteSentByAClient, minimised };
@@ -160,6 +164,8 @@ private slots:
     void aRowOpensTheKovItShowsAfterASave();
     void endsWithItsWindow_data();
     void endsWithItsWindow();
+    void aPanelsTitleStandsWhereItsBackIsNot_data();
+    void aPanelsTitleStandsWhereItsBackIsNot();
 };
 
 void TestShippedWindow::quitsWhereverTheKeysAre_data()
@@ -346,6 +352,62 @@ void TestShippedWindow::endsWithItsWindow()
         QTRY_COMPARE(activations.size(), 1);
     }
     QCOMPARE(quits, gone ? 1 : 0);
+}
+
+void TestShippedWindow::aPanelsTitleStandsWhereItsBackIsNot_data()
+{
+    QTest::addColumn<Leave>("leave");
+    QTest::newRow("Back") << Leave::back;
+    QTest::newRow("New group") << Leave::newGroup;
+    QTest::newRow("another Kov") << Leave::anotherKov;
+}
+
+// A panel left as the top one when a Kov's panel over it goes has no Back, and its title stands where a panel
+// without Back has it: also when New group took the main area as the Kov's panel went, where the header kept
+// Back's room and the title stood some 60 pixels in.
+void TestShippedWindow::aPanelsTitleStandsWhereItsBackIsNot()
+{
+    QFETCH(Leave, leave);
+    ShippedWindow w;
+    w.app.api->answer(u"snapshot"_s, Snapshot{});
+    w.open({test::kovRecord(u"kov_1"_s, u"Scout"_s), test::kovRecord(u"kov_2"_s, u"Atlas"_s)});
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *content = w.window->contentItem();
+    test::click(w.window, named(content, u"kovRow_kov_1"_s));
+    QTRY_COMPARE(w.model->sidebar()->selectedKovId(), u"kov_1"_s);
+    QQuickItem *host = named(content, u"panelHost"_s);
+    QQuickItem *back = named(host, u"panelBack"_s);
+    const auto titleLeft = [&w, host](const QString &title) {
+        w.window->grabWindow();
+        QQuickItem *shown = test::showing(host, title);
+        return shown ? shown->mapToItem(host, QPointF(0, 0)).x() : -1.0;
+    };
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Activity));
+    QTRY_VERIFY(host->isVisible());
+    const QString activity = w.panels->currentTitle();
+    const qreal alone = titleLeft(activity);
+    QVERIFY(alone > 0);
+    w.panels->push(InspectorPanel::make(InspectorPanel::Kind::Routines, {.kovId = u"kov_1"_s}));
+    QTRY_VERIFY(back->isVisible());
+    QVERIFY(titleLeft(w.panels->currentTitle()) > alone);
+
+    switch (leave) {
+    case Leave::back: test::click(w.window, back); break;
+    case Leave::newGroup: {
+        QMetaObject::invokeMethod(named(content, u"mainView"_s), "openCreateMenu");
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = named(content, u"newGroupEntry"_s)) && entry->isVisible());
+        QMetaObject::invokeMethod(entry, "triggered");
+        QTRY_VERIFY(named(content, u"newGroupView"_s));
+        break;
+    }
+    case Leave::anotherKov: test::click(w.window, named(content, u"kovRow_kov_2"_s)); break;
+    }
+    QTRY_COMPARE(w.panels->currentTitle(), activity);
+    QVERIFY(!back->isVisible());
+    QCOMPARE(titleLeft(activity), alone);
+    QVERIFY2(kov::test::QmlProblems::list().isEmpty(), qPrintable(kov::test::QmlProblems::list().join(u'\n')));
 }
 
 } // namespace kov::tst_shippedwindow
